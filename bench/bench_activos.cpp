@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "ledger/activosfijos.h"
 #include "ledger/generacion.h"
 #include "platform/db/query.h"

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "platform/ui/messages.h"
 #include "receivables/posteocxc.h"
-#include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/screens/ucxcproactualizaciondocumentos.h"
 
 namespace {
 

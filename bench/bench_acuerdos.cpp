@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "platform/ui/messages.h"
 #include "receivables/facturascxc.h"
 

@@ -20,12 +20,12 @@
 
 #include "comun.h"
 #include "crudo.h"
-#include "core/esquemas.h"
-#include "core/ureportecriterios.h"
+#include "core/database/esquemas.h"
+#include "core/reports/ureportecriterios.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "receivables/antiguedad_cxc.h"
-#include "receivables/urepantiguedadcxc.h"
+#include "receivables/reports/urepantiguedadcxc.h"
 
 namespace {
 

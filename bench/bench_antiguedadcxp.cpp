@@ -15,11 +15,11 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
-#include "core/ureportecriterios.h"
+#include "core/database/esquemas.h"
+#include "core/reports/ureportecriterios.h"
 #include "payables/antiguedad_cxp.h"
 #include "payables/cierre_cxp.h"
-#include "payables/ucxprepantiguedadsaldoscxp.h"
+#include "payables/reports/ucxprepantiguedadsaldoscxp.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 

@@ -26,13 +26,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/datamodulo.h"
-#include "core/dialogoscompartidos.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/context/datamodulo.h"
+#include "core/screens/dialogoscompartidos.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
-#include "core/umenuprincipal.h"
-#include "core/ventanas.h"
+#include "core/screens/umenuprincipal.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/connection.h"
 #include "platform/system/system.h"
 #include "platform/ui/aplicacion.h"

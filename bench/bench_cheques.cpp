@@ -9,7 +9,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "banks/repcheques.h"
+#include "banks/reports/repcheques.h"
 #include "platform/report/report.h"
 
 namespace {

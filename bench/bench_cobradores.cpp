@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/ui/messages.h"
 #include "receivables/cobradores_reglas.h"
 

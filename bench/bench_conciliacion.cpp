@@ -10,7 +10,7 @@
 #include "banks/conciliacion.h"
 #include "banks/libro_banco.h"
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 

@@ -16,7 +16,7 @@
 
 #include "banks/conciliacion.h"
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"

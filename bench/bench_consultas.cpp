@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "comun.h"
-#include "core/consultacampos.h"
-#include "core/datamodulo.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/lookups/consultacampos.h"
+#include "core/context/datamodulo.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "crudo.h"
 #include "platform/db/query.h"

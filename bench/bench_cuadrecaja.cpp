@@ -14,12 +14,12 @@
 #include <cstdio>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "pos/cuadrecaja.h"
-#include "pos/reportecuadrecaja.h"
+#include "pos/reports/reportecuadrecaja.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "payables/balances_cxp.h"
 #include "payables/cxp_reglas.h"

@@ -15,11 +15,11 @@
 #include <iostream>
 #include <map>
 
-#include "core/datamodulo.h"
+#include "core/context/datamodulo.h"
 #include "crudo.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"

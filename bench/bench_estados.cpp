@@ -8,10 +8,10 @@
 #include <QLineEdit>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "ledger/estadosfinancieros.h"
-#include "ledger/urepconsultasmayor.h"
-#include "ledger/urepestadosfinancieros.h"
+#include "ledger/reports/urepconsultasmayor.h"
+#include "ledger/reports/urepestadosfinancieros.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "invoicing/lineas_reglas.h"
 #include "platform/ui/messages.h"
 

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "inventory/posteoinventario.h"
 #include "platform/ui/messages.h"
 #include "purchasing/posteofacturascxp.h"

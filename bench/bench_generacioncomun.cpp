@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/importacionentradas.h"
-#include "ledger/urepdetallecontableauxiliar.h"
+#include "ledger/reports/urepdetallecontableauxiliar.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -27,12 +27,12 @@
 #include <thread>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
-#include "invoicing_variants/uprofacturas_mv.h"
-#include "invoicing_variants/uprofacturasmtr.h"
+#include "invoicing_variants/screens/uprofacturas_mv.h"
+#include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "platform/ui/messages.h"
 #include "pos/ventapos.h"
 

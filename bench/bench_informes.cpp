@@ -9,9 +9,9 @@
 #include <QPdfWriter>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "inventory/reportes_inventario.h"
-#include "inventory/urepexistencias.h"
+#include "inventory/reports/urepexistencias.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"

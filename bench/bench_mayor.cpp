@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "ledger/mayorizacion.h"
 #include "platform/ui/messages.h"

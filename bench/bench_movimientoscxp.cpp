@@ -10,8 +10,8 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
-#include "payables/movimientos_cxp.h"
+#include "core/database/esquemas.h"
+#include "payables/reports/movimientos_cxp.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "comun.h"
-#include "core/datamodulo.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/context/datamodulo.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "fiscal/ncf.h"
 #include "platform/db/query.h"

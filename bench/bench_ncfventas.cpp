@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "fiscal/costosgastos.h"
 #include "invoicing/ncfventas.h"

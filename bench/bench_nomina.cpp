@@ -10,7 +10,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/calculonomina.h"
 #include "payroll/generacionnomina.h"

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/debitonomina.h"
 #include "payroll/nominaelectronica.h"

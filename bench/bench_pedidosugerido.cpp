@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "platform/ui/messages.h"
 #include "purchasing/pedidosugerido_reglas.h"

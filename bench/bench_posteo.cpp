@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "inventory/posteoinventario.h"
 #include "platform/ui/messages.h"

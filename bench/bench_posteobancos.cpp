@@ -11,7 +11,7 @@
 
 #include "banks/posteobancos.h"
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "inventory/posteoinventario.h"
 #include "platform/ui/messages.h"
 #include "purchasing/posteocompras.h"

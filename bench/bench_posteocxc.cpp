@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "platform/ui/messages.h"
 #include "receivables/posteocxc.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "invoicing/posteofactura.h"
 #include "platform/ui/messages.h"

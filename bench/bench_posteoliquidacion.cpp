@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "inventory/posteoinventario.h"
 #include "platform/ui/messages.h"
 #include "purchasing/liquidacion_posteo.h"

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/ui/messages.h"
 #include "receivables/cierre_cxc.h"
 #include "receivables/consultaavanzadacxc.h"

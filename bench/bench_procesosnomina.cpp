@@ -18,7 +18,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/generacionnomina.h"

@@ -13,11 +13,11 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/textorecibo.h"
 #include "platform/ui/messages.h"
-#include "pos/impresionpvta.h"
+#include "pos/reports/impresionpvta.h"
 
 namespace {
 

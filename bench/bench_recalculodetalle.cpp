@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/recalculodetalle.h"
 #include "platform/ui/messages.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "comun.h"
-#include "core/documento.h"
-#include "core/esquemas.h"
+#include "core/documents/documento.h"
+#include "core/database/esquemas.h"
 #include "platform/ui/messages.h"
 #include "purchasing/recepcion_reglas.h"
 

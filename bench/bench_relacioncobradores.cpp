@@ -13,7 +13,7 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"

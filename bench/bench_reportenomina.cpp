@@ -11,9 +11,9 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
-#include "payroll/urepnomina.h"
-#include "payroll/urepvolantespago.h"
+#include "core/database/esquemas.h"
+#include "payroll/reports/urepnomina.h"
+#include "payroll/reports/urepvolantespago.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 

@@ -16,12 +16,12 @@
 #include <map>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "receivables/cobros_reportes.h"
-#include "receivables/urepcobros.h"
+#include "receivables/reports/urepcobros.h"
 
 namespace {
 

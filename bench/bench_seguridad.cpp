@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "core/datamodulo.h"
-#include "core/esquemas.h"
+#include "core/context/datamodulo.h"
+#include "core/database/esquemas.h"
 #include "core/schema.h"
-#include "core/seguridad.h"
+#include "core/context/seguridad.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 

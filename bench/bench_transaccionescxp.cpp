@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "comun.h"
-#include "core/documento.h"
-#include "core/esquemas.h"
+#include "core/documents/documento.h"
+#include "core/database/esquemas.h"
 #include "payables/transaccionescxp.h"
 #include "platform/ui/messages.h"
 

@@ -11,15 +11,15 @@
 #include <QPdfWriter>
 
 #include "comun.h"
-#include "core/esquemas.h"
+#include "core/database/esquemas.h"
 #include "crudo.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "sales/reportesventas.h"
-#include "sales/urepcomisionvendedores.h"
-#include "sales/urepventasproductos.h"
+#include "sales/reports/urepcomisionvendedores.h"
+#include "sales/reports/urepventasproductos.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <tuple>
 
-#include "core/datamodulo.h"
-#include "core/globals.h"
+#include "core/context/datamodulo.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"

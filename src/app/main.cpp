@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/archivosconexion.h"
-#include "core/datamodulo.h"
-#include "core/dialogoscompartidos.h"
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/context/archivosconexion.h"
+#include "core/context/datamodulo.h"
+#include "core/screens/dialogoscompartidos.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
-#include "core/umenuprincipal.h"
-#include "core/ventanas.h"
-#include "core/errores.h"
+#include "core/screens/umenuprincipal.h"
+#include "core/screens/ventanas.h"
+#include "core/context/errores.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/system/bitacora.h"
 #include "platform/system/system.h"

@@ -1,7 +1,7 @@
 #include "banks/bancos_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"

@@ -4,9 +4,9 @@
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"

@@ -1,7 +1,7 @@
 #include "banks/consultabancos.h"
 
 #include "banks/transaccionbanco.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "banks/transaccionbanco.h"
 #include "platform/db/connection.h"

@@ -4,7 +4,7 @@
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 

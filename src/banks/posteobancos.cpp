@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "banks/bancos_reglas.h"
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "payables/pagosbanco.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

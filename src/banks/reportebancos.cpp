@@ -1,8 +1,8 @@
 #include "banks/reportebancos.h"
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/query.h"
 

@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "banks/bancos_reglas.h"
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
 #include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "banks/bancos_reglas.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 
 namespace db {
 class Connection;

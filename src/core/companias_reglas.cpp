@@ -1,6 +1,6 @@
 #include "core/companias_reglas.h"
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "platform/ui/numeros.h"
 
 namespace cuadre {

@@ -21,7 +21,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 
 // The writers' text for accounting lines that cannot be built, or do not balance.
 inline const QString kSinDesgloseContable =

@@ -1,6 +1,6 @@
 #include "core/identificacion.h"
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 
 QString SinGuiones(const QString& numero)
 {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/datamodulo.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/datamodulo.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 
 namespace {

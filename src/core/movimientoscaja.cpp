@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QTime>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

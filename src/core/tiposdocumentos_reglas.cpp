@@ -1,7 +1,7 @@
 #include "core/tiposdocumentos_reglas.h"
 
-#include "core/criterios.h"
-#include "core/errores.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
 #include "platform/db/query.h"
 
 namespace {

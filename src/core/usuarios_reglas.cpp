@@ -2,10 +2,10 @@
 
 #include <QHash>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
-#include "core/seguridad.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
+#include "core/context/seguridad.h"
 #include "platform/db/query.h"
 
 namespace {

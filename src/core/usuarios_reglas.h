@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/seguridad.h"
+#include "core/context/seguridad.h"
 #include "platform/db/row.h"
 
 namespace db {

@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "core/datamodulo.h"
+#include "core/context/datamodulo.h"
 #include "platform/db/connection.h"
 #include "platform/ui/messages.h"
 

@@ -3,15 +3,15 @@
 #include <QDebug>
 #include <memory>
 
-#include "core/archivoslocales.h"
-#include "core/busquedas.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/archivoslocales.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

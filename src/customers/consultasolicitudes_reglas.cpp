@@ -1,7 +1,7 @@
 #include "customers/consultasolicitudes_reglas.h"
 
-#include "core/busquedas.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/globals.h"
 #include "customers/clientes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,9 +1,9 @@
 #include "customers/notasclientes_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"

@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
-#include "core/seguridad.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
+#include "core/context/seguridad.h"
 #include "customers/clientes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "fiscal/librofiscal.h"
 
 // The working company's rows between the two dates, the location list (one code per line)

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 

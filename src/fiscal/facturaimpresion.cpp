@@ -1,6 +1,6 @@
 #include "fiscal/facturaimpresion.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

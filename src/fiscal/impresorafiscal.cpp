@@ -1,6 +1,6 @@
 #include "fiscal/impresorafiscal.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "fiscal/textorecibo.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/puertopvta.h"
+#include "core/context/puertopvta.h"
 #include "fiscal/despacho.h"
 #include "fiscal/notacredito.h"
 #include "fiscal/recibos.h"

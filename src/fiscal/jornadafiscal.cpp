@@ -1,7 +1,7 @@
 #include "fiscal/jornadafiscal.h"
 
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"

@@ -1,8 +1,8 @@
 #include "fiscal/ncf.h"
 
-#include "core/errores.h"
-#include "core/funciones.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

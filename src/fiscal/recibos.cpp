@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
-#include "core/funciones.h"
-#include "core/procesos.h"
+#include "core/documents/funciones.h"
+#include "core/documents/procesos.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
 #include "fiscal/ncf.h"

@@ -1,6 +1,6 @@
 // The DASCOM and STAR fiscal receipts of an invoice.
 
-#include "core/procesos.h"
+#include "core/documents/procesos.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
 #include "fiscal/ncf.h"

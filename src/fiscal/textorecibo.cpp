@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "fiscal/recibos_comun.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"

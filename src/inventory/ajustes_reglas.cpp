@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -10,7 +10,7 @@
 #include <QPair>
 #include <QString>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "platform/db/row.h"
 
 namespace db {

@@ -1,7 +1,7 @@
 #include "inventory/anulacionseries_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 
 bool EsTipoCompras(db::Connection& c, const QString& tdo_codigo)

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "core/archivoslocales.h"
-#include "core/errores.h"
-#include "core/existencias.h"
-#include "core/globals.h"
+#include "core/context/archivoslocales.h"
+#include "core/context/errores.h"
+#include "core/documents/existencias.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

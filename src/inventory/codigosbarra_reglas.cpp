@@ -1,7 +1,7 @@
 #include "inventory/codigosbarra_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/connection.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "inventory/reportes_inventario.h"
 #include "platform/report/data.h"
 

@@ -1,6 +1,6 @@
 #include "inventory/consultaarticulos_reglas.h"
 
-#include "core/contiene.h"
+#include "core/lookups/contiene.h"
 #include "platform/db/query.h"
 
 QString ColumnaTabConsulta(TabConsulta tab)

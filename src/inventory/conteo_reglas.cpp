@@ -5,10 +5,10 @@
 #include <deque>
 #include <map>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/connection.h"

@@ -1,7 +1,7 @@
 #include "inventory/maestros_inventario.h"
 
 #include "core/maestros.h"
-#include "core/parametros.h"
+#include "core/context/parametros.h"
 #include "platform/db/error.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/query.h"
 

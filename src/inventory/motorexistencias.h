@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "platform/db/row.h"
 
 namespace db {

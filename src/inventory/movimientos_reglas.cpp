@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

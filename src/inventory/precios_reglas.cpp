@@ -6,10 +6,10 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include "core/existencias.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
+#include "core/documents/existencias.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

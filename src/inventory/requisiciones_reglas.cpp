@@ -1,9 +1,9 @@
 #include "inventory/requisiciones_reglas.h"
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,7 +1,7 @@
 #include "inventory/revisionconteo_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 
 std::unique_ptr<CriteriosReporte> ConsultaRevisionConteo(db::Connection& c,
                                                          const CriterioRevisionConteo& k)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 
 namespace db {
 class Connection;

@@ -1,8 +1,8 @@
 #include "inventory/transferencias_reglas.h"
 
-#include "core/errores.h"
-#include "core/existencias.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/documents/existencias.h"
+#include "core/context/globals.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/contableinventario.h"
 #include "platform/db/connection.h"

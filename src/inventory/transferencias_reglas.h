@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "platform/db/row.h"
 
 namespace db {

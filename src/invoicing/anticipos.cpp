@@ -3,8 +3,8 @@
 #include <QMap>
 #include <tuple>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/row.h"

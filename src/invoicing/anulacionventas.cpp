@@ -2,12 +2,12 @@
 
 #include <QTime>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
 #include "platform/db/query.h"
 
 namespace {

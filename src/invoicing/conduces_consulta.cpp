@@ -1,7 +1,7 @@
 #include "invoicing/conduces_consulta.h"
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 
 bool FiltroListaConduces::porFactura() const

@@ -3,12 +3,12 @@
 #include <QStringList>
 #include <QTime>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/parametros.h"
-#include "core/reimpresion.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
+#include "core/documents/reimpresion.h"
 #include "invoicing/conduces_reglas.h"
 #include "platform/db/query.h"
 

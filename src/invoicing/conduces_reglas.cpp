@@ -1,7 +1,7 @@
 #include "invoicing/conduces_reglas.h"
 
 #include "core/filaclave.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"

@@ -11,7 +11,7 @@
 #include <QList>
 
 #include "core/cuadrecontable.h"
-#include "core/documento.h"
+#include "core/documents/documento.h"
 
 namespace db {
 class Connection;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
-#include "core/seguridad.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
+#include "core/context/seguridad.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/globals.h"
-#include "core/parametros.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

@@ -5,10 +5,10 @@
 #include <QSet>
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "fiscal/ncf.h"
 #include "invoicing/contablefactura.h"
 #include "platform/db/connection.h"

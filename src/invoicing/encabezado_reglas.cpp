@@ -2,11 +2,11 @@
 
 #include <QDate>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/movimientoscaja.h"
-#include "core/parametros.h"
+#include "core/context/parametros.h"
 #include "invoicing/anticipos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

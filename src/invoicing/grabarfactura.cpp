@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "fiscal/ncf.h"

@@ -22,7 +22,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/factura.h"

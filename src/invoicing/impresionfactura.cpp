@@ -1,7 +1,7 @@
 #include "invoicing/impresionfactura.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "fiscal/despacho.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/posteofactura.h"

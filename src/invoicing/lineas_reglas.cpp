@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "core/errores.h"
-#include "core/existencias.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/documents/existencias.h"
+#include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/precios_reglas.h"

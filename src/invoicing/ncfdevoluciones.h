@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "platform/db/row.h"
 
 namespace db {

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 
 namespace db {
 class Connection;

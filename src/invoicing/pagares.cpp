@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "customers/cartas_reglas.h"
 #include "customers/solicitudes_reglas.h"

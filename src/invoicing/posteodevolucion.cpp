@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/seguridad.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/context/seguridad.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"

@@ -5,9 +5,9 @@
 
 #include "core/cuotasplan.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/seguridad.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/context/seguridad.h"
 #include "core/textos.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"

@@ -1,7 +1,7 @@
 #include "invoicing/recalculodetalle.h"
 
-#include "core/documento.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/globals.h"
 #include "invoicing/contablefactura.h"
 #include "ledger/lineascontables.h"
 #include "ledger/rehacerdevolucion.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QLocale>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/devices/port.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "invoicing/grabarfactura.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/limites.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 

@@ -2,8 +2,8 @@
 
 #include <QDebug>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/referencias_reglas.h"

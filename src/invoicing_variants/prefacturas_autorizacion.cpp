@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/filaclave.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"

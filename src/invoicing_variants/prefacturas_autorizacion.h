@@ -9,8 +9,8 @@
 #include <QList>
 #include <QString>
 
-#include "core/documento.h"
-#include "core/errores.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
 #include "platform/db/row.h"
 
 namespace db {

@@ -1,6 +1,6 @@
 #include "invoicing_variants/prefacturas_consultas.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/referencias_reglas.h"
 #include "platform/db/query.h"
 

@@ -1,8 +1,8 @@
 #include "invoicing_variants/prefacturas_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/precios_reglas.h"
 #include "invoicing/encabezado_reglas.h"

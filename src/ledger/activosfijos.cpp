@@ -4,11 +4,11 @@
 #include <QMap>
 #include <cmath>
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "ledger/generacion.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"

@@ -3,10 +3,10 @@
 #include <QList>
 #include <utility>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
 #include "ledger/diario.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/connection.h"

@@ -1,7 +1,7 @@
 #include "ledger/consultasmayor.h"
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

@@ -3,9 +3,9 @@
 #include <QtGlobal>
 #include <algorithm>
 
-#include "core/busquedas.h"
+#include "core/lookups/busquedas.h"
 #include "core/cuadrecontable.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"

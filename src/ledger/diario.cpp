@@ -4,10 +4,10 @@
 #include <QHash>
 #include <cmath>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

@@ -4,8 +4,8 @@
 #include <QSet>
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/connection.h"

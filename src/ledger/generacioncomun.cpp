@@ -2,8 +2,8 @@
 
 #include <QMap>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "ledger/diario.h"
 #include "ledger/generacion.h"
 #include "ledger/indicadores.h"

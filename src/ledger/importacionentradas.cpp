@@ -3,8 +3,8 @@
 #include <QMap>
 #include <cmath>
 
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "ledger/diario.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"

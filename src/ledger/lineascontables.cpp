@@ -3,7 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -15,7 +15,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 
 namespace db {
 class Connection;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/indicadores.h"
 #include "ledger/maestros_mayor.h"
 #include "platform/db/query.h"

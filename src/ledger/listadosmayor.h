@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 
 namespace db {
 class Connection;

@@ -1,7 +1,7 @@
 #include "ledger/maestros_mayor.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "ledger/indicadores.h"
 #include "platform/db/query.h"

@@ -7,9 +7,9 @@
 #include <numeric>
 #include <optional>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
 #include "ledger/lineascontables.h"

@@ -8,7 +8,7 @@
 
 #include <QList>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 
 namespace db {
 class Row;

@@ -1,6 +1,6 @@
 #include "payables/antiguedad_cxp.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"

@@ -1,8 +1,8 @@
 #include "payables/antiguedad_multi_cxp.h"
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payables/consulta_cxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "payables/cxp_filas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/parametros.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/query.h"
 

@@ -1,7 +1,7 @@
 #include "payables/cxp_reglas.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payables/cxp_filas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "fiscal/ncf.h"
 #include "payables/cxp_reglas.h"
 #include "payables/transaccionescxp.h"

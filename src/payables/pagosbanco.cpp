@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <cmath>
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/query.h"

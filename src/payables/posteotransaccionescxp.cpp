@@ -1,9 +1,9 @@
 #include "payables/posteotransaccionescxp.h"
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "payables/cxp_filas.h"
 #include "platform/db/query.h"
 

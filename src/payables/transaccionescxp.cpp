@@ -4,8 +4,8 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "fiscal/ncf.h"
 #include "payables/cxp_reglas.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "platform/db/row.h"
 
 namespace db {

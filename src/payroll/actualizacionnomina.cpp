@@ -1,7 +1,7 @@
 #include "payroll/actualizacionnomina.h"
 
-#include "core/errores.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/documents/procesos.h"
 #include "payroll/generacionnomina.h"
 #include "payroll/seleccionnomina.h"
 #include "platform/db/connection.h"

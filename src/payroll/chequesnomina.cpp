@@ -4,9 +4,9 @@
 
 #include "banks/solicitudcheques.h"
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "ledger/lineascontables.h"
 #include "payroll/netonomina.h"
 #include "platform/db/connection.h"

@@ -2,11 +2,11 @@
 
 #include <QSet>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "core/filaclave.h"
-#include "core/funciones.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "payroll/calculonomina.h"
 #include "payroll/nomina_reglas.h"
 #include "platform/db/connection.h"

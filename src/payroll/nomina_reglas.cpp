@@ -4,10 +4,10 @@
 #include <QObject>
 #include <memory>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/report/format.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payroll/netonomina.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "banks/solicitudcheques.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/format.h"

@@ -1,8 +1,8 @@
 #include "payroll/seleccionnomina.h"
 
-#include "core/busquedas.h"
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 
 PeriodoNomina LeerPeriodoNomina(const SeleccionNomina& s)

@@ -1,6 +1,6 @@
 #include "pos/aperturacaja.h"
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

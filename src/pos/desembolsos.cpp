@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/funciones.h"
-#include "core/globals.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
 #include "core/textos.h"
 #include "fiscal/ncf.h"
 #include "platform/db/connection.h"

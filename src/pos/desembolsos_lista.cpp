@@ -1,6 +1,6 @@
 #include "pos/desembolsos_lista.h"
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 #include "pos/diariodesembolsos.h"
 
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "core/textos.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"

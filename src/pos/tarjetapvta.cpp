@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "core/tarjetas.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "core/movimientoscaja.h"
 #include "inventory/articulos_reglas.h"

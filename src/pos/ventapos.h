@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "invoicing/factura.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/row.h"

@@ -1,8 +1,8 @@
 #include "purchasing/cxp_compras.h"
 
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payables/cxp_filas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

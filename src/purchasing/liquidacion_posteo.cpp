@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "core/errores.h"
-#include "core/existencias.h"
-#include "core/globals.h"
-#include "core/parametros.h"
+#include "core/context/errores.h"
+#include "core/documents/existencias.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
 #include "inventory/motorexistencias.h"
 #include "payables/cxp_filas.h"
 #include "platform/db/connection.h"

@@ -1,8 +1,8 @@
 #include "purchasing/liquidacion_reglas.h"
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/connection.h"

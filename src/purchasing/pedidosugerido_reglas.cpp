@@ -3,7 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/errores.h"
-#include "core/existencias.h"
-#include "core/funciones.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/documents/existencias.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"

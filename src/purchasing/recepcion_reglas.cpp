@@ -8,9 +8,9 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/funciones.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
 #include "fiscal/ncf.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/cuadrecontable.h"
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "platform/db/row.h"
 
 namespace db {

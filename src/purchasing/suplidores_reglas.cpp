@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "core/busquedas.h"
-#include "core/errores.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/errores.h"
 #include "core/textos.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
-#include "core/procesos.h"
+#include "core/documents/numeracion.h"
+#include "core/documents/procesos.h"
 #include "platform/db/query.h"
 
 using db::FieldKind;

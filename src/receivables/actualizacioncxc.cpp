@@ -1,9 +1,9 @@
 #include "receivables/actualizacioncxc.h"
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/procesos.h"
+#include "core/documents/procesos.h"
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
 #include "platform/ui/numeros.h"

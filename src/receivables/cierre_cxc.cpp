@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "payables/cierre_cxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

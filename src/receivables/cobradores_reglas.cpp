@@ -3,15 +3,15 @@
 #include <QMap>
 #include <QSet>
 
-#include "core/busquedas.h"
-#include "core/criterios.h"
-#include "core/documento.h"
+#include "core/lookups/busquedas.h"
+#include "core/lookups/criterios.h"
+#include "core/documents/documento.h"
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "receivables/transaccionescxc.h"

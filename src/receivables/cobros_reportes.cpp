@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QSet>
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "payables/consulta_cxp.h"
 #include "platform/db/connection.h"

@@ -1,8 +1,8 @@
 #include "receivables/colacxc.h"
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/tarjetas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

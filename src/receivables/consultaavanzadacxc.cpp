@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

@@ -1,6 +1,6 @@
 #include "receivables/consultascxc.h"
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/cuotasplan.h"
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/filaclave.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QTime>
 #include <algorithm>
 
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

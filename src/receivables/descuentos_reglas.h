@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 
 namespace db {
 class Connection;

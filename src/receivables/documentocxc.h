@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "receivables/contablerecibo.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/transaccionescxc.h"

@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QUuid>
 
-#include "core/criterios.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "receivables/cargos_reglas.h"

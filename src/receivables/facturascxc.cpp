@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/cuotasplan.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"

@@ -2,9 +2,9 @@
 
 #include <QTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"

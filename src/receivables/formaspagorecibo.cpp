@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/busquedas.h"
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/tarjetas.h"
 #include "platform/db/query.h"

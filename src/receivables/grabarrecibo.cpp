@@ -2,12 +2,12 @@
 
 #include <QTime>
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "receivables/colacxc.h"

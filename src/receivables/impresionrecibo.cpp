@@ -1,7 +1,7 @@
 #include "receivables/impresionrecibo.h"
 
 #include "core/simbolomoneda.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/query.h"
 #include "platform/db/connection.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <QTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/procesos.h"
-#include "core/variantes.h"
+#include "core/documents/procesos.h"
+#include "core/menu/variantes.h"
 #include "fiscal/ncf.h"
 #include "platform/db/query.h"
 #include "platform/db/connection.h"

@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "receivables/contablerecibo.h"
 #include "receivables/documentocxc.h"
 #include "receivables/transaccionescxc.h"

@@ -3,9 +3,9 @@
 #include <QSet>
 #include <algorithm>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/procesos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/procesos.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -2,9 +2,9 @@
 
 #include <QHash>
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <tuple>
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

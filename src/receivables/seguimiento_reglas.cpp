@@ -4,8 +4,8 @@
 #include <QSet>
 #include <cmath>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -2,11 +2,11 @@
 
 #include <QTime>
 
-#include "core/documento.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/procesos.h"
+#include "core/documents/procesos.h"
 #include "invoicing/contablefactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,8 +1,8 @@
 #include "sales/pedidos.h"
 
-#include "core/busquedas.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/connection.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/criterios.h"
-#include "core/globals.h"
-#include "core/parametros.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "banks/reptransacciones.h"
+#include "banks/reports/reptransacciones.h"
 #include "fixture_bancos.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

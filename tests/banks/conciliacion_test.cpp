@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "banks/conciliacion.h"
-#include "banks/repconciliacion.h"
-#include "banks/uproconciliarbancos.h"
-#include "core/errores.h"
+#include "banks/reports/repconciliacion.h"
+#include "banks/screens/uproconciliarbancos.h"
+#include "core/context/errores.h"
 #include "fixture_bancos.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

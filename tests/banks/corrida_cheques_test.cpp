@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "banks/repcheques.h"
-#include "banks/uproimprimircheques.h"
-#include "banks/uproregistrocheque.h"
-#include "core/ventanas.h"
+#include "banks/reports/repcheques.h"
+#include "banks/screens/uproimprimircheques.h"
+#include "banks/screens/uproregistrocheque.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cheques.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "banks/transaccionbanco.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "support/bancos_prueba.h"
 #include "support/datos.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "banks/repcheques.h"
-#include "banks/reptransacciones.h"
+#include "banks/reports/repcheques.h"
+#include "banks/reports/reptransacciones.h"
 #include "fixture_cheques.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "banks/libro_banco.h"
-#include "banks/ureplibrobanco.h"
+#include "banks/reports/ureplibrobanco.h"
 #include "fixture_bancos.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

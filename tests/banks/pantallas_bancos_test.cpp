@@ -10,11 +10,11 @@
 #include <QTabWidget>
 
 #include "banks/bancos_reglas.h"
-#include "banks/disenoscheque.h"
-#include "banks/udefbancos.h"
-#include "banks/udefparametrosbco.h"
-#include "banks/uproregistrartransaccionesbancos.h"
-#include "core/ventanas.h"
+#include "banks/reports/disenoscheque.h"
+#include "banks/screens/udefbancos.h"
+#include "banks/screens/udefparametrosbco.h"
+#include "banks/screens/uproregistrartransaccionesbancos.h"
+#include "core/screens/ventanas.h"
 #include "fixture_bancos.h"
 #include "support/rechazo.h"
 #include "platform/db/tabledataset.h"

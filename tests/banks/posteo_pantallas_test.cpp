@@ -8,10 +8,10 @@
 #include <QTabWidget>
 #include <tuple>
 
-#include "banks/uprocambiarestadotransaccion.h"
-#include "banks/uproactualizartransaccionesbanco.h"
-#include "banks/uprorecuperacion.h"
-#include "core/ventanas.h"
+#include "banks/screens/uprocambiarestadotransaccion.h"
+#include "banks/screens/uproactualizartransaccionesbanco.h"
+#include "banks/screens/uprorecuperacion.h"
+#include "core/screens/ventanas.h"
 #include "fixture_posteo.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "fixture_posteo.h"
 #include "payables/pagosbanco.h"
 

@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "banks/uproaprobarsolicitudescheques.h"
-#include "banks/uprorevisarsolicitudescheques.h"
-#include "banks/uprosolicitarcheques.h"
-#include "core/abrirformulario.h"
-#include "core/ventanas.h"
+#include "banks/screens/uproaprobarsolicitudescheques.h"
+#include "banks/screens/uprorevisarsolicitudescheques.h"
+#include "banks/screens/uprosolicitarcheques.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/ventanas.h"
 #include "fixture_solicitudes.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

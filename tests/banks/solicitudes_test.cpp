@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "banks/repsolicitudcheques.h"
+#include "banks/reports/repsolicitudcheques.h"
 #include "banks/solicitudcheques.h"
 #include "fixture_solicitudes.h"
 #include "platform/report/document.h"

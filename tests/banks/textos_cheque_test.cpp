@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "banks/disenoscheque.h"
+#include "banks/reports/disenoscheque.h"
 #include "banks/textoscheque.h"
 
 namespace {

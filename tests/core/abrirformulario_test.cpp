@@ -7,9 +7,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/childwindow.h"

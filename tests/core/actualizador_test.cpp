@@ -11,10 +11,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "core/actualizador.h"
-#include "core/actualizador_ui.h"
-#include "core/configuracion.h"
-#include "core/globals.h"
+#include "core/menu/actualizador.h"
+#include "core/screens/actualizador_ui.h"
+#include "core/context/configuracion.h"
+#include "core/context/globals.h"
 #include "platform/system/system.h"
 #include "support/archivo.h"
 #include "support/fixture.h"

@@ -12,12 +12,12 @@
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 
-#include "core/abrirformulario.h"
-#include "core/consultas.h"
-#include "core/globals.h"
-#include "core/umenuprincipal.h"
-#include "core/upassword.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/consultas.h"
+#include "core/context/globals.h"
+#include "core/screens/umenuprincipal.h"
+#include "core/screens/upassword.h"
+#include "core/screens/ventanas.h"
 #include "pantallas_prueba.h"
 #include "platform/db/error.h"
 #include "platform/db/limites.h"

@@ -5,8 +5,8 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 
-#include "core/globals.h"
-#include "core/respaldo.h"
+#include "core/context/globals.h"
+#include "core/database/respaldo.h"
 #include "core/schema.h"
 #include "platform/db/damage.h"
 #include "platform/db/query.h"

@@ -2,9 +2,9 @@
 // missing.
 #include <gtest/gtest.h>
 
-#include "core/busquedas.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "support/fixture.h"
 
 namespace {

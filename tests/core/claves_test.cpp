@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/configuracion.h"
-#include "core/globals.h"
-#include "core/seguridad.h"
-#include "core/upassword.h"
+#include "core/context/configuracion.h"
+#include "core/context/globals.h"
+#include "core/context/seguridad.h"
+#include "core/screens/upassword.h"
 #include "core/usuarios_reglas.h"
 #include "platform/office/ansi.h"
 #include "support/fixture.h"

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "core/globals.h"
-#include "core/udefcompanias.h"
-#include "core/ufoto.h"
+#include "core/context/globals.h"
+#include "core/screens/udefcompanias.h"
+#include "core/screens/ufoto.h"
 #include "pantallas_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/codecombo.h"

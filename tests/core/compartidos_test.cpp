@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/archivoslocales.h"
-#include "core/globals.h"
+#include "core/context/archivoslocales.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/messages.h"

@@ -1,9 +1,9 @@
 // The lookup key's field map and the searches of the three lookup dialogs.
 #include <gtest/gtest.h>
 
-#include "core/consultacampos.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/lookups/consultacampos.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

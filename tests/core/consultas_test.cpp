@@ -13,13 +13,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/abrirformulario.h"
-#include "core/consultas.h"
-#include "core/globals.h"
-#include "core/modelofilas.h"
-#include "core/uconsultaestandar.h"
-#include "core/uconsultararticulos.h"
-#include "core/uconsultarclientes.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/consultas.h"
+#include "core/context/globals.h"
+#include "core/screens/modelofilas.h"
+#include "core/screens/uconsultaestandar.h"
+#include "core/screens/uconsultararticulos.h"
+#include "core/screens/uconsultarclientes.h"
 #include "platform/ui/stringgrid.h"
 #include "support/fixture.h"
 

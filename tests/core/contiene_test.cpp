@@ -4,9 +4,9 @@
 
 #include <QSqlQuery>
 
-#include "core/consultacampos.h"
-#include "core/contiene.h"
-#include "core/globals.h"
+#include "core/lookups/consultacampos.h"
+#include "core/lookups/contiene.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"

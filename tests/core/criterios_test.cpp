@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "core/criterios.h"
+#include "core/lookups/criterios.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

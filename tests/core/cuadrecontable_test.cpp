@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 
 #include "core/cuadrecontable.h"
-#include "core/errores.h"
+#include "core/context/errores.h"
 
 namespace {
 

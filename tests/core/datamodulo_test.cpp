@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-#include "core/actualizacion.h"
-#include "core/archivosconexion.h"
-#include "core/configuracion.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/database/actualizacion.h"
+#include "core/context/archivosconexion.h"
+#include "core/context/configuracion.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"

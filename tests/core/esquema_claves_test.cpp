@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/actualizacion.h"
+#include "core/database/actualizacion.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"

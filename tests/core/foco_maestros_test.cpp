@@ -9,10 +9,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "core/globals.h"
-#include "core/udefayuda.h"
-#include "core/udefmonedas.h"
-#include "core/udefusuarios.h"
+#include "core/context/globals.h"
+#include "core/screens/udefayuda.h"
+#include "core/screens/udefmonedas.h"
+#include "core/screens/udefusuarios.h"
 #include "platform/db/query.h"
 #include "support/pantalla.h"
 

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "core/errores.h"
-#include "core/funciones.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "support/fixture.h"

@@ -9,10 +9,10 @@
 #include <QMenuBar>
 #include <QSet>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/ui/childwindow.h"
 #include "support/fixture.h"
 

@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/globals.h"
-#include "core/permisosmenu.h"
-#include "core/seguridad.h"
-#include "core/umenuprincipal.h"
-#include "core/upassword.h"
-#include "core/useleccionarcompania.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/permisosmenu.h"
+#include "core/context/seguridad.h"
+#include "core/screens/umenuprincipal.h"
+#include "core/screens/upassword.h"
+#include "core/screens/useleccionarcompania.h"
+#include "core/screens/ventanas.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <QRegularExpression>
 
-#include "core/configuracion.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/procesos.h"
+#include "core/context/configuracion.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"

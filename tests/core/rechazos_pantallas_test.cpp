@@ -10,12 +10,12 @@
 #include <QTest>
 #include <functional>
 
-#include "core/udefcompanias.h"
-#include "core/udefformaspago.h"
-#include "core/udefmonedas.h"
-#include "core/udefpaises.h"
-#include "core/udeftiposdocumentos.h"
-#include "core/udefvendedores.h"
+#include "core/screens/udefcompanias.h"
+#include "core/screens/udefformaspago.h"
+#include "core/screens/udefmonedas.h"
+#include "core/screens/udefpaises.h"
+#include "core/screens/udeftiposdocumentos.h"
+#include "core/screens/udefvendedores.h"
 #include "platform/db/query.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/navegador.h"

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/reimpresion.h"
-#include "core/uautorizacionreimpresion.h"
-#include "core/uframesolicitudreimpresion.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/reimpresion.h"
+#include "core/screens/uautorizacionreimpresion.h"
+#include "core/screens/uframesolicitudreimpresion.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-#include "core/configuracion.h"
-#include "core/globals.h"
-#include "core/menuprincipal_reglas.h"
-#include "core/seguridad.h"
+#include "core/context/configuracion.h"
+#include "core/context/globals.h"
+#include "core/menu/menuprincipal_reglas.h"
+#include "core/context/seguridad.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 

@@ -8,14 +8,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/udefdocumentoscuentascobrar.h"
-#include "core/udefdocumentoscuentaspagar.h"
-#include "core/udefdocumentosfacturacionventas.h"
-#include "core/udefdocumentosinventariocompras.h"
-#include "core/udeftiposdocumentos.h"
-#include "core/urepdocumentos.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/screens/udefdocumentoscuentascobrar.h"
+#include "core/screens/udefdocumentoscuentaspagar.h"
+#include "core/screens/udefdocumentosfacturacionventas.h"
+#include "core/screens/udefdocumentosinventariocompras.h"
+#include "core/screens/udeftiposdocumentos.h"
+#include "core/reports/urepdocumentos.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "core/globals.h"
-#include "core/numeracion.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
 #include "core/tiposdocumentos_reglas.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"

@@ -7,10 +7,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/consultas.h"
-#include "core/uconsultaestandar.h"
-#include "core/udefpaises.h"
-#include "core/ventanas.h"
+#include "core/screens/consultas.h"
+#include "core/screens/uconsultaestandar.h"
+#include "core/screens/udefpaises.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/ui/navegador.h"
 #include "support/fixture.h"

@@ -10,9 +10,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/globals.h"
-#include "core/uformas.h"
-#include "core/umensage.h"
+#include "core/context/globals.h"
+#include "core/screens/uformas.h"
+#include "core/screens/umensage.h"
 #include "core/utilidades.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

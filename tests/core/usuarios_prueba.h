@@ -6,7 +6,7 @@
 
 #include <QVariantHash>
 
-#include "core/seguridad.h"
+#include "core/context/seguridad.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/globals.h"
-#include "core/variantes.h"
+#include "core/context/globals.h"
+#include "core/menu/variantes.h"
 #include "support/fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "customers/cartas_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/office/plantillartf.h"

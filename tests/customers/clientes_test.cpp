@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "customers/clientes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

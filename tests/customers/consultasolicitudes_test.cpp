@@ -7,10 +7,10 @@
 #include <QTableWidget>
 #include <QWidget>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "customers/consultasolicitudes_reglas.h"
-#include "customers/reportessolicitudes.h"
-#include "customers/uconsultasolicitudcredito.h"
+#include "customers/reports/reportessolicitudes.h"
+#include "customers/screens/uconsultasolicitudcredito.h"
 #include "platform/db/connection.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

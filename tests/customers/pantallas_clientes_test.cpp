@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QUrl>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/uformas.h"
-#include "core/ventanas.h"
-#include "customers/hojacliente.h"
-#include "customers/udefclientes.h"
-#include "customers/uframedocumento.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/uformas.h"
+#include "core/screens/ventanas.h"
+#include "customers/reports/hojacliente.h"
+#include "customers/screens/udefclientes.h"
+#include "customers/screens/uframedocumento.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/codigodescripcion.h"

@@ -11,15 +11,15 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "customers/notasclientes_reglas.h"
 #include "customers/solicitudcambio_reglas.h"
-#include "customers/ucambiodatosclientes.h"
-#include "customers/udefnotasclientes.h"
-#include "customers/uregistrocrm.h"
-#include "customers/urepnotasclientes.h"
+#include "customers/screens/ucambiodatosclientes.h"
+#include "customers/screens/udefnotasclientes.h"
+#include "customers/screens/uregistrocrm.h"
+#include "customers/reports/urepnotasclientes.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"

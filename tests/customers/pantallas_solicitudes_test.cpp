@@ -15,16 +15,16 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "customers/cartas_reglas.h"
 #include "customers/clientes_reglas.h"
 #include "customers/consultasolicitudes_reglas.h"
-#include "customers/reportessolicitudes.h"
+#include "customers/reports/reportessolicitudes.h"
 #include "customers/solicitudes_reglas.h"
-#include "customers/ucartas.h"
-#include "customers/usolicitudcredito.h"
+#include "customers/screens/ucartas.h"
+#include "customers/screens/usolicitudcredito.h"
 #include "platform/db/connection.h"
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"

@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <functional>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/menuprincipal_reglas.h"
+#include "core/menu/menuprincipal_reglas.h"
 #include "customers/clientes_reglas.h"
 #include "customers/notasclientes_reglas.h"
 #include "customers/solicitudcambio_reglas.h"

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "customers/clientes_reglas.h"
 #include "customers/solicitudes_reglas.h"
 #include "platform/db/connection.h"

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fiscal/costosgastos.h"
-#include "fiscal/urepcostosgastos.h"
+#include "fiscal/reports/urepcostosgastos.h"
 #include "platform/db/query.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"

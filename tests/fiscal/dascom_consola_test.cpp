@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "fiscal/ufdascom.h"
+#include "core/context/globals.h"
+#include "fiscal/screens/ufdascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/registros_dascom.h"
 #include "support/fixture.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/globals.h"
-#include "core/puertopvta.h"
+#include "core/context/globals.h"
+#include "core/context/puertopvta.h"
 #include "fiscal/despacho.h"
 #include "support/fixture.h"
 

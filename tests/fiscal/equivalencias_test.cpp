@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "core/funciones.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
-#include "fiscal/ufequivalenciasimpresionfiscal.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
+#include "fiscal/screens/ufequivalenciasimpresionfiscal.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "support/datos.h"

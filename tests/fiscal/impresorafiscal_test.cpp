@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/nif.h"
 #include "platform/devices/fiscal/dascom.h"

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/globals.h"
-#include "core/variantes.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/variantes.h"
+#include "core/screens/ventanas.h"
 #include "fiscal/jornadafiscal.h"
-#include "fiscal/ufdascom.h"
-#include "fiscal/ufjornadafiscal.h"
+#include "fiscal/screens/ufdascom.h"
+#include "fiscal/screens/ufjornadafiscal.h"
 #include "platform/db/query.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/ui/campos.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "fiscal/ncf.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/funciones.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
-#include "fiscal/uverifon.h"
+#include "core/documents/funciones.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
+#include "fiscal/screens/uverifon.h"
 #include "platform/system/system.h"
 #include "support/datos.h"
 #include "support/pantalla.h"

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "inventory/uproajustesinventario.h"
-#include "inventory/uproentradaincaute.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "inventory/screens/uproajustesinventario.h"
+#include "inventory/screens/uproentradaincaute.h"
 #include "inventory/incaute_reglas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/incaute_reglas.h"
 #include "inventory/posteoinventario.h"

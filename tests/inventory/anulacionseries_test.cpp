@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/anulacionseries_reglas.h"
-#include "inventory/uproanulacionseriales.h"
+#include "inventory/screens/uproanulacionseriales.h"
 #include "platform/db/error.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"

@@ -3,10 +3,10 @@
 #include <QSet>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/numeracion.h"
+#include "core/documents/numeracion.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

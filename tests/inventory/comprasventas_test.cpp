@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "inventory/comprasventas_reglas.h"
-#include "inventory/repcomprasventas.h"
+#include "inventory/reports/repcomprasventas.h"
 #include "inventory/reportes_inventario.h"
-#include "inventory/urepexistencias.h"
+#include "inventory/reports/urepexistencias.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

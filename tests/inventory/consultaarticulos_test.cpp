@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <memory>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/consultaarticulos_reglas.h"
-#include "inventory/uconarticulos.h"
+#include "inventory/screens/uconarticulos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

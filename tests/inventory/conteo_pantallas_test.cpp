@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "inventory/conteo_reglas.h"
-#include "inventory/uproactualizarinvfisico.h"
-#include "inventory/uproinventariofisico.h"
+#include "inventory/screens/uproactualizarinvfisico.h"
+#include "inventory/screens/uproinventariofisico.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"

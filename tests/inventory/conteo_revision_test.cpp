@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "inventory/conteo_reglas.h"
-#include "inventory/reprevisionconteo.h"
+#include "inventory/reports/reprevisionconteo.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

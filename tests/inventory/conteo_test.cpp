@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "inventory/conteo_reglas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

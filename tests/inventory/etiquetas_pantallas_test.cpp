@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "core/globals.h"
-#include "inventory/uinvetiquetacompletivo.h"
-#include "inventory/uinvetiquetasproductos.h"
-#include "inventory/uprogenerarcodigosbarra.h"
-#include "inventory/urepimpresionetiquetas.h"
+#include "core/context/globals.h"
+#include "inventory/screens/uinvetiquetacompletivo.h"
+#include "inventory/screens/uinvetiquetasproductos.h"
+#include "inventory/screens/uprogenerarcodigosbarra.h"
+#include "inventory/reports/urepimpresionetiquetas.h"
 #include "platform/devices/port.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/codigosbarra_reglas.h"
 #include "inventory/etiquetas_reglas.h"

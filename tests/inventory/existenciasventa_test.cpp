@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

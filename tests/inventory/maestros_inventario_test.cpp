@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "inventory/maestros_inventario.h"
-#include "inventory/udefalmacenes.h"
-#include "inventory/umaestrosinventario.h"
+#include "inventory/screens/udefalmacenes.h"
+#include "inventory/screens/umaestrosinventario.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "inventory/movimientos_reglas.h"
-#include "inventory/repmovimientos.h"
-#include "inventory/uprocierreinventario.h"
+#include "inventory/reports/repmovimientos.h"
+#include "inventory/screens/uprocierreinventario.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

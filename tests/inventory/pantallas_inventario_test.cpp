@@ -7,10 +7,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "inventory/uopearticulos.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "inventory/screens/uopearticulos.h"
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/navegador.h"
 #include "support/datos.h"

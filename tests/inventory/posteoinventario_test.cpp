@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"

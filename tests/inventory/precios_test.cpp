@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "inventory/uproactualizarpreciocosto.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "inventory/screens/uproactualizarpreciocosto.h"
 #include "inventory/posteoinventario.h"
 #include "inventory/precios_reglas.h"
 #include "platform/db/error.h"

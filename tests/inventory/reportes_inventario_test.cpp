@@ -8,15 +8,15 @@
 #include <QUrl>
 #include <functional>
 
-#include "core/globals.h"
-#include "core/uformas.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/uformas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "inventory/comprasventas_reglas.h"
-#include "inventory/replistados.h"
-#include "inventory/reptransacciones.h"
+#include "inventory/reports/replistados.h"
+#include "inventory/reports/reptransacciones.h"
 #include "inventory/reportes_inventario.h"
-#include "inventory/urepexistencias.h"
+#include "inventory/reports/urepexistencias.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/xlsx.h"

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "inventory/framerequisiciones.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "inventory/screens/framerequisiciones.h"
 #include "inventory/requisiciones_reglas.h"
-#include "inventory/uprorequisicionmercancia.h"
-#include "inventory/uprotransferenciainventario.h"
+#include "inventory/screens/uprorequisicionmercancia.h"
+#include "inventory/screens/uprotransferenciainventario.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

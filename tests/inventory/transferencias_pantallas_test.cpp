@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "inventory/uprotransferenciainventario.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "inventory/screens/uprotransferenciainventario.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/posteoinventario.h"
 #include "inventory/transferencias_reglas.h"
 #include "platform/db/query.h"

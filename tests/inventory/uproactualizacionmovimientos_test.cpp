@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "inventory/motorexistencias.h"
-#include "inventory/uproactualizacionmovimientos.h"
+#include "inventory/screens/uproactualizacionmovimientos.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/umensage.h"
-#include "core/ventanas.h"
-#include "invoicing/uproactualizacionfacdev.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/umensage.h"
+#include "core/screens/ventanas.h"
+#include "invoicing/screens/uproactualizacionfacdev.h"
 #include "platform/ui/stringgrid.h"
 #include "posteo_prueba.h"
 

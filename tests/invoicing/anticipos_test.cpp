@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "invoicing/anticipos.h"
 #include "platform/db/row.h"
 #include "support/datos.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/anulacionventas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/globals.h"
-#include "core/reimpresion.h"
+#include "core/context/globals.h"
+#include "core/documents/reimpresion.h"
 #include "conduces_prueba.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/conduces_reglas.h"

@@ -4,7 +4,7 @@
 // 50), line 2 two of SER, whose dispatch needs a serial (stock 10), line 3 one more of A1.
 // Notes are written under CD, transport T1 "CAMION", driver CH1 "PEDRO".
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "facturas_prueba.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

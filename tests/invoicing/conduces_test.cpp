@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/conduces_reglas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

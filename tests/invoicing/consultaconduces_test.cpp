@@ -8,13 +8,13 @@
 #include <QTabWidget>
 
 #include "conduces_prueba.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/conduces_consulta.h"
 #include "invoicing/conduces_generacion.h"
-#include "invoicing/uetapasconduces.h"
-#include "invoicing/uframeconduces.h"
-#include "invoicing/uprodespachomercanciaclientes.h"
+#include "invoicing/screens/uetapasconduces.h"
+#include "invoicing/screens/uframeconduces.h"
+#include "invoicing/screens/uprodespachomercanciaclientes.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"

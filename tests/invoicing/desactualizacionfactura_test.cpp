@@ -2,11 +2,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/parametros.h"
-#include "core/seguridad.h"
-#include "core/ventanas.h"
+#include "core/context/parametros.h"
+#include "core/context/seguridad.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/desactualizacionfactura.h"
-#include "invoicing/uprodesactualizacionfacturas.h"
+#include "invoicing/screens/uprodesactualizacionfacturas.h"
 #include "platform/ui/childwindow.h"
 #include "posteo_prueba.h"
 

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fiscal/ncf.h"
 #include "invoicing/facturas_prueba.h"
-#include "invoicing/uprodevoluciones.h"
+#include "invoicing/screens/uprodevoluciones.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

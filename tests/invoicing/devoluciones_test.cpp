@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "invoicing/facturas_prueba.h"
 #include "platform/db/query.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "invoicing/encabezado_reglas.h"
 #include "platform/db/connection.h"
 #include "support/datos.h"

@@ -14,7 +14,7 @@
 
 #include <QStringList>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/factura.h"
 #include "platform/db/query.h"

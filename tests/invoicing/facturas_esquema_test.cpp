@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/actualizacion.h"
+#include "core/database/actualizacion.h"
 #include "core/schema.h"
 #include "invoicing/factura.h"
 #include "platform/db/connection.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "factura_prueba.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"

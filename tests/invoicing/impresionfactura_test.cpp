@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/reimpresion.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/reimpresion.h"
 #include "invoicing/impresionfactura.h"
-#include "invoicing/reportesfactura.h"
+#include "invoicing/reports/reportesfactura.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/itbis.h"
 #include "invoicing/lineas_reglas.h"
 #include "platform/db/connection.h"

@@ -9,15 +9,15 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "core/schema.h"
 #include "invoicing/dior.h"
 #include "invoicing/ncfventas.h"
-#include "invoicing/urepdior.h"
-#include "invoicing/urepdevolucionesncf.h"
-#include "invoicing/urepfacturasncf.h"
+#include "invoicing/reports/urepdior.h"
+#include "invoicing/reports/urepdevolucionesncf.h"
+#include "invoicing/reports/urepfacturasncf.h"
 #include "platform/db/query.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"

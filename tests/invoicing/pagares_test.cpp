@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "customers/cartas_reglas.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing/pagares.h"

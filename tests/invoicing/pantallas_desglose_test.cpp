@@ -8,13 +8,13 @@
 #include <QTest>
 #include <memory>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/financiamiento.h"
-#include "invoicing/udesgloseformaspagos.h"
-#include "invoicing/uframeanticipos.h"
-#include "invoicing/uprofacturasdesglose.h"
+#include "invoicing/screens/udesgloseformaspagos.h"
+#include "invoicing/screens/uframeanticipos.h"
+#include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/conduces_reglas.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/query.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/textos.h"
-#include "invoicing/uprofacturasdesglose.h"
+#include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "posteo_prueba.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/recalculodetalle.h"
-#include "invoicing/upromodificaciondetallecontable.h"
+#include "invoicing/screens/upromodificaciondetallecontable.h"
 #include "ledger/correcciondetalle.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "invoicing/recibotexto.h"
 #include "support/golden.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/recuperarfactura.h"

@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/referencias_reglas.h"
-#include "invoicing/uframeprefacturas.h"
+#include "invoicing/screens/uframeprefacturas.h"
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"

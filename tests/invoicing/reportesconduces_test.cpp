@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "conduces_prueba.h"
-#include "core/criterios.h"
-#include "core/ventanas.h"
+#include "core/lookups/criterios.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/conduces_generacion.h"
-#include "invoicing/reportesconduces.h"
-#include "invoicing/urepconduces.h"
+#include "invoicing/reports/reportesconduces.h"
+#include "invoicing/reports/urepconduces.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "facturas_prueba.h"
-#include "invoicing/reportestransporte.h"
-#include "invoicing/udefmediostransporte.h"
+#include "invoicing/reports/reportestransporte.h"
+#include "invoicing/screens/udefmediostransporte.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"

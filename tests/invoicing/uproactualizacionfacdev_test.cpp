@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
-#include "invoicing/uproactualizacionfacdev.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
+#include "invoicing/screens/uproactualizacionfacdev.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"

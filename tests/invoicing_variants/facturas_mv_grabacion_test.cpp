@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "../invoicing/factura_prueba.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/grabarfactura.h"
-#include "invoicing_variants/uprofacturas_mv.h"
+#include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

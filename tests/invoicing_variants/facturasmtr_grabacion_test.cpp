@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "../invoicing/factura_prueba.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
 #include "invoicing/recuperarfactura.h"
-#include "invoicing_variants/uprofacturasmtr.h"
+#include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 
 #include "../invoicing/factura_prueba.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
-#include "invoicing/uprofacturasdesglose.h"
+#include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"

@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QList>
 
-#include "core/documento.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"

@@ -9,15 +9,15 @@
 #include <QTimer>
 #include <tuple>
 
-#include "core/consultas.h"
-#include "core/globals.h"
-#include "core/variantes.h"
-#include "core/ventanas.h"
+#include "core/screens/consultas.h"
+#include "core/context/globals.h"
+#include "core/menu/variantes.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/lineas_reglas.h"
-#include "invoicing/udatoscliente.h"
-#include "invoicing/udesgloseformaspagos.h"
-#include "invoicing_variants/uprofacturasti.h"
+#include "invoicing/screens/udatoscliente.h"
+#include "invoicing/screens/udesgloseformaspagos.h"
+#include "invoicing_variants/screens/uprofacturasti.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"

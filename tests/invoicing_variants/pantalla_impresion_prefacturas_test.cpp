@@ -7,9 +7,9 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
-#include "invoicing_variants/uproprefacturas.h"
+#include "invoicing_variants/screens/uproprefacturas.h"
 #include "platform/report/report.h"
 #include "prefacturas_prueba.h"
 

@@ -12,14 +12,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/abrirformulario.h"
+#include "core/screens/abrirformulario.h"
 #include "core/identificacion.h"
-#include "core/menu.h"
-#include "core/variantes.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/menu/variantes.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
-#include "invoicing_variants/uframebusquedaprefacturas.h"
-#include "invoicing_variants/uproprefacturas.h"
+#include "invoicing_variants/screens/uframebusquedaprefacturas.h"
+#include "invoicing_variants/screens/uproprefacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"

@@ -13,14 +13,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
-#include "invoicing/uprofacturas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
+#include "invoicing/screens/uprofacturas.h"
 #include "invoicing_variants/prefacturas_abiertas.h"
-#include "invoicing_variants/uframebusquedaprefacturas.h"
-#include "invoicing_variants/uproanulacionprefacturas.h"
-#include "invoicing_variants/uprogeneracionfacturas.h"
+#include "invoicing_variants/screens/uframebusquedaprefacturas.h"
+#include "invoicing_variants/screens/uproanulacionprefacturas.h"
+#include "invoicing_variants/screens/uprogeneracionfacturas.h"
 #include "platform/ui/botonespregunta.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"

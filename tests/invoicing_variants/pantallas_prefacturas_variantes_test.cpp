@@ -12,14 +12,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/consultas.h"
-#include "core/menu.h"
-#include "core/variantes.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/consultas.h"
+#include "core/menu/menu.h"
+#include "core/menu/variantes.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/referencias_reglas.h"
-#include "invoicing_variants/uproprefacturas_mv.h"
-#include "invoicing_variants/uproprefacturasti.h"
+#include "invoicing_variants/screens/uproprefacturas_mv.h"
+#include "invoicing_variants/screens/uproprefacturasti.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"

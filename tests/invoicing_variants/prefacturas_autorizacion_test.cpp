@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "impresionprf_prueba.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing_variants/prefacturas_abiertas.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
-#include "invoicing_variants/prefacturas_impresion.h"
+#include "invoicing_variants/reports/prefacturas_impresion.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 

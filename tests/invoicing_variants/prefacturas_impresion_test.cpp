@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <functional>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "impresionprf_prueba.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
-#include "invoicing_variants/prefacturas_impresion.h"
+#include "invoicing_variants/reports/prefacturas_impresion.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

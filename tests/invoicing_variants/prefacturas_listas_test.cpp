@@ -2,7 +2,7 @@
 // the annulment, the closing of those an invoice already names, and the annulment itself.
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing/referencias_reglas.h"

@@ -6,7 +6,7 @@
 // warehouse 01: "A1" taxed (price 118, 5 in stock at cost 50) and "A2" untaxed (price 100, 10 at
 // cost 40). Typed prices include the tax.
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing_variants/prefacturas_reglas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

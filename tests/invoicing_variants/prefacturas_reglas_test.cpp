@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing_variants/prefacturas_reglas.h"

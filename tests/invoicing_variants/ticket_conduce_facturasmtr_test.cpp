@@ -13,11 +13,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/impresionfactura.h"
-#include "invoicing_variants/uprofacturasmtr.h"
+#include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"

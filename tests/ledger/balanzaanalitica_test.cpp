@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/urepbalanzaanalitica.h"
+#include "ledger/reports/urepbalanzaanalitica.h"
 #include "platform/office/xlsx.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <QCheckBox>
 
 #include "banks/entradacheques.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/diario.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/urepdetallecontableauxiliar.h"
+#include "ledger/reports/urepdetallecontableauxiliar.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
 #include "ledger/mayor_fixture.h"

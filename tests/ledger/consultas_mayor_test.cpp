@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "core/globals.h"
-#include "core/ureportecriterios.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/reports/ureportecriterios.h"
+#include "core/screens/ventanas.h"
 #include "ledger/consultasmayor.h"
 #include "ledger/diario.h"
 #include "ledger/estadosfinancieros.h"

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "invoicing/upromodificaciondetallecontable.h"
+#include "core/context/globals.h"
+#include "invoicing/screens/upromodificaciondetallecontable.h"
 #include "ledger/correcciondetalle.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/umodificadetallecontable.h"
+#include "ledger/screens/umodificadetallecontable.h"
 #include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"

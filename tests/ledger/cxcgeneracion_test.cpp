@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "ledger/generacion.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
-#include "ledger/urepdetallecontable.h"
+#include "ledger/reports/urepdetallecontable.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/detalleinventario.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/uprodetallecontable.h"
+#include "ledger/screens/uprodetallecontable.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

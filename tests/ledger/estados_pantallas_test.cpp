@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "ledger/estadosfinancieros.h"
 #include "ledger/indicadores.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/urepestadosfinancieros.h"
+#include "ledger/reports/urepestadosfinancieros.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "banks/entradacheques.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/activosfijos.h"
 #include "ledger/generacion.h"
 #include "ledger/lineascontables.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/generacion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/lineascontables.h"

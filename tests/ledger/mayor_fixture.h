@@ -13,7 +13,7 @@
 #include <QDate>
 #include <algorithm>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
 #include "ledger/mayorizacion.h"

@@ -8,14 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "banks/uentradacheques.h"
-#include "core/globals.h"
+#include "banks/screens/uentradacheques.h"
+#include "core/context/globals.h"
 #include "ledger/generacion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
-#include "ledger/ugeneracioncomun.h"
-#include "ledger/ugeneracionentradas.h"
-#include "ledger/uproactivos.h"
+#include "ledger/screens/ugeneracioncomun.h"
+#include "ledger/screens/ugeneracionentradas.h"
+#include "ledger/screens/uproactivos.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 

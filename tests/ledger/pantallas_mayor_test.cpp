@@ -6,16 +6,16 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "ledger/diario.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
-#include "ledger/udefinicionesmayor.h"
-#include "ledger/uimportarentradasdiario.h"
-#include "ledger/uprocierres.h"
-#include "ledger/uproentradasdiario.h"
-#include "ledger/upromayorizacion.h"
+#include "ledger/screens/udefinicionesmayor.h"
+#include "ledger/screens/uimportarentradasdiario.h"
+#include "ledger/screens/uprocierres.h"
+#include "ledger/screens/uproentradasdiario.h"
+#include "ledger/screens/upromayorizacion.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"

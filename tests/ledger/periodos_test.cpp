@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <tuple>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
 #include "ledger/mayor_fixture.h"

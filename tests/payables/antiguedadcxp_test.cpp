@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
 #include "payables/antiguedad_cxp.h"
-#include "payables/ucxprepantiguedadsaldoscxp.h"
+#include "payables/reports/ucxprepantiguedadsaldoscxp.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/errores.h"
-#include "core/menu.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
 #include "core/schema.h"
-#include "core/ventanas.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
 #include "payables/balances_cxp.h"
-#include "payables/uactualizacionbalancessuplidores.h"
-#include "payables/uproactualizacionbalancedocumento.h"
+#include "payables/screens/uactualizacionbalancessuplidores.h"
+#include "payables/screens/uproactualizacionbalancedocumento.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/navegador.h"

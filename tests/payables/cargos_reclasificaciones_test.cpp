@@ -4,14 +4,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "core/errores.h"
-#include "core/ventanas.h"
+#include "core/context/errores.h"
+#include "core/screens/ventanas.h"
 #include "fixture_transacciones.h"
 #include "payables/antiguedad_cxp.h"
 #include "payables/consulta_cxp.h"
 #include "payables/posteotransaccionescxp.h"
-#include "payables/reportes_cxp.h"
-#include "payables/uproactualizartransaccionescxp.h"
+#include "payables/reports/reportes_cxp.h"
+#include "payables/screens/uproactualizartransaccionescxp.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"

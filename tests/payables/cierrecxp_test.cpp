@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "core/errores.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
 #include "payables/cierre_cxp.h"
-#include "payables/uprocierrecuentasporpagar.h"
+#include "payables/screens/uprocierrecuentasporpagar.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 

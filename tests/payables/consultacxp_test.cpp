@@ -8,15 +8,15 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "core/errores.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
 #include "payables/antiguedad_cxp.h"
 #include "payables/antiguedad_multi_cxp.h"
 #include "payables/consulta_cxp.h"
-#include "payables/uconsultacuentaporpagar.h"
-#include "payables/urepantiguedadsaldosmulticompaniascxp.h"
+#include "payables/screens/uconsultacuentaporpagar.h"
+#include "payables/reports/urepantiguedadsaldosmulticompaniascxp.h"
 #include "platform/office/xlsx.h"
 #include "platform/ui/campos.h"
 

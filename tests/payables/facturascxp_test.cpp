@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/documento.h"
+#include "core/documents/documento.h"
 #include "platform/db/query.h"
 #include "fixture_facturas.h"
 

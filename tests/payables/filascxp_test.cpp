@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "fixture_cxp.h"
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"

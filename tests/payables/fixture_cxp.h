@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"

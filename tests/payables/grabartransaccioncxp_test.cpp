@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "core/movimientoscaja.h"
 #include "payables/cxp_reglas.h"
 #include "payables/posteotransaccionescxp.h"

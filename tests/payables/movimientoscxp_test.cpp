@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
-#include "payables/movimientos_cxp.h"
-#include "payables/ucxprepmovimientosfacturas.h"
+#include "payables/reports/movimientos_cxp.h"
+#include "payables/reports/ucxprepmovimientosfacturas.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

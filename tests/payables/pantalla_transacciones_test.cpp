@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QFileInfo>
 
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "payables/griddetallecontable.h"
-#include "payables/ucxpproregistrartransacciones.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "payables/screens/griddetallecontable.h"
+#include "payables/screens/ucxpproregistrartransacciones.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -5,15 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/errores.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "payables/posteotransaccionescxp.h"
-#include "payables/ucxpprorevisartransacciones.h"
-#include "payables/uproactualizartransaccionescxp.h"
+#include "payables/screens/ucxpprorevisartransacciones.h"
+#include "payables/screens/uproactualizartransaccionescxp.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-#include "core/uformas.h"
+#include "core/screens/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "fixture_posteo.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "payables/cxp_reglas.h"
 #include "platform/ui/numeros.h"
 #include "fixture_cxp.h"

@@ -7,18 +7,18 @@
 #include <QPushButton>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
-#include "payables/uprofacturascxp.h"
-#include "payables/uprorevisionfacturascxp.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
+#include "payables/screens/uprofacturascxp.h"
+#include "payables/screens/uprorevisionfacturascxp.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/posteofacturascxp.h"
-#include "purchasing/uproactualizacionfacturascxp.h"
+#include "purchasing/screens/uproactualizacionfacturascxp.h"
 #include "fixture_facturas.h"
 
 namespace {

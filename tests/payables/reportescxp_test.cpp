@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "fixture_cxp.h"
-#include "payables/reportes_cxp.h"
-#include "payables/ureportescxp.h"
+#include "payables/reports/reportes_cxp.h"
+#include "payables/reports/ureportescxp.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

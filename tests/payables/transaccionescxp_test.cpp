@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "fixture_transacciones.h"
 #include "platform/ui/numeros.h"
 

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/diario.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"
 #include "payroll/entradanomina.h"
 #include "payroll/mayor_nomina.h"
-#include "payroll/uprogenerarentrada.h"
+#include "payroll/screens/uprogenerarentrada.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/generacionnomina.h"
 #include "platform/db/query.h"

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <thread>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/calculonomina.h"
 #include "payroll/generacionnomina.h"

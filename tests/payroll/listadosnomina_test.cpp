@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <tuple>
 
-#include "core/globals.h"
-#include "payroll/ureplistadosnomina.h"
+#include "core/context/globals.h"
+#include "payroll/reports/ureplistadosnomina.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "payroll/urepmaestrosnomina.h"
+#include "core/context/globals.h"
+#include "payroll/reports/urepmaestrosnomina.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "support/datos.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/busquedas.h"
-#include "core/globals.h"
+#include "core/lookups/busquedas.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "payroll/nomina_reglas.h"
 #include "platform/db/connection.h"

@@ -12,16 +12,16 @@
 #include <mutex>
 #include <thread>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "payroll/chequesnomina.h"
 #include "payroll/debitonomina.h"
 #include "payroll/nominaelectronica.h"
-#include "payroll/uprodebitotransferenciaelectronica.h"
-#include "payroll/urepnominaelectronica.h"
-#include "payroll/urepvolantespago.h"
+#include "payroll/screens/uprodebitotransferenciaelectronica.h"
+#include "payroll/reports/urepnominaelectronica.h"
+#include "payroll/reports/urepvolantespago.h"
 #include "payroll/mayor_nomina.h"
-#include "payroll/uprogenerarcheque.h"
+#include "payroll/screens/uprogenerarcheque.h"
 #include "payroll/netonomina.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

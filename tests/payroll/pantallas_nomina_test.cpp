@@ -7,13 +7,13 @@
 #include <QTabWidget>
 #include <functional>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "payroll/nomina_reglas.h"
-#include "payroll/udefempleados.h"
-#include "payroll/udefnomina.h"
-#include "payroll/udeftiposnominas.h"
-#include "payroll/uprotransaccionesnomina.h"
+#include "payroll/screens/udefempleados.h"
+#include "payroll/screens/udefnomina.h"
+#include "payroll/screens/udeftiposnominas.h"
+#include "payroll/screens/uprotransaccionesnomina.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/codecombo.h"

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/generacionnomina.h"
-#include "payroll/uprocesosnomina.h"
+#include "payroll/screens/uprocesosnomina.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
 

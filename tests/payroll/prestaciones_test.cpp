@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 
 #include "banks/solicitudcheques.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "payroll/nomina_reglas.h"
 #include "payroll/mayor_nomina.h"
 #include "payroll/prestaciones.h"
-#include "payroll/uproprestaciones.h"
+#include "payroll/screens/uproprestaciones.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <functional>
 
-#include "core/globals.h"
-#include "payroll/urepnomina.h"
+#include "core/context/globals.h"
+#include "payroll/reports/urepnomina.h"
 #include "platform/db/error.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/criterios.h"
-#include "core/globals.h"
+#include "core/lookups/criterios.h"
+#include "core/context/globals.h"
 #include "payroll/seleccionnomina.h"
 #include "platform/db/query.h"
 #include "support/datos.h"

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "payroll/urepvolantespago.h"
+#include "core/context/globals.h"
+#include "payroll/reports/urepvolantespago.h"
 #include "platform/db/error.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

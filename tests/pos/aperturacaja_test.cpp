@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"

@@ -2,15 +2,15 @@
 
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "pos/conteocaja.h"
 #include "pos/cuadrecaja.h"
-#include "pos/reportecuadrecaja.h"
-#include "pos/urepcuadrecajaturno.h"
-#include "pos/urepcuadrecajaturno2.h"
+#include "pos/reports/reportecuadrecaja.h"
+#include "pos/reports/urepcuadrecajaturno.h"
+#include "pos/reports/urepcuadrecajaturno2.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"

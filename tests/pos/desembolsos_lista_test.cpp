@@ -3,13 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/desembolsos_lista.h"
-#include "pos/uproautorizardesembolsos.h"
-#include "pos/uprorevisardesembolsoscaja.h"
+#include "pos/screens/uproautorizardesembolsos.h"
+#include "pos/screens/uprorevisardesembolsoscaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

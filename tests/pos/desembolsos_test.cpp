@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/datamodulo.h"
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/datamodulo.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/desembolsos.h"
-#include "pos/uprodesembolsoscaja.h"
+#include "pos/screens/uprodesembolsoscaja.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

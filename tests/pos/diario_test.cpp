@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/diariodesembolsos.h"
-#include "pos/ucajrepdetallecontable.h"
-#include "pos/uproentradadesembolsos.h"
+#include "pos/reports/ucajrepdetallecontable.h"
+#include "pos/screens/uproentradadesembolsos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

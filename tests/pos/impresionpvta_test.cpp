@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include "core/errores.h"
-#include "core/formadocumento.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/screens/formadocumento.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
-#include "core/uframesolicitudreimpresion.h"
+#include "core/screens/uframesolicitudreimpresion.h"
 #include "fiscal/despacho.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/factura_prueba.h"
@@ -31,9 +31,9 @@
 #include "platform/report/report.h"
 #include "platform/system/system.h"
 #include "platform/ui/numeros.h"
-#include "pos/impresionpvta.h"
-#include "pos/reportespvta.h"
-#include "pos/upropuntoventa.h"
+#include "pos/reports/impresionpvta.h"
+#include "pos/reports/reportespvta.h"
+#include "pos/screens/upropuntoventa.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/golden.h"

@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
-#include "pos/uproabrircaja.h"
-#include "pos/uprocerrarcaja.h"
+#include "pos/screens/uproabrircaja.h"
+#include "pos/screens/uprocerrarcaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <QRegularExpression>
 
-#include "core/errores.h"
-#include "core/globals.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/query.h"

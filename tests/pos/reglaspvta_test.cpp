@@ -2,7 +2,7 @@
 // plan, without the window.
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/financiamiento.h"
 #include "platform/db/query.h"

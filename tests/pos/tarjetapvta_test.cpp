@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/textos.h"
 #include "invoicing/factura_prueba.h"
 #include "platform/db/query.h"
 #include "platform/system/inifile.h"
 #include "pos/tarjetapvta.h"
-#include "pos/upropuntoventa.h"
+#include "pos/screens/upropuntoventa.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/golden.h"

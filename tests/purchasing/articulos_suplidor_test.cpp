@@ -4,14 +4,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
-#include "purchasing/ureparticulossuplidor.h"
-#include "purchasing/urepcompra.h"
+#include "purchasing/reports/ureparticulossuplidor.h"
+#include "purchasing/reports/urepcompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -5,16 +5,16 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/ordenes_reglas.h"
-#include "purchasing/uproautorizacionordenescompra.h"
+#include "purchasing/screens/uproautorizacionordenescompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

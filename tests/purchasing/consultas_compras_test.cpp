@@ -8,19 +8,19 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/abrirformulario.h"
-#include "core/formadocumento.h"
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/uformas.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/formadocumento.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/uformas.h"
+#include "core/screens/ventanas.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/consultascompras.h"
-#include "purchasing/uconordenescompras.h"
-#include "purchasing/urepordenescompras.h"
+#include "purchasing/screens/uconordenescompras.h"
+#include "purchasing/reports/urepordenescompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

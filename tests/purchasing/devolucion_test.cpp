@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QCheckBox>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
-#include "purchasing/uproactualizacioncompras.h"
-#include "purchasing/uprodevolucioncompras.h"
+#include "purchasing/screens/uproactualizacioncompras.h"
+#include "purchasing/screens/uprodevolucioncompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -9,12 +9,12 @@
 #include <QTabWidget>
 
 #include "compras_prueba.h"
-#include "core/abrirformulario.h"
-#include "core/formadocumento.h"
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/uformas.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/formadocumento.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/uformas.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -22,10 +22,10 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/consultascompras.h"
 #include "purchasing/posteocompras.h"
-#include "purchasing/ucondevolucionescompra.h"
-#include "purchasing/uproactualizacioncompras.h"
-#include "purchasing/uprodevolucioncompras.h"
-#include "purchasing/urepdevolucionescompra.h"
+#include "purchasing/screens/ucondevolucionescompra.h"
+#include "purchasing/screens/uproactualizacioncompras.h"
+#include "purchasing/screens/uprodevolucioncompras.h"
+#include "purchasing/reports/urepdevolucionescompra.h"
 #include "support/fixture.h"
 
 namespace {

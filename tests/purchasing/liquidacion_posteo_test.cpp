@@ -2,19 +2,19 @@
 
 #include <functional>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "purchasing/liquidacion_posteo.h"
-#include "purchasing/urepcompra.h"
+#include "purchasing/reports/urepcompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/pantalla.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/ui/stringgrid.h"
-#include "purchasing/uliqactualizarrechazar.h"
-#include "purchasing/uliqrevisarliquidacion.h"
+#include "purchasing/screens/uliqactualizarrechazar.h"
+#include "purchasing/screens/uliqrevisarliquidacion.h"
 #include "platform/report/report.h"
 #include "platform/report/document.h"
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
-#include "purchasing/liquidacion_impresion.h"
+#include "purchasing/reports/liquidacion_impresion.h"
 #include "purchasing/liquidacion_reglas.h"
 #include "platform/report/report.h"
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-#include "purchasing/ordenes_impresion.h"
+#include "purchasing/reports/ordenes_impresion.h"
 #include "purchasing/ordenes_reglas.h"
 #include "support/datos.h"
 #include "support/fixture.h"

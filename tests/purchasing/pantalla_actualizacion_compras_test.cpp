@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/posteocompras.h"
-#include "purchasing/uproactualizacioncompras.h"
+#include "purchasing/screens/uproactualizacioncompras.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 

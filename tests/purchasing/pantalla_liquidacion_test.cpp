@@ -5,17 +5,17 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
 #include "core/textos.h"
-#include "core/variantes.h"
-#include "core/ventanas.h"
+#include "core/menu/variantes.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/liquidacion_reglas.h"
-#include "purchasing/uliqliquidacion.h"
+#include "purchasing/screens/uliqliquidacion.h"
 #include <QCheckBox>
 #include "support/datos.h"
 #include "support/fixture.h"

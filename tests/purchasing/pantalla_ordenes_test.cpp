@@ -7,16 +7,16 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
-#include "purchasing/uinvprocotizaciones.h"
-#include "purchasing/uproordenescompra.h"
+#include "purchasing/screens/uinvprocotizaciones.h"
+#include "purchasing/screens/uproordenescompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
-#include "purchasing/uprorecepcioncompras.h"
+#include "purchasing/screens/uprorecepcioncompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

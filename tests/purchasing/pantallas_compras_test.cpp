@@ -5,14 +5,14 @@
 #include <QPointer>
 #include <QTest>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/navegador.h"
 #include "platform/ui/ventanamaestra.h"
-#include "purchasing/uopesuplidores.h"
+#include "purchasing/screens/uopesuplidores.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/pedidosugerido_reglas.h"
-#include "purchasing/upedidosugerido.h"
-#include "purchasing/uproordenescompra.h"
+#include "purchasing/screens/upedidosugerido.h"
+#include "purchasing/screens/uproordenescompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

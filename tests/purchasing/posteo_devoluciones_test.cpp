@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "compras_prueba.h"
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
 #include "purchasing/posteocompras.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
 #include "purchasing/cxp_compras.h"

@@ -13,19 +13,19 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/umenuprincipal.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/umenuprincipal.h"
+#include "core/screens/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
-#include "purchasing/recepcion_impresion.h"
-#include "purchasing/uconrecepciones.h"
-#include "purchasing/uprorecepcioncompras.h"
+#include "purchasing/reports/recepcion_impresion.h"
+#include "purchasing/screens/uconrecepciones.h"
+#include "purchasing/screens/uprorecepcioncompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/maestros.h"
 #include "platform/db/connection.h"

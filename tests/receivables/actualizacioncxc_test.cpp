@@ -3,14 +3,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "core/ventanas.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/actualizacioncxc.h"
-#include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/screens/ucxcproactualizaciondocumentos.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 

@@ -10,15 +10,15 @@
 #include <QUrl>
 #include <tuple>
 
-#include "core/globals.h"
-#include "core/menu.h"
-#include "core/uformas.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/menu/menu.h"
+#include "core/screens/uformas.h"
+#include "core/screens/ventanas.h"
 #include "platform/office/xlsx.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "receivables/buro_reglas.h"
-#include "receivables/urepburocredito.h"
+#include "receivables/reports/urepburocredito.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -11,9 +11,9 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
@@ -22,9 +22,9 @@
 #include "platform/ui/stringgrid.h"
 #include "pos/cuadrecaja.h"
 #include "receivables/cobradores_reglas.h"
-#include "receivables/ucxcproactualizarrecibocobradores.h"
-#include "receivables/ucxcprorecibocobradores.h"
-#include "receivables/uprorevisarrecibocobradores.h"
+#include "receivables/screens/ucxcproactualizarrecibocobradores.h"
+#include "receivables/screens/ucxcprorecibocobradores.h"
+#include "receivables/screens/uprorevisarrecibocobradores.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

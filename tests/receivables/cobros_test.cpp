@@ -11,16 +11,16 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "receivables/cobros_reportes.h"
-#include "receivables/urepcobros.h"
+#include "receivables/reports/urepcobros.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/abrirformulario.h"
-#include "core/documentoorigen.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/documentoorigen.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -18,9 +18,9 @@
 #include "platform/ui/stringgrid.h"
 #include "receivables/consultaavanzadacxc.h"
 #include "receivables/posteocxc.h"
-#include "receivables/uconcuentasporcobraravanzada.h"
-#include "receivables/ucxcprotransacciones.h"
-#include "receivables/urepestadocuentas.h"
+#include "receivables/screens/uconcuentasporcobraravanzada.h"
+#include "receivables/screens/ucxcprotransacciones.h"
+#include "receivables/reports/urepestadocuentas.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/documento.h"
-#include "core/globals.h"
+#include "core/documents/documento.h"
+#include "core/context/globals.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "receivables/contablerecibo.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
@@ -10,7 +10,7 @@
 #include "receivables/recibo_reglas.h"
 #include "receivables/recibosnulos.h"
 #include "receivables/transaccionescxc.h"
-#include "receivables/uproautorizardescuentos.h"
+#include "receivables/screens/uproautorizardescuentos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

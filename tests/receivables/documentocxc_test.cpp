@@ -9,15 +9,15 @@
 #include <QMdiArea>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "receivables/cargos_reglas.h"
 #include "receivables/documentocxc.h"
-#include "receivables/ucxcprotransacciones.h"
-#include "payables/griddetallecontable.h"
+#include "receivables/screens/ucxcprotransacciones.h"
+#include "payables/screens/griddetallecontable.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -7,8 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/report/correo.h"
@@ -16,7 +16,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "receivables/estadocuenta_cxc.h"
-#include "receivables/urepestadocuentas.h"
+#include "receivables/reports/urepestadocuentas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

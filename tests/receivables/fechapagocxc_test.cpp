@@ -8,16 +8,16 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/fechapagocxc.h"
-#include "receivables/upromodificacionfechapago.h"
+#include "receivables/screens/upromodificacionfechapago.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/parametros.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/context/parametros.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
@@ -25,8 +25,8 @@
 #include "receivables/descuentos_reglas.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
-#include "receivables/uframefacturascliente.h"
-#include "receivables/uprotransacciones.h"
+#include "receivables/screens/uframefacturascliente.h"
+#include "receivables/screens/uprotransacciones.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "core/globals.h"
-#include "core/uframesolicitudreimpresion.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/uframesolicitudreimpresion.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -17,7 +17,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "receivables/impresionrecibo.h"
-#include "receivables/uprotransacciones.h"
+#include "receivables/screens/uprotransacciones.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/informe.h"

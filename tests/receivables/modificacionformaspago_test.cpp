@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"

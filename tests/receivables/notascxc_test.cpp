@@ -9,14 +9,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/formadocumento.h"
-#include "core/globals.h"
-#include "core/numeracion.h"
-#include "core/uframesolicitudreimpresion.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/screens/formadocumento.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/screens/uframesolicitudreimpresion.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
-#include "payables/griddetallecontable.h"
+#include "payables/screens/griddetallecontable.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -25,7 +25,7 @@
 #include "receivables/notascxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
-#include "receivables/uproregistronotas.h"
+#include "receivables/screens/uproregistronotas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

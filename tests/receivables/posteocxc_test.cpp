@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "core/actualizacion.h"
-#include "core/globals.h"
+#include "core/database/actualizacion.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"

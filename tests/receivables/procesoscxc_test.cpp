@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/errores.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -14,8 +14,8 @@
 #include "receivables/cierre_cxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
-#include "receivables/udesactualizaciontransaccionescxc.h"
-#include "receivables/uprogeneracioncargo.h"
+#include "receivables/screens/udesactualizaciontransaccionescxc.h"
+#include "receivables/screens/uprogeneracioncargo.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "receivables/recibo_reglas.h"

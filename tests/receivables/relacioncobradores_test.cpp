@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/stringgrid.h"
 #include "receivables/recibo_reglas.h"
 #include "receivables/relacioncobradores.h"
-#include "receivables/uprorelacioncobradores.h"
+#include "receivables/screens/uprorelacioncobradores.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "datoscxc.h"
 #include "platform/report/correo.h"
 #include "platform/report/document.h"
@@ -21,8 +21,8 @@
 #include "receivables/cargos_reglas.h"
 #include "receivables/reportescxc.h"
 #include "receivables/seguimiento_reglas.h"
-#include "receivables/urepantiguedadcxc.h"
-#include "receivables/ureportescxc.h"
+#include "receivables/reports/urepantiguedadcxc.h"
+#include "receivables/reports/ureportescxc.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/informe.h"

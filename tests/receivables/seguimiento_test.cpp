@@ -4,14 +4,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/globals.h"
-#include "core/ventanas.h"
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
 #include "receivables/seguimiento_reglas.h"
-#include "receivables/urepseguimiento.h"
+#include "receivables/reports/urepseguimiento.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"

@@ -8,16 +8,16 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "core/abrirformulario.h"
-#include "core/errores.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/errores.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/recuperarfactura.h"
-#include "invoicing/uprofacturas.h"
+#include "invoicing/screens/uprofacturas.h"
 #include "cotizaciones_prueba.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "sales/consultafacturas.h"
-#include "sales/uconfacturas.h"
+#include "sales/screens/uconfacturas.h"
 
 namespace {
 

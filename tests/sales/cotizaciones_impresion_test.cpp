@@ -4,17 +4,17 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "cotizaciones_prueba.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "sales/cotizaciones.h"
-#include "sales/cotizaciones_impresion.h"
+#include "sales/reports/cotizaciones_impresion.h"
 #include "sales/reportesventas.h"
-#include "sales/ufacprocotizaciones.h"
-#include "sales/urepcotizaciones.h"
+#include "sales/screens/ufacprocotizaciones.h"
+#include "sales/reports/urepcotizaciones.h"
 #include "support/informe.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // "A1" taxed (price 118, wholesale price 100, average cost 50) and "A2" untaxed (price 100,
 // average cost 40). Typed prices include the tax; the location issues fiscal receipts.
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/documento.h"
-#include "core/errores.h"
+#include "core/documents/documento.h"
+#include "core/context/errores.h"
 #include "cotizaciones_prueba.h"
 #include "invoicing_variants/prefacturas_reglas.h"
 #include "sales/cotizaciones.h"

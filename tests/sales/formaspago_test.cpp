@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/errores.h"
+#include "core/context/errores.h"
 #include "cotizaciones_prueba.h"
 #include "invoicing/factura_prueba.h"
 #include "pos/cuadrecaja.h"
 #include "sales/formaspago_factura.h"
-#include "sales/ucambiovendedorfactura.h"
-#include "sales/upromodificacionformaspagoft.h"
+#include "sales/screens/ucambiovendedorfactura.h"
+#include "sales/screens/upromodificacionformaspagoft.h"
 #include "sales/vendedorfactura.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"

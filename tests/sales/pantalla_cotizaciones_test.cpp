@@ -12,14 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/abrirformulario.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "cotizaciones_prueba.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
-#include "sales/ufacprocotizaciones.h"
+#include "sales/screens/ufacprocotizaciones.h"
 
 namespace {
 

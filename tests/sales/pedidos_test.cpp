@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/abrirformulario.h"
-#include "core/errores.h"
-#include "core/menu.h"
-#include "core/ventanas.h"
+#include "core/screens/abrirformulario.h"
+#include "core/context/errores.h"
+#include "core/menu/menu.h"
+#include "core/screens/ventanas.h"
 #include "cotizaciones_prueba.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/report/report.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/stringgrid.h"
 #include "sales/cotizaciones.h"
 #include "sales/pedidos.h"
-#include "sales/upropedidos.h"
+#include "sales/screens/upropedidos.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
-#include "core/esquemas.h"
-#include "core/globals.h"
+#include "core/database/esquemas.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/datamodulo.h"
+#include "core/context/datamodulo.h"
 #include "platform/db/connection.h"
 #include "platform/ui/messages.h"
 

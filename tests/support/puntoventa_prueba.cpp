@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "core/globals.h"
+#include "core/context/globals.h"
 #include "core/maestros.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,0 +1,229 @@
+#include "core/documents/documento.h"
+
+#include <QDate>
+#include <QTime>
+
+#include "core/cuadrecontable.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/documents/numeracion.h"
+#include "core/context/parametros.h"
+#include "core/documents/procesos.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// Binds the document key under the names the statements below use.
+db::Query& clave(db::Query& q, const QString& columnaNumero, const ClaveDocumento& k)
+{
+    q.sql(" where cia_codigo = :k_cia and loc_codigo = :k_loc")
+        .sql("   and tdo_codigo = :k_tdo and " + columnaNumero + " = :k_num")
+        .bind("k_cia", k.cia_codigo)
+        .bind("k_loc", k.loc_codigo)
+        .bind("k_tdo", k.tdo_codigo)
+        .bind("k_num", k.numero);
+    return q;
+}
+
+QStringList columnas(const CamposFila& f)
+{
+    QStringList out;
+    out.reserve(f.size());
+    for (const auto& [col, valor] : f) out << col;
+    return out;
+}
+
+}  // namespace
+
+GrabadorDocumento::GrabadorDocumento(TablasDocumento tablas) : t_(std::move(tablas)) {}
+
+void GrabadorDocumento::paso(Paso p)
+{
+    if (trasPaso) trasPaso(p);
+}
+
+bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
+{
+    error_.clear();
+    bool fallo = false;
+    ClaveDocumento k{d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
+                     d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo, d.tdo_codigo,
+                     d.numero};
+    try {
+        if (verificar) verificar(c);
+        paso(Paso::Verificar);
+
+        db::Transaction tr(c);
+        bool existe = false;
+        if (k.numero > 0) {
+            db::Query q(c);
+            q.sql("select * from " + t_.encabezado);
+            // Locked until the save ends: a posting committed by another workstation meanwhile
+            // is seen by alModificar, and none can start until this save is done.
+            clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
+            existe = !q.isEmpty();
+            if (existe && alModificar) alModificar(q.row());
+        }
+        if (antesDeLineas) antesDeLineas(c, k);
+        paso(Paso::Preparar);
+
+        // Drawn last before the numbered rows, so the counter row stays locked briefly.
+        // A missing counter is reported once, in the saver's cancellation message.
+        if (k.numero <= 0)
+            k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
+        paso(Paso::Numero);
+
+        CamposFila encabezado = d.encabezado;
+        if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
+        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe);
+        paso(Paso::Encabezado);
+
+        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        paso(Paso::Lineas);
+
+        if (despuesDeLineas) despuesDeLineas(c, k, existe);
+        paso(Paso::Dependientes);
+
+        if (contables && !t_.contable.isEmpty()) {
+            if (const auto filas = contables(c, k)) {
+                cuadre::Exigir(*filas, mensajeDescuadre);
+                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
+            }
+        }
+        paso(Paso::Contables);
+
+        if (!d.proceso.isEmpty())
+            RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
+                                      d.comentario, false);
+        paso(Paso::Bitacora);
+
+        tr.commit();
+    } catch (const db::Error& e) {
+        fallo = true;
+        error_ = e.text();
+    } catch (const std::exception& e) {
+        qWarning("Grabación de documento: %s", e.what());
+        fallo = true;
+        error_ = db::databaseFailureText();
+    }
+    if (fallo) {
+        ui::mostrarError(mensajeCancelado + error_);
+        return false;
+    }
+    d.numero = k.numero;
+    d.cia_codigo = k.cia_codigo;
+    d.loc_codigo = k.loc_codigo;
+    return true;
+}
+
+void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
+                                           const CamposFila& encabezado,
+                                           const CamposFila& alCrear, bool existe)
+{
+    QDate hoy = QDate::currentDate();
+    QString hora = QTime::currentTime().toString("hh:mm:ss");
+    if (relojServidor) {
+        const QDateTime ahora = MomentoServidor(c);
+        hoy = ahora.date();
+        hora = ahora.time().toString("hh:mm:ss");
+    }
+    db::Query q(c);
+    if (existe) {
+        QStringList sets;
+        for (const auto& [col, valor] : encabezado) {
+            sets << col + " = :" + col;
+            q.bind(col, valor);
+        }
+        if (auditoria) {
+            sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
+                 << "hora_mod = :hora_mod";
+            q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
+        }
+        q.sql("update " + t_.encabezado + " set " + sets.join(", "));
+        clave(q, t_.numero, k).exec();
+        return;
+    }
+    QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
+                     "fecha_add", "hora_add"};
+    q.bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind(t_.numero, k.numero)
+        .bind("usr_codigo_add", gs_usr_codigo)
+        .bind("fecha_add", hoy)
+        .bind("hora_add", hora);
+    for (const auto& [col, valor] : encabezado + alCrear) {
+        cols << col;
+        q.bind(col, valor);
+    }
+    q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")")
+        .sql("values (:" + cols.join(", :") + ")")
+        .exec();
+}
+
+void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
+                              const QString& columnaItem, const ClaveDocumento& k,
+                              const QList<CamposFila>& filas)
+{
+    const QStringList claveCols{"cia_codigo", "loc_codigo", "tdo_codigo", columnaNumero,
+                                columnaItem};
+    const QStringList propias = filas.isEmpty() ? QStringList() : columnas(filas.first());
+    QStringList sets;
+    for (const QString& col : propias) sets << col + " = excluded." + col;
+    const QString cabeza = "insert into " + tabla + " (" + (claveCols + propias).join(", ") + ")";
+    const QString cola = " on conflict (" + claveCols.join(", ") + ") do " +
+                         (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", "));
+
+    for (qsizetype desde = 0; desde < filas.size();
+         desde += GrabadorDocumento::kFilasPorSentencia) {
+        const qsizetype hasta =
+            std::min<qsizetype>(filas.size(), desde + GrabadorDocumento::kFilasPorSentencia);
+        db::Query q(c);
+        q.sql(cabeza)
+            .bind("k_cia", k.cia_codigo)
+            .bind("k_loc", k.loc_codigo)
+            .bind("k_tdo", k.tdo_codigo)
+            .bind("k_num", k.numero);
+        QStringList valores;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const CamposFila& f = filas.at(i);
+            if (columnas(f) != propias)
+                throw db::Error("Las líneas del documento no tienen las mismas columnas.");
+            const QString n = QString::number(i + 1);
+            QStringList v{":k_cia", ":k_loc", ":k_tdo", ":k_num", ":i" + n};
+            q.bind("i" + n, i + 1);
+            for (const auto& [col, valor] : f) {
+                v << ":f" + n + "_" + col;
+                q.bind("f" + n + "_" + col, valor);
+            }
+            valores << "(" + v.join(", ") + ")";
+        }
+        q.sql("values " + valores.join(",\n       ")).sql(cola).exec();
+    }
+
+    db::Query b(c);
+    b.sql("delete from " + tabla);
+    clave(b, columnaNumero, k).sql("   and " + columnaItem + " > :ultimo").bind("ultimo", filas.size());
+    b.exec();
+}
+
+qint64 SiguienteNumeroLibre(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
+                            const QString& columnaNumero, bool avisar)
+{
+    for (;;) {
+        const qint64 numero = SiguienteNumeroDocumento(c, tdo_codigo, avisar);
+        db::Query q(c);
+        q.sql("select 1 as hay from " + tabla)
+            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo = :tdo_codigo and " + columnaNumero + " = :numero")
+            .sql(" limit 1")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("loc_codigo", gs_loc_codigo)
+            .bind("tdo_codigo", tdo_codigo)
+            .bind("numero", numero)
+            .open();
+        if (q.isEmpty()) return numero;
+    }
+}

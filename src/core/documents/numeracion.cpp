@@ -1,0 +1,179 @@
+#include "core/documents/numeracion.h"
+
+#include "core/context/datamodulo.h"
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+const QString kSinSecuencia = "Secuencia de documento no encontrada.";
+
+void validarTipo(const QString& tdo_codigo)
+{
+    if (tdo_codigo.trimmed().isEmpty()) throw db::Error("Tipo de documento no valido.");
+}
+
+QString localidadOActual(const QString& loc_codigo)
+{
+    const QString loc = loc_codigo.trimmed();
+    return loc.isEmpty() ? gs_loc_codigo : loc;
+}
+
+// Advances the document counter and returns the new value; 0 when the row does not exist.
+// The update both reads and writes, so the row stays locked until the caller's transaction ends.
+qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
+                                 const QString& loc_codigo)
+{
+    db::Query q(c);
+    q.sql("update secuencia_documentos_loc")
+        .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
+        .sql(" where cia_codigo = :cia_codigo")
+        .sql("   and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo")
+        .sql(" returning tdo_secuencia")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("loc_codigo", loc_codigo)
+        .bind("tdo_codigo", tdo_codigo)
+        .open();
+    return q.isEmpty() ? 0 : q.integer("tdo_secuencia");
+}
+
+}  // namespace
+
+qint64 SiguienteNumeroDocumento(const QString& tdo_codigo)
+{
+    validarTipo(tdo_codigo);
+    return SiguienteNumeroDocumento(Conexion(), tdo_codigo);
+}
+
+qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar)
+{
+    validarTipo(tdo_codigo);
+    const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, gs_loc_codigo);
+    if (numero == 0) {
+        if (avisar) ui::informar(kSinSecuencia + "!");
+        throw db::Error(kSinSecuencia);
+    }
+    return numero;
+}
+
+qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo)
+{
+    validarTipo(tdo_codigo);
+    return IncrementarSecuenciaDocumento(Conexion(), tdo_codigo, loc_codigo);
+}
+
+qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
+                                     const QString& loc_codigo)
+{
+    validarTipo(tdo_codigo);
+    const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, localidadOActual(loc_codigo));
+    if (numero == 0) {
+        ui::informar(kSinSecuencia);
+        throw Rechazo(QString());
+    }
+    return numero;
+}
+
+qint64 ConsultarSiguienteNumero(const QString& tdo_codigo)
+{
+    validarTipo(tdo_codigo);
+    return ConsultarSiguienteNumero(Conexion(), tdo_codigo);
+}
+
+qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
+                                const QString& columnaNumero)
+{
+    validarTipo(tdo_codigo);
+    for (;;) {
+        db::Query q(c);
+        q.sql("select coalesce(tdo_secuencia, 0) + 1 as secuencia")
+            .sql("  from secuencia_documentos_loc")
+            .sql(" where cia_codigo = :cia_codigo")
+            .sql("   and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo = :tdo_codigo")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("loc_codigo", gs_loc_codigo)
+            .bind("tdo_codigo", tdo_codigo)
+            .open();
+        if (q.isEmpty()) throw db::Error(kSinSecuencia);
+        const qint64 numero = q.integer("secuencia");
+
+        // Table and column come from the program's own document kinds, never from input.
+        db::Query f(c);
+        f.sql("select 1 as hay from " + tabla)
+            .sql(" where cia_codigo = :cia_codigo")
+            .sql("   and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo = :tdo_codigo")
+            .sql("   and " + columnaNumero + " = :fac_codigo")
+            .sql(" limit 1")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("loc_codigo", gs_loc_codigo)
+            .bind("tdo_codigo", tdo_codigo)
+            .bind("fac_codigo", numero)
+            .open();
+        if (f.isEmpty()) return numero;
+        IncrementarSecuenciaDocumento(c, tdo_codigo, gs_loc_codigo);
+    }
+}
+
+qint64 SiguienteSecuenciaDiario(const QString& cdi_codigo, const QString& loc_codigo)
+{
+    if (cdi_codigo.trimmed().isEmpty()) throw db::Error("Código de diario no válido.");
+    return SiguienteSecuenciaDiario(Conexion(), cdi_codigo, loc_codigo);
+}
+
+qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
+                                const QString& loc_codigo)
+{
+    const QString loc = localidadOActual(loc_codigo);
+    if (cdi_codigo.trimmed().isEmpty()) throw db::Error("Código de diario no válido.");
+    // One statement creates the counter at 1 or advances it, so two workstations using a code
+    // for the first time at the same moment cannot both insert it.
+    db::Query q(c);
+    q.sql("insert into codigos_diario_localidad")
+        .sql("  (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia, loc_descripcion)")
+        .sql("values (:cia_codigo, :loc_codigo, :cdi_codigo, 1,")
+        .sql("  (select loc_descripcion from localidades")
+        .sql("    where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo))")
+        .sql("on conflict (cia_codigo, loc_codigo, cdi_codigo) do update")
+        .sql("   set cdl_secuencia = coalesce(codigos_diario_localidad.cdl_secuencia, 0) + 1")
+        .sql("returning cdl_secuencia")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("loc_codigo", loc)
+        .bind("cdi_codigo", cdi_codigo)
+        .open();
+    return q.integer("cdl_secuencia");
+}
+
+qint64 SiguienteSecuencia(const QString& sec_codigo, bool crear)
+{
+    return SiguienteSecuencia(Conexion(), sec_codigo, crear);
+}
+
+qint64 SiguienteSecuencia(db::Connection& c, const QString& sec_codigo, bool crear)
+{
+    db::Query q(c);
+    if (crear) {
+        // A counter created here starts at 0 and hands out 1 at once.
+        q.sql("insert into secuencias (cia_codigo, sec_codigo, sec_ultimo)")
+            .sql("values (:cia_codigo, :sec_codigo, 1)")
+            .sql("on conflict (cia_codigo, sec_codigo) do update")
+            .sql("   set sec_ultimo = coalesce(secuencias.sec_ultimo, 0) + 1")
+            .sql("returning sec_ultimo");
+    } else {
+        q.sql("update secuencias")
+            .sql("   set sec_ultimo = coalesce(sec_ultimo, 0) + 1")
+            .sql(" where cia_codigo = :cia_codigo")
+            .sql("   and sec_codigo = :sec_codigo")
+            .sql(" returning sec_ultimo");
+    }
+    q.bind("cia_codigo", gs_cia_codigo).bind("sec_codigo", sec_codigo).open();
+    if (q.isEmpty()) {
+        ui::mostrarError("Error buscando la secuencia: " + sec_codigo);
+        throw Rechazo(QString());
+    }
+    return q.integer("sec_ultimo");
+}

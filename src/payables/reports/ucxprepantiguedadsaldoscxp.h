@@ -1,0 +1,43 @@
+#pragma once
+
+// "Reporte de Antiguedad de Saldos por Suplidores ()": the aging of the purchase debts by
+// supplier at a cut-off date, detailed by document row or one line per supplier.
+
+#include "core/reports/ureportecriterios.h"
+#include "platform/db/row.h"
+
+class QCheckBox;
+class QLineEdit;
+
+struct FormatoAntiguedadCxp {
+    bool detallado = true;
+    QString moneda;  // only the captions: amounts are summed as stored
+    QString corte;   // the cut-off as typed
+    QString tipoSuplidor;
+};
+
+std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas,
+                                                     EncabezadoReporte e,
+                                                     const FormatoAntiguedadCxp& f);
+
+class TFCxpRepAntiguedadSaldosCxp : public TFRepCriterios {
+    Q_OBJECT
+  public:
+    explicit TFCxpRepAntiguedadSaldosCxp(QWidget* parent = nullptr);
+
+    QLineEdit* editloc_codigo = nullptr;
+    QLineEdit* editlocalidad = nullptr;
+    QLineEdit* edittsu_codigo = nullptr;
+    QLineEdit* edittiposuplidor = nullptr;
+    QLineEdit* editsup_codigo = nullptr;
+    QLineEdit* editSuplidor = nullptr;
+    QLineEdit* editmon_codigo = nullptr;
+    QLineEdit* editmoneda = nullptr;
+    QLineEdit* editsimbolo = nullptr;
+    ui::DateEdit* editcxp_fecha_corte = nullptr;
+    QCheckBox* cbNovencido = nullptr;
+
+  protected:
+    std::unique_ptr<report::Report> generarReporte() override;
+    void valoresIniciales() override;
+};
