@@ -11,6 +11,7 @@
 
 #include "comun.h"
 #include "core/database/esquemas.h"
+#include "nomina_semilla.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/calculonomina.h"
 #include "payroll/generacionnomina.h"
@@ -32,59 +33,9 @@ struct Entorno : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& c = datos->principal();
-        c.execRaw("insert into parametros_nom (cia_codigo, par_constante_salario,"
-                  " par_afp_empleador, par_afp_empleado, par_afp_tope_salario, par_sfs_empleador,"
-                  " par_sfs_empleado, par_sfs_tope_salario, par_accidente_trabajo,"
-                  " par_riesgo_laboral_tope_sal, par_infotep)"
-                  " values ('01', 23.83, 7.1, 2.87, 300000, 7.09, 3.04, 150000, 1.2, 60000, 1)");
-        bench::llenar(c, "insert into escalas_isr (cia_codigo, esc_codigo, esc_desde, esc_hasta,"
-                         " esc_porciento)",
-                      4, 5, [](int i) {
-                          const double d[] = {0, 416220, 624329, 867123};
-                          const double h[] = {416220, 624329, 867123, 0};
-                          const double p[] = {0, 15, 20, 25};
-                          return QVariantList{"01", QString::number(i + 1), d[i], h[i], p[i]};
-                      });
-        c.execRaw("insert into tipos_nominas (cia_codigo, tno_codigo, tno_descripcion,"
-                  " tno_frecuencia) values ('01', 'QUIN', 'QUINCENAL', 'Q')");
-        db::Query(c)
-            .sql("insert into tipos_nominas_periodos (cia_codigo, tno_codigo, loc_codigo, tno_ano,")
-            .sql(" tno_periodo, tno_fecha_inicio, tno_fecha_fin, tno_estado)")
-            .sql(" values ('01', 'QUIN', '01', 2025, 1, :i, :f, 'P')")
-            .bind("i", QDate(2025, 1, 1))
-            .bind("f", QDate(2025, 1, 15))
-            .exec();
-        QStringList tipos = {"SUE", "ISR", "AFP", "SFS"};
-        for (int k = 1; k <= kRecurrentes; ++k) tipos << recurrente(k);
-        bench::llenar(c, "insert into tipos_transacciones (cia_codigo, ttr_codigo, ttr_descripcion,"
-                         " ttr_origen, ttr_afecta_isr, ttr_afecta_regalia)",
-                      static_cast<int>(tipos.size()), 6, [&](int i) {
-                          const bool ingreso = i == 0 || (i >= 4 && i % 2 == 0);
-                          return QVariantList{"01", tipos[i], tipos[i], ingreso ? "I" : "D",
-                                              ingreso ? "S" : "N", "N"};
-                      });
-        bench::llenar(c, "insert into tipos_transacciones_nominas (cia_codigo, ttr_codigo,"
-                         " tno_codigo, ttn_frecuencia_activacion)",
-                      static_cast<int>(tipos.size()), 4,
-                      [&](int i) { return QVariantList{"01", tipos[i], "QUIN", "T"}; });
-        for (const auto& [etr, ttr] : {std::pair<QString, QString>{"1", "SUE"}, {"2", "ISR"},
-                                       {"4", "AFP"}, {"9", "SFS"}})
-            db::Query(c)
-                .sql("update equivalencias_transacciones set ttr_codigo = :t")
-                .sql(" where cia_codigo = '01' and etr_codigo = :e")
-                .bind("t", ttr)
-                .bind("e", etr)
-                .exec();
-        bench::llenar(c, "insert into empleados (cia_codigo, emp_codigo, emp_nombres, emp_tipo,"
-                         " emp_estado, loc_codigo, emp_sueldo, emp_fecha_ingreso,"
-                         " emp_ind_impuesto, emp_ind_afp, emp_ind_sfs, emp_pago_cheque)",
-                      kEmpleados, 12, [](int i) {
-                          return QVariantList{"01", empleado(i), "EMPLEADO", "F", "A", "01",
-                                              sueldo(i), QDate(2020, 1, 15), "S", "S", "S", "N"};
-                      });
-        bench::llenar(c, "insert into empleados_tipos_nominas (cia_codigo, emp_codigo, tno_codigo)",
-                      kEmpleados, 3,
-                      [](int i) { return QVariantList{"01", empleado(i), "QUIN"}; });
+        QStringList recurrentes;
+        for (int k = 1; k <= kRecurrentes; ++k) recurrentes << recurrente(k);
+        bench::sembrarNominaQuincenal(c, kEmpleados, recurrentes, empleado, sueldo);
         bench::llenar(c, "insert into transacciones_empleados (cia_codigo, ttr_codigo, emp_codigo,"
                          " tem_monto_original, tem_monto_cuota, tem_balance,"
                          " ttr_frecuencia_activacion, tem_estado)",
