@@ -149,6 +149,7 @@ struct EntornoLote : bench::BaseDatos {
         for (int k = 1; k <= kRecurrentesLote; ++k) recurrentes << recurrenteLote(k);
         bench::sembrarNominaQuincenal(c, kEmpleadosLote, recurrentes, empleadoLote,
                                       [](int i) { return 20000.0 + (i % 50) * 1000.25; });
+        const QStringList tipos = QStringList{"SUE", "ISR", "AFP", "SFS"} + recurrentes;
         bench::llenar(c, "insert into transacciones_empleados (cia_codigo, ttr_codigo, emp_codigo,"
                          " tem_monto_original, tem_monto_cuota, tem_balance,"
                          " ttr_frecuencia_activacion, tem_estado)",
