@@ -71,7 +71,8 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<Q
                          (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")));
 }
 
-void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas)
+void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                   const QString& siExiste)
 {
-    insertarFilasEnLotes(c, tabla, filas, QString());
+    insertarFilasEnLotes(c, tabla, filas, siExiste);
 }

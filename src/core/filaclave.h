@@ -21,5 +21,7 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<Q
                           const QStringList& clave);
 
 // New rows of one table, several per statement: every row holds the same columns. A row whose
-// key exists fails the statement, as a single insert would.
-void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas);
+// key exists fails the statement, as a single insert would, unless siExiste says what it does
+// instead ("on conflict (...) do update set ..."; table, columns and tail come from code).
+void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                   const QString& siExiste = QString());

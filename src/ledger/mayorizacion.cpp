@@ -10,6 +10,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
+#include "core/filaclave.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
 #include "ledger/lineascontables.h"
@@ -145,7 +146,6 @@ void sumarSaldo(SumasNivel& s, const QString& clave, const QVariantList& valores
 // a list of rows per statement.
 void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
 {
-    constexpr int kFilasPorSentencia = 200;
     QStringList columnas = n.columnas;
     columnas << "pfi_ano" << "dpf_codigo" << "cat_codigo";
     // Written in the keys' order, the same from run to run.
@@ -153,45 +153,33 @@ void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
     std::iota(orden.begin(), orden.end(), 0);
     std::sort(orden.begin(), orden.end(),
               [&sumas](qsizetype a, qsizetype b) { return sumas.claves[a] < sumas.claves[b]; });
-    QList<SumaSaldo> filas;
+    QList<QVariantHash> filas;
     filas.reserve(orden.size());
-    for (const qsizetype i : orden) filas << sumas.filas[i];
-    for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
-        const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
-        db::Query q(c);
-        QStringList tuplas;
-        for (qsizetype f = desde; f < hasta; ++f) {
-            const SumaSaldo& x = filas[f];
-            const QString p = "f" + QString::number(f - desde) + "_";
-            QStringList marcas;
-            for (int i = 0; i < n.columnas.size(); ++i) {
-                marcas << ":" + p + QString::number(i);
-                q.bind(p + QString::number(i), x.clave[i]);
-            }
-            marcas << ":" + p + "ano" << ":" + p + "per" << ":" + p + "cat" << "0"
-                   << ":" + p + "d" << ":" + p + "c" << ":" + p + "b" << "0" << "0" << "0";
-            q.bind(p + "ano", x.ano)
-                .bind(p + "per", x.periodo)
-                .bind(p + "cat", x.cuenta)
-                .bind(p + "d", x.debito / 100.0)
-                .bind(p + "c", x.credito / 100.0)
-                .bind(p + "b", (x.debito - x.credito) / 100.0);
-            tuplas << "(" + marcas.join(", ") + ")";
-        }
-        // Table and columns come from the fixed list of levels, never from input.
-        q.sql("insert into " + n.tabla + " (" + columnas.join(", ") + ",")
-            .sql("  acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,")
-            .sql("  acc_debito_mes_anterior, acc_credito_mes_anterior, acc_balance_mes_anterior)")
-            .sql("values " + tuplas.join(", "))
-            .sql("on conflict (" + columnas.join(", ") + ") do update")
-            .sql("   set acc_debito = coalesce(" + n.tabla + ".acc_debito, 0) + excluded.acc_debito,")
-            .sql("       acc_credito = coalesce(" + n.tabla +
-                 ".acc_credito, 0) + excluded.acc_credito,")
-            .sql("       acc_balance_actual = coalesce(" + n.tabla + ".acc_balance_anterior, 0)")
-            .sql("         + coalesce(" + n.tabla + ".acc_debito, 0) + excluded.acc_debito")
-            .sql("         - coalesce(" + n.tabla + ".acc_credito, 0) - excluded.acc_credito")
-            .exec();
+    for (const qsizetype i : orden) {
+        const SumaSaldo& x = sumas.filas[i];
+        QVariantHash f;
+        for (int k = 0; k < n.columnas.size(); ++k) f.insert(n.columnas[k], x.clave[k]);
+        f.insert("pfi_ano", x.ano);
+        f.insert("dpf_codigo", x.periodo);
+        f.insert("cat_codigo", x.cuenta);
+        f.insert("acc_balance_anterior", 0);
+        f.insert("acc_debito", x.debito / 100.0);
+        f.insert("acc_credito", x.credito / 100.0);
+        f.insert("acc_balance_actual", (x.debito - x.credito) / 100.0);
+        f.insert("acc_debito_mes_anterior", 0);
+        f.insert("acc_credito_mes_anterior", 0);
+        f.insert("acc_balance_mes_anterior", 0);
+        filas << f;
     }
+    // Table and columns come from the fixed list of levels, never from input.
+    const QString& t = n.tabla;
+    InsertarFilas(c, t, filas,
+                  " on conflict (" + columnas.join(", ") + ") do update" +
+                      " set acc_debito = coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito," +
+                      " acc_credito = coalesce(" + t + ".acc_credito, 0) + excluded.acc_credito," +
+                      " acc_balance_actual = coalesce(" + t + ".acc_balance_anterior, 0)" +
+                      " + coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito" +
+                      " - coalesce(" + t + ".acc_credito, 0) - excluded.acc_credito");
 }
 
 // Takes the amounts back out of an existing row; false when the row is missing.
