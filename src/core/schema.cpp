@@ -25,9 +25,9 @@ void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valor
 // One company, its division and location, the base currency, the inventory parameters and the
 // common document types with their counters and page model, so a fresh installation can work at
 // once (a cash desk opens in the location's division, an invoice prints). Location 01 works
-// with fiscal receipts (NCF) as a Dominican shop does: its invoice and purchase types carry an
-// NCF type, and each class has a counter the shop sets to the range the tax authority granted
-// it.
+// with fiscal receipts (NCF) as a Dominican shop does: its invoice, sales return and purchase
+// types carry an NCF type, and each class has a counter the shop sets to the range the tax
+// authority granted it.
 void datosInicialesCore(db::Connection& c)
 {
     insertar(c, "monedas", {{"mon_codigo", "RD$"}, {"mon_descripcion", "PESO DOMINICANO"}});
@@ -54,8 +54,8 @@ void datosInicialesCore(db::Connection& c)
                                 {"loc_tipo_financiera", "N"}});
     insertar(c, "parametros_inv", {{"cia_codigo", "01"}, {"par_costo_utilizado", "P"}});
 
-    // The NCF types a shop issues first: tax credit and final consumer on sales, the purchase
-    // receipt it issues for an informal supplier.
+    // The NCF types a shop issues first: tax credit and final consumer on sales, the credit note
+    // that returns a sale, the purchase receipt it issues for an informal supplier.
     struct Comprobante {
         const char* codigo;
         const char* descripcion;
@@ -64,6 +64,7 @@ void datosInicialesCore(db::Connection& c)
     static const Comprobante comprobantes[] = {
         {"B01", "CREDITO FISCAL", "S"},
         {"B02", "CONSUMIDOR FINAL", "N"},
+        {"B04", "NOTAS DE CREDITO", "N"},
         {"B11", "COMPROBANTE DE COMPRAS", "N"},
     };
     for (const Comprobante& k : comprobantes)
@@ -73,9 +74,10 @@ void datosInicialesCore(db::Connection& c)
                                               {"ncf_ind_credito_fiscal", k.credito},
                                               {"ncf_estado", "A"},
                                               {"ncf_secuencia", "00000000"}});
-    // Invoices draw from the location's counters; purchases, with the company's counters ("C"
-    // above), from the company's. The end of each range is the widest a counter
-    // takes until the shop enters the one it was granted.
+    // Invoices draw from the location's counters; purchases and credit notes (class "NC", which
+    // sales returns draw from), with the company's counters ("C" above), from the company's. The
+    // end of each range is the widest a counter takes until the shop enters the one it was
+    // granted.
     struct Contador {
         const char* clase;
         const char* descripcion;
@@ -85,6 +87,7 @@ void datosInicialesCore(db::Connection& c)
     static const Contador contadores[] = {
         {"FT", "FACTURAS", "B01", true},
         {"FT", "FACTURAS", "B02", true},
+        {"NC", "NOTAS DE CREDITO", "B04", false},
         {"CO", "COMPRAS", "B11", false},
     };
     for (const Contador& k : contadores) {
@@ -120,7 +123,7 @@ void datosInicialesCore(db::Connection& c)
     static const Tipo tipos[] = {
         {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N", "B02"},
         {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N", "B02"},
-        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", ""},
+        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", "B04"},
         {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N", ""},
         {"EN", "ENTRADA DE INVENTARIO", "AJ", "D", "E", "N", "S", "S", ""},
         {"SA", "SALIDA DE INVENTARIO", "AJ", "C", "S", "N", "S", "S", ""},

@@ -432,16 +432,24 @@ bool TieneConduce(db::Connection& c, const QString& tdo_factura, qint64 fac_codi
     return !q.isEmpty();
 }
 
-QString ClaseNCFSecuencia(db::Connection& c, const QString& tdo_codigo)
+QString ClaseNCFSecuencia(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo)
 {
     db::Query q(c);
     q.sql("select ncf_codigo from secuencia_documentos_loc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("loc", loc_codigo)
         .bind("tdo", tdo_codigo)
         .open();
     return q.isEmpty() ? QString() : q.str("ncf_codigo").trimmed();
+}
+
+QString ClaseNCFDevolucion(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo)
+{
+    const QString deLaSecuencia = ClaseNCFSecuencia(c, loc_codigo, tdo_codigo);
+    if (!deLaSecuencia.isEmpty()) return deLaSecuencia;
+    const db::Row tipo = leerTipoDevolucion(c, tdo_codigo);
+    return tipo.isEmpty() ? QString() : tipo.str("ncf_codigo").trimmed();
 }
 
 QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
@@ -566,8 +574,12 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         // A return keeps the credit note's number it received when first saved.
         if (existe) return;
         ncf.clear();
-        if (tipo.str("tdo_ind_ncf").trimmed() == "S")
-            ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, d.ncf_codigo.trimmed(), "FAC", {});
+        if (tipo.str("tdo_ind_ncf").trimmed() == "S") {
+            // A return given no class draws from the one its screen would have offered.
+            QString clase = d.ncf_codigo.trimmed();
+            if (clase.isEmpty()) clase = ClaseNCFDevolucion(cx, k.loc_codigo, k.tdo_codigo);
+            ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, clase, "FAC", {});
+        }
         encabezado << qMakePair(QString("dev_entrada_generada"), QVariant("N"))
                    << qMakePair(QString("ncf_codigo"), QVariant(TipoDeNCF(ncf)))
                    << qMakePair(QString("dev_ncf"), QVariant(ncf));

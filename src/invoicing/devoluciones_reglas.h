@@ -74,7 +74,10 @@ void VerificarAntiguedadFactura(const QDate& fechaFactura, const QDate& fechaDev
 bool TieneConduce(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
 
 // The fiscal-receipt class the location's counter of the type names; empty when none.
-QString ClaseNCFSecuencia(db::Connection& c, const QString& tdo_codigo);
+QString ClaseNCFSecuencia(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo);
+// The class a return of the type draws its credit note from when none is given: the location's
+// counter's, else the type's own; empty when neither names one.
+QString ClaseNCFDevolucion(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo);
 // The buyer's name a walk-in customer's invoice keeps; empty when the invoice has none.
 QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
 

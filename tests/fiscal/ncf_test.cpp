@@ -634,7 +634,7 @@ TEST_P(BaseNuevaNCF, LocationOneSellsAndBuysWithFiscalReceipts)
         const char* tdo;
         const char* ncf;  // blank: the type issues none
     };
-    for (const Caso& k : {Caso{"FC", "B02"}, Caso{"FR", "B02"}, Caso{"DV", ""},
+    for (const Caso& k : {Caso{"FC", "B02"}, Caso{"FR", "B02"}, Caso{"DV", "B04"},
                           Caso{"CO", "B11"}, Caso{"EN", ""}, Caso{"OC", ""}, Caso{"RI", ""}}) {
         const QString ncf = QString::fromLatin1(k.ncf);
         EXPECT_EQ(contar("tipos_documentos",
@@ -647,8 +647,8 @@ TEST_P(BaseNuevaNCF, LocationOneSellsAndBuysWithFiscalReceipts)
             EXPECT_EQ(contar("comprobantes_fiscales", "ncf_codigo = '" + ncf + "'"), 1) << k.ncf;
         }
     }
-    // A sale draws from the location's counters, an informal supplier's purchase from the
-    // company's: each its own first number.
+    // A sale draws from the location's counters, an informal supplier's purchase and the credit
+    // note of a sale's return from the company's: each its own first number.
     db::Transaction t(c());
     EXPECT_EQ(SiguienteNCFClase(c(), "FT", "B02", NivelContadorNCF::Localidad, "01", UsoNCF::Ninguno)
                   .ncf,
@@ -658,6 +658,7 @@ TEST_P(BaseNuevaNCF, LocationOneSellsAndBuysWithFiscalReceipts)
               "B0100000001");
     EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000001");
     EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000002");
+    EXPECT_EQ(AsignarNCF(c(), "01", "DV", "B04", "FAC", {}), "B0400000001");
 }
 
 class ClaveClases : public prueba::BaseDatos {

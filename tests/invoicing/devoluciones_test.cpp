@@ -4,6 +4,7 @@
 #include "core/context/globals.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "invoicing/facturas_prueba.h"
+#include "invoicing/ncfventas.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -462,6 +463,7 @@ namespace {
 TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
 {
     const QString kTipoNcf = "A0100100104";
+    prueba::sinComprobantesIniciales(c());
     ejecutar("update localidades set loc_ind_ncf = 'S' where cia_codigo = '01'");
     ejecutar("update companias set cia_ncf_cialoc = 'C', cia_ncf_tiposecuencia = 'C' where cia_codigo = '01'");
     // The invoice types issue receipts, the credit return type too, the cash one not.
@@ -515,6 +517,69 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
     h = cabecera(b04.numero);
     EXPECT_EQ(h.str("dev_ncf"), "B0400000042");
     EXPECT_EQ(h.str("ncf_codigo"), "B04");
+}
+
+// On a database as the program makes it, a return saved with no NCF type issues the credit note
+// its type names, from that type's counter, and the sales file lists it against the invoice's
+// receipt. A type that asks for one it cannot draw is refused and nothing is kept.
+TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
+{
+    gb_loc_ind_ncf = true;
+    // 3 x 58.25 = 174.75, ITBIS 31.46: 206.21.
+    prueba::facturaPosteada(c(), {.tdo = "FR", .lineas = {{.art = "A1", .cantidad = 3, .precio = 58.25, .itbis = 18}}});
+    ejecutar("update facturas set ncf_codigo = 'B02', fac_ncf = 'B0200000001'");
+    prueba::saldoFactura(c(), "FR", 1, 206.21);
+    const QString contadorB04 = "cld_codigo = 'NC' and ncf_codigo = 'B04' and ncf_secuencia = ";
+
+    struct Caso {
+        const char* nombre;
+        const char* antes;
+        const char* despues;
+        const char* rechazo;
+    };
+    const Caso casos[] = {
+        {"the type names no NCF type", "update tipos_documentos set ncf_codigo = null where tdo_codigo = 'DV'",
+         "update tipos_documentos set ncf_codigo = 'B04' where tdo_codigo = 'DV'",
+         "Comprobante Fiscal no encontrado."},
+        {"its NCF type has no counter", "delete from clases_documentos where ncf_codigo = 'B04'",
+         "insert into clases_documentos (cia_codigo, cld_codigo, cld_descripcion, ncf_codigo,"
+         " ncf_secuencia, ncf_secuencia_final, cld_estado)"
+         " values ('01', 'NC', 'NOTAS DE CREDITO', 'B04', '00000000', 99999999, 'A')",
+         "Comprobante no encontrado en la clase del documento seleccionado."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar(k.antes);
+        DevolucionVenta d = devolucion({{"A1", 1}});
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+        EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("devoluciones_ventas"), 0);
+        EXPECT_EQ(secuencia(), 0);
+        ejecutar(k.despues);
+    }
+
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    ASSERT_TRUE(d.ncf_codigo.isEmpty());
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(d.ncf, "B0400000001");
+    const db::Row h = cabecera(d.numero);
+    EXPECT_EQ(h.str("ncf_codigo").trimmed(), "B04");
+    EXPECT_EQ(h.str("dev_ncf").trimmed(), "B0400000001");
+    EXPECT_DOUBLE_EQ(h.dbl("dev_neto"), 68.74);
+    EXPECT_EQ(contar("clases_documentos", contadorB04 + "'00000001'"), 1);
+    // The invoices' counters are not the credit notes'.
+    EXPECT_EQ(contar("clases_documentos_localidad", "ncf_secuencia = '00000000'"), 2);
+
+    FiltroNCF f{"01", d.fecha, d.fecha};
+    f.ncf = "B04";
+    QStringList vistos;
+    for (const db::Row& r : Consulta607(c(), f)->abrir().rows())
+        vistos << QString("%1 %2 %3 %4")
+                      .arg(r.str("comprobante_fiscal").trimmed(),
+                           r.str("comprobante_fiscal_modificado").trimmed())
+                      .arg(r.dbl("monto_facturado"), 0, 'f', 2)
+                      .arg(r.dbl("itbis_facturado"), 0, 'f', 2);
+    EXPECT_EQ(vistos, QStringList({"B0400000001 B0200000001 58.25 10.49"}));
 }
 
 // A financed invoice lets a credit return reach what is still owed plus the initial payment and

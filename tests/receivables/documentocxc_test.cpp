@@ -378,6 +378,7 @@ TEST_P(DocumentosCxc, NcfDrawnOnceAndGivenBackByAFailedSave)
              " where cia_codigo = '01'");
     ejecutar("update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL'"
              " where cia_codigo = '01'");
+    prueba::sinComprobantesIniciales(c());
     prueba::insertarFila(c(), "comprobantes_fiscales",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "B04"}, {"ncf_descripcion", "NOTAS"},
                           {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});

@@ -500,6 +500,7 @@ TEST_P(NotasCxc, CashLineNumbersAndPostingInOneTransaction)
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S', tdo_secuencia_auto = 'N' where tdo_codigo = 'ND'");
     ejecutar("update companias set cia_ncf_tiposecuencia = 'D', cia_ncf_cialoc = 'C' where cia_codigo = '01'");
     ejecutar("update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL' where cia_codigo = '01'");
+    prueba::sinComprobantesIniciales(c());
     prueba::insertarFila(c(), "comprobantes_fiscales",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "B04"}, {"ncf_descripcion", "NOTAS"},
                           {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});
@@ -759,6 +760,7 @@ TEST_P(NotasCxc, FormDistributesSavesWithNcfPostsAndPrints)
 {
     ejecutar("update companias set cia_ncf_tiposecuencia = 'D', cia_ncf_cialoc = 'C' where cia_codigo = '01'");
     ejecutar("update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL' where cia_codigo = '01'");
+    prueba::sinComprobantesIniciales(c());
     prueba::insertarFila(c(), "comprobantes_fiscales",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "B04"}, {"ncf_descripcion", "NOTAS"},
                           {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});

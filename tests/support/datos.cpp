@@ -12,7 +12,7 @@ void sinComprobantesIniciales(db::Connection& c)
                               "comprobantes_fiscales"}) {
         db::Query q(c);
         q.sql(QString("delete from ") + tabla +
-              " where cia_codigo = '01' and ncf_codigo in ('B01', 'B02', 'B11')")
+              " where cia_codigo = '01' and ncf_codigo in ('B01', 'B02', 'B04', 'B11')")
             .exec();
     }
 }

@@ -25,8 +25,8 @@ namespace prueba {
 // Any row: the columns and their values (bound).
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores);
 
-// Takes out the fiscal receipt types and counters a new database starts with (B01, B02, B11 of
-// company 01), for a fixture that sets up its own types and counters. The location and the
+// Takes out the fiscal receipt types and counters a new database starts with (B01, B02, B04,
+// B11 of company 01), for a fixture that sets up its own types and counters. The location and the
 // document types keep their NCF flags.
 void sinComprobantesIniciales(db::Connection& c);
 // The row of that key, with the rest of its values, unless it is there already.

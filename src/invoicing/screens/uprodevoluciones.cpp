@@ -251,7 +251,7 @@ void TFProDevoluciones::editTdo_codigoExit()
         const QString clase = tipo("ncf_codigo");
         if (!clase.isEmpty() && gb_loc_ind_ncf && editncf_codigo->text().trimmed().isEmpty())
             editncf_codigo->setText(clase);
-        const QString deLaSecuencia = ClaseNCFSecuencia(Conexion(), tdo);
+        const QString deLaSecuencia = ClaseNCFSecuencia(Conexion(), gs_loc_codigo, tdo);
         if (!deLaSecuencia.isEmpty()) editncf_codigo->setText(deLaSecuencia);
     }
     if (!edittdo_codigo_referencia->text().trimmed().isEmpty()) edittdo_codigo_referenciaExit();
