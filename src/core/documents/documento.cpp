@@ -67,20 +67,26 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             if (existe && alModificar) alModificar(q.row());
         }
         if (antesDeLineas) antesDeLineas(c, k);
+        // The server's moment of the header's audit columns and of the process log, read before
+        // the counter too.
+        std::optional<QDateTime> momento;
+        if (relojServidor || !d.proceso.isEmpty()) momento = MomentoServidor(c);
         paso(Paso::Preparar);
 
-        // Drawn last before the numbered rows, so the counter row stays locked briefly.
-        // A missing counter is reported once, in the saver's cancellation message.
+        // Drawn last before the numbered rows, so the counter row stays locked briefly: from
+        // here on the save writes what it prepared. A missing counter is reported once, in the
+        // saver's cancellation message.
         if (k.numero <= 0)
             k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
         paso(Paso::Numero);
 
         CamposFila encabezado = d.encabezado;
         if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
-        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe);
+        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
         paso(Paso::Encabezado);
 
-        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        // A new document has no rows of its own yet: nothing past its last item to delete.
+        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas, !existe);
         paso(Paso::Lineas);
 
         if (despuesDeLineas) despuesDeLineas(c, k, existe);
@@ -89,14 +95,15 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k)) {
                 cuadre::Exigir(*filas, mensajeDescuadre);
-                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
+                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas,
+                                         !existe);
             }
         }
         paso(Paso::Contables);
 
         if (!d.proceso.isEmpty())
             RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
-                                      d.comentario, false);
+                                      d.comentario, false, momento ? *momento : MomentoServidor(c));
         paso(Paso::Bitacora);
 
         tr.commit();
@@ -120,12 +127,13 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 
 void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
                                            const CamposFila& encabezado,
-                                           const CamposFila& alCrear, bool existe)
+                                           const CamposFila& alCrear, bool existe,
+                                           const std::optional<QDateTime>& momento)
 {
     QDate hoy = QDate::currentDate();
     QString hora = QTime::currentTime().toString("hh:mm:ss");
     if (relojServidor) {
-        const QDateTime ahora = MomentoServidor(c);
+        const QDateTime ahora = momento ? *momento : MomentoServidor(c);
         hoy = ahora.date();
         hora = ahora.time().toString("hh:mm:ss");
     }
@@ -165,7 +173,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
 
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
                               const QString& columnaItem, const ClaveDocumento& k,
-                              const QList<CamposFila>& filas)
+                              const QList<CamposFila>& filas, bool nuevo)
 {
     const QStringList claveCols{"cia_codigo", "loc_codigo", "tdo_codigo", columnaNumero,
                                 columnaItem};
@@ -203,6 +211,7 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
         q.sql("values " + valores.join(",\n       ")).sql(cola).exec();
     }
 
+    if (nuevo) return;
     db::Query b(c);
     b.sql("delete from " + tabla);
     clave(b, columnaNumero, k).sql("   and " + columnaItem + " > :ultimo").bind("ultimo", filas.size());

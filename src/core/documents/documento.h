@@ -10,6 +10,7 @@
 //   DocumentoAGrabar d;  d.tdo_codigo = "EN";  d.encabezado = {...};  d.lineas = {...};
 //   if (g.grabar(c, d)) mostrar(d.numero);
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -123,8 +124,8 @@ public:
 
 private:
     void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
-                            const CamposFila& alCrear,
-                            bool existe);
+                            const CamposFila& alCrear, bool existe,
+                            const std::optional<QDateTime>& momento);
     void paso(Paso p);
 
     TablasDocumento t_;
@@ -133,10 +134,11 @@ private:
 
 // Writes item-numbered rows of a document (lines, accounting lines) from item 1: existing items
 // are changed, missing ones inserted, several rows per statement, and items past the last one
-// deleted. Every row names the same columns.
+// deleted. Every row names the same columns. nuevo: the document was numbered by this save, so
+// it has no rows to delete.
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
                               const QString& columnaItem, const ClaveDocumento& k,
-                              const QList<CamposFila>& filas);
+                              const QList<CamposFila>& filas, bool nuevo = false);
 
 // The next number of the type that no row of tabla (company, location, type, columnaNumero)
 // holds yet; the numbers found taken are consumed on the way. Inside the caller's transaction.
