@@ -1160,6 +1160,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     gd.trasPaso = g.trasPasoDocumento;
     gd.mensajeCancelado = kCanceladoFactura;
     gd.mensajeDescuadre = kSinDesgloseContable;
+    gd.numeroLibreAlInsertar = true;
     bool guardada = false;  // the invoice is stored already: a re-save
     gd.alModificar = [&guardada](const db::Row& existente) {
         guardada = true;

@@ -76,13 +76,24 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         // Drawn last before the numbered rows, so the counter row stays locked briefly: from
         // here on the save writes what it prepared. A missing counter is reported once, in the
         // saver's cancellation message.
-        if (k.numero <= 0)
-            k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
-        paso(Paso::Numero);
-
         CamposFila encabezado = d.encabezado;
-        if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
-        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
+        if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
+            // A number some row already holds is consumed and the next one drawn, as
+            // SiguienteNumeroLibre does, the check being the header's own insert.
+            for (;;) {
+                k.numero = SiguienteNumeroDocumento(c, k.tdo_codigo, false);
+                if (escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, false, momento,
+                                       true) > 0)
+                    break;
+            }
+            paso(Paso::Numero);
+        } else {
+            if (k.numero <= 0)
+                k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
+            paso(Paso::Numero);
+            if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
+            escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
+        }
         paso(Paso::Encabezado);
 
         // A new document has no rows of its own yet: nothing past its last item to delete.
@@ -125,10 +136,10 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
     return true;
 }
 
-void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
-                                           const CamposFila& encabezado,
-                                           const CamposFila& alCrear, bool existe,
-                                           const std::optional<QDateTime>& momento)
+int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
+                                          const CamposFila& encabezado, const CamposFila& alCrear,
+                                          bool existe, const std::optional<QDateTime>& momento,
+                                          bool siLibre)
 {
     QDate hoy = QDate::currentDate();
     QString hora = QTime::currentTime().toString("hh:mm:ss");
@@ -150,8 +161,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
             q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
         }
         q.sql("update " + t_.encabezado + " set " + sets.join(", "));
-        clave(q, t_.numero, k).exec();
-        return;
+        return clave(q, t_.numero, k).exec();
     }
     QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
                      "fecha_add", "hora_add"};
@@ -167,8 +177,10 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         q.bind(col, valor);
     }
     q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")")
-        .sql("values (:" + cols.join(", :") + ")")
-        .exec();
+        .sql("values (:" + cols.join(", :") + ")");
+    if (siLibre)
+        q.sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + t_.numero + ") do nothing");
+    return q.exec();
 }
 
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,

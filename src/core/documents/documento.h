@@ -104,6 +104,11 @@ public:
     // The audit dates and times of the header (fecha_add/hora_add, fecha_mod/hora_mod) from the
     // database server instead of this workstation's clock.
     bool relojServidor = false;
+    // A new number is checked free by the header's insert itself ("on conflict do nothing" on
+    // company, location, type and number, which the header table must hold as its key), one
+    // statement less while the counter's row is locked. Not with completarEncabezado, which
+    // runs between the number and the header.
+    bool numeroLibreAlInsertar = false;
     // Whether a change of a stored header writes usr_codigo_mod, fecha_mod and hora_mod.
     bool auditoria = true;
     // Prefix of the message shown when the save fails; the failure's text follows it.
@@ -123,9 +128,10 @@ public:
     static constexpr int kFilasPorSentencia = 100;
 
 private:
-    void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
-                            const CamposFila& alCrear, bool existe,
-                            const std::optional<QDateTime>& momento);
+    // Rows written; siLibre: an insert that writes nothing when the number is taken.
+    int escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
+                           const CamposFila& alCrear, bool existe,
+                           const std::optional<QDateTime>& momento, bool siLibre = false);
     void paso(Paso p);
 
     TablasDocumento t_;
