@@ -1,6 +1,9 @@
 // Saving invoices of 20 lines: new cash invoices with their payment row, cash-desk line, NCF,
 // accounting lines and process log, 800 in all, on SQLite and, when QUIMBO_PG_DSN names a server,
-// on PostgreSQL from one connection and from 8 connections at once. Reports invoices per second;
+// on PostgreSQL from one connection and from 8 connections at once (all selling the same 20
+// articles, and each selling 20 of its own, so that only the counters are shared). Reports
+// invoices per second, and for the invoice save how long the document counter stays locked and
+// how many statements run while it is;
 // the numbers and NCFs handed out are checked to be distinct and without gaps. Each is saved three
 // ways: by the engine's own client writing the same rows, by the invoice save, and by the invoice
 // save with the single-promissory-note options (sellers on the lines, accounting lines by income
@@ -40,6 +43,8 @@ namespace {
 
 constexpr int kFacturas = 800;
 constexpr int kLineas = 20;
+// Workstations of the concurrent cases; each has kLineas articles of its own.
+constexpr int kEstaciones = 8;
 const QString kTipoNCF = "B0200000001";
 
 QString articulo(int i)
@@ -68,7 +73,8 @@ enum Crudas {
     cEstadoContable,
 };
 
-std::vector<QByteArray> sentenciasCrudas(bool postgres)
+// base: the first article of the workstation's own 20 (0 when they all sell the same ones).
+std::vector<QByteArray> sentenciasCrudas(bool postgres, int base)
 {
     // Lines: $1 number, $2 date, then quantity, net and cost total of each line.
     QByteArray lineas =
@@ -82,7 +88,7 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres)
         " dti_costo_unitario, dti_costo_total, dti_costo_neto, dti_estado) values ";
     for (int i = 0; i < kLineas; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
-        const QByteArray art = "'" + articulo(i).toUtf8() + "'";
+        const QByteArray art = "'" + articulo(base + i).toUtf8() + "'";
         const QByteArray q = "$" + QByteArray::number(3 + 3 * i);
         const QByteArray neto = "$" + QByteArray::number(4 + 3 * i);
         const QByteArray costo = "$" + QByteArray::number(5 + 3 * i);
@@ -203,7 +209,7 @@ struct Entorno : bench::BaseDatos {
         bench::llenar(cx,
                       "insert into articulos (cia_codigo, tpi_codigo, art_codigo,"
                       " art_descripcion, unm_codigo, art_controla_existencia)",
-                      kLineas, 6, [](int i) {
+                      kLineas * kEstaciones, 6, [](int i) {
                           return QVariantList{"01",        "01",
                                               articulo(i), QString("ARTICULO " + articulo(i)),
                                               "UND",       "S"};
@@ -211,7 +217,7 @@ struct Entorno : bench::BaseDatos {
         bench::llenar(cx,
                       "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
                       " art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo)",
-                      kLineas, 7, [](int i) {
+                      kLineas * kEstaciones, 7, [](int i) {
                           return QVariantList{"01", "01", "01", articulo(i), 1e9, 60.0, 60.0};
                       });
         cx.execRaw("delete from parametros_cxc");
@@ -257,7 +263,7 @@ struct Entorno : bench::BaseDatos {
 
 std::unique_ptr<Entorno> g_entorno;
 
-factura::Factura factura20()
+factura::Factura factura20(int base = 0)
 {
     factura::Factura f;
     f.clave.tdo_codigo = "FC";
@@ -283,7 +289,7 @@ factura::Factura factura20()
         h.fac_bruto += 100 * (1 + i);
         h.fac_impuesto += 18 * (1 + i);
         h.fac_costo += 60 * (1 + i);
-        l.art_codigo = articulo(i);
+        l.art_codigo = articulo(base + i);
         f.lineas << l;
     }
     h.fac_subtotal = h.fac_bruto;
@@ -293,7 +299,7 @@ factura::Factura factura20()
 
 // One invoice through the engine's own client: the save, and with postear the posting, in one
 // transaction. Returns its number and NCF.
-std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postear)
+std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postear, int base)
 {
     const QByteArray fecha = "2026-05-01";
     double bruto = 0, impuesto = 0, costo = 0;
@@ -329,7 +335,7 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool poste
     if (k.run(cTomar, {n}) != 1) throw std::runtime_error("factura no pendiente");
     k.run(cLeerLineas, {n});
     for (int i = 0; i < kLineas; ++i)
-        if (k.run(cMover, {QByteArray::number(1 + i), articulo(i).toUtf8()}) != 1)
+        if (k.run(cMover, {QByteArray::number(1 + i), articulo(base + i).toUtf8()}) != 1)
             throw std::runtime_error("sin fila de existencia");
     k.run(cInventario, {n, fecha, QByteArray::number(costo)});
     std::vector<QByteArray> inventario{n, fecha};
@@ -359,9 +365,25 @@ factura::Factura factura20Mv()
     return f;
 }
 
+// Time the document counter stays locked in the invoice save (from the step that draws the
+// number to the end of the save, its commit included) and the statements run meanwhile, per
+// case.
+struct BajoContador {
+    double segundos = 0;
+    qint64 sentencias = 0;
+    int facturas = 0;
+};
+
+std::map<std::string, BajoContador>& bajoContador()
+{
+    static std::map<std::string, BajoContador> b;
+    return b;
+}
+
 // variante: 0 the invoice save, 1 the single-promissory-note save, 2 the transport invoice save.
+// propios: each workstation sells articles of its own.
 void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
-                       bool crudo, int variante, const std::string& nombre)
+                       bool crudo, int variante, bool propios, const std::string& nombre)
 {
     g_entorno.reset();
     g_entorno = std::make_unique<Entorno>(m);
@@ -375,13 +397,15 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
     int fallidas = 0;
     QString error;
     double segundos = 0;
+    BajoContador bajo;
     for (auto _ : state) {
         const auto estacion = [&](int i) {
+            const int articulos = propios ? i * kLineas : 0;
             try {
                 if (crudo) {
-                    const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg));
+                    const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg, articulos));
                     for (int n = 0; n < kFacturas / estaciones; ++n) {
-                        const auto [numero, ncf] = grabarYActualizarCrudo(*k, postear);
+                        const auto [numero, ncf] = grabarYActualizarCrudo(*k, postear, articulos);
                         std::lock_guard<std::mutex> l(mu);
                         numeros.insert(numero);
                         ncfs.insert(QString::fromUtf8(ncf));
@@ -396,14 +420,26 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                     cx = propia.get();
                 }
                 for (int n = 0; n < kFacturas / estaciones; ++n) {
-                    factura::Factura f = variante > 0 ? factura20Mv() : factura20();
+                    factura::Factura f = variante > 0 ? factura20Mv() : factura20(articulos);
                     // The transport form keeps the seller in the header.
                     if (variante == 2) f.encabezado.ven_codigo = "VE";
                     EstadoFactura e;
                     GrabacionFactura g;
                     if (variante == 1) OpcionesGrabacionMv(g);
                     if (variante == 2) OpcionesGrabacionMTR(g);
+                    std::chrono::steady_clock::time_point numerada;
+                    qint64 sentencias = 0;
+                    g.trasPasoDocumento = [&](GrabadorDocumento::Paso p) {
+                        if (p != GrabadorDocumento::Paso::Numero) return;
+                        numerada = std::chrono::steady_clock::now();
+                        sentencias = cx->statementCount();
+                    };
                     bool ok = GuardarFactura(*cx, f, e, g);
+                    const double bloqueo = std::chrono::duration<double>(
+                                               std::chrono::steady_clock::now() - numerada)
+                                               .count();
+                    // The counter's own update is the first statement under its lock.
+                    sentencias = cx->statementCount() - sentencias + 1;
                     if (ok && postear) {
                         // The posting, a unit of work of its own after the save.
                         db::Transaction t(*cx);
@@ -414,6 +450,9 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                     if (!ok) ++fallidas;
                     numeros.insert(f.clave.fac_codigo);
                     ncfs.insert(f.encabezado.fac_ncf);
+                    bajo.segundos += bloqueo;
+                    bajo.sentencias += sentencias;
+                    ++bajo.facturas;
                 }
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> l(mu);
@@ -448,6 +487,7 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
     state.counters["facturas/s"] = benchmark::Counter(
         double(kFacturas) * double(state.iterations()), benchmark::Counter::kIsRate);
     if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
+    if (bajo.facturas > 0) bajoContador()[nombre] = bajo;
     g_entorno.reset();
 }
 
@@ -615,6 +655,33 @@ void imprimirRazonesMv()
     }
 }
 
+// One connection beside 8 (selling the same articles, and each its own), both sides; then the
+// document counter's lock in the invoice save.
+void imprimirConexiones()
+{
+    const auto tasa = [](const std::string& nombre) {
+        const auto t = bench::tasas().find(nombre);
+        return t == bench::tasas().end() ? 0.0 : t->second;
+    };
+    std::printf("\ncaso                                   lado      1 conexión/s   8 mismos/s  x1"
+                "   8 propios/s  x1\n");
+    for (const std::string caso : {"GrabarFacturas", "GrabarYActualizarFacturas"}) {
+        for (const std::string lado : {"crudo", "quimbo"}) {
+            const double uno = tasa(caso + "/PostgreSQL/" + lado);
+            const double mismos = tasa(caso + "/PostgreSQL/8conexiones/" + lado);
+            const double propios = tasa(caso + "/PostgreSQL/8conexiones/propios/" + lado);
+            if (uno <= 0) continue;
+            std::printf("%-38s %-8s %12.1f %12.1f %5.2f %12.1f %5.2f\n", caso.c_str(),
+                        lado.c_str(), uno, mismos, mismos / uno, propios, propios / uno);
+        }
+    }
+    std::printf("\ncaso                                                  ms bajo el contador"
+                "  sentencias\n");
+    for (const auto& [nombre, b] : bajoContador())
+        std::printf("%-54s %19.3f %11.1f\n", nombre.c_str(), 1000 * b.segundos / b.facturas,
+                    double(b.sentencias) / b.facturas);
+}
+
 void imprimirRazonesVenta()
 {
     std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura\n");
@@ -636,16 +703,17 @@ int main(int argc, char** argv)
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
     const auto registrar = [](const std::string& nombre, db::Engine m, int estaciones, bool postear,
-                              bool crudo, int variante = 0) {
+                              bool crudo, int variante = 0, bool propios = false) {
         benchmark::RegisterBenchmark(nombre.c_str(), BM_GrabarFacturas, m, estaciones, postear,
-                                     crudo, variante, nombre)
+                                     crudo, variante, propios, nombre)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
     std::vector<std::pair<std::string, int>> casos{{"SQLite", 1}};
     const bool pg = !qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN");
-    if (pg) casos.insert(casos.end(), {{"PostgreSQL", 1}, {"PostgreSQL/8conexiones", 8}});
+    if (pg)
+        casos.insert(casos.end(), {{"PostgreSQL", 1}, {"PostgreSQL/8conexiones", kEstaciones}});
     for (const auto& [caso, estaciones] : casos) {
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
         registrar("GrabarFacturas/" + caso + "/crudo", m, estaciones, false, true);
@@ -656,6 +724,14 @@ int main(int argc, char** argv)
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);
     }
+    // The same workstations each selling 20 articles of their own: only the counters are shared.
+    if (pg)
+        for (const std::string caso : {"GrabarFacturas", "GrabarYActualizarFacturas"})
+            for (const bool crudo : {true, false})
+                registrar(caso + "/PostgreSQL/8conexiones/propios" +
+                              (crudo ? "/crudo" : "/quimbo"),
+                          db::Engine::Postgres, kEstaciones, caso != "GrabarFacturas", crudo, 0,
+                          true);
     for (const auto& [caso, estaciones] : casos) {
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
         for (const bool puntoVenta : {false, true}) {
@@ -672,6 +748,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::imprimirRazones();
+    imprimirConexiones();
     imprimirRazonesMv();
     imprimirRazonesVenta();
     return 0;

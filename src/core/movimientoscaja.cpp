@@ -1,6 +1,7 @@
 #include "core/movimientoscaja.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTime>
 
 #include "core/context/errores.h"
@@ -98,6 +99,47 @@ db::Query& porDocumento(db::Query& q, const DocumentoCaja& d)
     return q;
 }
 
+// Refuses a new active movement into a desk that exists and is not open; abiertas keeps the
+// desks already read.
+void exigirCajaAbierta(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                       const MovimientoCaja& m, QHash<QString, bool>& abiertas)
+{
+    const QString caja = m.caj_codigo.trimmed();
+    if (m.ccd_estado.trimmed() != "A" || caja.isEmpty()) return;
+    if (!abiertas.contains(caja)) {
+        const std::optional<Caja> k = LeerCaja(c, cia_codigo, loc_codigo, caja);
+        abiertas.insert(caja, !k || k->abierta());
+    }
+    if (!abiertas.value(caja)) throw Rechazo(kCajaCerradaMovimiento);
+}
+
+// The stored row of a movement.
+QVariantHash filaMovimiento(const DocumentoCaja& d, const MovimientoCaja& m, const QString& ahora)
+{
+    QVariantHash v{{"cia_codigo", d.cia_codigo},
+                   {"loc_codigo", d.loc_codigo},
+                   {"tdo_codigo", d.tdo_codigo},
+                   {"trs_numero", d.trs_numero},
+                   {"ccd_item", m.ccd_item},
+                   {"caj_codigo", m.caj_codigo},
+                   {"fpa_codigo", m.fpa_codigo},
+                   {"usr_codigo", m.usr_codigo},
+                   {"trs_fecha", m.trs_fecha},
+                   {"trs_hora", m.trs_hora.isEmpty() ? ahora : m.trs_hora},
+                   {"trs_monto", num::redondearMonto(m.trs_monto)},
+                   {"mon_codigo", m.mon_codigo},
+                   {"ccd_estado", m.ccd_estado},
+                   {"ccd_turno", m.ccd_turno},
+                   // Shown on the reports only: cut to the column rather than refused.
+                   {"cliente_suplidor_beneficiario", m.cliente_suplidor_beneficiario.left(100)}};
+    if (!m.mon_tasa.isNull()) v.insert("mon_tasa", m.mon_tasa);
+    if (!m.trs_estado.isEmpty()) v.insert("trs_estado", m.trs_estado);
+    return v;
+}
+
+const QStringList kClaveMovimiento{"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero",
+                                   "ccd_item"};
+
 }  // namespace
 
 void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
@@ -111,14 +153,8 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
     for (MovimientoCaja m : movimientos) {
         if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
         items << m.ccd_item;
-        const QString caja = m.caj_codigo.trimmed();
-        if (!guardados.contains(m.ccd_item) && m.ccd_estado.trimmed() == "A" && !caja.isEmpty()) {
-            if (!abiertas.contains(caja)) {
-                const std::optional<Caja> k = LeerCaja(c, d.cia_codigo, d.loc_codigo, caja);
-                abiertas.insert(caja, !k || k->abierta());
-            }
-            if (!abiertas.value(caja)) throw Rechazo(kCajaCerradaMovimiento);
-        }
+        if (!guardados.contains(m.ccd_item))
+            exigirCajaAbierta(c, d.cia_codigo, d.loc_codigo, m, abiertas);
         const auto g = guardados.constFind(m.ccd_item);
         if (existente == FilaExistente::Conservar && g != guardados.cend()) {
             m.usr_codigo = g->usr_codigo;
@@ -128,26 +164,8 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
             m.ccd_estado = g->ccd_estado;
             m.ccd_turno = g->ccd_turno;
         }
-        QVariantHash v{{"cia_codigo", d.cia_codigo},
-                       {"loc_codigo", d.loc_codigo},
-                       {"tdo_codigo", d.tdo_codigo},
-                       {"trs_numero", d.trs_numero},
-                       {"ccd_item", m.ccd_item},
-                       {"caj_codigo", m.caj_codigo},
-                       {"fpa_codigo", m.fpa_codigo},
-                       {"usr_codigo", m.usr_codigo},
-                       {"trs_fecha", m.trs_fecha},
-                       {"trs_hora", m.trs_hora.isEmpty() ? ahora : m.trs_hora},
-                       {"trs_monto", num::redondearMonto(m.trs_monto)},
-                       {"mon_codigo", m.mon_codigo},
-                       {"ccd_estado", m.ccd_estado},
-                       {"ccd_turno", m.ccd_turno},
-                       // Shown on the reports only: cut to the column rather than refused.
-                       {"cliente_suplidor_beneficiario", m.cliente_suplidor_beneficiario.left(100)}};
-        if (!m.mon_tasa.isNull()) v.insert("mon_tasa", m.mon_tasa);
-        if (!m.trs_estado.isEmpty()) v.insert("trs_estado", m.trs_estado);
-        GuardarFilaPorClave(c, "cuadre_caja_detalle", v,
-                            {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+        GuardarFilaPorClave(c, "cuadre_caja_detalle", filaMovimiento(d, m, ahora),
+                            kClaveMovimiento);
     }
     // Lines need not be numbered without gaps (a payment line of no amount keeps its number), so
     // every row not written now goes, not only those past the last line.
@@ -161,6 +179,44 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
     }
     if (!marcas.isEmpty()) q.sql("   and ccd_item not in (" + marcas.join(", ") + ")");
     q.exec();
+}
+
+QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_codigo,
+                                       const QString& loc_codigo, const QStringList& cajas)
+{
+    QHash<QString, bool> abiertas;
+    for (const QString& caja : cajas) {
+        if (caja.trimmed().isEmpty() || abiertas.contains(caja.trimmed())) continue;
+        const std::optional<Caja> k = LeerCaja(c, cia_codigo, loc_codigo, caja.trimmed());
+        abiertas.insert(caja.trimmed(), !k || k->abierta());
+    }
+    return abiertas;
+}
+
+void InsertarMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
+                             const QList<MovimientoCaja>& movimientos,
+                             QHash<QString, bool> abiertas)
+{
+    const QString ahora = QTime::currentTime().toString("hhmm");
+    for (const MovimientoCaja& m : movimientos)
+        exigirCajaAbierta(c, d.cia_codigo, d.loc_codigo, m, abiertas);
+    // Rows of the same columns go together, several per statement.
+    QList<QList<QVariantHash>> grupos;
+    for (const MovimientoCaja& m : movimientos) {
+        if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
+        const QVariantHash v = filaMovimiento(d, m, ahora);
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const QList<QVariantHash>& x) {
+            return x.first().keys().size() == v.size() &&
+                   std::all_of(x.first().keyBegin(), x.first().keyEnd(),
+                               [&](const QString& k) { return v.contains(k); });
+        });
+        if (g == grupos.end())
+            grupos << QList<QVariantHash>{v};
+        else
+            *g << v;
+    }
+    for (const QList<QVariantHash>& g : grupos)
+        GuardarFilasPorClave(c, "cuadre_caja_detalle", g, kClaveMovimiento);
 }
 
 QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d)

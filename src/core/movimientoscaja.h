@@ -6,8 +6,10 @@
 // the row.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -103,6 +105,17 @@ enum class FilaExistente {
 void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
                              const QList<MovimientoCaja>& movimientos,
                              FilaExistente existente = FilaExistente::Reescribir);
+
+// A document numbered by its own save has no movements yet. Its desks are read before the
+// number is drawn (LeerCajasAbiertas: desk code -> open, a missing desk counting as open), and
+// its movements then written without reading the stored ones, several rows per statement, with
+// the refusal of EscribirMovimientosCaja for a desk that is not open (a desk not in abiertas is
+// read then).
+QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_codigo,
+                                       const QString& loc_codigo, const QStringList& cajas);
+void InsertarMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
+                             const QList<MovimientoCaja>& movimientos,
+                             QHash<QString, bool> abiertas = {});
 
 // The document's movements in line order.
 QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d);

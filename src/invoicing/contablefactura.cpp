@@ -61,6 +61,12 @@ class Lineas {
     QList<CamposFila> filas_;
 };
 
+// The ledger parameters' accounts the invoice's lines use.
+const QStringList kCuentasParametrosFactura{
+    "cat_cxc_clientes",         "cat_efectivo",       "cat_itbis_tarjeta",
+    "cat_cargo_tarjeta",        "cat_descto_ventas",  "cat_costo_ventas_contado",
+    "cat_costo_ventas_credito", "cat_itbis_retenido", "cat_inventario"};
+
 QString cuentaAnticipos(db::Connection& c, const QString& cia)
 {
     db::Query q(c);
@@ -125,36 +131,18 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
     if (f.isEmpty()) return {};
     const db::Row r = f.row();
 
-    Lineas l(r.date("fac_fecha"));
-    const bool credito = r.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
-    const QString anticipos = cuentaAnticipos(c, k.cia_codigo);
-    if (credito) {
-        QString cxc = r.str("cat_tipo_cliente");
-        if (gb_ind_tres_d && gb_transparentar_interes)
-            cxc = r.str("cat_codigo_prima");
-        else if (cxc.trimmed().isEmpty())
-            cxc = r.str("cat_cxc_clientes");
-        const double inicial = r.dbl("fac_inicial");
-        const double anticipo = r.dbl("fac_anticipo");
-        l.debito(cxc, r.dbl("fac_neto") - (inicial + anticipo), true);
-        l.debito(anticipos, anticipo);
-        if (inicial > 0) {
-            // Surcharge and card tax are shares of the initial payment, each to the cent; the
-            // initial line takes the rest, so the three add up to the initial exactly.
-            const double pc = r.dbl("fpa_porciento_cargo");
-            const double pi = r.dbl("fpa_porciento_itbis");
-            const double cargo = pc > 0 ? cuadre::Parte(pc / 100 * inicial) : 0;
-            const double itbis = pi > 0 ? cuadre::Parte(pi / 100 * inicial) : 0;
-            l.debito(r.str("cat_inicial"), cuadre::Resto(inicial, {cargo, itbis}), true);
-            l.debito(r.str("cat_itbis_tarjeta"), itbis);
-            l.debito(r.str("cat_cargo_tarjeta"), cargo);
-        }
-    } else {
-        double restante = ObtenerMontoAnticiposAplicados(c, k);
-        l.debito(anticipos, restante);
-
-        // Runs of payment rows by account, a blank account counting as cash; the advance is
-        // taken from the runs in that order.
+    EntradasContableFactura e;
+    e.cuentas = CuentasContableFactura::De(r);
+    e.fac_fecha = r.date("fac_fecha");
+    e.fac_descuento = r.dbl("fac_descuento");
+    e.fac_subtotal = r.dbl("fac_subtotal");
+    e.fac_impuesto = r.dbl("fac_impuesto");
+    e.fac_neto = r.dbl("fac_neto");
+    e.fac_costo = r.dbl("fac_costo");
+    e.fac_inicial = r.dbl("fac_inicial");
+    e.fac_anticipo = r.dbl("fac_anticipo");
+    if (!e.cuentas.credito) {
+        e.anticiposAplicados = ObtenerMontoAnticiposAplicados(c, k);
         db::Query p(c);
         p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
             .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo")
@@ -165,14 +153,109 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
             .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
             .sql(" order by 1, ffp.fpa_item")
             .open();
-        const QList<db::Row> pagos = p.rows();
+        for (const db::Row& x : p.rows())
+            e.pagos << EntradasContableFactura::Pago{x.str("cuenta"), x.dbl("fpa_monto"),
+                                                     x.dbl("fpa_monto_itbis"),
+                                                     x.dbl("fpa_monto_cargo")};
+    }
+    e.cuentas.anticipos = cuentaAnticipos(c, k.cia_codigo);
+    return ConstruirDetalleContableFactura(e);
+}
+
+CuentasContableFactura CuentasContableFactura::De(const db::Row& r)
+{
+    CuentasContableFactura a;
+    a.credito = r.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
+    a.tdo_cat_codigo = r.str("tdo_cat_codigo");
+    a.inicial = r.str("cat_inicial");
+    a.porcientoCargoInicial = r.dbl("fpa_porciento_cargo");
+    a.porcientoItbisInicial = r.dbl("fpa_porciento_itbis");
+    a.tipoCliente = r.str("cat_tipo_cliente");
+    a.primaCliente = r.str("cat_codigo_prima");
+    for (const QString& col : kCuentasParametrosFactura) a.parametros.insert(col, r.str(col));
+    return a;
+}
+
+CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QString& cia_codigo,
+                                                  const QString& tdo_codigo,
+                                                  const QString& clt_codigo,
+                                                  const QString& fpa_inicial)
+{
+    // The same joins as the lines of a stored invoice, from the type instead of the invoice.
+    db::Query q(c);
+    q.sql("select tdo.tdo_afecta_cxc, tdo.cat_codigo as tdo_cat_codigo,")
+        .sql(
+            "       fpi.fpa_porciento_cargo, fpi.fpa_porciento_itbis, fpi.cat_codigo as "
+            "cat_inicial,")
+        .sql("       tcl.cat_codigo as cat_tipo_cliente, tcl.cat_codigo_prima,")
+        .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
+        .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
+        .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
+        .sql("       clt.clt_codigo as clt_existe, con.cia_codigo as con_existe")
+        .sql("  from tipos_documentos tdo")
+        .sql("  left join formas_pago fpi on fpi.cia_codigo = tdo.cia_codigo")
+        .sql("   and fpi.fpa_codigo = :fpi")
+        .sql("  left join clientes clt on clt.cia_codigo = tdo.cia_codigo")
+        .sql("   and clt.clt_codigo = :clt")
+        .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+        .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
+        .sql("  left join parametros_con con on con.cia_codigo = tdo.cia_codigo")
+        .sql(" where tdo.cia_codigo = :cia and tdo.tdo_codigo = :tdo")
+        .bind("fpi", fpa_inicial.isNull() ? QVariant() : QVariant(fpa_inicial))
+        .bind("clt", clt_codigo)
+        .bind("cia", cia_codigo)
+        .bind("tdo", tdo_codigo)
+        .open();
+    if (q.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    CuentasContableFactura a = CuentasContableFactura::De(q.row());
+    a.hayCliente = !q.isNull("clt_existe");
+    a.hayParametros = !q.isNull("con_existe");
+    a.anticipos = cuentaAnticipos(c, cia_codigo);
+    return a;
+}
+
+QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e)
+{
+    const CuentasContableFactura& a = e.cuentas;
+    const auto con = [&](const char* col) { return a.parametros.value(col); };
+    Lineas l(e.fac_fecha);
+    const bool credito = a.credito;
+    const QString& anticipos = a.anticipos;
+    if (credito) {
+        QString cxc = a.tipoCliente;
+        if (gb_ind_tres_d && gb_transparentar_interes)
+            cxc = a.primaCliente;
+        else if (cxc.trimmed().isEmpty())
+            cxc = con("cat_cxc_clientes");
+        const double inicial = e.fac_inicial;
+        const double anticipo = e.fac_anticipo;
+        l.debito(cxc, e.fac_neto - (inicial + anticipo), true);
+        l.debito(anticipos, anticipo);
+        if (inicial > 0) {
+            // Surcharge and card tax are shares of the initial payment, each to the cent; the
+            // initial line takes the rest, so the three add up to the initial exactly.
+            const double pc = a.porcientoCargoInicial;
+            const double pi = a.porcientoItbisInicial;
+            const double cargo = pc > 0 ? cuadre::Parte(pc / 100 * inicial) : 0;
+            const double itbis = pi > 0 ? cuadre::Parte(pi / 100 * inicial) : 0;
+            l.debito(a.inicial, cuadre::Resto(inicial, {cargo, itbis}), true);
+            l.debito(con("cat_itbis_tarjeta"), itbis);
+            l.debito(con("cat_cargo_tarjeta"), cargo);
+        }
+    } else {
+        double restante = e.anticiposAplicados;
+        l.debito(anticipos, restante);
+
+        // Runs of payment rows by account, a blank account counting as cash; the advance is
+        // taken from the runs in that order.
+        const QList<EntradasContableFactura::Pago>& pagos = e.pagos;
         for (qsizetype i = 0; i < pagos.size();) {
-            const QString cuenta = pagos.at(i).str("cuenta");
+            const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
-            for (; i < pagos.size() && pagos.at(i).str("cuenta") == cuenta; ++i) {
-                monto += pagos.at(i).dbl("fpa_monto");
-                itbis += pagos.at(i).dbl("fpa_monto_itbis");
-                cargo += pagos.at(i).dbl("fpa_monto_cargo");
+            for (; i < pagos.size() && pagos.at(i).cuenta == cuenta; ++i) {
+                monto += pagos.at(i).monto;
+                itbis += pagos.at(i).itbis;
+                cargo += pagos.at(i).cargo;
             }
             if (restante > monto) {
                 restante -= monto;
@@ -183,21 +266,21 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
             }
             itbis = cuadre::Parte(itbis);
             cargo = cuadre::Parte(cargo);
-            l.debito(cuenta.isEmpty() ? r.str("cat_efectivo") : cuenta,
+            l.debito(cuenta.isEmpty() ? con("cat_efectivo") : cuenta,
                      cuadre::Resto(monto, {itbis, cargo}));
-            l.debito(r.str("cat_itbis_tarjeta"), itbis);
-            l.debito(r.str("cat_cargo_tarjeta"), cargo);
+            l.debito(con("cat_itbis_tarjeta"), itbis);
+            l.debito(con("cat_cargo_tarjeta"), cargo);
         }
     }
 
-    const double descuento = r.dbl("fac_descuento");
-    const double costo = r.dbl("fac_costo");
-    l.debito(r.str("cat_descto_ventas"), descuento);
-    l.debito(r.str(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo);
+    const double descuento = e.fac_descuento;
+    const double costo = e.fac_costo;
+    l.debito(con("cat_descto_ventas"), descuento);
+    l.debito(con(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo);
     // The gross sale, so that the discount debited above is matched.
-    l.credito(r.str("tdo_cat_codigo"), r.dbl("fac_subtotal") + std::max(descuento, 0.0), true);
-    l.credito(r.str("cat_itbis_retenido"), r.dbl("fac_impuesto"));
-    l.credito(r.str("cat_inventario"), costo);
+    l.credito(a.tdo_cat_codigo, e.fac_subtotal + std::max(descuento, 0.0), true);
+    l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
+    l.credito(con("cat_inventario"), costo);
     return l.filas();
 }
 
@@ -267,22 +350,65 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = dfa.cia_codigo")
         .sql("   and tdo.tdo_codigo = dfa.tdo_codigo");
     porFactura(g, "dfa", k).sql(" group by " + cuentaIngreso).sql(" order by 1").open();
-    if (g.isEmpty()) throw Rechazo(kSinDesgloseContable);
 
-    const bool credito = h.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
-    const QString cuentaDinero = credito ? cuentaO(h.str("clt_cuenta"), h.str("cat_cxc_clientes"))
-                                         : h.str("cat_efectivo").trimmed();
+    EntradasContablePorIngreso e;
+    e.fac_fecha = h.date("fac_fecha");
+    e.fac_neto = h.dbl("fac_neto");
+    e.mon_codigo = h.str("mon_codigo");
+    e.mon_tasa = h.dbl("mon_tasa");
+    e.fac_inicial = h.dbl("fac_inicial");
+    e.credito = h.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
+    e.clt_cuenta = h.str("clt_cuenta");
+    e.clt_cuenta_prima = h.str("clt_cuenta_prima");
+    for (const QString& col : kCuentasParametrosFactura)
+        e.parametros.insert(col, h.str(col));
+    e.referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    for (const db::Row& r : g.rows())
+        e.grupos << EntradasContablePorIngreso::Grupo{
+            r.str("cat_ingresos"), r.dbl("dfa_descuento"), r.dbl("dfa_impuesto"),
+            r.dbl("dfa_neto"),     r.dbl("dfa_costo"),     r.str("art_cuenta"),
+            r.str("cat_costo")};
+    if (!e.credito && o.porFormaPago) {
+        // Each payment at its own rate: a payment in another currency than the invoice's is
+        // money of its own rate, which the breakdown converted so.
+        db::Query p(c);
+        p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
+            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo, ffp.mon_codigo, ffp.mon_tasa")
+            .sql("  from facturas_formas_pago ffp")
+            .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
+            .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
+        porFactura(p, "ffp", k)
+            .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
+            .sql(" order by ffp.fpa_item")
+            .open();
+        for (const db::Row& r : p.rows())
+            e.pagos << EntradasContablePorIngreso::Pago{
+                r.str("cuenta"),     r.dbl("fpa_monto"),  r.dbl("fpa_monto_itbis"),
+                r.dbl("fpa_monto_cargo"), r.str("mon_codigo"), r.dbl("mon_tasa")};
+    }
+    return ConstruirDetalleContablePorIngreso(e, o);
+}
+
+QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIngreso& e,
+                                                     const OpcionesContablePorIngreso& o)
+{
+    if (e.grupos.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    const auto con = [&](const char* col) { return e.parametros.value(col); };
+
+    const bool credito = e.credito;
+    const QString cuentaDinero = credito ? cuentaO(e.clt_cuenta, con("cat_cxc_clientes"))
+                                         : con("cat_efectivo").trimmed();
     const QString costoGeneral =
-        h.str(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado");
-    const double tasa = h.dbl("mon_tasa") > 0 ? h.dbl("mon_tasa") : 1;
-    const double inicial = std::max(h.dbl("fac_inicial"), 0.0);
-    const double aCobrar = h.dbl("fac_neto") - inicial;
+        con(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado");
+    const double tasa = e.mon_tasa > 0 ? e.mon_tasa : 1;
+    const double inicial = std::max(e.fac_inicial, 0.0);
+    const double aCobrar = e.fac_neto - inicial;
 
     // The lines take their exact amounts; cuadre::Cuadrar below takes them to the cent.
     QList<CamposFila> filas;
-    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    const QString& referencia = e.referencia;
     auto linea = [&](const QString& cuenta, double debe, double haber) {
-        filas << CamposFila{{"tdc_fecha", h.date("fac_fecha")},
+        filas << CamposFila{{"tdc_fecha", e.fac_fecha},
                             {"cat_codigo", cuenta.trimmed()},
                             {"cco_codigo", QString()},
                             {"tdc_debito", debe},
@@ -302,42 +428,30 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     // The line that takes a difference the payment breakdown accepted: the cash line.
     qsizetype caja = -1;
     if (!credito && o.porFormaPago) {
-        // Each payment at its own rate: a payment in another currency than the invoice's is
-        // money of its own rate, which the breakdown converted so.
-        db::Query p(c);
-        p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
-            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo, ffp.mon_codigo, ffp.mon_tasa")
-            .sql("  from facturas_formas_pago ffp")
-            .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
-            .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
-        porFactura(p, "ffp", k)
-            .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
-            .sql(" order by ffp.fpa_item")
-            .open();
         qsizetype mayor = -1;
         double montoMayor = 0;
-        for (const db::Row& r : p.rows()) {
-            const QString moneda = r.str("mon_codigo").trimmed();
-            const double tasaPago = r.dbl("mon_tasa") > 0                              ? r.dbl("mon_tasa")
+        for (const EntradasContablePorIngreso::Pago& r : e.pagos) {
+            const QString moneda = r.mon_codigo.trimmed();
+            const double tasaPago = r.mon_tasa > 0                                         ? r.mon_tasa
                                     : moneda.isEmpty() || moneda == gs_mon_codigo.trimmed() ? 1
                                                                                               : tasa;
-            const double cargo = cuadre::Parte(r.dbl("fpa_monto_cargo") * tasaPago);
-            const double itbis = cuadre::Parte(r.dbl("fpa_monto_itbis") * tasaPago);
-            const double monto = r.dbl("fpa_monto") * tasaPago;
-            if (vacia(r.str("cuenta"))) throw Rechazo(kSinFormaPago);
-            const qsizetype i = linea(r.str("cuenta"), cuadre::Resto(monto, {cargo, itbis}), 0);
-            if (caja < 0 && r.str("cuenta").trimmed() == h.str("cat_efectivo").trimmed()) caja = i;
+            const double cargo = cuadre::Parte(r.cargo * tasaPago);
+            const double itbis = cuadre::Parte(r.itbis * tasaPago);
+            const double monto = r.monto * tasaPago;
+            if (vacia(r.cuenta)) throw Rechazo(kSinFormaPago);
+            const qsizetype i = linea(r.cuenta, cuadre::Resto(monto, {cargo, itbis}), 0);
+            if (caja < 0 && r.cuenta.trimmed() == con("cat_efectivo").trimmed()) caja = i;
             if (mayor < 0 || monto > montoMayor) {
                 mayor = i;
                 montoMayor = monto;
             }
             if (cargo > 0) {
-                if (vacia(h.str("cat_cargo_tarjeta"))) throw Rechazo(kSinFormaPago);
-                linea(h.str("cat_cargo_tarjeta"), cargo, 0);
+                if (vacia(con("cat_cargo_tarjeta"))) throw Rechazo(kSinFormaPago);
+                linea(con("cat_cargo_tarjeta"), cargo, 0);
             }
             if (itbis > 0) {
-                if (vacia(h.str("cat_itbis_tarjeta"))) throw Rechazo(kSinFormaPago);
-                linea(h.str("cat_itbis_tarjeta"), itbis, 0);
+                if (vacia(con("cat_itbis_tarjeta"))) throw Rechazo(kSinFormaPago);
+                linea(con("cat_itbis_tarjeta"), itbis, 0);
             }
         }
         // The cash account's payment line, else the largest payment.
@@ -345,40 +459,40 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     } else {
         if (vacia(cuentaDinero)) throw Rechazo(kSinCuentaEfectivo);
         linea(cuentaDinero, aCobrar, 0);
-        const bool extranjera = h.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
+        const bool extranjera = e.mon_codigo.trimmed() != gs_mon_codigo.trimmed();
         if (!o.primaSoloExtranjera || extranjera) {
-            if (vacia(h.str("clt_cuenta_prima")))
+            if (vacia(e.clt_cuenta_prima))
                 throw Rechazo(
                     "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
-            const qsizetype prima = linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+            const qsizetype prima = linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
             if (cuadre::Centavos(aCobrar * tasa - aCobrar) != 0) resto = prima;
         }
     }
     // The initial payment is money received once for the whole sale, whatever its groups.
     if (inicial > 0) {
-        if (o.primaSoloExtranjera && vacia(h.str("cat_efectivo"))) throw Rechazo(kSinCuentaEfectivo);
-        linea(h.str("cat_efectivo"), inicial * tasaDinero, 0);
+        if (o.primaSoloExtranjera && vacia(con("cat_efectivo"))) throw Rechazo(kSinCuentaEfectivo);
+        linea(con("cat_efectivo"), inicial * tasaDinero, 0);
     }
 
-    for (const db::Row& r : g.rows()) {
-        const double descuento = r.dbl("dfa_descuento");
-        const double impuesto = r.dbl("dfa_impuesto");
-        const double neto = r.dbl("dfa_neto");
-        const double costo = r.dbl("dfa_costo");
-        const QString cuentaCosto = cuentaO(r.str("cat_costo"), costoGeneral);
+    for (const EntradasContablePorIngreso::Grupo& r : e.grupos) {
+        const double descuento = r.descuento;
+        const double impuesto = r.impuesto;
+        const double neto = r.neto;
+        const double costo = r.costo;
+        const QString cuentaCosto = cuentaO(r.cat_costo, costoGeneral);
         if (vacia(cuentaCosto)) throw Rechazo(kSinCuentaCostoVentas);
         linea(cuentaCosto, costo * tasa, 0);
         if (descuento > 0) {
-            if (vacia(h.str("cat_descto_ventas"))) throw Rechazo(kSinCuentaDescuento);
-            linea(h.str("cat_descto_ventas"), descuento * tasa, 0);
+            if (vacia(con("cat_descto_ventas"))) throw Rechazo(kSinCuentaDescuento);
+            linea(con("cat_descto_ventas"), descuento * tasa, 0);
         }
         if (impuesto > 0) {
-            if (vacia(h.str("cat_itbis_retenido"))) throw Rechazo(kSinCuentaItbis);
-            linea(h.str("cat_itbis_retenido"), 0, impuesto * tasa);
+            if (vacia(con("cat_itbis_retenido"))) throw Rechazo(kSinCuentaItbis);
+            linea(con("cat_itbis_retenido"), 0, impuesto * tasa);
         }
-        if (vacia(r.str("cat_ingresos"))) throw Rechazo(kSinCuentaIngreso);
-        linea(r.str("cat_ingresos"), 0, (neto - impuesto + descuento) * tasa);
-        const QString cuentaInventario = cuentaO(r.str("art_cuenta"), h.str("cat_inventario"));
+        if (vacia(r.cat_ingresos)) throw Rechazo(kSinCuentaIngreso);
+        linea(r.cat_ingresos, 0, (neto - impuesto + descuento) * tasa);
+        const QString cuentaInventario = cuentaO(r.art_cuenta, con("cat_inventario"));
         if (vacia(cuentaInventario)) throw Rechazo(kSinCuentaInventario);
         linea(cuentaInventario, 0, costo * tasa);
     }

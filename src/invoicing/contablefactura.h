@@ -8,6 +8,8 @@
 // discount), the discount is debited on its own, so debits and credits both add up to the net
 // amount plus discount and cost.
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 
 #include "core/cuadrecontable.h"
@@ -40,6 +42,48 @@ double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& f
 // An invoice that is not found gives no lines.
 QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
 
+// What those lines are built from, so that a save can build them before it numbers the invoice:
+// the accounts (of the type, the customer's type, the plan's initial payment form, the ledger
+// and receivables parameters) and the invoice's amounts, plan, advances and payment rows.
+struct CuentasContableFactura {
+    bool credito = false;          // the type's tdo_afecta_cxc
+    QString tdo_cat_codigo;        // the type's sales account
+    QString inicial;               // the initial payment form's account
+    double porcientoCargoInicial = 0;
+    double porcientoItbisInicial = 0;
+    QString tipoCliente;           // the customer's type's account
+    QString primaCliente;          // and its premium account
+    QString anticipos;             // the advance receipts' type's account
+    QHash<QString, QString> parametros;  // parametros_con's accounts by column
+    // Read by LeerCuentasContableFactura: the customer and the ledger parameters exist.
+    bool hayCliente = false;
+    bool hayParametros = false;
+
+    // From a row holding the columns of the stored invoice's select.
+    static CuentasContableFactura De(const db::Row& r);
+};
+// The accounts for an invoice of the type and customer, its plan's initial payment form given
+// (null when it has no plan).
+CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QString& cia_codigo,
+                                                  const QString& tdo_codigo,
+                                                  const QString& clt_codigo,
+                                                  const QString& fpa_inicial);
+struct EntradasContableFactura {
+    CuentasContableFactura cuentas;
+    QDate fac_fecha;
+    double fac_descuento = 0, fac_subtotal = 0, fac_impuesto = 0, fac_neto = 0, fac_costo = 0;
+    double fac_inicial = 0, fac_anticipo = 0;  // the plan's (0 without one)
+    double anticiposAplicados = 0;             // the advances applied, annulled ones left out
+    // Payment rows that are not annulled or rejected and whose form exists, by the form's
+    // account (blank for none) and item.
+    struct Pago {
+        QString cuenta;
+        double monto = 0, itbis = 0, cargo = 0;
+    };
+    QList<Pago> pagos;
+};
+QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e);
+
 // The point-of-sale way of the same lines, by income account: the money or receivable debit,
 // the premium account's exchange difference, the initial payment of a financed sale once, then
 // per income account (the sub-line's, else the document type's, in account order) cost of
@@ -65,6 +109,37 @@ struct OpcionesContablePorIngreso {
 };
 QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& factura,
                                                    const OpcionesContablePorIngreso& o = {});
+
+// What those lines are built from, so that a save can build them before it numbers the invoice.
+struct EntradasContablePorIngreso {
+    QDate fac_fecha;
+    double fac_neto = 0;
+    QString mon_codigo;
+    double mon_tasa = 0;
+    double fac_inicial = 0;  // the plan's (0 without one)
+    bool credito = false;
+    QString clt_cuenta, clt_cuenta_prima;  // the customer's type's accounts
+    QHash<QString, QString> parametros;    // parametros_con's accounts by column
+    QString referencia;                    // "type-number"
+    // The lines summed per income account (the sub-line's, else the type's), in account order;
+    // lines whose article or sub-line does not exist are left out.
+    struct Grupo {
+        QString cat_ingresos;
+        double descuento = 0, impuesto = 0, neto = 0, costo = 0;
+        QString art_cuenta, cat_costo;  // the largest of the group's sub-lines' accounts
+    };
+    QList<Grupo> grupos;
+    // Payment rows that are not annulled or rejected and whose form exists, in item order.
+    struct Pago {
+        QString cuenta;
+        double monto = 0, itbis = 0, cargo = 0;
+        QString mon_codigo;
+        double mon_tasa = 0;
+    };
+    QList<Pago> pagos;
+};
+QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIngreso& e,
+                                                     const OpcionesContablePorIngreso& o = {});
 
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);

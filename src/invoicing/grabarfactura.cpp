@@ -1,8 +1,13 @@
 #include "invoicing/grabarfactura.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "core/cuotasplan.h"
+#include "core/filaclave.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
@@ -152,12 +157,59 @@ void borrarOtrosItems(db::Connection& c, const QString& tabla, const QString& nu
     q.exec();
 }
 
+// Rows of one table written as guardarPorClave writes each. Those of an invoice not stored
+// before go several per statement, unless two of them share a key (then one by one, the later
+// one winning as before).
+struct FilaPorClave {
+    CamposFila clave;
+    CamposFila campos;
+    CamposFila alCrear;
+};
+QVariantHash filaHash(const CamposFila& campos);
+QStringList nombresColumnas(const CamposFila& campos);
+
+void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<FilaPorClave>& filas,
+                          bool nuevas)
+{
+    QSet<QString> claves;
+    for (const FilaPorClave& f : filas) {
+        QStringList v;
+        for (const auto& [col, x] : f.clave) v << x.toString();
+        claves.insert(v.join(QChar(0x1f)));
+    }
+    if (!nuevas || filas.size() < 2 || claves.size() != filas.size()) {
+        for (const FilaPorClave& f : filas) guardarPorClave(c, tabla, f.clave, f.campos, f.alCrear);
+        return;
+    }
+    QList<QVariantHash> valores;
+    for (const FilaPorClave& f : filas) valores << filaHash(f.clave + f.alCrear + f.campos);
+    QStringList sets;
+    for (const auto& [col, x] : filas.first().campos) sets << col + " = excluded." + col;
+    InsertarFilas(c, tabla, valores,
+                  " on conflict (" + nombresColumnas(filas.first().clave).join(", ") + ") do " +
+                      (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")));
+}
+
 CamposFila claveFactura(const ClaveDocumento& k)
 {
     return {{"cia_codigo", k.cia_codigo},
             {"loc_codigo", k.loc_codigo},
             {"tdo_codigo", k.tdo_codigo},
             {"fac_codigo", k.numero}};
+}
+
+QStringList nombresColumnas(const CamposFila& campos)
+{
+    QStringList r;
+    for (const auto& [col, v] : campos) r << col;
+    return r;
+}
+
+QVariantHash filaHash(const CamposFila& campos)
+{
+    QVariantHash r;
+    for (const auto& [col, v] : campos) r.insert(col, v);
+    return r;
 }
 
 QDate fechaTexto(const QString& s)
@@ -403,18 +455,49 @@ class Escritura {
     {
     }
 
-    // Inside the transaction, before the number is drawn: the advances are read again there
-    // (another workstation may have applied the same advance since the grid checked it), so
-    // the counter row is not held while they are.
-    void verificarAnticipos(db::Connection& c, const ClaveDocumento& k)
+    // Inside the transaction, before the number is drawn, so that the counter row is held only
+    // while the save writes: the advances are read again (another workstation may have applied
+    // the same advance since the grid checked it) and, for an invoice not stored before, the
+    // cash desk's state is read and the accounting lines are built from the invoice in hand.
+    void preparar(db::Connection& c, const ClaveDocumento& k, bool existente)
     {
         vigentes_.clear();
+        contablesPrevias_.reset();
+        referenciaPendiente_ = false;
+        cajasAbiertas_.clear();
+        if (g_.retenida) return;
         for (const factura::AnticipoAplicado& a : f_.anticipos)
             if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
         if (!vigentes_.isEmpty())
             VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo,
                                         f_.encabezado.fac_neto,
                                         {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+        if (existente) return;
+        const factura::Encabezado& h = f_.encabezado;
+        // Every movement of the invoice and of its plan's initial payment enters its desk.
+        if (t_.cuadreCaja || (f_.plan && f_.plan->fac_inicial > 0))
+            cajasAbiertas_ = LeerCajasAbiertas(c, k.cia_codigo, k.loc_codigo, {h.caj_codigo});
+        if (!t_.contable) return;
+        if (g_.contablePorIngreso || g_.puntoVenta) {
+            contablesPrevias_ = ConstruirDetalleContablePorIngreso(
+                entradasPorIngreso(c, k),
+                g_.contablePorIngreso.value_or(OpcionesContablePorIngreso{}));
+            referenciaPendiente_ = true;
+        } else {
+            contablesPrevias_ = ConstruirDetalleContableFactura(entradasContables(c, k));
+        }
+    }
+
+    // The accounting lines built before the number, when they were, naming the invoice k.
+    std::optional<QList<CamposFila>> contablesPrevias(const ClaveDocumento& k) const
+    {
+        if (!contablesPrevias_ || !referenciaPendiente_) return contablesPrevias_;
+        QList<CamposFila> filas = *contablesPrevias_;
+        const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+        for (CamposFila& f : filas)
+            for (auto& [col, v] : f)
+                if (col == "tdc_referencia") v = referencia;
+        return filas;
     }
 
     void operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
@@ -448,15 +531,20 @@ class Escritura {
         paso(PasoFactura::Anticipos);
 
         QList<int> items;
+        QList<FilaPorClave> pagos;
         for (const factura::FormaPago& p : f_.formasPago) {
-            guardarPorClave(c, "facturas_formas_pago",
-                            claveFactura(k) + CamposFila{{"fpa_item", p.fpa_item}},
-                            sinColumnas(factura::ACampos(p), {"fpa_item"}) +
-                                CamposFila{{"fac_fecha", h.fac_fecha}});
+            pagos << FilaPorClave{claveFactura(k) + CamposFila{{"fpa_item", p.fpa_item}},
+                                  sinColumnas(factura::ACampos(p), {"fpa_item"}) +
+                                      CamposFila{{"fac_fecha", h.fac_fecha}},
+                                  {}};
             items << p.fpa_item;
         }
-        borrarOtrosItems(c, "facturas_formas_pago", "fac_codigo", "fpa_item", k, items);
-        if (t_.desglose) {
+        guardarFilasPorClave(c, "facturas_formas_pago", pagos, !existente_);
+        // A new invoice has no other rows to delete.
+        if (existente_)
+            borrarOtrosItems(c, "facturas_formas_pago", "fac_codigo", "fpa_item", k, items);
+        // A new header was inserted with the amounts received.
+        if (t_.desglose && existente_) {
             db::Query q(c);
             q.sql(
                  "update facturas set fac_monto_recibido = :recibido, fac_monto_devuelto = "
@@ -464,8 +552,8 @@ class Escritura {
                 .bind("recibido", num::redondearMonto(h.fac_monto_recibido))
                 .bind("devuelto", num::redondearMonto(h.fac_monto_devuelto));
             porFactura(q, k).exec();
-            if (g_.trasFormasPago && !g_.retenida) g_.trasFormasPago(c, k.numero);
         }
+        if (t_.desglose && g_.trasFormasPago && !g_.retenida) g_.trasFormasPago(c, k.numero);
         paso(PasoFactura::FormasPago);
 
         cuadre(c, k);
@@ -482,6 +570,167 @@ class Escritura {
     void paso(PasoFactura p)
     {
         if (g_.trasPaso) g_.trasPaso(p);
+    }
+
+    // The payment forms' accounts ("" for none) of the invoice's payment rows, by form; a form
+    // that does not exist is missing.
+    QHash<QString, QString> cuentasFormasPago(db::Connection& c, const ClaveDocumento& k) const
+    {
+        QStringList formas;
+        for (const factura::FormaPago& p : f_.formasPago) formas << p.fpa_codigo;
+        QHash<QString, QString> cuentas;
+        if (formas.isEmpty()) return cuentas;
+        db::Query q(c);
+        QStringList marcas;
+        for (qsizetype i = 0; i < formas.size(); ++i) {
+            marcas << ":f" + QString::number(i);
+            q.bind("f" + QString::number(i), formas.at(i));
+        }
+        q.sql("select fpa_codigo, coalesce(trim(cat_codigo), '') as cuenta from formas_pago")
+            .sql(" where cia_codigo = :cia and fpa_codigo in (" + marcas.join(", ") + ")")
+            .bind("cia", k.cia_codigo)
+            .open();
+        for (const db::Row& r : q.rows()) cuentas.insert(r.str("fpa_codigo"), r.str("cuenta"));
+        return cuentas;
+    }
+
+    static bool pagoVigente(const factura::FormaPago& p)
+    {
+        return p.fpa_estado != "N" && p.fpa_estado != "R";
+    }
+
+    // The same for the lines by income account: the invoice in hand, its lines grouped by the
+    // accounts of their sub-lines as the stored lines are.
+    EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k) const
+    {
+        const factura::Encabezado& h = f_.encabezado;
+        const CuentasContableFactura a =
+            LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
+        if (!a.hayCliente || !a.hayParametros) throw Rechazo(kSinDesgloseContable);
+        EntradasContablePorIngreso e;
+        e.fac_fecha = h.fac_fecha;
+        e.fac_neto = h.fac_neto;
+        e.mon_codigo = h.mon_codigo;
+        e.mon_tasa = h.mon_tasa;
+        e.fac_inicial = f_.plan ? f_.plan->fac_inicial : 0;
+        e.credito = a.credito;
+        e.clt_cuenta = a.tipoCliente;
+        e.clt_cuenta_prima = a.primaCliente;
+        e.parametros = a.parametros;
+
+        // The articles that exist and the sub-lines' accounts, for the lines' codes.
+        db::Query q(c);
+        QStringList articulos, sublineas;
+        for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
+            const factura::Linea& l = f_.lineas.at(i);
+            const QString n = QString::number(i);
+            articulos << "(tpi_codigo = :t" + n + " and art_codigo = :a" + n + ")";
+            sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
+            q.bind("t" + n, l.tpi_codigo)
+                .bind("a" + n, l.art_codigo)
+                .bind("l" + n, l.lin_codigo)
+                .bind("s" + n, l.sbl_codigo);
+        }
+        // A sub-line's income, stock and cost accounts; null where the column is.
+        struct Sublinea {
+            QString ingreso, inventario, costo;
+        };
+        QSet<QString> existentes;
+        QHash<QString, Sublinea> cuentas;
+        const auto clave = [](const QString& x, const QString& y) -> QString {
+            return x + QChar(0x1f) + y;
+        };
+        if (!f_.lineas.isEmpty()) {
+            q.sql("select 'A' as clase, tpi_codigo as uno, art_codigo as dos,")
+                .sql("       null as cat_ingreso, null as cat_inventario, null as cat_costo")
+                .sql("  from articulos where cia_codigo = :cia and (" + articulos.join(" or ") + ")")
+                .sql("union all")
+                .sql("select 'S', lin_codigo, sbl_codigo, cat_ingreso, cat_inventario, cat_costo")
+                .sql("  from sublineas where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
+                .bind("cia", k.cia_codigo)
+                .open();
+            const auto texto = [](const db::Row& r, const QString& col) {
+                return r.isNull(col) ? QString() : r.str(col);
+            };
+            for (const db::Row& r : q.rows()) {
+                if (r.str("clase") == "A")
+                    existentes.insert(clave(r.str("uno"), r.str("dos")));
+                else
+                    cuentas.insert(clave(r.str("uno"), r.str("dos")),
+                                   {texto(r, "cat_ingreso"), texto(r, "cat_inventario"),
+                                    texto(r, "cat_costo")});
+            }
+        }
+        const auto mayor = [](QString& actual, const QString& valor) {
+            if (!valor.isNull() && (actual.isNull() || valor > actual)) actual = valor;
+        };
+        QMap<QString, EntradasContablePorIngreso::Grupo> grupos;
+        for (const factura::Linea& l : f_.lineas) {
+            const auto s = cuentas.constFind(clave(l.lin_codigo, l.sbl_codigo));
+            if (!existentes.contains(clave(l.tpi_codigo, l.art_codigo)) || s == cuentas.cend())
+                continue;
+            QString cuenta = s->ingreso.trimmed();
+            if (cuenta.isEmpty()) cuenta = a.tdo_cat_codigo.trimmed();
+            EntradasContablePorIngreso::Grupo& g = grupos[cuenta];
+            g.cat_ingresos = cuenta;
+            g.descuento += l.dfa_descuento;
+            g.impuesto += l.dfa_impuesto;
+            g.neto += l.dfa_neto;
+            g.costo += l.dfa_costo_total;
+            mayor(g.art_cuenta, s->inventario);
+            mayor(g.cat_costo, s->costo);
+        }
+        e.grupos = grupos.values();
+
+        if (!e.credito && g_.contablePorIngreso && g_.contablePorIngreso->porFormaPago) {
+            const QHash<QString, QString> formas = cuentasFormasPago(c, k);
+            QList<factura::FormaPago> pagos = f_.formasPago;
+            std::stable_sort(pagos.begin(), pagos.end(),
+                             [](const auto& x, const auto& y) { return x.fpa_item < y.fpa_item; });
+            for (const factura::FormaPago& p : pagos)
+                if (pagoVigente(p) && formas.contains(p.fpa_codigo))
+                    e.pagos << EntradasContablePorIngreso::Pago{
+                        formas.value(p.fpa_codigo), p.fpa_monto, p.fpa_monto_itbis,
+                        p.fpa_monto_cargo,          p.mon_codigo, p.mon_tasa};
+        }
+        return e;
+    }
+
+    // What the accounting lines of the invoice in hand are built from: its amounts, plan,
+    // advances and payment rows as the save writes them, and the accounts they read.
+    EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k) const
+    {
+        const factura::Encabezado& h = f_.encabezado;
+        EntradasContableFactura e;
+        e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
+                                               f_.plan ? f_.plan->fpa_codigo : QString());
+        e.fac_fecha = h.fac_fecha;
+        e.fac_descuento = h.fac_descuento;
+        e.fac_subtotal = h.fac_subtotal;
+        e.fac_impuesto = h.fac_impuesto;
+        e.fac_neto = h.fac_neto;
+        e.fac_costo = h.fac_costo;
+        if (f_.plan) {
+            e.fac_inicial = f_.plan->fac_inicial;
+            e.fac_anticipo = f_.plan->fac_anticipo;
+        }
+        if (e.cuentas.credito) return e;
+        for (const factura::AnticipoAplicado& a : vigentes_)
+            e.anticiposAplicados += num::redondearMonto(a.ana_monto);
+        // The payment rows by their form's account, as the stored rows are read.
+        const QHash<QString, QString> cuentas = cuentasFormasPago(c, k);
+        QList<std::pair<int, EntradasContableFactura::Pago>> pagos;
+        for (const factura::FormaPago& p : f_.formasPago) {
+            if (!pagoVigente(p) || !cuentas.contains(p.fpa_codigo)) continue;
+            pagos.append({p.fpa_item, {cuentas.value(p.fpa_codigo), p.fpa_monto,
+                                       p.fpa_monto_itbis, p.fpa_monto_cargo}});
+        }
+        std::stable_sort(pagos.begin(), pagos.end(), [](const auto& a, const auto& b) {
+            return a.second.cuenta != b.second.cuenta ? a.second.cuenta < b.second.cuenta
+                                                      : a.first < b.first;
+        });
+        for (const auto& [item, p] : pagos) e.pagos << p;
+        return e;
     }
 
     // The serial numbers sold, one row per line that carries one, the price as shown. Rows of
@@ -502,12 +751,14 @@ class Escritura {
                 .bind("r" + i, l.art_codigo)
                 .bind("s" + i, l.sar_codigo.trimmed());
         }
-        b.exec();
+        // A new invoice has none to delete.
+        if (existente_) b.exec();
+        QList<FilaPorClave> filas;
         for (const factura::Linea& l : f_.lineas) {
             if (blanco(l.sar_codigo)) continue;
             const double bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio_itbis);
             const double descuento = num::redondearMonto(bruto * l.dfa_pdescuento / 100);
-            guardarPorClave(c, "facturas_seriales",
+            filas << FilaPorClave{
                             claveFactura(k) + CamposFila{{"alm_codigo", l.alm_codigo},
                                                          {"tpi_codigo", l.tpi_codigo},
                                                          {"art_codigo", l.art_codigo},
@@ -524,8 +775,10 @@ class Escritura {
                              {"dfa_neto", l.dfa_neto},
                              {"dfa_costo_unitario", l.dfa_costo_unitario},
                              {"dfa_costo_total", l.dfa_costo_total},
-                             {"dfa_estado", QStringLiteral("P")}});
+                             {"dfa_estado", QStringLiteral("P")}},
+                            {}};
         }
+        guardarFilasPorClave(c, "facturas_seriales", filas, !existente_);
     }
 
     void plan(db::Connection& c, const ClaveDocumento& k)
@@ -571,20 +824,23 @@ class Escritura {
                 .bind("t" + n, vigentes.at(i).tdo_codigo)
                 .bind("c" + n, vigentes.at(i).cxc_codigo);
         }
-        b.exec();
+        // A new invoice has none to delete.
+        if (existente_) b.exec();
+        QList<FilaPorClave> filas;
         for (const factura::AnticipoAplicado& a : vigentes)
-            guardarPorClave(c, "anticipo_aplicado",
-                            {{"cia_codigo", k.cia_codigo},
-                             {"loc_codigo", a.loc_codigo.isEmpty() ? k.loc_codigo : a.loc_codigo},
-                             {"tdo_codigo", a.tdo_codigo},
-                             {"cxc_codigo", a.cxc_codigo},
-                             {"tdo_codigo_referencia", k.tdo_codigo},
-                             {"cxc_codigo_referencia", k.numero}},
-                            {{"ana_fecha", f_.encabezado.fac_fecha},
-                             {"clt_codigo", f_.encabezado.clt_codigo},
-                             {"ana_monto", num::redondearMonto(a.ana_monto)},
-                             {"cxc_pendiente", a.cxc_pendiente}},
-                            {{"ana_estado", "P"}});
+            filas << FilaPorClave{
+                {{"cia_codigo", k.cia_codigo},
+                 {"loc_codigo", a.loc_codigo.isEmpty() ? k.loc_codigo : a.loc_codigo},
+                 {"tdo_codigo", a.tdo_codigo},
+                 {"cxc_codigo", a.cxc_codigo},
+                 {"tdo_codigo_referencia", k.tdo_codigo},
+                 {"cxc_codigo_referencia", k.numero}},
+                {{"ana_fecha", f_.encabezado.fac_fecha},
+                 {"clt_codigo", f_.encabezado.clt_codigo},
+                 {"ana_monto", num::redondearMonto(a.ana_monto)},
+                 {"cxc_pendiente", a.cxc_pendiente}},
+                {{"ana_estado", "P"}}};
+        guardarFilasPorClave(c, "anticipo_aplicado", filas, !existente_);
     }
 
     void cuadre(db::Connection& c, const ClaveDocumento& k)
@@ -608,8 +864,7 @@ class Escritura {
                                               p.fpa_codigo);
             }
         }
-        EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
-                                movimientos);
+        escribirCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero}, movimientos);
 
         // The initial payment of a plan enters the desk under its own document.
         if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
@@ -617,9 +872,19 @@ class Escritura {
             QList<MovimientoCaja> inicial;
             if (p.fac_inicial > 0)
                 inicial << movimientoCaja(1, h, e_, p.fac_inicial, gs_mon_codigo, p.fpa_codigo);
-            EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo},
-                                    inicial);
+            escribirCaja(c, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo}, inicial);
         }
+    }
+
+    // A new invoice's movements, and those of the initial payment it numbered, have no stored
+    // rows to read or delete; the desk was read before the number.
+    void escribirCaja(db::Connection& c, const DocumentoCaja& d,
+                      const QList<MovimientoCaja>& movimientos)
+    {
+        if (existente_)
+            EscribirMovimientosCaja(c, d, movimientos);
+        else
+            InsertarMovimientosCaja(c, d, movimientos, cajasAbiertas_);
     }
 
     // The pro-formas merged into the invoice are marked invoiced by it, each by its key and only
@@ -726,6 +991,9 @@ class Escritura {
     const Tipo& t_;
     bool existente_ = false;
     QList<factura::AnticipoAplicado> vigentes_;
+    std::optional<QList<CamposFila>> contablesPrevias_;
+    bool referenciaPendiente_ = false;  // the lines name the invoice by its number
+    QHash<QString, bool> cajasAbiertas_;
 };
 
 // The checks; gives what they read of the type and parameters, for the save to use.
@@ -892,18 +1160,23 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     gd.trasPaso = g.trasPasoDocumento;
     gd.mensajeCancelado = kCanceladoFactura;
     gd.mensajeDescuadre = kSinDesgloseContable;
-    gd.alModificar = [](const db::Row& existente) {
+    gd.numeroLibreAlInsertar = true;
+    bool guardada = false;  // the invoice is stored already: a re-save
+    gd.alModificar = [&guardada](const db::Row& existente) {
+        guardada = true;
         const QString estado = existente.str("fac_estado").trimmed().toUpper();
         if (estado == "A") throw Rechazo(kFacturaActualizada);
         if (estado == "R") throw Rechazo(kFacturaRechazada);
     };
     Escritura escritura(enMano, e, g, t);
     gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
-        if (!g.retenida) escritura.verificarAnticipos(cx, k);
+        escritura.preparar(cx, k, guardada);
     };
     DocumentoAGrabar d;
     d.tdo_codigo = f.clave.tdo_codigo;
     d.numero = f.clave.fac_codigo;
+    // Known before the number, so that the log's moment is read before it too.
+    d.proceso = QStringLiteral("insertando");
     d.comentario = "Cliente: " + enMano.encabezado.clt_codigo + " " + enMano.encabezado.clt_nombres;
     gd.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
         d.proceso = existente ? QStringLiteral("modificacion") : QStringLiteral("insertando");
@@ -913,6 +1186,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                        const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (g.retenida) return QList<CamposFila>{};  // a held sale has no accounting yet
         if (!t.contable) return std::nullopt;
+        if (auto filas = escritura.contablesPrevias(k)) return filas;
         if (g.contablePorIngreso) return DetalleContableFacturaPorIngreso(cx, k, *g.contablePorIngreso);
         return g.puntoVenta ? DetalleContableFacturaPorIngreso(cx, k)
                             : DetalleContableFactura(cx, k);
@@ -931,6 +1205,10 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     }
     d.encabezado = sinColumnas(factura::ACampos(h), fuera);
     d.encabezadoAlCrear = {{"fac_ind_impresa", "N"}, {"ncf_codigo", h.ncf_codigo}, {"fac_ncf", ""}};
+    // A new header takes the amounts received at once; a re-save writes them with the payments.
+    if (t.desglose)
+        d.encabezadoAlCrear += {{"fac_monto_recibido", num::redondearMonto(h.fac_monto_recibido)},
+                                {"fac_monto_devuelto", num::redondearMonto(h.fac_monto_devuelto)}};
     for (const factura::Linea& l : enMano.lineas)
         d.lineas << sinColumnas(factura::ACampos(l), {"dfa_item"});
 

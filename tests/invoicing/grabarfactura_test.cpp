@@ -756,6 +756,26 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
     EXPECT_LE(actualizarDos, kSentenciasActualizar);
 }
 
+// Numbers the counter has not reached but some invoice already holds (typed in or brought from
+// elsewhere) are consumed on the way: the new invoice takes the first free one, and the invoices
+// found there are left as they were.
+TEST_P(GrabacionDeFactura, NumbersAlreadyHeldAreSkippedAndLeftUntouched)
+{
+    for (const int numero : {41, 42})
+        ejecutar("insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, clt_nombres,"
+                 " fac_neto) values ('01', '01', 'FC', :n, 'OTRA', 58.25)",
+                 {{"n", numero}});
+    factura::Factura f = facturaContado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(f.clave.fac_codigo, 43);
+    EXPECT_EQ(contadorDocumento("FC"), 43);
+    EXPECT_EQ(filas("facturas", "fac_codigo", {"clt_nombres", "fac_neto"}),
+              QStringList({"41:OTRA:58.25", "42:OTRA:58.25", "43:COMPRADOR DE PASO:472"}));
+    EXPECT_EQ(contar("facturas_detalle", "fac_codigo = 43"), 2);
+    EXPECT_EQ(contar("facturas_detalle", "fac_codigo <> 43"), 0);
+}
+
 // Workstations saving invoices at the same moment, each on its own connection: every invoice
 // gets its own number and its own NCF, both without gaps.
 TEST_P(GrabacionDeFacturaRechazos, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)

@@ -67,20 +67,37 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             if (existe && alModificar) alModificar(q.row());
         }
         if (antesDeLineas) antesDeLineas(c, k);
+        // The server's moment of the header's audit columns and of the process log, read before
+        // the counter too.
+        std::optional<QDateTime> momento;
+        if (relojServidor || !d.proceso.isEmpty()) momento = MomentoServidor(c);
         paso(Paso::Preparar);
 
-        // Drawn last before the numbered rows, so the counter row stays locked briefly.
-        // A missing counter is reported once, in the saver's cancellation message.
-        if (k.numero <= 0)
-            k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
-        paso(Paso::Numero);
-
+        // Drawn last before the numbered rows, so the counter row stays locked briefly: from
+        // here on the save writes what it prepared. A missing counter is reported once, in the
+        // saver's cancellation message.
         CamposFila encabezado = d.encabezado;
-        if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
-        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe);
+        if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
+            // A number some row already holds is consumed and the next one drawn, as
+            // SiguienteNumeroLibre does, the check being the header's own insert.
+            for (;;) {
+                k.numero = SiguienteNumeroDocumento(c, k.tdo_codigo, false);
+                if (escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, false, momento,
+                                       true) > 0)
+                    break;
+            }
+            paso(Paso::Numero);
+        } else {
+            if (k.numero <= 0)
+                k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
+            paso(Paso::Numero);
+            if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
+            escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
+        }
         paso(Paso::Encabezado);
 
-        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        // A new document has no rows of its own yet: nothing past its last item to delete.
+        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas, !existe);
         paso(Paso::Lineas);
 
         if (despuesDeLineas) despuesDeLineas(c, k, existe);
@@ -89,14 +106,15 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k)) {
                 cuadre::Exigir(*filas, mensajeDescuadre);
-                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
+                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas,
+                                         !existe);
             }
         }
         paso(Paso::Contables);
 
         if (!d.proceso.isEmpty())
             RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
-                                      d.comentario, false);
+                                      d.comentario, false, momento ? *momento : MomentoServidor(c));
         paso(Paso::Bitacora);
 
         tr.commit();
@@ -118,14 +136,15 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
     return true;
 }
 
-void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
-                                           const CamposFila& encabezado,
-                                           const CamposFila& alCrear, bool existe)
+int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
+                                          const CamposFila& encabezado, const CamposFila& alCrear,
+                                          bool existe, const std::optional<QDateTime>& momento,
+                                          bool siLibre)
 {
     QDate hoy = QDate::currentDate();
     QString hora = QTime::currentTime().toString("hh:mm:ss");
     if (relojServidor) {
-        const QDateTime ahora = MomentoServidor(c);
+        const QDateTime ahora = momento ? *momento : MomentoServidor(c);
         hoy = ahora.date();
         hora = ahora.time().toString("hh:mm:ss");
     }
@@ -142,8 +161,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
             q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
         }
         q.sql("update " + t_.encabezado + " set " + sets.join(", "));
-        clave(q, t_.numero, k).exec();
-        return;
+        return clave(q, t_.numero, k).exec();
     }
     QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
                      "fecha_add", "hora_add"};
@@ -159,13 +177,15 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         q.bind(col, valor);
     }
     q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")")
-        .sql("values (:" + cols.join(", :") + ")")
-        .exec();
+        .sql("values (:" + cols.join(", :") + ")");
+    if (siLibre)
+        q.sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + t_.numero + ") do nothing");
+    return q.exec();
 }
 
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
                               const QString& columnaItem, const ClaveDocumento& k,
-                              const QList<CamposFila>& filas)
+                              const QList<CamposFila>& filas, bool nuevo)
 {
     const QStringList claveCols{"cia_codigo", "loc_codigo", "tdo_codigo", columnaNumero,
                                 columnaItem};
@@ -203,6 +223,7 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
         q.sql("values " + valores.join(",\n       ")).sql(cola).exec();
     }
 
+    if (nuevo) return;
     db::Query b(c);
     b.sql("delete from " + tabla);
     clave(b, columnaNumero, k).sql("   and " + columnaItem + " > :ultimo").bind("ultimo", filas.size());

@@ -10,6 +10,7 @@
 //   DocumentoAGrabar d;  d.tdo_codigo = "EN";  d.encabezado = {...};  d.lineas = {...};
 //   if (g.grabar(c, d)) mostrar(d.numero);
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -103,6 +104,11 @@ public:
     // The audit dates and times of the header (fecha_add/hora_add, fecha_mod/hora_mod) from the
     // database server instead of this workstation's clock.
     bool relojServidor = false;
+    // A new number is checked free by the header's insert itself ("on conflict do nothing" on
+    // company, location, type and number, which the header table must hold as its key), one
+    // statement less while the counter's row is locked. Not with completarEncabezado, which
+    // runs between the number and the header.
+    bool numeroLibreAlInsertar = false;
     // Whether a change of a stored header writes usr_codigo_mod, fecha_mod and hora_mod.
     bool auditoria = true;
     // Prefix of the message shown when the save fails; the failure's text follows it.
@@ -122,9 +128,10 @@ public:
     static constexpr int kFilasPorSentencia = 100;
 
 private:
-    void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
-                            const CamposFila& alCrear,
-                            bool existe);
+    // Rows written; siLibre: an insert that writes nothing when the number is taken.
+    int escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
+                           const CamposFila& alCrear, bool existe,
+                           const std::optional<QDateTime>& momento, bool siLibre = false);
     void paso(Paso p);
 
     TablasDocumento t_;
@@ -133,10 +140,11 @@ private:
 
 // Writes item-numbered rows of a document (lines, accounting lines) from item 1: existing items
 // are changed, missing ones inserted, several rows per statement, and items past the last one
-// deleted. Every row names the same columns.
+// deleted. Every row names the same columns. nuevo: the document was numbered by this save, so
+// it has no rows to delete.
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
                               const QString& columnaItem, const ClaveDocumento& k,
-                              const QList<CamposFila>& filas);
+                              const QList<CamposFila>& filas, bool nuevo = false);
 
 // The next number of the type that no row of tabla (company, location, type, columnaNumero)
 // holds yet; the numbers found taken are consumed on the way. Inside the caller's transaction.

@@ -135,11 +135,17 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar)
 {
+    // The server's clock, read on the caller's connection.
+    RegistrarProcesoEjecutado(c, proceso, tdo_codigo, numero, comentario, notificar,
+                              MomentoServidor(c));
+}
+
+void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
+                               const QString& tdo_codigo, const QString& numero,
+                               const QString& comentario, bool notificar, const QDateTime& ahora)
+{
     const qint64 n = EnteroDeTexto(numero);
     const bool aviso = notificar && ConvertirTextoANumero(gs_version) >= kVersionNotificacion;
-
-    // The server's clock, read on the caller's connection.
-    const QDateTime ahora = MomentoServidor(c);
 
     db::Query q(c);
     q.sql("insert into proceso_ejecutado")

@@ -4,6 +4,7 @@
 // proceso_ejecutado (what, which document, who, on which computer, when), with the record's
 // image before and after the change for master records. There is no log file.
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,6 +31,12 @@ void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo
 void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar);
+// The same with the server's moment read beforehand (a save reads it before it takes a counter,
+// so that the counter's row is not held while it is).
+void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
+                               const QString& tdo_codigo, const QString& numero,
+                               const QString& comentario, bool notificar,
+                               const QDateTime& momentoServidor);
 
 // The same for a master record whose code need not be a whole number (articles, customers): the
 // log's number column is numeric, so a code with letters is logged as 0 and named in the comment
