@@ -224,8 +224,10 @@ TEST_P(TarjetaPvta, ACardSaleIsKeptTheMomentItIsApprovedAndPrinted)
                   "T", false, QStringLiteral("No se encontró el programa"), false, false},
              Caso{"programa que no termina",
                   [&] {
-                      ajustes({{"programa", QUIMBO_TARJETA_SIMULADA}, {"espera", "1"}});
-                      simulador("esperams", "8000");
+                      // Long enough for the simulator to start and record its arguments on a
+                      // loaded machine; it answers far later than that.
+                      ajustes({{"programa", QUIMBO_TARJETA_SIMULADA}, {"espera", "3"}});
+                      simulador("esperams", "30000");
                       t = terminal();
                   },
                   "T", false, QStringLiteral("El programa de la terminal de tarjetas no terminó"), true, false},
