@@ -41,8 +41,9 @@ QString Vista606(bool postgres)
         " replace(trim(coalesce(" + idSup + ", '')), '-', ''),"
         " " + TipoId(idSup) + ","
         " coalesce(tri.ccg_codigo, ''),"
-        // The purchase a return gives back, looked up by its key for the returns alone: a join
-        // would have every purchase of the month probe a hash of the whole stock history.
+        // The purchase a return gives back (a purchase's own order reference names no receipt),
+        // looked up by its key for the returns alone: a join would have every purchase of the
+        // month probe a hash of the whole stock history.
         " case when " + devolucion + " then coalesce((select ori.tri_ncf"
         " from transacciones_inv ori where ori.cia_codigo = tri.cia_codigo"
         " and ori.loc_codigo = tri.loc_codigo and ori.tdo_codigo = tri.tdo_codigo_orden"
