@@ -43,6 +43,8 @@ struct Entorno : bench::BaseDatos {
             "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,"
             " tdo_ind_ncf, tdo_afecta_cxc, tdo_estado) values ('01', 'FN', 'FACTURA', 'FA', 'S',"
             " 'N', 'A')");
+        // The base may already hold the consumer receipt type: this one replaces it.
+        c.execRaw("delete from comprobantes_fiscales where cia_codigo = '01' and ncf_codigo = 'B02'");
         c.execRaw(
             "insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_descripcion,"
             " ncf_estado) values ('01', 'B02', 'CONSUMIDOR FINAL', 'A')");

@@ -41,7 +41,13 @@ QString Vista606(bool postgres)
         " replace(trim(coalesce(" + idSup + ", '')), '-', ''),"
         " " + TipoId(idSup) + ","
         " coalesce(tri.ccg_codigo, ''),"
-        " case when " + devolucion + " then coalesce(ori.tri_ncf, '') else '' end,"
+        // The purchase a return gives back (a purchase's own order reference names no receipt),
+        // looked up by its key for the returns alone: a join would have every purchase of the
+        // month probe a hash of the whole stock history.
+        " case when " + devolucion + " then coalesce((select ori.tri_ncf"
+        " from transacciones_inv ori where ori.cia_codigo = tri.cia_codigo"
+        " and ori.loc_codigo = tri.loc_codigo and ori.tdo_codigo = tri.tdo_codigo_orden"
+        " and ori.tri_codigo = tri.ord_codigo), '') else '' end,"
         " " + fecha("tri.tri_fecha", "%Y%m", "YYYYMM") + ","
         " " + fecha("tri.tri_fecha", "%d", "DD") + ","
         " '', '',"
@@ -57,10 +63,6 @@ QString Vista606(bool postgres)
         " and tdo.tdo_codigo = tri.tdo_codigo"
         " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
         " and sup.sup_codigo = tri.sup_codigo"
-        // The purchase a return gives back; a purchase's own order reference names no receipt.
-        " left join transacciones_inv ori on " + devolucion +
-        " and ori.cia_codigo = tri.cia_codigo and ori.loc_codigo = tri.loc_codigo"
-        " and ori.tdo_codigo = tri.tdo_codigo_orden and ori.tri_codigo = tri.ord_codigo"
         " where tdo.tdo_tipo in ('CO', 'DC') and coalesce(tri.tri_ncf, '') <> ''"
         " and coalesce(tri.tri_estado, '') <> 'R'";
     // Money paid out of a cash desk: paid in cash the day it was recorded.

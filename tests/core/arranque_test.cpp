@@ -30,9 +30,10 @@ class ArranqueAlDia : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(ArranqueAlDia);
 
 // Statements of the schema check of an up-to-date database, on SQLite and on PostgreSQL: the
-// catalogue's four reads, the views' record, the count of companies, and on SQLite the
-// full-text tables' list and, for each autonumbered column, the check of its counter.
-constexpr qint64 kSentenciasEsquemaAlDia[] = {7, 6};
+// catalogue's reads (four on PostgreSQL; three on SQLite, whose keys come with its columns),
+// the views' record, the count of companies, and on SQLite the full-text tables' list and, for
+// each autonumbered column, the check of its counter.
+constexpr qint64 kSentenciasEsquemaAlDia[] = {6, 6};
 constexpr qint64 kSentenciasPorAutonumeradoSqlite = 6;
 
 // The catalogue is read once, one statement per kind, and shared by the keys, the tables, the

@@ -713,6 +713,14 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         {"f", -0.125},
         {"h", QDate(2026, 2, 28)},
         {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
+        // The same instant again, then ones a fraction of a second apart whose texts differ
+        // only in their decimals, then the first day again.
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 25))},
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 2))},
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10))},
+        {"h", QDate(2026, 2, 28)},
+        {"h", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999))},
         {"b", QByteArray("\0\1z\xff", 4)},
     };
     auto leerDriver = [&](const QString& columna, int id) {

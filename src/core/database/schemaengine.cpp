@@ -398,6 +398,7 @@ Catalogo LeerCatalogo(db::Connection& c)
             const QString tabla = q.str("table_name").toLower();
             const QString columna = q.str("column_name").toLower();
             k.columnas[tabla].insert(columna);
+            if (!postgres && q.integer("in_primary_key") != 0) k.claves[tabla].insert(columna);
             if (!q.isNull("max_length"))
                 k.anchos.insert(tabla + "." + columna, static_cast<int>(q.integer("max_length")));
             if (postgres && q.str("is_identity").trimmed().toUpper() == "YES")
@@ -421,7 +422,8 @@ Catalogo LeerCatalogo(db::Connection& c)
         q.open();
         for (; !q.eof(); q.next()) k.indices.insert(q.str("nombre").toLower());
     }
-    {
+    // SQLite gave the keys with the columns: every table's column list is not walked twice.
+    if (c.dialect().isPostgres()) {
         db::Query q(c, c.dialect().primaryKeyColumnsSql());
         q.open();
         for (; !q.eof(); q.next()) k.claves[q.str("table_name")].insert(q.str("column_name"));

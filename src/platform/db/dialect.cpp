@@ -51,7 +51,7 @@ QString Dialect::allColumnsSql() const
 {
     if (isSqlite())
         return "select lower(m.name) as table_name, lower(p.name) as column_name, "
-               "null as max_length "
+               "null as max_length, p.pk > 0 as in_primary_key "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table'";
     // The catalog itself: information_schema's views cost tens of milliseconds for what this

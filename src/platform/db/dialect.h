@@ -25,7 +25,8 @@ public:
     // Catalogue query with parameter :table; returns a row when the table or view exists.
     QString tableExistsSql() const;
     // Every (table_name, column_name, max_length) of the current schema: max_length is the
-    // declared length of a text column, null for other types; on PostgreSQL also is_identity.
+    // declared length of a text column, null for other types; on PostgreSQL also is_identity,
+    // on SQLite also in_primary_key (the same pass gives the keys).
     QString allColumnsSql() const;
     // Every (table_name, column_name) pair that is part of a table's primary key.
     QString primaryKeyColumnsSql() const;

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <QVarLengthArray>
@@ -79,6 +80,35 @@ QByteArray numbered(const QString& sql)
     return out.toUtf8();
 }
 
+// The date and time a timestamp's text names, as one number ("yyyy-MM-dd", optionally followed
+// by " hh:mm:ss" and up to six decimals of a second): two texts give the same number only when
+// they name the same instant. False for any other spelling (an era, infinity, a zone).
+bool claveMomento(const char* t, int n, qint64* clave)
+{
+    const auto digitos = [t](int desde, int cuantos, qint64* v) {
+        for (int i = desde; i < desde + cuantos; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            *v = *v * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    if (n != 10 && (n < 19 || n == 20 || n > 26)) return false;
+    if (t[4] != '-' || t[7] != '-') return false;
+    qint64 fecha = 0, hora = 0, minuto = 0, segundo = 0, micro = 0;
+    if (!digitos(0, 4, &fecha) || !digitos(5, 2, &fecha) || !digitos(8, 2, &fecha)) return false;
+    if (n > 10) {
+        if (t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+        if (!digitos(11, 2, &hora) || !digitos(14, 2, &minuto) || !digitos(17, 2, &segundo))
+            return false;
+        if (n > 19) {
+            if (t[19] != '.' || !digitos(20, n - 20, &micro)) return false;
+            for (int i = n - 20; i < 6; ++i) micro *= 10;
+        }
+    }
+    *clave = ((fecha * 100 + hora) * 10000 + minuto * 100 + segundo) * 1000000 + micro;
+    return true;
+}
+
 QSqlError pgError(PGconn* pg, PGresult* r, const char* what)
 {
     QString detalle = QString::fromUtf8(r ? PQresultErrorMessage(r) : "").trimmed();
@@ -137,6 +167,8 @@ public:
         }
         PGresult* r = PQexecPrepared(pg_, name_.constData(), n, punteros.data(), largos.data(),
                                      formatos.data(), 0);
+        // Decoded for this result only: the workstation's clock may change between runs.
+        momentos_.clear();
         const ExecStatusType estado = PQresultStatus(r);
         if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
             const QSqlError e = pgError(pg_, r, "Unable to execute statement");
@@ -254,7 +286,7 @@ private:
             case QMetaType::QTime:
                 return QTime::fromString(QString::fromLatin1(val, largo), Qt::ISODate);
             case QMetaType::QDateTime:
-                return QDateTime::fromString(QString::fromLatin1(val, largo), Qt::ISODate);
+                return momento(c, val, largo);
             case QMetaType::QByteArray: {
                 size_t n = 0;
                 unsigned char* datos =
@@ -287,12 +319,34 @@ private:
         return anterior;
     }
 
+    // A result's dates repeat (a month's documents fall on a few dozen days, each due date is
+    // shared by many rows), and turning a text into the workstation's clock costs far more than
+    // the rest of a row: each column keeps what it already decoded, found by the instant the
+    // text names.
+    QVariant momento(int c, const char* val, int largo)
+    {
+        const auto decodificar = [&] {
+            return QVariant(QDateTime::fromString(QString::fromLatin1(val, largo), Qt::ISODate));
+        };
+        qint64 clave = 0;
+        if (!claveMomento(val, largo, &clave)) return decodificar();
+        if (momentos_.size() <= c) momentos_.resize(c + 1);
+        QHash<qint64, QVariant>& vistos = momentos_[c];
+        const auto it = vistos.constFind(clave);
+        if (it != vistos.cend()) return *it;
+        // Instants all different (the moments rows were written) would only fill it.
+        constexpr qsizetype kMomentosPorColumna = 4096;
+        if (vistos.size() >= kMomentosPorColumna) vistos.clear();
+        return *vistos.insert(clave, decodificar());
+    }
+
     PGconn* pg_;
     QByteArray name_;
     bool abandoned_ = false;
     std::shared_ptr<const Columns> columns_;
     QList<int> tipos_;
     std::vector<QString> last_;  // each column's last text
+    QList<QHash<qint64, QVariant>> momentos_;  // each timestamp column's decoded values
     QByteArray zonaNombre_;
     QTimeZone zona_;
 };

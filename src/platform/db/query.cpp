@@ -16,6 +16,10 @@ Columns::Columns(QStringList names, QList<int> types)
 
 int Columns::indexOf(const QString& name) const
 {
+    // Names are nearly always asked for as they are kept, in lower case: found without making
+    // a lower-case copy first.
+    const auto it = index_.constFind(name);
+    if (it != index_.cend()) return *it;
     return index_.value(name.toLower(), -1);
 }
 
