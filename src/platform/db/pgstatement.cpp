@@ -105,7 +105,11 @@ bool claveMomento(const char* t, int n, qint64* clave)
             for (int i = n - 20; i < 6; ++i) micro *= 10;
         }
     }
-    *clave = ((fecha * 100 + hora) * 10000 + minuto * 100 + segundo) * 1000000 + micro;
+    // Days apart by their yyyymmdd value, microseconds within the day: under 9.3e18 for any
+    // year, so two instants never share a number.
+    if (hora > 23 || minuto > 59 || segundo > 59) return false;
+    constexpr qint64 kMicrosPorDia = 86400LL * 1000000;
+    *clave = fecha * kMicrosPorDia + ((hora * 60 + minuto) * 60 + segundo) * 1000000 + micro;
     return true;
 }
 
