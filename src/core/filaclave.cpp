@@ -58,17 +58,15 @@ void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<Q
 }  // namespace
 
 void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
-                          const QStringList& clave)
+                          const QStringList& clave, const QStringList& soloAlCrear)
 {
     if (filas.isEmpty()) return;
     QStringList sets;
     QStringList columnas = filas.first().keys();
     columnas.sort();
     for (const QString& col : columnas)
-        if (!clave.contains(col)) sets << col + " = excluded." + col;
-    insertarFilasEnLotes(c, tabla, filas,
-                     " on conflict (" + clave.join(", ") + ") do " +
-                         (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")));
+        if (!clave.contains(col) && !soloAlCrear.contains(col)) sets << col;
+    insertarFilasEnLotes(c, tabla, filas, c.dialect().onConflictUpdate(clave, sets));
 }
 
 void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,

@@ -16,9 +16,10 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
                          const QStringList& clave);
 
 // The same for many rows of one table at once, several rows per statement: every row holds the
-// same columns and no two rows the same key.
+// same columns and no two rows the same key. Columns in soloAlCrear are written when the row is
+// inserted and left as they are in a row that exists.
 void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
-                          const QStringList& clave);
+                          const QStringList& clave, const QStringList& soloAlCrear = {});
 
 // New rows of one table, several per statement: every row holds the same columns. A row whose
 // key exists fails the statement, as a single insert would, unless siExiste says what it does

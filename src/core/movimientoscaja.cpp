@@ -99,18 +99,25 @@ db::Query& porDocumento(db::Query& q, const DocumentoCaja& d)
     return q;
 }
 
-// Refuses a new active movement into a desk that exists and is not open; abiertas keeps the
-// desks already read.
+// Whether the desk (trimmed, not blank) takes movements, a missing desk counting as open;
+// abiertas keeps the desks already read.
+bool cajaAbierta(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                 const QString& caja, QHash<QString, bool>& abiertas)
+{
+    const auto leida = abiertas.constFind(caja);
+    if (leida != abiertas.cend()) return *leida;
+    const std::optional<Caja> k = LeerCaja(c, cia_codigo, loc_codigo, caja);
+    return *abiertas.insert(caja, !k || k->abierta());
+}
+
+// Refuses a new active movement into a desk that exists and is not open.
 void exigirCajaAbierta(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                        const MovimientoCaja& m, QHash<QString, bool>& abiertas)
 {
     const QString caja = m.caj_codigo.trimmed();
     if (m.ccd_estado.trimmed() != "A" || caja.isEmpty()) return;
-    if (!abiertas.contains(caja)) {
-        const std::optional<Caja> k = LeerCaja(c, cia_codigo, loc_codigo, caja);
-        abiertas.insert(caja, !k || k->abierta());
-    }
-    if (!abiertas.value(caja)) throw Rechazo(kCajaCerradaMovimiento);
+    if (!cajaAbierta(c, cia_codigo, loc_codigo, caja, abiertas))
+        throw Rechazo(kCajaCerradaMovimiento);
 }
 
 // The stored row of a movement.
@@ -185,11 +192,8 @@ QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_cod
                                        const QString& loc_codigo, const QStringList& cajas)
 {
     QHash<QString, bool> abiertas;
-    for (const QString& caja : cajas) {
-        if (caja.trimmed().isEmpty() || abiertas.contains(caja.trimmed())) continue;
-        const std::optional<Caja> k = LeerCaja(c, cia_codigo, loc_codigo, caja.trimmed());
-        abiertas.insert(caja.trimmed(), !k || k->abierta());
-    }
+    for (const QString& caja : cajas)
+        if (!caja.trimmed().isEmpty()) cajaAbierta(c, cia_codigo, loc_codigo, caja.trimmed(), abiertas);
     return abiertas;
 }
 

@@ -119,24 +119,27 @@ db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& nume
     return q;
 }
 
+QStringList nombresColumnas(const CamposFila& campos)
+{
+    QStringList r;
+    for (const auto& [col, v] : campos) r << col;
+    return r;
+}
+
+QVariantHash filaHash(const CamposFila& campos)
+{
+    QVariantHash r;
+    for (const auto& [col, v] : campos) r.insert(col, v);
+    return r;
+}
+
 // Writes one row by its key: inserted with every column when missing, otherwise the columns of
 // campos changed and those of alCrear left as they are.
 void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
                      const CamposFila& campos, const CamposFila& alCrear = {})
 {
-    QStringList cols, claves, sets;
-    db::Query q(c);
-    for (const auto& [col, v] : clave + alCrear + campos) {
-        cols << col;
-        q.bind(col, v);
-    }
-    for (const auto& [col, v] : clave) claves << col;
-    for (const auto& [col, v] : campos) sets << col + " = excluded." + col;
-    q.sql("insert into " + tabla + " (" + cols.join(", ") + ")")
-        .sql("values (:" + cols.join(", :") + ")")
-        .sql("on conflict (" + claves.join(", ") + ") do " +
-             (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")))
-        .exec();
+    GuardarFilasPorClave(c, tabla, {filaHash(clave + alCrear + campos)}, nombresColumnas(clave),
+                         nombresColumnas(alCrear));
 }
 
 // Deletes the item rows of a document whose item is not among those just written.
@@ -165,9 +168,6 @@ struct FilaPorClave {
     CamposFila campos;
     CamposFila alCrear;
 };
-QVariantHash filaHash(const CamposFila& campos);
-QStringList nombresColumnas(const CamposFila& campos);
-
 void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<FilaPorClave>& filas,
                           bool nuevas)
 {
@@ -183,11 +183,8 @@ void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<F
     }
     QList<QVariantHash> valores;
     for (const FilaPorClave& f : filas) valores << filaHash(f.clave + f.alCrear + f.campos);
-    QStringList sets;
-    for (const auto& [col, x] : filas.first().campos) sets << col + " = excluded." + col;
-    InsertarFilas(c, tabla, valores,
-                  " on conflict (" + nombresColumnas(filas.first().clave).join(", ") + ") do " +
-                      (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")));
+    GuardarFilasPorClave(c, tabla, valores, nombresColumnas(filas.first().clave),
+                         nombresColumnas(filas.first().alCrear));
 }
 
 CamposFila claveFactura(const ClaveDocumento& k)
@@ -196,20 +193,6 @@ CamposFila claveFactura(const ClaveDocumento& k)
             {"loc_codigo", k.loc_codigo},
             {"tdo_codigo", k.tdo_codigo},
             {"fac_codigo", k.numero}};
-}
-
-QStringList nombresColumnas(const CamposFila& campos)
-{
-    QStringList r;
-    for (const auto& [col, v] : campos) r << col;
-    return r;
-}
-
-QVariantHash filaHash(const CamposFila& campos)
-{
-    QVariantHash r;
-    for (const auto& [col, v] : campos) r.insert(col, v);
-    return r;
 }
 
 QDate fechaTexto(const QString& s)

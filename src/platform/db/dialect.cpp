@@ -166,12 +166,18 @@ QString Dialect::upsert(const QString& table, const QStringList& columns,
     QStringList params, sets;
     for (const QString& c : columns) {
         params << ":" + c;
-        if (!keyColumns.contains(c)) sets << c + " = excluded." + c;
+        if (!keyColumns.contains(c)) sets << c;
     }
-    QString sql = "insert into " + table + " (" + columns.join(", ") + ") values (" +
-                  params.join(", ") + ") on conflict (" + keyColumns.join(", ") + ") do ";
-    sql += sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ");
-    return sql;
+    return "insert into " + table + " (" + columns.join(", ") + ") values (" + params.join(", ") +
+           ")" + onConflictUpdate(keyColumns, sets);
+}
+
+QString Dialect::onConflictUpdate(const QStringList& keyColumns, const QStringList& updated) const
+{
+    QStringList sets;
+    for (const QString& c : updated) sets << c + " = excluded." + c;
+    return " on conflict (" + keyColumns.join(", ") + ") do " +
+           (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", "));
 }
 
 QString Dialect::inTuples(const QStringList& columns, const QList<QStringList>& tuples) const

@@ -60,6 +60,9 @@ public:
     // kept here so callers never hand-write it.
     QString upsert(const QString& table, const QStringList& columns,
                    const QStringList& keyColumns) const;
+    // Its tail alone, for inserts written otherwise: " on conflict (keys) do update set" the
+    // columns given (each from the row proposed), or "do nothing" when none is.
+    QString onConflictUpdate(const QStringList& keyColumns, const QStringList& updated) const;
 
     // A condition true for the rows whose columns equal one of the tuples (each a list of
     // expressions, one per column): on PostgreSQL the columns in a list of values, which it joins
