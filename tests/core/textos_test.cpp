@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/textos.h"
 #include "platform/db/error.h"
@@ -187,6 +188,32 @@ TEST(Numeros, RedondeoYComparacionDeMontos)
     EXPECT_EQ(num::compararMontos(10.0, 10.02), -1);
     EXPECT_EQ(num::compararMontos(10.02, 10.0), 1);
     EXPECT_TRUE(num::esCero(-0.004));
+}
+
+// The rounding skips the text round trip away from a half; it must give what the round trip
+// gives everywhere, the halves met through binary fractions included.
+TEST(Numeros, RedondeoIgualAlDeTexto)
+{
+    const auto porTexto = [](double valor, int decimales) {
+        const double escala = std::pow(10.0, decimales);
+        const double y = QString::number(std::abs(valor) * escala, 'g', 15).toDouble();
+        const double r = std::floor(y + 0.5) / escala;
+        return r == 0.0 ? 0.0 : valor < 0 ? -r : r;
+    };
+    std::mt19937_64 azar(20261215);
+    std::uniform_int_distribution<qint64> centavos(-10000000000LL, 10000000000LL);
+    for (int i = 0; i < 50000; ++i) {
+        const qint64 n = centavos(azar);
+        for (const int d : {0, 2, 4}) {
+            // Amounts near a half of the rounding step: n / 1000 with n ending in 5, and
+            // products and quotients as a save makes them.
+            for (const double v : {double(n) / 1000.0, double(n) / 1000.0 * 1.18,
+                                   double(n) / 3.0 / 100.0, double(n) * 58.25 / 10000.0,
+                                   double(n / 10 * 10 + 5) / 1000.0}) {
+                ASSERT_EQ(num::redondear(v, d), porTexto(v, d)) << v << " " << d;
+            }
+        }
+    }
 }
 
 }  // namespace

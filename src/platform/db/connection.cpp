@@ -4,6 +4,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtDebug>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/db/damage.h"
 #include "platform/db/notas.h"
@@ -102,6 +106,27 @@ QString ConnectionParams::describe() const
     return QString("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
+namespace {
+
+// Saving a document builds and frees statements of a few hundred kilobytes each. With the C
+// library's defaults the freed top of the heap goes back to the system after every such statement
+// (a system call that flushes the address translations of every processor the program ran on)
+// and is faulted in again at the next one: under load a third of an invoice save's processor
+// time. A process that works a database keeps up to 64 MB of freed memory for its next statements,
+// and only blocks over 4 MB get pages of their own.
+void conservarMemoriaLibre()
+{
+#if defined(__GLIBC__)
+    static std::once_flag hecho;
+    std::call_once(hecho, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    });
+#endif
+}
+
+}  // namespace
+
 Connection::Connection(QString name)
     : name_(std::move(name)), cache_(std::make_unique<StatementCache>(kKeptStatements))
 {
@@ -124,6 +149,7 @@ bool Connection::isOpen() const
 
 void Connection::open(const ConnectionParams& params)
 {
+    conservarMemoriaLibre();
     close();
     params_ = params;
     dialect_ = Dialect(params.engine);

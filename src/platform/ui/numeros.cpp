@@ -13,8 +13,15 @@ double redondear(double valor, int decimales)
     double y = std::abs(valor) * escala;
     // Past 15 significant digits a double holds no decimals worth rounding.
     if (y >= 1e15) return valor;
-    y = QString::number(y, 'g', 15).toDouble();
-    const double r = std::floor(y + 0.5) / escala;
+    // y is first brought to 15 significant digits (1.005 * 100 is 100.49999999999999), which
+    // moves it by at most 5e-15 of itself. Away from a half that cannot change the floor, so the
+    // text round trip is only made near one.
+    const double t = y + 0.5;
+    double piso = std::floor(t);
+    const double margen = 1e-13 * y + 1e-15;
+    if (t - piso <= margen || piso + 1 - t <= margen)
+        piso = std::floor(QString::number(y, 'g', 15).toDouble() + 0.5);
+    const double r = piso / escala;
     if (r == 0.0) return 0.0;
     return valor < 0 ? -r : r;
 }
