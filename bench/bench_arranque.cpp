@@ -203,6 +203,17 @@ int medir(int argc, char** argv, int veces)
             ++fallos;
             continue;
         }
+        // A workstation's program closes its database when it ends, folding the write-ahead log
+        // into the file. The first start was killed after its paint instead: its log is folded in
+        // here, or every counted start would read the whole of it again.
+        if (!postgres) {
+            db::ConnectionParams p;
+            p.engine = db::Engine::Sqlite;
+            p.database = sys::withSlash(base.carpeta.path()) + "default.db";
+            db::Connection cierre("bench_cierre");
+            cierre.open(p);
+            cierre.execRaw("pragma wal_checkpoint(truncate)");
+        }
         std::vector<double> programa, desnudo;
         for (int i = 0; i < veces; ++i) {
             const double d = arrancar(vacio, {menus}, entorno);

@@ -15,6 +15,9 @@
 // number and the NCF drawn from their counter rows, header, lines, payment, cash-desk line,
 // accounting lines and process log, then the posting. The ratios close the report.
 //
+// The tables start with 2,000 earlier invoices of another type (lines and accounting lines), as
+// a shop's do, so that the server plans for tables that have rows.
+//
 // Last, a point-of-sale sale of 10 lines saved and posted through pvta::GrabarVentaPvta (payment,
 // cash-desk line, NCF, serial-free lines pending delivery, accounting lines by income account),
 // beside the invoice save and posting of the same sale; the report ends with the ratio of the two
@@ -45,6 +48,8 @@ constexpr int kFacturas = 800;
 constexpr int kLineas = 20;
 // Workstations of the concurrent cases; each has kLineas articles of its own.
 constexpr int kEstaciones = 8;
+// Invoices already in the tables when the measure starts.
+constexpr int kHistorial = 2000;
 const QString kTipoNCF = "B0200000001";
 
 QString articulo(int i)
@@ -240,7 +245,43 @@ struct Entorno : bench::BaseDatos {
         cx.execRaw("update clientes set tcl_codigo = 'TC' where clt_codigo = 'C1'");
         // Posted at once by the point of sale's save.
         cx.execRaw("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+        historial();
         estadisticas();
+    }
+
+    // A shop's earlier invoices, under a type of their own: with empty tables the server would
+    // plan the invoice's reads and updates for an empty table (a full read) and keep that plan
+    // while the tables grow, each invoice costing more than the one before on both sides.
+    void historial()
+    {
+        db::Connection& cx = c();
+        cx.execRaw(
+            "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion)"
+            " values ('01', 'FH', 'HISTORIAL')");
+        bench::llenar(cx,
+                      "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
+                      " fac_fecha, clt_codigo, fac_estado)",
+                      kHistorial, 7, [](int i) {
+                          return QVariantList{"01", "01", "FH", i + 1, QDate(2026, 4, 1), "C1",
+                                              "A"};
+                      });
+        bench::llenar(cx,
+                      "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo,"
+                      " fac_codigo, dfa_item, alm_codigo, tpi_codigo, art_codigo, dfa_cantidad,"
+                      " dfa_estado)",
+                      kHistorial * kLineas, 10, [](int i) {
+                          return QVariantList{"01",         "01", "FH", i / kLineas + 1,
+                                              i % kLineas + 1, "01", "01",
+                                              articulo(i % kLineas), 1, "A"};
+                      });
+        bench::llenar(cx,
+                      "insert into facturas_detalle_contable (cia_codigo, loc_codigo, tdo_codigo,"
+                      " fac_codigo, tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_estado)",
+                      kHistorial * 2, 9, [](int i) {
+                          return QVariantList{"01", "01", "FH", i / 2 + 1, i % 2 + 1,
+                                              i % 2 ? "4101" : "1101", i % 2 ? 0.0 : 118.0,
+                                              i % 2 ? 118.0 : 0.0, "A"};
+                      });
     }
 
     // Every invoice has accounting lines and each balances.
@@ -248,7 +289,8 @@ struct Entorno : bench::BaseDatos {
     {
         db::Query q(c(),
                     "select count(*) as n from (select fac_codigo from facturas_detalle_contable"
-                    " group by fac_codigo having abs(sum(tdc_debito) - sum(tdc_credito)) < 0.005) x");
+                    " where tdo_codigo = 'FC' group by fac_codigo"
+                    " having abs(sum(tdc_debito) - sum(tdc_credito)) < 0.005) x");
         q.open();
         return q.dbl("n") == facturas;
     }

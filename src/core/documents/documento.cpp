@@ -77,6 +77,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         // here on the save writes what it prepared. A missing counter is reported once, in the
         // saver's cancellation message.
         CamposFila encabezado = d.encabezado;
+        // The lines' statements are built now; under the counter only the number is bound.
+        FilasDocumentoPreparadas lineas(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
             // A number some row already holds is consumed and the next one drawn, as
             // SiguienteNumeroLibre does, the check being the header's own insert.
@@ -97,7 +99,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Encabezado);
 
         // A new document has no rows of its own yet: nothing past its last item to delete.
-        ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas, !existe);
+        lineas.escribir(k, !existe);
         paso(Paso::Lineas);
 
         if (despuesDeLineas) despuesDeLineas(c, k, existe);
@@ -187,6 +189,17 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
                               const QString& columnaItem, const ClaveDocumento& k,
                               const QList<CamposFila>& filas, bool nuevo)
 {
+    FilasDocumentoPreparadas(c, tabla, columnaNumero, columnaItem, k, filas).escribir(k, nuevo);
+}
+
+FilasDocumentoPreparadas::FilasDocumentoPreparadas(db::Connection& c, const QString& tabla,
+                                                   const QString& columnaNumero,
+                                                   const QString& columnaItem,
+                                                   const ClaveDocumento& k,
+                                                   const QList<CamposFila>& filas)
+    : c_(c), tabla_(tabla), columnaNumero_(columnaNumero), columnaItem_(columnaItem),
+      filas_(filas.size())
+{
     const QStringList claveCols{"cia_codigo", "loc_codigo", "tdo_codigo", columnaNumero,
                                 columnaItem};
     const QStringList propias = filas.isEmpty() ? QStringList() : columnas(filas.first());
@@ -200,12 +213,11 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
          desde += GrabadorDocumento::kFilasPorSentencia) {
         const qsizetype hasta =
             std::min<qsizetype>(filas.size(), desde + GrabadorDocumento::kFilasPorSentencia);
-        db::Query q(c);
-        q.sql(cabeza)
+        auto q = std::make_unique<db::Query>(c);
+        q->sql(cabeza)
             .bind("k_cia", k.cia_codigo)
             .bind("k_loc", k.loc_codigo)
-            .bind("k_tdo", k.tdo_codigo)
-            .bind("k_num", k.numero);
+            .bind("k_tdo", k.tdo_codigo);
         QStringList valores;
         for (qsizetype i = desde; i < hasta; ++i) {
             const CamposFila& f = filas.at(i);
@@ -213,20 +225,30 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
                 throw db::Error("Las líneas del documento no tienen las mismas columnas.");
             const QString n = QString::number(i + 1);
             QStringList v{":k_cia", ":k_loc", ":k_tdo", ":k_num", ":i" + n};
-            q.bind("i" + n, i + 1);
+            q->bind("i" + n, i + 1);
             for (const auto& [col, valor] : f) {
                 v << ":f" + n + "_" + col;
-                q.bind("f" + n + "_" + col, valor);
+                q->bind("f" + n + "_" + col, valor);
             }
             valores << "(" + v.join(", ") + ")";
         }
-        q.sql("values " + valores.join(",\n       ")).sql(cola).exec();
+        q->sql("values " + valores.join(",\n       ")).sql(cola);
+        inserciones_.push_back(std::move(q));
     }
+}
+
+FilasDocumentoPreparadas::~FilasDocumentoPreparadas() = default;
+
+void FilasDocumentoPreparadas::escribir(const ClaveDocumento& k, bool nuevo)
+{
+    for (const auto& q : inserciones_) q->bind("k_num", k.numero).exec();
 
     if (nuevo) return;
-    db::Query b(c);
-    b.sql("delete from " + tabla);
-    clave(b, columnaNumero, k).sql("   and " + columnaItem + " > :ultimo").bind("ultimo", filas.size());
+    db::Query b(c_);
+    b.sql("delete from " + tabla_);
+    clave(b, columnaNumero_, k)
+        .sql("   and " + columnaItem_ + " > :ultimo")
+        .bind("ultimo", filas_);
     b.exec();
 }
 

@@ -16,12 +16,15 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/db/row.h"
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // Columns and values of one row, in the order they are written.
@@ -145,6 +148,29 @@ private:
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
                               const QString& columnaItem, const ClaveDocumento& k,
                               const QList<CamposFila>& filas, bool nuevo = false);
+
+// The statements of ReescribirFilasDocumento built before the document's number is known, so that
+// a save drawing its number from a shared counter only binds the number and sends them while the
+// counter's row is locked. k's number is not read here.
+class FilasDocumentoPreparadas {
+public:
+    FilasDocumentoPreparadas(db::Connection& c, const QString& tabla, const QString& columnaNumero,
+                             const QString& columnaItem, const ClaveDocumento& k,
+                             const QList<CamposFila>& filas);
+    ~FilasDocumentoPreparadas();
+    FilasDocumentoPreparadas(const FilasDocumentoPreparadas&) = delete;
+    FilasDocumentoPreparadas& operator=(const FilasDocumentoPreparadas&) = delete;
+    // Writes the rows under k (its number included); nuevo as ReescribirFilasDocumento's.
+    void escribir(const ClaveDocumento& k, bool nuevo);
+
+private:
+    db::Connection& c_;
+    QString tabla_;
+    QString columnaNumero_;
+    QString columnaItem_;
+    qsizetype filas_ = 0;
+    std::vector<std::unique_ptr<db::Query>> inserciones_;
+};
 
 // The next number of the type that no row of tabla (company, location, type, columnaNumero)
 // holds yet; the numbers found taken are consumed on the way. Inside the caller's transaction.

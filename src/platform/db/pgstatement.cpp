@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
@@ -14,6 +15,57 @@
 namespace db {
 
 namespace {
+
+// The PostgreSQL client library is opened when the first PostgreSQL statement is prepared, not
+// when the program starts: a workstation on SQLite never loads it, nor the TLS, directory and
+// Kerberos libraries it brings (a sixth of a start). Qt's driver, which opened the connection,
+// has loaded it already; this finds that same copy.
+#define QUIMBO_FUNCIONES_PQ(X) \
+    X(PQclear)                 \
+    X(PQcmdTuples)             \
+    X(PQerrorMessage)          \
+    X(PQexec)                  \
+    X(PQexecPrepared)          \
+    X(PQfname)                 \
+    X(PQfreemem)               \
+    X(PQftype)                 \
+    X(PQgetisnull)             \
+    X(PQgetlength)             \
+    X(PQgetvalue)              \
+    X(PQnfields)               \
+    X(PQntuples)               \
+    X(PQparameterStatus)       \
+    X(PQprepare)               \
+    X(PQresultErrorField)      \
+    X(PQresultErrorMessage)    \
+    X(PQresultStatus)          \
+    X(PQstatus)                \
+    X(PQunescapeBytea)
+
+struct ClientePg {
+#define X(f) decltype(&::f) f = nullptr;
+    QUIMBO_FUNCIONES_PQ(X)
+#undef X
+};
+
+const ClientePg& pq()
+{
+    static const ClientePg cliente = [] {
+        void* biblioteca = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!biblioteca)
+            throw Error("No se encontró la biblioteca cliente de PostgreSQL (libpq.so.5).");
+        ClientePg c;
+#define X(f)                                                       \
+    c.f = reinterpret_cast<decltype(&::f)>(dlsym(biblioteca, #f)); \
+    if (!c.f) throw Error("La biblioteca cliente de PostgreSQL (libpq.so.5) no tiene " #f ".");
+        QUIMBO_FUNCIONES_PQ(X)
+#undef X
+        return c;
+    }();
+    return cliente;
+}
+
+#undef QUIMBO_FUNCIONES_PQ
 
 // The value type of a column by the server's type number, as the Qt driver maps them (its list
 // takes 2278 for the oid type, kept so both read alike).
@@ -115,11 +167,11 @@ bool claveMomento(const char* t, int n, qint64* clave)
 
 QSqlError pgError(PGconn* pg, PGresult* r, const char* what)
 {
-    QString detalle = QString::fromUtf8(r ? PQresultErrorMessage(r) : "").trimmed();
-    if (detalle.isEmpty()) detalle = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString detalle = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : "").trimmed();
+    if (detalle.isEmpty()) detalle = QString::fromUtf8(pq().PQerrorMessage(pg)).trimmed();
+    const char* codigo = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     // A connection that broke leaves no state code: it is told as the server's connection lost.
-    if (!codigo && PQstatus(pg) == CONNECTION_BAD)
+    if (!codigo && pq().PQstatus(pg) == CONNECTION_BAD)
         return QSqlError(what, detalle, QSqlError::ConnectionError, QStringLiteral("08006"));
     return QSqlError(what, detalle, QSqlError::StatementError,
                      codigo ? QString::fromLatin1(codigo) : QString());
@@ -131,20 +183,20 @@ QSqlError pgError(PGconn* pg, PGresult* r, const char* what)
 // reads rows one by one: the run cost twice the client's work of the engine's own client.
 // Values are written and read as the Qt driver does (a test compares the two).
 class PgStatement final : public PreparedStatement {
-public:
+  public:
     PgStatement(QString sql, QStringList names, PGconn* pg, QByteArray name)
         : PreparedStatement(std::move(sql), std::move(names)), pg_(pg), name_(std::move(name))
     {
     }
     ~PgStatement() override
     {
-        if (!abandoned_) PQclear(PQexec(pg_, QByteArray("DEALLOCATE " + name_).constData()));
+        if (!abandoned_)
+            pq().PQclear(pq().PQexec(pg_, QByteArray("DEALLOCATE " + name_).constData()));
     }
     void abandon() override { abandoned_ = true; }
 
-    QSqlError run(const QVariantList& values, bool select,
-                  std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
-                  int* affected) override
+    QSqlError run(const QVariantList& values, bool select, std::shared_ptr<const Columns>* columns,
+                  QList<QVariantList>* rows, int* affected) override
     {
         const int n = static_cast<int>(values.size());
         QVarLengthArray<QByteArray, 8> textos(n);
@@ -169,14 +221,14 @@ public:
             punteros[i] = textos[i].constData();
             largos[i] = static_cast<int>(textos[i].size());
         }
-        PGresult* r = PQexecPrepared(pg_, name_.constData(), n, punteros.data(), largos.data(),
-                                     formatos.data(), 0);
+        PGresult* r = pq().PQexecPrepared(pg_, name_.constData(), n, punteros.data(), largos.data(),
+                                          formatos.data(), 0);
         // Decoded for this result only: the workstation's clock may change between runs.
         momentos_.clear();
-        const ExecStatusType estado = PQresultStatus(r);
+        const ExecStatusType estado = pq().PQresultStatus(r);
         if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
             const QSqlError e = pgError(pg_, r, "Unable to execute statement");
-            PQclear(r);
+            pq().PQclear(r);
             return e;
         }
         if (select || estado == PGRES_TUPLES_OK) {
@@ -184,8 +236,8 @@ public:
             // to run one whose columns changed.
             if (!columns_) readColumns(r);
             *columns = columns_;
-            const int filas = PQntuples(r);
-            const int count = PQnfields(r);
+            const int filas = pq().PQntuples(r);
+            const int count = pq().PQnfields(r);
             rows->reserve(filas);
             for (int f = 0; f < filas; ++f) {
                 QVariantList fila;
@@ -194,19 +246,19 @@ public:
                 rows->append(std::move(fila));
             }
         }
-        if (affected) *affected = QByteArray(PQcmdTuples(r)).toInt();
-        PQclear(r);
+        if (affected) *affected = QByteArray(pq().PQcmdTuples(r)).toInt();
+        pq().PQclear(r);
         return {};
     }
 
-private:
+  private:
     void readColumns(PGresult* r)
     {
         QStringList nombres;
         tipos_.clear();
-        for (int c = 0; c < PQnfields(r); ++c) {
-            nombres << QString::fromUtf8(PQfname(r, c));
-            tipos_ << metaTypeOf(PQftype(r, c));
+        for (int c = 0; c < pq().PQnfields(r); ++c) {
+            nombres << QString::fromUtf8(pq().PQfname(r, c));
+            tipos_ << metaTypeOf(pq().PQftype(r, c));
         }
         last_.assign(tipos_.size(), QString());
         columns_ = std::make_shared<const Columns>(nombres, tipos_);
@@ -251,7 +303,7 @@ private:
     // its own time zone's clock for a column without zone: that clock, written here.
     QByteArray serverClock(const QDateTime& dt)
     {
-        const char* zona = PQparameterStatus(pg_, "TimeZone");
+        const char* zona = pq().PQparameterStatus(pg_, "TimeZone");
         if (zona && zonaNombre_ != zona) {
             zonaNombre_ = zona;
             zona_ = QTimeZone(zonaNombre_);
@@ -263,9 +315,9 @@ private:
     QVariant value(PGresult* r, int f, int c)
     {
         const int tipo = tipos_.at(c);
-        if (PQgetisnull(r, f, c)) return QVariant(QMetaType(tipo));
-        const char* val = PQgetvalue(r, f, c);
-        const int largo = PQgetlength(r, f, c);
+        if (pq().PQgetisnull(r, f, c)) return QVariant(QMetaType(tipo));
+        const char* val = pq().PQgetvalue(r, f, c);
+        const int largo = pq().PQgetlength(r, f, c);
         switch (tipo) {
             case QMetaType::Bool:
                 return QVariant(val[0] == 't');
@@ -294,9 +346,9 @@ private:
             case QMetaType::QByteArray: {
                 size_t n = 0;
                 unsigned char* datos =
-                    PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+                    pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
                 QByteArray ba(reinterpret_cast<const char*>(datos), static_cast<qsizetype>(n));
-                PQfreemem(datos);
+                pq().PQfreemem(datos);
                 return ba;
             }
             default:
@@ -349,7 +401,7 @@ private:
     bool abandoned_ = false;
     std::shared_ptr<const Columns> columns_;
     QList<int> tipos_;
-    std::vector<QString> last_;  // each column's last text
+    std::vector<QString> last_;                // each column's last text
     QList<QHash<qint64, QVariant>> momentos_;  // each timestamp column's decoded values
     QByteArray zonaNombre_;
     QTimeZone zona_;
@@ -373,14 +425,14 @@ std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql
     if (!pg) return nullptr;
     static QAtomicInt contador;
     const QByteArray nombre = "quimbo_" + QByteArray::number(contador.fetchAndAddRelaxed(1) + 1);
-    PGresult* r = PQprepare(pg, nombre.constData(), numbered(sql).constData(),
-                            static_cast<int>(names.size()), nullptr);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+    PGresult* r = pq().PQprepare(pg, nombre.constData(), numbered(sql).constData(),
+                                 static_cast<int>(names.size()), nullptr);
+    if (pq().PQresultStatus(r) != PGRES_COMMAND_OK) {
         const QSqlError e = pgError(pg, r, "Unable to prepare statement");
-        PQclear(r);
+        pq().PQclear(r);
         throw engineError(c.dialect(), e, sql);
     }
-    PQclear(r);
+    pq().PQclear(r);
     return std::make_unique<PgStatement>(std::move(sql), std::move(names), pg, nombre);
 }
 
