@@ -78,7 +78,10 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         // saver's cancellation message.
         CamposFila encabezado = d.encabezado;
         // The lines' statements are built now; under the counter only the number is bound.
-        FilasDocumentoPreparadas lineas(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        // completarEncabezado may still change the lines: then they are built after it.
+        std::optional<FilasDocumentoPreparadas> lineas;
+        if (!completarEncabezado)
+            lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
             // A number some row already holds is consumed and the next one drawn, as
             // SiguienteNumeroLibre does, the check being the header's own insert.
@@ -99,7 +102,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Encabezado);
 
         // A new document has no rows of its own yet: nothing past its last item to delete.
-        lineas.escribir(k, !existe);
+        if (!lineas) lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        lineas->escribir(k, !existe);
         paso(Paso::Lineas);
 
         if (despuesDeLineas) despuesDeLineas(c, k, existe);

@@ -90,7 +90,8 @@ public:
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeLineas;
     // Once the number is drawn, before the header is written: the header fields known only
     // then (a fiscal receipt number drawn after the document's own, columns written only when
-    // the row is created). existe says whether the stored document is being changed.
+    // the row is created); it may also complete the lines (d.lineas), whose statements are then
+    // built after it. existe says whether the stored document is being changed.
     std::function<void(db::Connection&, const ClaveDocumento&, bool existe, CamposFila& encabezado)>
         completarEncabezado;
     // Rows of other tables that hang on the numbered document (payments, plans, fiscal numbers,
