@@ -173,6 +173,35 @@ TEST_P(GrabarDocumento, LinesGoInBatchesWhateverTheirNumber)
     EXPECT_EQ(contar("prueba_doc_detalle"), GrabadorDocumento::kFilasPorSentencia + 1);
 }
 
+// The lines' statements are built before the number is drawn: lines whose columns differ are
+// refused with no number consumed. A header step that completes the lines after the number
+// (numeroLibreAlInsertar off) still has its values written.
+TEST_P(GrabarDocumento, LinesAreCheckedBeforeTheNumberAndCompletedByTheHeaderStep)
+{
+    GrabadorDocumento g(kTablas);
+    g.numeroLibreAlInsertar = true;
+    DocumentoAGrabar dispares = documento(2);
+    dispares.lineas[1] = CamposFila{{"art_codigo", "B2"}};
+    const qint64 antes = contador();
+    (*mensajes)->clear();
+    EXPECT_FALSE(g.grabar(c(), dispares));
+    EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado debido al siguiente mensaje: "
+                                   "Las líneas del documento no tienen las mismas columnas.");
+    EXPECT_EQ(contador(), antes);
+    EXPECT_EQ(contar("prueba_doc"), 0);
+
+    GrabadorDocumento completa(kTablas);
+    DocumentoAGrabar d = documento(2);
+    completa.completarEncabezado = [&d](db::Connection&, const ClaveDocumento& k, bool,
+                                        CamposFila&) {
+        for (CamposFila& f : d.lineas) f[0].second = QString("N" + QString::number(k.numero));
+    };
+    ASSERT_TRUE(completa.grabar(c(), d)) << completa.error().toStdString();
+    const QString n = "N" + QString::number(d.numero);
+    EXPECT_EQ(lineas("prueba_doc_detalle", "ddo_item", "art_codigo"),
+              QStringList({"1:" + n, "2:" + n}));
+}
+
 TEST_P(GrabarDocumento, NumberSkipsNumbersTakenAndTypedNumberIsKept)
 {
     ejecutar("insert into prueba_doc (cia_codigo, loc_codigo, tdo_codigo, doc_codigo) "
