@@ -193,7 +193,8 @@ QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_cod
 {
     QHash<QString, bool> abiertas;
     for (const QString& caja : cajas)
-        if (!caja.trimmed().isEmpty()) cajaAbierta(c, cia_codigo, loc_codigo, caja.trimmed(), abiertas);
+        if (!caja.trimmed().isEmpty())
+            cajaAbierta(c, cia_codigo, loc_codigo, caja.trimmed(), abiertas);
     return abiertas;
 }
 

@@ -119,13 +119,6 @@ db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& nume
     return q;
 }
 
-QStringList nombresColumnas(const CamposFila& campos)
-{
-    QStringList r;
-    for (const auto& [col, v] : campos) r << col;
-    return r;
-}
-
 QVariantHash filaHash(const CamposFila& campos)
 {
     QVariantHash r;
@@ -138,8 +131,8 @@ QVariantHash filaHash(const CamposFila& campos)
 void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
                      const CamposFila& campos, const CamposFila& alCrear = {})
 {
-    GuardarFilasPorClave(c, tabla, {filaHash(clave + alCrear + campos)}, nombresColumnas(clave),
-                         nombresColumnas(alCrear));
+    GuardarFilasPorClave(c, tabla, {filaHash(clave + alCrear + campos)}, NombresColumnas(clave),
+                         NombresColumnas(alCrear));
 }
 
 // Deletes the item rows of a document whose item is not among those just written.
@@ -183,8 +176,8 @@ void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<F
     }
     QList<QVariantHash> valores;
     for (const FilaPorClave& f : filas) valores << filaHash(f.clave + f.alCrear + f.campos);
-    GuardarFilasPorClave(c, tabla, valores, nombresColumnas(filas.first().clave),
-                         nombresColumnas(filas.first().alCrear));
+    GuardarFilasPorClave(c, tabla, valores, NombresColumnas(filas.first().clave),
+                         NombresColumnas(filas.first().alCrear));
 }
 
 CamposFila claveFactura(const ClaveDocumento& k)

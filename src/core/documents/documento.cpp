@@ -27,15 +27,15 @@ db::Query& clave(db::Query& q, const QString& columnaNumero, const ClaveDocument
     return q;
 }
 
-QStringList columnas(const CamposFila& f)
+}  // namespace
+
+QStringList NombresColumnas(const CamposFila& campos)
 {
     QStringList out;
-    out.reserve(f.size());
-    for (const auto& [col, valor] : f) out << col;
+    out.reserve(campos.size());
+    for (const auto& [col, valor] : campos) out << col;
     return out;
 }
-
-}  // namespace
 
 GrabadorDocumento::GrabadorDocumento(TablasDocumento tablas) : t_(std::move(tablas)) {}
 
@@ -101,8 +101,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         }
         paso(Paso::Encabezado);
 
-        // A new document has no rows of its own yet: nothing past its last item to delete.
         if (!lineas) lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+        // A new document has no rows of its own yet: nothing past its last item to delete.
         lineas->escribir(k, !existe);
         paso(Paso::Lineas);
 
@@ -206,7 +206,7 @@ FilasDocumentoPreparadas::FilasDocumentoPreparadas(db::Connection& c, const QStr
 {
     const QStringList claveCols{"cia_codigo", "loc_codigo", "tdo_codigo", columnaNumero,
                                 columnaItem};
-    const QStringList propias = filas.isEmpty() ? QStringList() : columnas(filas.first());
+    const QStringList propias = filas.isEmpty() ? QStringList() : NombresColumnas(filas.first());
     QStringList sets;
     for (const QString& col : propias) sets << col + " = excluded." + col;
     const QString cabeza = "insert into " + tabla + " (" + (claveCols + propias).join(", ") + ")";
@@ -225,7 +225,7 @@ FilasDocumentoPreparadas::FilasDocumentoPreparadas(db::Connection& c, const QStr
         QStringList valores;
         for (qsizetype i = desde; i < hasta; ++i) {
             const CamposFila& f = filas.at(i);
-            if (columnas(f) != propias)
+            if (NombresColumnas(f) != propias)
                 throw db::Error("Las líneas del documento no tienen las mismas columnas.");
             const QString n = QString::number(i + 1);
             QStringList v{":k_cia", ":k_loc", ":k_tdo", ":k_num", ":i" + n};

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ class Query;
 
 // Columns and values of one row, in the order they are written.
 using CamposFila = QList<QPair<QString, QVariant>>;
+
+// The column names of a row, in its order.
+QStringList NombresColumnas(const CamposFila& campos);
 
 // Where one kind of document lives. Every table is keyed by company, location, document type and
 // the document number; lines and accounting lines add their item.

@@ -111,7 +111,7 @@ namespace {
 // Saving a document builds and frees statements of a few hundred kilobytes each. With the C
 // library's defaults the freed top of the heap goes back to the system after every such statement
 // (a system call that flushes the address translations of every processor the program ran on)
-// and is faulted in again at the next one: under load a third of an invoice save's processor
+// and is faulted in again at the next one: under load half of an invoice save's processor
 // time. A process that works a database keeps up to 64 MB of freed memory for its next statements,
 // and only blocks over 4 MB get pages of their own.
 void conservarMemoriaLibre()

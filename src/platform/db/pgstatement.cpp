@@ -18,7 +18,7 @@ namespace {
 
 // The PostgreSQL client library is opened when the first PostgreSQL statement is prepared, not
 // when the program starts: a workstation on SQLite never loads it, nor the TLS, directory and
-// Kerberos libraries it brings (a sixth of a start). Qt's driver, which opened the connection,
+// Kerberos libraries it brings (a tenth of a start). Qt's driver, which opened the connection,
 // has loaded it already; this finds that same copy.
 #define QUIMBO_FUNCIONES_PQ(X) \
     X(PQclear)                 \
