@@ -16,7 +16,7 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
     // Column names come from the caller's fixed lists, never from input.
     db::Query q(c, c.dialect().upsert(tabla, valores.keys(), clave));
     for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
-    q.exec();
+    q.send();
 }
 
 namespace {
@@ -51,7 +51,7 @@ void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<Q
         q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
             .sql("values " + valores.join(",\n       "));
         if (!cola.isEmpty()) q.sql(cola);
-        q.exec();
+        q.send();
     }
 }
 

@@ -957,7 +957,7 @@ class Escritura {
         u.sql("update facturas set fac_ncf = :fac_ncf, ncf_codigo = :ncf_codigo")
             .bind("fac_ncf", r.ncf)
             .bind("ncf_codigo", h.ncf_codigo);
-        porFactura(u, k).exec();
+        porFactura(u, k).send();
         h.fac_ncf = r.ncf;
     }
 

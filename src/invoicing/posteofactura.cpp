@@ -283,6 +283,8 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
 {
     const Clave k{tdo_codigo.trimmed(), fac_codigo};
     ResultadoPosteoFactura r;
+    // The writes whose count nothing reads go with the next read or the caller's commit.
+    db::WithoutWaiting sinEspera(c);
 
     // Parameters first: a company not set up for posting refuses before anything is written.
     const db::Row fac = leerFila(c, "select * from parametros_fac where cia_codigo = :cia",
@@ -445,7 +447,7 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
         db::Query u(c);
         u.sql(QString("update ") + tabla + " set " + columna + " = 'A'").sql(kWhereFactura);
         bindFactura(u, k);
-        u.exec();
+        u.send();
     }
     return r;
 }

@@ -309,4 +309,55 @@ TEST_P(GrabarDocumento, FailureAtAnyStepLeavesNothingBehind)
     }
 }
 
+// The writes after the header do not wait for the server's answer on PostgreSQL: one the server
+// refuses fails the save with the same message as a write that waits, at whatever statement
+// reads it, and leaves nothing behind.
+TEST_P(GrabarDocumento, RefusedWriteAfterTheNumberFailsTheSaveAsAnyWriteDoes)
+{
+    const auto duplicada = [](db::Connection& cx, const ClaveDocumento& k) {
+        db::Query q(cx, "insert into prueba_doc_detalle (cia_codigo, loc_codigo, tdo_codigo, "
+                        "doc_codigo, ddo_item, art_codigo) values ('01', '01', 'EN', :n, 1, 'X')");
+        return std::move(q.bind("n", k.numero));
+    };
+    QString esperado;
+    {
+        db::Transaction t(c());
+        ejecutar("insert into prueba_doc_detalle (cia_codigo, loc_codigo, tdo_codigo, doc_codigo, "
+                 "ddo_item) values ('01', '01', 'EN', 1, 1)");
+        try {
+            duplicada(c(), ClaveDocumento{"01", "01", "EN", 1}).exec();
+        } catch (const db::Error& e) {
+            esperado = e.text();
+        }
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+
+    const qint64 antes = contador();
+    for (const bool conContables : {false, true}) {
+        SCOPED_TRACE(conContables ? "read by the accounting step" : "read by the commit");
+        GrabadorDocumento g(kTablas);
+        if (conContables) g.contables = contablesDeLineas;
+        bool hookTermino = false;
+        g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
+            duplicada(cx, k).send();
+            hookTermino = true;
+        };
+        DocumentoAGrabar d = documento(3);
+        (*mensajes)->clear();
+        EXPECT_FALSE(g.grabar(c(), d));
+        EXPECT_EQ(g.error(), esperado);
+        EXPECT_EQ(hookTermino, GetParam() == db::Engine::Postgres);
+        EXPECT_FALSE(c().inTransaction());
+        EXPECT_EQ(contador(), antes);
+        EXPECT_EQ(contar("prueba_doc"), 0);
+        EXPECT_EQ(contar("prueba_doc_detalle"), 0);
+        EXPECT_EQ(contar("prueba_doc_contable"), 0);
+    }
+    GrabadorDocumento g(kTablas);
+    DocumentoAGrabar d = documento(2);
+    ASSERT_TRUE(g.grabar(c(), d)) << g.error().toStdString();
+    EXPECT_EQ(d.numero, antes + 1);
+    EXPECT_EQ(contar("prueba_doc_detalle"), 2);
+}
+
 }  // namespace

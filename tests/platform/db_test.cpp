@@ -573,6 +573,83 @@ TEST_P(Consultas, KeptStatementsOutliveFailuresAndRollback)
     EXPECT_EQ(preparadasEnMotor(c(), "set nota").ejecuciones, 2);
 }
 
+// Writes sent without waiting (PostgreSQL, while a save holds its counter) are read by the next
+// statement that needs an answer: it sees them, and it throws the first one's failure. Nothing
+// of a transaction in which one failed is committed, even when the failure was caught.
+TEST_P(Consultas, WritesSentWithoutWaitingAreReadByTheNextAnswer)
+{
+    const bool pg = GetParam() == db::Engine::Postgres;
+    auto enviar = [&](const char* cod, double monto) {
+        db::Query(c(), "insert into prueba_t (codigo, monto) values (:c, :m)")
+            .bind("c", cod)
+            .bind("m", monto)
+            .send();
+    };
+    // Outside a transaction a write waits: its failure comes at once.
+    enviar("A1", 10.10);
+    {
+        db::WithoutWaiting v(c());
+        EXPECT_THROW(enviar("A1", 1), db::Error);
+        EXPECT_FALSE(c().hasPending());
+    }
+    {
+        db::Transaction t(c());
+        db::WithoutWaiting v(c());
+        enviar("A2", 0.35);
+        enviar("A3", 58.25);
+        EXPECT_EQ(c().hasPending(), pg);
+        db::Query q(c(), "select count(*) as n, sum(monto) as s from prueba_t");
+        q.open();
+        EXPECT_FALSE(c().hasPending());
+        EXPECT_EQ(q.integer("n"), 3);
+        EXPECT_NEAR(q.dbl("s"), 68.70, 1e-9);
+        enviar("A4", 1000.0 / 3);
+        t.commit();
+    }
+    EXPECT_EQ(contar("prueba_t"), 4);
+    EXPECT_EQ(contar("prueba_t", "codigo = 'A4'"), 1);
+
+    // Read by a select, by an update whose count is read, by the commit.
+    const std::function<void()> lectores[] = {
+        [&] { db::Query(c(), "select count(*) as n from prueba_t").open(); },
+        [&] { db::Query(c(), "update prueba_t set cantidad = 1 where codigo = 'A2'").exec(); },
+        [] {},
+    };
+    for (const auto& leer : lectores) {
+        try {
+            db::Transaction t(c());
+            db::WithoutWaiting v(c());
+            enviar("B1", 1);
+            enviar("A1", 2);
+            enviar("B2", 3);
+            leer();
+            t.commit();
+            ADD_FAILURE() << "duplicate key accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::DuplicateKey);
+        }
+        EXPECT_FALSE(c().inTransaction());
+        EXPECT_FALSE(c().hasPending());
+        EXPECT_EQ(contar("prueba_t"), 4);
+    }
+    if (pg) {
+        // Caught and ignored: the commit refuses, where the server would answer a commit of a
+        // failed transaction with a rollback.
+        db::Transaction t(c());
+        db::WithoutWaiting v(c());
+        enviar("C1", 1);
+        enviar("A1", 2);
+        try {
+            db::Query(c(), "select 1 as x").open();
+        } catch (const db::Error&) {
+        }
+        EXPECT_THROW(t.commit(), db::Error);
+        EXPECT_EQ(contar("prueba_t"), 4);
+    }
+    enviar("D1", 2);
+    EXPECT_EQ(contar("prueba_t"), 5);
+}
+
 // What a statement reads may change under it: a column added through this connection, or by
 // another connection (another workstation) while the statement stays prepared here. PostgreSQL
 // refuses to run a prepared select whose columns changed, and SQLite's Qt driver wrote past the

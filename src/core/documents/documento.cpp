@@ -100,6 +100,9 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
         }
         paso(Paso::Encabezado);
+        // From the header on, the writes whose count nothing reads do not wait for the server's
+        // answer: the counter's row is held for the server's work, not a round trip per write.
+        db::WithoutWaiting sinEspera(c);
 
         if (!lineas) lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         // A new document has no rows of its own yet: nothing past its last item to delete.
@@ -245,7 +248,7 @@ FilasDocumentoPreparadas::~FilasDocumentoPreparadas() = default;
 
 void FilasDocumentoPreparadas::escribir(const ClaveDocumento& k, bool nuevo)
 {
-    for (const auto& q : inserciones_) q->bind("k_num", k.numero).exec();
+    for (const auto& q : inserciones_) q->bind("k_num", k.numero).send();
 
     if (nuevo) return;
     db::Query b(c_);
@@ -253,7 +256,7 @@ void FilasDocumentoPreparadas::escribir(const ClaveDocumento& k, bool nuevo)
     clave(b, columnaNumero_, k)
         .sql("   and " + columnaItem_ + " > :ultimo")
         .bind("ultimo", filas_);
-    b.exec();
+    b.send();
 }
 
 qint64 SiguienteNumeroLibre(db::Connection& c, const QString& tdo_codigo, const QString& tabla,

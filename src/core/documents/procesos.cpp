@@ -169,8 +169,13 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
         .bind("enviar_notificacion", textoONulo(aviso ? "S" : ""))
         .bind("notificacion_enviada", textoONulo(aviso ? "N" : ""))
         .bind("before_edit", textoONulo(gs_before_edit))
-        .bind("after_post", textoONulo(gs_after_post))
-        .exec();
+        .bind("after_post", textoONulo(gs_after_post));
+    // The notification's own statements read the answer at once, inside their own error
+    // handling: the log row then waits for its answer before them.
+    if (aviso)
+        q.exec();
+    else
+        q.send();
 
     if (aviso) encolarNotificacion(proceso, tdo_codigo, n, comentario);
 

@@ -219,6 +219,11 @@ void Connection::close()
     {
         QSqlDatabase db = handle();
         if (db.isOpen()) {
+            // Answers still unread go before the driver's own rollback.
+            try {
+                flushPending(false);
+            } catch (...) {
+            }
             if (depth_ > 0) {
                 QSqlQuery q(db);
                 q.exec("rollback");
@@ -229,15 +234,18 @@ void Connection::close()
             db.close();
         }
     }
+    pendientes_.clear();
     cache_->clear(true);
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
     aborted_ = false;
+    fallaEnviada_ = false;
 }
 
 void Connection::execRaw(const QString& sql)
 {
     if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
+    flushPending();
     {
         QSqlQuery q(handle());
         ++statements_;
@@ -254,13 +262,70 @@ void Connection::execRaw(const QString& sql)
     olvidarNotas(*this);
 }
 
+void Connection::addPending(const QString& key, PreparedStatement* st)
+{
+    pendientes_.push_back({key, st, {}});
+}
+
+void Connection::sendLast(const QString& key, PreparedStatement* st, const Respuesta& answer)
+{
+    pendientes_.push_back({key, st, answer});
+    flushPending();
+}
+
+void Connection::flushPending(bool throwFailure)
+{
+    if (pendientes_.empty()) return;
+    std::vector<Pendiente> enviados;
+    enviados.swap(pendientes_);
+    QSqlError primero = syncPipelineOnPostgres(*this);
+    QString clave;
+    QString sql;
+    if (primero.isValid()) sql = enviados.front().st->sql();
+    for (const Pendiente& p : enviados) {
+        std::shared_ptr<const Columns> columnas;
+        QList<QVariantList> filas;
+        int n = 0;
+        const Respuesta& a = p.answer;
+        const QSqlError e = p.st->collect(a.select, a.columns ? a.columns : &columnas,
+                                          a.rows ? a.rows : &filas, a.affected ? a.affected : &n);
+        // After a failure the server skips the rest: only the first one says what happened.
+        if (e.isValid() && !primero.isValid()) {
+            primero = e;
+            clave = p.key;
+            sql = p.st->sql();
+        }
+    }
+    const QSqlError fin = endPipelineOnPostgres(*this);
+    if (!primero.isValid()) primero = fin;
+    if (!primero.isValid()) return;
+    fallaEnviada_ = true;
+    // A statement whose server copy went stale is prepared again after this transaction.
+    const QString code = primero.nativeErrorCode();
+    if (!clave.isEmpty() && (code == "0A000" || code == "26000")) cache_->remove(clave, true);
+    if (throwFailure) throw engineError(dialect_, primero, sql);
+}
+
 void Connection::send(const QString& sql)
 {
     // Begin, commit and rollback are kept prepared like the statements of the save they wrap:
     // on PostgreSQL one message each, as the engine's own client sends them.
+    const bool deshacer = sql == "rollback";
     PreparedStatement* st = cache_->find(sql);
-    if (!st) st = &cache_->add(sql, PreparedStatement::prepare(*this, sql, {}));
+    if (!st) {
+        flushPending(!deshacer);
+        st = &cache_->add(sql, PreparedStatement::prepare(*this, sql, {}));
+    }
     ++statements_;
+    if (!pendientes_.empty()) {
+        // A commit goes with the writes sent before it, in one round trip; a rollback reads
+        // their answers first, whatever they were.
+        if (!deshacer && st->send({})) {
+            sendLast(sql, st, {});
+            return;
+        }
+        flushPending(!deshacer);
+    }
     std::shared_ptr<const Columns> columns;
     QList<QVariantList> rows;
     const QSqlError e = st->run({}, false, &columns, &rows, nullptr);
@@ -279,6 +344,7 @@ void Connection::checkDamage(const QSqlError& e) const
 
 void Connection::transactionEnded()
 {
+    fallaEnviada_ = false;
     cache_->releaseRetired();
 }
 
@@ -307,6 +373,9 @@ void Connection::commit()
     if (depth_ == 0) throw Error("No hay una transacción abierta");
     if (depth_ == 1) {
         try {
+            // A write sent without waiting failed and someone went on past its error: on
+            // PostgreSQL a commit would answer with a rollback and pass for a success.
+            if (fallaEnviada_) throw Error("La transacción fue cancelada");
             send("commit");
         } catch (const Error&) {
             depth_ = 0;

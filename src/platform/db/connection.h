@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <vector>
 
@@ -13,7 +15,17 @@ class QSqlError;
 
 namespace db {
 
+class Columns;
+class PreparedStatement;
 class StatementCache;
+
+// Where the answer of a statement sent without waiting goes once it is read.
+struct Respuesta {
+    bool select = false;
+    std::shared_ptr<const Columns>* columns = nullptr;
+    QList<QVariantList>* rows = nullptr;
+    int* affected = nullptr;
+};
 
 // Where a connection goes. For SQLite only `database` (a file path) matters.
 struct ConnectionParams {
@@ -78,6 +90,24 @@ public:
     StatementCache& statementCache() { return *cache_; }
     int keptStatements() const;
 
+    // While a save holds its document counter, writes whose answer nobody reads (Query::send)
+    // go to PostgreSQL without waiting for it: the counter's row is locked for the time the
+    // server takes, not for a round trip per statement. The next statement that needs an
+    // answer, or the commit, reads them and throws the first failure; a transaction in which
+    // one failed never commits.
+    void beginSendingWithoutWait() { ++sinEspera_; }
+    void endSendingWithoutWait()
+    {
+        if (sinEspera_ > 0) --sinEspera_;
+    }
+    bool sendingWithoutWait() const { return sinEspera_ > 0 && depth_ > 0; }
+    bool hasPending() const { return !pendientes_.empty(); }
+    // A statement sent; with an answer given, the pending ones are read at once, this one last.
+    void addPending(const QString& key, PreparedStatement* st);
+    void sendLast(const QString& key, PreparedStatement* st, const Respuesta& answer);
+    // Reads the answers of what was sent; throws the first failure when asked to.
+    void flushPending(bool throwFailure = true);
+
     // Counts statements sent and statements prepared (parsed and planned by the engine), so tests
     // can see how much a routine asks of the server.
     qint64 statementCount() const { return statements_; }
@@ -97,7 +127,28 @@ private:
     std::vector<int> units_;
     qint64 statements_ = 0;
     qint64 prepares_ = 0;
+    struct Pendiente {
+        QString key;
+        PreparedStatement* st = nullptr;
+        Respuesta answer;
+    };
+    std::vector<Pendiente> pendientes_;
+    int sinEspera_ = 0;
+    bool fallaEnviada_ = false;  // a statement sent without waiting failed in this transaction
     std::unique_ptr<StatementCache> cache_;
+};
+
+// While it lives, the connection's writes whose answer nobody reads (Query::send) do not wait
+// for it (see Connection::beginSendingWithoutWait).
+class WithoutWaiting {
+public:
+    explicit WithoutWaiting(Connection& c) : c_(c) { c_.beginSendingWithoutWait(); }
+    ~WithoutWaiting() { c_.endSendingWithoutWait(); }
+    WithoutWaiting(const WithoutWaiting&) = delete;
+    WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+private:
+    Connection& c_;
 };
 
 // Unit of work for one save: commit is explicit, leaving scope without it rolls back.

@@ -26,6 +26,7 @@ namespace {
     X(PQerrorMessage)          \
     X(PQexec)                  \
     X(PQexecPrepared)          \
+    X(PQgetResult)             \
     X(PQfname)                 \
     X(PQfreemem)               \
     X(PQftype)                 \
@@ -39,13 +40,24 @@ namespace {
     X(PQresultErrorField)      \
     X(PQresultErrorMessage)    \
     X(PQresultStatus)          \
+    X(PQsendQueryPrepared)     \
     X(PQstatus)                \
     X(PQunescapeBytea)
+
+// Pipeline mode, in the client library since PostgreSQL 14: without it every statement waits
+// for its answer.
+#define QUIMBO_FUNCIONES_TUBERIA(X) \
+    X(PQenterPipelineMode)          \
+    X(PQexitPipelineMode)           \
+    X(PQpipelineStatus)             \
+    X(PQpipelineSync)
 
 struct ClientePg {
 #define X(f) decltype(&::f) f = nullptr;
     QUIMBO_FUNCIONES_PQ(X)
+    QUIMBO_FUNCIONES_TUBERIA(X)
 #undef X
+    bool tuberia = false;
 };
 
 const ClientePg& pq()
@@ -60,12 +72,18 @@ const ClientePg& pq()
     if (!c.f) throw Error("La biblioteca cliente de PostgreSQL (libpq.so.5) no tiene " #f ".");
         QUIMBO_FUNCIONES_PQ(X)
 #undef X
+#define X(f) c.f = reinterpret_cast<decltype(&::f)>(dlsym(biblioteca, #f));
+        QUIMBO_FUNCIONES_TUBERIA(X)
+#undef X
+        c.tuberia = c.PQenterPipelineMode && c.PQexitPipelineMode && c.PQpipelineStatus &&
+                    c.PQpipelineSync;
         return c;
     }();
     return cliente;
 }
 
 #undef QUIMBO_FUNCIONES_PQ
+#undef QUIMBO_FUNCIONES_TUBERIA
 
 // The value type of a column by the server's type number, as the Qt driver maps them (its list
 // takes 2278 for the oid type, kept so both read alike).
@@ -198,31 +216,71 @@ class PgStatement final : public PreparedStatement {
     QSqlError run(const QVariantList& values, bool select, std::shared_ptr<const Columns>* columns,
                   QList<QVariantList>* rows, int* affected) override
     {
-        const int n = static_cast<int>(values.size());
-        QVarLengthArray<QByteArray, 8> textos(n);
-        QVarLengthArray<const char*, 8> punteros(n);
-        QVarLengthArray<int, 8> largos(n);
-        QVarLengthArray<int, 8> formatos(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = values.at(i);
-            formatos[i] = 0;
-            if (isNullValue(v)) {
-                punteros[i] = nullptr;
-                largos[i] = 0;
-                continue;
+        Valores v(*this, values);
+        PGresult* r = pq().PQexecPrepared(pg_, name_.constData(), v.n, v.punteros.data(),
+                                          v.largos.data(), v.formatos.data(), 0);
+        return take(r, select, columns, rows, affected);
+    }
+
+    bool send(const QVariantList& values) override
+    {
+        if (!pq().tuberia) return false;
+        if (pq().PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && !pq().PQenterPipelineMode(pg_))
+            return false;
+        Valores v(*this, values);
+        // A message that could not be sent shows as this statement's failure when the answers
+        // are read.
+        pq().PQsendQueryPrepared(pg_, name_.constData(), v.n, v.punteros.data(), v.largos.data(),
+                                 v.formatos.data(), 0);
+        return true;
+    }
+
+    QSqlError collect(bool select, std::shared_ptr<const Columns>* columns,
+                      QList<QVariantList>* rows, int* affected) override
+    {
+        PGresult* r = pq().PQgetResult(pg_);
+        const QSqlError e = take(r, select, columns, rows, affected);
+        // Each statement's answer ends with an empty one.
+        while (PGresult* resto = pq().PQgetResult(pg_)) pq().PQclear(resto);
+        return e;
+    }
+
+  private:
+    // The values as the client library takes them: text, bytes as they are, null as null.
+    struct Valores {
+        Valores(PgStatement& st, const QVariantList& values)
+            : n(static_cast<int>(values.size())), textos(n), punteros(n), largos(n), formatos(n)
+        {
+            for (int i = 0; i < n; ++i) {
+                const QVariant& v = values.at(i);
+                formatos[i] = 0;
+                if (isNullValue(v)) {
+                    punteros[i] = nullptr;
+                    largos[i] = 0;
+                    continue;
+                }
+                if (v.typeId() == QMetaType::QByteArray) {
+                    // Bytes go as they are, not as text.
+                    textos[i] = *static_cast<const QByteArray*>(v.constData());
+                    formatos[i] = 1;
+                } else {
+                    textos[i] = st.text(v);
+                }
+                punteros[i] = textos[i].constData();
+                largos[i] = static_cast<int>(textos[i].size());
             }
-            if (v.typeId() == QMetaType::QByteArray) {
-                // Bytes go as they are, not as text.
-                textos[i] = *static_cast<const QByteArray*>(v.constData());
-                formatos[i] = 1;
-            } else {
-                textos[i] = text(v);
-            }
-            punteros[i] = textos[i].constData();
-            largos[i] = static_cast<int>(textos[i].size());
         }
-        PGresult* r = pq().PQexecPrepared(pg_, name_.constData(), n, punteros.data(), largos.data(),
-                                          formatos.data(), 0);
+        int n;
+        QVarLengthArray<QByteArray, 8> textos;
+        QVarLengthArray<const char*, 8> punteros;
+        QVarLengthArray<int, 8> largos;
+        QVarLengthArray<int, 8> formatos;
+    };
+
+    // Reads one answer and frees it.
+    QSqlError take(PGresult* r, bool select, std::shared_ptr<const Columns>* columns,
+                   QList<QVariantList>* rows, int* affected)
+    {
         // Decoded for this result only: the workstation's clock may change between runs.
         momentos_.clear();
         const ExecStatusType estado = pq().PQresultStatus(r);
@@ -251,7 +309,6 @@ class PgStatement final : public PreparedStatement {
         return {};
     }
 
-  private:
     void readColumns(PGresult* r)
     {
         QStringList nombres;
@@ -434,6 +491,35 @@ std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql
     }
     pq().PQclear(r);
     return std::make_unique<PgStatement>(std::move(sql), std::move(names), pg, nombre);
+}
+
+QSqlError syncPipelineOnPostgres(Connection& c)
+{
+    PGconn* pg = pgHandle(c);
+    if (pg && pq().PQpipelineSync(pg)) return {};
+    return pgError(pg, nullptr, "Unable to send statements");
+}
+
+QSqlError endPipelineOnPostgres(Connection& c)
+{
+    PGconn* pg = pgHandle(c);
+    if (!pg) return {};
+    QSqlError e;
+    // The answers were read, one per statement sent; what follows is the synchronization's.
+    while (PGresult* r = pq().PQgetResult(pg)) {
+        const ExecStatusType estado = pq().PQresultStatus(r);
+        if (estado == PGRES_FATAL_ERROR && !e.isValid())
+            e = pgError(pg, r, "Unable to execute statement");
+        pq().PQclear(r);
+        if (estado == PGRES_PIPELINE_SYNC) break;
+    }
+    if (!pq().PQexitPipelineMode(pg)) {
+        // Whatever is left unread goes before the connection serves single statements again.
+        while (PGresult* r = pq().PQgetResult(pg)) pq().PQclear(r);
+        if (!pq().PQexitPipelineMode(pg) && !e.isValid())
+            e = pgError(pg, nullptr, "Unable to end statements sent together");
+    }
+    return e;
 }
 
 }  // namespace db

@@ -230,6 +230,15 @@ int Query::exec()
     return affected;
 }
 
+void Query::send()
+{
+    if (!c_.sendingWithoutWait()) {
+        exec();
+        return;
+    }
+    run(false, nullptr, true);
+}
+
 namespace {
 
 // What a working session repeats: kept prepared for the next run. Anything else (a table
@@ -268,7 +277,7 @@ bool staleOnServer(const QSqlError& e)
 
 }  // namespace
 
-void Query::run(bool select, int* affected)
+void Query::run(bool select, int* affected, bool sinEsperar)
 {
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
@@ -323,6 +332,8 @@ void Query::run(bool select, int* affected)
 
     std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
     if (!st) {
+        // Preparing waits for the server: what was sent without waiting is read first.
+        c_.flushPending();
         auto nuevo = PreparedStatement::prepare(c_, parsedSql, parsedNames);
         if (keep) {
             st = &cache.add(texto, std::move(nuevo));
@@ -339,6 +350,18 @@ void Query::run(bool select, int* affected)
 
     rows_.clear();
     pos_ = 0;
+    if ((sinEsperar || c_.hasPending()) && keep) {
+        // Sent behind the writes that did not wait, and read with them when it needs an answer.
+        if (st->send(bound)) {
+            c_.countStatement();
+            if (sinEsperar)
+                c_.addPending(texto, st);
+            else
+                c_.sendLast(texto, st, {select, &columns_, &rows_, affected});
+            return;
+        }
+    }
+    c_.flushPending();
     c_.countStatement();
     QSqlError e = st->run(bound, select, &columns_, &rows_, affected);
     if (e.isValid() && keep && c_.dialect().isPostgres() && staleOnServer(e)) {

@@ -30,6 +30,10 @@ public:
 
     Query& open();  // select; throws Error
     int exec();     // statement without result; returns rows affected; throws Error
+    // A write whose count nobody reads. While the connection sends without waiting (a save
+    // holding its counter, on PostgreSQL) it goes without waiting for the answer, and its
+    // failure is thrown by the next statement that needs one or by the commit; otherwise exec().
+    void send();
 
     bool eof() const { return pos_ >= rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
@@ -60,7 +64,7 @@ public:
     Connection& connection() const { return c_; }
 
 private:
-    void run(bool select, int* affected);
+    void run(bool select, int* affected, bool sinEsperar = false);
 
     Connection& c_;
     QStringList lines_;

@@ -43,6 +43,16 @@ public:
                           std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
                           int* affected) = 0;
 
+    // Sends a run without waiting for its answer (PostgreSQL's pipeline); false when the
+    // engine or its client cannot, and the caller runs it instead. The answers of what was sent
+    // are read by collect(), in the order sent, once the connection asked for them.
+    virtual bool send(const QVariantList& /*values*/) { return false; }
+    virtual QSqlError collect(bool /*select*/, std::shared_ptr<const Columns>* /*columns*/,
+                              QList<QVariantList>* /*rows*/, int* /*affected*/)
+    {
+        return {};
+    }
+
     // The connection is closing: its session and everything prepared in it go with it, so
     // nothing needs freeing on the server.
     virtual void abandon() {}
@@ -68,6 +78,10 @@ private:
 std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, QStringList& names);
 std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql,
                                                      QStringList& names);
+// Asks for the answers of the runs sent without waiting, then, once each was collected, reads
+// the end of them and puts the connection back to one statement at a time.
+QSqlError syncPipelineOnPostgres(Connection& c);
+QSqlError endPipelineOnPostgres(Connection& c);
 
 // The prepared statements of one connection, keyed by the statement's text as written; the
 // least recently used one goes when the cache is full.
