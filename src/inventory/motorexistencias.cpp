@@ -352,7 +352,8 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
             .sql("       ara_fecha_fin_existencia = case")
             .sql("         when coalesce(ara_existencia, 0) + s.exacto <= :tolerancia then :hoy")
             .sql("         else ara_fecha_fin_existencia end,")
-            .sql("       ara_backorder = case when ara_backorder > 0 then ara_backorder else 0 end");
+            .sql("       ara_backorder = case when ara_backorder > 0 then ara_backorder")
+            .sql("         else 0 end");
         if (pg)
             q.sql("  from (select x.alm_codigo as alm, x.art_codigo as art,")
                 .sql("               v.column4 as cambio, v.column5 as exacto")

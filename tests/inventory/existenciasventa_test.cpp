@@ -386,6 +386,31 @@ TEST_P(ExistenciasVentaLista, FilaRepetidaLineaPorLinea)
     }
 }
 
+// More rows than one statement takes: every row moves once, and the refusal still names the
+// first failing line, which sits in the second statement's rows.
+TEST_P(ExistenciasVentaLista, MasFilasQueUnaSentencia)
+{
+    QList<MovimientoVenta> lineas;
+    for (int i = 0; i < 150; ++i) {
+        const QString art = QString("M%1").arg(i, 3, 10, QChar('0'));
+        prueba::articulo(c(), {.art = art, .existencias = {{"01", 1}}});
+        lineas << linea(art, "S", i == 120 || i == 140 ? 1.01 : 0.99, "01", true);
+    }
+    EXPECT_EQ(moverJuntos(lineas),
+              "La cantidad es mayor que la existencia para el artículo: 'M120'");
+    EXPECT_NEAR(fila("M000").existencia, 1, 1e-9);
+
+    lineas[120].cantidad = lineas[140].cantidad = 1;
+    const qint64 antes = c().statementCount();
+    ASSERT_EQ(moverJuntos(lineas), "");
+    EXPECT_LE(c().statementCount() - antes, 5);  // flags, two updates, begin and commit
+    for (const int i : {0, 99, 100, 120, 149}) {
+        const Fila f = fila(QString("M%1").arg(i, 3, 10, QChar('0')));
+        EXPECT_NEAR(f.existencia, i == 120 ? 0 : 0.01, 1e-9) << i;
+        EXPECT_EQ(f.fin.isValid(), i == 120) << i;
+    }
+}
+
 QUIMBO_EN_MOTORES(ExistenciasVentaLista);
 
 
