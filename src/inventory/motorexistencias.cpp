@@ -1,10 +1,14 @@
 #include "inventory/motorexistencias.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -262,26 +266,120 @@ std::optional<double> moverFilaVenta(db::Connection& c, const QString& art, cons
     return q.dbl("existencia");
 }
 
-void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QString& art,
-                        double cantidad)
+const QString kSinFilaVenta = QStringLiteral("Artículo: '%1' no encontrado en el almacén: '%2'");
+
+// What the movement left, as the row this transaction now holds locked gave it back. An exit
+// ("S") and any other movement that goes below zero have their own wording.
+void validarQuedaVenta(const MovimientoVenta& m, const QString& art, std::optional<double> queda)
 {
-    const double cambio = (m.movimiento == "E" ? 1 : -1) * cantidad;
-    std::optional<double> queda = moverFilaVenta(c, art, m.alm, cambio);
-    if (!queda) {
-        if (!m.ado || m.controlar)
-            throw ErrorMovimiento("Artículo: '" + art + "'" + " no encontrado en el almacén: " +
-                                  "'" + m.alm + "'");
-        crearFilaSiFalta(c, "articulos_almacen", gs_cia_codigo, m.alm, gs_tpi_codigo, art, 0);
-        queda = moverFilaVenta(c, art, m.alm, cambio);
-    }
-    // What the movement left, as the row this transaction now holds locked gave it back. An
-    // exit ("S") and any other movement that goes below zero have their own wording.
     if (m.controlar && queda.value_or(0) < -kToleranciaCantidad)
         throw ErrorMovimiento(
             (m.movimiento == "S"
                  ? QString("La cantidad es mayor que la existencia para el artículo: '")
                  : QString("La cantidad es mayor que la existencia para el articulo: '")) +
             art + "'");
+}
+
+// A row missing in the warehouse: refused, or (invoice layer, stock not controlled) created at
+// zero and moved.
+std::optional<double> moverFilaFaltanteVenta(db::Connection& c, const MovimientoVenta& m,
+                                             const QString& art, double cambio)
+{
+    if (!m.ado || m.controlar) throw ErrorMovimiento(kSinFilaVenta.arg(art, m.alm));
+    crearFilaSiFalta(c, "articulos_almacen", gs_cia_codigo, m.alm, gs_tpi_codigo, art, 0);
+    return moverFilaVenta(c, art, m.alm, cambio);
+}
+
+double cambioVenta(const MovimientoVenta& m, double cantidad)
+{
+    return (m.movimiento == "E" ? 1 : -1) * cantidad;
+}
+
+void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QString& art,
+                        double cantidad)
+{
+    const double cambio = cambioVenta(m, cantidad);
+    std::optional<double> queda = moverFilaVenta(c, art, m.alm, cambio);
+    if (!queda) queda = moverFilaFaltanteVenta(c, m, art, cambio);
+    validarQuedaVenta(m, art, queda);
+}
+
+// One stock row a sales posting moves: the line it comes from, the article (the line's or a
+// component's) and the signed change.
+struct FilaVenta {
+    const MovimientoVenta* m = nullptr;
+    QString art;
+    double cambio = 0;
+};
+
+// Rows per statement of the set path: parameters and statement text stay small.
+constexpr qsizetype kFilasVentaPorSentencia = 100;
+
+// Moves the rows (each stock row once) with one statement per hundred and gives back the stock
+// each row left, by alm + '\x01' + art; a row missing in the warehouse is not in the answer.
+// The set expressions are moverFilaVenta's. On PostgreSQL the rows are locked by the ordered
+// sub-select in the order given (its LockRows node runs above the sort and below the join, so
+// no row is updated before it is locked in that order), the order of the line-by-line path.
+QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>& filas)
+{
+    const bool pg = c.dialect().isPostgres();
+    // As moverFilaVenta's statement binds them: the change added to the stock is rounded to the
+    // column's decimals (a placeholder written to a column is), the one in the date's condition
+    // is not.
+    const int decimales = db::columnLimits("articulos_almacen", "ara_existencia").scale;
+    QHash<QString, double> quedan;
+    quedan.reserve(filas.size());
+    for (qsizetype desde = 0; desde < filas.size(); desde += kFilasVentaPorSentencia) {
+        const qsizetype hasta = std::min(filas.size(), desde + kFilasVentaPorSentencia);
+        db::Query q(c);
+        QStringList valores;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const FilaVenta& f = filas.at(i);
+            const QString n = QString::number(i - desde);
+            // Typed on PostgreSQL so the join compares codes as text through the key.
+            valores << (pg ? QString("(" + n + ", cast(:l" + n + " as varchar), cast(:r" + n +
+                                     " as varchar), cast(:c" + n + " as numeric), cast(:d" + n +
+                                     " as numeric))")
+                           : QString("(" + n + ", :l" + n + ", :r" + n + ", :c" + n + ", :d" +
+                                     n + ")"));
+            q.bind("l" + n, f.m->alm)
+                .bind("r" + n, f.art)
+                .bind("c" + n, decimales < 0 ? f.cambio : num::redondear(f.cambio, decimales))
+                .bind("d" + n, f.cambio);
+        }
+        q.sql("update articulos_almacen")
+            .sql("   set ara_existencia = coalesce(ara_existencia, 0) + s.cambio,")
+            .sql("       ara_fecha_fin_existencia = case")
+            .sql("         when coalesce(ara_existencia, 0) + s.exacto <= :tolerancia then :hoy")
+            .sql("         else ara_fecha_fin_existencia end,")
+            .sql("       ara_backorder = case when ara_backorder > 0 then ara_backorder")
+            .sql("         else 0 end");
+        if (pg)
+            q.sql("  from (select x.alm_codigo as alm, x.art_codigo as art,")
+                .sql("               v.column4 as cambio, v.column5 as exacto")
+                .sql("          from articulos_almacen x")
+                .sql("          join (values " + valores.join(", ") + ") v")
+                .sql("            on x.cia_codigo = :cia and x.tpi_codigo = :tpi")
+                .sql("           and x.alm_codigo = v.column2 and x.art_codigo = v.column3")
+                .sql("         order by v.column1 for update of x) s");
+        else
+            q.sql("  from (select column2 as alm, column3 as art,")
+                .sql("               column4 as cambio, column5 as exacto")
+                .sql("          from (values " + valores.join(", ") + ")) s");
+        q.sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
+            .sql("   and alm_codigo = s.alm and art_codigo = s.art")
+            .sql(" returning alm_codigo, art_codigo, coalesce(ara_existencia, 0) as existencia")
+            .bind("cia", gs_cia_codigo)
+            .bind("tpi", gs_tpi_codigo)
+            .bind("tolerancia", kToleranciaCantidad)
+            .bind("hoy", QDate::currentDate());
+        q.open();
+        for (const db::Row& r : q.rows())
+            quedan.insert(r.value("alm_codigo").toString() + '\x01' +
+                              r.value("art_codigo").toString(),
+                          r.dbl("existencia"));
+    }
+    return quedan;
 }
 
 // ":a0, :a1, ..." bound to the codes, for an "in" list.
@@ -356,7 +454,52 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
                 << Componente{r.str("art_codigo_componente"), r.dbl("art_cantidad")};
     }
 
-    // Each refusal comes at its own line, after the lines before it moved, as line by line.
+    // The stock rows in line order, components in place of their assembled article.
+    QList<FilaVenta> filas;
+    QSet<QString> claves;
+    bool enConjunto = true;
+    for (const MovimientoVenta& m : movimientos) {
+        const QString art = m.art.trimmed();
+        const auto flag = ensamblado.constFind(art);
+        if (flag == ensamblado.cend()) {
+            enConjunto = false;  // refused at its line, after the lines before it move
+            break;
+        }
+        QList<Componente> partes;
+        if (flag.value()) {
+            partes = componentes.value(art);
+            if (partes.isEmpty()) {
+                enConjunto = false;
+                break;
+            }
+        } else {
+            partes << Componente{art, 1};
+        }
+        for (const Componente& p : partes) {
+            filas << FilaVenta{&m, p.art, cambioVenta(m, m.cantidad * p.cantidad)};
+            const QString clave = m.alm + '\x01' + p.art;
+            if (claves.contains(clave)) enConjunto = false;
+            claves.insert(clave);
+        }
+    }
+
+    // Several lines, each stock row once: one statement moves them all, then each row is checked
+    // in line order and raises what it would have raised moved on its own (the caller rolls back).
+    if (enConjunto && movimientos.size() > 1) {
+        const QHash<QString, double> quedan = moverFilasVenta(c, filas);
+        for (const FilaVenta& f : filas) {
+            const auto queda = quedan.constFind(f.m->alm + '\x01' + f.art);
+            validarQuedaVenta(*f.m, f.art,
+                              queda != quedan.cend()
+                                  ? std::optional<double>(*queda)
+                                  : moverFilaFaltanteVenta(c, *f.m, f.art, f.cambio));
+        }
+        return;
+    }
+
+    // Otherwise line by line: a row moved twice (the same article on two lines, a component
+    // shared) has each line's end-of-stock date and check see the lines before it, and each
+    // refusal comes at its own line, after the lines before it moved.
     for (const MovimientoVenta& m : movimientos) {
         const QString art = m.art.trimmed();
         const auto flag = ensamblado.constFind(art);
@@ -372,6 +515,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
         for (const Componente& p : partes) moverArticuloVenta(c, m, p.art, m.cantidad * p.cantidad);
     }
 }
+
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,
                                   const QString& art_codigo, const QString& movimiento, bool ado,
                                   double cantidad)

@@ -127,8 +127,10 @@ struct MovimientoVenta {
 void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m);
 
 // The same for a whole posting's lines, in the order given (the caller's lock order): the flags
-// not given and the components of the assembled articles are read once for all lines, and each
-// stock row moves in one statement that gives back the stock it left.
+// not given and the components of the assembled articles are read once for all lines. When
+// every stock row appears once, one statement moves a hundred rows and gives back the stock each
+// left, locking them in the order given; the refusal is the one the first failing line would
+// raise moved on its own. A row moved twice moves line by line, one statement per row.
 void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movimientos);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the

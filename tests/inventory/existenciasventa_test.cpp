@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/context/globals.h"
 #include "inventory/motorexistencias.h"
@@ -167,5 +168,250 @@ TEST_P(ExistenciasVenta, Ensamblado)
 }
 
 QUIMBO_EN_MOTORES(ExistenciasVenta);
+
+// ---- A posting's lines moved together
+
+class ExistenciasVentaLista : public ExistenciasVenta {
+  protected:
+    void SetUp() override
+    {
+        ExistenciasVenta::SetUp();
+        for (const char* art : {"A1", "A2", "A3", "A4", "NUEVO", "KIT", "CA", "CB"})
+            prueba::articulo(c(), {.art = art});
+        ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'KIT'");
+        for (const auto& [comp, cantidad] : {std::pair{"CA", 0.5}, std::pair{"CB", 1.3333}})
+            prueba::insertarFila(c(), "articulos_ensamblados",
+                                 {{"cia_codigo", "01"},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", "KIT"},
+                                  {"art_codigo_componente", comp},
+                                  {"art_cantidad", cantidad}});
+        sembrar();
+    }
+    // The stock rows as a posting finds them: amounts that do not divide evenly, back-orders
+    // on both sides of zero, an end-of-stock date from before; NUEVO has no row.
+    void sembrar()
+    {
+        ejecutar("delete from articulos_almacen");
+        struct Semilla {
+            const char* alm;
+            const char* art;
+            double existencia;
+            QVariant backorder;
+            QVariant fin;
+        };
+        const Semilla semillas[] = {
+            {"01", "A1", 1.10, -2, QVariant()},
+            {"02", "A1", 58.25, 7, QDate(2020, 3, 1)},
+            {"01", "A2", 0.3333, QVariant(), QDate(2020, 3, 1)},
+            {"01", "A3", 10.10, 0, QVariant()},
+            {"01", "A4", 1000.00, 3.5, QVariant()},
+            {"01", "CA", 1.5, QVariant(), QVariant()},
+            {"01", "CB", 3.3333, -1, QVariant()},
+        };
+        for (const Semilla& s : semillas)
+            prueba::insertarFila(c(), "articulos_almacen",
+                                 {{"cia_codigo", "01"},
+                                  {"alm_codigo", s.alm},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", s.art},
+                                  {"ara_existencia", s.existencia},
+                                  {"ara_backorder", s.backorder},
+                                  {"ara_fecha_fin_existencia", s.fin},
+                                  {"ara_costo_promedio", 58.25},
+                                  {"ara_ultimo_costo", 10.10},
+                                  {"ara_costo_estandar", 1000.0 / 3}});
+    }
+    // Every column of every stock row, a line each.
+    std::string filas()
+    {
+        db::Query q(c());
+        q.sql("select * from articulos_almacen order by alm_codigo, art_codigo").open();
+        QStringList todas;
+        for (const db::Row& r : q.rows()) {
+            QStringList columnas;
+            for (const QString& n : q.columnNames()) columnas << n + "=" + r.value(n).toString();
+            todas << columnas.join(' ');
+        }
+        return todas.join('\n').toStdString();
+    }
+    // The lines together (the invoice posting), committed unless refused.
+    QString moverJuntos(const QList<MovimientoVenta>& lineas)
+    {
+        db::Transaction t(c());
+        const QString r = prueba::rechazo([&] { MoverExistenciasVenta(c(), lineas); });
+        if (r.isEmpty()) t.commit();
+        return r;
+    }
+    // The same lines one call each, as the other postings move them.
+    QString moverUnaPorUna(const QList<MovimientoVenta>& lineas)
+    {
+        db::Transaction t(c());
+        const QString r = prueba::rechazo([&] {
+            for (const MovimientoVenta& m : lineas) MoverExistenciaVenta(c(), m);
+        });
+        if (r.isEmpty()) t.commit();
+        return r;
+    }
+    static MovimientoVenta linea(const QString& art, const QString& mov, double cantidad,
+                                 const QString& alm = "01", bool controlar = false,
+                                 bool ado = true)
+    {
+        return {.alm = alm, .art = art, .movimiento = mov, .ado = ado, .cantidad = cantidad,
+                .controlar = controlar};
+    }
+};
+
+// Lines moved together leave every column of every stock row as the same lines moved one at a
+// time: a stock left at exactly zero and one below zero stamp today's date, one left above keeps
+// the old date, back-orders not above zero become 0, an assembled article moves its components,
+// a missing row is created (invoice layer, stock not controlled); and it takes one update.
+TEST_P(ExistenciasVentaLista, JuntasComoUnaPorUna)
+{
+    const QList<MovimientoVenta> lineas = {
+        linea("A1", "S", 1.10),              // exactly zero
+        linea("A1", "S", 0.3333, "02"),      // the other warehouse's row, above zero
+        linea("A2", "S", 1),                 // below zero
+        linea("A3", "E", 0.3333),            // an entry
+        linea("A4", "", 333.3333),           // another movement: an exit
+        linea("KIT", "S", 3),                // CA to exactly zero, CB below
+        linea("NUEVO", "S", 2.5),            // no row: created, then moved
+    };
+    const qint64 antes = c().statementCount();
+    ASSERT_EQ(moverJuntos(lineas), "");
+    // Flags, components, the update and the missing row's insert and update, plus the
+    // transaction's begin and commit.
+    EXPECT_LE(c().statementCount() - antes, 7);
+    const std::string juntas = filas();
+
+    sembrar();
+    ASSERT_EQ(moverUnaPorUna(lineas), "");
+    EXPECT_EQ(juntas, filas());
+
+    EXPECT_NEAR(fila("A1").existencia, 0, 1e-9);
+    EXPECT_EQ(fila("A1").fin, QDate::currentDate());
+    EXPECT_EQ(fila("A1", "02").fin, QDate(2020, 3, 1));
+    EXPECT_EQ(fila("A2").fin, QDate::currentDate());
+    EXPECT_EQ(fila("CA").fin, QDate::currentDate());
+    EXPECT_NEAR(fila("NUEVO").existencia, -2.5, 0.006);
+    EXPECT_TRUE(std::isnan(fila("KIT").existencia));  // the assembled article's own: none
+}
+
+// With stock controlled, the refusal is the one of the first line that fails, whatever fails
+// after it, exactly as line by line; nothing stays.
+TEST_P(ExistenciasVentaLista, PrimerRechazo)
+{
+    const QString faltaA2 = "La cantidad es mayor que la existencia para el artículo: 'A2'";
+    const QString sinFila = "Artículo: 'NUEVO' no encontrado en el almacén: '01'";
+    struct Caso {
+        const char* nombre;
+        QList<MovimientoVenta> lineas;
+        QString error;
+    };
+    const Caso casos[] = {
+        {"falta existencia antes que fila",
+         {linea("A1", "S", 1, "01", true), linea("A2", "S", 1, "01", true),
+          linea("NUEVO", "S", 1, "01", true)},
+         faltaA2},
+        {"fila antes que existencia",
+         {linea("A1", "S", 1, "01", true), linea("NUEVO", "S", 1, "01", true),
+          linea("A2", "S", 1, "01", true)},
+         sinFila},
+        {"otro movimiento, su texto",
+         {linea("A3", "S", 1, "01", true), linea("A2", "X", 1, "01", true)},
+         "La cantidad es mayor que la existencia para el articulo: 'A2'"},
+        {"componente de un ensamblado",
+         {linea("A1", "S", 1, "01", true), linea("KIT", "S", 3.1, "01", true)},
+         "La cantidad es mayor que la existencia para el artículo: 'CA'"},
+        {"sin fila fuera de la factura",
+         {linea("A1", "S", 1), linea("NUEVO", "S", 1, "01", false, false)},
+         sinFila},
+        {"la línea sin control pasa, la controlada no",
+         {linea("A2", "S", 5), linea("A3", "S", 10.11, "01", true)},
+         "La cantidad es mayor que la existencia para el artículo: 'A3'"},
+        {"todo cubierto",
+         {linea("A2", "S", 0.33, "01", true), linea("A3", "S", 10.10, "01", true)},
+         ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        sembrar();
+        const std::string antes = filas();
+        EXPECT_EQ(moverUnaPorUna(k.lineas), k.error);
+        const std::string unaPorUna = filas();
+        sembrar();
+        EXPECT_EQ(moverJuntos(k.lineas), k.error);
+        EXPECT_EQ(filas(), unaPorUna);
+        if (!k.error.isEmpty()) {
+            EXPECT_EQ(filas(), antes);
+        }
+    }
+}
+
+// A stock row moved by two lines (the same article twice, a component also sold alone) moves line
+// by line: the first line's exit stamps the end-of-stock date even when the second puts stock
+// back, and each controlled line is checked against what the lines before it left.
+TEST_P(ExistenciasVentaLista, FilaRepetidaLineaPorLinea)
+{
+    struct Caso {
+        const char* nombre;
+        QList<MovimientoVenta> lineas;
+        QString error;
+        const char* art;
+        double existencia;
+        QDate fin;
+    };
+    const QDate hoy = QDate::currentDate();
+    const Caso casos[] = {
+        {"sale y vuelve a entrar",
+         {linea("A1", "S", 1.10), linea("A3", "S", 1), linea("A1", "E", 3)},
+         "", "A1", 3, hoy},
+        {"componente también vendido solo",
+         {linea("CA", "S", 1.5), linea("KIT", "E", 2)},
+         "", "CA", 1, hoy},
+        {"la segunda salida ya no alcanza",
+         {linea("A3", "S", 6, "01", true), linea("A3", "S", 6, "01", true)},
+         "La cantidad es mayor que la existencia para el artículo: 'A3'", "A3", 10.10, QDate()},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        sembrar();
+        EXPECT_EQ(moverJuntos(k.lineas), k.error);
+        EXPECT_NEAR(fila(k.art).existencia, k.existencia, 1e-9);
+        EXPECT_EQ(fila(k.art).fin, k.fin);
+        const std::string juntas = filas();
+        sembrar();
+        EXPECT_EQ(moverUnaPorUna(k.lineas), k.error);
+        EXPECT_EQ(filas(), juntas);
+    }
+}
+
+// More rows than one statement takes: every row moves once, and the refusal still names the
+// first failing line, which sits in the second statement's rows.
+TEST_P(ExistenciasVentaLista, MasFilasQueUnaSentencia)
+{
+    QList<MovimientoVenta> lineas;
+    for (int i = 0; i < 150; ++i) {
+        const QString art = QString("M%1").arg(i, 3, 10, QChar('0'));
+        prueba::articulo(c(), {.art = art, .existencias = {{"01", 1}}});
+        lineas << linea(art, "S", i == 120 || i == 140 ? 1.01 : 0.99, "01", true);
+    }
+    EXPECT_EQ(moverJuntos(lineas),
+              "La cantidad es mayor que la existencia para el artículo: 'M120'");
+    EXPECT_NEAR(fila("M000").existencia, 1, 1e-9);
+
+    lineas[120].cantidad = lineas[140].cantidad = 1;
+    const qint64 antes = c().statementCount();
+    ASSERT_EQ(moverJuntos(lineas), "");
+    EXPECT_LE(c().statementCount() - antes, 5);  // flags, two updates, begin and commit
+    for (const int i : {0, 99, 100, 120, 149}) {
+        const Fila f = fila(QString("M%1").arg(i, 3, 10, QChar('0')));
+        EXPECT_NEAR(f.existencia, i == 120 ? 0 : 0.01, 1e-9) << i;
+        EXPECT_EQ(f.fin.isValid(), i == 120) << i;
+    }
+}
+
+QUIMBO_EN_MOTORES(ExistenciasVentaLista);
+
 
 }  // namespace

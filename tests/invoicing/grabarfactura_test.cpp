@@ -719,9 +719,9 @@ TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
 }
 
 // What saving and then posting an invoice asks of the database. The save writes its lines in
-// one statement whatever their number; the posting adds one statement per line (its stock row,
-// moved and read back at once). Pinned, so a later change cannot put per-line round trips back
-// unseen.
+// one statement whatever their number; the posting too while each line has a stock row of its
+// own (one statement moves them all and reads them back), and one statement per line when lines
+// share a row. Pinned, so a later change cannot put per-line round trips back unseen.
 TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
 {
     ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
@@ -729,14 +729,18 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
         "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias) select '01', 'CO', 0"
         " where not exists (select 1 from condiciones_pago where cia_codigo = '01'"
         " and cpa_codigo = 'CO')");
-    auto sentencias = [&](int lineas) {
-        // Lines handed over at once (none waits for a delivery note), over both articles.
+    for (int i = 3; i <= 20; ++i)
+        prueba::articulo(c(), {.art = "A" + QString::number(i), .existencias = {{"01", 9}}});
+    auto sentencias = [&](int lineas, bool repetidas) {
+        // Lines handed over at once (none waits for a delivery note), each over an article of
+        // its own or over the two articles by turns.
         factura::Factura f = facturaContado();
         const factura::Linea modelo = f.lineas.first();
         f.lineas.clear();
         for (int i = 0; i < lineas; ++i) {
             factura::Linea l = modelo;
-            l.art_codigo = i % 2 ? "A2" : "A1";
+            l.art_codigo = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
+                                              : "A" + QString::number(i + 1);
             f.lineas << l;
         }
         GrabacionFactura g;
@@ -748,10 +752,13 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
         t.commit();
         return std::pair{grabar, c().statementCount() - antes - grabar};
     };
-    const auto [grabarDos, actualizarDos] = sentencias(2);
-    const auto [grabarVeinte, actualizarVeinte] = sentencias(20);
+    const auto [grabarDos, actualizarDos] = sentencias(2, false);
+    const auto [grabarVeinte, actualizarVeinte] = sentencias(20, false);
+    const auto [grabarRepetidas, actualizarRepetidas] = sentencias(20, true);
     EXPECT_EQ(grabarVeinte, grabarDos);
-    EXPECT_EQ(actualizarVeinte, actualizarDos + 18);
+    EXPECT_EQ(grabarRepetidas, grabarDos);
+    EXPECT_EQ(actualizarVeinte, actualizarDos);
+    EXPECT_EQ(actualizarRepetidas, actualizarDos - 1 + 20);
     EXPECT_LE(grabarDos, kSentenciasGrabar);
     EXPECT_LE(actualizarDos, kSentenciasActualizar);
 }

@@ -415,26 +415,34 @@ TEST_P(PosteoDeFactura, ProyectosYSolicitud)
     EXPECT_EQ(contar("solicitud_credito", "clt_estado = 'A'"), 1);
 }
 
-// What posting an invoice asks of the database: the same statements whatever its size, plus
-// one per line that moves stock (its stock row, moved and read back at once) and one per
-// component of an assembled article. Pinned, so a later change cannot put per-line round trips
-// back unseen.
+// What posting an invoice asks of the database: the same statements whatever its size while each
+// line moves a stock row of its own (one statement moves them all and reads them back); lines
+// that share a stock row (an article repeated, a kit's component also on a line) move one
+// statement per line and per component instead. Pinned, so a later change cannot put per-line
+// round trips back unseen.
 TEST_P(PosteoDeFactura, SentenciasPorFactura)
 {
-    auto sentencias = [&](qint64 fac, int lineas, bool kit) {
-        QList<LineaFac> l;
-        for (int i = 0; i < lineas; ++i) l << LineaFac{.art = i % 2 ? "A2" : "A1"};
-        if (kit) l << LineaFac{.art = "KIT"};
+    for (int i = 3; i <= 20; ++i)
+        prueba::articulo(c(), {.art = "B" + QString::number(i), .existencias = {{"01", 100}}});
+    auto sentencias = [&](qint64 fac, const QList<LineaFac>& l) {
         factura({.fac = fac, .lineas = l});
         const qint64 antes = c().statementCount();
         EXPECT_EQ(postear("FC", fac), "");
         return c().statementCount() - antes;
     };
-    const qint64 dos = sentencias(1, 2, false);
+    auto lineas = [](int n, bool repetidas) {
+        QList<LineaFac> l;
+        for (int i = 0; i < n; ++i)
+            l << LineaFac{.art = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
+                                                    : "B" + QString::number(i + 1)};
+        return l;
+    };
+    const qint64 dos = sentencias(1, lineas(2, false));
     EXPECT_LE(dos, kSentenciasPosteoFactura);
-    EXPECT_EQ(sentencias(2, 20, false), dos + 18);
-    // The kit's components are read once and each moves its own row.
-    EXPECT_EQ(sentencias(3, 2, true), dos + 1 + 2);
+    EXPECT_EQ(sentencias(2, lineas(20, false)), dos);
+    EXPECT_EQ(sentencias(3, lineas(20, true)), dos - 1 + 20);
+    // The kit's components (A1 and A2) are read once and share the lines' rows.
+    EXPECT_EQ(sentencias(4, lineas(2, false) << LineaFac{.art = "KIT"}), dos + 1 - 1 + 4);
 }
 
 // Eight workstations post invoices over the same two articles at once, their lines in
