@@ -202,21 +202,45 @@ TEST_P(GrabarDocumento, LinesAreCheckedBeforeTheNumberAndCompletedByTheHeaderSte
               QStringList({"1:" + n, "2:" + n}));
 }
 
+// Both ways of finding a free number (read before the header, or the header's own insert drawn
+// with the counter) skip the numbers taken, keep a typed number and refuse a missing counter
+// with nothing written.
 TEST_P(GrabarDocumento, NumberSkipsNumbersTakenAndTypedNumberIsKept)
 {
-    ejecutar("insert into prueba_doc (cia_codigo, loc_codigo, tdo_codigo, doc_codigo) "
-             "values ('01', '01', 'EN', 1), ('01', '01', 'EN', 2), ('01', '01', 'SA', 3)");
-    GrabadorDocumento g(kTablas);
-    DocumentoAGrabar d = documento(1);
-    ASSERT_TRUE(g.grabar(c(), d));
-    EXPECT_EQ(d.numero, 3);
+    for (const bool alInsertar : {false, true}) {
+        SCOPED_TRACE(alInsertar ? "checked by the header's insert" : "checked before");
+        ejecutar("update secuencia_documentos_loc set tdo_secuencia = 0 "
+                 "where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'EN'");
+        ejecutar("insert into prueba_doc (cia_codigo, loc_codigo, tdo_codigo, doc_codigo) "
+                 "values ('01', '01', 'EN', 1), ('01', '01', 'EN', 2), ('01', '01', 'SA', 3)");
+        GrabadorDocumento g(kTablas);
+        g.numeroLibreAlInsertar = alInsertar;
+        DocumentoAGrabar d = documento(1);
+        ASSERT_TRUE(g.grabar(c(), d)) << g.error().toStdString();
+        EXPECT_EQ(d.numero, 3);
+        EXPECT_EQ(contar("prueba_doc", "doc_codigo = 3 and tdo_codigo = 'EN' and "
+                                       "doc_nota = 'PRIMERA' and usr_codigo_add = 'ANA'"),
+                  1);
 
-    DocumentoAGrabar tecleado = documento(1);
-    tecleado.numero = 50;
-    ASSERT_TRUE(g.grabar(c(), tecleado));
-    EXPECT_EQ(tecleado.numero, 50);
-    EXPECT_EQ(contador(), 3);
-    EXPECT_EQ(contar("prueba_doc", "doc_codigo = 50"), 1);
+        DocumentoAGrabar tecleado = documento(1);
+        tecleado.numero = 50;
+        ASSERT_TRUE(g.grabar(c(), tecleado));
+        EXPECT_EQ(tecleado.numero, 50);
+        EXPECT_EQ(contador(), 3);
+        EXPECT_EQ(contar("prueba_doc", "doc_codigo = 50"), 1);
+
+        DocumentoAGrabar sinContador = documento(1);
+        sinContador.tdo_codigo = "XX";
+        const auto foto = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        EXPECT_FALSE(g.grabar(c(), sinContador));
+        EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado debido al siguiente mensaje: "
+                                       "Secuencia de documento no encontrada.");
+        EXPECT_EQ(prueba::fotoDatos(c()), foto);
+        EXPECT_FALSE(c().inTransaction());
+        c().execRaw("delete from prueba_doc");
+        c().execRaw("delete from prueba_doc_detalle");
+    }
 }
 
 TEST_P(GrabarDocumento, RefusalOfAStoredDocumentChangesNothing)

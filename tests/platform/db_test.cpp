@@ -608,6 +608,21 @@ TEST_P(Consultas, WritesSentWithoutWaitingAreReadByTheNextAnswer)
     }
     EXPECT_EQ(contar("prueba_t"), 4);
     EXPECT_EQ(contar("prueba_t", "codigo = 'A4'"), 1);
+    {
+        // Answers wanted later reach their queries when the connection reads them.
+        db::Transaction t(c());
+        db::WithoutWaiting v(c());
+        db::Query a(c(), "update prueba_t set cantidad = 3 where codigo = 'A2' returning cantidad");
+        a.openLater();
+        int n = -1;
+        db::Query b(c(), "update prueba_t set cantidad = 4 where codigo like 'A%'");
+        b.execLater(&n);
+        EXPECT_EQ(c().hasPending(), pg);
+        c().flushPending();
+        EXPECT_EQ(a.integer("cantidad"), 3);
+        EXPECT_EQ(n, 4);
+        t.commit();
+    }
 
     // Read by a select, by an update whose count is read, by the commit.
     const std::function<void()> lectores[] = {

@@ -85,11 +85,15 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
             // A number some row already holds is consumed and the next one drawn, as
             // SiguienteNumeroLibre does, the check being the header's own insert.
+            // The header goes with the counter's update, naming the number it draws: one round
+            // trip on PostgreSQL.
             for (;;) {
-                k.numero = SiguienteNumeroDocumento(c, k.tdo_codigo, false);
-                if (escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, false, momento,
-                                       true) > 0)
-                    break;
+                db::Query fila(c);
+                int escritas = 0;
+                prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
+                                   NumeroDelContador(fila, k.tdo_codigo));
+                k.numero = SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas);
+                if (escritas > 0) break;
             }
             paso(Paso::Numero);
         } else {
@@ -145,51 +149,71 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
     return true;
 }
 
+namespace {
+
+// The audit columns' date and time: the server's moment when asked for, else the workstation's.
+std::pair<QDate, QString> momentoAuditoria(db::Connection& c, bool relojServidor,
+                                           const std::optional<QDateTime>& momento)
+{
+    if (!relojServidor)
+        return {QDate::currentDate(), QTime::currentTime().toString("hh:mm:ss")};
+    const QDateTime ahora = momento ? *momento : MomentoServidor(c);
+    return {ahora.date(), ahora.time().toString("hh:mm:ss")};
+}
+
+}  // namespace
+
 int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
                                           const CamposFila& encabezado, const CamposFila& alCrear,
-                                          bool existe, const std::optional<QDateTime>& momento,
-                                          bool siLibre)
+                                          bool existe, const std::optional<QDateTime>& momento)
 {
-    QDate hoy = QDate::currentDate();
-    QString hora = QTime::currentTime().toString("hh:mm:ss");
-    if (relojServidor) {
-        const QDateTime ahora = momento ? *momento : MomentoServidor(c);
-        hoy = ahora.date();
-        hora = ahora.time().toString("hh:mm:ss");
-    }
     db::Query q(c);
-    if (existe) {
-        QStringList sets;
-        for (const auto& [col, valor] : encabezado) {
-            sets << col + " = :" + col;
-            q.bind(col, valor);
-        }
-        if (auditoria) {
-            sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
-                 << "hora_mod = :hora_mod";
-            q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
-        }
-        q.sql("update " + t_.encabezado + " set " + sets.join(", "));
-        return clave(q, t_.numero, k).exec();
+    if (!existe) {
+        prepararEncabezado(q, c, k, encabezado, alCrear, momento);
+        return q.exec();
     }
+    const auto [hoy, hora] = momentoAuditoria(c, relojServidor, momento);
+    QStringList sets;
+    for (const auto& [col, valor] : encabezado) {
+        sets << col + " = :" + col;
+        q.bind(col, valor);
+    }
+    if (auditoria) {
+        sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
+             << "hora_mod = :hora_mod";
+        q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
+    }
+    q.sql("update " + t_.encabezado + " set " + sets.join(", "));
+    return clave(q, t_.numero, k).exec();
+}
+
+void GrabadorDocumento::prepararEncabezado(db::Query& q, db::Connection& c,
+                                           const ClaveDocumento& k, const CamposFila& encabezado,
+                                           const CamposFila& alCrear,
+                                           const std::optional<QDateTime>& momento,
+                                           const QString& numeroSql)
+{
+    const auto [hoy, hora] = momentoAuditoria(c, relojServidor, momento);
     QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
                      "fecha_add", "hora_add"};
     q.bind("cia_codigo", k.cia_codigo)
         .bind("loc_codigo", k.loc_codigo)
         .bind("tdo_codigo", k.tdo_codigo)
-        .bind(t_.numero, k.numero)
         .bind("usr_codigo_add", gs_usr_codigo)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
+    if (numeroSql.isEmpty()) q.bind(t_.numero, k.numero);
     for (const auto& [col, valor] : encabezado + alCrear) {
         cols << col;
         q.bind(col, valor);
     }
+    QStringList valores;
+    for (const QString& col : cols)
+        valores << (col == t_.numero && !numeroSql.isEmpty() ? numeroSql : ":" + col);
     q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")")
-        .sql("values (:" + cols.join(", :") + ")");
-    if (siLibre)
+        .sql("values (" + valores.join(", ") + ")");
+    if (!numeroSql.isEmpty())
         q.sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + t_.numero + ") do nothing");
-    return q.exec();
 }
 
 void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,

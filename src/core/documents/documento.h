@@ -136,10 +136,16 @@ public:
     static constexpr int kFilasPorSentencia = 100;
 
 private:
-    // Rows written; siLibre: an insert that writes nothing when the number is taken.
+    // Rows written.
     int escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
                            const CamposFila& alCrear, bool existe,
-                           const std::optional<QDateTime>& momento, bool siLibre = false);
+                           const std::optional<QDateTime>& momento);
+    // The new header's insert into q: its number k's, or the text numeroSql names (then a
+    // number some row already holds writes nothing).
+    void prepararEncabezado(db::Query& q, db::Connection& c, const ClaveDocumento& k,
+                            const CamposFila& encabezado, const CamposFila& alCrear,
+                            const std::optional<QDateTime>& momento,
+                            const QString& numeroSql = {});
     void paso(Paso p);
 
     TablasDocumento t_;

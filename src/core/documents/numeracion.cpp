@@ -21,13 +21,13 @@ QString localidadOActual(const QString& loc_codigo)
     return loc.isEmpty() ? gs_loc_codigo : loc;
 }
 
-// Advances the document counter and returns the new value; 0 when the row does not exist.
-// The update both reads and writes, so the row stays locked until the caller's transaction ends.
-qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
-                                 const QString& loc_codigo)
+// The update that advances the document counter and gives its new value; no row when the counter
+// does not exist. It both reads and writes, so the row stays locked until the caller's
+// transaction ends.
+db::Query& avanceSecuenciaDocumento(db::Query& q, const QString& tdo_codigo,
+                                    const QString& loc_codigo)
 {
-    db::Query q(c);
-    q.sql("update secuencia_documentos_loc")
+    return q.sql("update secuencia_documentos_loc")
         .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
         .sql(" where cia_codigo = :cia_codigo")
         .sql("   and loc_codigo = :loc_codigo")
@@ -35,8 +35,15 @@ qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
         .sql(" returning tdo_secuencia")
         .bind("cia_codigo", gs_cia_codigo)
         .bind("loc_codigo", loc_codigo)
-        .bind("tdo_codigo", tdo_codigo)
-        .open();
+        .bind("tdo_codigo", tdo_codigo);
+}
+
+// Advances the document counter and returns the new value; 0 when the row does not exist.
+qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
+                                 const QString& loc_codigo)
+{
+    db::Query q(c);
+    avanceSecuenciaDocumento(q, tdo_codigo, loc_codigo).open();
     return q.isEmpty() ? 0 : q.integer("tdo_secuencia");
 }
 
@@ -57,6 +64,34 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bo
         throw db::Error(kSinSecuencia);
     }
     return numero;
+}
+
+QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo)
+{
+    fila.bind("nc_cia", gs_cia_codigo).bind("nc_loc", gs_loc_codigo).bind("nc_tdo", tdo_codigo);
+    return "(select tdo_secuencia from secuencia_documentos_loc where cia_codigo = :nc_cia"
+           " and loc_codigo = :nc_loc and tdo_codigo = :nc_tdo)";
+}
+
+qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,
+                                   int* filas)
+{
+    validarTipo(tdo_codigo);
+    db::Query contador(c);
+    avanceSecuenciaDocumento(contador, tdo_codigo, gs_loc_codigo);
+    try {
+        db::WithoutWaiting juntos(c);
+        contador.openLater();
+        fila.execLater(filas);
+        c.flushPending();
+    } catch (const db::Error&) {
+        // The counter answered without a row: the row had no number to take, and the counter
+        // is what is missing.
+        if (contador.columns() && contador.isEmpty()) throw db::Error(kSinSecuencia);
+        throw;
+    }
+    if (contador.isEmpty()) throw db::Error(kSinSecuencia);
+    return contador.integer("tdo_secuencia");
 }
 
 qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo)

@@ -16,6 +16,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // Next number of the document type at the current location, consumed. A blank type is refused
@@ -25,6 +26,15 @@ class Connection;
 // the one message the user sees is then the saver's.
 qint64 SiguienteNumeroDocumento(const QString& tdo_codigo);
 qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar = true);
+
+// The same number drawn together with a row that takes it, in one round trip where the
+// connection sends without waiting (PostgreSQL): fila is sent right after the counter's update
+// and names the number it drew as the text NumeroDelContador gives (bound into fila). Returns
+// the number and puts in *filas the rows fila wrote; a missing counter throws as above (avisar
+// false), whatever fila's own failure.
+QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo);
+qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,
+                                   int* filas);
 
 // Advances the counter of the type at the location and returns its new value. A missing counter
 // shows "Secuencia de documento no encontrada." and stops the caller silently.

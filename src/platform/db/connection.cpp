@@ -262,9 +262,9 @@ void Connection::execRaw(const QString& sql)
     olvidarNotas(*this);
 }
 
-void Connection::addPending(const QString& key, PreparedStatement* st)
+void Connection::addPending(const QString& key, PreparedStatement* st, const Respuesta& answer)
 {
-    pendientes_.push_back({key, st, {}});
+    pendientes_.push_back({key, st, answer});
 }
 
 void Connection::sendLast(const QString& key, PreparedStatement* st, const Respuesta& answer)

@@ -103,7 +103,7 @@ public:
     bool sendingWithoutWait() const { return sinEspera_ > 0 && depth_ > 0; }
     bool hasPending() const { return !pendientes_.empty(); }
     // A statement sent; with an answer given, the pending ones are read at once, this one last.
-    void addPending(const QString& key, PreparedStatement* st);
+    void addPending(const QString& key, PreparedStatement* st, const Respuesta& answer = {});
     void sendLast(const QString& key, PreparedStatement* st, const Respuesta& answer);
     // Reads the answers of what was sent; throws the first failure when asked to.
     void flushPending(bool throwFailure = true);

@@ -239,6 +239,17 @@ void Query::send()
     run(false, nullptr, true);
 }
 
+Query& Query::openLater()
+{
+    run(true, nullptr, c_.sendingWithoutWait(), true);
+    return *this;
+}
+
+void Query::execLater(int* affected)
+{
+    run(false, affected, c_.sendingWithoutWait(), true);
+}
+
 namespace {
 
 // What a working session repeats: kept prepared for the next run. Anything else (a table
@@ -277,7 +288,7 @@ bool staleOnServer(const QSqlError& e)
 
 }  // namespace
 
-void Query::run(bool select, int* affected, bool sinEsperar)
+void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 {
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
@@ -355,7 +366,10 @@ void Query::run(bool select, int* affected, bool sinEsperar)
         if (st->send(bound)) {
             c_.countStatement();
             if (sinEsperar)
-                c_.addPending(texto, st);
+                c_.addPending(texto, st,
+                              conRespuesta ? Respuesta{select, select ? &columns_ : nullptr,
+                                                       select ? &rows_ : nullptr, affected}
+                                           : Respuesta{});
             else
                 c_.sendLast(texto, st, {select, &columns_, &rows_, affected});
             return;

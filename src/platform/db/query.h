@@ -34,6 +34,12 @@ public:
     // holding its counter, on PostgreSQL) it goes without waiting for the answer, and its
     // failure is thrown by the next statement that needs one or by the commit; otherwise exec().
     void send();
+    // The same for a statement whose answer is wanted, on a connection that sends without
+    // waiting: the rows, or the count, reach this object when the connection reads the answers
+    // (Connection::flushPending, or the next statement that needs one), which must happen while
+    // it lives. Elsewhere they run at once.
+    Query& openLater();
+    void execLater(int* affected);
 
     bool eof() const { return pos_ >= rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
@@ -64,7 +70,7 @@ public:
     Connection& connection() const { return c_; }
 
 private:
-    void run(bool select, int* affected, bool sinEsperar = false);
+    void run(bool select, int* affected, bool sinEsperar = false, bool conRespuesta = false);
 
     Connection& c_;
     QStringList lines_;
