@@ -295,15 +295,6 @@ double cambioVenta(const MovimientoVenta& m, double cantidad)
     return (m.movimiento == "E" ? 1 : -1) * cantidad;
 }
 
-void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QString& art,
-                        double cantidad)
-{
-    const double cambio = cambioVenta(m, cantidad);
-    std::optional<double> queda = moverFilaVenta(c, art, m.alm, cambio);
-    if (!queda) queda = moverFilaFaltanteVenta(c, m, art, cambio);
-    validarQuedaVenta(m, art, queda);
-}
-
 // One stock row a sales posting moves: the line it comes from, the article (the line's or a
 // component's) and the signed change.
 struct FilaVenta {
@@ -311,6 +302,14 @@ struct FilaVenta {
     QString art;
     double cambio = 0;
 };
+
+// The row moved on its own statement, and checked.
+void moverFilaVentaSola(db::Connection& c, const FilaVenta& f)
+{
+    std::optional<double> queda = moverFilaVenta(c, f.art, f.m->alm, f.cambio);
+    if (!queda) queda = moverFilaFaltanteVenta(c, *f.m, f.art, f.cambio);
+    validarQuedaVenta(*f.m, f.art, queda);
+}
 
 // Rows per statement of the set path: parameters and statement text stay small.
 constexpr qsizetype kFilasVentaPorSentencia = 100;
@@ -454,22 +453,24 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
                 << Componente{r.str("art_codigo_componente"), r.dbl("art_cantidad")};
     }
 
-    // The stock rows in line order, components in place of their assembled article.
+    // The stock rows in line order, components in place of their assembled article, up to the
+    // first line refused while expanding.
     QList<FilaVenta> filas;
     QSet<QString> claves;
-    bool enConjunto = true;
+    bool repetida = false;
+    QString rechazo;
     for (const MovimientoVenta& m : movimientos) {
         const QString art = m.art.trimmed();
         const auto flag = ensamblado.constFind(art);
         if (flag == ensamblado.cend()) {
-            enConjunto = false;  // refused at its line, after the lines before it move
+            rechazo = "Articulo no encontrado en el maestro: '" + art + "'";
             break;
         }
         QList<Componente> partes;
         if (flag.value()) {
             partes = componentes.value(art);
             if (partes.isEmpty()) {
-                enConjunto = false;
+                rechazo = "El Articulo no tiene componentes: '" + art + "'";
                 break;
             }
         } else {
@@ -478,14 +479,14 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
         for (const Componente& p : partes) {
             filas << FilaVenta{&m, p.art, cambioVenta(m, m.cantidad * p.cantidad)};
             const QString clave = m.alm + '\x01' + p.art;
-            if (claves.contains(clave)) enConjunto = false;
+            if (claves.contains(clave)) repetida = true;
             claves.insert(clave);
         }
     }
 
     // Several lines, each stock row once: one statement moves them all, then each row is checked
     // in line order and raises what it would have raised moved on its own (the caller rolls back).
-    if (enConjunto && movimientos.size() > 1) {
+    if (rechazo.isEmpty() && !repetida && movimientos.size() > 1) {
         const QHash<QString, double> quedan = moverFilasVenta(c, filas);
         for (const FilaVenta& f : filas) {
             const auto queda = quedan.constFind(f.m->alm + '\x01' + f.art);
@@ -497,23 +498,11 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
         return;
     }
 
-    // Otherwise line by line: a row moved twice (the same article on two lines, a component
+    // Otherwise row by row: a row moved twice (the same article on two lines, a component
     // shared) has each line's end-of-stock date and check see the lines before it, and each
     // refusal comes at its own line, after the lines before it moved.
-    for (const MovimientoVenta& m : movimientos) {
-        const QString art = m.art.trimmed();
-        const auto flag = ensamblado.constFind(art);
-        if (flag == ensamblado.cend())
-            throw ErrorMovimiento("Articulo no encontrado en el maestro: '" + art + "'");
-        if (!flag.value()) {
-            moverArticuloVenta(c, m, art, m.cantidad);
-            continue;
-        }
-        const QList<Componente> partes = componentes.value(art);
-        if (partes.isEmpty())
-            throw ErrorMovimiento("El Articulo no tiene componentes: '" + art + "'");
-        for (const Componente& p : partes) moverArticuloVenta(c, m, p.art, m.cantidad * p.cantidad);
-    }
+    for (const FilaVenta& f : filas) moverFilaVentaSola(c, f);
+    if (!rechazo.isEmpty()) throw ErrorMovimiento(rechazo);
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

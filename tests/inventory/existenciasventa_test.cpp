@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,19 @@ class ExistenciasVenta : public prueba::BaseDatos {
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
         prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}});
+    }
+    // The article becomes an assembled one made of the components, each by its quantity per unit.
+    void kit(const QString& art, std::initializer_list<std::pair<const char*, double>> partes)
+    {
+        ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = :art",
+                 {{"art", art}});
+        for (const auto& [comp, cantidad] : partes)
+            prueba::insertarFila(c(), "articulos_ensamblados",
+                                 {{"cia_codigo", "01"},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", art},
+                                  {"art_codigo_componente", comp},
+                                  {"art_cantidad", cantidad}});
     }
     void controlar(bool si)
     {
@@ -141,14 +155,7 @@ TEST_P(ExistenciasVenta, Ensamblado)
     prueba::articulo(c(), {.art = "KIT", .existencias = {{"01", 9}}});
     prueba::articulo(c(), {.art = "CA", .existencias = {{"01", 20}}});
     prueba::articulo(c(), {.art = "CB", .existencias = {{"01", 20}}});
-    ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'KIT'");
-    for (const auto& [comp, cantidad] : {std::pair{"CA", 2.0}, std::pair{"CB", 3.0}})
-        prueba::insertarFila(c(), "articulos_ensamblados",
-                             {{"cia_codigo", "01"},
-                              {"tpi_codigo", "01"},
-                              {"art_codigo", "KIT"},
-                              {"art_codigo_componente", comp},
-                              {"art_cantidad", cantidad}});
+    kit("KIT", {{"CA", 2.0}, {"CB", 3.0}});
     controlar(true);
     EXPECT_EQ(mover("KIT", "S", 4), "");
     EXPECT_NEAR(fila("CA").existencia, 12, 1e-9);
@@ -162,7 +169,7 @@ TEST_P(ExistenciasVenta, Ensamblado)
     EXPECT_NEAR(fila("CB").existencia, 8, 1e-9);
 
     prueba::articulo(c(), {.art = "VACIO"});
-    ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'VACIO'");
+    kit("VACIO", {});
     EXPECT_EQ(mover("VACIO", "S", 1), "El Articulo no tiene componentes: 'VACIO'");
     EXPECT_EQ(mover("NOEXISTE", "S", 1), "Articulo no encontrado en el maestro: 'NOEXISTE'");
 }
@@ -178,14 +185,7 @@ class ExistenciasVentaLista : public ExistenciasVenta {
         ExistenciasVenta::SetUp();
         for (const char* art : {"A1", "A2", "A3", "A4", "NUEVO", "KIT", "CA", "CB"})
             prueba::articulo(c(), {.art = art});
-        ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'KIT'");
-        for (const auto& [comp, cantidad] : {std::pair{"CA", 0.5}, std::pair{"CB", 1.3333}})
-            prueba::insertarFila(c(), "articulos_ensamblados",
-                                 {{"cia_codigo", "01"},
-                                  {"tpi_codigo", "01"},
-                                  {"art_codigo", "KIT"},
-                                  {"art_codigo_componente", comp},
-                                  {"art_cantidad", cantidad}});
+        kit("KIT", {{"CA", 0.5}, {"CB", 1.3333}});
         sembrar();
     }
     // The stock rows as a posting finds them: amounts that do not divide evenly, back-orders

@@ -301,8 +301,7 @@ void Connection::flushPending(bool throwFailure)
     if (!primero.isValid()) return;
     fallaEnviada_ = true;
     // A statement whose server copy went stale is prepared again after this transaction.
-    const QString code = primero.nativeErrorCode();
-    if (!clave.isEmpty() && (code == "0A000" || code == "26000")) cache_->remove(clave, true);
+    if (!clave.isEmpty() && staleOnServer(primero)) cache_->remove(clave, true);
     if (throwFailure) throw engineError(dialect_, primero, sql);
 }
 

@@ -277,16 +277,13 @@ bool reusable(const QString& sql)
     return false;
 }
 
-// A PostgreSQL prepared statement outlives a failed run (a duplicate key, a transaction that
-// already failed); these say the server's copy itself is no longer usable: the columns it reads
-// were changed by another connection, or the server no longer has it.
+}  // namespace
+
 bool staleOnServer(const QSqlError& e)
 {
     const QString code = e.nativeErrorCode();
     return code == "0A000" || code == "26000";
 }
-
-}  // namespace
 
 void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 {

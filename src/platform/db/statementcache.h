@@ -78,6 +78,10 @@ private:
 std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, QStringList& names);
 std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql,
                                                      QStringList& names);
+// A PostgreSQL prepared statement outlives a failed run; true when the failure says the server's
+// copy itself is no longer usable (its columns changed, or the server no longer has it).
+bool staleOnServer(const QSqlError& e);
+
 // Asks for the answers of the runs sent without waiting, then, once each was collected, reads
 // the end of them and puts the connection back to one statement at a time.
 QSqlError syncPipelineOnPostgres(Connection& c);
