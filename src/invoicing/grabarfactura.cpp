@@ -437,6 +437,7 @@ class Escritura {
     // cash desk's state is read and the accounting lines are built from the invoice in hand.
     void preparar(db::Connection& c, const ClaveDocumento& k, bool existente)
     {
+        ncfTomado_.reset();
         vigentes_.clear();
         contablesPrevias_.reset();
         referenciaPendiente_ = false;
@@ -474,6 +475,16 @@ class Escritura {
             for (auto& [col, v] : f)
                 if (col == "tdc_referencia") v = referencia;
         return filas;
+    }
+
+    // A new invoice's NCF, drawn with its number where the header takes it on insert: the NCF
+    // counter's update then travels with the document counter's, one round trip fewer while
+    // both rows are locked. The invoice is marked with it by ncf().
+    void tomarNCF(db::Connection& c)
+    {
+        ncfTomado_.reset();
+        if (!tomaNCF()) return;
+        ncfTomado_ = siguienteNCF(c);
     }
 
     void operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
@@ -925,21 +936,44 @@ class Escritura {
     void ncf(db::Connection& c, const ClaveDocumento& k)
     {
         factura::Encabezado& h = f_.encabezado;
+        QString comprobante;
+        if (ncfTomado_) {
+            comprobante = *ncfTomado_;
+        } else {
+            if (!tomaNCF()) return;
+            // The stored row decides, not the screen: an invoice that already has a number
+            // keeps it, or a re-save would leave that number on no document.
+            if (existente_) {
+                db::Query q(c);
+                q.sql("select fac_ncf, ncf_codigo from facturas");
+                porFactura(q, k).open();
+                if (!q.isEmpty() && !blanco(q.str("fac_ncf"))) {
+                    h.fac_ncf = q.str("fac_ncf").trimmed();
+                    h.ncf_codigo = q.str("ncf_codigo").trimmed();
+                    return;
+                }
+            }
+            comprobante = siguienteNCF(c);
+        }
+        db::Query u(c);
+        u.sql("update facturas set fac_ncf = :fac_ncf, ncf_codigo = :ncf_codigo")
+            .bind("fac_ncf", comprobante)
+            .bind("ncf_codigo", h.ncf_codigo);
+        porFactura(u, k).send();
+        h.fac_ncf = comprobante;
+    }
+
+    bool tomaNCF() const
+    {
+        const factura::Encabezado& h = f_.encabezado;
         // A held sale draws none: a hold never recalled would leave its number out of the
         // sequence. It is drawn by the save that finally records the sale.
-        if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf) || g_.retenida) return;
-        // The stored row decides, not the screen: an invoice that already has a number keeps
-        // it, or a re-save would leave that number on no document.
-        if (existente_) {
-            db::Query q(c);
-            q.sql("select fac_ncf, ncf_codigo from facturas");
-            porFactura(q, k).open();
-            if (!q.isEmpty() && !blanco(q.str("fac_ncf"))) {
-                h.fac_ncf = q.str("fac_ncf").trimmed();
-                h.ncf_codigo = q.str("ncf_codigo").trimmed();
-                return;
-            }
-        }
+        return t_.ncf && gb_loc_ind_ncf && blanco(h.fac_ncf) && !g_.retenida;
+    }
+
+    QString siguienteNCF(db::Connection& c)
+    {
+        const factura::Encabezado& h = f_.encabezado;
         // Read by the checks before the transaction.
         const bool credito = t_.ncfCredito;
         const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania &&
@@ -953,12 +987,7 @@ class Escritura {
         const NCFClase r = SiguienteNCFClase(c, "FT", h.ncf_codigo, nivel, gs_loc_codigo, uso);
         if (r.agotado) throw Rechazo(r.rechazo());
         g_.advertenciaNCF = r.advertencia();
-        db::Query u(c);
-        u.sql("update facturas set fac_ncf = :fac_ncf, ncf_codigo = :ncf_codigo")
-            .bind("fac_ncf", r.ncf)
-            .bind("ncf_codigo", h.ncf_codigo);
-        porFactura(u, k).send();
-        h.fac_ncf = r.ncf;
+        return r.ncf;
     }
 
     Factura& f_;
@@ -968,6 +997,7 @@ class Escritura {
     bool existente_ = false;
     QList<factura::AnticipoAplicado> vigentes_;
     std::optional<QList<CamposFila>> contablesPrevias_;
+    std::optional<QString> ncfTomado_;  // drawn with the number
     bool referenciaPendiente_ = false;  // the lines name the invoice by its number
     QHash<QString, bool> cajasAbiertas_;
 };
@@ -1154,6 +1184,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     // Known before the number, so that the log's moment is read before it too.
     d.proceso = QStringLiteral("insertando");
     d.comentario = "Cliente: " + enMano.encabezado.clt_codigo + " " + enMano.encabezado.clt_nombres;
+    gd.conElContador = [&](db::Connection& cx) { escritura.tomarNCF(cx); };
     gd.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
         d.proceso = existente ? QStringLiteral("modificacion") : QStringLiteral("insertando");
         escritura(cx, k, existente);

@@ -542,6 +542,23 @@ TEST_P(GrabacionDeFacturaRechazos, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFa
     }
 }
 
+// The NCF travels with the document counter: a missing counter is still what the save reports,
+// and the NCF it would have drawn stays free.
+TEST_P(GrabacionDeFacturaRechazos, MissingDocumentCounterRefusesBeforeTheNcfIsTaken)
+{
+    ejecutar("delete from secuencia_documentos_loc where tdo_codigo = 'FC'");
+    factura::Factura f = facturaContado();
+    GrabacionFactura g;
+    (*mensajes)->clear();
+    EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+    EXPECT_TRUE((*mensajes)->texts().contains(kCanceladoFactura +
+                                               "Secuencia de documento no encontrada."))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contadorNCF(), "00000500");
+    EXPECT_EQ(contar("facturas"), 0);
+    EXPECT_EQ(f.clave.fac_codigo, 0);
+}
+
 // A failure at any step of the write, on a new invoice or on a re-save, leaves the database as
 // it was: no row, no invoice number, no initial-payment number and no NCF consumed.
 TEST_P(GrabacionDeFacturaFallos, FailureAtAnyStepLeavesNothingBehind)
@@ -777,6 +794,10 @@ TEST_P(GrabacionDeFactura, NumbersAlreadyHeldAreSkippedAndLeftUntouched)
     ASSERT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(f.clave.fac_codigo, 43);
     EXPECT_EQ(contadorDocumento("FC"), 43);
+    // The NCF is drawn once however many numbers were passed over, and stays on the invoice.
+    EXPECT_EQ(contadorNCF(), "00000501");
+    EXPECT_EQ(filas("facturas", "fac_codigo", {"fac_ncf"}),
+              QStringList({"41:", "42:", "43:" + kTipoNCF + "00000501"}));
     EXPECT_EQ(filas("facturas", "fac_codigo", {"clt_nombres", "fac_neto"}),
               QStringList({"41:OTRA:58.25", "42:OTRA:58.25", "43:COMPRADOR DE PASO:472"}));
     EXPECT_EQ(contar("facturas_detalle", "fac_codigo = 43"), 2);

@@ -92,6 +92,11 @@ public:
     // rewritten (the lines saved before are still there), such as stock bookings. On a new
     // document the number is still 0.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeLineas;
+    // Work of a new document that needs the counter's lock but not the number (another counter
+    // drawn after the document's own): where the header takes its number on insert, it runs
+    // once, its statements sent with the counter's update and the header, before their answers
+    // are read. Elsewhere it does not run, and the hooks below do that work.
+    std::function<void(db::Connection&)> conElContador;
     // Once the number is drawn, before the header is written: the header fields known only
     // then (a fiscal receipt number drawn after the document's own, columns written only when
     // the row is created); it may also complete the lines (d.lineas), whose statements are then

@@ -74,7 +74,7 @@ QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo)
 }
 
 qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,
-                                   int* filas)
+                                   int* filas, const std::function<void()>& junto)
 {
     validarTipo(tdo_codigo);
     db::Query contador(c);
@@ -83,6 +83,7 @@ qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo,
         db::WithoutWaiting juntos(c);
         contador.openLater();
         fila.execLater(filas);
+        if (junto) junto();
         c.flushPending();
     } catch (const db::Error&) {
         // The counter answered without a row: the row had no number to take, and the counter

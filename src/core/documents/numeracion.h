@@ -12,6 +12,8 @@
 // A db::Error carries the text to show. A Rechazo with an empty text means the message was
 // already shown and the caller only stops.
 
+#include <functional>
+
 #include <QString>
 
 namespace db {
@@ -33,8 +35,10 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bo
 // the number and puts in *filas the rows fila wrote; a missing counter throws as above (avisar
 // false), whatever fila's own failure.
 QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo);
+// junto runs after fila is sent and before the answers are read: its first statement that
+// waits for an answer travels with them.
 qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,
-                                   int* filas);
+                                   int* filas, const std::function<void()>& junto = {});
 
 // Advances the counter of the type at the location and returns its new value. A missing counter
 // shows "Secuencia de documento no encontrada." and stops the caller silently.
