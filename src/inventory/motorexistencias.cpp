@@ -311,11 +311,17 @@ void moverFilaVentaSola(db::Connection& c, const FilaVenta& f)
     validarQuedaVenta(*f.m, f.art, queda);
 }
 
+// A stock row's key among those a posting moves.
+QString claveFilaVenta(const QString& alm, const QString& art)
+{
+    return alm + '\x01' + art;
+}
+
 // Rows per statement of the set path: parameters and statement text stay small.
 constexpr qsizetype kFilasVentaPorSentencia = 100;
 
 // Moves the rows (each stock row once) with one statement per hundred and gives back the stock
-// each row left, by alm + '\x01' + art; a row missing in the warehouse is not in the answer.
+// each row left, by claveFilaVenta; a row missing in the warehouse is not in the answer.
 // The set expressions are moverFilaVenta's. On PostgreSQL the rows are locked by the ordered
 // sub-select in the order given (its LockRows node runs above the sort and below the join, so
 // no row is updated before it is locked in that order), the order of the line-by-line path.
@@ -374,8 +380,8 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
             .bind("hoy", QDate::currentDate());
         q.open();
         for (const db::Row& r : q.rows())
-            quedan.insert(r.value("alm_codigo").toString() + '\x01' +
-                              r.value("art_codigo").toString(),
+            quedan.insert(claveFilaVenta(r.value("alm_codigo").toString(),
+                                         r.value("art_codigo").toString()),
                           r.dbl("existencia"));
     }
     return quedan;
@@ -478,7 +484,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
         }
         for (const Componente& p : partes) {
             filas << FilaVenta{&m, p.art, cambioVenta(m, m.cantidad * p.cantidad)};
-            const QString clave = m.alm + '\x01' + p.art;
+            const QString clave = claveFilaVenta(m.alm, p.art);
             if (claves.contains(clave)) repetida = true;
             claves.insert(clave);
         }
@@ -489,7 +495,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
     if (rechazo.isEmpty() && !repetida && movimientos.size() > 1) {
         const QHash<QString, double> quedan = moverFilasVenta(c, filas);
         for (const FilaVenta& f : filas) {
-            const auto queda = quedan.constFind(f.m->alm + '\x01' + f.art);
+            const auto queda = quedan.constFind(claveFilaVenta(f.m->alm, f.art));
             validarQuedaVenta(*f.m, f.art,
                               queda != quedan.cend()
                                   ? std::optional<double>(*queda)

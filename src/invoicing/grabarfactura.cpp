@@ -482,9 +482,7 @@ class Escritura {
     // both rows are locked. The invoice is marked with it by ncf().
     void tomarNCF(db::Connection& c)
     {
-        ncfTomado_.reset();
-        if (!tomaNCF()) return;
-        ncfTomado_ = siguienteNCF(c);
+        if (tomaNCF()) ncfTomado_ = siguienteNCF(c);
     }
 
     void operator()(db::Connection& c, const ClaveDocumento& k, bool existente)

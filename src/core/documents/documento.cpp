@@ -87,17 +87,16 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             // SiguienteNumeroLibre does, the check being the header's own insert.
             // The header goes with the counter's update, naming the number it draws: one round
             // trip on PostgreSQL.
-            bool junto = static_cast<bool>(conElContador);
+            // Only the first draw carries conElContador: its work is done once.
+            std::function<void()> junto;
+            if (conElContador) junto = [&] { conElContador(c); };
             for (;;) {
                 db::Query fila(c);
                 int escritas = 0;
                 prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
                                    NumeroDelContador(fila, k.tdo_codigo));
-                std::function<void()> conContador;
-                if (junto) conContador = [&] { conElContador(c); };
-                junto = false;
-                k.numero =
-                    SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, conContador);
+                k.numero = SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, junto);
+                junto = nullptr;
                 if (escritas > 0) break;
             }
             paso(Paso::Numero);
