@@ -248,6 +248,23 @@ void sumarUtilidad(db::Connection& c, const QString* loc, int ano, int periodo, 
         .exec();
 }
 
+// What another workstation did to an entry that a state change found no longer in its state:
+// posted it, when this run was posting it and finds it posted; else changed it.
+QString comoQuedo(db::Connection& c, const QVariantList& entrada, const QString& a)
+{
+    if (a != "M") return QStringLiteral("modificada");
+    db::Query q(c);
+    q.sql("select dig_estado from diario_general where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", entrada.value(0))
+        .bind("cdi", entrada.value(1))
+        .bind("dig", entrada.value(2))
+        .open();
+    return !q.isEmpty() && q.str("dig_estado").trimmed() == a ? QStringLiteral("mayorizada")
+                                                               : QStringLiteral("modificada");
+}
+
 // Moves the entries (location, journal code, number) from state `de` to `a`, headers and lines,
 // a list of entries per statement. An entry no longer in `de` refuses the whole change.
 void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, const QString& de,
@@ -279,10 +296,10 @@ void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, cons
                 const QString cdi = k[1].toString().trimmed();
                 const QString dig = QString::number(k[2].toLongLong());
                 // Another workstation changed the entry since it was selected: its balances are
-                // its own.
+                // its own. Said as it happened: posted or taken back by the other, or changed.
                 if (!hechas.contains(k[0].toString().trimmed() + "\x1f" + cdi + "\x1f" + dig))
-                    throw db::Error("La entrada " + cdi + "-" + dig +
-                                    " fue modificada por otro usuario.");
+                    throw db::Error("La entrada " + cdi + "-" + dig + " fue " +
+                                    comoQuedo(c, k, a) + " por otro usuario.");
             }
         }
         db::Query d(c);

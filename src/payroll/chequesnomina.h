@@ -38,7 +38,7 @@ struct PeriodoChequesNomina {
     int nom_ano = 0;  // as typed: finds the pay period
     int nom_periodo = 0;
     QString loc_codigo;
-    QString nom_tipo = QStringLiteral("N");  // "N" normal, "R" Christmas salary
+    QString nom_tipo = QStringLiteral("N");  // "N" normal, "R" Christmas salary, blank both
     QDate inicio;
     QDate fin;
     QString estado;  // "A" posted
@@ -50,7 +50,9 @@ struct PeriodoChequesNomina {
 };
 
 // Reads the period (the location's own row first). Throws Rechazo for a blank type or period, a
-// period not found and a period not posted.
+// period not found and a period not posted: for kind "N" the period row, for kind "R" the
+// period's Christmas-salary lines (posted, none left generated), for a blank kind (the bank
+// debit, which pays both) either.
 PeriodoChequesNomina PrepararChequesNomina(db::Connection& c, const QString& tno_codigo,
                                            int nom_ano, int nom_periodo,
                                            const QString& loc_codigo, const QString& nom_tipo);

@@ -197,6 +197,16 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
                              "cat_gasto_riesgo_laboral"};
     const char* pasivos[4] = {"cat_pasivo_afp", "cat_pasivo_sfs", "cat_pasivo_infotep",
                               "cat_pasivo_riesgo_laboral"};
+    // A contribution with an amount needs both its accounts: said here, by the parameter's
+    // name, rather than by an account missing from the chart when the debit is written.
+    const char* titulos[4] = {"AFP", "SFS", "Infotep", "Riesgo Laboral"};
+    for (int k = 0; k < 4; ++k) {
+        if (cuadre::Centavos(aportes[k]) == 0) continue;
+        if (parametro(gastos[k]).isEmpty())
+            throw Rechazo(kDebNomFaltaCuentaAporte.arg(QStringLiteral("Gasto ") + titulos[k]));
+        if (parametro(pasivos[k]).isEmpty())
+            throw Rechazo(kDebNomFaltaCuentaAporte.arg(QStringLiteral("Pasivo ") + titulos[k]));
+    }
     for (int k = 0; k < 4; ++k)
         agregar(parametro(gastos[k]), descripcion(parametro(gastos[k])), aportes[k], 0);
     for (int k = 0; k < 4; ++k)

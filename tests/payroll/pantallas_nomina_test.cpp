@@ -9,6 +9,7 @@
 
 #include "core/context/globals.h"
 #include "core/maestros.h"
+#include "payroll/actualizacionnomina.h"
 #include "payroll/nomina_reglas.h"
 #include "payroll/screens/udefempleados.h"
 #include "payroll/screens/udefnomina.h"
@@ -17,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/numeros.h"
 #include "support/datos.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
@@ -320,6 +322,56 @@ TEST_P(PantallasNomina, TransactionScreensFindEmployeesByTheirOwnRule)
     EXPECT_EQ(valor("select emp_codigo || loc_codigo || are_codigo || dep_codigo || sec_codigo"
                     " || pos_codigo || emp_tipo || nom_estado from nominas"),
               "E201A1D1S1P1FA");
+}
+
+// "Registro de Acumulados por Empleado" corrects a line typed on it; a generated line that a
+// posting took after the screen read it is neither changed nor deleted, and the posting's
+// figures stand.
+TEST_P(PantallasNomina, AccumulatedAmountsLeaveALineThePostingTook)
+{
+    prueba::nominaBasica(c());
+    const auto fila = [&](int ano, int periodo, double monto, const QString& estado) {
+        prueba::insertarFila(c(), "nominas",
+                             {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", ano},
+                              {"nom_periodo", periodo}, {"nom_mes", 1}, {"emp_codigo", "E1"},
+                              {"ttr_codigo", "PRE"}, {"nom_tipo", "N"}, {"loc_codigo", "01"},
+                              {"nom_monto", monto}, {"nom_estado", estado}});
+    };
+    fila(2024, 24, 1500.25, "A");  // typed here earlier
+    fila(2025, 1, 987.65, "G");    // written by the generation
+    auto* a = static_cast<TFproAcumuladosEmpleado*>(mostrar(new TFproAcumuladosEmpleado));
+    ASSERT_TRUE(a->openDatasets());
+    a->editemp_codigo->setText("E1");
+    ASSERT_TRUE(a->editemp_codigoExit());
+    auto* n = a->tblNominas;
+    ASSERT_EQ(n->count(), 2);
+
+    // The posting takes the generated line while the screen shows it as generated.
+    ASSERT_EQ(ActualizarLineasNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025,
+                                           .anoLineas = 2025, .periodo = 1, .usr_codigo = "ADMIN"}),
+              1);
+    n->moveTo(1);
+    EXPECT_EQ(n->str("nom_estado"), "G");
+    n->setText("nom_monto", "1,234.56");
+    nav->pulsar(Navegador::Grabar);
+    EXPECT_EQ((*mensajes)->last(), kLineaEnActualizacion);
+    nav->pulsar(Navegador::Cancelar);
+    (*mensajes)->answer(true);
+    nav->pulsar(Navegador::Borrar);
+    EXPECT_EQ((*mensajes)->last(), kLineaEnActualizacion);
+    for (const char* tabla : {"nominas", "nomina_historico"})
+        EXPECT_EQ(num::centavos(valor(QString("select nom_monto from ") + tabla +
+                                      " where nom_ano = 2025 and nom_estado = 'A'")
+                                    .toDouble()),
+                  98765)
+            << tabla;
+
+    // The line typed here is corrected as before.
+    n->moveTo(0);
+    n->setText("nom_monto", "1,600.75");
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    EXPECT_EQ(num::centavos(valor("select nom_monto from nominas where nom_ano = 2024").toDouble()),
+              160075);
 }
 
 // Without a company the screens say so when they become active.

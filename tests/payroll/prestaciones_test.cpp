@@ -184,6 +184,7 @@ class Prestaciones : public prueba::PantallaConNavegador {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ADMIN";
+        prueba::monedaCompania(c(), "DOP");
         prueba::nominaBasica(c());
         prueba::mayorNomina(c());
         prueba::insertarFila(c(), "bancos",
@@ -270,7 +271,7 @@ TEST_P(Prestaciones, SettlingWithABankWritesTheRequestAtTheWorkingLocation)
     EXPECT_EQ(s.str("bat_beneficiario"), "JUAN PEREZ");
     EXPECT_DOUBLE_EQ(s.dbl("bat_monto"), 12345.67);
     EXPECT_EQ(s.str("bat_concepto"), "Pago de Prestaciones Laborales");
-    EXPECT_EQ(s.str("mon_codigo"), "RD$");  // the company's currency
+    EXPECT_EQ(s.str("mon_codigo"), "DOP");  // the company's currency
     EXPECT_DOUBLE_EQ(s.dbl("mon_tasa"), 1);
     EXPECT_EQ(s.str("bat_estado") + s.str("bat_ind_impreso") + s.str("bat_ind_futurista") +
                   s.str("bat_ind_transito_pagada"),
