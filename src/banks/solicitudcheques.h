@@ -84,8 +84,9 @@ qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QStr
 
 // The screen's save: the checks of the entry (bank, account, date, amount, documents, applied
 // total against the amount plus the retention lines, lines as the writer wants them, the amount
-// equal to the bank line), then the writer in one transaction. A refusal shows its text; a failure shows the
-// cancellation text with the reason and gives the drawn number back. True when written.
+// equal to the bank line), then the writer in one transaction. A refusal shows its text; a
+// failure shows the cancellation text with the reason and gives the drawn number back. True
+// when written.
 class GrabadorSolicitudCheque {
 public:
     // Checks that write nothing; throws RechazoCampoBanco.

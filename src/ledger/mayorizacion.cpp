@@ -296,7 +296,7 @@ void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, cons
                 const QString cdi = k[1].toString().trimmed();
                 const QString dig = QString::number(k[2].toLongLong());
                 // Another workstation changed the entry since it was selected: its balances are
-                // its own. Said as it happened: posted or taken back by the other, or changed.
+                // its own. Said as it happened: posted by the other, or changed.
                 if (!hechas.contains(k[0].toString().trimmed() + "\x1f" + cdi + "\x1f" + dig))
                     throw db::Error("La entrada " + cdi + "-" + dig + " fue " +
                                     comoQuedo(c, k, a) + " por otro usuario.");

@@ -371,7 +371,8 @@ TEST_P(Generacion, ALineChangedWhileThePostingRunsIsRefused)
         otra.join();
         EXPECT_EQ(refusal, kLineaEnActualizacion);
         EXPECT_EQ(posteadas, lineas(k.periodo).size());
-        EXPECT_EQ(lineas(k.periodo, "nomina_historico"), lineas(k.periodo));
+        EXPECT_EQ(lineas(k.periodo, "nomina_historico"), lineas(k.periodo))
+            << lineas(k.periodo).join(" | ").toStdString();
         EXPECT_EQ(num::centavos(monto("E1", "PRE", k.periodo)), num::centavos(k.monto));
         EXPECT_EQ(num::centavos(balance()), num::centavos(k.balance));
     }
