@@ -13,9 +13,67 @@ void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
     // In cents, the amount exactly the sum of its parts, as the reception's lines.
     const double monto = cuadre::Parte(l.cantidad * l.costo);
-    if (l.itbis > 0) l.itbis = cuadre::Parte(gr_cia_itbis / 100 * monto);
+    const double tasa = l.tasaItbis > 0 ? l.tasaItbis : 0;
     l.descuento = 0;
+    if (l.itbisIncluido && tasa > 0) {
+        // The cost holds the tax: the amount is what is returned, the tax its share of it.
+        l.itbis = cuadre::Parte(monto * tasa / (100 + tasa));
+        l.importe = monto;
+        return;
+    }
+    l.itbis = cuadre::Parte(tasa / 100 * monto);
     l.importe = cuadre::Monto(cuadre::Centavos(monto) + cuadre::Centavos(l.itbis));
+}
+
+double MontoSinItbisDevolucion(const LineaDevolucionCompra& l)
+{
+    if (l.itbisIncluido && l.tasaItbis > 0)
+        return cuadre::Monto(cuadre::Centavos(l.importe) - cuadre::Centavos(l.itbis));
+    return cuadre::Parte(l.cantidad * l.costo);
+}
+
+namespace {
+
+double tasaArticuloDevolucion(const db::Row& articulo)
+{
+    if (articulo.isEmpty() || articulo.str("art_ind_impuesto").trimmed().toUpper() != "S")
+        return 0;
+    const double propia = articulo.dbl("art_porciento_itbis");
+    return propia > 0 ? propia : gr_cia_itbis;
+}
+
+}  // namespace
+
+void TasaLineaCompraDevuelta(const db::Row& linea, LineaDevolucionCompra& l)
+{
+    l.tasaItbis = 0;
+    l.itbisIncluido = false;
+    if (cuadre::Centavos(linea.dbl("dti_monto_itbis")) == 0) return;
+    if (linea.dbl("dti_porciento_itbis") > 0) {
+        l.tasaItbis = linea.dbl("dti_porciento_itbis");
+        l.itbisIncluido = linea.str("dti_itbis_incluido").trimmed().toUpper() == "S";
+        return;
+    }
+    // Stored before lines kept their rate: the rate the reception took, without the tax inside.
+    const double articulo = linea.dbl("art_porciento_itbis");
+    l.tasaItbis = articulo > 0 ? articulo : gr_cia_itbis;
+}
+
+void TasaArticuloDevolucion(const db::Row& articulo, LineaDevolucionCompra& l)
+{
+    l.tasaItbis = tasaArticuloDevolucion(articulo);
+    l.itbisIncluido = false;
+}
+
+double CostoLineaCompraDevuelta(const db::Row& linea, bool devolucion)
+{
+    if (linea.str("dti_itbis_incluido").trimmed().toUpper() == "S" &&
+        cuadre::Centavos(linea.dbl("dti_monto_itbis")) != 0)
+        return num::redondear(linea.dbl("dti_costo_bruto") *
+                                  (1 - linea.dbl("dti_descuento") / 100),
+                              4);
+    return devolucion || linea.dbl("dti_costo_unitario") > 0 ? linea.dbl("dti_costo_unitario")
+                                                               : linea.dbl("dti_costo_bruto");
 }
 
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
@@ -76,7 +134,11 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     doc.numero = d.numero;
     for (const LineaDevolucionCompra& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double total = cuadre::Parte(l.cantidad * l.costo);
+        const bool incluido = l.itbisIncluido && l.tasaItbis > 0;
+        // A cost that holds the tax is kept as typed; the goods are worth the amount without it.
+        const double total = MontoSinItbisDevolucion(l);
+        const double unitario = incluido ? num::redondear(l.costo / (1 + l.tasaItbis / 100), 4)
+                                         : l.costo;
         bruto += total;
         descuento += l.descuento;
         itbis += l.itbis;
@@ -87,11 +149,14 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"art_codigo", l.art_codigo.trimmed()},
                                  {"unm_codigo", l.unm_codigo.trimmed()},
                                  {"dti_cantidad", l.cantidad},
-                                 {"dti_costo_unitario", l.costo},
+                                 {"dti_costo_bruto", l.costo},
+                                 {"dti_costo_unitario", unitario},
                                  {"dti_costo_total", total},
                                  {"dti_monto_descuento", l.descuento},
                                  {"dti_monto_itbis", l.itbis},
                                  {"dti_costo_neto", l.importe},
+                                 {"dti_porciento_itbis", l.tasaItbis > 0 ? l.tasaItbis : 0.0},
+                                 {"dti_itbis_incluido", incluido ? "S" : "N"},
                                  {"dti_estado", "P"}};
     }
     doc.encabezado = {{"tri_fecha", d.fecha},

@@ -138,7 +138,11 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("art_markup", "numeric(18,2)")
         .col("art_markup_costo", "numeric(18,2)")
         .col("art_precio_actual", "numeric(18,2)")
-        .col("art_precio_sugerido", "numeric(18,2)");
+        .col("art_precio_sugerido", "numeric(18,2)")
+        // The rate a line was taxed at and whether its cost as invoiced held the tax: a return
+        // of the line is taxed the same way.
+        .col("dti_porciento_itbis", "numeric(18,2)")
+        .col("dti_itbis_incluido", "varchar(1)");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

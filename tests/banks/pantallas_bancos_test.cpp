@@ -13,6 +13,8 @@
 #include "banks/reports/disenoscheque.h"
 #include "banks/screens/udefbancos.h"
 #include "banks/screens/udefparametrosbco.h"
+#include "banks/screens/uentradacheques.h"
+#include "banks/screens/uprosolicitarcheques.h"
 #include "banks/screens/uproregistrartransaccionesbancos.h"
 #include "core/screens/ventanas.h"
 #include "fixture_bancos.h"
@@ -320,6 +322,30 @@ TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSi
             EXPECT_TRUE(p.sgDetalleContable->cells(6, fila).trimmed().isEmpty());
         }
     }
+}
+
+// Every bank screen that takes a rate shows and keeps it with the four decimals of the
+// currency master's (58.7325, never 58.73).
+TEST_P(PantallasBancos, LaTasaConservaSusCuatroDecimales)
+{
+    prueba::tasaCambio(c(), "US", gs_mon_codigo, 58.7325);
+    auto tasa = [](auto& p) {
+        p.editmon_codigo->setText("US");
+        p.editmon_tasa->clear();
+        ui::guarded([&] { p.editmon_codigoExit(); });
+        return p.editmon_tasa->text();
+    };
+    auto& t = abrir<TFProRegistrarTransaccionesBancos>();
+    t.FormActivate();
+    EXPECT_EQ(tasa(t), "58.7325");
+    pantalla->close();
+    delete pantalla;
+    auto& s = abrir<TFProSolicitarCheques>();
+    EXPECT_EQ(tasa(s), "58.7325");
+    pantalla->close();
+    delete pantalla;
+    auto& e = abrir<TFEntradaCheques>();
+    EXPECT_EQ(tasa(e), "58.7325");
 }
 
 TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)

@@ -121,7 +121,7 @@ TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
     EXPECT_EQ(f.sgDetalle->columnCount(), F::kColumnas);
     EXPECT_EQ(f.total(F::tNeto), "0.00");
     // The company's own currency needs no rate row.
-    EXPECT_EQ(f.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(f.editmon_tasa->text(), "1.0000");
     EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
 }
 

@@ -457,7 +457,7 @@ TEST_P(CuadreRecepcion, TheSupplierLineIsTheNetAndTheDetailBalances)
     l.art_codigo = "A1";
     l.cantidad = 1;
     l.costo = 10.1240;
-    l.itbis = 1;
+    l.tasaItbis = gr_cia_itbis;
     CalcularLineaDevolucion(l);
     d.lineas = {l};
     ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << mensajesTexto().toStdString();

@@ -85,7 +85,10 @@ const QList<Caso>& casosPosteo()
 {
     static const QList<Caso> casos = {
         {"nota de credito 100", nota("NC", {{.monto = 100}}), "NC", {50}},
-        {"nota de credito 150.40", nota("NC", {{.monto = 150.40}}), "NC", {-0.40}},
+        // Balances are exact to the cent: one cent over the balance is over it.
+        {"nota de credito 150.00", nota("NC", {{.monto = 150}}), "NC", {0}},
+        {"nota de credito 150.01", nota("NC", {{.monto = 150.01}}), "NC", {150}, "P/P",
+         kCxpMontoMayorBalance},
         {"nota de credito 150.60", nota("NC", {{.monto = 150.60}}), "NC", {150}, "P/P",
          kCxpMontoMayorBalance},
         {"linea con descuento", nota("NC", {{.monto = 90, .descuento = 10}}), "NC", {50}},

@@ -102,7 +102,18 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
     std::function<db::Row()> previo;
 };
 // Held sales, clearing, and the payment and advances grids.
-class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {};
+class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {
+  protected:
+    // A sale of A2 of type "FD" rung up and its payment panel open.
+    bool abrirPagos()
+    {
+        ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+        w->btnLimpiarClick();
+        vender("A2");
+        w->btnGrabarClick();
+        return !w->panelfpa->isHidden();
+    }
+};
 QUIMBO_EN_MOTORES(PantallaPuntoVenta);
 QUIMBO_EN_MOTORES(PantallaPuntoVentaEsperaYPagos);
 
@@ -370,16 +381,26 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, PaymentPanelOfABreakdownTypeChecksTheAmou
     EXPECT_EQ(contar("facturas", "fac_monto_recibido = 150 and fac_monto_devuelto = 50"), 1);
 }
 
+// A payment in another currency takes its rate with the four decimals of the currency
+// master's, and a rate typed keeps them (58.7325, never 58.73).
+TEST_P(PantallaPuntoVentaEsperaYPagos, APaymentsRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    ASSERT_TRUE(abrirPagos());
+    QTableWidget* g = w->sgDesglose;
+    celda(g, 0, 3, "US$");
+    EXPECT_EQ(g->item(0, 4)->text(), "58.7325");
+    celda(g, 0, 4, "58.73254");
+    EXPECT_EQ(g->item(0, 4)->text(), "58.7325");
+    w->BitBtn2Click();
+}
+
 // Enter in the payment grid moves right, then closes the row with its checks; in the advances
 // grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
 // what its offer charges.
 TEST_P(PantallaPuntoVentaEsperaYPagos, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
 {
-    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
-    w->btnLimpiarClick();
-    vender("A2");
-    w->btnGrabarClick();
-    ASSERT_FALSE(w->panelfpa->isHidden());
+    ASSERT_TRUE(abrirPagos());
     QTableWidget* g = w->sgDesglose;
     g->setCurrentCell(0, 0);
     tecla(g, Qt::Key_Return);

@@ -146,6 +146,36 @@ TEST_P(PantallaRecepcion, AReceptionIsTypedComputedSavedAndRecalled)
     EXPECT_TRUE(p.btnGrabar->isEnabled());
 }
 
+// "Tasa Cambio" shows, stores and loads the rate with the four decimals of the currency
+// master's (58.7325, never 58.73).
+TEST_P(PantallaRecepcion, TheExchangeRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", "DOP", 58.7325);
+    R& p = abrir();
+    escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
+    escribir(p.editcpa_codigo, "30", [&] { p.editcpa_codigoExit(); });
+    p.edittri_referencia->setText("F-US");
+    p.edittri_ncf->setText("B0100000009");
+    p.edittri_fecha_recepcion->setDate(QDate(2026, 3, 1));
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    escribir(p.editmon_codigo, "US$", [&] { p.editmon_codigoExit(); });
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cArticulo, 0, "A1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cCantidad, 0, "10"));
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cCosto, 0, "100"));
+    p.btnGrabarClick();
+    ASSERT_EQ(p.edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tdo_codigo = 'CO' and tri_codigo = 1 and mon_codigo = 'US$'"
+                     " and mon_tasa = 58.7325"),
+              1);
+    p.btnLimpiarClick();
+    escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+    escribir(p.edittri_codigo, "1", [&] { p.edittri_codigoExit(); });
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+}
+
 TEST_P(PantallaRecepcion, AReceptionTaxedOtherwiseThanItsOrderAsksBeforeSaving)
 {
     // 3 x 1,366.67 = 4,100.01 at 18 %: 738.00 of ITBIS on the order.

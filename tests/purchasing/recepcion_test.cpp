@@ -176,6 +176,45 @@ class Recepciones : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Recepciones);
 
+// Each line keeps the rate it was taxed at and whether its invoiced cost held the tax, for the
+// return that takes it back.
+TEST_P(Recepciones, EachLineKeepsItsRateAndWhetherItsCostHeldTheTax)
+{
+    struct Caso {
+        const char* nombre;
+        CondicionesItbis k;
+        QString indImpuesto;
+        double tasa;
+        QString incluido;
+    };
+    const Caso casos[] = {
+        {"on top", {.tipoNcf = true}, "S", 16, "N"},
+        {"inside", {.tipoNcf = true, .inclusivo = true}, "S", 16, "S"},
+        {"untaxed article", {.tipoNcf = true, .inclusivo = true}, "N", 0, "N"},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Recepcion r = recepcion();
+        r.referencia = "F-T" + QString::number(++n);
+        r.ncf = "B010000010" + QString::number(n);
+        r.itbisIncluido = k.k.inclusivo;
+        LineaRecepcion l = lineaRecepcionBase();
+        l.porcientoItbis = 16;
+        l.indImpuesto = k.indImpuesto;
+        CalcularLineaRecepcion(l, k.k);
+        r.lineas = {l};
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv_detalle",
+                         QString("tdo_codigo = 'CO' and tri_codigo = %1 and dti_porciento_itbis = %2"
+                                 " and dti_itbis_incluido = '%3'")
+                             .arg(r.numero)
+                             .arg(k.tasa)
+                             .arg(k.incluido)),
+                  1);
+    }
+}
+
 TEST_P(Recepciones, ASavedReceptionIsPendingWithItsLinesTransitAndABalancedEntry)
 {
     Recepcion r = recepcion();

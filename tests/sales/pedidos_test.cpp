@@ -329,7 +329,7 @@ TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
     cabecera(p);
     EXPECT_EQ(p.editCliente->text(), "ANA");
     EXPECT_EQ(p.gs_clt_paga_itbis, "S");
-    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
     p.sgDetalle->enterText(Tfpropedidos::cArt, 0, "A1");
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cDescripcion, 0), "CLAVO");
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cUnm, 0), "UND");
@@ -367,6 +367,27 @@ TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
     p.editPed_Codigo->setText("9");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), pedido::kImprimirNoEncontrado);
+}
+
+// The rate of an order in another currency is shown, stored and loaded with the four decimals
+// of the currency master's (58.7325, never 58.73).
+TEST_P(PantallaPedidos, TheRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    Tfpropedidos& p = abrir();
+    cabecera(p);
+    p.editmon_codigo->setText("US$");
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+    p.sgDetalle->enterText(Tfpropedidos::cArt, 0, "A1");
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cCantidad, 0, "2"));
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ(contar("pedidos", "mon_codigo = 'US$' and mon_tasa = 58.7325"), 1);
+    p.btnLimpiarClick();
+    p.editTdo_codigo->setText("PE");
+    p.editPed_Codigo->setText("1");
+    ASSERT_TRUE(ui::guarded([&] { p.editPed_CodigoExit(); }));
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
 }
 
 // A new order may start from a quotation that is not rejected.

@@ -448,7 +448,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     ui::guarded([this] { editcdc_codigoExit(); });
     editbat_concepto->setPlainText(t.concepto);
     editmon_codigo->setText(t.mon_codigo);
-    editmon_tasa->setText(num::formatear(t.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t.mon_tasa));
     editccg_codigo->setText(t.ccg_codigo);
     ui::guarded([this] { editccg_codigoExit(); });
     editncf_codigo->setText(t.ncf);
@@ -523,7 +523,7 @@ void TFProRegistrarTransaccionesBancos::editmon_codigoExit()
     const double tasa = codigo == gs_mon_codigo.trimmed()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, editbat_fecha->text());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFProRegistrarTransaccionesBancos::editccg_codigoExit()

@@ -339,7 +339,7 @@ void TFProSolicitarCheques::editmon_codigoExit()
     const double tasa = codigo == gs_mon_codigo.trimmed()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, editbat_fecha->text());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFProSolicitarCheques::editsup_codigoExit()
@@ -401,7 +401,7 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
     editbat_monto->setText(num::formatearMonto(s.monto));
     editbat_concepto->setText(s.concepto);
     editmon_codigo->setText(s.mon_codigo);
-    editmon_tasa->setText(num::formatear(s.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(s.mon_tasa));
     editncf_codigo->setText(s.ncf_codigo);
 
     sgDetalle->reset(0);

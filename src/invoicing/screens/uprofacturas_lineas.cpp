@@ -565,7 +565,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     editcpa_codigo->setText(e.cpa_codigo);
     editfac_concepto->setText(e.fac_concepto);
     editmon_codigo->setText(e.mon_codigo);
-    editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
+    editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
     editcaj_codigo->setText(e.caj_codigo);
     (e.fac_tipo_precio == "1" ? rbPorMayor : rbDetalle)->setChecked(true);
     estado.ls_fac_delivery = e.fac_delivery;

@@ -86,7 +86,7 @@ void TFProPuntoVenta::prepararPagos()
                        f.isEmpty() ? QString() : f.str("fpa_descripcion"));
             ponerCeldaTabla(sgDesglose, r, kColPagoMonto, num::formatear(p.fpa_monto, report::kMascaraMonto));
             ponerCeldaTabla(sgDesglose, r, kColPagoMoneda, p.mon_codigo.trimmed());
-            ponerCeldaTabla(sgDesglose, r, kColPagoTasa, num::formatear(p.mon_tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, r, kColPagoTasa, num::formatearTasa(p.mon_tasa));
             ponerCeldaTabla(sgDesglose, r, kColPagoAprobacion, p.fpa_numero_aprobacion.trimmed());
             ponerCeldaTabla(sgDesglose, r, kColPagoCargo, QString::number(p.fpa_porciento_cargo));
         }
@@ -170,10 +170,12 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
         } else {
             const double tasa =
                 ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo, editfac_fecha->text());
-            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatear(tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatearTasa(tasa));
         }
-    } else if ((col == kColPagoMonto || col == kColPagoTasa) && !texto.isEmpty()) {
+    } else if (col == kColPagoMonto && !texto.isEmpty()) {
         ponerCeldaTabla(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), report::kMascaraMonto));
+    } else if (col == kColPagoTasa && !texto.isEmpty()) {
+        ponerCeldaTabla(sgDesglose, fila, col, num::formatearTasa(ConvertirTextoANumero(texto)));
     }
     // A filled last row gets a new one below it.
     if (fila == sgDesglose->rowCount() - 1 && !celdaTabla(sgDesglose, fila, kColPagoForma).isEmpty())

@@ -587,7 +587,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     ui::guarded([this] { editalm_codigoExit(); });
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     // The supplier is the order's (the older form leaves it editable).
     if (!antigua_) editsup_codigo->setEnabled(false);
 
@@ -806,8 +806,8 @@ void TFProRecepcionComprasII::editmon_codigoExit()
         editmon_codigo->setFocus();
         throw Rechazo("Esta moneda no existe.");
     }
-    editmon_tasa->setText(num::formatear(
-        ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text()), "###,##0.00"));
+    editmon_tasa->setText(
+        num::formatearTasa(ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text())));
 }
 
 // ---- Lines ----
@@ -1092,7 +1092,7 @@ void TFProRecepcionComprasII::edittri_codigoExit()
         h.dbl("tri_margen_venta") != 0 ? num::formatear(h.dbl("tri_margen_venta"), "##0.00")
                                        : QString());
     mmoConcepto->setText(h.str("tri_concepto"));
-    editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     editcuotas->setText(QString::number(h.integer("tri_cantidad_cuotas")));
 
     sgDetalle->reset(0);
@@ -1149,6 +1149,7 @@ void TFProRecepcionComprasII::btnGrabarClick()
     r.mon_codigo = editmon_codigo->text().trimmed();
     r.tasa = num::leer(editmon_tasa->text());
     if (!(r.tasa > 0)) r.tasa = 1;
+    r.itbisIncluido = condiciones().inclusivo;
     r.concepto = mmoConcepto->text();
     r.margen = num::leer(edittri_margen_venta->text());
     r.antigua = antigua_;
