@@ -1,9 +1,11 @@
 #include "purchasing/posteofacturascxp.h"
 
+#include "core/cuadrecontable.h"
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "payables/cxp_filas.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/messages.h"
@@ -37,6 +39,49 @@ bool cambiarEstado(db::Connection& c, const QString& tdo, qint64 fcp, const QStr
         .bind("fcp", fcp)
         .exec();
     return true;
+}
+
+// The document's accounting lines into the payables' detail, posted, each in its location:
+// spread as the save spreads them (a document saved before that may hold a detail that balances
+// only as a whole) and refused, naming the location, when one still does not balance.
+void escribirContables(db::Connection& c, const QString& tdo, qint64 fcp)
+{
+    const auto guardada = LeerFacturaCxp(c, tdo, fcp);
+    if (!guardada) return;
+    const FacturaCxp& f = guardada->f;
+    QList<ContableFacturaCxp> lineas = RepartirContablesFacturaCxp(f.contables, f.cuotas);
+    QList<CamposFila> filas;
+    for (ContableFacturaCxp& l : lineas) {
+        l.loc_destino = l.loc_destino.trimmed();
+        if (l.loc_destino.isEmpty()) l.loc_destino = gs_loc_codigo;
+        filas.append(
+            {{"tdc_debito", l.debito}, {"tdc_credito", l.credito}, {"loc_destino", l.loc_destino}});
+    }
+    cuadre::Columnas columnas;
+    columnas.localidad = QStringLiteral("loc_destino");
+    if (const auto loc = cuadre::LocalidadDescuadrada(filas, columnas))
+        throw RechazoProceso(kFcpNoBalanceado + (loc->isEmpty() ? QString() : " Localidad: " + *loc));
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const ContableFacturaCxp& l = lineas[i];
+        db::Query q(c);
+        q.sql("insert into transacciones_cxp_det_contable (cia_codigo, loc_codigo, tdo_codigo,")
+            .sql("       cxp_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito,")
+            .sql("       tdc_credito, tdc_estado)")
+            .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :cat, :cco, :debito, :credito,")
+            .sql("        :estado)")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", l.loc_destino)
+            .bind("tdo", tdo)
+            .bind("num", fcp)
+            .bind("item", int(i + 1))
+            .bind("fecha", f.fecha)
+            .bind("cat", l.cat_codigo.trimmed())
+            .bind("cco", l.cco_codigo.trimmed())
+            .bind("debito", l.debito)
+            .bind("credito", l.credito)
+            .bind("estado", kCxpActualizado)
+            .exec();
+    }
 }
 
 }  // namespace
@@ -140,22 +185,7 @@ PosteoCxp ActualizarFacturaCxp(db::Connection& c, const QString& tdo_codigo, qin
             retenidoPuesto += k.itbis_retenido;
             EscribirFilasCxp(c, d, {k});
         }
-        db::Query cont(c);
-        cont.sql("insert into transacciones_cxp_det_contable (cia_codigo, loc_codigo, tdo_codigo,")
-            .sql("       cxp_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito,")
-            .sql("       tdc_credito, tdc_estado)")
-            .sql("select cia_codigo, coalesce(nullif(loc_destino, ''), loc_codigo), tdo_codigo,")
-            .sql("       cxp_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito,")
-            .sql("       tdc_credito, :a")
-            .sql("  from factura_cxp_detalle_contable")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxp_codigo = :num")
-            .bind("a", kCxpActualizado)
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("num", fcp_codigo)
-            .exec();
+        escribirContables(c, tdo_codigo, fcp_codigo);
     }
     AgregarCostosFacturaCxp(c, tdo_codigo, fcp_codigo);
     t.commit();
@@ -182,8 +212,13 @@ void AgregarCostosFacturaCxp(db::Connection& c, const QString& tdo_codigo, qint6
         const double porUnidad = r.dbl("total") / cantidad;
         db::Query u(c);
         u.sql("update articulos_almacen")
-            .sql("   set ara_costo_promedio = coalesce(ara_costo_promedio, 0) + :costo,")
-            .sql("       ara_ultimo_costo = coalesce(ara_ultimo_costo, 0) + :costo")
+            .sql("   set ara_costo_promedio = " +
+                 db::roundedToScale("articulos_almacen", "ara_costo_promedio",
+                                    "coalesce(ara_costo_promedio, 0) + :costo") +
+                 ",")
+            .sql("       ara_ultimo_costo = " +
+                 db::roundedToScale("articulos_almacen", "ara_ultimo_costo",
+                                    "coalesce(ara_ultimo_costo, 0) + :costo"))
             .sql(" where cia_codigo = :cia and art_codigo = :art")
             .bind("costo", porUnidad)
             .bind("cia", gs_cia_codigo)
