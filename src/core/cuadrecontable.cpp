@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/context/errores.h"
 #include "platform/ui/numeros.h"
@@ -118,6 +119,10 @@ void Exigir(const Suma& s, const QString& mensaje)
     if (!s.cuadra()) throw Rechazo(mensaje);
 }
 
+namespace {
+
+// The location of the first lines that do not balance, in their order; nullopt when every
+// location balances (the whole lines, as location "", when c names no location column).
 std::optional<QString> LocalidadDescuadrada(const QList<CamposFila>& filas, const Columnas& c)
 {
     if (c.localidad.isEmpty()) {
@@ -138,6 +143,8 @@ std::optional<QString> LocalidadDescuadrada(const QList<CamposFila>& filas, cons
         if (!sumas.value(loc).cuadra()) return loc;
     return std::nullopt;
 }
+
+}  // namespace
 
 void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c)
 {

@@ -20,7 +20,6 @@
 #include <QList>
 #include <QString>
 #include <initializer_list>
-#include <optional>
 
 #include "core/documents/documento.h"
 
@@ -75,9 +74,6 @@ qsizetype LineaMayor(const QList<CamposFila>& filas, const Columnas& c = {});
 // location column, in each location, the first that does not balance named after the message
 // (" Localidad: 02").
 void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c = {});
-// The location of the lines that do not balance, the first in their order; empty when every
-// location balances (the whole lines when c names no location column).
-std::optional<QString> LocalidadDescuadrada(const QList<CamposFila>& filas, const Columnas& c = {});
 void Exigir(const Suma& s, const QString& mensaje);
 
 }  // namespace cuadre

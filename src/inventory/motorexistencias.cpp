@@ -125,8 +125,7 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                                     "  when :cambio >= ara_backorder then 0"
                                     "  else ara_backorder - :cambio end"));
     } else {
-        q.sql("  ara_existencia = " + db::roundedToScale(tabla, "ara_existencia",
-                                                         "coalesce(ara_existencia, 0) + :cambio"));
+        q.sql("  " + db::movedByScaled(tabla, "ara_existencia", "+ :cambio"));
     }
     q.sql(kWhereFila)
         .bind("cantidad", m.cantidad)
@@ -277,9 +276,7 @@ std::optional<double> moverFilaVenta(db::Connection& c, const QString& art, cons
     db::Query q(c);
     // Every right-hand side sees the row as it was before this statement.
     q.sql("update articulos_almacen")
-        .sql("   set ara_existencia = " +
-             db::roundedToScale("articulos_almacen", "ara_existencia",
-                                "coalesce(ara_existencia, 0) + :cambio") +
+        .sql("   set " + db::movedByScaled("articulos_almacen", "ara_existencia", "+ :cambio") +
              ",")
         .sql("       ara_fecha_fin_existencia = case")
         .sql("         when coalesce(ara_existencia, 0) + :cambio <= :tolerancia then :hoy")
@@ -383,10 +380,8 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
                 .bind("d" + n, f.cambio);
         }
         q.sql("update articulos_almacen")
-            .sql("   set ara_existencia = " +
-                 db::roundedToScale("articulos_almacen", "ara_existencia",
-                                    "coalesce(ara_existencia, 0) + s.cambio") +
-                 ",")
+            .sql("   set " +
+                 db::movedByScaled("articulos_almacen", "ara_existencia", "+ s.cambio") + ",")
             .sql("       ara_fecha_fin_existencia = case")
             .sql("         when coalesce(ara_existencia, 0) + s.exacto <= :tolerancia then :hoy")
             .sql("         else ara_fecha_fin_existencia end,")

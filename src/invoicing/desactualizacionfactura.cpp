@@ -197,9 +197,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
         const CargoCliente cargo = CargoClienteFactura(c, tdo, fac);
         if (cargo.monto > 0) {
             db::Query b(c);
-            b.sql("update clientes set clt_balance = " +
-                  db::roundedToScale("clientes", "clt_balance",
-                                     "coalesce(clt_balance, 0) - :monto"))
+            b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "- :monto"))
                 .sql(" where cia_codigo = :cia and clt_codigo = :clt")
                 .bind("monto", cargo.monto)
                 .bind("cia", gs_cia_codigo)

@@ -432,9 +432,7 @@ class OrigenDepreciacion : public OrigenGeneracion {
             // lowered it.
             db::Query a(c);
             a.sql("update activos_fijos set acf_fecha_ultima_dep = :fin, acf_dep_periodo = :monto,")
-                .sql("  acf_dep_acumulada = " +
-                     db::roundedToScale("activos_fijos", "acf_dep_acumulada",
-                                        "coalesce(acf_dep_acumulada, 0) + :monto") +
+                .sql("  " + db::movedByScaled("activos_fijos", "acf_dep_acumulada", "+ :monto") +
                      ",")
                 .sql("  acf_valor_libro = " +
                      db::roundedToScale("activos_fijos", "acf_valor_libro",

@@ -427,8 +427,8 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     // would refuse the whole period. Nothing is written or numbered, the lines stay free for the
     // correction screen, and the screen shows its failure text.
     if (const cuadre::Suma suma = cuadre::Sumar(montos, columnas); !suma.cuadra())
-        throw db::Error(kNoBalanceada +
-                        num::formatear(std::abs(cuadre::Monto(suma.diferencia())), "###,###,##0.00"));
+        throw db::Error(kNoBalanceada + num::formatear(std::abs(cuadre::Monto(suma.diferencia())),
+                                                       "###,###,##0.00"));
 
     const QString loc = localidadCriterio(k);
     const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);

@@ -197,11 +197,8 @@ bool descontar(db::Connection& c, const Nivel& n, int ano, int periodo, const QS
 {
     db::Query q(c);
     q.sql("update " + n.tabla)
-        .sql("   set acc_debito = " +
-             db::roundedToScale(n.tabla, "acc_debito", "coalesce(acc_debito, 0) - :debito") + ",")
-        .sql("       acc_credito = " +
-             db::roundedToScale(n.tabla, "acc_credito", "coalesce(acc_credito, 0) - :credito") +
-             ",")
+        .sql("   set " + db::movedByScaled(n.tabla, "acc_debito", "- :debito") + ",")
+        .sql("       " + db::movedByScaled(n.tabla, "acc_credito", "- :credito") + ",")
         .sql("       acc_balance_actual = " +
              db::roundedToScale(n.tabla, "acc_balance_actual",
                                 "coalesce(acc_balance_anterior, 0) + coalesce(acc_debito, 0)"
@@ -235,11 +232,8 @@ QList<Nivel> niveles(const QString& loc, const QString& cco, bool conCentros)
 // The assignments that add :monto to a period row's profit and accumulated profit.
 QString sumaUtilidad(const QString& tabla)
 {
-    return "dpf_utilidad = " +
-           db::roundedToScale(tabla, "dpf_utilidad", "coalesce(dpf_utilidad, 0) + :monto") +
-           ", dpf_utilidad_acumulada = " +
-           db::roundedToScale(tabla, "dpf_utilidad_acumulada",
-                              "coalesce(dpf_utilidad_acumulada, 0) + :monto");
+    return db::movedByScaled(tabla, "dpf_utilidad", "+ :monto") + ", " +
+           db::movedByScaled(tabla, "dpf_utilidad_acumulada", "+ :monto");
 }
 
 // The period profit: location rows carry debit minus credit, the company row the opposite.

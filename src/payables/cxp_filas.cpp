@@ -35,13 +35,9 @@ bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double 
 {
     // Added and rounded by the engine, so a document paid in full holds exactly 0 on both.
     db::Query q(c);
-    q.sql("update transacciones_cxp set cxp_balance = " +
-          db::roundedToScale("transacciones_cxp", "cxp_balance",
-                             "coalesce(cxp_balance, 0) + :cambio") +
-          ",")
-        .sql("       cxp_monto_pagado = " +
-             db::roundedToScale("transacciones_cxp", "cxp_monto_pagado",
-                                "coalesce(cxp_monto_pagado, 0) + :pagado"))
+    q.sql("update transacciones_cxp set " +
+          db::movedByScaled("transacciones_cxp", "cxp_balance", "+ :cambio") + ", " +
+          db::movedByScaled("transacciones_cxp", "cxp_monto_pagado", "+ :pagado"))
         .bind("cambio", cambio)
         .bind("pagado", pagado);
     condicionFila(q, fila);

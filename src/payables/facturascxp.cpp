@@ -81,8 +81,8 @@ QList<ContableFacturaCxp> RepartirContablesFacturaCxp(const QList<ContableFactur
         total.debitos += cuadre::Centavos(l.debito);
         total.creditos += cuadre::Centavos(l.credito);
     }
-    const bool cadaUna =
-        std::all_of(tecleadas.cbegin(), tecleadas.cend(), [](const cuadre::Suma& s) { return s.cuadra(); });
+    const bool cadaUna = std::all_of(tecleadas.cbegin(), tecleadas.cend(),
+                                     [](const cuadre::Suma& s) { return s.cuadra(); });
     if (cadaUna || !total.cuadra()) return contables;
 
     // The locations that owe instalments, in their order, each with what it owes in cents.

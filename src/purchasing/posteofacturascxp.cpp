@@ -59,8 +59,11 @@ void escribirContables(db::Connection& c, const QString& tdo, qint64 fcp)
     }
     cuadre::Columnas columnas;
     columnas.localidad = QStringLiteral("loc_destino");
-    if (const auto loc = cuadre::LocalidadDescuadrada(filas, columnas))
-        throw RechazoProceso(kFcpNoBalanceado + (loc->isEmpty() ? QString() : " Localidad: " + *loc));
+    try {
+        cuadre::Exigir(filas, kFcpNoBalanceado, columnas);
+    } catch (const Rechazo& e) {
+        throw RechazoProceso(e.text());
+    }
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         const ContableFacturaCxp& l = lineas[i];
         db::Query q(c);
@@ -212,13 +215,9 @@ void AgregarCostosFacturaCxp(db::Connection& c, const QString& tdo_codigo, qint6
         const double porUnidad = r.dbl("total") / cantidad;
         db::Query u(c);
         u.sql("update articulos_almacen")
-            .sql("   set ara_costo_promedio = " +
-                 db::roundedToScale("articulos_almacen", "ara_costo_promedio",
-                                    "coalesce(ara_costo_promedio, 0) + :costo") +
-                 ",")
-            .sql("       ara_ultimo_costo = " +
-                 db::roundedToScale("articulos_almacen", "ara_ultimo_costo",
-                                    "coalesce(ara_ultimo_costo, 0) + :costo"))
+            .sql("   set " +
+                 db::movedByScaled("articulos_almacen", "ara_costo_promedio", "+ :costo") + ", " +
+                 db::movedByScaled("articulos_almacen", "ara_ultimo_costo", "+ :costo"))
             .sql(" where cia_codigo = :cia and art_codigo = :art")
             .bind("costo", porUnidad)
             .bind("cia", gs_cia_codigo)

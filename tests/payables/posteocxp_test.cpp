@@ -269,7 +269,8 @@ TEST_P(PosteoCxp_, AnInstalmentPaidInFullHoldsExactlyZero)
     EXPECT_EQ(balance("CO", 1, 1), 666.67);
     ASSERT_EQ(actualizar("PA", 2).error, "");
     EXPECT_EQ(balance("CO", 1, 1), 0.0);
-    db::Query p(c(), "select cxp_monto_pagado from transacciones_cxp where cxp_item = 1");
+    db::Query p(c(), "select cxp_monto_pagado from transacciones_cxp"
+                     " where tdo_codigo = 'CO' and cxp_item = 1");
     p.open();
     EXPECT_EQ(p.dbl("cxp_monto_pagado"), 1000.0);
     EXPECT_EQ(abiertas(), QStringList{"CO-1-02"});
@@ -279,7 +280,8 @@ TEST_P(PosteoCxp_, AnInstalmentPaidInFullHoldsExactlyZero)
     EXPECT_EQ(balance("CO", 1, 1), 1000.0);
     EXPECT_EQ(abiertas(), (QStringList{"CO-1-01", "CO-1-02"}));
 
-    ejecutar("update transacciones_cxp set cxp_balance = 0.00000000000011 where cxp_item = 2");
+    ejecutar("update transacciones_cxp set cxp_balance = 0.00000000000011"
+             " where tdo_codigo = 'CO' and cxp_item = 2");
     EXPECT_EQ(abiertas(), QStringList{"CO-1-01"});
 }
 

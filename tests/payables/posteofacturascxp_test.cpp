@@ -138,7 +138,8 @@ TEST_P(PosteoFacturasCxp, AnInvoiceOwedByTwoLocationsBalancesInEach)
     for (const char* cat : {"I", "O"})
         prueba::insertarFila(c(), "catalogo_cuentas",
                              {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                              {"cat_descripcion", QString(QString("CUENTA ") + cat)}, {"cat_tipo", "D"}});
+                              {"cat_descripcion", QString(QString("CUENTA ") + cat)},
+                              {"cat_tipo", "D"}});
     FacturaCxp f = factura("FG", {});
     f.montos = {1000, 180, 0, 54.57, 0, 0};
     f.cuotas = {{"1", QDate(2026, 3, 31), 493.92, "01"}, {"2", QDate(2026, 4, 30), 740.65, "02"}};
@@ -148,9 +149,10 @@ TEST_P(PosteoFacturasCxp, AnInvoiceOwedByTwoLocationsBalancesInEach)
     const qint64 n = grabada(f);
 
     using Linea = std::tuple<QString, QString, double, double>;
-    const QList<Linea> esperadas = {
-        {"01", "E", 400.08, 0}, {"01", "I", 72.01, 0}, {"01", "O", 21.83, 0}, {"01", "S", 0, 493.92},
-        {"02", "E", 599.92, 0}, {"02", "I", 107.99, 0}, {"02", "O", 32.74, 0}, {"02", "S", 0, 740.65}};
+    const QList<Linea> esperadas = {{"01", "E", 400.08, 0}, {"01", "I", 72.01, 0},
+                                    {"01", "O", 21.83, 0},  {"01", "S", 0, 493.92},
+                                    {"02", "E", 599.92, 0}, {"02", "I", 107.99, 0},
+                                    {"02", "O", 32.74, 0},  {"02", "S", 0, 740.65}};
     const auto lineas = [&](const QString& tabla, const QString& loc) {
         db::Query q(c());
         q.sql("select " + loc + " as loc, cat_codigo, tdc_debito, tdc_credito from " + tabla)
@@ -198,7 +200,8 @@ TEST_P(PosteoFacturasCxp, AnInvoiceOwedByTwoLocationsBalancesInEach)
     EXPECT_EQ(entradas[0].dbl("dig_total_credito"), 493.92);
     EXPECT_EQ(entradas[1].dbl("dig_total_credito"), 740.65);
     for (const db::Row& e : entradas)
-        EXPECT_EQ(e.dbl("dig_total_debito"), e.dbl("dig_total_credito")) << e.str("loc_codigo").toStdString();
+        EXPECT_EQ(e.dbl("dig_total_debito"), e.dbl("dig_total_credito"))
+            << e.str("loc_codigo").toStdString();
 }
 
 // A document an older version saved with a detail that balances only as a whole is spread as
@@ -232,7 +235,8 @@ TEST_P(PosteoFacturasCxp, AnUnbalancedDetailIsRefusedNamingTheLocation)
     ASSERT_EQ(ActualizarFacturaCxp(c(), "FS", vieja), PosteoCxp::Actualizado);
     for (const char* loc : {"01", "02"}) {
         db::Query q(c());
-        q.sql("select sum(tdc_debito) as d, sum(tdc_credito) as h from transacciones_cxp_det_contable")
+        q.sql("select sum(tdc_debito) as d, sum(tdc_credito) as h")
+            .sql("  from transacciones_cxp_det_contable")
             .sql(" where loc_codigo = :loc")
             .bind("loc", QString(loc))
             .open();
@@ -458,6 +462,63 @@ TEST_P(PosteoFacturasCxp, TheEntryScreenComputesSavesAndPrints)
     EXPECT_EQ((*mensajes)->last(), kFcpActualizada);
     EXPECT_FALSE(p.btnGrabar->isEnabled());
     EXPECT_EQ(p.editsuplidor->text(), "SUPLIDOR");
+}
+
+// The entry screen shows, once saved, the accounting lines as stored: the expense and taxes
+// typed once spread over the two locations that owe the instalments.
+TEST_P(PosteoFacturasCxp, TheEntryScreenShowsTheDetailAsStored)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "I"},
+                          {"cat_descripcion", "ITBIS"}, {"cat_tipo", "D"}});
+    auto& p = abrir<TFProFacturascxp>();
+    p.edittdo_codigo->setText("FS");
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    p.editsup_codigo->setText("S1");
+    ui::guarded([&] { p.editsup_codigoExit(); });
+    p.editcpa_codigo->setText("30");
+    p.editfcc_fecha->setDate(QDate(2026, 3, 1));
+    p.editfcp_monto_bruto->setText("1,000");
+    p.editfcp_monto_itbis->setText("234.57");
+    p.editfcc_cantidad_cuotas->setText("2");
+    p.GetTotal();
+    using F = TFProFacturascxp;
+    p.sgDetalle->setCells(F::cMonto, 0, "493.92");
+    p.sgDetalle->setCells(F::cLocalidad, 0, "01");
+    p.sgDetalle->setCells(F::cMonto, 1, "740.65");
+    p.sgDetalle->setCells(F::cLocalidad, 1, "02");
+    const QList<QStringList> tecleadas = {{"01", "E", "1,000.00", ""},
+                                         {"01", "I", "234.57", ""},
+                                         {"01", "S", "", "493.92"},
+                                         {"02", "S", "", "740.65"}};
+    p.sgDetalleContable->setRowCount(static_cast<int>(tecleadas.size()) + 1);
+    for (int r = 0; r < tecleadas.size(); ++r) {
+        p.sgDetalleContable->setCells(F::kLocalidad, r, tecleadas[r][0]);
+        p.sgDetalleContable->setCells(F::kCuenta, r, tecleadas[r][1]);
+        p.sgDetalleContable->setCells(F::kDebito, r, tecleadas[r][2]);
+        p.sgDetalleContable->setCells(F::kCredito, r, tecleadas[r][3]);
+    }
+    (*mensajes)->setFallback(true);
+    p.btnGrabar->click();
+    ASSERT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+
+    // 493.92 / 1,234.57 of the expense and of the ITBIS at 01, the rest at 02.
+    QList<QStringList> mostradas;
+    for (int r = 0; r < p.sgDetalleContable->rowCount(); ++r)
+        if (!p.sgDetalleContable->cells(F::kCuenta, r).isEmpty())
+            mostradas << QStringList{p.sgDetalleContable->cells(F::kLocalidad, r),
+                                     p.sgDetalleContable->cells(F::kCuenta, r),
+                                     p.sgDetalleContable->cells(F::kDebito, r),
+                                     p.sgDetalleContable->cells(F::kCredito, r)};
+    const QList<QStringList> esperadas = {{"01", "E", "400.07", "0.00"},
+                                          {"01", "I", "93.85", "0.00"},
+                                          {"01", "S", "0.00", "493.92"},
+                                          {"02", "E", "599.93", "0.00"},
+                                          {"02", "I", "140.72", "0.00"},
+                                          {"02", "S", "0.00", "740.65"}};
+    EXPECT_EQ(mostradas, esperadas);
+    EXPECT_EQ(p.lblDebito->text(), "1,234.57");
+    EXPECT_EQ(contar("factura_cxp_detalle_contable"), 6);
 }
 
 }  // namespace

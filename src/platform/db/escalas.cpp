@@ -277,6 +277,11 @@ QString roundedToScale(const QString& table, const QString& column, const QStrin
     return "round(cast((" + expression + ") as numeric), " + QString::number(scale) + ")";
 }
 
+QString movedByScaled(const QString& table, const QString& column, const QString& change)
+{
+    return column + " = " + roundedToScale(table, column, "coalesce(" + column + ", 0) " + change);
+}
+
 QVariant valueAtScale(const QVariant& value, int scale)
 {
     if (scale < 0 || value.isNull()) return value;
