@@ -8,6 +8,7 @@
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "fiscal/ncf.h"
+#include "payables/cxp_filas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -449,7 +450,7 @@ QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QStr
         .sql("  from transacciones_cxp x join tipos_documentos d")
         .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.sup_codigo = :sup and x.cxp_estado = 'A'")
-        .sql("   and d.tdo_debito_credito = 'D' and x.cxp_balance > 0")
+        .sql("   and d.tdo_debito_credito = 'D' and " + CondicionCxpConBalance("x"))
         .sql(" order by x.loc_codigo, x.tdo_codigo, x.cxp_fecha, x.cxp_codigo, x.cxp_item")
         .bind("cia", ciaDe(cia_codigo))
         .bind("sup", sup_codigo.trimmed())

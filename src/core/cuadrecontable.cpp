@@ -1,7 +1,10 @@
 #include "core/cuadrecontable.h"
 
+#include <QHash>
+#include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/context/errores.h"
 #include "platform/ui/numeros.h"
@@ -116,9 +119,38 @@ void Exigir(const Suma& s, const QString& mensaje)
     if (!s.cuadra()) throw Rechazo(mensaje);
 }
 
+namespace {
+
+// The location of the first lines that do not balance, in their order; nullopt when every
+// location balances (the whole lines, as location "", when c names no location column).
+std::optional<QString> LocalidadDescuadrada(const QList<CamposFila>& filas, const Columnas& c)
+{
+    if (c.localidad.isEmpty()) {
+        if (Sumar(filas, c).cuadra()) return std::nullopt;
+        return QString();
+    }
+    QStringList orden;
+    QHash<QString, Suma> sumas;
+    for (const CamposFila& f : filas) {
+        const int i = columna(f, c.localidad);
+        const QString loc = i < 0 ? QString() : f.at(i).second.toString().trimmed();
+        if (!sumas.contains(loc)) orden << loc;
+        Suma& s = sumas[loc];
+        s.debitos += Centavos(valor(f, c.debito));
+        s.creditos += Centavos(valor(f, c.credito));
+    }
+    for (const QString& loc : orden)
+        if (!sumas.value(loc).cuadra()) return loc;
+    return std::nullopt;
+}
+
+}  // namespace
+
 void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c)
 {
-    Exigir(Sumar(filas, c), mensaje);
+    const auto loc = LocalidadDescuadrada(filas, c);
+    if (!loc) return;
+    throw Rechazo(loc->isEmpty() ? mensaje : mensaje + " Localidad: " + *loc);
 }
 
 }  // namespace cuadre

@@ -20,6 +20,9 @@ struct Columna {
     QString porDefecto;  // SQL literal, empty for none
     // The database numbers the column on insert (see Tabla::autonumerico).
     bool autonumerico = false;
+    // Decimals a value is rounded to before it is bound, for a column whose type carries none
+    // (a float column holding amounts); -1: none (see Tabla::decimales).
+    int escala = -1;
 };
 
 struct Indice {
@@ -33,6 +36,10 @@ public:
     explicit Tabla(QString nombre) : nombre_(std::move(nombre)) {}
     Tabla& col(const QString& nombre, const QString& tipo, bool noNulo = false,
                const QString& porDefecto = {});
+    // The column just declared keeps its type but is bound at this many decimals, as a
+    // numeric(p,s) column is: two for amounts, four for rates, unit prices and unit costs. For
+    // the float columns of older tables, so both engines store the same figure.
+    Tabla& decimales(int escala);
     Tabla& pk(const QStringList& columnas);
     // The six columns of who added and who last changed a row, and when: usr_codigo_add,
     // fecha_add, hora_add, usr_codigo_mod, fecha_mod, hora_mod.
@@ -57,6 +64,7 @@ public:
 private:
     QString nombre_;
     std::deque<Columna> columnas_;
+    qsizetype ultima_ = -1;  // the column col() declared last
     QStringList clave_;
     std::deque<Indice> indices_;
     QStringList contiene_;

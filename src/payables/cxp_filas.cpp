@@ -4,6 +4,7 @@
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "payables/cxp_reglas.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -32,9 +33,11 @@ void condicionFila(db::Query& q, const FilaReferenciadaCxp& fila)
 bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio,
                      double pagado)
 {
+    // Added and rounded by the engine, so a document paid in full holds exactly 0 on both.
     db::Query q(c);
-    q.sql("update transacciones_cxp set cxp_balance = coalesce(cxp_balance, 0) + :cambio,")
-        .sql("       cxp_monto_pagado = coalesce(cxp_monto_pagado, 0) + :pagado")
+    q.sql("update transacciones_cxp set " +
+          db::movedByScaled("transacciones_cxp", "cxp_balance", "+ :cambio") + ", " +
+          db::movedByScaled("transacciones_cxp", "cxp_monto_pagado", "+ :pagado"))
         .bind("cambio", cambio)
         .bind("pagado", pagado);
     condicionFila(q, fila);
@@ -48,6 +51,11 @@ double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila)
     condicionFila(q, fila);
     q.open();
     return q.isEmpty() ? 0 : q.dbl("balance");
+}
+
+QString CondicionCxpConBalance(const QString& alias)
+{
+    return alias + ".cxp_balance >= 0.005";
 }
 
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<CuotaCxp>& cuotas)

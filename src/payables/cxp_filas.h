@@ -28,6 +28,9 @@ bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double 
                      double pagado = 0);
 // The row's balance (0 when it is missing).
 double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
+// SQL condition: the row under the alias still owes at least a cent. Balances compare in cents:
+// one an older engine sum left a binary hair above zero (1.1e-13) is paid.
+QString CondicionCxpConBalance(const QString& alias);
 
 // A posted debt document: one row per instalment, born "A" with its balance equal to its amount.
 struct DocumentoCxp {

@@ -8,6 +8,7 @@
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "fiscal/ncf.h"
+#include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
 #include "payables/posteotransaccionescxp.h"
 #include "platform/db/connection.h"
@@ -314,7 +315,7 @@ QList<ReferenciaCxp> DocumentosPendientesCxp(db::Connection& c, const QString& s
         .sql("                           and tdo.tdo_codigo = cxp.tdo_codigo")
         .sql(" where cxp.cia_codigo = :cia and cxp.loc_codigo = :loc")
         .sql("   and cxp.sup_codigo = :sup")
-        .sql("   and cxp.cxp_balance > 0")
+        .sql("   and " + CondicionCxpConBalance("cxp"))
         .sql("   and tdo.tdo_debito_credito = 'D'")
         .sql("   and tdo.tdo_afecta_cxp = 'S'")
         .sql(" order by cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item")

@@ -125,7 +125,8 @@ struct ReferenciaCxp {
     QString ncf;
 };
 
-// The supplier's documents still owed: balance above zero, of debit types that affect payables.
+// The supplier's documents still owed: a balance of a cent or more, of debit types that affect
+// payables.
 QList<ReferenciaCxp> DocumentosPendientesCxp(db::Connection& c, const QString& sup_codigo);
 
 // The referenced type typed in a line: empty when usable, else the refusal.

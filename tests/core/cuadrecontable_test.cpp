@@ -82,6 +82,47 @@ TEST(CuadreContable, ARealDifferenceIsNeverMovedAndIsRefused)
     EXPECT_DOUBLE_EQ(debito(fuera[0]), 1.00);
 }
 
+// Lines that carry their own location balance in each: a detail whole in total but not per
+// location is refused naming the first location that does not balance.
+TEST(CuadreContable, LinesWithALocationBalanceInEach)
+{
+    const auto en = [](const char* loc, double debito, double credito) {
+        CamposFila f = linea(debito, credito);
+        f.append({"loc_destino", QString(loc)});
+        return f;
+    };
+    cuadre::Columnas porLocalidad;
+    porLocalidad.localidad = "loc_destino";
+    const QString texto = "Debitos y Creditos no Balanceados en el detalle contable.";
+    struct Caso {
+        const char* nombre;
+        QList<CamposFila> filas;
+        QString refusal;  // empty: accepted
+    };
+    const QList<Caso> casos = {
+        {"each balances", {en("01", 529.11, 0), en("01", 0, 529.11), en("02", 705.46, 0),
+                           en("02", 0, 705.46)}, {}},
+        {"whole only", {en("01", 1234.57, 0), en("01", 0, 529.11), en("02", 0, 705.46)},
+         texto + " Localidad: 01"},
+        {"second location a cent off", {en("01", 10.10, 0), en("01", 0, 10.10), en("02", 3.34, 0),
+                                        en("02", 0, 3.33)},
+         texto + " Localidad: 02"},
+        {"a line without a location is apart", {linea(5, 0), en("01", 0, 5)}, texto},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QString refusal;
+        try {
+            cuadre::Exigir(k.filas, texto, porLocalidad);
+        } catch (const Rechazo& r) {
+            refusal = r.text();
+        }
+        EXPECT_EQ(refusal, k.refusal);
+    }
+    // Without a location column the whole is what counts.
+    EXPECT_NO_THROW(cuadre::Exigir(casos[1].filas, texto));
+}
+
 TEST(CuadreContable, RandomConversionsAlwaysBalance)
 {
     // A seeded run of details of a few lines at rates with cents.

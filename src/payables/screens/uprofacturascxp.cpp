@@ -508,6 +508,28 @@ void TFProFacturascxp::enfocar(CampoFacturaCxp campo)
     }
 }
 
+void TFProFacturascxp::mostrarContables(const QList<ContableFacturaCxp>& contables)
+{
+    {
+        const QSignalBlocker sb(sgDetalleContable);
+        InicializarGrid(sgDetalleContable, 0);
+        sgDetalleContable->setRowCount(static_cast<int>(contables.size()) + 1);
+        int row = 0;
+        for (const ContableFacturaCxp& l : contables) {
+            QString descripcion;
+            ValidarCuentaLineaCxp(Conexion(), l.cat_codigo, descripcion);
+            sgDetalleContable->setCells(kLocalidad, row, l.loc_destino);
+            sgDetalleContable->setCells(kCuenta, row, l.cat_codigo);
+            sgDetalleContable->setCells(kDescripcion, row, descripcion);
+            sgDetalleContable->setCells(kCentro, row, l.cco_codigo);
+            sgDetalleContable->setCells(kDebito, row, num::formatearMonto(l.debito));
+            sgDetalleContable->setCells(kCredito, row, num::formatearMonto(l.credito));
+            ++row;
+        }
+    }
+    recalcularContable();
+}
+
 void TFProFacturascxp::btnGrabarClick()
 {
     FacturaCxp f = factura();
@@ -532,6 +554,12 @@ void TFProFacturascxp::btnGrabarClick()
             sgDetalle->setCells(cDescLocalidad, row, LocalidadFacturaCxp(Conexion(), gs_loc_codigo).value_or(QString()));
         }
     }
+    // The accounting lines as stored: spread over the locations owing instalments when they
+    // balanced only as a whole.
+    QList<ContableFacturaCxp> contables = RepartirContablesFacturaCxp(f.contables, f.cuotas);
+    for (ContableFacturaCxp& l : contables)
+        if (l.loc_destino.trimmed().isEmpty()) l.loc_destino = gs_loc_codigo;
+    mostrarContables(contables);
     ui::informar("Proceso Terminado Satisfactoriamente.");
     Q_EMIT documentoGrabado(f.numero);
 }
@@ -607,24 +635,7 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
                             LocalidadFacturaCxp(Conexion(), k.loc_destino).value_or(QString()));
         ++row;
     }
-    {
-        const QSignalBlocker sb(sgDetalleContable);
-        InicializarGrid(sgDetalleContable, 0);
-        sgDetalleContable->setRowCount(static_cast<int>(f.contables.size()) + 1);
-        row = 0;
-        for (const ContableFacturaCxp& l : f.contables) {
-            QString descripcion;
-            ValidarCuentaLineaCxp(Conexion(), l.cat_codigo, descripcion);
-            sgDetalleContable->setCells(kLocalidad, row, l.loc_destino);
-            sgDetalleContable->setCells(kCuenta, row, l.cat_codigo);
-            sgDetalleContable->setCells(kDescripcion, row, descripcion);
-            sgDetalleContable->setCells(kCentro, row, l.cco_codigo);
-            sgDetalleContable->setCells(kDebito, row, num::formatearMonto(l.debito));
-            sgDetalleContable->setCells(kCredito, row, num::formatearMonto(l.credito));
-            ++row;
-        }
-    }
-    recalcularContable();
+    mostrarContables(f.contables);
     InicializarGrid(sgDetallea, 0);
     sgDetallea->setRowCount(static_cast<int>(f.articulos.size()) + 1);
     row = 0;
