@@ -3,6 +3,7 @@
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/itbis.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -11,11 +12,12 @@
 
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
-    // In cents, the amount exactly the sum of its parts, as the reception's lines.
-    const double monto = cuadre::Parte(l.cantidad * l.costo);
-    if (l.itbis > 0) l.itbis = cuadre::Parte(gr_cia_itbis / 100 * monto);
+    // The one line rule, without discount; the tax at the company's rate on a taxed line.
+    const itbis::Importe i =
+        itbis::CalcularImporte(l.cantidad, l.costo, 0, l.itbis > 0 ? gr_cia_itbis : 0, false);
+    l.itbis = i.impuesto;
     l.descuento = 0;
-    l.importe = cuadre::Monto(cuadre::Centavos(monto) + cuadre::Centavos(l.itbis));
+    l.importe = i.neto;
 }
 
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
@@ -70,17 +72,16 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
         return DetalleContableRecepcion(cx, k, true);
     };
 
-    double bruto = 0, descuento = 0, itbis = 0, neto = 0;
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo_codigo.trimmed();
     doc.numero = d.numero;
-    for (const LineaDevolucionCompra& l : d.lineas) {
+    itbis::SumaLineas suma;
+    for (LineaDevolucionCompra l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double total = cuadre::Parte(l.cantidad * l.costo);
-        bruto += total;
-        descuento += l.descuento;
-        itbis += l.itbis;
-        neto += l.importe;
+        // The save works the line out by the rule too: what it stores is what the header adds.
+        CalcularLineaDevolucion(l);
+        const double total = cuadre::Monto(cuadre::Centavos(l.importe) - cuadre::Centavos(l.itbis));
+        suma.agregar(itbis::ImporteDe(total, 0, total, l.itbis, l.importe));
         doc.lineas << CamposFila{{"dti_fecha", d.fecha},
                                  {"alm_codigo", d.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
@@ -94,6 +95,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"dti_costo_neto", l.importe},
                                  {"dti_estado", "P"}};
     }
+    const itbis::Totales t = suma.totales();
     doc.encabezado = {{"tri_fecha", d.fecha},
                       {"tri_referencia", d.referencia.trimmed()},
                       {"tri_concepto", d.concepto},
@@ -103,10 +105,10 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                       {"alm_codigo", d.alm_codigo.trimmed()},
                       {"sup_codigo", d.sup_codigo.trimmed()},
                       {"cpa_codigo", d.cpa_codigo.trimmed()},
-                      {"tri_costo_bruto", bruto},
-                      {"tri_total_descuento", descuento},
-                      {"tri_total_itbis", itbis},
-                      {"tri_costo_neto", neto},
+                      {"tri_costo_bruto", t.bruto},
+                      {"tri_total_descuento", t.descuento},
+                      {"tri_total_itbis", t.impuesto},
+                      {"tri_costo_neto", t.neto},
                       {"tri_estado", "P"}};
     doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
     g.completarEncabezado = [&](db::Connection&, const ClaveDocumento&, bool, CamposFila& h) {

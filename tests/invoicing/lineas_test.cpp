@@ -50,7 +50,7 @@ TEST(ItbisLinea, TableOfLines)
         const itbis::Linea l = itbis::CalcularLinea(k.c, k.gravado, k.cantidad, k.precio, k.descuento);
         EXPECT_NEAR(l.precioNeto, k.neto, 1e-9);
         EXPECT_DOUBLE_EQ(l.impuesto, k.impuesto);
-        EXPECT_DOUBLE_EQ(l.total, k.total);
+        EXPECT_DOUBLE_EQ(l.neto, k.total);
     }
 }
 

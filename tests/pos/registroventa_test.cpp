@@ -141,8 +141,8 @@ TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
 }
 
 // Prices shown with tax under NCF class 14: the shown price is kept and the tax comes out of it
-// once; the class only decides whether tax is charged, so a class changed between the entry and
-// the save still gives the right amounts.
+// once; the class only decides whether tax is charged. A class changed between the entry and the
+// save gives another total: the save refuses it with the new total, which the next save stores.
 TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
 {
     ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 59.99 where art_codigo = 'A2'");
@@ -165,7 +165,7 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
     EXPECT_DOUBLE_EQ(a1.precio, 10.15);
     EXPECT_DOUBLE_EQ(a1.neto, 25.81);
     LineaPvta conItbis = a1;
-    CalcularLineaPvta(conItbis, uno, true);
+    CalcularLineaPvta(conItbis, uno);
     EXPECT_DOUBLE_EQ(conItbis.impuesto, 4.64);
     EXPECT_DOUBLE_EQ(conItbis.neto, 30.45);
 
@@ -174,10 +174,12 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
         LineaPvta linea;
         CondicionesPvta alGrabar;
         double precioItbis, precio, impuesto, neto;
+        bool cambia;  // the save finds another total than the one entered
     };
     const Caso casos[] = {
-        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84},
-        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45},
+        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84, false},
+        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45,
+         true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -187,6 +189,17 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
         v.lineas = {caso.linea};
         v.totales = SumarTotalesPvta(v.lineas);
         g.itbis = caso.alGrabar;
+        if (caso.cambia) {
+            (*mensajes)->clear();
+            const ResultadoGrabacion r = GrabarVentaPvta(c(), v, g);
+            EXPECT_FALSE(r.grabada);
+            EXPECT_TRUE(r.totalCambiado);
+            EXPECT_TRUE((*mensajes)->contains(
+                "El total de la venta cambió a 30.45. Verifique los pagos antes de grabar."))
+                << mensajesTexto().toStdString();
+            EXPECT_DOUBLE_EQ(v.totales.neto, caso.neto) << "the new total, for the window";
+            EXPECT_EQ(v.fac_codigo, 0);
+        }
         ASSERT_TRUE(GrabarVentaPvta(c(), v, g).grabada) << mensajesTexto().toStdString();
         db::Query d(c(), "select * from facturas_detalle where tdo_codigo = 'FC' and fac_codigo = :f");
         d.bind("f", v.fac_codigo).open();

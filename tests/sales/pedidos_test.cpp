@@ -71,7 +71,7 @@ class Pedidos : public prueba::CotizacionBase {
         pedido::Linea b = lineaDe("A2");
         b.cantidad = 1;
         p.lineas = {a, b, pedido::Linea{}};
-        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, 18, true);
+        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, {18, true});
         p.totales = pedido::SumarTotales(p.lineas);
         return p;
     }
