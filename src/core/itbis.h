@@ -96,6 +96,17 @@ class SumaLineas {
   public:
     void agregar(const Importe& l);
     Totales totales() const;
+    // The sums into a document's own totals (members bruto, descuento, subtotal, impuesto, neto).
+    template <class T>
+    void asignar(T& t) const
+    {
+        const Totales s = totales();
+        t.bruto = s.bruto;
+        t.descuento = s.descuento;
+        t.subtotal = s.subtotal;
+        t.impuesto = s.impuesto;
+        t.neto = s.neto;
+    }
 
   private:
     qint64 bruto_ = 0, descuento_ = 0, subtotal_ = 0, impuesto_ = 0, neto_ = 0;  // cents

@@ -483,12 +483,7 @@ TotalesDevolucion TotalizarDevolucion(const QList<LineaDevolucion>& lineas)
         suma.agregar(l.importe());
         t.costo += l.costo_unitario * l.cantidad;
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     t.costo = num::redondearMonto(t.costo);
     return t;
 }

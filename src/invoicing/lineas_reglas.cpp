@@ -367,12 +367,7 @@ TotalesFactura SumarTotales(const QList<Linea>& lineas)
         suma.agregar(ImporteLinea(l));
         t.costo += l.dfa_cantidad * l.dfa_costo_unitario;
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 

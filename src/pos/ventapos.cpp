@@ -202,12 +202,7 @@ TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas)
         suma.agregar(l.importe());
         t.costo += l.cantidad * l.costo;
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 

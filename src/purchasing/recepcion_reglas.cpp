@@ -92,13 +92,8 @@ TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
         suma.agregar(itbis::ImporteDe(l.total, l.montoDescuento, l.total - l.montoDescuento,
                                       l.montoItbis, l.neto));
     }
-    const itbis::Totales s = suma.totales();
     TotalesRecepcion t;
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 

@@ -61,8 +61,9 @@ Totales SumarTotales(const QList<Linea>& lineas)
 {
     itbis::SumaLineas suma;
     for (const Linea& l : lineas) suma.agregar(l.importe());
-    const itbis::Totales s = suma.totales();
-    return {s.bruto, s.descuento, s.subtotal, s.impuesto, s.neto};
+    Totales t;
+    suma.asignar(t);
+    return t;
 }
 
 double CostoUnitario(db::Connection& c, const db::Row& articulo, const QString& alm_codigo,

@@ -51,12 +51,7 @@ Totales SumarTotales(const QList<Linea>& lineas)
         ++t.items;
         suma.agregar(l.importe());
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 
