@@ -42,7 +42,8 @@ QList<double> MontosCuotas(double restante, int cuotas)
 double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento)
 {
     // The line at its price before interest, by the one line rule: gross less discount.
-    return itbis::CalcularImporte(cantidad, precioSinInteres, porcientoDescuento, 0, false).subtotal;
+    return itbis::CalcularImporte(cantidad, precioSinInteres, porcientoDescuento, 0, false)
+        .subtotal;
 }
 
 PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)

@@ -75,11 +75,13 @@ Linea CalcularLinea(const Condiciones& c, bool articuloGravado, double cantidad,
     const bool grava = c.aplica(articuloGravado);
     if (grava && c.preciosIncluyen) {
         l.precioNeto = SinItbis(precio, c.tasa);
-        static_cast<Importe&>(l) = CalcularImporte(cantidad, precio, porcientoDescuento, c.tasa, true);
+        static_cast<Importe&>(l) =
+            CalcularImporte(cantidad, precio, porcientoDescuento, c.tasa, true);
     } else if (c.preciosIncluyen && c.precioSiempreIncluye && c.localidadNcf && articuloGravado) {
         // Shown with a tax it is not charged: priced without it.
         l.precioNeto = SinItbis(precio, c.tasa);
-        static_cast<Importe&>(l) = CalcularImporte(cantidad, l.precioNeto, porcientoDescuento, 0, false);
+        static_cast<Importe&>(l) =
+            CalcularImporte(cantidad, l.precioNeto, porcientoDescuento, 0, false);
     } else {
         l.precioNeto = precio;
         static_cast<Importe&>(l) =

@@ -462,7 +462,8 @@ QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
                                       double porcientoItbis, bool gravada)
 {
-    return itbis::CalcularImporte(cantidad, precio, pdescuento, gravada ? porcientoItbis : 0, false);
+    return itbis::CalcularImporte(cantidad, precio, pdescuento, gravada ? porcientoItbis : 0,
+                                  false);
 }
 
 itbis::Importe LineaDevolucion::importe() const

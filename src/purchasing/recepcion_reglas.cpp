@@ -60,7 +60,8 @@ void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k)
     c.clientePaga = k.suplidorItbis;
     c.localidadNcf = k.localidadNcf || k.tipoNcf;
     c.preciosIncluyen = k.inclusivo;
-    const itbis::Linea r = itbis::CalcularLinea(c, esS(l.indImpuesto), l.cantidad, l.costo, l.descuento);
+    const itbis::Linea r =
+        itbis::CalcularLinea(c, esS(l.indImpuesto), l.cantidad, l.costo, l.descuento);
     // The line rule's figures, gross and discount before the tax: the supplier's payable and
     // the reception's accounting both add up to the net. The unit cost keeps its own decimals.
     l.total = r.brutoSinItbis();

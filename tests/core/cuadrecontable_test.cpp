@@ -51,7 +51,8 @@ TEST(CuadreContable, AnAmountSharedOutByWeightsAddsUpToIt)
         {"10.00 in six", 10, {1, 1, 1, 1, 1, 1}, {1.65, 1.67, 1.67, 1.67, 1.67, 1.67}},
         // 999.99 over 10 x 101.333, 7 x 49.999 and 3 x 0.5: 742.46 + 256.44 + 1.10 would make
         // 1,000.00; the largest gives the cent back.
-        {"landed costs that do not divide", 999.99, {1013.33, 349.993, 1.5}, {742.45, 256.44, 1.10}},
+        {"landed costs that do not divide", 999.99, {1013.33, 349.993, 1.5},
+         {742.45, 256.44, 1.10}},
         {"no weight: the first takes it all", 12.34, {0, 0}, {12.34, 0}},
         {"no lines", 12.34, {}, {}},
     };

@@ -80,9 +80,11 @@ TEST(ItbisLinea, TheLineRuleInCents)
         {"3 x 12.95 with the tax in it, 10 % off", 3, 12.95, 10, 18, true, 38.85, 3.89, 29.63, 5.33,
          34.96, 32.93, 3.30},
         // 2.5 x 3.333 is 8.3325; 16 % of 8.33 is 1.3328.
-        {"a fractional quantity at 16 %", 2.5, 3.333, 0, 16, false, 8.33, 0, 8.33, 1.33, 9.66, 8.33, 0},
+        {"a fractional quantity at 16 %", 2.5, 3.333, 0, 16, false, 8.33, 0, 8.33, 1.33, 9.66, 8.33,
+         0},
         {"no tax: the price is the amount", 1, 118, 0, 0, true, 118, 0, 118, 0, 118, 118, 0},
-        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, 0.13, 0, 0.13, 0, 0.13, 0.13, 0},
+        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, 0.13, 0, 0.13, 0, 0.13, 0.13,
+         0},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);

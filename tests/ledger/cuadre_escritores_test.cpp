@@ -243,7 +243,8 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
          11.32},
         // 341.40 less 25.61 (7.5 % is 25.605) is 315.79, taxed 56.84 (56.8422).
         {"4 x 85.35, 7.5 % off, ITBIS 18 %",
-         {.lineas = {L{.art = "A2", .cantidad = 4, .precio = 85.35, .pdescuento = 7.5, .costo = 40}}},
+         {.lineas = {L{.art = "A2", .cantidad = 4, .precio = 85.35, .pdescuento = 7.5,
+                       .costo = 40}}},
          {"341.40/25.61/315.79/56.84/372.63"},
          372.63},
         // The shown price holds the tax: 12.95 less 1.30 (1.295) is 11.65, of which 18/118 is

@@ -90,6 +90,22 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
         else
             t->setItem(fila, col, new QTableWidgetItem(texto));
     }
+    // "Desglose" accepted with the instalments: the net the plan dialog showed ("" without one).
+    QString planEnCuotas(int cuotas)
+    {
+        w->btnDesgloseClick();
+        TFProFacturasDesglose* d = nullptr;
+        // The one just opened: a dialog of an earlier sale may linger hidden.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TFProFacturasDesglose*>(t); x && x->isVisible()) d = x;
+        if (!d) return {};
+        const QString neto = d->editfac_neto->text();
+        d->editfac_cuotas->setText(QString::number(cuotas));
+        d->editfac_vence_pcuotaExit();
+        d->editfac_dia_pagoExit();
+        d->btnAceptarClick();
+        return neto;
+    }
     void vender(const QString& codigo, const QString& cantidad = {})
     {
         w->editart_codigo->setText(codigo);
@@ -629,16 +645,7 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, DesgloseGivesTheFinancedSaleItsPlan)
         << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas"), 0);
 
-    w->btnDesgloseClick();
-    TFProFacturasDesglose* d = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<TFProFacturasDesglose*>(t)) d = x;
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->editfac_neto->text(), "200.00");
-    d->editfac_cuotas->setText("2");
-    d->editfac_vence_pcuotaExit();
-    d->editfac_dia_pagoExit();
-    d->btnAceptarClick();
+    EXPECT_EQ(planEnCuotas(2), "200.00");
     ASSERT_TRUE(w->plan().has_value()) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(w->plan()->fac_cuotas, 2);
 
@@ -723,16 +730,7 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, TheFinancedPlanIsTheTotalShown)
     w->editdescuento->setText("5");
     vender("A2");
     ASSERT_EQ(w->edittotal->text(), "11.32") << (*mensajes)->texts().join("\n").toStdString();
-    w->btnDesgloseClick();
-    TFProFacturasDesglose* d = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<TFProFacturasDesglose*>(t)) d = x;
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->editfac_neto->text(), "11.32");
-    d->editfac_cuotas->setText("3");
-    d->editfac_vence_pcuotaExit();
-    d->editfac_dia_pagoExit();
-    d->btnAceptarClick();
+    EXPECT_EQ(planEnCuotas(3), "11.32");
     ASSERT_TRUE(w->plan().has_value()) << (*mensajes)->texts().join("\n").toStdString();
     w->btnGrabarClick();
     db::Query p(c(), "select fac_codigo, fac_neto, fac_restante from facturas_desglose "
