@@ -45,6 +45,24 @@ double Resto(double total, std::initializer_list<double> partes)
     return Monto(resto);
 }
 
+QList<double> Repartir(double total, const QList<double>& pesos)
+{
+    QList<double> partes;
+    if (pesos.isEmpty()) return partes;
+    double suma = 0;
+    for (const double p : pesos) suma += p;
+    qsizetype mayor = 0;
+    qint64 resto = Centavos(total);
+    for (qsizetype i = 0; i < pesos.size(); ++i) {
+        const qint64 parte = suma != 0 ? Centavos(total * pesos.at(i) / suma) : 0;
+        partes << Monto(parte);
+        resto -= parte;
+        if (std::abs(pesos.at(i)) > std::abs(pesos.at(mayor))) mayor = i;
+    }
+    partes[mayor] = Monto(Centavos(partes.at(mayor)) + resto);
+    return partes;
+}
+
 Suma Sumar(const QList<CamposFila>& filas, const Columnas& c)
 {
     Suma s;

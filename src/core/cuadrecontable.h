@@ -39,6 +39,10 @@ inline double Parte(double monto)
 }
 // What the rest line takes: the total to the cent less every share to the cent.
 double Resto(double total, std::initializer_list<double> partes);
+// The total shared out in proportion to the weights: every share to the cent and the largest
+// one the rest, so the shares add up to the total exactly. Without any weight the first share
+// takes it all; no weights, no shares.
+QList<double> Repartir(double total, const QList<double>& pesos);
 
 // The debit and credit columns of an accounting-line table, and the column naming each line's
 // location when its lines carry one (a supplier invoice's loc_destino): a detail balances in

@@ -3,6 +3,7 @@
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/itbis.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -11,18 +12,14 @@
 
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
-    // In cents, the amount exactly the sum of its parts, as the reception's lines.
-    const double monto = cuadre::Parte(l.cantidad * l.costo);
+    // The one line rule, without discount, at the line's own rate; a cost that holds the tax
+    // has the tax as its share.
     const double tasa = l.tasaItbis > 0 ? l.tasaItbis : 0;
+    const itbis::Importe i =
+        itbis::CalcularImporte(l.cantidad, l.costo, 0, tasa, l.itbisIncluido && tasa > 0);
+    l.itbis = i.impuesto;
     l.descuento = 0;
-    if (l.itbisIncluido && tasa > 0) {
-        // The cost holds the tax: the amount is what is returned, the tax its share of it.
-        l.itbis = cuadre::Parte(monto * tasa / (100 + tasa));
-        l.importe = monto;
-        return;
-    }
-    l.itbis = cuadre::Parte(tasa / 100 * monto);
-    l.importe = cuadre::Monto(cuadre::Centavos(monto) + cuadre::Centavos(l.itbis));
+    l.importe = i.neto;
 }
 
 double MontoSinItbisDevolucion(const LineaDevolucionCompra& l)
@@ -128,21 +125,20 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
         return DetalleContableRecepcion(cx, k, true);
     };
 
-    double bruto = 0, descuento = 0, itbis = 0, neto = 0;
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo_codigo.trimmed();
     doc.numero = d.numero;
-    for (const LineaDevolucionCompra& l : d.lineas) {
+    itbis::SumaLineas suma;
+    for (LineaDevolucionCompra l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
+        // The save works the line out by the rule too: what it stores is what the header adds.
+        CalcularLineaDevolucion(l);
         const bool incluido = l.itbisIncluido && l.tasaItbis > 0;
         // A cost that holds the tax is kept as typed; the goods are worth the amount without it.
         const double total = MontoSinItbisDevolucion(l);
         const double unitario = incluido ? num::redondear(l.costo / (1 + l.tasaItbis / 100), 4)
                                          : l.costo;
-        bruto += total;
-        descuento += l.descuento;
-        itbis += l.itbis;
-        neto += l.importe;
+        suma.agregar(itbis::ImporteDe(total, 0, total, l.itbis, l.importe));
         doc.lineas << CamposFila{{"dti_fecha", d.fecha},
                                  {"alm_codigo", d.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
@@ -159,6 +155,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"dti_itbis_incluido", incluido ? "S" : "N"},
                                  {"dti_estado", "P"}};
     }
+    const itbis::Totales t = suma.totales();
     doc.encabezado = {{"tri_fecha", d.fecha},
                       {"tri_referencia", d.referencia.trimmed()},
                       {"tri_concepto", d.concepto},
@@ -168,10 +165,10 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                       {"alm_codigo", d.alm_codigo.trimmed()},
                       {"sup_codigo", d.sup_codigo.trimmed()},
                       {"cpa_codigo", d.cpa_codigo.trimmed()},
-                      {"tri_costo_bruto", bruto},
-                      {"tri_total_descuento", descuento},
-                      {"tri_total_itbis", itbis},
-                      {"tri_costo_neto", neto},
+                      {"tri_costo_bruto", t.bruto},
+                      {"tri_total_descuento", t.descuento},
+                      {"tri_total_itbis", t.impuesto},
+                      {"tri_costo_neto", t.neto},
                       {"tri_estado", "P"}};
     doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
     g.completarEncabezado = [&](db::Connection&, const ClaveDocumento&, bool, CamposFila& h) {

@@ -8,6 +8,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/itbis.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
@@ -52,18 +53,22 @@ void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k)
 {
     const bool gravada = k.suplidorItbis && esS(l.indImpuesto);
     if (gravada && !(l.porcientoItbis > 0)) l.porcientoItbis = gr_cia_itbis;
-    const double i = l.porcientoItbis;
     // One rule whichever cell was left: ITBIS is charged on a taxed line when the location or
-    // the document type works with fiscal receipts.
-    const bool cobra = gravada && (k.localidadNcf || k.tipoNcf) && i > 0;
-    const double u = k.inclusivo && cobra ? l.costo / (1 + i / 100) : l.costo;
-    // The amounts in cents, the net exactly their sum: the supplier's payable and the
-    // reception's accounting both add up to it. The unit cost keeps its own decimals.
-    l.total = cuadre::Parte(l.cantidad * u);
-    l.montoDescuento = cuadre::Parte(l.total * l.descuento / 100);
-    l.montoItbis = cobra ? cuadre::Parte((l.total - l.montoDescuento) * i / 100) : 0;
-    l.neto = cuadre::Monto(cuadre::Centavos(l.total) - cuadre::Centavos(l.montoDescuento) +
-                           cuadre::Centavos(l.montoItbis));
+    // the document type works with fiscal receipts; an inclusive supplier's cost holds it then.
+    itbis::Condiciones c;
+    c.tasa = l.porcientoItbis;
+    c.clientePaga = k.suplidorItbis;
+    c.localidadNcf = k.localidadNcf || k.tipoNcf;
+    c.preciosIncluyen = k.inclusivo;
+    const itbis::Linea r =
+        itbis::CalcularLinea(c, esS(l.indImpuesto), l.cantidad, l.costo, l.descuento);
+    // The line rule's figures, gross and discount before the tax: the supplier's payable and
+    // the reception's accounting both add up to the net. The unit cost keeps its own decimals.
+    l.total = r.brutoSinItbis();
+    l.montoDescuento = r.descuentoSinItbis();
+    l.montoItbis = r.impuesto;
+    l.neto = r.neto;
+    const double u = r.precioNeto;
     l.costoUnitario = u - u * l.descuento / 100;
 }
 
@@ -82,20 +87,14 @@ double MargenDePrecio(double precio, double costo)
 
 TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
 {
-    qint64 bruto = 0, descuento = 0, impuesto = 0, neto = 0;
+    itbis::SumaLineas suma;
     for (const LineaRecepcion& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty() || !(l.cantidad > 0) || !(l.costo > 0)) continue;
-        bruto += cuadre::Centavos(l.total);
-        descuento += cuadre::Centavos(l.montoDescuento);
-        impuesto += cuadre::Centavos(l.montoItbis);
-        neto += cuadre::Centavos(l.neto);
+        suma.agregar(itbis::ImporteDe(l.total, l.montoDescuento, l.total - l.montoDescuento,
+                                      l.montoItbis, l.neto));
     }
     TotalesRecepcion t;
-    t.bruto = cuadre::Monto(bruto);
-    t.descuento = cuadre::Monto(descuento);
-    t.subtotal = cuadre::Monto(bruto - descuento);
-    t.impuesto = cuadre::Monto(impuesto);
-    t.neto = cuadre::Monto(neto);
+    suma.asignar(t);
     return t;
 }
 

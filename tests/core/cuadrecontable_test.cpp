@@ -36,6 +36,32 @@ TEST(CuadreContable, SharesOfAnAmountLeaveTheRestToOneLine)
     EXPECT_EQ(cuadre::Centavos(-2.675), -268);
 }
 
+TEST(CuadreContable, AnAmountSharedOutByWeightsAddsUpToIt)
+{
+    struct Caso {
+        const char* nombre;
+        double total;
+        QList<double> pesos;
+        QList<double> partes;
+    };
+    const Caso casos[] = {
+        // 333.333... each: the first of the equal ones takes the cent left.
+        {"1,000.00 in three", 1000, {1, 1, 1}, {333.34, 333.33, 333.33}},
+        // 1.666... each rounds up: 6 x 1.67 would make 10.02.
+        {"10.00 in six", 10, {1, 1, 1, 1, 1, 1}, {1.65, 1.67, 1.67, 1.67, 1.67, 1.67}},
+        // 999.99 over 10 x 101.333, 7 x 49.999 and 3 x 0.5: 742.46 + 256.44 + 1.10 would make
+        // 1,000.00; the largest gives the cent back.
+        {"landed costs that do not divide", 999.99, {1013.33, 349.993, 1.5},
+         {742.45, 256.44, 1.10}},
+        {"no weight: the first takes it all", 12.34, {0, 0}, {12.34, 0}},
+        {"no lines", 12.34, {}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(cuadre::Repartir(k.total, k.pesos), k.partes);
+    }
+}
+
 TEST(CuadreContable, AmountsConvertedAtARateBalanceOnTheRestLine)
 {
     // 100.01 + 200.01 + 300.01 against 600.03 at 58.25: each line rounded alone is one cent

@@ -167,8 +167,29 @@ TotalesFactura TFProFacturas::totalesPantalla() const
 void TFProFacturas::showTotales()
 {
     QList<Linea> ls;
-    // The last row is the one being entered: it is left out.
-    for (int r = 0; r + 1 < sgDetalle->rowCount(); ++r) ls << lineaDeFila(r);
+    const ContextoLineas k = contextoLineas();
+    // The last row is the one being entered: it is left out. Each line's figures by the line
+    // rule, as the save will store them.
+    for (int r = 0; r + 1 < sgDetalle->rowCount(); ++r) {
+        Linea l = lineaDeFila(r);
+        CalcularLineaFactura(l, CondicionesLinea(k, l));
+        ls << l;
+    }
+    escribirTotales(SumarTotales(ls));
+    fijarTotal(tItems, itemsConArticulo());
+}
+
+void TFProFacturas::recalcularImportes()
+{
+    const ContextoLineas k = contextoLineas();
+    QList<Linea> ls;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        if (sgDetalle->cells(cArt, r).trimmed().isEmpty()) continue;
+        Linea l = lineaDeFila(r);
+        CalcularLineaFactura(l, CondicionesLinea(k, l));
+        escribirFila(r, l);
+        ls << l;
+    }
     escribirTotales(SumarTotales(ls));
     fijarTotal(tItems, itemsConArticulo());
 }
@@ -391,7 +412,7 @@ bool TFProFacturas::descuentoExit(int row)
     Linea l = lineaDeFila(row);
     VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
     if (!l.art_codigo.isEmpty()) {
-        CalcularLineaFactura(l, contextoLineas().itbis);
+        CalcularLineaFactura(l, CondicionesLinea(contextoLineas(), l));
         escribirFila(row, l);
     }
     showTotales();

@@ -467,6 +467,11 @@ bool TFProPuntoVenta::grabar(bool imprimir)
     // Every sale is recorded in the point of sale's own location, the working one.
     const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(Conexion(), v, k);
     mostrarPago_ = true;
+    if (r.totalCambiado) {
+        lineas_ = v.lineas;
+        mostrarLineas();
+        mostrarTotales(v.totales);
+    }
     if (!r.grabada) {
         foco_ = r.foco;
         enfocar(r.foco);
@@ -600,8 +605,16 @@ void TFProPuntoVenta::editfac_codigoExit()
     }
     btnGrabar->setEnabled(grabable);
     btnDesglose->setEnabled(grabable && tipoLeido_ && tipo_.afectaPagares);
-    mostrarLineas();
-    mostrarTotales(v->totales);
+    // A sale that may still be saved is worked out again by the line rule, so what is shown is
+    // what its save will store; a posted or rejected one shows what it stored.
+    if (grabable) {
+        for (LineaPvta& l : lineas_) pvta::CalcularLineaPvta(l, condiciones());
+        mostrarLineas();
+        mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    } else {
+        mostrarLineas();
+        mostrarTotales(v->totales);
+    }
     editart_codigo->setFocus();
 }
 

@@ -458,7 +458,7 @@ void Tfpropedidos::descuentoExit(int row)
 void Tfpropedidos::calcularFila(int row)
 {
     pedido::Linea l = lineaDeFila(row);
-    pedido::CalcularLinea(l, gr_cia_itbis, gs_clt_paga_itbis == "S");
+    pedido::CalcularLinea(l, {gr_cia_itbis, gs_clt_paga_itbis == "S"});
     sgDetalle->setCells(cImpuesto, row, num::formatear(l.impuesto, kMonto));
     sgDetalle->setCells(cTotal, row, num::formatear(l.neto, kMonto));
     recalcular();
