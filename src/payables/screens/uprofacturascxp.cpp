@@ -172,7 +172,7 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editfcc_cantidad_cuotas, [this] { editfcc_cantidad_cuotasExit(); });
     presentar = [this](report::Report& r) { report::Preview::run(r, true, this); };
-    resize(1000, 720);
+    resize(1000, 610);
     reiniciarGrids();
     editfcc_fecha->setDate(FechaServidor());
     editusuario->setText(gs_usr_codigo);

@@ -193,7 +193,7 @@ void TFProRecepcionComprasII::iniciar()
     connect(this, &ui::ChildWindow::activated, this, [this] { activar(); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     limpiar();
-    resize(1000, 780);
+    resize(1000, 610);
 }
 
 int TFProRecepcionComprasII::columnaGrid(int columna) const
@@ -600,6 +600,8 @@ void TFProRecepcionComprasII::editord_codigoExit()
         fijar(cArticulo, r, art);
         fijar(cArticuloClic, r, art);
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
+        // The unit the order line was bought in: its cost and quantity are in it.
+        fijar(cUnm, r, l.str("unm_codigo").trimmed());
         fijar(cCantidad, r, num::formatear(l.dbl("dti_cantidad_pendiente"), "#,0.00"));
         fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), report::kMascaraCosto));
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
@@ -740,8 +742,8 @@ void TFProRecepcionComprasII::edittri_referenciaExit()
     if (factura.isEmpty()) return;
     // The older form checks the invoice only once a supplier is there.
     if (antigua_ && editsup_codigo->text().trimmed().isEmpty()) return;
+    // The number stays: it is checked against the supplier's invoices once he is entered.
     if (editsup_codigo->text().trimmed().isEmpty()) {
-        edittri_referencia->clear();
         editsup_codigo->setFocus();
         throw Rechazo(kFaltaSuplidorRecepcion);
     }
