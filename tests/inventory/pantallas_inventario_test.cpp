@@ -83,6 +83,8 @@ TEST_P(PantallasInventario, EveryScreenIsRegisteredNamedInTheMenuAndOpens)
 // shown, or the company went over to automatic numbering meanwhile) is told the code it got.
 TEST_P(PantallasInventario, AnArticleRenumberedAtItsSaveSaysItsCode)
 {
+    prueba::lineaSubLinea(c(), {.lin = "FE", .sbl = "CL", .descripcionLin = "FERRETERIA",
+                                .descripcionSbl = "CLAVOS"});
     ejecutar("update parametros_inv set par_secuencia_articulos = 'M'");
     auto* p = new TFOpeArticulos;
     p->show();
@@ -92,7 +94,9 @@ TEST_P(PantallasInventario, AnArticleRenumberedAtItsSaveSaysItsCode)
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     p->editart_codigo->setText("CEM001");
     p->editart_codigoExit();
-    p->editart_descripcion->setText("CEMENTO GRIS");
+    p->qryArticulos->setValue("art_descripcion", "CEMENTO GRIS");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
     // The company numbers its articles now; the screen learns it when it is activated again.
     ejecutar("update parametros_inv set par_secuencia_articulos = 'A'");
     Q_EMIT p->activated();
@@ -107,7 +111,9 @@ TEST_P(PantallasInventario, AnArticleRenumberedAtItsSaveSaysItsCode)
     // The code shown is taken by another workstation before the save.
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     EXPECT_EQ(p->editart_codigo->text(), "2");
-    p->editart_descripcion->setText("CEMENTO BLANCO");
+    p->qryArticulos->setValue("art_descripcion", "CEMENTO BLANCO");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
     ejecutar("update secuencias set sec_ultimo = 2 where sec_codigo = 'ART'");
     (*mensajes)->clear();
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
@@ -117,7 +123,9 @@ TEST_P(PantallasInventario, AnArticleRenumberedAtItsSaveSaysItsCode)
 
     // Saved with the code it showed: nothing to say.
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
-    p->editart_descripcion->setText("ARENA");
+    p->qryArticulos->setValue("art_descripcion", "ARENA");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
     (*mensajes)->clear();
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
     QApplication::processEvents();

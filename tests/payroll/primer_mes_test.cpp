@@ -522,7 +522,7 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     m.fechaDesde = QDate(2026, 3, 1);
     m.fechaHasta = QDate(2026, 3, 31);
     EXPECT_GT(MayorizarEntradas(c(), m), 0);
-    EXPECT_EQ(contar("diario_general", "dig_estado <> 'A'"), 0);
+    EXPECT_EQ(contar("diario_general", "dig_estado <> 'M'"), 0);
 
     // ---- The statements ----
     const QList<FilaBalanceEstado> balanza =

@@ -579,7 +579,8 @@ TFrepNomina::TFrepNomina(QWidget* parent) : TFRepCriterios("FrepNomina", "Report
     cbSeccion = casillaAlLado("Incluir Seccion", "cbSeccion", false);
     cbSueldoMensual = casilla("Incluir Sueldo Mensual", "cbSueldoMensual", false);
     cbCuentaBanco = casillaAlLado("Incluir Cuenta Banco", "cbCuentaBanco", false);
-    opciones("rgTipoNomina", QString(), {"Nomina Normal", "Nomina de Regalia", "Histórico"}, 0);
+    opciones("rgTipoNomina", QString(), {"Nomina Normal", "Nomina de Regalia", "Histórico"}, 0,
+             2);
     opciones("rgFormaPago", "Forma de Pago", {"Todos", "Electrónico", "Cheque"}, 0);
     opciones("rgFormato", "Formato", {"Vertical", "Horizontal"}, 1);
     opciones("rgOrden", "Orden", {"Codigo", "Nombres", "Apellidos", "Cedula", "Fecha Ingreso"}, 0,

@@ -231,19 +231,24 @@ void TFProRecepcionComprasII::construir()
     ui::Fields f(cabecera());
     agregarTipoNumero(f, "Tipo Documento", antigua_ ? "Número" : "Número Trs.", "edittri_codigo");
     edittri_codigo = editNumero;
+    // Related fields share a row: the whole form fits a 1366x768 window with "Grabar" in sight.
     edittri_fecha = f.date("Fecha", "edittri_fecha");
     edittri_fecha_recepcion =
-        f.date(antigua_ ? "Recepción" : "Fecha Recepción", "edittri_fecha_recepcion");
-    edittri_fecha_vence = f.date(antigua_ ? "Vence" : "Fecha Vence", "edittri_fecha_vence");
-    edittri_referencia = f.edit("No. Factura", "edittri_referencia", {.maxLength = 20});
-    edittri_ncf = f.edit("NCF", "edittri_ncf", {.lookup = true, .upper = true, .maxLength = 19});
+        f.dateBeside(antigua_ ? "Recepción" : "Fecha Recepción", "edittri_fecha_recepcion");
+    edittri_fecha_vence =
+        f.dateBeside(antigua_ ? "Vence" : "Fecha Vence", "edittri_fecha_vence");
+    edittri_referencia =
+        f.edit("No. Factura", "edittri_referencia", {.width = 160, .maxLength = 20});
+    edittri_ncf = f.editBeside("NCF", "edittri_ncf",
+                               {.lookup = true, .upper = true, .width = 170, .maxLength = 19});
     edittdo_codigo_orden = f.edit(antigua_ ? "Documento Referencia" : "Tipo Orden",
                                   "edittdo_codigo_orden",
                                   {.lookup = true, .upper = true, .width = 60});
     editDocumentoOrden = f.beside("editDocumentoOrden", {.readOnly = true, .width = 200});
     editord_codigo =
         f.edit(antigua_ ? "Número" : "No. Orden", "editord_codigo", {.width = 90, .maxLength = 10});
-    editord_fecha = f.date(antigua_ ? "Fecha " : "Fecha Orden", "editord_fecha", {.readOnly = true});
+    editord_fecha =
+        f.dateBeside(antigua_ ? "Fecha " : "Fecha Orden", "editord_fecha", {.readOnly = true});
     editsup_codigo =
         f.edit("Suplidor", "editsup_codigo", {.lookup = true, .upper = true, .width = 90});
     editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 280});
@@ -253,8 +258,8 @@ void TFProRecepcionComprasII::construir()
     editcpa_codigo = f.edit(antigua_ ? "Condición" : "Condición Pago", "editcpa_codigo",
                             {.lookup = true, .upper = true, .width = 60});
     editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
-    editmon_tasa = f.edit(antigua_ ? "Tasa" : "Tasa Cambio", "editmon_tasa",
-                          {.width = 90, .maxLength = 15, .right = true});
+    editmon_tasa = f.editBeside(antigua_ ? "Tasa" : "Tasa Cambio", "editmon_tasa",
+                                {.width = 90, .maxLength = 15, .right = true});
     edittri_margen_venta =
         f.edit("Margen", "edittri_margen_venta", {.width = 90, .maxLength = 10, .right = true});
     mmoConcepto = f.edit("Concepto", "mmoConcepto", {.maxLength = 200});
