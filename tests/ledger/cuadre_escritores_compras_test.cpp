@@ -237,7 +237,7 @@ TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
 TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 {
     const QStringList articulos{"A1", "A2", "A3"};
-    prueba::Recorrer(13706, 12, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52906, 12, [&](prueba::Sorteo& s) {
         const QList<LineaSorteada> ls = s.lineas(4);
         const QString sup = ls.first().incluido ? "S2" : "S1";
         const double tasa = s.una(2) ? 1 : s.tasaCambio();
@@ -372,7 +372,7 @@ TEST_P(CuadreLiquidacion, DrawnLiquidationsAddUpToTheirPayable)
 {
     const QStringList articulos{"A1", "A2", "A3", "A4"};
     qint64 numero = 0;  // a second seed runs on the same database
-    prueba::Recorrer(13709, 15, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52909, 15, [&](prueba::Sorteo& s) {
         const double total = s.monto(100, 500000);
         const QList<double> partes = s.partir(total, s.entero(1, 4));
         prueba::LiquidacionPrueba l{.numero = ++numero, .total = total, .lineas = {}};
@@ -456,7 +456,7 @@ QUIMBO_EN_MOTORES(CuadreFacturaCxp);
 
 TEST_P(CuadreFacturaCxp, DrawnInvoicesOwedByTwoLocationsSavedPostedAndPaid)
 {
-    prueba::Recorrer(13708, 12, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52908, 12, [&](prueba::Sorteo& s) {
         gs_loc_codigo = "01";
         FacturaCxp f = factura("FG", {});
         const qint64 bruto = EnCentavos(s.monto(1, 50000));

@@ -163,7 +163,7 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
 // the payments, the desk and the ledger's cash lines hold.
 TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
 {
-    prueba::Recorrer(13701, 20, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52901, 20, [&](prueba::Sorteo& s) {
         prueba::VentaPvtaPrueba v;
         v.tdo = s.una(2) ? "FD" : "FC";
         const QList<LineaSorteada> ls = s.lineas(4);
@@ -279,7 +279,7 @@ TEST_P(CuadreInicialTarjeta, TheThreeLinesAddUpToTheInitial)
 
 TEST_P(CuadreInicialTarjeta, DrawnInitialPaymentsBalance)
 {
-    prueba::Recorrer(13705, 20, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52905, 20, [&](prueba::Sorteo& s) {
         const double inicial = s.monto(0.01, 471);
         s.anotar(QString("initial %1 by card").arg(inicial, 0, 'f', 2));
         qint64 suma = 0;
@@ -413,7 +413,7 @@ QUIMBO_EN_MOTORES(CuadreFactura);
 
 TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
 {
-    prueba::Recorrer(13702, 15, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
         const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
         const qint64 neto = prueba::Totales(ls).neto;
         QString tdo = s.de(QStringList{"FC", "FR", "FP"});
@@ -449,7 +449,7 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
 // at its own rate. The instalments' split into capital and interest is not checked here.
 TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 {
-    prueba::Recorrer(13703, 10, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52903, 10, [&](prueba::Sorteo& s) {
         QList<LineaSorteada> ls = s.lineas(3);
         const double interes = s.entero(0, 10) / 2.0;
         const int cuotas = s.cuotas();
@@ -543,7 +543,7 @@ QUIMBO_EN_MOTORES(CuadrePedido);
 
 TEST_P(CuadrePedido, DrawnOrdersSavedRecalledAndSavedAgain)
 {
-    prueba::Recorrer(13707, 20, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52907, 20, [&](prueba::Sorteo& s) {
         QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
         int tasa = 18;
         for (LineaSorteada& l : ls) {
@@ -682,7 +682,7 @@ TEST_P(CuadreContadoPorIngreso, PaymentsAtTheirOwnRateAndTheAcceptedDifferenceAr
 TEST_P(CuadreContadoPorIngreso, DrawnCashSalesPaidInTwoCurrencies)
 {
     ejecutar("update articulos_almacen set ara_existencia = 100000");
-    prueba::Recorrer(13704, 15, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52904, 15, [&](prueba::Sorteo& s) {
         const bool transporte = s.una(2);
         const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
         const qint64 neto = prueba::Totales(ls).neto;

@@ -10,7 +10,7 @@
 // the document's place, and a failure prints both with what the row noted of the document, so it
 // can be drawn again or written down as a fixed case.
 //
-//   prueba::Recorrer(13701, 30, [&](prueba::Sorteo& s) {
+//   prueba::Recorrer(52901, 30, [&](prueba::Sorteo& s) {
 //       const QList<prueba::LineaSorteada> ls = s.lineas(4);
 //       s.anotar(prueba::Texto(ls));
 //       ...
