@@ -336,11 +336,12 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
         {"FPROAJUSTESINVENTARIO", {"EN"}},
         {"FProRecepcionInventario", {"CO"}},
         {"FProTransferenciaInventario", {"TR"}},
-        {"FProFacturas", {"FC", "FR"}},
-        {"FProDevoluciones", {"DV"}},
+        {"FProFacturas", {"FC", "FR", "TK"}},
+        {"FProDevoluciones", {"DV", "DVC"}},
         {"FProOrdenesCompras", {}},  // its only type is inactive
-        {"fprotransferenciainventario", {"CO", "DV", "EN", "FC", "FR", "RI", "SA", "TR"}},
-        {"", {"CO", "DV", "EN", "FC", "FR", "RI", "SA", "TR"}},
+        {"fprotransferenciainventario",
+         {"CO", "COT", "DV", "DVC", "EN", "FC", "FR", "NCR", "PED", "RI", "SA", "TK", "TR"}},
+        {"", {"CO", "COT", "DV", "DVC", "EN", "FC", "FR", "NCR", "PED", "RI", "SA", "TK", "TR"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.forma);

@@ -126,7 +126,7 @@ TEST_P(PantallasTipos, GeneralCreaConSusValoresYGuardaLosCodigosDeLasListas)
     auto* p = abrir<TFDefTiposDocumentos>();
     EXPECT_EQ(p->windowTitle(), "Definición de Tipos de Documentos");
     EXPECT_EQ(nav->dataset(), p->tbl_tipos_documentos);
-    EXPECT_EQ(p->tbl_tipos_documentos->count(), 9);
+    EXPECT_EQ(p->tbl_tipos_documentos->count(), 14);
 
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     p->edittdo_codigo->setText("X1");
@@ -368,7 +368,7 @@ TEST_P(PantallasTipos, FacturacionCreditoContadoYCotizacionesConMovimientos)
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
     EXPECT_EQ(gs_forma_activa, "fdefdocumentosfacturacionventas");
-    EXPECT_EQ(recorrido(t), "CV,DV,F0,FC,FR");
+    EXPECT_EQ(recorrido(t), "COT,CV,DV,DVC,F0,FC,FR,PED,TK");
 
     ASSERT_TRUE(irA(t, "FR"));
     EXPECT_EQ(p->cbTipo->currentText(), "Factura Crédito");
@@ -427,7 +427,7 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     auto* p = abrir<TFDefDocumentosCuentasCobrar>();
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
-    EXPECT_EQ(recorrido(t), "RI");
+    EXPECT_EQ(recorrido(t), "NCR,RI");
 
     // Ticked means "post when saved": stored "N".
     nuevoModulo(p, "AV", "Ingreso por Avance");
@@ -453,7 +453,7 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     EXPECT_EQ(columna("tdo_debito_credito", "CG"), "D");
     EXPECT_EQ(columna("tdo_afecta_cxc", "CG"), "S");
     EXPECT_NE(t->str("tdo_codigo"), "CG");
-    EXPECT_EQ(recorrido(t), "AV,RI");
+    EXPECT_EQ(recorrido(t), "NCR,AV,RI");
 
     // A receipt type with documents: warned on edit, kept on delete.
     ASSERT_TRUE(irA(t, "RI"));

@@ -533,15 +533,17 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
 
     struct Caso {
         const char* nombre;
-        const char* antes;
+        QStringList antes;
         const char* despues;
         const char* rechazo;
     };
     const Caso casos[] = {
-        {"the type names no NCF type", "update tipos_documentos set ncf_codigo = null where tdo_codigo = 'DV'",
+        {"the type names no NCF type",
+         {"update tipos_documentos set ncf_codigo = null where tdo_codigo = 'DV'",
+          "update secuencia_documentos_loc set ncf_codigo = null where tdo_codigo = 'DV'"},
          "update tipos_documentos set ncf_codigo = 'B04' where tdo_codigo = 'DV'",
          "Comprobante Fiscal no encontrado."},
-        {"its NCF type has no counter", "delete from clases_documentos where ncf_codigo = 'B04'",
+        {"its NCF type has no counter", {"delete from clases_documentos where ncf_codigo = 'B04'"},
          "insert into clases_documentos (cia_codigo, cld_codigo, cld_descripcion, ncf_codigo,"
          " ncf_secuencia, ncf_secuencia_final, cld_estado)"
          " values ('01', 'NC', 'NOTAS DE CREDITO', 'B04', '00000000', 99999999, 'A')",
@@ -549,7 +551,7 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        ejecutar(k.antes);
+        for (const QString& sql : k.antes) ejecutar(sql);
         DevolucionVenta d = devolucion({{"A1", 1}});
         EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
         EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
@@ -567,8 +569,8 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
     EXPECT_EQ(h.str("dev_ncf").trimmed(), "B0400000001");
     EXPECT_DOUBLE_EQ(h.dbl("dev_neto"), 68.74);
     EXPECT_EQ(contar("clases_documentos", contadorB04 + "'00000001'"), 1);
-    // The invoices' counters are not the credit notes'.
-    EXPECT_EQ(contar("clases_documentos_localidad", "ncf_secuencia = '00000000'"), 2);
+    // A company numbered company-wide leaves every location counter as it was.
+    EXPECT_EQ(contar("clases_documentos_localidad", "ncf_secuencia = '00000000'"), 4);
 
     FiltroNCF f{"01", d.fecha, d.fecha};
     f.ncf = "B04";

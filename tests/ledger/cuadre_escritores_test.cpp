@@ -531,8 +531,7 @@ class CuadreContadoPorIngreso : public Cuadre {
         ejecutar("update sublineas set cat_ingreso = '4110'");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
         ejecutar("update tipos_clientes set cat_codigo_prima = '1105'");
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"},
                               {"fpa_codigo", "DL"},
                               {"fpa_descripcion", "DOLARES"},
                               {"cat_codigo", "1106"}});

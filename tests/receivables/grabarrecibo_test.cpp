@@ -123,8 +123,7 @@ protected:
                               {"fecha", QDate(2026, 1, 1)}, {"mon_tasa", 58.5},
                               {"mon_operador", "*"}});
         for (const char* fpa : {"EF", "TC"})
-            prueba::insertarFila(c(), "formas_pago",
-                                 {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
                                   {"fpa_descripcion", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
                                   {"fpa_tipo", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
                                   {"cat_codigo", "1101"}, {"fpa_estado", "A"}});

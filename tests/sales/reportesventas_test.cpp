@@ -801,7 +801,7 @@ class FormasPagoFacturas : public VentasLineas {
         if (HasFatalFailure()) return;
         ejecutar("delete from formas_pago where fpa_codigo in ('EF', 'TJ')");
         for (const auto& [fpa, nombre, cargo] : {std::tuple{"EF", "EFECTIVO", "N"}, std::tuple{"TJ", "TARJETA", "S"}})
-            insertarFila(c(), "formas_pago", {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", nombre},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", nombre},
                                               {"fpa_aplicar_cargo", cargo}, {"fpa_afecta_cxc", "N"}});
         for (const auto& [u, nombre] : {std::pair{"U1", "CAJERA UNO"}, std::pair{"U2", "CAJERO DOS"}})
             insertarFila(c(), "usuarios", {{"usr_codigo", u}, {"cia_codigo", "01"}, {"usr_nombre", nombre}});
@@ -1506,7 +1506,6 @@ class ResumenOperacional : public ListadoFacturas {
         reportesventas::FiltroResumenOperacional f;
         f.fechaDesde = QDate(2026, 3, 9);
         f.fechaHasta = QDate(2026, 3, 10);
-        f.tasaItbis = 18;
         return f;
     }
 };
@@ -1520,12 +1519,13 @@ TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
         QStringList tipos;  // kind:sales/cost/invoices/returns/return cost
         double iniciales, cobrado, devueltos;
     } casos[] = {
-        {"all", [](auto&) {}, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+        // The tax goes into the sales and returns with "Incluir ITBIS", never into a cost.
+        {"all", [](auto&) {}, {"N:140/70/2/35/7", "S:10/4/1/0/0"}, 15, 25, 7},
         {"without tax", [](auto& f) { f.conItbis = false; }, {"N:120/70/2/35/7", "S:0/4/1/0/0"}, 15, 25, 7},
         // The seller counts for sales and returns only.
-        {"seller", [](auto& f) { f.ven_codigo = "V1"; }, {"N:140/82.6/2/35/8.26"}, 15, 25, 7},
-        {"location 02", [](auto& f) { f.locales = {"02"}; }, {"N:40/23.6/1/0/0"}, 0, 0, 0},
-        {"both locations", [](auto& f) { f.locales = {"01", "02"}; }, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+        {"seller", [](auto& f) { f.ven_codigo = "V1"; }, {"N:140/70/2/35/7"}, 15, 25, 7},
+        {"location 02", [](auto& f) { f.locales = {"02"}; }, {"N:40/20/1/0/0"}, 0, 0, 0},
+        {"both locations", [](auto& f) { f.locales = {"01", "02"}; }, {"N:140/70/2/35/7", "S:10/4/1/0/0"}, 15, 25, 7},
     };
     for (const Caso& k : casos) {
         auto f = filtro();

@@ -835,6 +835,8 @@ void TFProTransacciones::sgBalanceDblClick(int row)
     escribirLinea(destino, l);
     sgDetalle->setCells(cBalance, destino, QString());
     sgDetalle->ensureEntryRow();
+    // The totals take the line in, as typing its amount would: the save reads them.
+    editNetoAplicarExit();
     sgBalance->hide();
     sgDetalle->setFocus();
     sgDetalle->setCurrent(cNumero, destino);
