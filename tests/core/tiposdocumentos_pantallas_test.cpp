@@ -383,6 +383,20 @@ TEST_P(PantallasTipos, FacturacionCreditoContadoYCotizacionesConMovimientos)
     EXPECT_EQ(columna("tdo_afecta_cxc", "FK"), "S");
     EXPECT_EQ(columna("tdo_afecta_cxp", "FK"), "N");
     EXPECT_EQ(columna("tdo_ind_cuadre_caja", "FK"), "N");
+    // A new sales type books no accounting lines until the shop chooses to, and the choice can
+    // be cleared again.
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "N");
+    EXPECT_EQ(p->cbtdo_ediario_banco->currentText(), "Ninguno");
+    ASSERT_TRUE(nav->pulsar(Navegador::Editar));
+    p->cbtdo_ediario_banco->setCurrentIndex(p->cbtdo_ediario_banco->indexOfCode("E"));
+    Q_EMIT p->cbtdo_ediario_banco->activated(p->cbtdo_ediario_banco->currentIndex());
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "E");
+    ASSERT_TRUE(nav->pulsar(Navegador::Editar));
+    p->cbtdo_ediario_banco->setCurrentIndex(p->cbtdo_ediario_banco->indexOfCode("N"));
+    Q_EMIT p->cbtdo_ediario_banco->activated(p->cbtdo_ediario_banco->currentIndex());
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "N");
 
     ASSERT_TRUE(irA(t, "CV"));
     ASSERT_TRUE(nav->pulsar(Navegador::Editar));

@@ -766,4 +766,13 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, F4OpensThePaymentPanelFromTheFirstSale)
     }
 }
 
+// "Total Items" counts the lines sold, not the grid's rows with its empty entry row.
+TEST_P(PantallaPuntoVentaEsperaYPagos, TotalItemsCountsTheLines)
+{
+    vender("A2");
+    EXPECT_EQ(w->HeaderControl3[0]->text(), "1");
+    vender("A2", "3");
+    EXPECT_EQ(w->HeaderControl3[0]->text(), "2");
+}
+
 }  // namespace

@@ -220,16 +220,12 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
     for (const LineaFacturaImpresion& x : f.lineas) {
         s.line(M + x.art_descripcion.left(33));
         s.lineIf(x.art_descripcion.size() > 33, M + x.art_descripcion.mid(33, 33));
-        // The line's stored figures, in the terms of the price shown: with its tax, the stored
-        // net and its discount with the tax it no longer bears; without, the stored gross and
-        // discount. Each line less its discount is what the sale stored for it, so the lines add
-        // up to the total printed below, whatever the unit price's rounding.
+        // The line's stored figures: with the tax shown, its stored net and the discount it
+        // took; without, its stored gross and discount. Each line less its discount is what the
+        // sale stored for it, so the lines add up to the total printed below, whatever the
+        // rounding of the unit price shown.
         const double precio = conItbis ? x.dfa_precio_itbis : x.dfa_precio;
-        const bool gravada = num::compararMontos(x.dfa_impuesto, 0) > 0;
-        const double descuento =
-            conItbis && gravada
-                ? num::redondearMonto(x.dfa_descuento * (1 + x.dfa_porciento_itbis / 100))
-                : x.dfa_descuento;
+        const double descuento = x.dfa_descuento;
         const double importe =
             conItbis ? num::redondearMonto(x.dfa_neto + descuento) : x.dfa_bruto;
         s.line(M + derecha(5, monto(x.dfa_cantidad, "#0.00")) + " " + derecha(12, monto(precio)) +

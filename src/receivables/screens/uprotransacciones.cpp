@@ -835,9 +835,10 @@ void TFProTransacciones::sgBalanceDblClick(int row)
     escribirLinea(destino, l);
     sgDetalle->setCells(cBalance, destino, QString());
     sgDetalle->ensureEntryRow();
-    // The totals take the line in, as typing its amount would: the save reads them.
-    editNetoAplicarExit();
     sgBalance->hide();
+    // The line's amount is taken as if typed into its cell: its balance and the receipt's
+    // totals, which the save reads, follow it.
+    celdaAplicado(destino);
     sgDetalle->setFocus();
     sgDetalle->setCurrent(cNumero, destino);
 }
