@@ -186,7 +186,7 @@ void BM_Antiguedad(benchmark::State& state, db::Engine m)
         EncabezadoReporte enc;
         enc.compania = "EMPRESA DE PRUEBA";
         enc.titulo = "Antiguedad de Saldos Cuentas por Pagar";
-        auto r = ReporteAntiguedadCxp(filas, enc, {.detallado = true, .moneda = "RD", .corte = {}});
+        auto r = ReporteAntiguedadCxp(filas, enc, {.detallado = true, .corte = {}});
         r->exportPdf(pdf);
         paginas = r->pageNumber();
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

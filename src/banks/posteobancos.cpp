@@ -10,6 +10,7 @@
 #include "core/documents/procesos.h"
 #include "payables/pagosbanco.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -195,8 +196,9 @@ void moverPrestamo(db::Connection& c, const db::Row& t, const QString& ttr, doub
     const QString emp = t.str("emp_codigo").trimmed();
     db::Query q(c);
     q.sql("update transacciones_empleados")
-        .sql("   set tem_monto_original = coalesce(tem_monto_original, 0) + :monto,")
-        .sql("       tem_balance = coalesce(tem_balance, 0) + :monto")
+        .sql("   set " +
+             db::movedByScaled("transacciones_empleados", "tem_monto_original", "+ :monto") +
+             ", " + db::movedByScaled("transacciones_empleados", "tem_balance", "+ :monto"))
         .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
         .bind("monto", monto)
         .bind("cia", gs_cia_codigo)

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "banks/bancos_reglas.h"
+#include "core/cuadrecontable.h"
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -193,16 +194,10 @@ QDate fechaOpcional(const QString& texto)
     return d;
 }
 
-}  // namespace
-
-// ---- Writing ----
-
-qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QString& loc_codigo)
+// What the writer wants of the lines: balanced in cents, every line with an amount on an account
+// of the chart, every document paid with its location.
+void verificarLineasSolicitud(db::Connection& c, const SolicitudCheque& s)
 {
-    s.ban_codigo = s.ban_codigo.trimmed();
-    s.cta_numero = s.cta_numero.trimmed();
-    const QString loc = loc_codigo.trimmed();
-
     const TotalesContables tot = TotalizarLineas(s.contables);
     if (tot.debito != tot.credito) throw RechazoCampoBanco("contables", kSckNoBalanceado);
     for (const LineaContableBanco& l : s.contables) {
@@ -213,6 +208,31 @@ qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QStr
     for (const DocumentoBanco& d : s.documentos)
         if (num::redondearMonto(d.aplicado) > 0 && d.loc_codigo.trimmed().isEmpty())
             throw RechazoCampoBanco("documentos", kSckFaltaLocalidad);
+}
+
+// Credits less debits of the lines on the accounts, in cents (blank accounts count for none).
+qint64 netoCreditoCuentas(const QList<LineaContableBanco>& lineas, const QStringList& cuentas)
+{
+    qint64 neto = 0;
+    for (const LineaContableBanco& l : lineas) {
+        const QString cat = l.cat_codigo.trimmed();
+        if (cat.isEmpty() || !cuentas.contains(cat)) continue;
+        neto += num::centavos(l.credito) - num::centavos(l.debito);
+    }
+    return neto;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QString& loc_codigo)
+{
+    s.ban_codigo = s.ban_codigo.trimmed();
+    s.cta_numero = s.cta_numero.trimmed();
+    const QString loc = loc_codigo.trimmed();
+
+    verificarLineasSolicitud(c, s);
 
     bool existe = false;
     if (s.bat_numero > 0) {
@@ -294,13 +314,30 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
             aplicado += d.aplicado;
         }
         if (!hay) throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
-        if (num::centavos(aplicado * s.mon_tasa) > num::centavos(s.monto))
+        // What an informal supplier's lines withhold is paid to the tax office, not by the
+        // check: the documents are paid by the check and the retention lines together.
+        const QStringList retenciones = {
+            CuentaItbisRetenido(c),
+            LeerSuplidorSolicitud(c, s.beneficiario_codigo).cat_retencion};
+        if (num::centavos(aplicado * s.mon_tasa) >
+            num::centavos(s.monto) + netoCreditoCuentas(s.contables, retenciones))
             throw RechazoCampoBanco("documentos", kSckAplicadoMayor);
     }
-    if (!LeerCuentaBanco(c, gs_cia_codigo, s.ban_codigo, s.cta_numero))
-        throw RechazoCampoBanco("cta_numero", kSckBancoNoEncontrado);
+    const std::optional<CuentaBanco> cuenta =
+        LeerCuentaBanco(c, gs_cia_codigo, s.ban_codigo, s.cta_numero);
+    if (!cuenta) throw RechazoCampoBanco("cta_numero", kSckBancoNoEncontrado);
     if (s.bat_numero > 0)
         refusarNoPendiente(estadoSolicitud(c, s.ban_codigo, s.cta_numero, s.bat_numero, false));
+    verificarLineasSolicitud(c, s);
+    // The check pays what the ledger takes out of the bank: the amount is the bank line. Lines
+    // with that account on both sides (two accounts of one ledger account) leave the amount typed.
+    const TotalesContables tot = TotalizarLineas(s.contables);
+    if (tot.debito != 0 && !cuenta->cat_codigo.isEmpty()) {
+        const MontoCuentaBanco banco = MontoLineasCuentaBanco(s.contables, cuenta->cat_codigo);
+        if (!banco.ambosLados &&
+            num::centavos(banco.monto.value_or(0)) != num::centavos(s.monto))
+            throw RechazoCampoBanco("contables", kSckMontoDistintoBanco);
+    }
 }
 
 bool GrabadorSolicitudCheque::grabar(db::Connection& c, SolicitudCheque& s,
@@ -493,20 +530,33 @@ QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitu
     linea(e.catSuplidor, num::esCero(num::redondearMonto(a + d)) ? monto : a + d, 0);
     linea(e.catBanco, 0, monto);
     if (num::redondearMonto(d) > 0) linea(e.catDescuento, 0, d);
-    if (e.informal && num::redondearMonto(a) > 0) {
-        double itbis = 0;
-        double retenido = 0;
-        if (e.conItbis) {
-            const double base = a / (e.tasaItbis / 100.0 + 1.0);
-            itbis = a - base;
-            retenido = base * e.retencion / 100.0;
-        } else {
-            retenido = e.retencion / 100.0 * a;
-        }
-        if (num::redondearMonto(itbis) > 0) linea(e.catItbisRetenido, 0, itbis);
-        if (e.retencion > 0) linea(e.catRetencion, 0, retenido);
+    const RetencionesSolicitud ret =
+        CalcularRetencionesSolicitud(e.informal, e.conItbis, e.retencion, e.tasaItbis, a);
+    if (ret.itbis > 0) linea(e.catItbisRetenido, 0, ret.itbis);
+    if (e.informal && num::redondearMonto(a) > 0 && e.retencion > 0)
+        linea(e.catRetencion, 0, ret.retencion);
+    return r;
+}
+
+RetencionesSolicitud CalcularRetencionesSolicitud(bool informal, bool conItbis, double retencion,
+                                                  double tasaItbis, double aplicado)
+{
+    RetencionesSolicitud r;
+    const double a = num::redondearMonto(aplicado);
+    if (!informal || !(a > 0)) return r;
+    if (conItbis) {
+        const double base = a / (tasaItbis / 100.0 + 1.0);
+        r.itbis = cuadre::Parte(a - base);
+        r.retencion = cuadre::Parte(base * retencion / 100.0);
+    } else {
+        r.retencion = cuadre::Parte(retencion / 100.0 * a);
     }
     return r;
+}
+
+double NetoSolicitud(double aplicado, const RetencionesSolicitud& r)
+{
+    return cuadre::Resto(aplicado, {r.itbis, r.retencion});
 }
 
 SuplidorSolicitud LeerSuplidorSolicitud(db::Connection& c, const QString& sup_codigo)

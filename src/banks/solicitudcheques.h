@@ -36,6 +36,8 @@ inline const QString kSckChequeExiste =
 inline const QString kSckBancoNoEncontrado =
     QStringLiteral("Banco no encontrado. Por favor verifique.");
 inline const QString kSckFaltaCuentaBusqueda = QStringLiteral("Debe especificar una cuenta.");
+inline const QString kSckMontoDistintoBanco = QStringLiteral(
+    "El monto del cheque debe ser igual al de la cuenta del banco en el detalle contable.");
 
 // The key of a request of the working company (the type is always "CHK").
 struct ClaveSolicitudCheque {
@@ -81,8 +83,10 @@ struct SolicitudCheque {
 qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QString& loc_codigo);
 
 // The screen's save: the checks of the entry (bank, account, date, amount, documents, applied
-// total), then the writer in one transaction. A refusal shows its text; a failure shows the
-// cancellation text with the reason and gives the drawn number back. True when written.
+// total against the amount plus the retention lines, lines as the writer wants them, the amount
+// equal to the bank line), then the writer in one transaction. A refusal shows its text; a
+// failure shows the cancellation text with the reason and gives the drawn number back. True
+// when written.
 class GrabadorSolicitudCheque {
 public:
     // Checks that write nothing; throws RechazoCampoBanco.
@@ -135,8 +139,22 @@ struct EntradaPropuestaSolicitud {
     QString loc_codigo;
 };
 // The lines the amount proposes; lines already given are never replaced (returned unchanged).
+// The bank line takes the check amount, which for an informal supplier is the applied amount
+// less what is withheld (RetencionesSolicitud), so the lines balance.
 QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitud& e,
                                                   const QList<LineaContableBanco>& existentes);
+
+// What an informal supplier's payment withholds out of the applied amount A, each to the cent:
+// with ITBIS its part I = A - A / (1 + itbis %) and the retention T = A / (1 + itbis %) x R %;
+// without ITBIS only T = A x R %. Nothing for a formal supplier. The check pays the rest.
+struct RetencionesSolicitud {
+    double itbis = 0;
+    double retencion = 0;
+};
+RetencionesSolicitud CalcularRetencionesSolicitud(bool informal, bool conItbis, double retencion,
+                                                  double tasaItbis, double aplicado);
+// The check amount of an applied total: what is left after the retentions.
+double NetoSolicitud(double aplicado, const RetencionesSolicitud& r);
 
 // What the proposal reads of a supplier: its type's account, the informal and ITBIS flags, the
 // retention rate and account. Empty when no supplier has the code.

@@ -1,12 +1,14 @@
 #include "banks/transaccionbanco.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "banks/bancos_reglas.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "fiscal/ncf.h"
+#include "payables/cxp_filas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -295,7 +297,7 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
 }
 
 void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento)
+                           double descuento, const QString& loc_codigo)
 {
     if (!(num::redondearMonto(descuento) > 0)) return;
     const QString cat = catDescuento.trimmed();
@@ -303,6 +305,7 @@ void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& cat
         if (l.cat_codigo.trimmed() == cat) return;
     while (!lineas.isEmpty() && lineas.last().vacia()) lineas.removeLast();
     LineaContableBanco l;
+    l.loc_codigo = loc_codigo.trimmed();
     l.cat_codigo = cat;
     l.credito = num::redondearMonto(descuento);
     lineas << l;
@@ -318,16 +321,28 @@ TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas)
     return t;
 }
 
-std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
-                                             const QString& catBanco)
+MontoCuentaBanco MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
+                                        const QString& catBanco)
 {
+    MontoCuentaBanco m;
     const QString cat = catBanco.trimmed();
-    if (cat.isEmpty()) return std::nullopt;
-    qint64 suma = 0;
-    for (const LineaContableBanco& l : lineas)
-        if (l.cat_codigo.trimmed() == cat) suma += num::centavos(l.debito) + num::centavos(l.credito);
-    if (suma <= 0) return std::nullopt;
-    return suma / 100.0;
+    if (cat.isEmpty()) return m;
+    qint64 debito = 0;
+    qint64 credito = 0;
+    for (const LineaContableBanco& l : lineas) {
+        if (l.cat_codigo.trimmed() != cat) continue;
+        debito += num::centavos(l.debito);
+        credito += num::centavos(l.credito);
+    }
+    // Debit and credit of one account cancel out: a transfer between two bank accounts that
+    // share it would read as no money moved, or as twice the money when added up.
+    if (debito != 0 && credito != 0) {
+        m.ambosLados = true;
+        return m;
+    }
+    const qint64 neto = std::llabs(debito - credito);
+    if (neto > 0) m.monto = neto / 100.0;
+    return m;
 }
 
 // ---- Documents applied ----
@@ -435,7 +450,7 @@ QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QStr
         .sql("  from transacciones_cxp x join tipos_documentos d")
         .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.sup_codigo = :sup and x.cxp_estado = 'A'")
-        .sql("   and d.tdo_debito_credito = 'D' and x.cxp_balance > 0")
+        .sql("   and d.tdo_debito_credito = 'D' and " + CondicionCxpConBalance("x"))
         .sql(" order by x.loc_codigo, x.tdo_codigo, x.cxp_fecha, x.cxp_codigo, x.cxp_item")
         .bind("cia", ciaDe(cia_codigo))
         .bind("sup", sup_codigo.trimmed())

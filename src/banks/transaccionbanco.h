@@ -245,9 +245,10 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
                                           const QList<LineaContableBanco>& existentes);
 
 // The discount line of the documents tab: when there is a discount and no line uses the
-// purchase-discount account, a credit line on it (location left blank).
+// purchase-discount account, a credit line on it at the location given (the working location,
+// as every proposed line).
 void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento);
+                           double descuento, const QString& loc_codigo);
 
 // Debit and credit totals, each line rounded to cents, in cents.
 struct TotalesContables {
@@ -256,11 +257,21 @@ struct TotalesContables {
 };
 TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas);
 
-// The amount the lines give the bank account: debit plus credit of the lines on its ledger
-// account, each rounded to cents; none when that sum is not above 0 (no such line, or only
-// empty ones), so the typed amount stands.
-std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
-                                             const QString& catBanco);
+// Shown when the lines carry the bank's ledger account on both sides (a move between two bank
+// accounts of one ledger account): their net says nothing of the amount moved.
+inline const QString kBcoCuentaBancoAmbosLados = QStringLiteral(
+    "La cuenta contable del banco está al débito y al crédito en el detalle contable: se conserva "
+    "el monto digitado.");
+
+// What the lines move on the bank account: the net of the lines on its ledger account
+// (|debits - credits|, each line to the cent). None when no line with an amount uses it; none
+// either, with ambosLados, when it stands on both sides, so the typed amount stands.
+struct MontoCuentaBanco {
+    std::optional<double> monto;
+    bool ambosLados = false;
+};
+MontoCuentaBanco MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
+                                        const QString& catBanco);
 
 // ---- Documents applied ----
 

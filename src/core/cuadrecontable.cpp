@@ -1,7 +1,10 @@
 #include "core/cuadrecontable.h"
 
+#include <QHash>
+#include <QStringList>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/context/errores.h"
 #include "platform/ui/numeros.h"
@@ -40,6 +43,24 @@ double Resto(double total, std::initializer_list<double> partes)
     qint64 resto = Centavos(total);
     for (const double p : partes) resto -= Centavos(p);
     return Monto(resto);
+}
+
+QList<double> Repartir(double total, const QList<double>& pesos)
+{
+    QList<double> partes;
+    if (pesos.isEmpty()) return partes;
+    double suma = 0;
+    for (const double p : pesos) suma += p;
+    qsizetype mayor = 0;
+    qint64 resto = Centavos(total);
+    for (qsizetype i = 0; i < pesos.size(); ++i) {
+        const qint64 parte = suma != 0 ? Centavos(total * pesos.at(i) / suma) : 0;
+        partes << Monto(parte);
+        resto -= parte;
+        if (std::abs(pesos.at(i)) > std::abs(pesos.at(mayor))) mayor = i;
+    }
+    partes[mayor] = Monto(Centavos(partes.at(mayor)) + resto);
+    return partes;
 }
 
 Suma Sumar(const QList<CamposFila>& filas, const Columnas& c)
@@ -116,9 +137,38 @@ void Exigir(const Suma& s, const QString& mensaje)
     if (!s.cuadra()) throw Rechazo(mensaje);
 }
 
+namespace {
+
+// The location of the first lines that do not balance, in their order; nullopt when every
+// location balances (the whole lines, as location "", when c names no location column).
+std::optional<QString> LocalidadDescuadrada(const QList<CamposFila>& filas, const Columnas& c)
+{
+    if (c.localidad.isEmpty()) {
+        if (Sumar(filas, c).cuadra()) return std::nullopt;
+        return QString();
+    }
+    QStringList orden;
+    QHash<QString, Suma> sumas;
+    for (const CamposFila& f : filas) {
+        const int i = columna(f, c.localidad);
+        const QString loc = i < 0 ? QString() : f.at(i).second.toString().trimmed();
+        if (!sumas.contains(loc)) orden << loc;
+        Suma& s = sumas[loc];
+        s.debitos += Centavos(valor(f, c.debito));
+        s.creditos += Centavos(valor(f, c.credito));
+    }
+    for (const QString& loc : orden)
+        if (!sumas.value(loc).cuadra()) return loc;
+    return std::nullopt;
+}
+
+}  // namespace
+
 void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c)
 {
-    Exigir(Sumar(filas, c), mensaje);
+    const auto loc = LocalidadDescuadrada(filas, c);
+    if (!loc) return;
+    throw Rechazo(loc->isEmpty() ? mensaje : mensaje + " Localidad: " + *loc);
 }
 
 }  // namespace cuadre

@@ -39,11 +39,18 @@ inline double Parte(double monto)
 }
 // What the rest line takes: the total to the cent less every share to the cent.
 double Resto(double total, std::initializer_list<double> partes);
+// The total shared out in proportion to the weights: every share to the cent and the largest
+// one the rest, so the shares add up to the total exactly. Without any weight the first share
+// takes it all; no weights, no shares.
+QList<double> Repartir(double total, const QList<double>& pesos);
 
-// The debit and credit columns of an accounting-line table.
+// The debit and credit columns of an accounting-line table, and the column naming each line's
+// location when its lines carry one (a supplier invoice's loc_destino): a detail balances in
+// every location on its own, as the ledger's generation takes each location apart.
 struct Columnas {
     QString debito = QStringLiteral("tdc_debito");
     QString credito = QStringLiteral("tdc_credito");
+    QString localidad;  // empty: the document's location only
 };
 
 struct Suma {
@@ -67,7 +74,9 @@ void Asignar(QList<CamposFila>& filas, qsizetype linea, qint64 hasta, const Colu
 // The line Cuadrar gives the rest to when a writer names none: the largest amount.
 qsizetype LineaMayor(const QList<CamposFila>& filas, const Columnas& c = {});
 
-// Refuses (Rechazo with the writer's own message) unless debits equal credits in cents.
+// Refuses (Rechazo with the writer's own message) unless debits equal credits in cents; with a
+// location column, in each location, the first that does not balance named after the message
+// (" Localidad: 02").
 void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c = {});
 void Exigir(const Suma& s, const QString& mensaje);
 

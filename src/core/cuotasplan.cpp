@@ -1,8 +1,10 @@
 #include "core/cuotasplan.h"
-#include "platform/ui/numeros.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "core/itbis.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ QList<double> MontosCuotas(double restante, int cuotas)
 
 double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento)
 {
-    return cantidad * precioSinInteres * (1 - porcientoDescuento / 100.0);
+    // The line at its price before interest, by the one line rule: gross less discount.
+    return itbis::CalcularImporte(cantidad, precioSinInteres, porcientoDescuento, 0, false)
+        .subtotal;
 }
 
 PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)

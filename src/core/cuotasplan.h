@@ -24,8 +24,8 @@ struct PartesCuota {
 };
 
 // The capital of one invoice line before interest: quantity x price before interest, less the
-// line's discount. The lines' sum, to the cent, less the initial and the advances is what the
-// instalments repay.
+// line's discount, by the line rule (to the cent). The lines' sum less the initial and the advances
+// is what the instalments repay.
 double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento);
 
 // A regular instalment of `montoCuota`: the capital over the count (instalments and grace

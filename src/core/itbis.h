@@ -1,8 +1,9 @@
 #pragma once
 
-// The sales tax (ITBIS) of document lines, computed one way for every document that carries it
-// (invoices, returns, pro-formas, point of sale, purchases). Amounts are rounded per line to two
-// decimals, as the lines show them; totals add the rounded line amounts (SumaLineas).
+// The sales tax (ITBIS) and the amounts of document lines, worked out one way for every document
+// that carries priced lines (point of sale, invoices, pro-formas, quotations, orders, returns,
+// purchases): each line in cents by one rule (CalcularImporte), each header the sum of its lines
+// (SumaLineas).
 
 #include <QString>
 
@@ -15,6 +16,9 @@ struct Condiciones {
     bool localidadNcf = true;       // the location issues fiscal receipts (loc_ind_ncf)
     bool documentoNcf = true;       // the document type issues fiscal receipts (tdo_ind_ncf)
     bool preciosIncluyen = false;   // typed prices include the tax (par_transparentar_itbis)
+    // The point of sale's shown price: it holds the tax on any taxed article of a fiscal location,
+    // charged or not (see CalcularLinea).
+    bool precioSiempreIncluye = false;
 
     // The line carries the tax: the customer pays it, the article is taxed and both location
     // and document type issue fiscal receipts.
@@ -29,24 +33,58 @@ double SinItbis(double precio, double tasa);
 // net × (1 + rate/100). Not rounded.
 double ConItbis(double neto, double tasa);
 
-// One line worked out from what was typed.
-struct Linea {
-    double precioNeto = 0;  // unit price without tax (not rounded)
-    double bruto = 0;       // quantity × net price (not rounded)
-    double descuento = 0;   // percentage / 100 × gross (not rounded)
-    double impuesto = 0;    // (gross − discount) × rate, 2 decimals
-    double total = 0;       // tax + gross − discount, 2 decimals
+// A priced line to the cent: the one rule of every document with priced lines, used alike by
+// the window, the recalculation and the save, so what a line shows is what is stored.
+//
+// Without the tax in the price: gross = quantity × price to the cent; discount = its percentage
+// of the gross to the cent; subtotal (before tax) = gross - discount; tax = its rate of the
+// subtotal to the cent; net = subtotal + tax.
+// With the tax in the price: gross and discount are worked the same way and hold the tax; net =
+// gross - discount; the tax is its share of the net to the cent (net × rate / (100 + rate)) and
+// the subtotal the rest, so 100.00 at 18 % is 84.75 + 15.25.
+struct Importe {
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
+    double impuesto = 0;
+    double neto = 0;
+
+    // Gross and discount without the tax, for what keeps them so (headers, and the documents
+    // whose lines store them before tax). A price without the tax: the figures above. A price
+    // with it (gross - discount = net and a tax): the discount's share of the subtotal, to the
+    // cent, and the gross the subtotal plus it. Worked from the five figures alone, so a stored
+    // line gives them again; always brutoSinItbis - descuentoSinItbis = subtotal.
+    double descuentoSinItbis() const;
+    double brutoSinItbis() const;
+    // The price held the tax: gross - discount is the net, not the subtotal.
+    bool conItbisIncluido() const;
+};
+
+// quantity × price less its discount percentage, taxed at `tasa` (percentage; 0: no tax). With
+// `incluido` the price holds the tax.
+Importe CalcularImporte(double cantidad, double precio, double porcientoDescuento, double tasa,
+                        bool incluido);
+
+// Five stored figures as a line (gross, discount, subtotal, tax, net), to be added up or checked.
+Importe ImporteDe(double bruto, double descuento, double subtotal, double impuesto, double neto);
+
+// One line worked out from what was typed: its figures by the rule and its unit price without
+// tax (not rounded; what the grids show as the net price and costs are compared with).
+struct Linea : Importe {
+    double precioNeto = 0;
 };
 
 // The line of quantity, typed unit price and discount percentage. A typed price that includes the
-// tax has it taken out for the net price only when the line carries the tax.
+// tax holds it when the line carries the tax; at the point of sale (precioSiempreIncluye) a shown
+// price loses its tax on a taxed article of a fiscal location even when the line is not charged
+// it, and that line is then priced without it.
 Linea CalcularLinea(const Condiciones& c, bool articuloGravado, double cantidad, double precio,
                     double porcientoDescuento);
 
-// The totals header of document lines, the sums of the lines in cents: gross (each line's
-// quantity × price before tax, to the cent), tax and net (the lines' own, as stored); the
-// subtotal is net less tax and the discount gross less subtotal. The header is so exactly what
-// its stored lines add up to, and an accounting detail built from either balances.
+// The totals header of document lines: the sums of the lines in cents. Subtotal, tax and net are
+// the lines' own; gross and discount are before tax (brutoSinItbis, descuentoSinItbis), so the
+// header keeps gross - discount = subtotal and subtotal + tax = net, and an accounting detail
+// built from the header or from its lines balances.
 struct Totales {
     double bruto = 0;
     double descuento = 0;
@@ -56,11 +94,22 @@ struct Totales {
 };
 class SumaLineas {
   public:
-    void agregar(double bruto, double impuesto, double neto);
+    void agregar(const Importe& l);
     Totales totales() const;
+    // The sums into a document's own totals (members bruto, descuento, subtotal, impuesto, neto).
+    template <class T>
+    void asignar(T& t) const
+    {
+        const Totales s = totales();
+        t.bruto = s.bruto;
+        t.descuento = s.descuento;
+        t.subtotal = s.subtotal;
+        t.impuesto = s.impuesto;
+        t.neto = s.neto;
+    }
 
   private:
-    qint64 bruto_ = 0, impuesto_ = 0, neto_ = 0;  // cents
+    qint64 bruto_ = 0, descuento_ = 0, subtotal_ = 0, impuesto_ = 0, neto_ = 0;  // cents
 };
 
 // The amount a card surcharge's tax is computed on. base is the invoicing parameter

@@ -142,7 +142,7 @@ void datosInicialesCore(db::Connection& c)
         {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N", "B02", "S"},
         {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N", "B02", "N", "S"},
         {"TK", "TICKET PUNTO DE VENTA", "FT", "D", "S", "N", "S", "N", "B02", "S"},
-        {"DVC", "DEVOLUCION CONTADO", "DV", "C", "E", "N", "S", "N", "B04", "S", "N", "N"},
+        {"DVE", "DEVOLUCION CONTADO", "DV", "C", "E", "N", "S", "N", "B04", "S", "N", "N"},
         {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", "B04", "N", "N", "N"},
         {"NCR", "NOTA DE CREDITO", "NC", "C", "", "S", "N", "N", "B04"},
         {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N", "", "S"},
@@ -156,38 +156,21 @@ void datosInicialesCore(db::Connection& c)
     };
     for (const Tipo& t : tipos) {
         const bool ncf = *t.ncf;
-        insertar(c, "tipos_documentos", {{"cia_codigo", "01"},
-                                         {"tdo_codigo", t.codigo},
-                                         {"tdo_descripcion", t.descripcion},
-                                         {"tdo_tipo", t.tipo},
-                                         {"tdo_debito_credito", t.dc},
-                                         {"tdo_entrada_salida", t.es},
-                                         {"tdo_afecta_cxc", t.cxc},
-                                         {"tdo_afecta_cxp", "N"},
-                                         {"tdo_afecta_pagares", t.pagares},
-                                         {"tdo_afecta_existencia", t.existencia},
-                                         {"tdo_afecta_costo", t.costo},
-                                         {"tdo_ind_cuadre_caja", t.caja},
-                                         {"tdo_secuencia_auto", "S"},
-                                         {"tdo_autorizar", "S"},
-                                         {"tdo_vista_previa", "S"},
-                                         {"tdo_presentar_desglose", "N"},
-                                         {"tdo_estado", "A"},
-                                         {"tdo_modificar_fecha", "N"},
-                                         {"tdo_autorizar_imprimir", t.autorizarImprimir},
-                                         {"tdo_ind_logo", "N"},
-                                         {"tdo_modelo_impresion", 1},
-                                         {"tdo_ind_ncf", ncf ? "S" : "N"},
-                                         {"ncf_codigo", ncf ? QVariant(t.ncf) : QVariant()},
-                                         {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()}});
-        // The type's own NCF counter at the location serves a company that numbers its
-        // receipts by document type ("Documentos").
-        insertar(c, "secuencia_documentos_loc", {{"cia_codigo", "01"},
-                                                 {"tdo_codigo", t.codigo},
-                                                 {"loc_codigo", "01"},
-                                                 {"tdo_secuencia", 0},
-                                                 {"ncf_codigo", ncf ? QVariant(t.ncf) : QVariant()},
-                                                 {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()}});
+        schema::InsertarTipoDocumentoInicial(
+            c, {{"tdo_codigo", t.codigo},
+                {"tdo_descripcion", t.descripcion},
+                {"tdo_tipo", t.tipo},
+                {"tdo_debito_credito", t.dc},
+                {"tdo_entrada_salida", t.es},
+                {"tdo_afecta_cxc", t.cxc},
+                {"tdo_afecta_pagares", t.pagares},
+                {"tdo_afecta_existencia", t.existencia},
+                {"tdo_afecta_costo", t.costo},
+                {"tdo_ind_cuadre_caja", t.caja},
+                {"tdo_autorizar_imprimir", t.autorizarImprimir},
+                {"tdo_ind_ncf", ncf ? "S" : "N"},
+                {"ncf_codigo", ncf ? QVariant(t.ncf) : QVariant()},
+                {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()}});
     }
 }
 
@@ -206,4 +189,36 @@ void quimbo_schema_core(schema::Registro& r)
         .pk({"tabla", "columna"});
     schema::DeclararVistasPrograma(r);
     r.datosIniciales(datosInicialesCore);
+}
+
+void schema::InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas)
+{
+    QVariantHash t = {{"cia_codigo", "01"},
+                      {"tdo_debito_credito", QVariant()},
+                      {"tdo_entrada_salida", QVariant()},
+                      {"tdo_afecta_cxc", "N"},
+                      {"tdo_afecta_cxp", "N"},
+                      {"tdo_afecta_pagares", "N"},
+                      {"tdo_afecta_existencia", "N"},
+                      {"tdo_afecta_costo", "N"},
+                      {"tdo_secuencia_auto", "S"},
+                      {"tdo_autorizar", "S"},
+                      {"tdo_vista_previa", "S"},
+                      {"tdo_presentar_desglose", "N"},
+                      {"tdo_estado", "A"},
+                      {"tdo_modificar_fecha", "N"},
+                      {"tdo_autorizar_imprimir", "S"},
+                      {"tdo_ind_logo", "N"},
+                      {"tdo_modelo_impresion", 1},
+                      {"tdo_ind_ncf", "N"}};
+    for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) t.insert(it.key(), it.value());
+    insertar(c, "tipos_documentos", t);
+    // The type's own NCF counter at the location serves a company that numbers its receipts by
+    // document type ("Documentos").
+    insertar(c, "secuencia_documentos_loc", {{"cia_codigo", t.value("cia_codigo")},
+                                             {"tdo_codigo", t.value("tdo_codigo")},
+                                             {"loc_codigo", "01"},
+                                             {"tdo_secuencia", 0},
+                                             {"ncf_codigo", t.value("ncf_codigo")},
+                                             {"ncf_secuencia", t.value("ncf_secuencia")}});
 }

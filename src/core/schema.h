@@ -20,6 +20,9 @@ struct Columna {
     QString porDefecto;  // SQL literal, empty for none
     // The database numbers the column on insert (see Tabla::autonumerico).
     bool autonumerico = false;
+    // Decimals a value is rounded to before it is bound, for a column whose type carries none
+    // (a float column holding amounts); -1: none (see Tabla::decimales).
+    int escala = -1;
 };
 
 struct Indice {
@@ -33,6 +36,10 @@ public:
     explicit Tabla(QString nombre) : nombre_(std::move(nombre)) {}
     Tabla& col(const QString& nombre, const QString& tipo, bool noNulo = false,
                const QString& porDefecto = {});
+    // The column just declared keeps its type but is bound at this many decimals, as a
+    // numeric(p,s) column is: two for amounts, four for rates, unit prices and unit costs. For
+    // the float columns of older tables, so both engines store the same figure.
+    Tabla& decimales(int escala);
     Tabla& pk(const QStringList& columnas);
     // The six columns of who added and who last changed a row, and when: usr_codigo_add,
     // fecha_add, hora_add, usr_codigo_mod, fecha_mod, hora_mod.
@@ -57,6 +64,7 @@ public:
 private:
     QString nombre_;
     std::deque<Columna> columnas_;
+    qsizetype ultima_ = -1;  // the column col() declared last
     QStringList clave_;
     std::deque<Indice> indices_;
     QStringList contiene_;
@@ -95,6 +103,11 @@ private:
     std::deque<Vista> vistas_;
     std::deque<std::function<void(db::Connection&)>> pasos_;
 };
+
+// A document type of company 01 for the starting data of a new database, with its counter at
+// location 01 at 0 (and its NCF type's counter there, at 0, when it issues NCFs). The columns given are written over the defaults of the starting types
+// (automatic sequence, posted when saved, preview, active, model 1, no NCF, no flags).
+void InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas);
 
 // Every table of the current schema with its columns, names lower-cased: one catalogue read.
 // anchos, when given, receives the declared width of the text columns whose engine keeps one

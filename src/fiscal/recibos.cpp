@@ -4,6 +4,7 @@
 
 #include "core/documents/funciones.h"
 #include "core/documents/procesos.h"
+#include "core/itbis.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
 #include "fiscal/ncf.h"
@@ -45,7 +46,9 @@ ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l)
 {
     const double neto = num::redondearMonto(l.dfa_neto);
     const double precio = PrecioUnitario(l);
-    if (num::compararMontos(num::redondearMonto(precio * l.dfa_cantidad), neto) == 0)
+    // What the printer makes of quantity × price: the line rule's product to the cent.
+    const double producto = itbis::CalcularImporte(l.dfa_cantidad, precio, 0, 0, false).neto;
+    if (num::compararMontos(producto, neto) == 0)
         return {l.dfa_cantidad, precio, neto, {}};
     return {1, neto, neto,
             num::formatear(l.dfa_cantidad, "#,0.00") + " x " +

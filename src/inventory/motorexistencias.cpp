@@ -6,6 +6,7 @@
 
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
+#include "platform/db/escalas.h"
 #include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -19,6 +20,13 @@ void bindFila(db::Query& q, const QString& cia, const QString& alm, const QStrin
               const QString& art)
 {
     q.bind("cia", cia).bind("alm", alm).bind("tpi", tpi).bind("art", art);
+}
+
+// The average cost the engine works out from the row, rounded in the statement to the
+// column's decimals: SQLite would keep 9.3333333333333339 where PostgreSQL keeps 9.3333.
+QString promedioRedondeado(const QString& tabla, const QString& expresion)
+{
+    return db::roundedToScale(tabla, "ara_costo_promedio", expresion);
 }
 
 const char* const kWhereFila =
@@ -56,10 +64,13 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
     q.sql("update " + tabla + " set");
     if (costos && m.promedioAbsoluto) {
         // No stock before and nothing that carries cost: the entry's cost.
-        q.sql("  ara_costo_promedio = case when abs(coalesce(ara_existencia, 0)) + :cantidad > 0")
-            .sql("       then (abs(coalesce(ara_existencia, 0)) * coalesce(ara_costo_promedio, 0)")
-            .sql("             + :valor) / (abs(coalesce(ara_existencia, 0)) + :cantidad)")
-            .sql("       else :costo end,")
+        q.sql("  ara_costo_promedio = " +
+              promedioRedondeado(tabla,
+                       "case when abs(coalesce(ara_existencia, 0)) + :cantidad > 0"
+                       "  then (abs(coalesce(ara_existencia, 0)) * coalesce(ara_costo_promedio, 0)"
+                       "        + :valor) / (abs(coalesce(ara_existencia, 0)) + :cantidad)"
+                       "  else :costo end") +
+              ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
             .bind("valor", m.cantidad * m.costo);
@@ -76,32 +87,45 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
             .bind("costo", m.costo);
     } else if (costos && m.promedioComoGuardado) {
         // A stock before that cancels the entry out leaves no weight: the entry's cost.
-        q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) + :cantidad <> 0")
-            .sql("       then (coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)")
-            .sql("             + :valor) / (coalesce(ara_existencia, 0) + :cantidad)")
-            .sql("       else :costo end,")
+        q.sql("  ara_costo_promedio = " +
+              promedioRedondeado(tabla,
+                       "case when coalesce(ara_existencia, 0) + :cantidad <> 0"
+                       "  then (coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)"
+                       "        + :valor) / (coalesce(ara_existencia, 0) + :cantidad)"
+                       "  else :costo end") +
+              ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
             .bind("valor", m.cantidad * m.costo);
     } else if (costos) {
-        q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) > 0")
-            .sql("       then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0")
-            .sql("                  then ara_costo_promedio else :costo end)")
-            .sql("             + :valor) / (ara_existencia + :cantidad)")
-            .sql("       else :costo end,")
+        q.sql("  ara_costo_promedio = " +
+              promedioRedondeado(tabla,
+                       "case when coalesce(ara_existencia, 0) > 0"
+                       "  then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0"
+                       "             then ara_costo_promedio else :costo end)"
+                       "        + :valor) / (ara_existencia + :cantidad)"
+                       "  else :costo end") +
+              ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
             .bind("valor", m.cantidad * m.costo);
     }
     if (m.atenderBackorder && m.signo > 0) {
         // The back order takes the entry first; both columns from the row as it stood.
-        q.sql("  ara_existencia = coalesce(ara_existencia, 0) + case")
-            .sql("       when coalesce(ara_backorder, 0) <= 0 then :cambio")
-            .sql("       when :cambio >= ara_backorder then :cambio - ara_backorder else 0 end,")
-            .sql("  ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then ara_backorder")
-            .sql("       when :cambio >= ara_backorder then 0 else ara_backorder - :cambio end");
+        q.sql("  ara_existencia = " +
+              db::roundedToScale(tabla, "ara_existencia",
+                                 "coalesce(ara_existencia, 0) + case"
+                                 "  when coalesce(ara_backorder, 0) <= 0 then :cambio"
+                                 "  when :cambio >= ara_backorder then :cambio - ara_backorder"
+                                 "  else 0 end") +
+              ",")
+            .sql("  ara_backorder = " +
+                 db::roundedToScale(tabla, "ara_backorder",
+                                    "case when coalesce(ara_backorder, 0) <= 0 then ara_backorder"
+                                    "  when :cambio >= ara_backorder then 0"
+                                    "  else ara_backorder - :cambio end"));
     } else {
-        q.sql("  ara_existencia = coalesce(ara_existencia, 0) + :cambio");
+        q.sql("  " + db::movedByScaled(tabla, "ara_existencia", "+ :cambio"));
     }
     q.sql(kWhereFila)
         .bind("cantidad", m.cantidad)
@@ -191,8 +215,10 @@ void LiberarTransito(db::Connection& c, const QString& cia, const QString& alm,
     const QString col = salida ? "ara_salidas_transito" : "ara_entradas_transito";
     db::Query q(c);
     q.sql("update articulos_almacen")
-        .sql("   set " + col + " = case when coalesce(" + col + ", 0) > :cantidad")
-        .sql("         then " + col + " - :cantidad else 0 end")
+        .sql("   set " + col + " = " +
+             db::roundedToScale("articulos_almacen", col,
+                                "case when coalesce(" + col + ", 0) > :cantidad then " + col +
+                                    " - :cantidad else 0 end"))
         .sql(kWhereFila)
         .bind("cantidad", cantidad);
     bindFila(q, cia, alm, tpi, art);
@@ -250,7 +276,8 @@ std::optional<double> moverFilaVenta(db::Connection& c, const QString& art, cons
     db::Query q(c);
     // Every right-hand side sees the row as it was before this statement.
     q.sql("update articulos_almacen")
-        .sql("   set ara_existencia = coalesce(ara_existencia, 0) + :cambio,")
+        .sql("   set " + db::movedByScaled("articulos_almacen", "ara_existencia", "+ :cambio") +
+             ",")
         .sql("       ara_fecha_fin_existencia = case")
         .sql("         when coalesce(ara_existencia, 0) + :cambio <= :tolerancia then :hoy")
         .sql("         else ara_fecha_fin_existencia end,")
@@ -353,7 +380,8 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
                 .bind("d" + n, f.cambio);
         }
         q.sql("update articulos_almacen")
-            .sql("   set ara_existencia = coalesce(ara_existencia, 0) + s.cambio,")
+            .sql("   set " +
+                 db::movedByScaled("articulos_almacen", "ara_existencia", "+ s.cambio") + ",")
             .sql("       ara_fecha_fin_existencia = case")
             .sql("         when coalesce(ara_existencia, 0) + s.exacto <= :tolerancia then :hoy")
             .sql("         else ara_fecha_fin_existencia end,")

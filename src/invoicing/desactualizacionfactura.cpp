@@ -10,6 +10,7 @@
 #include "inventory/motorexistencias.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -196,7 +197,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
         const CargoCliente cargo = CargoClienteFactura(c, tdo, fac);
         if (cargo.monto > 0) {
             db::Query b(c);
-            b.sql("update clientes set clt_balance = coalesce(clt_balance, 0) - :monto")
+            b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "- :monto"))
                 .sql(" where cia_codigo = :cia and clt_codigo = :clt")
                 .bind("monto", cargo.monto)
                 .bind("cia", gs_cia_codigo)

@@ -483,30 +483,29 @@ QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
                                       double porcientoItbis, bool gravada)
 {
-    ImportesLinea i;
-    i.bruto = num::redondearMonto(cantidad * precio);
-    i.descuento = pdescuento > 0 ? num::redondearMonto(pdescuento / 100 * cantidad * precio) : 0;
-    i.impuesto = gravada ? num::redondearMonto(porcientoItbis / 100 * (i.bruto - i.descuento)) : 0;
-    i.neto = num::redondearMonto(i.impuesto + i.bruto - i.descuento);
+    return itbis::CalcularImporte(cantidad, precio, pdescuento, gravada ? porcientoItbis : 0,
+                                  false);
+}
+
+itbis::Importe LineaDevolucion::importe() const
+{
+    itbis::Importe i = itbis::CalcularImporte(cantidad, precio, pdescuento, 0, false);
+    i.impuesto = impuesto;
+    i.neto = neto;
     return i;
 }
 
 TotalesDevolucion TotalizarDevolucion(const QList<LineaDevolucion>& lineas)
 {
     TotalesDevolucion t;
+    itbis::SumaLineas suma;
     for (const LineaDevolucion& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         ++t.items;
-        t.bruto += num::redondearMonto(l.cantidad * l.precio);
-        if (l.pdescuento > 0) t.descuento += num::redondearMonto(l.pdescuento / 100 * l.cantidad * l.precio);
-        t.impuesto += num::redondearMonto(l.impuesto);
+        suma.agregar(l.importe());
         t.costo += l.costo_unitario * l.cantidad;
     }
-    t.bruto = num::redondearMonto(t.bruto);
-    t.descuento = num::redondearMonto(t.descuento);
-    t.impuesto = num::redondearMonto(t.impuesto);
-    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
-    t.neto = num::redondearMonto(t.subtotal + t.impuesto);
+    suma.asignar(t);
     t.costo = num::redondearMonto(t.costo);
     return t;
 }
@@ -651,9 +650,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
                       {"usr_codigo", gs_usr_codigo}};
     for (const LineaDevolucion& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double bruto = num::redondearMonto(l.cantidad * l.precio);
-        const double descuento =
-            l.pdescuento > 0 ? num::redondearMonto(l.pdescuento / 100 * l.cantidad * l.precio) : 0;
+        const itbis::Importe i = l.importe();
         doc.lineas << CamposFila{{"dde_fecha", d.fecha},
                                  {"alm_codigo", l.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
@@ -661,11 +658,11 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
                                  {"unm_codigo", l.unm_codigo.trimmed()},
                                  {"dde_cantidad", l.cantidad},
                                  {"dde_precio", l.precio},
-                                 {"dde_bruto", bruto},
-                                 {"dde_descuento", descuento},
-                                 {"dde_subtotal", num::redondearMonto(bruto - descuento)},
-                                 {"dde_impuesto", num::redondearMonto(l.impuesto)},
-                                 {"dde_neto", num::redondearMonto(l.neto)},
+                                 {"dde_bruto", i.bruto},
+                                 {"dde_descuento", i.descuento},
+                                 {"dde_subtotal", i.subtotal},
+                                 {"dde_impuesto", num::redondearMonto(i.impuesto)},
+                                 {"dde_neto", num::redondearMonto(i.neto)},
                                  {"dde_costo_unitario", l.costo_unitario},
                                  {"dde_costo_total", num::redondearMonto(l.costo_unitario * l.cantidad)},
                                  {"dde_estado", "P"},

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/documents/documento.h"
+#include "core/itbis.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -81,13 +82,9 @@ QString ClaseNCFDevolucion(db::Connection& c, const QString& loc_codigo, const Q
 // The buyer's name a walk-in customer's invoice keeps; empty when the invoice has none.
 QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
 
-// Amounts of one return line, each rounded to two decimals.
-struct ImportesLinea {
-    double bruto = 0;
-    double descuento = 0;
-    double impuesto = 0;
-    double neto = 0;
-};
+// Amounts of one return line by the one line rule (itbis::CalcularImporte): the price is the
+// invoice line's without tax, the tax goes on top when the line is taxed.
+using ImportesLinea = itbis::Importe;
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
                                       double porcientoItbis, bool gravada);
 
@@ -103,6 +100,9 @@ struct LineaDevolucion {
     double neto = 0;
     double costo_unitario = 0;
     double porciento_itbis = 0;
+
+    // The line's figures: gross and discount by the line rule at its price, its tax and net.
+    itbis::Importe importe() const;
 };
 
 struct TotalesDevolucion {
@@ -114,8 +114,8 @@ struct TotalesDevolucion {
     double neto = 0;
     double costo = 0;
 };
-// Totals over the lines: gross and discount from quantity, price and discount percent, the
-// ITBIS and totals of the lines as they stand.
+// Totals over the lines, the sums of their figures in cents (itbis::SumaLineas); the cost to the
+// cent.
 TotalesDevolucion TotalizarDevolucion(const QList<LineaDevolucion>& lineas);
 
 // A return as the screen gathered it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
 #include "core/filaclave.h"
 #include "core/context/errores.h"
@@ -236,7 +237,7 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
 // ---- Completing the invoice from the working state, before anything is written ----
 
 void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool retenida,
-                      bool puntoVenta)
+                      bool puntoVenta, const ContextoLineas* regla)
 {
     factura::Encabezado& h = f.encabezado;
     h.clt_apodo = e.gs_clt_apodo;
@@ -250,6 +251,24 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool re
     if (blanco(h.mon_codigo)) {
         h.mon_codigo = gs_mon_codigo;
         h.mon_tasa = 1;
+    }
+    // Under the screen's rules every line is worked out again by the line rule and the header
+    // is what the lines add up to.
+    if (regla) {
+        QList<factura::Linea> conArticulo;
+        for (factura::Linea& l : f.lineas) {
+            if (blanco(l.art_codigo)) continue;
+            const double sinInteres = l.dfa_precio_sin_interes;
+            CalcularLineaFactura(l, CondicionesLinea(*regla, l));
+            l.dfa_precio_sin_interes = sinInteres;
+            conArticulo << l;
+        }
+        const TotalesFactura s = SumarTotales(conArticulo);
+        h.fac_bruto = s.bruto;
+        h.fac_descuento = s.descuento;
+        h.fac_subtotal = s.subtotal;
+        h.fac_impuesto = s.impuesto;
+        h.fac_neto = s.neto;
     }
     for (double* m :
          {&h.fac_bruto, &h.fac_descuento, &h.fac_subtotal, &h.fac_impuesto, &h.fac_neto})
@@ -278,11 +297,13 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool re
         }
         l.dfa_entregar = 0;
         if (!e.gb_interes_en_precio) l.dfa_precio_sin_interes = l.dfa_precio_itbis;
-        l.dfa_bruto = num::redondearMonto(l.dfa_precio_itbis * l.dfa_cantidad);
-        l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
-        l.dfa_subtotal = num::redondearMonto(l.dfa_bruto - l.dfa_descuento);
-        l.dfa_impuesto = num::redondearMonto(l.dfa_impuesto);
-        l.dfa_neto = num::redondearMonto(l.dfa_neto);
+        // A line given with its tax and net only gets its other figures from them.
+        if (cuadre::Centavos(l.dfa_bruto) == 0 && cuadre::Centavos(l.dfa_descuento) == 0 &&
+            cuadre::Centavos(l.dfa_subtotal) == 0)
+            CompletarImporteLinea(l);
+        for (double* m : {&l.dfa_bruto, &l.dfa_descuento, &l.dfa_subtotal, &l.dfa_impuesto,
+                          &l.dfa_neto})
+            *m = num::redondearMonto(*m);
         l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
         l.dfa_estado = "P";
         l.dfa_clt_comision = e.gr_clt_comision;
@@ -743,8 +764,6 @@ class Escritura {
         QList<FilaPorClave> filas;
         for (const factura::Linea& l : f_.lineas) {
             if (blanco(l.sar_codigo)) continue;
-            const double bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio_itbis);
-            const double descuento = num::redondearMonto(bruto * l.dfa_pdescuento / 100);
             filas << FilaPorClave{
                             claveFactura(k) + CamposFila{{"alm_codigo", l.alm_codigo},
                                                          {"tpi_codigo", l.tpi_codigo},
@@ -754,10 +773,10 @@ class Escritura {
                              {"unm_codigo", l.unm_codigo},
                              {"dfa_cantidad", l.dfa_cantidad},
                              {"dfa_precio", l.dfa_precio_itbis},
-                             {"dfa_bruto", bruto},
+                             {"dfa_bruto", l.dfa_bruto},
                              {"dfa_pdescuento", l.dfa_pdescuento},
-                             {"dfa_descuento", descuento},
-                             {"dfa_subtotal", num::redondearMonto(bruto - descuento)},
+                             {"dfa_descuento", l.dfa_descuento},
+                             {"dfa_subtotal", l.dfa_subtotal},
                              {"dfa_impuesto", l.dfa_impuesto},
                              {"dfa_neto", l.dfa_neto},
                              {"dfa_costo_unitario", l.dfa_costo_unitario},
@@ -1160,7 +1179,18 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     }
 
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
-    completarFactura(enMano, e, t, g.retenida, g.puntoVenta);
+    const ContextoLineas* regla = g.verificarExistencias ? &*g.verificarExistencias : nullptr;
+    completarFactura(enMano, e, t, g.retenida, g.puntoVenta, regla);
+    // What the screen showed is what was paid: a net its lines no longer give is not stored (a
+    // held sale holds no payment and takes the new one).
+    g.totalCambiado = false;
+    if (regla && !g.retenida &&
+        cuadre::Centavos(enMano.encabezado.fac_neto) !=
+            cuadre::Centavos(num::redondearMonto(f.encabezado.fac_neto))) {
+        g.totalCambiado = true;
+        ui::advertir(TotalCambiado(enMano.encabezado.fac_neto));
+        return false;
+    }
 
     GrabadorDocumento gd(kTablasFactura);
     gd.trasPaso = g.trasPasoDocumento;
@@ -1229,6 +1259,12 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
 }
 
 }  // namespace
+
+QString TotalCambiado(double neto)
+{
+    return "El total de la venta cambió a " + num::formatearMonto(neto) +
+           ". Verifique los pagos antes de grabar.";
+}
 
 void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g)
 {

@@ -75,8 +75,13 @@ struct GrabacionFactura {
     // The NCF counter is the company's whenever the company numbers company-wide, fiscal
     // printer or not (as vendedorDeLinea has it), without the rest of that option.
     bool ncfContadorCompania = false;
-    // Last of the checks: every line worked out again with the stock check under this context;
-    // an article short of stock, or a unit without its conversion, refuses the save.
+    // The screen's rules for its lines. Last of the checks: every line worked out again with the
+    // stock check under this context; an article short of stock, or a unit without its
+    // conversion, refuses the save. The save then stores every line as the line rule works it
+    // out under this context and the header as the sum of those lines; a net other than the one
+    // the invoice came with (what its screen showed and its payments were made for) refuses the
+    // save with TotalCambiado's text, except for a held sale. Without it the lines and header are
+    // stored as the caller worked them out (the point of sale works its own out by the rule).
     std::optional<ContextoLineas> verificarExistencias;
     // With advances applied, the difference to the invoice is asked about before saving.
     bool preguntarAnticipos = true;
@@ -96,12 +101,17 @@ struct GrabacionFactura {
     QString advertenciaNCF;
     // Out: what the process log recorded ("insertando" or "modificacion").
     QString proceso;
+    // Out: the save was refused because the lines give another net (see verificarExistencias).
+    bool totalCambiado = false;
 
     // Tests: told after each step of the pipeline and of the dependent rows; a throw fails the
     // save there.
     std::function<void(GrabadorDocumento::Paso)> trasPasoDocumento;
     std::function<void(PasoFactura)> trasPaso;
 };
+
+// "El total de la venta cambió a {nuevo total}. Verifique los pagos antes de grabar."
+QString TotalCambiado(double neto);
 
 // Saves the invoice. On success clave.fac_codigo holds its number, the header its NCF
 // (fac_ncf) and the lines their stored item numbers, gi_numero_doc is the number and true is

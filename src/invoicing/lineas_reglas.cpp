@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/context/errores.h"
+#include "core/cuadrecontable.h"
 #include "core/documents/existencias.h"
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
@@ -312,13 +313,48 @@ void CalcularLineaFactura(Linea& l, const itbis::Condiciones& c)
                                                 l.dfa_pdescuento);
     l.dfa_precio = r.precioNeto;
     l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+    // Gross and discount at the shown price, as the printed invoice shows them.
+    l.dfa_bruto = r.bruto;
+    l.dfa_descuento = r.descuento;
+    l.dfa_subtotal = r.subtotal;
     l.dfa_impuesto = r.impuesto;
-    l.dfa_neto = r.total;
-    // What the line row keeps: gross at the shown price, as the printed invoice shows it.
-    l.dfa_bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio_itbis);
-    l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100.0 * l.dfa_bruto);
-    l.dfa_subtotal = num::redondearMonto(l.dfa_bruto - l.dfa_descuento);
+    l.dfa_neto = r.neto;
     l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
+}
+
+itbis::Condiciones CondicionesLinea(const ContextoLineas& k, const Linea& l)
+{
+    itbis::Condiciones c = k.itbis;
+    if (k.interesEnPrecio && l.dfa_porciento_itbis > 0) c.tasa = l.dfa_porciento_itbis;
+    return c;
+}
+
+itbis::Importe ImporteLinea(const Linea& l)
+{
+    return itbis::ImporteDe(l.dfa_bruto, l.dfa_descuento, l.dfa_subtotal, l.dfa_impuesto,
+                            l.dfa_neto);
+}
+
+void CompletarImporteLinea(Linea& l)
+{
+    const double antesItbis =
+        cuadre::Monto(cuadre::Centavos(l.dfa_neto) - cuadre::Centavos(l.dfa_impuesto));
+    // At the shown price: a price that held the tax leaves the net as gross less discount.
+    const itbis::Importe mostrado =
+        itbis::CalcularImporte(l.dfa_cantidad, l.dfa_precio_itbis, l.dfa_pdescuento, 0, false);
+    if (itbis::ImporteDe(mostrado.bruto, mostrado.descuento, antesItbis, l.dfa_impuesto, l.dfa_neto)
+            .conItbisIncluido()) {
+        l.dfa_bruto = mostrado.bruto;
+        l.dfa_descuento = mostrado.descuento;
+        l.dfa_subtotal = antesItbis;
+        return;
+    }
+    // Otherwise at the price without the tax, the tax on top.
+    const itbis::Importe i =
+        itbis::CalcularImporte(l.dfa_cantidad, l.dfa_precio, l.dfa_pdescuento, 0, false);
+    l.dfa_bruto = i.bruto;
+    l.dfa_descuento = i.descuento;
+    l.dfa_subtotal = i.subtotal;
 }
 
 TotalesFactura SumarTotales(const QList<Linea>& lineas)
@@ -328,15 +364,10 @@ TotalesFactura SumarTotales(const QList<Linea>& lineas)
     for (const Linea& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         ++t.lineas;
-        suma.agregar(l.dfa_cantidad * l.dfa_precio, l.dfa_impuesto, l.dfa_neto);
+        suma.agregar(ImporteLinea(l));
         t.costo += l.dfa_cantidad * l.dfa_costo_unitario;
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 
@@ -380,9 +411,7 @@ ResultadoRecalculo Recalcular(db::Connection& c, const ContextoLineas& k, QList<
             l.dfa_costo_unitario = l.porciento_estandar > 0 ? l.dfa_precio * l.porciento_estandar
                                                             : l.costo_base * l.factor_unidad;
         }
-        itbis::Condiciones ci = k.itbis;
-        if (k.interesEnPrecio && l.dfa_porciento_itbis > 0) ci.tasa = l.dfa_porciento_itbis;
-        CalcularLineaFactura(l, ci);
+        CalcularLineaFactura(l, CondicionesLinea(k, l));
     }
     r.totales = SumarTotales(lineas);
     const double financiado = minimo - (k.avance + k.inicial);

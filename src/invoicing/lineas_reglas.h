@@ -166,11 +166,22 @@ std::optional<RechazoLinea> LineaIncompleta(const factura::Linea& l);
 // ---- Amounts ----
 
 // Price without tax, gross, discount, subtotal, tax, total and cost total of the line from its
-// quantity, shown price (dfa_precio_itbis) and discount percentage.
+// quantity, shown price (dfa_precio_itbis) and discount percentage, by the one line rule
+// (itbis::CalcularLinea): gross and discount at the shown price.
 void CalcularLineaFactura(factura::Linea& l, const itbis::Condiciones& c);
+// The tax conditions of one line: the context's, at the line's own rate where the prices carry
+// the financing interest and the line keeps one.
+itbis::Condiciones CondicionesLinea(const ContextoLineas& k, const factura::Linea& l);
+// Gross, discount and subtotal of a line that holds only its tax and net (taken from another
+// document), by the line rule: at the shown price when the price held the tax (gross less
+// discount is then the net, the subtotal what the tax leaves of it), else at the price without
+// the tax (the subtotal gross less discount).
+void CompletarImporteLinea(factura::Linea& l);
+// The line's five figures (dfa_bruto ... dfa_neto) as the rule's.
+itbis::Importe ImporteLinea(const factura::Linea& l);
 
-// The totals header: the lines' sums in cents (itbis::SumaLineas), so the invoice's net is what
-// its stored lines add up to; the cost is not rounded.
+// The totals header: the sums of the lines' figures in cents (itbis::SumaLineas), so the
+// invoice's header is what its stored lines add up to; the cost is not rounded.
 struct TotalesFactura {
     int lineas = 0;
     double bruto = 0;

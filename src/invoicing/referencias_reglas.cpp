@@ -99,10 +99,9 @@ Carga cargarCotizacion(db::Connection& c, const QString& tdo, qint64 numero, fac
         l.dfa_precio = r.dbl("dco_precio");
         l.dfa_precio_itbis = r.dbl("dco_precio_itbis");
         l.dfa_precio_sin_interes = l.dfa_precio_itbis;
-        l.dfa_bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
-        l.dfa_subtotal = l.dfa_bruto;
         l.dfa_impuesto = r.dbl("dco_impuesto");
         l.dfa_neto = r.dbl("dco_neto");
+        CompletarImporteLinea(l);
         l.lin_codigo = r.str("dco_lin");
         l.sbl_codigo = r.str("dco_sbl");
         l.art_despacho_conduce = r.str("art_despacho_conduce").isEmpty() ? "N" : r.str("art_despacho_conduce");
@@ -284,19 +283,14 @@ void encabezadoPrefactura(const db::Row& cab, factura::Encabezado& e, Carga& car
 // Gross, discount, tax and net of the loaded lines.
 void totalesDeLineas(factura::Factura& f)
 {
+    // The header is what the lines add up to.
+    const TotalesFactura t = SumarTotales(f.lineas);
     factura::Encabezado& e = f.encabezado;
-    e.fac_bruto = e.fac_descuento = e.fac_impuesto = e.fac_neto = 0;
-    for (const factura::Linea& l : f.lineas) {
-        e.fac_bruto += l.dfa_bruto;
-        e.fac_descuento += l.dfa_descuento;
-        e.fac_impuesto += l.dfa_impuesto;
-        e.fac_neto += l.dfa_neto;
-    }
-    e.fac_bruto = num::redondearMonto(e.fac_bruto);
-    e.fac_impuesto = num::redondearMonto(e.fac_impuesto);
-    e.fac_neto = num::redondearMonto(e.fac_neto);
-    e.fac_descuento = num::redondearMonto(e.fac_descuento);
-    e.fac_subtotal = e.fac_bruto - e.fac_descuento;
+    e.fac_bruto = t.bruto;
+    e.fac_descuento = t.descuento;
+    e.fac_subtotal = t.subtotal;
+    e.fac_impuesto = t.impuesto;
+    e.fac_neto = t.neto;
 }
 
 Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f)
@@ -330,9 +324,7 @@ Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, fac
     for (const db::Row& r : filas) {
         factura::Linea l = lineaPrefactura(r);
         l.dfa_item = f.lineas.size() + 1;
-        l.dfa_bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
-        l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
-        l.dfa_subtotal = l.dfa_bruto - l.dfa_descuento;
+        CompletarImporteLinea(l);
         f.lineas.append(l);
     }
     return carga;
@@ -416,9 +408,7 @@ Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks
         l.dfa_debajo_precio_minimo = "N";
         l.dfa_impuesto = num::redondearMonto(l.dfa_impuesto);
         l.dfa_neto = num::redondearMonto(l.dfa_neto);
-        l.dfa_bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
-        l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
-        l.dfa_subtotal = l.dfa_bruto - l.dfa_descuento;
+        CompletarImporteLinea(l);
         nueva.lineas.append(l);
     }
     totalesDeLineas(nueva);
@@ -463,14 +453,17 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
 
     Carga carga{.monto = cab.dbl("clt_limite_credito"), .cuotas = cab.toInt("cuotas"),
                 .terminos = true, .inicial = cab.dbl("monto_inicial")};
+    const itbis::Condiciones condiciones{.tasa = k.itbis,
+                                         .clientePaga = k.clientePagaItbis,
+                                         .localidadNcf = k.ncfLocalidad,
+                                         .documentoNcf = k.ncfTipo,
+                                         .preciosIncluyen = k.transparentarItbis};
     f.lineas.clear();
     f.encabezado.numero_solicitud_credito = numero.trimmed();
     for (const db::Row& r : filas) {
         factura::Linea l;
         l.dfa_item = f.lineas.size() + 1;
         l.art_ind_impuesto = r.str("art_ind_impuesto");
-        const bool gravada = k.ncfLocalidad && k.clientePagaItbis && k.ncfTipo &&
-                             l.art_ind_impuesto.trimmed().toUpper() == "S";
         l.art_despacho_conduce = r.str("art_despacho_conduce").isEmpty() ? "N" : r.str("art_despacho_conduce");
         l.alm_codigo = r.str("alm_codigo");
         l.tpi_codigo = r.str("tpi_codigo");
@@ -480,14 +473,7 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
         l.unm_codigo = r.str("unm_codigo");
         l.dfa_cantidad = num::redondearMonto(r.dbl("art_cantidad"));
         l.dfa_precio_itbis = num::redondearMonto(k.tresD ? r.dbl("art_precio_lista") : r.dbl("art_precio"));
-        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
-        l.dfa_precio = k.transparentarItbis && gravada ? l.dfa_precio_itbis / (k.itbis / 100 + 1)
-                                                       : l.dfa_precio_itbis;
-        const double monto = l.dfa_cantidad * l.dfa_precio;
-        l.dfa_bruto = num::redondearMonto(monto);
-        l.dfa_subtotal = l.dfa_bruto;
-        l.dfa_impuesto = gravada ? num::redondearMonto(k.itbis / 100 * monto) : 0;
-        l.dfa_neto = num::redondearMonto(l.dfa_impuesto + monto);
+        CalcularLineaFactura(l, condiciones);
         l.lin_codigo = r.str("lin_codigo");
         l.sbl_codigo = r.str("sbl_codigo");
         l.art_controla_existencia = k.tipoAfectaExistencia ? r.str("art_controla_existencia") : "N";

@@ -1,5 +1,7 @@
 #include "invoicing_variants/prefacturas_reglas.h"
 
+#include "core/cuadrecontable.h"
+
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
@@ -50,12 +52,21 @@ QString BloqueoPrefactura(const db::Row& r)
     return {};
 }
 
-CamposFila CamposLinea(const Prefactura& p, const Linea& x)
+// The line's figures as the pro-forma stores them, gross and discount before the tax; a line
+// given with its tax and net only gets the others from them.
+itbis::Importe ImportePrefactura(factura::Linea l)
+{
+    if (cuadre::Centavos(l.dfa_bruto) == 0 && cuadre::Centavos(l.dfa_descuento) == 0 &&
+        cuadre::Centavos(l.dfa_subtotal) == 0)
+        CompletarImporteLinea(l);
+    const itbis::Importe i = ImporteLinea(l);
+    return itbis::ImporteDe(i.brutoSinItbis(), i.descuentoSinItbis(), i.subtotal, i.impuesto,
+                            i.neto);
+}
+
+CamposFila CamposLinea(const Prefactura& p, const Linea& x, const itbis::Importe& i)
 {
     const factura::Linea& l = x.l;
-    const double bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
-    const double descuento =
-        num::redondearMonto(l.dfa_pdescuento / 100.0 * l.dfa_cantidad * l.dfa_precio);
     const QString retiro = l.art_despacho_conduce.trimmed().toUpper() == "S" ? "S" : "N";
     return {
         {"idprefactura", 0},
@@ -70,12 +81,12 @@ CamposFila CamposLinea(const Prefactura& p, const Linea& x)
         {"dpf_precio", l.dfa_precio},
         {"dpf_precio_minimo", num::redondearMonto(x.dpf_precio_minimo)},
         {"dpf_precio_itbis", l.dfa_precio_itbis},
-        {"dpf_bruto", bruto},
+        {"dpf_bruto", i.bruto},
         {"dpf_pdescuento", l.dfa_pdescuento},
-        {"dpf_descuento", descuento},
-        {"dpf_subtotal", num::redondearMonto(bruto - descuento)},
-        {"dpf_impuesto", num::redondearMonto(l.dfa_impuesto)},
-        {"dpf_neto", num::redondearMonto(l.dfa_neto)},
+        {"dpf_descuento", i.descuento},
+        {"dpf_subtotal", i.subtotal},
+        {"dpf_impuesto", i.impuesto},
+        {"dpf_neto", i.neto},
         {"dpf_costo_unitario", l.dfa_costo_unitario},
         {"dpf_costo_total", l.dfa_costo_unitario * l.dfa_cantidad},
         {"dpf_estado", QStringLiteral("P")},
@@ -347,7 +358,23 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     DocumentoAGrabar d;
     d.tdo_codigo = p.tdo_codigo.trimmed();
     d.numero = p.prf_codigo;
+    // The lines as the screen worked them out by the line rule, the header what they add up to.
+    QList<Linea> lineas;
+    QList<itbis::Importe> importes;
+    itbis::SumaLineas suma;
+    for (const Linea& l : p.lineas) {
+        if (l.l.art_descripcion.trimmed().isEmpty()) continue;
+        importes << ImportePrefactura(l.l);
+        suma.agregar(importes.last());
+        lineas << l;
+    }
+    const itbis::Totales t = suma.totales();
     Encabezado e = p.e;
+    e.prf_bruto = t.bruto;
+    e.prf_descuento = t.descuento;
+    e.prf_subtotal = t.subtotal;
+    e.prf_impuesto = t.impuesto;
+    e.prf_neto = t.neto;
     e.prf_estado = "P";
     e.prf_indicador_autorizada = "N";
     d.encabezado = factura::ACampos(e);
@@ -360,9 +387,9 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     if (e.prf_vence_inicial_nopagado.isValid())
         d.encabezado.append({"prf_vence_inicial_nopagado", e.prf_vence_inicial_nopagado});
     double costo = 0;
-    for (const Linea& l : p.lineas) {
-        if (l.l.art_descripcion.trimmed().isEmpty()) continue;
-        d.lineas << CamposLinea(p, l);
+    for (int i = 0; i < lineas.size(); ++i) {
+        const Linea& l = lineas.at(i);
+        d.lineas << CamposLinea(p, l, importes.at(i));
         costo += l.l.dfa_costo_unitario * l.l.dfa_cantidad;
     }
     // The authorisation moves the goods out at this cost.

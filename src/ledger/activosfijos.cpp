@@ -13,6 +13,7 @@
 #include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/numeros.h"
@@ -431,9 +432,12 @@ class OrigenDepreciacion : public OrigenGeneracion {
             // lowered it.
             db::Query a(c);
             a.sql("update activos_fijos set acf_fecha_ultima_dep = :fin, acf_dep_periodo = :monto,")
-                .sql("  acf_dep_acumulada = coalesce(acf_dep_acumulada, 0) + :monto,")
-                .sql("  acf_valor_libro = coalesce(acf_valor_original, 0)")
-                .sql("                    - (coalesce(acf_dep_acumulada, 0) + :monto)")
+                .sql("  " + db::movedByScaled("activos_fijos", "acf_dep_acumulada", "+ :monto") +
+                     ",")
+                .sql("  acf_valor_libro = " +
+                     db::roundedToScale("activos_fijos", "acf_valor_libro",
+                                        "coalesce(acf_valor_original, 0)"
+                                        " - (coalesce(acf_dep_acumulada, 0) + :monto)"))
                 .sql(" where cia_codigo = :cia and loc_codigo = :loc and acf_codigo = :acf")
                 .sql("   and coalesce(acf_valor_libro, 0) - :monto > -0.005")
                 .bind("fin", l.clave.value(kFin).toDate())

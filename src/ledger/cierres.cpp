@@ -1,15 +1,18 @@
 #include "ledger/cierres.h"
 
 #include <QList>
+#include <cmath>
 #include <utility>
 
 #include "core/context/errores.h"
+#include "core/cuadrecontable.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
 #include "ledger/diario.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/db/row.h"
 #include "platform/ui/numeros.h"
@@ -130,7 +133,8 @@ void fijarApertura(db::Connection& c, const QString& loc, int ano, int periodo,
     const QString valores = loc.isEmpty() ? ":cia, :ano, :periodo, :cat"
                                           : ":cia, :loc, :ano, :periodo, :cat";
     const QString apertura =
-        sumar ? QString("coalesce(" + tabla + ".acc_balance_anterior, 0) + :balance")
+        sumar ? db::roundedToScale(tabla, "acc_balance_anterior",
+                                   "coalesce(" + tabla + ".acc_balance_anterior, 0) + :balance")
               : QString(":balance");
     db::Query q(c);
     q.sql("insert into " + tabla + " (" + clave + ",")
@@ -138,9 +142,10 @@ void fijarApertura(db::Connection& c, const QString& loc, int ano, int periodo,
         .sql("values (" + valores + ", :balance, 0, 0, :balance)")
         .sql("on conflict (" + clave + ") do update")
         .sql("   set acc_balance_anterior = " + apertura + ",")
-        .sql("       acc_balance_actual = " + apertura)
-        .sql("         + coalesce(" + tabla + ".acc_debito, 0) - coalesce(" + tabla +
-             ".acc_credito, 0)")
+        .sql("       acc_balance_actual = " +
+             db::roundedToScale(tabla, "acc_balance_actual",
+                                apertura + " + coalesce(" + tabla +
+                                    ".acc_debito, 0) - coalesce(" + tabla + ".acc_credito, 0)"))
         .bind("cia", gs_cia_codigo)
         .bind("ano", ano)
         .bind("periodo", periodo)
@@ -349,6 +354,16 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         for (const QString& cuenta : cadenaUtilidad)
             fijarApertura(c, loc, anoNuevo, 1, cuenta, -v, true);
 
+        // A closing entry that does not balance in cents (balances the ledger holds apart from
+        // its control accounts) stops the whole close before it is written.
+        cuadre::Suma suma;
+        for (const Linea& x : lineas) {
+            suma.debitos += cuadre::Centavos(x.debito);
+            suma.creditos += cuadre::Centavos(x.credito);
+        }
+        if (!suma.cuadra())
+            throw Rechazo(kNoBalanceada + num::formatear(std::abs(cuadre::Monto(suma.diferencia())),
+                                                         "###,###,##0.00"));
         // Written already posted: the new year's openings were built directly above.
         const DestinoLineasDiario destino{loc, par.cdi_cierre, numero, periodo.fin, pfi_ano, 13,
                                           QStringLiteral("M")};
@@ -442,7 +457,9 @@ void ReabrirPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo)
             db::Query u(c);
             u.sql(QString("update ") + tabla)
                 .sql("   set acc_balance_anterior = 0,")
-                .sql("       acc_balance_actual = coalesce(acc_debito, 0) - coalesce(acc_credito, 0)")
+                .sql("       acc_balance_actual = " +
+                     db::roundedToScale(tabla, "acc_balance_actual",
+                                        "coalesce(acc_debito, 0) - coalesce(acc_credito, 0)"))
                 .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
                 .bind("cia", gs_cia_codigo)
                 .bind("ano", ano)

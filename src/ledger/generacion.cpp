@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <cmath>
 
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
@@ -414,10 +415,6 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     if (r.lineas.size() != buscado.lineas.size()) throw db::Error(kLineasYaGeneradas);
     r.filas = o.agrupar(r.lineas);
 
-    const QString loc = localidadCriterio(k);
-    const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);
-    const DestinoLineasDiario destino{loc, cdi, numero, k.hasta, k.pfi_ano,
-                                      k.dpf_codigo, QStringLiteral("P")};
     // Converted, then to the cent with the rest on the largest line: lines that balance at
     // their own rate balance converted too.
     const double factor = o.factorMontos(c, k);
@@ -426,6 +423,17 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     for (const FilaGeneracion& f : r.filas)
         montos << CamposFila{{"d", f.debito * factor}, {"c", f.credito * factor}};
     cuadre::Cuadrar(montos, cuadre::LineaMayor(montos, columnas), columnas);
+    // Lines that still do not balance (a document of an older version) make no entry: posting
+    // would refuse the whole period. Nothing is written or numbered, the lines stay free for the
+    // correction screen, and the screen shows its failure text.
+    if (const cuadre::Suma suma = cuadre::Sumar(montos, columnas); !suma.cuadra())
+        throw db::Error(kNoBalanceada + num::formatear(std::abs(cuadre::Monto(suma.diferencia())),
+                                                       "###,###,##0.00"));
+
+    const QString loc = localidadCriterio(k);
+    const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);
+    const DestinoLineasDiario destino{loc, cdi, numero, k.hasta, k.pfi_ano,
+                                      k.dpf_codigo, QStringLiteral("P")};
     double debitos = 0;
     double creditos = 0;
     for (int i = 0; i < r.filas.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "ledger/diario.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -173,13 +174,21 @@ void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
     }
     // Table and columns come from the fixed list of levels, never from input.
     const QString& t = n.tabla;
-    InsertarFilas(c, t, filas,
-                  " on conflict (" + columnas.join(", ") + ") do update" +
-                      " set acc_debito = coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito," +
-                      " acc_credito = coalesce(" + t + ".acc_credito, 0) + excluded.acc_credito," +
-                      " acc_balance_actual = coalesce(" + t + ".acc_balance_anterior, 0)" +
-                      " + coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito" +
-                      " - coalesce(" + t + ".acc_credito, 0) - excluded.acc_credito");
+    const auto redondeado = [&t](const QString& col, const QString& suma) {
+        return db::roundedToScale(t, col, suma);
+    };
+    InsertarFilas(
+        c, t, filas,
+        " on conflict (" + columnas.join(", ") + ") do update" + " set acc_debito = " +
+            redondeado("acc_debito", "coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito") +
+            ", acc_credito = " +
+            redondeado("acc_credito",
+                       "coalesce(" + t + ".acc_credito, 0) + excluded.acc_credito") +
+            ", acc_balance_actual = " +
+            redondeado("acc_balance_actual",
+                       "coalesce(" + t + ".acc_balance_anterior, 0)" + " + coalesce(" + t +
+                           ".acc_debito, 0) + excluded.acc_debito" + " - coalesce(" + t +
+                           ".acc_credito, 0) - excluded.acc_credito"));
 }
 
 // Takes the amounts back out of an existing row; false when the row is missing.
@@ -188,10 +197,12 @@ bool descontar(db::Connection& c, const Nivel& n, int ano, int periodo, const QS
 {
     db::Query q(c);
     q.sql("update " + n.tabla)
-        .sql("   set acc_debito = coalesce(acc_debito, 0) - :debito,")
-        .sql("       acc_credito = coalesce(acc_credito, 0) - :credito,")
-        .sql("       acc_balance_actual = coalesce(acc_balance_anterior, 0)")
-        .sql("         + coalesce(acc_debito, 0) - :debito - coalesce(acc_credito, 0) + :credito")
+        .sql("   set " + db::movedByScaled(n.tabla, "acc_debito", "- :debito") + ",")
+        .sql("       " + db::movedByScaled(n.tabla, "acc_credito", "- :credito") + ",")
+        .sql("       acc_balance_actual = " +
+             db::roundedToScale(n.tabla, "acc_balance_actual",
+                                "coalesce(acc_balance_anterior, 0) + coalesce(acc_debito, 0)"
+                                " - :debito - coalesce(acc_credito, 0) + :credito"))
         .sql(" where pfi_ano = :pfi_ano and dpf_codigo = :dpf_codigo and cat_codigo = :cat_codigo");
     for (int i = 0; i < n.columnas.size(); ++i) {
         q.sql("   and " + n.columnas[i] + " = :" + n.columnas[i]);
@@ -218,14 +229,20 @@ QList<Nivel> niveles(const QString& loc, const QString& cco, bool conCentros)
     return r;
 }
 
+// The assignments that add :monto to a period row's profit and accumulated profit.
+QString sumaUtilidad(const QString& tabla)
+{
+    return db::movedByScaled(tabla, "dpf_utilidad", "+ :monto") + ", " +
+           db::movedByScaled(tabla, "dpf_utilidad_acumulada", "+ :monto");
+}
+
 // The period profit: location rows carry debit minus credit, the company row the opposite.
 void sumarUtilidad(db::Connection& c, const QString* loc, int ano, int periodo, double monto)
 {
     if (loc) {
         db::Query q(c);
         q.sql("update periodo_fiscal_localidad")
-            .sql("   set dpf_utilidad = coalesce(dpf_utilidad, 0) + :monto,")
-            .sql("       dpf_utilidad_acumulada = coalesce(dpf_utilidad_acumulada, 0) + :monto")
+            .sql("   set " + sumaUtilidad("periodo_fiscal_localidad"))
             .sql(" where cia_codigo = :cia and loc_codigo = :loc")
             .sql("   and pfi_ano = :ano and dpf_codigo = :periodo")
             .bind("cia", gs_cia_codigo)
@@ -238,14 +255,30 @@ void sumarUtilidad(db::Connection& c, const QString* loc, int ano, int periodo, 
     }
     db::Query q(c);
     q.sql("update periodo_fiscal_detalle")
-        .sql("   set dpf_utilidad = coalesce(dpf_utilidad, 0) + :monto,")
-        .sql("       dpf_utilidad_acumulada = coalesce(dpf_utilidad_acumulada, 0) + :monto")
+        .sql("   set " + sumaUtilidad("periodo_fiscal_detalle"))
         .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
         .bind("cia", gs_cia_codigo)
         .bind("ano", ano)
         .bind("periodo", periodo)
         .bind("monto", num::redondearMonto(monto))
         .exec();
+}
+
+// What another workstation did to an entry that a state change found no longer in its state:
+// posted it, when this run was posting it and finds it posted; else changed it.
+QString comoQuedo(db::Connection& c, const QVariantList& entrada, const QString& a)
+{
+    if (a != "M") return QStringLiteral("modificada");
+    db::Query q(c);
+    q.sql("select dig_estado from diario_general where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", entrada.value(0))
+        .bind("cdi", entrada.value(1))
+        .bind("dig", entrada.value(2))
+        .open();
+    return !q.isEmpty() && q.str("dig_estado").trimmed() == a ? QStringLiteral("mayorizada")
+                                                               : QStringLiteral("modificada");
 }
 
 // Moves the entries (location, journal code, number) from state `de` to `a`, headers and lines,
@@ -279,10 +312,10 @@ void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, cons
                 const QString cdi = k[1].toString().trimmed();
                 const QString dig = QString::number(k[2].toLongLong());
                 // Another workstation changed the entry since it was selected: its balances are
-                // its own.
+                // its own. Said as it happened: posted by the other, or changed.
                 if (!hechas.contains(k[0].toString().trimmed() + "\x1f" + cdi + "\x1f" + dig))
-                    throw db::Error("La entrada " + cdi + "-" + dig +
-                                    " fue modificada por otro usuario.");
+                    throw db::Error("La entrada " + cdi + "-" + dig + " fue " +
+                                    comoQuedo(c, k, a) + " por otro usuario.");
             }
         }
         db::Query d(c);

@@ -1,6 +1,7 @@
 #include "payables/antiguedad_cxp.h"
 
 #include "core/context/globals.h"
+#include "payables/cxp_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
@@ -16,12 +17,16 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
     const auto tramo = [&dias, &saldo](const QString& cond, const QString& nombre) -> QString {
         return "       case when " + dias + cond + " then " + saldo + " else 0 end as " + nombre;
     };
+    // Amounts of different currencies are totalled apart: a row without one is in the company's.
+    const QString moneda =
+        QStringLiteral("coalesce(nullif(trim(cxp.mon_codigo), ''), trim(cia.mon_codigo))");
     db::Query q(c);
     q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
         .sql("       loc.loc_telefono, loc.loc_fax, loc.loc_ind_ncf,")
         .sql("       cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item,")
         .sql("       cxp.pag_codigo, cxp.sup_codigo, cxp.cxp_referencia, cxp.cxp_fecha,")
-        .sql("       cxp.cxp_fecha_vence, " + saldo + " as cxp_balance, cxp.mon_codigo,")
+        .sql("       cxp.cxp_fecha_vence, " + saldo + " as cxp_balance,")
+        .sql("       " + moneda + " as mon_codigo,")
         .sql("       case when trim(coalesce(cxp.pag_codigo, '')) = ''")
         .sql("            then coalesce(cxp.cxp_referencia, '')")
         .sql("            else coalesce(cxp.cxp_referencia, '') || ' - ' || trim(cxp.pag_codigo)")
@@ -43,10 +48,11 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
         .sql("  join suplidores sup")
         .sql("    on sup.cia_codigo = cxp.cia_codigo and sup.sup_codigo = cxp.sup_codigo")
         .sql(" where cxp.cia_codigo = :cia")
-        .sql("   and cxp.cxp_balance > 0.5 and cxp.cxp_estado = 'A'")
+        .sql("   and cxp.cxp_balance >= :abierto and cxp.cxp_estado = 'A'")
         .sql("   and tdo.tdo_afecta_cxp = 'S'")
         .sql("   and ((tdo.tdo_debito_credito = 'D' and tdo.tdo_tipo = 'CO') or tdo.tdo_tipo = 'DC')")
         .bind("cia", gs_cia_codigo)
+        .bind("abierto", kToleranciaBalanceCxp)
         .bind("corte", f.corte)
         .bind("sig", f.corte.addDays(1));
     // Dates may carry a time of day: a whole day is everything before the next one.
@@ -62,7 +68,8 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
         q.sql("   and cxp.sup_codigo = :sup").bind("sup", f.sup_codigo.trimmed());
     if (!f.tsu_codigo.trimmed().isEmpty())
         q.sql("   and sup.tsu_codigo = :tsu").bind("tsu", f.tsu_codigo.trimmed());
-    q.sql(" order by cxp.cia_codigo, cxp.sup_codigo, cxp.tdo_codigo, cxp.loc_codigo,")
+    q.sql(" order by cxp.cia_codigo, " + moneda + ",")
+        .sql("          cxp.sup_codigo, cxp.tdo_codigo, cxp.loc_codigo,")
         .sql("          cxp.cxp_referencia, cxp.cxp_fecha_vence, cxp.cxp_codigo, cxp.cxp_item")
         .open();
     return q.rows();

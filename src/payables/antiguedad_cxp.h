@@ -26,7 +26,9 @@ struct FiltroAntiguedadCxp {
     bool incluirNoVencido = true;
 };
 
-// The rows to age, in report order, each with dias_vencidos (days past due at the cut-off),
-// aplicado_a (reference, and " - " + instalment when it has one) and the six buckets
-// cxp_novencido, cxp_0130dias, cxp_3160dias, cxp_6190dias, cxp_91120dias, cxp_121mas.
+// The rows to age (every balance of a cent or more), in report order (by currency, then
+// supplier), each with mon_codigo (the company's currency when the row names none),
+// dias_vencidos (days past due at the cut-off), aplicado_a (reference, and " - " + instalment
+// when it has one) and the six buckets cxp_novencido, cxp_0130dias, cxp_3160dias, cxp_6190dias,
+// cxp_91120dias, cxp_121mas.
 QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f);

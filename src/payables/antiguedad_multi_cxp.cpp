@@ -4,6 +4,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "payables/consulta_cxp.h"
+#include "payables/cxp_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
@@ -42,7 +43,9 @@ const QList<ColumnaMultiCxp> kCxpMultiTramos = {
     {"61-90 DIAS", "d6190", TipoCeldaMultiCxp::Monto},
     {"91-120 DIAS", "d91120", TipoCeldaMultiCxp::Monto},
     {"MAS 121 DIAS", "d121mas", TipoCeldaMultiCxp::Monto},
-    {"BALANCE", "cxp_balance", TipoCeldaMultiCxp::Monto}};
+    {"BALANCE", "cxp_balance", TipoCeldaMultiCxp::Monto},
+    // Amounts are in this currency: a supplier owed in two has a line in each.
+    {"MONEDA", "moneda"}};
 
 QList<ColumnaMultiCxp> columnasMultiCxp(bool detallado)
 {
@@ -76,12 +79,17 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
             .select("       cxc.sup_codigo, max(cxc.sup_nombre) as sup_nombre,")
             .select("       max(cxc.tsu_codigo) as tsu_codigo,")
             .select("       max(cxc.tsu_descripcion) as tsu_descripcion,")
+            .select("       cxc.moneda,")
             .select("       sum(cxc.cxp_monto_original) as cxp_monto_original,")
             .select("       sum(cxc.cxp_balance) as cxp_balance");
         for (int i = 0; i < tramos.size(); ++i)
             q.select("     , sum(" + tramos[i] + ") as " + nombres[i]);
     }
-    q.from("viewtransacciones_cxp cxc").bind("corte", f.corte);
+    // Each row's currency: a row without one is in its company's.
+    q.from("(select v.*, coalesce(nullif(trim(v.mon_codigo), ''), trim(cia.mon_codigo)) as moneda"
+           "   from viewtransacciones_cxp v"
+           "   left join companias cia on cia.cia_codigo = v.cia_codigo) cxc")
+        .bind("corte", f.corte);
     // Dates may carry a time of day: the cut-off day is everything before the next one.
     q.where("cxc.cxp_fecha < :corte_sig").bind("corte_sig", f.corte.addDays(1));
     const QString cia = f.cia_codigo.trimmed();
@@ -93,7 +101,8 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
         q.lista("cxc.cia_codigo", gs_filtro_companias.join('\n'));
     }
     q.lista("cxc.loc_codigo", f.localidades)
-        .where("cxc.cxp_balance > 0.05")
+        .where("cxc.cxp_balance >= :abierto")
+        .bind("abierto", kToleranciaBalanceCxp)
         .where("cxc.cxp_estado <> 'R'")
         .igual("cxc.mon_codigo", f.mon_codigo)
         .where("cxc.tdo_tipo = 'CO'");
@@ -102,8 +111,8 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
                 (f.porNombre ? "cxc.sup_nombre" : "cxc.sup_codigo") +
                 ", cxc.tdo_codigo, cxc.cxp_codigo, cxc.cxp_item");
     } else {
-        q.agrupar("cxc.cia_codigo, cxc.loc_codigo, cxc.sup_codigo")
-            .orden("cxc.cia_codigo, max(cxc.loc_descripcion), cxc.sup_codigo");
+        q.agrupar("cxc.cia_codigo, cxc.loc_codigo, cxc.sup_codigo, cxc.moneda")
+            .orden("cxc.cia_codigo, max(cxc.loc_descripcion), cxc.sup_codigo, cxc.moneda");
     }
     return q.abrir().rows();
 }

@@ -2,8 +2,10 @@
 
 // The aging of the open purchase debts of one or every company, and of a list of locations, at a
 // cut-off date, written to a workbook: one line per document row (detailed) or per company,
-// location and supplier (summary). The balances are today's, of documents dated up to the
-// cut-off; the days past due are counted to the cut-off.
+// location, supplier and currency (summary), each naming its currency (a row without one is in
+// its company's), so no sum adds two currencies. Every balance of a cent or more is aged; the
+// balances are today's, of documents dated up to the cut-off; the days past due are counted to
+// the cut-off.
 
 #include <QDate>
 #include <QList>

@@ -6,13 +6,11 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
+#include "payables/cxp_reglas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
 namespace {
-
-// Rows below this balance are settled for the snapshot.
-constexpr double kCxpCierreMinimo = 0.5;
 
 QString claveCierreCxp(const QString& loc, const QString& tdo, qint64 cxp, const QString& pag)
 {
@@ -145,7 +143,8 @@ int CerrarCuentasPorPagar(db::Connection& c, const QString& loc_codigo, const QD
             balance += posteriores.value(claveCierreCxp(rloc, tdo, cxp, QString()), 0);
         balance = num::redondearMonto(balance);
         ++hechas;
-        if (balance >= kCxpCierreMinimo) {
+        // Every cent still owed goes into the snapshot the aging reads.
+        if (CxpAbiertoAntiguedad(balance)) {
             db::Query i(c);
             i.sql("insert into transacciones_cxp_historico (cia_codigo, loc_codigo, fecha_cierre,")
                 .sql("  fecha_proceso, hora_proceso, hora_cierre, usuario_cierre, usr_codigo_cierre,")

@@ -3,6 +3,7 @@
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "payables/cxp_reglas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -25,7 +26,7 @@ void cotaDiasConsultaCxp(CriteriosReporte& q, const QString& texto, const char* 
 // The conditions every query of the inquiry shares, in the screen's order.
 void filtrosConsultaCxp(CriteriosReporte& q, const FiltroConsultaCxp& f, const QString& sup)
 {
-    q.where("v.cxp_balance > 0.5");
+    q.where("v.cxp_balance >= :abierto").bind("abierto", kToleranciaBalanceCxp);
     const QString cia = f.cia_codigo.trimmed();
     if (!cia.isEmpty()) {
         if (!CompaniaConsultaCxpPermitida(cia)) throw Rechazo(kCxpConsultaCiaNoEncontrada);

@@ -19,6 +19,7 @@ struct FilaReferenciadaCxp {
     qint64 cxp_codigo = 0;
     QString pag_codigo;
     QString sup_codigo;  // empty: any supplier
+    QString loc_codigo;  // empty: the working location
 };
 
 // Adds cambio to the row's balance and pagado to its amount paid (cxp_monto_pagado: what
@@ -28,6 +29,9 @@ bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double 
                      double pagado = 0);
 // The row's balance (0 when it is missing).
 double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
+// SQL condition: the row under the alias still owes at least a cent. Balances compare in cents:
+// one an older engine sum left a binary hair above zero (1.1e-13) is paid.
+QString CondicionCxpConBalance(const QString& alias);
 
 // A posted debt document: one row per instalment, born "A" with its balance equal to its amount.
 struct DocumentoCxp {
@@ -56,6 +60,10 @@ struct CuotaCxp {
 // Inserts the rows with the amounts given, as they are: the caller rounds and checks the key.
 // The rows go to the document's location.
 // The audit columns take the working user and the server's time.
+// A debt (a type of debit) takes at once what the supplier's purchase returns at that location
+// and in its currency still hold open (a return that found no debt when it was posted): each
+// return, oldest first, gets an application line on the debt's rows, instalment by instalment,
+// and both balances go down, so the next payment sees what is really owed.
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,
                       const QList<CuotaCxp>& cuotas);
 

@@ -172,7 +172,7 @@ PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
             throw db::Error("STOP!!!");
         }
         // The row just moved is the one that may have fallen below.
-        if (BalanceFilaCxp(c, ref) < -kToleranciaBalanceCxp) throw RechazoProceso(kCxpMontoMayorBalance);
+        if (CxpBajoCero(BalanceFilaCxp(c, ref))) throw RechazoProceso(kCxpMontoMayorBalance);
     }
     return PosteoCxp::Actualizado;
 }

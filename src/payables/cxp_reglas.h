@@ -4,7 +4,8 @@
 // of a document, the part other subsystems call inside their own saves.
 
 #include <QString>
-#include <cmath>
+
+#include "platform/ui/numeros.h"
 
 namespace db {
 class Connection;
@@ -17,20 +18,23 @@ inline const QString kCxpRechazado = QStringLiteral("R");
 // An accounting line summarised into a journal entry (tdc_estado).
 inline const QString kCxpGenerado = QStringLiteral("G");
 
-// Half a unit of rounding: a posting may leave a referenced balance this far below zero, a
-// balance counts as open above it, and a document is untouched while its amount and balance
-// differ by less.
-constexpr double kToleranciaBalanceCxp = 0.5;
+// Balances are exact to the cent, so they are compared in cents: a balance counts as open from
+// one cent, a posting may not leave a referenced balance below zero, and a document is untouched
+// while its amount and balance are the same to the cent. Half a cent is where an amount becomes a
+// cent: SQL conditions compare with it ("cxp_balance >= :abierto").
+constexpr double kToleranciaBalanceCxp = num::kMedioCentavo;
 
-// Open for the aging: the balance is above the tolerance.
-inline bool CxpAbiertoAntiguedad(double balance) { return balance > kToleranciaBalanceCxp; }
+// Open for the aging: a balance of a cent or more.
+inline bool CxpAbiertoAntiguedad(double balance) { return num::centavos(balance) > 0; }
 // Open for the selection of a supplier's pending documents: any balance above zero.
 inline bool CxpAbierto(double balance) { return balance > 0; }
 // Nothing applied to the document yet.
 inline bool CxpIntacto(double monto_original, double balance)
 {
-    return std::abs(monto_original - balance) < kToleranciaBalanceCxp;
+    return num::centavos(monto_original) == num::centavos(balance);
 }
+// A referenced balance a posting left below zero.
+inline bool CxpBajoCero(double balance) { return num::centavos(balance) < 0; }
 
 inline const QString kCxpMontoMayorBalance =
     QStringLiteral("Error. El monto aplicado es mayor al balance pendiente.");
@@ -41,6 +45,11 @@ inline const QString kCxpNoSePuedeActualizar =
     QStringLiteral("No se puede actualizar esta transacción. Por favor verifique.");
 inline const QString kCxpConAplicaciones = QStringLiteral(
     "STOP!!! Este documento tiene pagos o notas aplicadas y no puede ser desactualizado.");
+// A reclassification whose instalments do not add up to what it settles.
+inline const QString kCxpCuotasDiferentes =
+    QStringLiteral("La sumatoria de las cuotas es diferente del monto.");
+inline const QString kCxpModificarConAplicaciones = QStringLiteral(
+    "STOP!!! Este documento tiene pagos o notas aplicadas y no puede ser modificado.");
 
 // A payment or note reached the document (working company and location): some row of it is no
 // longer untouched (CxpIntacto), or an application line not rejected names it.
@@ -58,8 +67,8 @@ enum class PosteoCxp {
 // "A". A charge (kind "CO") without lines is its own debt: it only goes to "A". Runs inside the
 // caller's transaction and commits nothing. Throws db::Error with the text to show; a document
 // of another kind without lines is refused with kCxpNoSePuedeActualizar; "Factura no existe." is
-// shown first, then "STOP!!!" thrown; a balance left below the tolerance throws a RechazoProceso
-// with its message. A document no longer pending is Omitido.
+// shown first, then "STOP!!!" thrown; a balance left below zero (CxpBajoCero) throws a
+// RechazoProceso with its message. A document no longer pending is Omitido.
 PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
                                    qint64 cxp_codigo);
 

@@ -1,5 +1,8 @@
 #include "payables/facturascxp.h"
 
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "core/lookups/criterios.h"
@@ -16,8 +19,11 @@
 
 namespace {
 
-const TablasDocumento kTablasFacturaCxp{"facturas_cxp", "fcp_codigo", "facturas_cxp_detalle",
-                                        "fcd_cuota_numero", {}, {}};
+// The accounting lines carry the payable's number column and each its own location.
+const TablasDocumento kTablasFacturaCxp{"facturas_cxp",     "fcp_codigo",
+                                        "facturas_cxp_detalle", "fcd_cuota_numero",
+                                        "factura_cxp_detalle_contable", "tdc_item",
+                                        "cxp_codigo",       "loc_destino"};
 
 bool conCuota(const CuotaFacturaCxp& k)
 {
@@ -60,6 +66,103 @@ QList<CuotaFacturaCxp> GenerarCuotasFacturaCxp(double neto, int cantidad, const 
         vence = vence.addDays(30);
         r.append({QString::number(i), vence, montos.at(i - 1), {}});
     }
+    return r;
+}
+
+QList<ContableFacturaCxp> RepartirContablesFacturaCxp(const QList<ContableFacturaCxp>& contables,
+                                                      const QList<CuotaFacturaCxp>& cuotas)
+{
+    QHash<QString, cuadre::Suma> tecleadas;
+    cuadre::Suma total;
+    for (const ContableFacturaCxp& l : contables) {
+        cuadre::Suma& s = tecleadas[localidad(l.loc_destino)];
+        s.debitos += cuadre::Centavos(l.debito);
+        s.creditos += cuadre::Centavos(l.credito);
+        total.debitos += cuadre::Centavos(l.debito);
+        total.creditos += cuadre::Centavos(l.credito);
+    }
+    const bool cadaUna = std::all_of(tecleadas.cbegin(), tecleadas.cend(),
+                                     [](const cuadre::Suma& s) { return s.cuadra(); });
+    if (cadaUna || !total.cuadra()) return contables;
+
+    // The locations that owe instalments, in their order, each with what it owes in cents.
+    QStringList locs;
+    QHash<QString, qint64> debe;
+    qint64 deuda = 0;
+    for (const CuotaFacturaCxp& k : cuotas) {
+        if (!conCuota(k)) continue;
+        const QString loc = localidad(k.loc_destino);
+        if (!locs.contains(loc)) locs << loc;
+        debe[loc] += cuadre::Centavos(k.monto);
+        deuda += cuadre::Centavos(k.monto);
+    }
+    if (locs.isEmpty() || deuda <= 0) return contables;
+    QString resto = locs.first();
+    for (const QString& loc : locs)
+        if (debe.value(loc) > debe.value(resto)) resto = loc;
+
+    // The lines as one document: an account and cost centre on one side, in cents.
+    struct Linea {
+        QString cat;
+        QString cco;
+        bool debito = true;
+        qint64 monto = 0;
+    };
+    QList<Linea> lineas;
+    const auto sumar = [&lineas](const ContableFacturaCxp& l, bool debito, qint64 monto) {
+        if (monto == 0) return;
+        const QString cat = l.cat_codigo.trimmed();
+        const QString cco = l.cco_codigo.trimmed();
+        for (Linea& x : lineas)
+            if (x.cat == cat && x.cco == cco && x.debito == debito) {
+                x.monto += monto;
+                return;
+            }
+        lineas.append({cat, cco, debito, monto});
+    };
+    for (const ContableFacturaCxp& l : contables) {
+        sumar(l, true, cuadre::Centavos(l.debito));
+        sumar(l, false, cuadre::Centavos(l.credito));
+    }
+
+    QHash<QString, QList<qint64>> partes;
+    for (const QString& loc : locs) partes[loc] = QList<qint64>(lineas.size(), 0);
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        qint64 puesto = 0;
+        for (const QString& loc : locs) {
+            if (loc == resto) continue;
+            const qint64 p = std::llround(static_cast<long double>(lineas[i].monto) *
+                                          debe.value(loc) / deuda);
+            partes[loc][i] = p;
+            puesto += p;
+        }
+        partes[resto][i] = lineas[i].monto - puesto;
+    }
+    // Each location balanced on its largest debit line; the location taking the rests gives it
+    // back on the same line, so every line still adds up to what was typed.
+    for (const QString& loc : locs) {
+        if (loc == resto) continue;
+        QList<qint64>& p = partes[loc];
+        qint64 diferencia = 0;
+        qsizetype mayor = -1;
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            diferencia += lineas[i].debito ? p[i] : -p[i];
+            if (lineas[i].debito && (mayor < 0 || p[i] > p[mayor])) mayor = i;
+        }
+        if (diferencia == 0 || mayor < 0) continue;
+        p[mayor] -= diferencia;
+        partes[resto][mayor] += diferencia;
+    }
+
+    QList<ContableFacturaCxp> r;
+    for (const QString& loc : locs)
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            const qint64 p = partes.value(loc).at(i);
+            if (p == 0) continue;
+            const double monto = cuadre::Monto(p);
+            r.append({loc, lineas[i].cat, lineas[i].cco, lineas[i].debito ? monto : 0.0,
+                      lineas[i].debito ? 0.0 : monto});
+        }
     return r;
 }
 
@@ -232,6 +335,7 @@ ResultadoGrabarFcp GrabarFacturaCxp(db::Connection& c, FacturaCxp& f,
 
     GrabadorDocumento g(kTablasFacturaCxp);
     g.mensajeCancelado = kFcpProcesoCancelado;
+    g.mensajeDescuadre = kFcpNoBalanceado;
     g.trasPaso = trasPaso;
     g.relojServidor = true;
     g.alModificar = [](const db::Row& existente) {
@@ -280,22 +384,6 @@ ResultadoGrabarFcp GrabarFacturaCxp(db::Connection& c, FacturaCxp& f,
         encabezado.append({"fcp_ncf", ncf});
     };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-        double debito = 0, credito = 0;
-        QList<CamposFila> contables;
-        for (const ContableFacturaCxp& l : f.contables) {
-            debito += num::redondearMonto(l.debito);
-            credito += num::redondearMonto(l.credito);
-            contables.append({{"tdc_fecha", f.fecha},
-                              {"cat_codigo", l.cat_codigo.trimmed()},
-                              {"cco_codigo", l.cco_codigo.trimmed()},
-                              {"tdc_debito", num::redondearMonto(l.debito)},
-                              {"tdc_credito", num::redondearMonto(l.credito)},
-                              {"loc_destino", localidad(l.loc_destino)},
-                              {"tdc_estado", kCxpPendiente}});
-        }
-        if (!num::esCero(num::redondearMonto(debito - credito))) throw db::Error(kFcpNoBalanceado);
-        ReescribirFilasDocumento(cx, "factura_cxp_detalle_contable", "cxp_codigo", "tdc_item", k,
-                                 contables);
         QList<CamposFila> articulos;
         for (const ArticuloFacturaCxp& a : f.articulos)
             articulos.append({{"art_codigo", a.art_codigo.trimmed()},
@@ -304,6 +392,19 @@ ResultadoGrabarFcp GrabarFacturaCxp(db::Connection& c, FacturaCxp& f,
                               {"costo_total", a.total()}});
         ReescribirFilasDocumento(cx, "factura_cxp_articulo", "fcp_codigo", "fcp_item", k,
                                  articulos);
+    };
+    // Balanced in each location by the pipeline, which names the first that is not.
+    g.contables = [&](db::Connection&, const ClaveDocumento&) -> std::optional<QList<CamposFila>> {
+        QList<CamposFila> contables;
+        for (const ContableFacturaCxp& l : RepartirContablesFacturaCxp(f.contables, f.cuotas))
+            contables.append({{"tdc_fecha", f.fecha},
+                              {"cat_codigo", l.cat_codigo.trimmed()},
+                              {"cco_codigo", l.cco_codigo.trimmed()},
+                              {"tdc_debito", num::redondearMonto(l.debito)},
+                              {"tdc_credito", num::redondearMonto(l.credito)},
+                              {"loc_destino", localidad(l.loc_destino)},
+                              {"tdc_estado", kCxpPendiente}});
+        return contables;
     };
 
     if (!g.grabar(c, d)) {

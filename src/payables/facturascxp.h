@@ -79,6 +79,17 @@ struct FacturaCxp {
     QList<ArticuloFacturaCxp> articulos;  // rows with a product
 };
 
+// The accounting lines as payables write them. Lines that balance in each of their locations
+// stay as typed. Lines that balance only as a whole (the expense typed once, each location's
+// payable apart) are spread over the locations that owe instalments, in proportion to their
+// instalments: for each line every location's share to the cent, the location owing most
+// taking what the others leave, and in each location its largest debit line taking what
+// rounding left there; so each location's payable stands against its share of the expense and
+// of the ITBIS. Lines that do not balance at all stay as typed, for the save to refuse. An empty
+// location is the working one.
+QList<ContableFacturaCxp> RepartirContablesFacturaCxp(const QList<ContableFacturaCxp>& contables,
+                                                      const QList<CuotaFacturaCxp>& cuotas);
+
 // The type as the screen and the save use it.
 struct TipoFacturaCxp {
     QString tdo_codigo;

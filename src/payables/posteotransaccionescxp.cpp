@@ -59,7 +59,7 @@ void reclasificar(db::Connection& c, const QString& tdo, qint64 cxp)
     if (compras.isEmpty()) throw RechazoProceso(kCxpSinTipoCompras);
 
     db::Query cab(c);
-    cab.sql("select sup_codigo, mon_codigo, mon_tasa from transacciones_cxp")
+    cab.sql("select sup_codigo, mon_codigo, mon_tasa, cxp_monto_original from transacciones_cxp")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxp_codigo = :cxp order by cxp_item")
         .bind("cia", gs_cia_codigo)
@@ -79,6 +79,11 @@ void reclasificar(db::Connection& c, const QString& tdo, qint64 cxp)
         .bind("cxp", cxp)
         .open();
     const QList<db::Row> cuotas = rec.rows();
+    // The new debt is the one settled, to the cent (a document saved before the save checked it).
+    qint64 centavos = 0;
+    for (const db::Row& r : cuotas) centavos += num::centavos(r.dbl("tcr_monto_cuota"));
+    if (centavos != num::centavos(cab.dbl("cxp_monto_original")))
+        throw RechazoProceso(kCxpCuotasDiferentes);
     // The number is drawn even for a document without instalments.
     const qint64 numero = IncrementarSecuenciaDocumento(c, compras, gs_loc_codigo);
     int item = 0;

@@ -8,6 +8,7 @@
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "fiscal/ncf.h"
+#include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
 #include "payables/posteotransaccionescxp.h"
 #include "platform/db/connection.h"
@@ -118,6 +119,30 @@ void escribirCaja(db::Connection& c, const ClaveDocumento& k, const TransaccionC
                             FilaExistente::Conservar);
 }
 
+// What a reclassification's instalments add up to once saved: those typed when a count is
+// given, else those stored with it (the save leaves them).
+double cuotasReclasificacion(db::Connection& c, const TransaccionCxp& t)
+{
+    qint64 centavos = 0;
+    if (t.cantidadCuotas > 0) {
+        for (const CuotaReclasificacionCxp& q : t.reclasificacion)
+            if (q.monto > 0) centavos += num::centavos(q.monto);
+        return centavos / 100.0;
+    }
+    if (t.numero <= 0) return 0;
+    db::Query q(c);
+    q.sql("select tcr_monto_cuota from transacciones_cxp_rec")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", t.tdo_codigo.trimmed().toUpper())
+        .bind("cxp", t.numero)
+        .open();
+    for (const db::Row& f : q.rows()) centavos += num::centavos(f.dbl("tcr_monto_cuota"));
+    return centavos / 100.0;
+}
+
 }  // namespace
 
 std::optional<TipoTransaccionCxp> LeerTipoTransaccionCxp(db::Connection& c,
@@ -205,20 +230,36 @@ ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis)
+                                             double itbis, double tasa)
 {
     neto = num::redondearMonto(neto);
     itbis = num::redondearMonto(itbis);
+    if (!(tasa > 0)) tasa = 1;
     QList<LineaContableCxp> r;
+    qsizetype suplidor = -1;
+    auto lineaSuplidor = [&](double debito, double credito) {
+        suplidor = r.size();
+        r.append({catSuplidor, {}, debito, credito});
+    };
     if (tipo.debcre == "D") {
         if (!tipo.cat_codigo.isEmpty())
             r.append({tipo.cat_codigo, {}, num::redondearMonto(neto - itbis), 0});
         if (!catItbisPagado.isEmpty() && itbis > 0 && tipo.cargo())
             r.append({catItbisPagado, {}, itbis, 0});
-        if (!catSuplidor.isEmpty()) r.append({catSuplidor, {}, 0, neto});
+        if (!catSuplidor.isEmpty()) lineaSuplidor(0, neto);
     } else {
-        if (!catSuplidor.isEmpty()) r.append({catSuplidor, {}, neto, 0});
+        if (!catSuplidor.isEmpty()) lineaSuplidor(neto, 0);
         if (!tipo.cat_codigo.isEmpty()) r.append({tipo.cat_codigo, {}, 0, neto});
+    }
+    // Booked in the company's currency: each amount at the document's rate, to the cent, the
+    // supplier's line taking what rounding leaves.
+    QList<CamposFila> filas;
+    for (const LineaContableCxp& l : r)
+        filas.append({{"tdc_debito", l.debito * tasa}, {"tdc_credito", l.credito * tasa}});
+    cuadre::Cuadrar(filas, suplidor);
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        r[i].debito = filas.at(i).at(0).second.toDouble();
+        r[i].credito = filas.at(i).at(1).second.toDouble();
     }
     return r;
 }
@@ -274,7 +315,7 @@ QList<ReferenciaCxp> DocumentosPendientesCxp(db::Connection& c, const QString& s
         .sql("                           and tdo.tdo_codigo = cxp.tdo_codigo")
         .sql(" where cxp.cia_codigo = :cia and cxp.loc_codigo = :loc")
         .sql("   and cxp.sup_codigo = :sup")
-        .sql("   and cxp.cxp_balance > 0")
+        .sql("   and " + CondicionCxpConBalance("cxp"))
         .sql("   and tdo.tdo_debito_credito = 'D'")
         .sql("   and tdo.tdo_afecta_cxp = 'S'")
         .sql(" order by cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item")
@@ -393,6 +434,10 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                                      C::Neto};
     if (!(num::redondearMonto(t.neto + aplicado) > 0))
         return RechazoTransaccionCxp{"Debe afectar por lo menos una factura.", C::Lineas};
+    // A rejected document keeps its instalments as they are.
+    if (tipo->reclasificacion && !tipo->cargo() && t.estado != kCxpRechazado &&
+        num::centavos(cuotasReclasificacion(c, t)) != num::centavos(aplicado))
+        return RechazoTransaccionCxp{kCxpCuotasDiferentes, C::Cuotas};
     return std::nullopt;
 }
 
@@ -506,6 +551,13 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
                              {"dcp_estado", kCxpPendiente}});
         }
 
+    // A posted document that a payment or note reached keeps what they moved: checked on the
+    // stored row, held by the save, so none lands meanwhile.
+    g.alModificar = [&](const db::Row& existente) {
+        if (existente.str("cxp_estado").trimmed() == kCxpActualizado &&
+            CxpConAplicaciones(c, tipo.tdo_codigo, t.numero))
+            throw Rechazo(kCxpModificarConAplicaciones);
+    };
     bool actualizado = false;
     g.antesDeLineas = [&](db::Connection&, const ClaveDocumento& k) {
         if (k.numero <= 0 && !tipo.secuenciaAuto)
@@ -557,7 +609,7 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
 bool TransaccionCxpGuardada::modificable() const
 {
     if (estado == kCxpRechazado) return false;
-    if (estado == kCxpActualizado && !CxpIntacto(montoOriginal, balance)) return false;
+    if (estado == kCxpActualizado && conAplicaciones) return false;
     if (entradaGenerada || contableGenerado) return false;
     return true;
 }
@@ -609,6 +661,7 @@ std::optional<TransaccionCxpGuardada> LeerTransaccionCxp(db::Connection& c,
     g.balance = h.dbl("cxp_balance");
     g.balanceDocumento = num::redondearMonto(g.balance);
     g.entradaGenerada = h.flag("cxp_entrada_generada");
+    g.conAplicaciones = g.estado == kCxpActualizado && CxpConAplicaciones(c, k.tdo_codigo, numero);
     t.fecha = h.date("cxp_fecha");
     t.vence = h.date("cxp_fecha_vence");
     t.sup_codigo = h.str("sup_codigo").trimmed();

@@ -84,11 +84,12 @@ struct LineaContableCxp {
 // The accounting lines proposed for a net amount: a debit type debits its own account with the
 // net less the ITBIS and the ITBIS-paid account with the ITBIS (charges only), and credits the
 // supplier's account with the net; a credit type debits the supplier's account and credits its
-// own. An account not set leaves its line out.
+// own. An account not set leaves its line out. Amounts are in the document's currency and the
+// lines in the company's: each at the rate, to the cent, the supplier's line taking the rest.
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis);
+                                             double itbis, double tasa = 1);
 
 // An account typed on an accounting line: empty when it may carry amounts (its description in
 // descripcion), otherwise the refusal.
@@ -124,7 +125,8 @@ struct ReferenciaCxp {
     QString ncf;
 };
 
-// The supplier's documents still owed: balance above zero, of debit types that affect payables.
+// The supplier's documents still owed: a balance of a cent or more, of debit types that affect
+// payables.
 QList<ReferenciaCxp> DocumentosPendientesCxp(db::Connection& c, const QString& sup_codigo);
 
 // The referenced type typed in a line: empty when usable, else the refusal.
@@ -205,14 +207,17 @@ struct TransaccionCxp {
 
 // Where a refused check sends the cursor.
 enum class CampoTransaccionCxp {
-    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero
+    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero, Cuotas
 };
 struct RechazoTransaccionCxp {
     QString mensaje;
     CampoTransaccionCxp campo = CampoTransaccionCxp::Lineas;
 };
 
-// The checks before the save writes anything, in the order the user meets them.
+// The checks before the save writes anything, in the order the user meets them. A
+// reclassification's instalments (those typed when "Cantidad Cuotas" is above zero, else the
+// stored ones) must add up to its applied total in cents, else kCxpCuotasDiferentes: the debt
+// it settles is the debt it makes.
 std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                                                             const TransaccionCxp& t);
 
@@ -250,6 +255,9 @@ struct TransaccionCxpGuardada {
     bool entradaGenerada = false;  // cxp_entrada_generada "S"
     bool contableGenerado = false;  // the first accounting line is summarised ("G")
     double balanceDocumento = 0;    // shown as "Pendiente" of each line when loaded
+    // Posted, and a payment or note reached it (CxpConAplicaciones): a save would rewrite what
+    // they moved.
+    bool conAplicaciones = false;
 
     // Saving is allowed: not rejected, not posted with something applied, no journal entry.
     bool modificable() const;

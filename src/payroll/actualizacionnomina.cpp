@@ -1,11 +1,14 @@
 #include "payroll/actualizacionnomina.h"
 
+#include <memory>
+
 #include "core/context/errores.h"
 #include "core/documents/procesos.h"
 #include "payroll/generacionnomina.h"
 #include "payroll/seleccionnomina.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -49,21 +52,31 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
     db::Transaction t(c);
     BloquearPeriodoNomina(c, p.cia_codigo, p.tno_codigo, p.ano, p.periodo);
     const QStringList locales = localidadesPosteo(c, p);
-    // The generated lines of the posting, as one set: copied, taken from the balances and
-    // claimed by three statements over the same condition, while the period's lock keeps every
-    // other writer of its lines waiting.
-    const auto generadas = [&](db::Query& q, const QString& alias) -> db::Query& {
+    // The posting's lines of the period in one state.
+    const auto lineas = [&](db::Query& q, const QString& alias, const QString& estado) -> db::Query& {
         q.sql(" where " + alias + "cia_codigo = :cia and " + alias + "tno_codigo = :tno")
-            .sql("   and " + alias + "nom_estado = 'G' and " + alias + "nom_ano = :ano")
+            .sql("   and " + alias + "nom_estado = :estado and " + alias + "nom_ano = :ano")
             .sql("   and " + alias + "nom_periodo = :periodo and " + alias + "nom_tipo = :tipo");
         q.sql(condicionLocalidades(locales, p, alias + "loc_codigo", q))
             .bind("cia", p.cia_codigo)
             .bind("tno", p.tno_codigo)
+            .bind("estado", estado)
             .bind("ano", p.anoLineas)
             .bind("periodo", p.periodo)
             .bind("tipo", p.nom_tipo);
         return q;
     };
+    // The claim: the generated lines move to a state of their own, seen only inside this
+    // transaction. The rows stay locked until the commit, so no other workstation changes or
+    // deletes one meanwhile (SQLite has one writer at a time); copy, balances and marks then
+    // take exactly the lines claimed, with the amounts claimed.
+    db::Query reclamo(c);
+    reclamo.sql("update nominas set nom_estado = :nuevo").bind("nuevo", kEstadoEnActualizacion);
+    const int reclamadas = lineas(reclamo, "", QStringLiteral("G")).exec();
+    if (reclamadas == 0) {
+        t.rollback();
+        return 0;
+    }
     // The recurring transaction a line lowers: only one with an instalment and a balance left.
     const QString recurrente =
         " from transacciones_empleados te where te.cia_codigo = n.cia_codigo"
@@ -85,11 +98,7 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         .sql("                  then 0 else te.tem_balance - n.nom_monto end" + recurrente + "), 0)")
         .sql("   from nominas n")
         .bind("usr", p.usr_codigo);
-    const int copiadas = generadas(copia, "n.").exec();
-    if (copiadas == 0) {
-        t.rollback();
-        return 0;
-    }
+    const int copiadas = lineas(copia, "n.", kEstadoEnActualizacion).exec();
     db::Query saldo(c);
     saldo.sql("update transacciones_empleados")
         .sql("   set tem_balance = (select case when transacciones_empleados.tem_balance")
@@ -97,20 +106,20 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         .sql("                              else transacciones_empleados.tem_balance")
         .sql("                                   - n.nom_monto end")
         .sql("                        from nominas n");
-    generadas(saldo, "n.")
+    lineas(saldo, "n.", kEstadoEnActualizacion)
         .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
         .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
         .sql(" where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
         .sql("   and exists (select 1 from nominas n");
-    generadas(saldo, "n.")
+    lineas(saldo, "n.", kEstadoEnActualizacion)
         .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
         .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
         .exec();
-    // Only a line still generated is claimed: exactly the lines copied.
+    if (p.antesDeMarcar) p.antesDeMarcar();
     db::Query marca(c);
     marca.sql("update nominas set nom_estado = 'A'");
-    const int posteadas = generadas(marca, "").exec();
-    if (posteadas != copiadas)
+    const int posteadas = lineas(marca, "", kEstadoEnActualizacion).exec();
+    if (copiadas != reclamadas || posteadas != reclamadas)
         throw db::Error(QStringLiteral("Las líneas de la nómina cambiaron durante la actualización."));
     if (p.nom_tipo == "N") {
         db::Query cierre(c);
@@ -131,6 +140,50 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
                               false);
     t.commit();
     return posteadas;
+}
+
+void ProtegerLineasGeneradas(db::TableDataset& t)
+{
+    // The line as the screen read it, taken when its change or deletion starts.
+    struct Leida {
+        QVariantList clave;
+        bool generada = false;
+    };
+    const auto leida = std::make_shared<Leida>();
+    const auto tomar = [leida](db::TableDataset& d) {
+        leida->clave.clear();
+        for (const QString& k : d.key()) leida->clave << d.value(k);
+        leida->generada = d.str("nom_estado").trimmed() == "G";
+    };
+    db::chain(t.beforeEdit, tomar);
+    db::chain(t.beforeDelete, tomar);
+    // " where <key> = <the line read>" on the table.
+    const auto porClave = [leida](db::Query& q, const db::TableDataset& d) -> db::Query& {
+        for (qsizetype i = 0; i < d.key().size(); ++i) {
+            const QString p = "k" + QString::number(i);
+            q.sql(QString(i == 0 ? " where " : "   and ") + d.key()[i] + " = :" + p)
+                .bind(p, leida->clave.value(i));
+        }
+        return q;
+    };
+    // Inside the save's transaction: the row is locked first, so a posting holding it is waited
+    // for; a line no longer generated was taken by one.
+    db::chain(t.beforeWrite, [leida, porClave](db::TableDataset& d) {
+        if (d.state() != db::TableDataset::State::Edit || !leida->generada) return;
+        db::Query q(d.connection());
+        q.sql("select nom_estado from nominas");
+        porClave(q, d).sql(d.connection().dialect().forUpdate()).open();
+        if (q.isEmpty() || q.str("nom_estado").trimmed() != "G")
+            throw db::Error(kLineaEnActualizacion);
+    });
+    // Inside the deletion's transaction, after it: a posting that took the line meanwhile left
+    // its posted copy, and the deletion is undone.
+    db::chain(t.afterDelete, [leida, porClave](db::TableDataset& d) {
+        if (!leida->generada) return;
+        db::Query q(d.connection());
+        q.sql("select count(*) as n from nomina_historico");
+        if (porClave(q, d).open().integer("n") > 0) throw db::Error(kLineaEnActualizacion);
+    });
 }
 
 bool ActualizarNomina(db::Connection& c, const PosteoNomina& p)

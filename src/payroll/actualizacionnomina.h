@@ -2,19 +2,22 @@
 
 // Posting a pay period's generated payroll lines and taking an employee back out of a period.
 //
-// Posting claims the generated lines of the kind it posts ("G" to "A", each counted), copies
+// Posting claims the generated lines of the kind it posts (moved and locked at once), copies
 // exactly those to nomina_historico with the posting user, lowers the balances of the
-// employees' recurring transactions by the amounts posted (never below 0) and, for a normal
-// payroll, closes the pay period; all in one transaction, with the period's rows locked.
+// employees' recurring transactions by the amounts posted (never below 0), marks them posted
+// ("A", each counted) and, for a normal payroll, closes the pay period; all in one transaction,
+// with the period's rows locked.
 //
 // The exclusion deletes an employee's lines of a period from both tables, all or one
 // transaction type's, giving back to the recurring transactions what the posting took from them;
 // lines already taken by a journal entry or a payment are refused.
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
+class TableDataset;
 }
 
 inline const QString kProcesoConcluidoNomina = QStringLiteral("Proceso concluido satisfactoriamente.");
@@ -25,6 +28,11 @@ inline const QString kLineasContabilizadas =
 inline const QString kExclusionTerminada = QStringLiteral("Proceso terminado satisfactoriamente.");
 inline const QString kExclusionError =
     QStringLiteral("Ha ocurrido un error no esperado durante el proceso.");
+inline const QString kLineaEnActualizacion =
+    QStringLiteral("Esta línea pertenece a una nómina en actualización.");
+// The state of a generated line claimed by a posting in progress. It lives only inside the
+// posting's transaction: no other workstation ever reads it.
+inline const QString kEstadoEnActualizacion = QStringLiteral("U");
 
 struct PosteoNomina {
     QString cia_codigo;
@@ -36,6 +44,9 @@ struct PosteoNomina {
     QString div_codigo;
     QString nom_tipo = QStringLiteral("N");
     QString usr_codigo;
+    // Runs inside the transaction after the copy and the balances, before the lines are marked
+    // (tests: another workstation's edit arrives there).
+    std::function<void()> antesDeMarcar;
 };
 
 // Posts in a transaction of its own and returns the number of lines posted; 0 when there was
@@ -53,6 +64,12 @@ struct ExclusionNomina {
     QString emp_codigo;
     QString ttr_codigo;  // blank: every type
 };
+
+// "Registro de Acumulados por Empleado": a line the generation wrote (generated, "G", when the
+// screen read it) is neither changed nor deleted once a posting has taken it. The save waits
+// for a posting that holds the line and then refuses with kLineaEnActualizacion, nothing
+// written. The lines typed on the screen, and new ones, are left to the screen's own rules.
+void ProtegerLineasGeneradas(db::TableDataset& t);
 
 // Deletes in a transaction of its own; throws Rechazo(kLineasContabilizadas) for lines taken by
 // an entry or a payment, db::Error on failure (nothing changed then).

@@ -73,6 +73,26 @@ QList<db::Row> lineasChequeNomina(db::Connection& c, const PeriodoChequesNomina&
     return q.rows();
 }
 
+// Whether the period's Christmas-salary lines (at the location, when one is given) are posted:
+// some posted and none still waiting for the posting.
+bool regaliaPosteada(db::Connection& c, const PeriodoChequesNomina& p)
+{
+    const auto cuenta = [&](const QString& tabla, const QString& estado) {
+        db::Query q(c);
+        q.sql("select count(*) as n from " + tabla)
+            .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
+            .sql("   and nom_periodo = :periodo and nom_tipo = 'R' and nom_estado = :estado")
+            .bind("cia", gs_cia_codigo)
+            .bind("tno", p.tno_codigo)
+            .bind("ano", p.anoLineas())
+            .bind("periodo", p.nom_periodo)
+            .bind("estado", estado);
+        if (!p.loc_codigo.isEmpty()) q.sql("   and loc_codigo = :loc").bind("loc", p.loc_codigo);
+        return q.open().integer("n");
+    };
+    return cuenta("nomina_historico", "A") > 0 && cuenta("nominas", "G") == 0;
+}
+
 void agregarLinea(QList<LineaChequeNomina>& lineas, const QString& cat, const QString& descripcion,
                   const QString& origen, double monto)
 {
@@ -99,7 +119,9 @@ PeriodoChequesNomina PrepararChequesNomina(db::Connection& c, const QString& tno
     p.nom_ano = nom_ano;
     p.nom_periodo = nom_periodo;
     p.loc_codigo = loc_codigo.trimmed();
-    p.nom_tipo = nom_tipo == "R" ? QStringLiteral("R") : QStringLiteral("N");
+    p.nom_tipo = nom_tipo == "R" ? QStringLiteral("R")
+                 : nom_tipo.isEmpty() ? QString()
+                                      : QStringLiteral("N");
     if (p.tno_codigo.isEmpty()) throw Rechazo(kChqNomFaltaTipo);
     if (nom_periodo <= 0) throw Rechazo(kChqNomFaltaPeriodo);
     db::Query q(c);
@@ -117,7 +139,12 @@ PeriodoChequesNomina PrepararChequesNomina(db::Connection& c, const QString& tno
     p.inicio = q.date("tno_fecha_inicio");
     p.fin = q.date("tno_fecha_fin");
     p.estado = q.str("tno_estado").trimmed();
-    if (p.estado != "A") throw Rechazo(kChqNomNoActualizado);
+    // A Christmas salary is paid once its own lines are posted: the period row closes only with
+    // the normal payroll of the period, which may come after the day the law sets for it.
+    const bool posteado = p.nom_tipo == "N" ? p.estado == "A"
+                          : p.nom_tipo == "R" ? regaliaPosteada(c, p)
+                                              : p.estado == "A" || regaliaPosteada(c, p);
+    if (!posteado) throw Rechazo(kChqNomNoActualizado);
     db::Query t(c);
     t.sql("select cat_codigo from tipos_nominas where cia_codigo = :cia and tno_codigo = :tno")
         .bind("cia", gs_cia_codigo)
@@ -196,8 +223,10 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
             Grupo g{dep, ttr, origen};
             const QString loc = f.str("loc_cat_codigo").trimmed();
             g.cat = !loc.isEmpty() ? loc
-                    : (!sueldo.isEmpty() && ttr == sueldo) ? f.str("cat_sueldo").trimmed()
-                                                           : f.str("ttr_cat_codigo").trimmed();
+                    : (!sueldo.isEmpty() && ttr == sueldo)
+                        ? CuentaSueldoNomina(f.str("cat_sueldo"), f.str("ttr_cat_codigo"),
+                                             f.str("emp_codigo"))
+                        : f.str("ttr_cat_codigo").trimmed();
             it = grupos.insert(k, g);
         }
         it->monto += cuadre::Parte(f.dbl("nom_monto"));
@@ -209,15 +238,29 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
     return v;
 }
 
-CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo)
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_codigo,
+                                      const QString& tno_cat_codigo)
 {
+    const QString tno = tno_codigo.trimmed().toUpper();
+    db::Query t(c);
+    t.sql("select tno_cta_banco from tipos_nominas where cia_codigo = :cia and tno_codigo = :tno")
+        .bind("cia", gs_cia_codigo)
+        .bind("tno", tno)
+        .open();
+    const QString numero = t.isEmpty() ? QString() : t.str("tno_cta_banco").trimmed();
+    const QString cat = tno_cat_codigo.trimmed();
+    if (numero.isEmpty() && cat.isEmpty())
+        throw Rechazo(kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg(tno));
     db::Query cta(c);
     cta.sql("select ban_codigo, cta_numero, mon_codigo from bancos_cuentas")
-        .sql(" where cia_codigo = :cia and cat_codigo = :cat order by ban_codigo, cta_numero")
-        .bind("cia", gs_cia_codigo)
-        .bind("cat", tno_cat_codigo.trimmed())
-        .open();
-    if (tno_cat_codigo.trimmed().isEmpty() || cta.isEmpty()) throw Rechazo(kChqNomSinCuentaBanco);
+        .sql(" where cia_codigo = :cia");
+    // The account the user named for the payroll; without one, the account of its ledger account.
+    if (!numero.isEmpty()) cta.sql("   and cta_numero = :cta").bind("cta", numero);
+    else cta.sql("   and cat_codigo = :cat").bind("cat", cat);
+    cta.sql(" order by ban_codigo, cta_numero").bind("cia", gs_cia_codigo).open();
+    if (cta.isEmpty())
+        throw Rechazo(numero.isEmpty() ? kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg(tno)
+                                       : kChqNomCuentaTipoNoExiste.arg(tno, numero));
     return {cta.str("ban_codigo").trimmed(), cta.str("cta_numero").trimmed(),
             cta.str("mon_codigo").trimmed()};
 }
@@ -227,7 +270,7 @@ QList<qint64> GenerarChequesNomina(db::Connection& c, const PeriodoChequesNomina
 {
     if (p.nom_periodo <= 0) throw Rechazo(kChqNomFaltaPeriodoGenerar);
     if (v.empleados.isEmpty()) throw Rechazo(kChqNomSinRegistros);
-    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_cat_codigo);
+    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_codigo, p.tno_cat_codigo);
     const QString ban = cta.ban_codigo;
     const QString cuenta = cta.cta_numero;
 

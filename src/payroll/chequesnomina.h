@@ -38,7 +38,7 @@ struct PeriodoChequesNomina {
     int nom_ano = 0;  // as typed: finds the pay period
     int nom_periodo = 0;
     QString loc_codigo;
-    QString nom_tipo = QStringLiteral("N");  // "N" normal, "R" Christmas salary
+    QString nom_tipo = QStringLiteral("N");  // "N" normal, "R" Christmas salary, blank both
     QDate inicio;
     QDate fin;
     QString estado;  // "A" posted
@@ -50,7 +50,9 @@ struct PeriodoChequesNomina {
 };
 
 // Reads the period (the location's own row first). Throws Rechazo for a blank type or period, a
-// period not found and a period not posted.
+// period not found and a period not posted: for kind "N" the period row, for kind "R" the
+// period's Christmas-salary lines (posted, none left generated), for a blank kind (the bank
+// debit, which pays both) either.
 PeriodoChequesNomina PrepararChequesNomina(db::Connection& c, const QString& tno_codigo,
                                            int nom_ano, int nom_periodo,
                                            const QString& loc_codigo, const QString& nom_tipo);
@@ -84,14 +86,23 @@ struct VistaChequesNomina {
 VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
                                        bool porEmpleado);
 
-// The company's bank account that pays a payroll: the first, by bank and account, whose ledger
-// account is the payroll type's. Throws Rechazo("No se encontro ninguna cuenta de banco").
+// The company's bank account that pays a payroll: the account the payroll type names in
+// "Cta. Bco." (tno_cta_banco) when it names one, else the first, by bank and account, whose
+// ledger account is the payroll type's. A refusal (Rechazo) names the field to fill.
 struct CuentaPagoNomina {
     QString ban_codigo;
     QString cta_numero;
     QString mon_codigo;  // as stored; may be blank
 };
-CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo);
+// %1 the payroll type, %2 the account number it names.
+inline const QString kChqNomCuentaTipoNoExiste = QStringLiteral(
+    "La cuenta de banco '%2' indicada en \"Cta. Bco.\" del tipo de nómina '%1' no existe en "
+    "las cuentas de banco de la compañía. Por favor verifique.");
+// %1 the payroll type.
+inline const QString kChqNomIndiqueCuentaTipo = QStringLiteral(
+    ". Indique la cuenta de banco que paga la nómina en \"Cta. Bco.\" del tipo de nómina '%1'.");
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_codigo,
+                                      const QString& tno_cat_codigo);
 
 // Writes the requests of the preview on the company's account of the payroll type's ledger
 // account, claims their lines and logs the process, all in one transaction; returns the request

@@ -20,6 +20,9 @@ class Connection;
 }
 
 inline const QString kDebNomFaltaLocalidad = QStringLiteral("Debe especificar una localidad.");
+// %1: the account's caption on the accounting parameters ("Gasto AFP", "Pasivo SFS", ...).
+inline const QString kDebNomFaltaCuentaAporte =
+    QStringLiteral("Debe definir la cuenta '%1' en los Parámetros de Contabilidad.");
 
 struct VistaDebitoNomina {
     QList<LineaChequeNomina> lineas;  // in the order of the preview
@@ -31,7 +34,9 @@ struct VistaDebitoNomina {
 };
 
 // The preview. Throws Rechazo: a blank location, nothing to pay ("No se encontraron
-// registros."), or a debit-credit difference beyond the rounding of the shown amounts.
+// registros."), an employer contribution with an amount whose expense or liability account is
+// not set in the accounting parameters (named), or a debit-credit difference beyond the
+// rounding of the shown amounts.
 VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomina& p);
 
 // A difference of at most one cent per line goes to the credit of the last line; a larger one

@@ -46,18 +46,18 @@ void EsquemaCaja(schema::Registro& r)
         .col("cca_fecha_inicio", "datetime")
         .col("cca_hora_inicio", "varchar(8)")
         .col("cca_turno", "varchar(10)")
-        .col("cca_balance_inicial", "float")
-        .col("cca_total_ingreso", "float")
+        .col("cca_balance_inicial", "float").decimales(2)
+        .col("cca_total_ingreso", "float").decimales(2)
         .col("cca_estado", "varchar(1)")
         .col("cca_fecha_fin", "datetime")
-        .col("efectivo", "float")
-        .col("tarjeta", "float")
-        .col("cheque", "float")
-        .col("transferencia", "float")
-        .col("otros", "float")
-        .col("total", "float")
-        .col("total_us", "float")
-        .col("total_eu", "float")
+        .col("efectivo", "float").decimales(2)
+        .col("tarjeta", "float").decimales(2)
+        .col("cheque", "float").decimales(2)
+        .col("transferencia", "float").decimales(2)
+        .col("otros", "float").decimales(2)
+        .col("total", "float").decimales(2)
+        .col("total_us", "float").decimales(2)
+        .col("total_eu", "float").decimales(2)
         .pk({"cia_codigo", "loc_codigo", "usr_codigo", "caj_codigo", "mon_codigo",
              "cca_fecha_inicio", "cca_hora_inicio"})
         // The desk screens find the latest opening of a desk in a division.
@@ -73,7 +73,9 @@ void EsquemaCaja(schema::Registro& r)
                                   .col("fecha", "datetime")
                                   .col("mon_codigo", "varchar(4)");
     for (const char* d : kDenominaciones) {
-        efectivo.col(QString("cantidad_") + d, "float").col(QString("total_") + d, "float");
+        efectivo.col(QString("cantidad_") + d, "float")
+            .col(QString("total_") + d, "float")
+            .decimales(2);
     }
     efectivo.pk({"cia_codigo", "div_codigo", "usr_codigo", "caj_codigo", "turno", "fecha",
                  "mon_codigo"});

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/context/globals.h"
+#include "core/cuadrecontable.h"
 #include "core/itbis.h"
 #include "core/movimientoscaja.h"
 #include "inventory/articulos_reglas.h"
@@ -167,25 +168,28 @@ std::optional<CodigoPesado> FacturarPeso(db::Connection& c, const QString& codig
 
 // ---------------------------------------------------------------- lines and totals
 
-void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k, bool redondearDescuento)
+itbis::Importe LineaPvta::importe() const
 {
-    const bool gravada = si(l.indImpuesto);
-    // A price shown with tax loses it whether or not the customer pays it; the NCF class "14"
-    // (tax-exempt) charges none.
-    l.precioSinItbis = (k.transparentarItbis && k.locIndNcf && gravada)
-                           ? itbis::SinItbis(l.precio, l.porcientoItbis)
-                           : l.precio;
+    return itbis::ImporteDe(bruto, descuento, subtotal, impuesto, neto);
+}
+
+void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k)
+{
     itbis::Condiciones cond;
     cond.tasa = l.porcientoItbis;
     cond.clientePaga = si(k.cltPagaItbis);
     cond.localidadNcf = k.locIndNcf;
     cond.documentoNcf = k.sufijoNcf != "14";
-    const double bruto = l.precioSinItbis * l.cantidad;
-    double descuento = bruto * l.pdescuento / 100;
-    if (redondearDescuento) descuento = num::redondearMonto(descuento);
-    l.impuesto =
-        cond.aplica(gravada) ? num::redondearMonto(l.porcientoItbis / 100 * (bruto - descuento)) : 0;
-    l.neto = num::redondearMonto(l.impuesto + bruto - descuento);
+    cond.preciosIncluyen = k.transparentarItbis;
+    cond.precioSiempreIncluye = true;
+    const itbis::Linea r =
+        itbis::CalcularLinea(cond, si(l.indImpuesto), l.cantidad, l.precio, l.pdescuento);
+    l.precioSinItbis = r.precioNeto;
+    l.bruto = r.bruto;
+    l.descuento = r.descuento;
+    l.subtotal = r.subtotal;
+    l.impuesto = r.impuesto;
+    l.neto = r.neto;
 }
 
 TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas)
@@ -195,15 +199,10 @@ TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas)
     itbis::SumaLineas suma;
     for (const LineaPvta& l : filas) {
         if (!l.vacia()) ++t.lineas;
-        suma.agregar(l.cantidad * l.precioSinItbis, l.impuesto, l.neto);
+        suma.agregar(l.importe());
         t.costo += l.cantidad * l.costo;
     }
-    const itbis::Totales s = suma.totales();
-    t.bruto = s.bruto;
-    t.descuento = s.descuento;
-    t.subtotal = s.subtotal;
-    t.impuesto = s.impuesto;
-    t.neto = s.neto;
+    suma.asignar(t);
     return t;
 }
 
@@ -268,7 +267,7 @@ RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const C
     }
     for (LineaPvta& l : filas) {
         if (descuentoGlobal > 0 && si(l.aplicaDescuento)) l.pdescuento = descuentoGlobal;
-        CalcularLineaPvta(l, k, false);
+        CalcularLineaPvta(l, k);
     }
     r.totales = SumarTotalesPvta(filas);
     return r;
@@ -635,7 +634,7 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
         }
         l.costo = costo;
     }
-    CalcularLineaPvta(l, k.itbis, true);
+    CalcularLineaPvta(l, k.itbis);
     if (controla && l.precioSinItbis < l.costo)
         throw RechazoPvta(focoCodigo, "STOP!!! Este precio no es válido para este producto.");
     return l;
@@ -698,6 +697,9 @@ factura::Factura aFactura(const VentaPvta& v, const ContextoGrabacion& k)
         d.dfa_precio_itbis = l.precio;  // as shown: the recall shows it again
         d.dfa_porciento_itbis = l.porcientoItbis;
         d.dfa_pdescuento = l.pdescuento;
+        d.dfa_bruto = l.bruto;
+        d.dfa_descuento = l.descuento;
+        d.dfa_subtotal = l.subtotal;
         d.dfa_impuesto = l.impuesto;
         d.dfa_neto = l.neto;
         d.dfa_costo_unitario = l.costo;
@@ -753,7 +755,14 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
                                       k.controlarExistencia, k.almacen, k.costoUtilizado);
     rc.totales.filas = v.totales.filas;
     rc.totales.lineas = v.totales.lineas;
+    // What was shown is what was paid: a net that the lines no longer give is not stored under
+    // the payments made for it (a held sale holds none and takes the new one).
+    const bool cambio = cuadre::Centavos(rc.totales.neto) != cuadre::Centavos(v.totales.neto);
     v.totales = rc.totales;
+    if (cambio && !v.retenida) {
+        r.totalCambiado = true;
+        return rehusar({}, TotalCambiado(v.totales.neto));
+    }
     if (!rc.sinConversion.isEmpty()) return rehusar("sgDetalle", kSinConversionUnidad);
     if (!rc.sinExistencia.isEmpty() && k.controlarExistencia) {
         ui::advertir("No hay existencia suficiente para los siguientes codigos de productos:");
@@ -935,6 +944,9 @@ std::optional<VentaPvta> LeerVentaPvta(db::Connection& c, const QString& tdo_cod
         l.pdescuento = r.dbl("dfa_pdescuento");
         l.sar_codigo = r.str("sar_codigo").trimmed();
         l.unm_codigo = r.str("unm_codigo").trimmed();
+        l.bruto = r.dbl("dfa_bruto");
+        l.descuento = r.dbl("dfa_descuento");
+        l.subtotal = r.dbl("dfa_subtotal");
         l.impuesto = r.dbl("dfa_impuesto");
         l.neto = r.dbl("dfa_neto");
         l.costo = r.dbl("dfa_costo_unitario");
@@ -944,7 +956,8 @@ std::optional<VentaPvta> LeerVentaPvta(db::Connection& c, const QString& tdo_cod
         l.lin_codigo = r.str("lin_codigo").trimmed();
         l.sbl_codigo = r.str("sbl_codigo").trimmed();
         l.comentario = r.str("dfa_comentario");
-        l.porcientoItbis = r.dbl("art_porciento_itbis");
+        // A recalled line keeps the rate it was sold at.
+        l.porcientoItbis = r.dbl("dfa_porciento_itbis");
         l.aplicaDescuento = si(r.str("art_aplica_descuento")) ? "S" : "N";
         v.lineas << l;
     }

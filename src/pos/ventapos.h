@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/context/errores.h"
+#include "core/itbis.h"
 #include "invoicing/factura.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/row.h"
@@ -81,6 +82,11 @@ struct LineaPvta {
     QString sar_codigo;     // serial (recalled sales only)
     QString unm_codigo;
     QString referencia;
+    // The line's figures by the one line rule (itbis::CalcularImporte), as stored; gross and
+    // discount hold the tax when the shown price does and the line is charged it.
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
     double impuesto = 0;
     double neto = 0;
     QString controlaExistencia = QStringLiteral("N");
@@ -96,6 +102,7 @@ struct LineaPvta {
     QString aplicaDescuento = QStringLiteral("S");
 
     bool vacia() const { return art_codigo.trimmed().isEmpty(); }
+    itbis::Importe importe() const;
 };
 
 // What decides the tax of a line.
@@ -106,9 +113,11 @@ struct CondicionesPvta {
     QString cltPagaItbis = QStringLiteral("N");
 };
 
-// Price before tax, tax and line net from quantity, shown price and discount. The entry rounds
-// the discount to cents; the recalculation keeps it unrounded.
-void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k, bool redondearDescuento);
+// Price before tax and the line's figures from quantity, shown price and discount, by the one
+// line rule: the entry, the recalculation and the save all call it. A price shown with tax loses
+// it on a taxed article of a fiscal location, whether or not the line is charged it (a customer
+// who pays no ITBIS, the tax-exempt NCF class "14").
+void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k);
 
 // The totals header: the lines' sums in cents (itbis::SumaLineas), so the sale's net is what its
 // stored lines add up to; the cost is not rounded.
@@ -345,11 +354,18 @@ struct ContextoGrabacion {
 // (gs_usr_codigo). On success fac_codigo
 // and fac_ncf are set and true is returned; a refusal or failure shows its messages and returns
 // false (posted: false with the sale saved, fac_codigo set). `foco` receives the field to focus.
+//
+// The save works every line out again by the rule; a sale whose net comes out other than the
+// one shown (and paid) is refused with TotalCambiado's text (invoicing/grabarfactura.h), and v
+// holds the new lines and totals for the window to show (totalCambiado). A held sale, which
+// holds no payment, is stored at its new total.
 struct ResultadoGrabacion {
     bool grabada = false;
     bool posteada = false;
+    bool totalCambiado = false;
     QString foco;
 };
+
 ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const ContextoGrabacion& k);
 
 // The customer of an RNC or identity number typed in the RNC field: a customer row, else the

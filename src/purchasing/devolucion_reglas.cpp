@@ -3,6 +3,7 @@
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/itbis.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -11,11 +12,65 @@
 
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
-    // In cents, the amount exactly the sum of its parts, as the reception's lines.
-    const double monto = cuadre::Parte(l.cantidad * l.costo);
-    if (l.itbis > 0) l.itbis = cuadre::Parte(gr_cia_itbis / 100 * monto);
+    // The one line rule, without discount, at the line's own rate; a cost that holds the tax
+    // has the tax as its share.
+    const double tasa = l.tasaItbis > 0 ? l.tasaItbis : 0;
+    const itbis::Importe i =
+        itbis::CalcularImporte(l.cantidad, l.costo, 0, tasa, l.itbisIncluido && tasa > 0);
+    l.itbis = i.impuesto;
     l.descuento = 0;
-    l.importe = cuadre::Monto(cuadre::Centavos(monto) + cuadre::Centavos(l.itbis));
+    l.importe = i.neto;
+}
+
+double MontoSinItbisDevolucion(const LineaDevolucionCompra& l)
+{
+    if (l.itbisIncluido && l.tasaItbis > 0)
+        return cuadre::Monto(cuadre::Centavos(l.importe) - cuadre::Centavos(l.itbis));
+    return cuadre::Parte(l.cantidad * l.costo);
+}
+
+namespace {
+
+double tasaArticuloDevolucion(const db::Row& articulo)
+{
+    if (articulo.isEmpty() || articulo.str("art_ind_impuesto").trimmed().toUpper() != "S")
+        return 0;
+    const double propia = articulo.dbl("art_porciento_itbis");
+    return propia > 0 ? propia : gr_cia_itbis;
+}
+
+}  // namespace
+
+void TasaLineaCompraDevuelta(const db::Row& linea, LineaDevolucionCompra& l)
+{
+    l.tasaItbis = 0;
+    l.itbisIncluido = false;
+    if (cuadre::Centavos(linea.dbl("dti_monto_itbis")) == 0) return;
+    if (linea.dbl("dti_porciento_itbis") > 0) {
+        l.tasaItbis = linea.dbl("dti_porciento_itbis");
+        l.itbisIncluido = linea.str("dti_itbis_incluido").trimmed().toUpper() == "S";
+        return;
+    }
+    // Stored before lines kept their rate: the rate the reception took, without the tax inside.
+    const double articulo = linea.dbl("art_porciento_itbis");
+    l.tasaItbis = articulo > 0 ? articulo : gr_cia_itbis;
+}
+
+void TasaArticuloDevolucion(const db::Row& articulo, LineaDevolucionCompra& l)
+{
+    l.tasaItbis = tasaArticuloDevolucion(articulo);
+    l.itbisIncluido = false;
+}
+
+double CostoLineaCompraDevuelta(const db::Row& linea, bool devolucion)
+{
+    if (linea.str("dti_itbis_incluido").trimmed().toUpper() == "S" &&
+        cuadre::Centavos(linea.dbl("dti_monto_itbis")) != 0)
+        return num::redondear(linea.dbl("dti_costo_bruto") *
+                                  (1 - linea.dbl("dti_descuento") / 100),
+                              4);
+    return devolucion || linea.dbl("dti_costo_unitario") > 0 ? linea.dbl("dti_costo_unitario")
+                                                               : linea.dbl("dti_costo_bruto");
 }
 
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
@@ -70,30 +125,37 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
         return DetalleContableRecepcion(cx, k, true);
     };
 
-    double bruto = 0, descuento = 0, itbis = 0, neto = 0;
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo_codigo.trimmed();
     doc.numero = d.numero;
-    for (const LineaDevolucionCompra& l : d.lineas) {
+    itbis::SumaLineas suma;
+    for (LineaDevolucionCompra l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double total = cuadre::Parte(l.cantidad * l.costo);
-        bruto += total;
-        descuento += l.descuento;
-        itbis += l.itbis;
-        neto += l.importe;
+        // The save works the line out by the rule too: what it stores is what the header adds.
+        CalcularLineaDevolucion(l);
+        const bool incluido = l.itbisIncluido && l.tasaItbis > 0;
+        // A cost that holds the tax is kept as typed; the goods are worth the amount without it.
+        const double total = MontoSinItbisDevolucion(l);
+        const double unitario = incluido ? num::redondear(l.costo / (1 + l.tasaItbis / 100), 4)
+                                         : l.costo;
+        suma.agregar(itbis::ImporteDe(total, 0, total, l.itbis, l.importe));
         doc.lineas << CamposFila{{"dti_fecha", d.fecha},
                                  {"alm_codigo", d.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
                                  {"art_codigo", l.art_codigo.trimmed()},
                                  {"unm_codigo", l.unm_codigo.trimmed()},
                                  {"dti_cantidad", l.cantidad},
-                                 {"dti_costo_unitario", l.costo},
+                                 {"dti_costo_bruto", l.costo},
+                                 {"dti_costo_unitario", unitario},
                                  {"dti_costo_total", total},
                                  {"dti_monto_descuento", l.descuento},
                                  {"dti_monto_itbis", l.itbis},
                                  {"dti_costo_neto", l.importe},
+                                 {"dti_porciento_itbis", l.tasaItbis > 0 ? l.tasaItbis : 0.0},
+                                 {"dti_itbis_incluido", incluido ? "S" : "N"},
                                  {"dti_estado", "P"}};
     }
+    const itbis::Totales t = suma.totales();
     doc.encabezado = {{"tri_fecha", d.fecha},
                       {"tri_referencia", d.referencia.trimmed()},
                       {"tri_concepto", d.concepto},
@@ -103,10 +165,10 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                       {"alm_codigo", d.alm_codigo.trimmed()},
                       {"sup_codigo", d.sup_codigo.trimmed()},
                       {"cpa_codigo", d.cpa_codigo.trimmed()},
-                      {"tri_costo_bruto", bruto},
-                      {"tri_total_descuento", descuento},
-                      {"tri_total_itbis", itbis},
-                      {"tri_costo_neto", neto},
+                      {"tri_costo_bruto", t.bruto},
+                      {"tri_total_descuento", t.descuento},
+                      {"tri_total_itbis", t.impuesto},
+                      {"tri_costo_neto", t.neto},
                       {"tri_estado", "P"}};
     doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
     g.completarEncabezado = [&](db::Connection&, const ClaveDocumento&, bool, CamposFila& h) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/documents/documento.h"
+#include "platform/db/row.h"
 
 namespace db {
 class Connection;
@@ -29,13 +30,35 @@ struct LineaDevolucionCompra {
     QString unm_codigo;  // the unit of the quantity and cost; blank: the article's own
     double cantidad = 0;
     double costo = 0;
-    double itbis = 0;  // above 0: the line is taxed
+    // The ITBIS percentage the line is taxed at (0: untaxed), and whether its cost holds the
+    // tax: those of the purchase line it returns (TasaLineaCompraDevuelta), the article's rate
+    // on a cost without tax for a line typed without one (TasaArticuloDevolucion).
+    double tasaItbis = 0;
+    bool itbisIncluido = false;
+    double itbis = 0;
     double descuento = 0;
     double importe = 0;
 };
 
-// Amount quantity x cost; a taxed line's ITBIS at the company's rate; the discount is dropped.
+// Amount quantity x cost; the ITBIS at the line's rate, on top of the amount or, for a cost
+// that holds it, its share of the amount; the discount is dropped.
 void CalcularLineaDevolucion(LineaDevolucionCompra& l);
+
+// The line's amount without ITBIS, as saved and totalled: quantity x cost, or for a cost that
+// holds the tax the amount less its tax.
+double MontoSinItbisDevolucion(const LineaDevolucionCompra& l);
+
+// The rate a return line takes from the stored line it returns (a purchase's, or a saved
+// return's): the rate stored with it; an older line without one, taxed, the article's rate
+// (the company's when the article has none). An untaxed line stays untaxed.
+void TasaLineaCompraDevuelta(const db::Row& linea, LineaDevolucionCompra& l);
+// The rate of a line typed without a purchase line: the article's when it is taxed (the
+// company's when it has none of its own), on a cost without tax; none for an article not found
+// (an empty row).
+void TasaArticuloDevolucion(const db::Row& articulo, LineaDevolucionCompra& l);
+// The cost a return line shows for a stored line: the purchase's cost of one unit after its
+// discount, with the tax inside when its price held it.
+double CostoLineaCompraDevuelta(const db::Row& linea, bool devolucion);
 
 struct DevolucionCompra {
     QString tdo_codigo;

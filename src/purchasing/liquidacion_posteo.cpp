@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/context/errores.h"
+#include "core/cuadrecontable.h"
 #include "core/documents/existencias.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
@@ -151,7 +152,7 @@ void actualizarArticuloLiq(db::Connection& c, const db::Row& l, bool afectaPreci
 }
 
 void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int item,
-                      const db::Row& liq, const db::Row& l)
+                      const db::Row& liq, const db::Row& l, double total)
 {
     // The quantity stands in the line's own unit; a line without one is in the base unit.
     QString unm = l.str("unm_codigo").trimmed();
@@ -171,8 +172,7 @@ void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int 
         .bind("unm", unm)
         .bind("cantidad", l.dbl("lid_cantidad"))
         .bind("costo", l.dbl("lid_costo_unitario"))
-        // lid_total is the landed cost of one unit of the quantity: the line is worth both.
-        .bind("total", num::redondearMonto(l.dbl("lid_cantidad") * l.dbl("lid_total")));
+        .bind("total", total);
     bindLiq(q, tdo, numero);
     q.exec();
 }
@@ -366,12 +366,20 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
     if (mayusPosteoLiq(liq.str("tdo_afecta_cxp")) == "S") escribirCxpLiq(c, tdo, numero, liq);
     escribirEntradaLiq(c, tdo, numero, liq);
     const bool mueveExistencia = mayusPosteoLiq(liq.str("tdo_afecta_existencia")) == "S";
+    const QList<db::Row> lineas = leerLineasLiq(c, tdo, numero);
+    // lid_total is the landed cost of one unit of the quantity, rounded: the lines are worth
+    // their shares of the liquidation's total in proportion to it, to the cent, the largest
+    // taking the rest, so they add up to the entry's header and to the payable.
+    QList<double> pesos;
+    for (const db::Row& l : lineas) pesos << l.dbl("lid_cantidad") * l.dbl("lid_total");
+    const QList<double> montos = cuadre::Repartir(liq.dbl("liq_total"), pesos);
     int item = 0;
-    for (const db::Row& l : leerLineasLiq(c, tdo, numero)) {
+    for (const db::Row& l : lineas) {
         if (articulo) *articulo = l.str("art_codigo");
         if (l.isNull("articulo")) throw RechazoProceso(kLiqArticuloNoEncontrado);
         actualizarArticuloLiq(c, l, afectaPrecios);
-        escribirLineaLiq(c, tdo, numero, ++item, liq, l);
+        escribirLineaLiq(c, tdo, numero, item + 1, liq, l, montos.at(item));
+        ++item;
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_base"));
         if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, &avisos);
     }

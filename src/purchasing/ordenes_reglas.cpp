@@ -67,10 +67,10 @@ void CalcularMontosOrden(LineaOrden& l, const CondicionesOrden& k)
     const bool gravado = sinArticulo ? k.sinArticuloGravado : mayuscula(l.gravado) == "S";
     const itbis::Linea r =
         itbis::CalcularLinea(ic, gravado, l.cantidad, l.costoUnitario, l.descuento);
-    l.bruto = num::redondearMonto(r.bruto);
-    l.montoDescuento = num::redondearMonto(r.descuento);
+    l.bruto = r.bruto;
+    l.montoDescuento = r.descuento;
     l.itbis = r.impuesto;
-    l.neto = num::redondearMonto(l.bruto - l.montoDescuento + l.itbis);
+    l.neto = r.neto;
 }
 
 void CalcularLineaOrden(LineaOrden& l, const CondicionesOrden& k)
@@ -103,17 +103,16 @@ void VerificarUnidadOrden(db::Connection& c, const QString& art_codigo, const QS
 
 TotalesOrden SumarOrden(const QList<LineaOrden>& lineas)
 {
+    itbis::SumaLineas suma;
+    for (const LineaOrden& l : lineas)
+        suma.agregar(itbis::ImporteDe(l.bruto, l.montoDescuento, l.bruto - l.montoDescuento,
+                                      l.itbis, l.neto));
+    const itbis::Totales s = suma.totales();
     TotalesOrden t;
-    for (const LineaOrden& l : lineas) {
-        t.bruto += l.bruto;
-        t.descuento += l.montoDescuento;
-        t.itbis += l.itbis;
-        t.neto += l.neto;
-    }
-    t.bruto = num::redondearMonto(t.bruto);
-    t.descuento = num::redondearMonto(t.descuento);
-    t.itbis = num::redondearMonto(t.itbis);
-    t.neto = num::redondearMonto(t.neto);
+    t.bruto = s.bruto;
+    t.descuento = s.descuento;
+    t.itbis = s.impuesto;
+    t.neto = s.neto;
     return t;
 }
 

@@ -1,9 +1,12 @@
 #include "purchasing/posteofacturascxp.h"
 
+#include "core/cuadrecontable.h"
+#include "core/filaclave.h"
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "payables/cxp_filas.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/messages.h"
@@ -37,6 +40,63 @@ bool cambiarEstado(db::Connection& c, const QString& tdo, qint64 fcp, const QStr
         .bind("fcp", fcp)
         .exec();
     return true;
+}
+
+// The document's accounting lines into the payables' detail, posted, each in its location:
+// spread as the save spreads them (a document saved before that may hold a detail that balances
+// only as a whole) and refused, naming the location, when one still does not balance. cuotas:
+// the document's instalment rows.
+void escribirContables(db::Connection& c, const QString& tdo, qint64 fcp,
+                       const QList<db::Row>& cuotas)
+{
+    db::Query q(c);
+    q.sql("select tdc_fecha, loc_destino, cat_codigo, cco_codigo, tdc_debito, tdc_credito")
+        .sql("  from factura_cxp_detalle_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :num order by tdc_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("num", fcp)
+        .open();
+    const QList<db::Row> guardadas = q.rows();
+    if (guardadas.isEmpty()) return;
+    QList<ContableFacturaCxp> tecleadas;
+    for (const db::Row& r : guardadas)
+        tecleadas.append({r.str("loc_destino").trimmed(), r.str("cat_codigo").trimmed(),
+                          r.str("cco_codigo").trimmed(), r.dbl("tdc_debito"),
+                          r.dbl("tdc_credito")});
+    QList<CuotaFacturaCxp> deuda;
+    for (const db::Row& r : cuotas)
+        deuda.append({r.str("fcd_cuota_numero_s").trimmed(), r.date("fcd_fecha_vence"),
+                      r.dbl("fcd_monto_cuota"), r.str("loc_destino").trimmed()});
+
+    QList<CamposFila> filas;
+    QList<QVariantHash> nuevas;
+    for (const ContableFacturaCxp& l : RepartirContablesFacturaCxp(tecleadas, deuda)) {
+        const QString loc =
+            l.loc_destino.trimmed().isEmpty() ? gs_loc_codigo : l.loc_destino.trimmed();
+        filas.append({{"tdc_debito", l.debito}, {"tdc_credito", l.credito}, {"loc_destino", loc}});
+        nuevas.append({{"cia_codigo", gs_cia_codigo},
+                       {"loc_codigo", loc},
+                       {"tdo_codigo", tdo},
+                       {"cxp_codigo", fcp},
+                       {"tdc_item", int(nuevas.size()) + 1},
+                       {"tdc_fecha", guardadas.first().value("tdc_fecha")},
+                       {"cat_codigo", l.cat_codigo},
+                       {"cco_codigo", l.cco_codigo},
+                       {"tdc_debito", l.debito},
+                       {"tdc_credito", l.credito},
+                       {"tdc_estado", kCxpActualizado}});
+    }
+    cuadre::Columnas columnas;
+    columnas.localidad = QStringLiteral("loc_destino");
+    try {
+        cuadre::Exigir(filas, kFcpNoBalanceado, columnas);
+    } catch (const Rechazo& e) {
+        throw RechazoProceso(e.text());
+    }
+    InsertarFilas(c, "transacciones_cxp_det_contable", nuevas);
 }
 
 }  // namespace
@@ -140,22 +200,7 @@ PosteoCxp ActualizarFacturaCxp(db::Connection& c, const QString& tdo_codigo, qin
             retenidoPuesto += k.itbis_retenido;
             EscribirFilasCxp(c, d, {k});
         }
-        db::Query cont(c);
-        cont.sql("insert into transacciones_cxp_det_contable (cia_codigo, loc_codigo, tdo_codigo,")
-            .sql("       cxp_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito,")
-            .sql("       tdc_credito, tdc_estado)")
-            .sql("select cia_codigo, coalesce(nullif(loc_destino, ''), loc_codigo), tdo_codigo,")
-            .sql("       cxp_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito,")
-            .sql("       tdc_credito, :a")
-            .sql("  from factura_cxp_detalle_contable")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxp_codigo = :num")
-            .bind("a", kCxpActualizado)
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("num", fcp_codigo)
-            .exec();
+        escribirContables(c, tdo_codigo, fcp_codigo, cuotas);
     }
     AgregarCostosFacturaCxp(c, tdo_codigo, fcp_codigo);
     t.commit();
@@ -182,8 +227,9 @@ void AgregarCostosFacturaCxp(db::Connection& c, const QString& tdo_codigo, qint6
         const double porUnidad = r.dbl("total") / cantidad;
         db::Query u(c);
         u.sql("update articulos_almacen")
-            .sql("   set ara_costo_promedio = coalesce(ara_costo_promedio, 0) + :costo,")
-            .sql("       ara_ultimo_costo = coalesce(ara_ultimo_costo, 0) + :costo")
+            .sql("   set " +
+                 db::movedByScaled("articulos_almacen", "ara_costo_promedio", "+ :costo") + ", " +
+                 db::movedByScaled("articulos_almacen", "ara_ultimo_costo", "+ :costo"))
             .sql(" where cia_codigo = :cia and art_codigo = :art")
             .bind("costo", porUnidad)
             .bind("cia", gs_cia_codigo)

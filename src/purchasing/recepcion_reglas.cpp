@@ -8,6 +8,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/itbis.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
@@ -52,18 +53,22 @@ void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k)
 {
     const bool gravada = k.suplidorItbis && esS(l.indImpuesto);
     if (gravada && !(l.porcientoItbis > 0)) l.porcientoItbis = gr_cia_itbis;
-    const double i = l.porcientoItbis;
     // One rule whichever cell was left: ITBIS is charged on a taxed line when the location or
-    // the document type works with fiscal receipts.
-    const bool cobra = gravada && (k.localidadNcf || k.tipoNcf) && i > 0;
-    const double u = k.inclusivo && cobra ? l.costo / (1 + i / 100) : l.costo;
-    // The amounts in cents, the net exactly their sum: the supplier's payable and the
-    // reception's accounting both add up to it. The unit cost keeps its own decimals.
-    l.total = cuadre::Parte(l.cantidad * u);
-    l.montoDescuento = cuadre::Parte(l.total * l.descuento / 100);
-    l.montoItbis = cobra ? cuadre::Parte((l.total - l.montoDescuento) * i / 100) : 0;
-    l.neto = cuadre::Monto(cuadre::Centavos(l.total) - cuadre::Centavos(l.montoDescuento) +
-                           cuadre::Centavos(l.montoItbis));
+    // the document type works with fiscal receipts; an inclusive supplier's cost holds it then.
+    itbis::Condiciones c;
+    c.tasa = l.porcientoItbis;
+    c.clientePaga = k.suplidorItbis;
+    c.localidadNcf = k.localidadNcf || k.tipoNcf;
+    c.preciosIncluyen = k.inclusivo;
+    const itbis::Linea r =
+        itbis::CalcularLinea(c, esS(l.indImpuesto), l.cantidad, l.costo, l.descuento);
+    // The line rule's figures, gross and discount before the tax: the supplier's payable and
+    // the reception's accounting both add up to the net. The unit cost keeps its own decimals.
+    l.total = r.brutoSinItbis();
+    l.montoDescuento = r.descuentoSinItbis();
+    l.montoItbis = r.impuesto;
+    l.neto = r.neto;
+    const double u = r.precioNeto;
     l.costoUnitario = u - u * l.descuento / 100;
 }
 
@@ -82,20 +87,14 @@ double MargenDePrecio(double precio, double costo)
 
 TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
 {
-    qint64 bruto = 0, descuento = 0, impuesto = 0, neto = 0;
+    itbis::SumaLineas suma;
     for (const LineaRecepcion& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty() || !(l.cantidad > 0) || !(l.costo > 0)) continue;
-        bruto += cuadre::Centavos(l.total);
-        descuento += cuadre::Centavos(l.montoDescuento);
-        impuesto += cuadre::Centavos(l.montoItbis);
-        neto += cuadre::Centavos(l.neto);
+        suma.agregar(itbis::ImporteDe(l.total, l.montoDescuento, l.total - l.montoDescuento,
+                                      l.montoItbis, l.neto));
     }
     TotalesRecepcion t;
-    t.bruto = cuadre::Monto(bruto);
-    t.descuento = cuadre::Monto(descuento);
-    t.subtotal = cuadre::Monto(bruto - descuento);
-    t.impuesto = cuadre::Monto(impuesto);
-    t.neto = cuadre::Monto(neto);
+    suma.asignar(t);
     return t;
 }
 
@@ -302,6 +301,8 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
                      {"dti_monto_itbis", l->montoItbis},
                      {"dti_costo_neto", l->neto},
                      {"dti_margen_venta", r.margen},
+                     {"dti_porciento_itbis", l->montoItbis > 0 ? l->porcientoItbis : 0.0},
+                     {"dti_itbis_incluido", r.itbisIncluido && l->montoItbis > 0 ? "S" : "N"},
                      {"dti_estado", "P"}};
         if (!r.antigua)
             f << qMakePair(QString("art_codigo_suplidor"), QVariant(l->art_codigo_suplidor.trimmed()))
@@ -423,7 +424,8 @@ QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint6
         .sql("       dti.dti_descuento, dti.dti_monto_itbis, dti.dti_costo_neto,")
         .sql("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
         .sql("       dti.art_markup, dti.art_markup_costo, dti.art_precio_actual,")
-        .sql("       dti.art_precio_sugerido, art.art_descripcion, art.art_referencia,")
+        .sql("       dti.art_precio_sugerido, dti.dti_porciento_itbis, dti.dti_itbis_incluido,")
+        .sql("       art.art_descripcion, art.art_referencia,")
         .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
         .sql("  from transacciones_inv tri")
         .sql("  left join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
@@ -447,7 +449,7 @@ QList<db::Row> LeerOrdenParaRecepcion(db::Connection& c, const QString& tdo_codi
     db::Query q(c);
     q.sql("select h.tri_fecha, h.tri_estado, h.sup_codigo, h.cpa_codigo, h.alm_codigo,")
         .sql("       h.mon_codigo, h.mon_tasa, h.tri_costo_bruto, h.tri_total_descuento,")
-        .sql("       h.tri_total_itbis, h.tri_costo_neto, d.dti_item, d.art_codigo,")
+        .sql("       h.tri_total_itbis, h.tri_costo_neto, d.dti_item, d.art_codigo, d.unm_codigo,")
         .sql("       coalesce(d.dti_cantidad, 0) - coalesce(d.dti_cantidad_recibida, 0)")
         .sql("         as dti_cantidad_pendiente,")
         .sql("       d.dti_costo_unitario, d.dti_descuento, d.dti_monto_itbis, d.dti_costo_neto,")

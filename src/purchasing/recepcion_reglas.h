@@ -131,6 +131,9 @@ struct Recepcion {
     QString cpa_codigo;
     QString mon_codigo;
     double tasa = 1;
+    // The supplier's prices include ITBIS (CondicionesItbis::inclusivo): each taxed line is
+    // stored as costed with the tax inside, so that a return of it is taxed the same way.
+    bool itbisIncluido = false;
     double margen = 0;
     QString concepto;
     int cuotas = 0;  // 0 or less: one

@@ -8,6 +8,18 @@ void quimbo_schema_purchasing(schema::Registro& r)
 {
     RegistrarReglasCompras();
     EsquemaCompras(r);
+    // A purchase return type: goods go back to the supplier and his debt goes down.
+    r.datosIniciales([](db::Connection& c) {
+        schema::InsertarTipoDocumentoInicial(c, {{"tdo_codigo", "DVC"},
+                                                 {"tdo_descripcion", "DEVOLUCION DE COMPRA"},
+                                                 {"tdo_tipo", "DC"},
+                                                 {"tdo_debito_credito", "C"},
+                                                 {"tdo_entrada_salida", "S"},
+                                                 {"tdo_afecta_cxp", "S"},
+                                                 {"tdo_afecta_existencia", "S"},
+                                                 {"tdo_afecta_costo", "S"},
+                                                 {"tdo_ediario_banco", "E"}});
+    });
 
     // Requests for quotation sent to a supplier: articles and quantities, no prices. The cost
     // and total columns and the reference of an entry are read by the quotation inquiry only.
@@ -28,10 +40,10 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("tri_codigo_entrada", "integer")
         .col("tri_referencia", "varchar(20)")
         .col("cpa_codigo", "varchar(4)")
-        .col("tri_costo_bruto", "float")
-        .col("tri_total_descuento", "float")
-        .col("tri_total_itbis", "float")
-        .col("tri_costo_neto", "float")
+        .col("tri_costo_bruto", "float").decimales(2)
+        .col("tri_total_descuento", "float").decimales(2)
+        .col("tri_total_itbis", "float").decimales(2)
+        .col("tri_costo_neto", "float").decimales(2)
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
         .indice({"cia_codigo", "sup_codigo"})
@@ -49,11 +61,11 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("art_codigo", "varchar(20)")
         .col("dti_cantidad", "float")
         .col("dti_estado", "varchar(1)")
-        .col("dti_costo_unitario", "float")
-        .col("dti_costo_total", "float")
-        .col("dti_monto_descuento", "float")
-        .col("dti_monto_itbis", "float")
-        .col("dti_costo_neto", "float")
+        .col("dti_costo_unitario", "float").decimales(4)
+        .col("dti_costo_total", "float").decimales(2)
+        .col("dti_monto_descuento", "float").decimales(2)
+        .col("dti_monto_itbis", "float").decimales(2)
+        .col("dti_costo_neto", "float").decimales(2)
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
         .indice({"cia_codigo", "art_codigo"});
 
@@ -72,11 +84,11 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("sup_codigo", "varchar(10)")
         .col("cpa_codigo", "varchar(4)")
         .col("mon_codigo", "varchar(4)")
-        .col("mon_tasa", "float")
-        .col("tri_costo_bruto", "float")
-        .col("tri_total_descuento", "float")
-        .col("tri_total_itbis", "float")
-        .col("tri_costo_neto", "float")
+        .col("mon_tasa", "float").decimales(4)
+        .col("tri_costo_bruto", "float").decimales(2)
+        .col("tri_total_descuento", "float").decimales(2)
+        .col("tri_total_itbis", "float").decimales(2)
+        .col("tri_costo_neto", "float").decimales(2)
         .col("tdo_codigo_orden", "varchar(4)")
         .col("ord_codigo", "integer")
         .col("tri_estado", "varchar(1)")
@@ -116,13 +128,13 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("cco_codigo", "varchar(4)")
         .col("dti_cantidad", "float")
         .col("unm_codigo", "varchar(10)")
-        .col("dti_costo_digitado", "float")
-        .col("dti_costo_unitario", "float")
-        .col("dti_costo_total", "float")
+        .col("dti_costo_digitado", "float").decimales(4)
+        .col("dti_costo_unitario", "float").decimales(4)
+        .col("dti_costo_total", "float").decimales(2)
         .col("dti_descuento", "float")
-        .col("dti_monto_descuento", "float")
-        .col("dti_monto_itbis", "float")
-        .col("dti_costo_neto", "float")
+        .col("dti_monto_descuento", "float").decimales(2)
+        .col("dti_monto_itbis", "float").decimales(2)
+        .col("dti_costo_neto", "float").decimales(2)
         .col("dti_cantidad_recibida", "float")
         .col("dti_fecha_recepcion", "datetime")
         .col("dti_cantidad_cancelada", "float")
@@ -138,7 +150,11 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("art_markup", "numeric(18,2)")
         .col("art_markup_costo", "numeric(18,2)")
         .col("art_precio_actual", "numeric(18,2)")
-        .col("art_precio_sugerido", "numeric(18,2)");
+        .col("art_precio_sugerido", "numeric(18,2)")
+        // The rate a line was taxed at and whether its cost as invoiced held the tax: a return
+        // of the line is taxed the same way.
+        .col("dti_porciento_itbis", "numeric(18,2)")
+        .col("dti_itbis_incluido", "varchar(1)");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

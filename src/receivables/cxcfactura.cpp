@@ -8,6 +8,7 @@
 #include "core/filaclave.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -93,8 +94,10 @@ QList<Anticipo> anticipos(db::Connection& c, const CxcFactura& f, bool soloPendi
 void rebajarAnticipo(db::Connection& c, const Anticipo& a, bool subirPagado)
 {
     db::Query q(c);
-    q.sql("update transacciones_cxc").sql("   set cxc_balance = coalesce(cxc_balance, 0) - :monto");
-    if (subirPagado) q.sql("     , cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto");
+    q.sql("update transacciones_cxc")
+        .sql("   set " + db::movedByScaled("transacciones_cxc", "cxc_balance", "- :monto"));
+    if (subirPagado)
+        q.sql("     , " + db::movedByScaled("transacciones_cxc", "cxc_monto_pagado", "+ :monto"));
     q.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_item = (select min(i.cxc_item)")
         .sql("       from transacciones_cxc i where i.cia_codigo = :cia and i.loc_codigo = :loc")
@@ -207,7 +210,7 @@ void credito(db::Connection& c, const CxcFactura& f)
     const PlanFinanciamiento& p = f.plan;
     {
         db::Query b(c);
-        b.sql("update clientes set clt_balance = coalesce(clt_balance, 0) + :monto")
+        b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "+ :monto"))
             .sql(" where cia_codigo = :cia and clt_codigo = :clt")
             .bind("monto", f.monto)
             .bind("cia", gs_cia_codigo)

@@ -4,6 +4,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/cuadrecontable.h"
 #include "core/itbis.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -39,28 +40,29 @@ void CalcularLinea(Linea& l, const Condiciones& k)
     ic.documentoNcf = true;
     ic.preciosIncluyen = k.preciosIncluyen;
     const bool gravado = mayuscula(l.gravado) == "S";
-    const itbis::Linea r = itbis::CalcularLinea(ic, gravado, l.cantidad, l.precio_itbis, 0);
+    const itbis::Linea r =
+        itbis::CalcularLinea(ic, gravado, l.cantidad, l.precio_itbis, k.porcientoDescuento);
     l.precio = r.precioNeto;
-    // Gross, discount and tax as the grid shows them, so the totals add what the lines show.
-    l.bruto = num::redondearMonto(l.cantidad * l.precio);
-    l.descuento = num::redondearMonto(l.bruto * k.porcientoDescuento / 100.0);
-    // The tax goes on top whether or not the typed price already held it.
-    l.impuesto = ic.aplica(gravado)
-                     ? num::redondearMonto((l.bruto - l.descuento) * k.tasaItbis / 100.0)
-                     : 0;
+    // The quotation keeps gross and discount before the tax.
+    l.bruto = r.brutoSinItbis();
+    l.descuento = r.descuentoSinItbis();
+    l.impuesto = r.impuesto;
     l.costo_total = l.cantidad * l.costo_unitario;
+}
+
+itbis::Importe Linea::importe() const
+{
+    const qint64 subtotal = cuadre::Centavos(bruto) - cuadre::Centavos(descuento);
+    return itbis::ImporteDe(bruto, descuento, cuadre::Monto(subtotal), impuesto,
+                            cuadre::Monto(subtotal + cuadre::Centavos(impuesto)));
 }
 
 Totales SumarTotales(const QList<Linea>& lineas)
 {
+    itbis::SumaLineas suma;
+    for (const Linea& l : lineas) suma.agregar(l.importe());
     Totales t;
-    for (const Linea& l : lineas) {
-        t.bruto = num::redondearMonto(t.bruto + l.bruto);
-        t.descuento = num::redondearMonto(t.descuento + l.descuento);
-        t.impuesto = num::redondearMonto(t.impuesto + l.impuesto);
-    }
-    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
-    t.neto = num::redondearMonto(t.subtotal + t.impuesto);
+    suma.asignar(t);
     return t;
 }
 
@@ -142,9 +144,12 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
     d.tdo_codigo = q.tdo_codigo.trimmed();
     d.numero = q.cot_codigo;
     double costo = 0;
+    QList<Linea> guardadas;
     for (const Linea& l : q.lineas) {
         // A line without a total is not part of the quotation.
         if (!(num::redondearMonto(l.bruto) > 0)) continue;
+        guardadas << l;
+        const itbis::Importe i = l.importe();
         d.lineas << CamposFila{{"dco_fecha", q.cot_fecha},
                                {"alm_codigo", q.alm_codigo.trimmed()},
                                {"tpi_codigo", gs_tpi_codigo},
@@ -156,18 +161,19 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
                                {"dco_cantidad", l.cantidad},
                                {"dco_precio", l.precio},
                                {"dco_precio_itbis", l.precio_itbis},
-                               {"dco_bruto", num::redondearMonto(l.bruto)},
+                               {"dco_bruto", i.bruto},
                                {"dco_porciento_descuento", q.cot_porciento_descuento},
-                               {"dco_monto_descuento", num::redondearMonto(l.descuento)},
-                               {"dco_subtotal", num::redondearMonto(l.bruto - l.descuento)},
-                               {"dco_impuesto", num::redondearMonto(l.impuesto)},
-                               {"dco_neto", num::redondearMonto(l.bruto - l.descuento + l.impuesto)},
+                               {"dco_monto_descuento", i.descuento},
+                               {"dco_subtotal", i.subtotal},
+                               {"dco_impuesto", i.impuesto},
+                               {"dco_neto", i.neto},
                                {"dco_estado", "P"},
                                {"dco_costo_unitario", l.costo_unitario},
                                {"dco_costo_total", l.cantidad * l.costo_unitario}};
         costo += l.cantidad * l.costo_unitario;
     }
-    const Totales& t = q.totales;
+    // The header is what the stored lines add up to.
+    const Totales t = SumarTotales(guardadas);
     d.encabezado = {{"cot_fecha", q.cot_fecha},
                     {"clt_codigo", q.clt_codigo.trimmed()},
                     {"clt_nombres", q.clt_nombres},
@@ -179,11 +185,11 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
                     {"cpa_codigo", q.cpa_codigo.trimmed()},
                     {"alm_codigo", q.alm_codigo.trimmed()},
                     {"cot_concepto", q.cot_concepto},
-                    {"cot_bruto", num::redondearMonto(t.bruto)},
-                    {"cot_monto_descuento", num::redondearMonto(t.descuento)},
-                    {"cot_subtotal", num::redondearMonto(t.subtotal)},
-                    {"cot_impuesto", num::redondearMonto(t.impuesto)},
-                    {"cot_neto", num::redondearMonto(t.neto)},
+                    {"cot_bruto", t.bruto},
+                    {"cot_monto_descuento", t.descuento},
+                    {"cot_subtotal", t.subtotal},
+                    {"cot_impuesto", t.impuesto},
+                    {"cot_neto", t.neto},
                     {"cot_porciento_descuento", q.cot_porciento_descuento},
                     {"cot_costo_total", costo},
                     {"mon_codigo", q.mon_codigo.trimmed()},
@@ -192,6 +198,7 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
                     {"cot_ind_cerrada", "N"},
                     {"cot_estado", "P"}};
     if (!g.grabar(c, d)) return false;
+    q.totales = t;
     q.cot_codigo = d.numero;
     q.cot_estado = "P";
     q.cot_ind_cerrada = "N";

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/documents/documento.h"
+#include "core/itbis.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -62,6 +63,10 @@ struct Linea {
     double impuesto = 0;
     double costo_unitario = 0;  // in the quotation's currency
     double costo_total = 0;
+
+    // The line's figures as the line rule's: gross and discount before the tax, the subtotal
+    // what they leave, the net that plus the tax.
+    itbis::Importe importe() const;
 };
 
 // What decides a line's tax and discount.
@@ -73,7 +78,8 @@ struct Condiciones {
     double porcientoDescuento = 0;  // the header's
 };
 
-// Net price, gross, discount and tax of the line, rounded as the grid shows them; the cost total.
+// Net price, gross, discount and tax of the line by the one line rule (itbis::CalcularLinea),
+// gross and discount before the tax; the cost total.
 void CalcularLinea(Linea& l, const Condiciones& k);
 
 struct Totales {

@@ -22,31 +22,36 @@ QString mayuscula(const QString& s)
 
 }  // namespace
 
-void CalcularLinea(Linea& l, double tasaItbis, bool clientePaga)
+void CalcularLinea(Linea& l, const Condiciones& k)
 {
-    itbis::Condiciones k;
-    k.tasa = tasaItbis;
-    k.clientePaga = clientePaga;
+    itbis::Condiciones c;
+    c.tasa = k.tasaItbis;
+    c.clientePaga = k.clientePaga;
     const itbis::Linea r =
-        itbis::CalcularLinea(k, mayuscula(l.gravado) == "S", l.cantidad, l.precio, l.pdescuento);
+        itbis::CalcularLinea(c, mayuscula(l.gravado) == "S", l.cantidad, l.precio, l.pdescuento);
     l.impuesto = r.impuesto;
-    l.neto = r.total;
+    l.neto = r.neto;
+}
+
+itbis::Importe Linea::importe() const
+{
+    // The order's prices never hold the tax: gross and discount are the rule's at the price.
+    itbis::Importe i = itbis::CalcularImporte(cantidad, precio, pdescuento, 0, false);
+    i.impuesto = impuesto;
+    i.neto = neto;
+    return i;
 }
 
 Totales SumarTotales(const QList<Linea>& lineas)
 {
     Totales t;
+    itbis::SumaLineas suma;
     for (const Linea& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         ++t.items;
-        const double bruto = l.cantidad * l.precio;
-        t.bruto = num::redondearMonto(t.bruto + bruto);
-        if (l.pdescuento > 0)
-            t.descuento = num::redondearMonto(t.descuento + l.pdescuento / 100.0 * bruto);
-        t.impuesto = num::redondearMonto(t.impuesto + l.impuesto);
+        suma.agregar(l.importe());
     }
-    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
-    t.neto = num::redondearMonto(t.subtotal + t.impuesto);
+    suma.asignar(t);
     return t;
 }
 
@@ -176,11 +181,12 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
     DocumentoAGrabar d;
     d.tdo_codigo = p.tdo_codigo.trimmed();
     d.numero = p.ped_codigo;
+    QList<Linea> guardadas;
     for (const Linea& l : p.lineas) {
         // An empty row of the grid is no line of the order.
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double bruto = num::redondearMonto(l.cantidad * l.precio);
-        const double descuento = num::redondearMonto(l.precio * l.cantidad * l.pdescuento / 100.0);
+        guardadas << l;
+        const itbis::Importe i = l.importe();
         d.lineas << CamposFila{{"dpe_fecha", p.ped_fecha},
                                {"alm_codigo", p.alm_codigo.trimmed()},
                                {"tpi_codigo", gs_tpi_codigo},
@@ -188,15 +194,16 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
                                {"unm_codigo", l.unm_codigo.trimmed()},
                                {"dpe_cantidad", l.cantidad},
                                {"dpe_precio", l.precio},
-                               {"dpe_bruto", bruto},
+                               {"dpe_bruto", i.bruto},
                                {"dpe_pdescuento", l.pdescuento},
-                               {"dpe_descuento", descuento},
-                               {"dpe_subtotal", num::redondearMonto(bruto - descuento)},
-                               {"dpe_impuesto", num::redondearMonto(l.impuesto)},
-                               {"dpe_neto", num::redondearMonto(l.neto)},
+                               {"dpe_descuento", i.descuento},
+                               {"dpe_subtotal", i.subtotal},
+                               {"dpe_impuesto", num::redondearMonto(i.impuesto)},
+                               {"dpe_neto", num::redondearMonto(i.neto)},
                                {"dpe_estado", "P"}};
     }
-    const Totales& t = p.totales;
+    // The header is what the stored lines add up to.
+    const Totales t = SumarTotales(guardadas);
     d.encabezado = {{"ped_fecha", p.ped_fecha},
                     {"clt_codigo", p.clt_codigo.trimmed()},
                     {"ven_codigo", p.ven_codigo.trimmed()},
@@ -205,18 +212,18 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
                     {"ped_concepto", p.ped_concepto},
                     {"mon_codigo", p.mon_codigo.trimmed()},
                     {"mon_tasa", p.mon_tasa},
-                    {"ped_bruto", num::redondearMonto(t.bruto)},
-                    {"ped_descuento", num::redondearMonto(t.descuento)},
-                    // Gross less discount, whatever the screen showed.
-                    {"ped_subtotal", num::redondearMonto(t.bruto - t.descuento)},
-                    {"ped_impuesto", num::redondearMonto(t.impuesto)},
-                    {"ped_neto", num::redondearMonto(t.neto)},
+                    {"ped_bruto", t.bruto},
+                    {"ped_descuento", t.descuento},
+                    {"ped_subtotal", t.subtotal},
+                    {"ped_impuesto", t.impuesto},
+                    {"ped_neto", t.neto},
                     {"ped_estado", "P"}};
     if (!p.tdo_codigo_referencia.trimmed().isEmpty()) {
         d.encabezado.append({"tdo_codigo_referencia", p.tdo_codigo_referencia.trimmed()});
         d.encabezado.append({"ped_codigo_referencia", p.ped_codigo_referencia});
     }
     if (!g.grabar(c, d)) return false;
+    p.totales = t;
     p.ped_codigo = d.numero;
     p.ped_estado = "P";
     return true;

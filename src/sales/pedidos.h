@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/documents/documento.h"
+#include "core/itbis.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -70,11 +71,19 @@ struct Linea {
     double costo = 0;  // of one line unit
     QString gravado = QStringLiteral("S");
     double cantidadBase = 0;
+
+    // The line's figures by the line rule: gross and discount at the price, its tax and net.
+    itbis::Importe importe() const;
 };
 
-// Tax and total of the line from its quantity, price and discount: the tax is added on top when
-// the customer pays it and the article is taxed.
-void CalcularLinea(Linea& l, double tasaItbis, bool clientePaga);
+struct Condiciones {
+    double tasaItbis = 0;  // gr_cia_itbis
+    bool clientePaga = true;
+};
+// Tax and total of the line from its quantity, price and discount by the one line rule
+// (itbis::CalcularLinea): the tax is added on top when the customer pays it and the article is
+// taxed.
+void CalcularLinea(Linea& l, const Condiciones& k);
 
 struct Totales {
     int items = 0;
@@ -84,7 +93,7 @@ struct Totales {
     double impuesto = 0;
     double neto = 0;
 };
-// Sums of the lines that hold an article.
+// Sums of the lines that hold an article, in cents (itbis::SumaLineas).
 Totales SumarTotales(const QList<Linea>& lineas);
 
 // ---- Cells ----

@@ -13,6 +13,8 @@
 #include "banks/reports/disenoscheque.h"
 #include "banks/screens/udefbancos.h"
 #include "banks/screens/udefparametrosbco.h"
+#include "banks/screens/uentradacheques.h"
+#include "banks/screens/uprosolicitarcheques.h"
 #include "banks/screens/uproregistrartransaccionesbancos.h"
 #include "core/screens/ventanas.h"
 #include "fixture_bancos.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/navegador.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
 namespace {
@@ -199,6 +202,99 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
     EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1101");
 }
 
+// A transfer that takes the 7.5 % purchase discount of an invoice of 1,234.57: 1,141.98 paid,
+// 92.59 taken. The discount line comes at the working location, as every proposed line, and
+// the transfer saves; amount, bank line and discount agree with the documents.
+TEST_P(PantallasBancos, TransferenciaConDescuentoSeGrabaConSuLocalidad)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 1234.57});
+    // No exchange-difference line: the discount is the only credit besides the bank.
+    ejecutar("update parametros_con set cat_diferencia_prima = ''");
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("TRA");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    p.editsup_codigo->setText("S1");
+    p.editsup_codigoExit();
+    p.sgDetalle->setCells(0, 0, "01");
+    p.sgDetalle->setCells(1, 0, "CO");
+    p.sgDetalle->setCells(2, 0, "3");
+    ASSERT_TRUE(p.sgDetalleSelectCell(2, 0));
+    p.sgDetalle->setCells(7, 0, "1,141.98");
+    ASSERT_TRUE(p.sgDetalleSelectCell(7, 0));
+    p.sgDetalle->setCells(8, 0, "92.59");
+    ASSERT_TRUE(p.sgDetalleSelectCell(8, 0));
+    EXPECT_EQ(p.editbat_monto->text(), "1,141.98");
+    p.PageControl1->setCurrentIndex(1);
+    QStringList lineas;
+    for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+        if (!p.sgDetalleContable->cells(1, f).isEmpty())
+            lineas << p.sgDetalleContable->cells(0, f) + " " + p.sgDetalleContable->cells(1, f) +
+                          " " + p.sgDetalleContable->cells(5, f) + " " +
+                          p.sgDetalleContable->cells(6, f);
+    EXPECT_EQ(lineas, QStringList({"01 2101 1,234.57 0.00", "01 1101 0.00 1,141.98",
+                                   "01 4105 0.00 92.59"}));
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kBcoTerminado});
+    const auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "TRA",
+                                          p.editbat_numero->text().toLongLong());
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(num::centavos(t->monto), 114198);
+    ASSERT_EQ(t->documentos.size(), 1);
+    EXPECT_EQ(num::centavos(t->documentos[0].descuento), 9259);
+    QStringList guardadas;
+    for (const LineaContableBanco& l : t->contables)
+        guardadas << l.loc_codigo + " " + l.cat_codigo + " " + QString::number(l.debito, 'f', 2) +
+                         " " + QString::number(l.credito, 'f', 2);
+    EXPECT_EQ(guardadas, QStringList({"01 2101 1234.57 0.00", "01 1101 0.00 1141.98",
+                                      "01 4105 0.00 92.59"}));
+}
+
+// 512.37 moved out of account "100" into account "200" of the same bank, both kept on ledger
+// account "1101": the lines carry it on both sides, so the typed amount stands, the user is
+// told why once, and that amount is what the save stores.
+TEST_P(PantallasBancos, TraspasoEntreCuentasDeUnaCuentaContableConservaElMonto)
+{
+    prueba::insertarFila(c(), "bancos_cuentas",
+                         {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "200"},
+                          {"cta_descripcion", "CUENTA NOMINA"}, {"cat_codigo", "1101"},
+                          {"mon_codigo", "RD$"}});
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("DEB");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    p.editbat_monto->setText("512.37");
+    p.editbat_montoExit();
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");
+    EXPECT_EQ(p.sgDetalleContable->cells(6, 0), "512.37");
+    // The other account's side, typed by the user.
+    (*mensajes)->clear();
+    p.sgDetalleContable->setCells(0, 1, "01");
+    p.sgDetalleContable->setCells(1, 1, "1101");
+    p.sgDetalleContable->setCells(5, 1, "512.37");
+    ASSERT_TRUE(p.sgDetalleContable->onRowDone(1));
+    EXPECT_EQ(p.editbat_monto->text(), "512.37");
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kBcoCuentaBancoAmbosLados});
+    // Told once: another line done says nothing more.
+    ASSERT_TRUE(p.sgDetalleContable->onRowDone(1));
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kBcoCuentaBancoAmbosLados});
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), kBcoTerminado);
+    const auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "DEB",
+                                          p.editbat_numero->text().toLongLong());
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(num::centavos(t->monto), 51237);
+}
+
 // A deposit in another currency on an account without a premium account: the premium is left
 // for the user to place, with a warning, and no line without an account is proposed.
 TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSinCuenta)
@@ -226,6 +322,30 @@ TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSi
             EXPECT_TRUE(p.sgDetalleContable->cells(6, fila).trimmed().isEmpty());
         }
     }
+}
+
+// Every bank screen that takes a rate shows and keeps it with the four decimals of the
+// currency master's (58.7325, never 58.73).
+TEST_P(PantallasBancos, LaTasaConservaSusCuatroDecimales)
+{
+    prueba::tasaCambio(c(), "US", gs_mon_codigo, 58.7325);
+    auto tasa = [](auto& p) {
+        p.editmon_codigo->setText("US");
+        p.editmon_tasa->clear();
+        ui::guarded([&] { p.editmon_codigoExit(); });
+        return p.editmon_tasa->text();
+    };
+    auto& t = abrir<TFProRegistrarTransaccionesBancos>();
+    t.FormActivate();
+    EXPECT_EQ(tasa(t), "58.7325");
+    pantalla->close();
+    delete pantalla;
+    auto& s = abrir<TFProSolicitarCheques>();
+    EXPECT_EQ(tasa(s), "58.7325");
+    pantalla->close();
+    delete pantalla;
+    auto& e = abrir<TFEntradaCheques>();
+    EXPECT_EQ(tasa(e), "58.7325");
 }
 
 TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)

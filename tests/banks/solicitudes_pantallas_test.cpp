@@ -23,6 +23,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/navegador.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
 namespace {
@@ -155,6 +156,89 @@ TEST_P(PantallasSolicitudes, SolicitudTecleadaGrabadaEImpresa)
     (*mensajes)->clear();
     EXPECT_FALSE(ui::guarded([&] { p.editbat_numeroExit(); }));
     EXPECT_EQ((*mensajes)->texts(), QStringList{"Transacción no encontrada. Por favor verifique."});
+}
+
+// An informal supplier with ITBIS and a 10 % income-tax retention, paid 1,234.57 of an invoice
+// of 1,327.16 with its 7.5 % discount of 92.59. The check pays what is left after the retained
+// ITBIS (188.32) and the retention (104.62): the same 941.63 on the screen, in the request, in
+// the approved check and on the bank's ledger line. A typed amount is kept; a bank line changed
+// by hand away from the amount is refused.
+TEST_P(PantallasSolicitudes, SuplidorInformalCobraSuNetoPorCheque)
+{
+    prueba::cuentaContable(c(), "2106");
+    ejecutar("update suplidores set sup_ind_informal = 'S', sup_ind_itbis = 'S',"
+             " sup_retencion = 10, cat_retencion = '2106' where sup_codigo = 'S1'");
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 1327.16});
+    gr_cia_itbis = 18;
+    struct Caso {
+        const char* nombre;
+        QString validarNeto;
+        QString tecleado;     // the amount typed; empty: none
+        QString bancoAMano;   // the bank line's credit changed by hand; empty: left
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"monto de los documentos", "N", "", "", kBcoTerminado},
+        {"neto tecleado", "S", "941.63", "", kBcoTerminado},
+        {"linea del banco bajada a mano", "S", "1,234.57", "941.63", kSckMontoDistintoBanco},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update parametros_bco set par_validar_neto = '" + k.validarNeto + "'");
+        auto& p = abrir<TFProSolicitarCheques>();
+        p.FormActivate();
+        p.editsup_codigo->setText("S1");
+        p.editsup_codigoExit();
+        p.editbat_monto->setText(k.tecleado);
+        p.sgDetalle->setCells(0, 0, "01");
+        p.sgDetalle->setCells(1, 0, "CO");
+        p.sgDetalle->setCells(2, 0, "3");
+        ASSERT_TRUE(p.sgDetalleSelectCell(2, 0));
+        p.sgDetalle->setCells(7, 0, "1,234.57");
+        ASSERT_TRUE(p.sgDetalleSelectCell(7, 0));
+        p.sgDetalle->setCells(8, 0, "92.59");
+        ASSERT_TRUE(p.sgDetalleSelectCell(8, 0));
+        const QString monto = k.tecleado.isEmpty() ? QString("941.63") : k.tecleado;
+        EXPECT_EQ(p.editbat_monto->text(), monto);
+        p.editbat_montoExit();
+        QStringList lineas;
+        for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+            if (!p.sgDetalleContable->cells(1, f).isEmpty())
+                lineas << p.sgDetalleContable->cells(1, f) + " " +
+                              p.sgDetalleContable->cells(4, f) + " " +
+                              p.sgDetalleContable->cells(5, f);
+        EXPECT_EQ(lineas, QStringList({"2101 1,327.16 0.00", "1101 0.00 " + monto,
+                                       "4105 0.00 92.59", "2105 0.00 188.32",
+                                       "2106 0.00 104.62"}));
+        if (!k.bancoAMano.isEmpty()) p.sgDetalleContable->setCells(5, 1, k.bancoAMano);
+        (*mensajes)->clear();
+        const qint64 antes = contar("solicitud_cheques");
+        p.btnGrabarClick();
+        EXPECT_EQ((*mensajes)->texts(), QStringList{k.mensaje});
+        if (k.mensaje != kBcoTerminado) {
+            EXPECT_EQ(contar("solicitud_cheques"), antes);
+            continue;
+        }
+        const qint64 n = p.editbat_numero->text().toLongLong();
+        const auto centavos = [&](const QString& sql) {
+            db::Query q(c());
+            q.sql(sql).open();
+            return num::centavos(q.dbl("n"));
+        };
+        EXPECT_EQ(centavos("select bat_monto as n from solicitud_cheques where bat_numero = " +
+                           QString::number(n)),
+                  94163);
+        qint64 cheque = 0;
+        ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", n}, "01", &cheque));
+        const QString delCheque = " where bat_tipo = 'CHK' and bat_numero = " + QString::number(cheque);
+        EXPECT_EQ(centavos("select bat_monto as n from bancos_transacciones" + delCheque), 94163);
+        EXPECT_EQ(centavos("select sum(bdc_credito - bdc_debito) as n from bancos_detalle_contable" +
+                           delCheque + " and cat_codigo = '1101'"),
+                  94163);
+        EXPECT_EQ(centavos("select sum(bdc_debito - bdc_credito) as n from bancos_detalle_contable" +
+                           delCheque),
+                  0);
+    }
 }
 
 // A request of another location can be neither saved nor printed here.

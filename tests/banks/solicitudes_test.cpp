@@ -8,6 +8,8 @@
 #include "fixture_solicitudes.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/ui/numeros.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -78,9 +80,21 @@ TEST_P(EscrituraSolicitudes, VerificacionesDeLaGrabacion)
         {"decimales que suman igual",
          [](SolicitudCheque& s) {
              s.contables = {BaseBancos::linea("2101", 0.1, 0), BaseBancos::linea("2101", 0.2, 0),
-                            BaseBancos::linea("1101", 0, 0.3)};
+                            BaseBancos::linea("2101", 999.7, 0), BaseBancos::linea("1101", 0, 1000)};
          },
          {}},
+        // The check pays the bank line, whatever balances around it.
+        {"linea del banco distinta del monto",
+         [](SolicitudCheque& s) {
+             s.contables = {BaseBancos::linea("2101", 1000, 0), BaseBancos::linea("1101", 0, 999.99),
+                            BaseBancos::linea("4105", 0, 0.01)};
+         },
+         kSckMontoDistintoBanco},
+        {"sin linea del banco",
+         [](SolicitudCheque& s) {
+             s.contables = {BaseBancos::linea("2101", 1000, 0), BaseBancos::linea("4105", 0, 1000)};
+         },
+         kSckMontoDistintoBanco},
     };
     for (const Caso& k : casos) {
         SolicitudCheque s = solicitud();
@@ -262,6 +276,29 @@ TEST(PropuestaSolicitud, LineasDelSuplidor)
     EXPECT_EQ(texto(ProponerLineasSolicitud(e, dadas)), texto(dadas));
     e.hayCuenta = false;
     EXPECT_TRUE(ProponerLineasSolicitud(e, {}).isEmpty());
+}
+
+// What an informal supplier's payment withholds, each to the cent, and the net the check pays.
+TEST(PropuestaSolicitud, RetencionesDelInformalYNetoDelCheque)
+{
+    struct Caso {
+        const char* nombre;
+        bool informal, itbis;
+        double retencion, aplicado;
+        double itbisRetenido, isr, neto;
+    };
+    for (const Caso& k : {
+             Caso{"con itbis y 10 %", true, true, 10, 1234.57, 188.32, 104.62, 941.63},
+             Caso{"sin itbis, 2 %", true, false, 2, 1000.01, 0, 20.00, 980.01},
+             Caso{"con itbis sin retencion", true, true, 0, 1180, 180.00, 0, 1000.00},
+             Caso{"formal", false, true, 10, 1234.57, 0, 0, 1234.57},
+         }) {
+        const RetencionesSolicitud r =
+            CalcularRetencionesSolicitud(k.informal, k.itbis, k.retencion, 18, k.aplicado);
+        EXPECT_EQ(num::centavos(r.itbis), num::centavos(k.itbisRetenido)) << k.nombre;
+        EXPECT_EQ(num::centavos(r.retencion), num::centavos(k.isr)) << k.nombre;
+        EXPECT_EQ(num::centavos(NetoSolicitud(k.aplicado, r)), num::centavos(k.neto)) << k.nombre;
+    }
 }
 
 // ---- Approval ----
@@ -577,9 +614,9 @@ TEST_P(ImpresionSolicitudes, RevisionPorEstadoYConcepto)
     EXPECT_TRUE(t.contains("REPORTE DE SOLICITUD(ES) DE CHEQUES"));
     EXPECT_TRUE(t.contains("DESDE EL 01/04/2026 HASTA EL 30/04/2026"));
     EXPECT_TRUE(t.contains("CUENTA No.:"));
-    EXPECT_TRUE(t.contains("PAGO DE LUZ"));
     EXPECT_FALSE(t.contains("PAGO DE ALQUILER"));
-    EXPECT_TRUE(t.contains("77"));
+    // The check number in its column, right after the request's concept.
+    EXPECT_EQ(prueba::trasEtiqueta(t, "PAGO DE LUZ"), "77");
     EXPECT_TRUE(t.contains("100.00"));
 }
 

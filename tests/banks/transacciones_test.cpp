@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
 #include "fixture_bancos.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -210,13 +212,52 @@ TEST(PropuestaContableBanco, LineaDeDescuentoUnaSolaVez)
 {
     QList<LineaContableBanco> l = {BaseBancos::linea("2101", 1000, 0),
                                    BaseBancos::linea("1101", 0, 900), LineaContableBanco{}};
-    AgregarLineaDescuento(l, "4105", 100);
+    AgregarLineaDescuento(l, "4105", 100, "01");
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[2].cat_codigo, "4105");
     EXPECT_DOUBLE_EQ(l[2].credito, 100);
-    EXPECT_TRUE(l[2].loc_codigo.isEmpty());
-    AgregarLineaDescuento(l, "4105", 100);
+    // At the working location, as every proposed line: the save needs one.
+    EXPECT_EQ(l[2].loc_codigo, "01");
+    AgregarLineaDescuento(l, "4105", 100, "01");
     EXPECT_EQ(l.size(), 3);
+}
+
+// What the lines move on the bank account: the net of its ledger account's lines, on one side;
+// nothing when it has no line, and nothing (the typed amount stands) when it is on both sides.
+TEST(PropuestaContableBanco, MontoDeLaCuentaDelBancoEsElNetoDeUnLado)
+{
+    using L = QList<LineaContableBanco>;
+    struct Caso {
+        const char* nombre;
+        L lineas;
+        std::optional<double> monto;
+        bool ambosLados;
+    };
+    const QList<Caso> casos = {
+        {"un credito", {BaseBancos::linea("6105", 512.37, 0), BaseBancos::linea("1101", 0, 512.37)},
+         512.37, false},
+        {"dos debitos", {BaseBancos::linea("1101", 700.25, 0), BaseBancos::linea("1101", 300.10, 0),
+                         BaseBancos::linea("4110", 0, 1000.35)},
+         1000.35, false},
+        {"de una cuenta a otra del mismo mayor",
+         {BaseBancos::linea("1101", 0, 512.37), BaseBancos::linea("1101", 512.37, 0)},
+         std::nullopt, true},
+        {"debito y credito distintos",
+         {BaseBancos::linea("1101", 0, 512.37), BaseBancos::linea("1101", 200.01, 0),
+          BaseBancos::linea("6105", 312.36, 0)},
+         std::nullopt, true},
+        {"sin linea del banco", {BaseBancos::linea("6105", 5, 0), BaseBancos::linea("1001", 0, 5)},
+         std::nullopt, false},
+    };
+    for (const Caso& k : casos) {
+        const MontoCuentaBanco m = MontoLineasCuentaBanco(k.lineas, "1101");
+        EXPECT_EQ(m.ambosLados, k.ambosLados) << k.nombre;
+        ASSERT_EQ(m.monto.has_value(), k.monto.has_value()) << k.nombre;
+        if (k.monto) {
+            EXPECT_EQ(num::centavos(*m.monto), num::centavos(*k.monto)) << k.nombre;
+        }
+    }
+    EXPECT_FALSE(MontoLineasCuentaBanco(casos[0].lineas, "").monto.has_value());
 }
 
 // ---- Documents applied ----

@@ -337,11 +337,16 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
         {"FProRecepcionInventario", {"CO"}},
         {"FProTransferenciaInventario", {"TR"}},
         {"FProFacturas", {"FC", "FR", "TK"}},
-        {"FProDevoluciones", {"DV", "DVC"}},
+        {"FProDevoluciones", {"DV", "DVE"}},
         {"FProOrdenesCompras", {}},  // its only type is inactive
+        {"FProdevolucioncompras", {"DVC"}},
+        // The starting payables charge is of the kind supplier invoices take.
+        {"FProFacturascxp", {"CGS"}},
         {"fprotransferenciainventario",
-         {"CO", "COT", "DV", "DVC", "EN", "FC", "FR", "NCR", "PED", "RI", "SA", "TK", "TR"}},
-        {"", {"CO", "COT", "DV", "DVC", "EN", "FC", "FR", "NCR", "PED", "RI", "SA", "TK", "TR"}},
+         {"CGS", "CO", "COT", "DV", "DVC", "DVE", "EN", "FC", "FR", "NCR", "NCS", "PED", "PGS", "RI",
+          "SA", "TK", "TR"}},
+        {"", {"CGS", "CO", "COT", "DV", "DVC", "DVE", "EN", "FC", "FR", "NCR", "NCS", "PED", "PGS",
+              "RI", "SA", "TK", "TR"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.forma);

@@ -36,6 +36,32 @@ TEST(CuadreContable, SharesOfAnAmountLeaveTheRestToOneLine)
     EXPECT_EQ(cuadre::Centavos(-2.675), -268);
 }
 
+TEST(CuadreContable, AnAmountSharedOutByWeightsAddsUpToIt)
+{
+    struct Caso {
+        const char* nombre;
+        double total;
+        QList<double> pesos;
+        QList<double> partes;
+    };
+    const Caso casos[] = {
+        // 333.333... each: the first of the equal ones takes the cent left.
+        {"1,000.00 in three", 1000, {1, 1, 1}, {333.34, 333.33, 333.33}},
+        // 1.666... each rounds up: 6 x 1.67 would make 10.02.
+        {"10.00 in six", 10, {1, 1, 1, 1, 1, 1}, {1.65, 1.67, 1.67, 1.67, 1.67, 1.67}},
+        // 999.99 over 10 x 101.333, 7 x 49.999 and 3 x 0.5: 742.46 + 256.44 + 1.10 would make
+        // 1,000.00; the largest gives the cent back.
+        {"landed costs that do not divide", 999.99, {1013.33, 349.993, 1.5},
+         {742.45, 256.44, 1.10}},
+        {"no weight: the first takes it all", 12.34, {0, 0}, {12.34, 0}},
+        {"no lines", 12.34, {}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(cuadre::Repartir(k.total, k.pesos), k.partes);
+    }
+}
+
 TEST(CuadreContable, AmountsConvertedAtARateBalanceOnTheRestLine)
 {
     // 100.01 + 200.01 + 300.01 against 600.03 at 58.25: each line rounded alone is one cent
@@ -80,6 +106,47 @@ TEST(CuadreContable, ARealDifferenceIsNeverMovedAndIsRefused)
     QList<CamposFila> fuera{linea(1.004, 0), linea(0, 1.001)};
     cuadre::Cuadrar(fuera, 5);
     EXPECT_DOUBLE_EQ(debito(fuera[0]), 1.00);
+}
+
+// Lines that carry their own location balance in each: a detail whole in total but not per
+// location is refused naming the first location that does not balance.
+TEST(CuadreContable, LinesWithALocationBalanceInEach)
+{
+    const auto en = [](const char* loc, double debito, double credito) {
+        CamposFila f = linea(debito, credito);
+        f.append({"loc_destino", QString(loc)});
+        return f;
+    };
+    cuadre::Columnas porLocalidad;
+    porLocalidad.localidad = "loc_destino";
+    const QString texto = "Debitos y Creditos no Balanceados en el detalle contable.";
+    struct Caso {
+        const char* nombre;
+        QList<CamposFila> filas;
+        QString refusal;  // empty: accepted
+    };
+    const QList<Caso> casos = {
+        {"each balances", {en("01", 529.11, 0), en("01", 0, 529.11), en("02", 705.46, 0),
+                           en("02", 0, 705.46)}, {}},
+        {"whole only", {en("01", 1234.57, 0), en("01", 0, 529.11), en("02", 0, 705.46)},
+         texto + " Localidad: 01"},
+        {"second location a cent off", {en("01", 10.10, 0), en("01", 0, 10.10), en("02", 3.34, 0),
+                                        en("02", 0, 3.33)},
+         texto + " Localidad: 02"},
+        {"a line without a location is apart", {linea(5, 0), en("01", 0, 5)}, texto},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QString refusal;
+        try {
+            cuadre::Exigir(k.filas, texto, porLocalidad);
+        } catch (const Rechazo& r) {
+            refusal = r.text();
+        }
+        EXPECT_EQ(refusal, k.refusal);
+    }
+    // Without a location column the whole is what counts.
+    EXPECT_NO_THROW(cuadre::Exigir(casos[1].filas, texto));
 }
 
 TEST(CuadreContable, RandomConversionsAlwaysBalance)

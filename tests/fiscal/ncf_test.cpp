@@ -691,7 +691,7 @@ TEST_P(BaseNuevaNCF, EveryStartingTypeFindsItsCounterWhicheverWayTheCompanyNumbe
         const char* clase;
     };
     const Tipo tipos[] = {{"FC", "B02", "FT"}, {"FR", "B02", "FT"}, {"TK", "B02", "FT"},
-                          {"DVC", "B04", "NC"}, {"DV", "B04", "NC"}, {"NCR", "B04", "NC"},
+                          {"DVE", "B04", "NC"}, {"DV", "B04", "NC"}, {"NCR", "B04", "NC"},
                           {"CO", "B11", "CO"}};
     for (const Tipo& t : tipos) {
         EXPECT_EQ(contar("clases_documentos", QString("cld_codigo = '%1' and ncf_codigo = '%2'")
@@ -738,7 +738,7 @@ TEST_P(BaseNuevaNCF, EveryStartingTypeFindsItsCounterWhicheverWayTheCompanyNumbe
         const char* pagares;
     };
     for (const Marcas& m : {Marcas{"FC", "FT", "N", "S", "N"}, Marcas{"TK", "FT", "N", "S", "N"},
-                            Marcas{"FR", "FT", "S", "N", "S"}, Marcas{"DVC", "DV", "N", "S", "N"},
+                            Marcas{"FR", "FT", "S", "N", "S"}, Marcas{"DVE", "DV", "N", "S", "N"},
                             Marcas{"DV", "DV", "S", "N", "N"}, Marcas{"RI", "RI", "S", "S", "N"},
                             Marcas{"COT", "CV", "N", "N", "N"}, Marcas{"PED", "PE", "N", "N", "N"}}) {
         EXPECT_EQ(contar("tipos_documentos",

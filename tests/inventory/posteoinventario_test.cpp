@@ -130,6 +130,44 @@ TEST_P(PosteoInventario, EntradaCostoPromedio)
     }
 }
 
+// The engine's averages and stock are stored at their columns' decimals on both engines, to
+// the last digit: SQLite would keep the binary quotient (9.3333333333333339) where PostgreSQL
+// keeps 9.3333, and 0.1 + 0.2 as 0.30000000000000004.
+TEST_P(PosteoInventario, ElPromedioQuedaEnLosDecimalesDeSuColumna)
+{
+    struct Caso {
+        const char* nombre;
+        double x0, a0, cantidad, costo;
+        bool absoluto, comoGuardado;
+        double existencia, promedio;
+    };
+    const Caso casos[] = {
+        // A stock of -5 at 8 and a purchase of 10 at 10: (5 x 8 + 100) / 15.
+        {"compras: existencia negativa pesa", -5, 8, 10, 10, true, false, 5, 9.3333},
+        {"ponderado", 3, 8, 4, 10, false, false, 7, 9.1429},
+        {"como guardado", 7, 8, 2, 10.01, false, true, 9, 8.4467},
+        {"existencia con decimales", 0.1, 4, 0.2, 5, false, false, 0.3, 4.6667},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from articulos_almacen");
+        existencia(k.x0, k.a0);
+        MovimientoExistencia m{.cia = "01", .alm = "01", .tpi = "01", .art = "A1",
+                               .cantidad = k.cantidad, .costo = k.costo};
+        m.promedioAbsoluto = k.absoluto;
+        m.promedioComoGuardado = k.comoGuardado;
+        {
+            db::Transaction t(c());
+            AplicarMovimiento(c(), m);
+            t.commit();
+        }
+        const Existencia e = fila();
+        EXPECT_EQ(e.existencia, k.existencia);
+        EXPECT_EQ(e.promedio, k.promedio);
+        EXPECT_EQ(e.ultimo, k.costo);
+    }
+}
+
 // Exits leave no cost behind, may take the stock to zero and never below it; a refused exit
 // leaves its whole document pending and every stock row as it was.
 TEST_P(PosteoInventario, SalidaHastaCeroYNoMas)

@@ -116,18 +116,21 @@ TEST(DevolucionesLinea, AmountsOfALine)
         ImportesLinea esperado;
     };
     const Caso casos[] = {
-        {"plain line", 3, 25, 0, 18, false, {75, 0, 0, 75}},
-        {"taxed after the discount", 1, 100, 10, 18, true, {100, 10, 16.2, 106.2}},
-        {"untaxed line keeps no ITBIS whatever the percent", 2, 50, 0, 18, false, {100, 0, 0, 100}},
+        // Gross, discount, subtotal, ITBIS and net.
+        {"plain line", 3, 25, 0, 18, false, {75, 0, 75, 0, 75}},
+        {"taxed after the discount", 1, 100, 10, 18, true, {100, 10, 90, 16.2, 106.2}},
+        {"untaxed line keeps no ITBIS whatever the percent", 2, 50, 0, 18, false,
+         {100, 0, 100, 0, 100}},
         // 0.333 x 10 = 3.33; 18% of 3.33 = 0.5994 rounds to 0.60.
-        {"each amount at two decimals", 0.333, 10, 0, 18, true, {3.33, 0, 0.6, 3.93}},
-        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, {0.13, 0, 0, 0.13}},
+        {"each amount at two decimals", 0.333, 10, 0, 18, true, {3.33, 0, 3.33, 0.6, 3.93}},
+        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, {0.13, 0, 0.13, 0, 0.13}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         const ImportesLinea i = CalcularLineaDevolucion(k.cantidad, k.precio, k.pdescuento, k.itbis, k.gravada);
         EXPECT_DOUBLE_EQ(i.bruto, k.esperado.bruto);
         EXPECT_DOUBLE_EQ(i.descuento, k.esperado.descuento);
+        EXPECT_DOUBLE_EQ(i.subtotal, k.esperado.subtotal);
         EXPECT_DOUBLE_EQ(i.impuesto, k.esperado.impuesto);
         EXPECT_DOUBLE_EQ(i.neto, k.esperado.neto);
     }

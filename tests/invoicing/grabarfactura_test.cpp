@@ -355,6 +355,38 @@ TEST_P(GrabacionDeFactura, CashDeskRowsFollowTheTypeTheLinesAndTheTransaction)
                      "fac_codigo = " + QString::number(sinCaja.clave.fac_codigo)), 1);
 }
 
+// Under the screen's line rules the save works every line out again: a header the lines no
+// longer give (a cell edited without leaving it) is refused with the new total and nothing is
+// written; the header they give is stored with them. 2 x 120 less 10 % and 1 x 200 at 18 %:
+// 254.88 and 236.00.
+TEST_P(GrabacionDeFacturaRechazos, ANetTheLinesDoNotGiveIsRefusedWithTheNewTotal)
+{
+    ContextoLineas k;
+    k.itbis.tasa = 18;
+    k.verificarInteres = false;
+    k.backorder = true;  // stock is not what this looks at
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    (*mensajes)->setFallback(true);
+    factura::Factura f = facturaContado();  // shown at 472.00
+    EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+    EXPECT_TRUE(g.totalCambiado);
+    EXPECT_TRUE((*mensajes)->contains(
+        "El total de la venta cambió a 490.88. Verifique los pagos antes de grabar."))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas"), 0);
+    EXPECT_EQ(contar("facturas_detalle"), 0);
+
+    f.encabezado.fac_neto = 490.88;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item",
+                    {"dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_impuesto", "dfa_neto"}),
+              QStringList({"1:240:24:216:38.88:254.88", "2:200:0:200:36:236"}));
+    EXPECT_EQ(filas("facturas", "fac_codigo",
+                    {"fac_bruto", "fac_descuento", "fac_subtotal", "fac_impuesto", "fac_neto"}),
+              QStringList({QString::number(f.clave.fac_codigo) + ":440:24:416:74.88:490.88"}));
+}
+
 TEST_P(GrabacionDeFacturaRechazos, ChecksRefuseInOrderAndWriteNothing)
 {
     struct Caso {

@@ -50,8 +50,68 @@ TEST(ItbisLinea, TableOfLines)
         const itbis::Linea l = itbis::CalcularLinea(k.c, k.gravado, k.cantidad, k.precio, k.descuento);
         EXPECT_NEAR(l.precioNeto, k.neto, 1e-9);
         EXPECT_DOUBLE_EQ(l.impuesto, k.impuesto);
-        EXPECT_DOUBLE_EQ(l.total, k.total);
+        EXPECT_DOUBLE_EQ(l.neto, k.total);
     }
+}
+
+// The one line rule, in cents, with amounts that do not divide; figures worked out by hand.
+TEST(ItbisLinea, TheLineRuleInCents)
+{
+    struct Caso {
+        const char* nombre;
+        double cantidad, precio, descuento, tasa;
+        bool incluido;
+        // gross, discount, subtotal, tax, net; gross and discount without the tax
+        double bruto, desc, subtotal, impuesto, neto, brutoSin, descSin;
+    };
+    const Caso casos[] = {
+        // 0.505 of discount is 0.51; 18 % of 9.59 is 1.7262.
+        {"10.10 at 5 %", 1, 10.10, 5, 18, false, 10.10, 0.51, 9.59, 1.73, 11.32, 10.10, 0.51},
+        // 7.5 % of 341.40 is 25.605; 18 % of 315.79 is 56.8422.
+        {"4 x 85.35 at 7.5 %", 4, 85.35, 7.5, 18, false, 341.40, 25.61, 315.79, 56.84, 372.63,
+         341.40, 25.61},
+        // 7.5 % of 30.45 is 2.28375; 18 % of 28.17 is 5.0706.
+        {"3 x 10.15 at 7.5 %", 3, 10.15, 7.5, 18, false, 30.45, 2.28, 28.17, 5.07, 33.24, 30.45,
+         2.28},
+        // 18/118 of 100.00 is 15.2542: the invoice of 100.00 is 84.75 + 15.25.
+        {"100.00 with the tax in it", 1, 100, 0, 18, true, 100, 0, 84.75, 15.25, 100, 84.75, 0},
+        // 38.85 less 3.89 (3.885) is 34.96, of which 5.33 (5.3329) is the tax; the discount
+        // without the tax is its share of the subtotal, 3.30 (3.2969).
+        {"3 x 12.95 with the tax in it, 10 % off", 3, 12.95, 10, 18, true, 38.85, 3.89, 29.63, 5.33,
+         34.96, 32.93, 3.30},
+        // 2.5 x 3.333 is 8.3325; 16 % of 8.33 is 1.3328.
+        {"a fractional quantity at 16 %", 2.5, 3.333, 0, 16, false, 8.33, 0, 8.33, 1.33, 9.66, 8.33,
+         0},
+        {"no tax: the price is the amount", 1, 118, 0, 0, true, 118, 0, 118, 0, 118, 118, 0},
+        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, 0.13, 0, 0.13, 0, 0.13, 0.13,
+         0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const itbis::Importe i =
+            itbis::CalcularImporte(k.cantidad, k.precio, k.descuento, k.tasa, k.incluido);
+        EXPECT_DOUBLE_EQ(i.bruto, k.bruto);
+        EXPECT_DOUBLE_EQ(i.descuento, k.desc);
+        EXPECT_DOUBLE_EQ(i.subtotal, k.subtotal);
+        EXPECT_DOUBLE_EQ(i.impuesto, k.impuesto);
+        EXPECT_DOUBLE_EQ(i.neto, k.neto);
+        EXPECT_DOUBLE_EQ(i.brutoSinItbis(), k.brutoSin);
+        EXPECT_DOUBLE_EQ(i.descuentoSinItbis(), k.descSin);
+    }
+}
+
+// A header adds its lines in cents; gross and discount before the tax.
+TEST(ItbisLinea, AHeaderIsTheSumOfItsLines)
+{
+    itbis::SumaLineas suma;
+    suma.agregar(itbis::CalcularImporte(1, 10.10, 5, 18, false));
+    suma.agregar(itbis::CalcularImporte(3, 12.95, 10, 18, true));
+    const itbis::Totales t = suma.totales();
+    EXPECT_DOUBLE_EQ(t.bruto, 43.03);     // 10.10 + 32.93
+    EXPECT_DOUBLE_EQ(t.descuento, 3.81);  // 0.51 + 3.30
+    EXPECT_DOUBLE_EQ(t.subtotal, 39.22);  // 9.59 + 29.63
+    EXPECT_DOUBLE_EQ(t.impuesto, 7.06);   // 1.73 + 5.33
+    EXPECT_DOUBLE_EQ(t.neto, 46.28);      // 11.32 + 34.96
 }
 
 TEST(ItbisLinea, CardSurchargeBase)

@@ -121,7 +121,7 @@ TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
     EXPECT_EQ(f.sgDetalle->columnCount(), F::kColumnas);
     EXPECT_EQ(f.total(F::tNeto), "0.00");
     // The company's own currency needs no rate row.
-    EXPECT_EQ(f.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(f.editmon_tasa->text(), "1.0000");
     EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
 }
 
@@ -642,7 +642,7 @@ TEST_P(PantallaFacturas, AnOrderPickedUpKeepsItsPricesAndTax)
 namespace {
 
 // The lines can take the focus as the window opens, before its activation reads the currency's
-// rate: the company's own currency is there at 1.00 already, so nothing is said about it.
+// rate: the company's own currency is there at 1.0000 already, so nothing is said about it.
 TEST_P(PantallaFacturas, OpeningSaysNothingOfTheCurrencyBeforeAnythingIsTyped)
 {
     auto* w = new F;
@@ -654,7 +654,7 @@ TEST_P(PantallaFacturas, OpeningSaysNothingOfTheCurrencyBeforeAnythingIsTyped)
     w->sgDetalle->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
-    EXPECT_EQ(w->editmon_tasa->text(), "1.00");
+    EXPECT_EQ(w->editmon_tasa->text(), "1.0000");
 }
 
 }  // namespace

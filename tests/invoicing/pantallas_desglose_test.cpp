@@ -199,9 +199,9 @@ TEST_P(PantallasDesglose, FacturaEnDolares)
     // A row typed in pesos takes rate 1 without looking for a peso-to-peso rate.
     TFDesgloseFormasPagos p(factura(100));
     ASSERT_TRUE(p.sgDesglose->enterText(5, 0, "rd$"));
-    EXPECT_EQ(p.sgDesglose->cells(6, 0), "1.00");
+    EXPECT_EQ(p.sgDesglose->cells(6, 0), "1.0000");
     ASSERT_TRUE(p.sgDesglose->enterText(5, 0, "US"));
-    EXPECT_EQ(p.sgDesglose->cells(6, 0), "58.00");
+    EXPECT_EQ(p.sgDesglose->cells(6, 0), "58.0000");
     EXPECT_FALSE(p.sgDesglose->enterText(5, 0, "XX"));
     EXPECT_EQ(ultimo(), kMonedaNoEncontrada);
 }

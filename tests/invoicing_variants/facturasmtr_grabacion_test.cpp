@@ -174,6 +174,7 @@ TEST_P(GrabacionFacturaMTR, StockAndUnitChecksWriteNothing)
     k.costoUtilizado = "P";
     k.backorder = false;
     k.verificarInteres = false;
+    k.itbis.tasa = 18;
     ejecutar("update articulos set art_controla_existencia = 'S'");
     prueba::insertarFila(c(), "unidades_medidas", {{"unm_codigo", "CAJ"}, {"unm_descripcion", "CAJA"}});
     struct Caso {
@@ -203,6 +204,17 @@ TEST_P(GrabacionFacturaMTR, StockAndUnitChecksWriteNothing)
         opciones();
         g.verificarExistencias = k;
         factura::Factura f = transporte();
+        // The lines as the screen shows them under this context: 2 x 120 less 10 % and
+        // 1 x 200, both at 18 %.
+        f.lineas[0].dfa_impuesto = 38.88;
+        f.lineas[0].dfa_neto = 254.88;
+        f.lineas[1].dfa_impuesto = 36;
+        f.lineas[1].dfa_neto = 236;
+        f.encabezado.fac_bruto = 440;
+        f.encabezado.fac_descuento = 24;
+        f.encabezado.fac_subtotal = 416;
+        f.encabezado.fac_impuesto = 74.88;
+        f.encabezado.fac_neto = 490.88;
         caso.preparar(f);
         const qint64 numero = contadorDocumento("FC");
         const QString ncf = contadorNCF();

@@ -112,7 +112,7 @@ TEST_P(PantallaPrefacturas, NewProFormaIdentifiesTheOperatorAndTakesTheDefaults)
     EXPECT_EQ(p.editcondicionpago->text(), "CONTADO");
     EXPECT_EQ(p.editAlm_Codigo->text(), "01");
     EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
-    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
     EXPECT_EQ(p.editcuotas->text(), "1");
     EXPECT_TRUE(p.btnGrabar->isEnabled());
     EXPECT_TRUE(p.gb_transparentar_itbis);
@@ -462,7 +462,7 @@ TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
     ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
     p.editmon_codigo->setText("US");
     p.editmon_codigoExit();
-    EXPECT_EQ(p.editmon_tasa->text(), "59.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "59.0000");
     EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "2.00");
     EXPECT_FALSE(p.lblConversion->isHidden());
     p.editmon_codigo->setText(gs_mon_codigo);

@@ -147,9 +147,8 @@ class Cuadre : public prueba::FacturaBase {
 
 // ---------------------------------------------------------------- point of sale
 
-// Sales at the point of sale through pvta::GrabarVentaPvta, posted at once: the lines are priced
-// again with the discount unrounded, the header must be their sum and the detail by income
-// account balance.
+// Sales at the point of sale through pvta::GrabarVentaPvta, posted at once: every figure of the
+// sale, from what the till offered to what the ledger booked, is the one worked out by hand.
 class CuadreVentaPvta : public Cuadre {
   protected:
     void SetUp() override
@@ -164,55 +163,107 @@ class CuadreVentaPvta : public Cuadre {
         (*mensajes)->setFallback(true);
     }
 
-    // Saves the sale, checks its header against its stored lines and returns its net.
-    double vender(prueba::VentaPvtaPrueba v)
+    // A sum of the sale's rows in one table.
+    double suma(const QString& expresion, const QString& tabla, const QString& numero,
+                const prueba::VentaPvtaPrueba& v)
     {
-        if (!prueba::grabarVentaPvta(c(), v).grabada) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
         db::Query q(c());
-        q.sql("select f.fac_neto, f.fac_impuesto, f.fac_subtotal,")
-            .sql("       (select sum(d.dfa_neto) from facturas_detalle d")
-            .sql("         where d.cia_codigo = f.cia_codigo and d.loc_codigo = f.loc_codigo")
-            .sql(
-                "           and d.tdo_codigo = f.tdo_codigo and d.fac_codigo = f.fac_codigo) as "
-                "lineas")
-            .sql("  from facturas f where f.tdo_codigo = :t and f.fac_codigo = :n")
+        q.sql("select coalesce(sum(" + expresion + "), 0) as s from " + tabla)
+            .sql(" where tdo_codigo = :t and " + numero + " = :n")
             .bind("t", v.tdo)
             .bind("n", v.venta.fac_codigo)
             .open();
-        EXPECT_EQ(cuadre::Centavos(q.dbl("fac_neto")), cuadre::Centavos(q.dbl("lineas")));
-        EXPECT_EQ(cuadre::Centavos(q.dbl("fac_subtotal")) + cuadre::Centavos(q.dbl("fac_impuesto")),
-                  cuadre::Centavos(q.dbl("fac_neto")));
-        return q.dbl("fac_neto");
+        return q.dbl("s");
+    }
+
+    // Saves the sale; nothing when it is refused.
+    bool vender(prueba::VentaPvtaPrueba& v)
+    {
+        if (prueba::grabarVentaPvta(c(), v).grabada) return true;
+        ADD_FAILURE() << mensajesTexto().toStdString();
+        return false;
+    }
+
+    // The sale's stored header, its lines, its payments, its desk rows and the cash line of its
+    // accounting detail all hold the net.
+    void mismoNeto(const prueba::VentaPvtaPrueba& v, double neto)
+    {
+        const QString n = "fac_codigo";
+        EXPECT_DOUBLE_EQ(suma("fac_neto", "facturas", n, v), neto) << "the header";
+        EXPECT_DOUBLE_EQ(suma("dfa_neto", "facturas_detalle", n, v), neto) << "the lines";
+        EXPECT_DOUBLE_EQ(suma("fpa_monto", "facturas_formas_pago", n, v), neto) << "paid";
+        EXPECT_DOUBLE_EQ(suma("trs_monto", "cuadre_caja_detalle", "trs_numero", v), neto)
+            << "the desk";
+        db::Query q(c());
+        q.sql("select tdc_debito from facturas_detalle_contable")
+            .sql(" where tdo_codigo = :t and fac_codigo = :n and tdc_item = 1")
+            .bind("t", v.tdo)
+            .bind("n", v.venta.fac_codigo)
+            .open();
+        EXPECT_DOUBLE_EQ(q.dbl("tdc_debito"), neto) << "the ledger's cash line";
+    }
+
+    // "gross/discount/subtotal/tax/net" of each stored line, in item order.
+    QStringList lineas(const prueba::VentaPvtaPrueba& v)
+    {
+        db::Query q(c());
+        q.sql("select dfa_bruto, dfa_descuento, dfa_subtotal, dfa_impuesto, dfa_neto")
+            .sql("  from facturas_detalle where tdo_codigo = :t and fac_codigo = :n")
+            .sql(" order by dfa_item")
+            .bind("t", v.tdo)
+            .bind("n", v.venta.fac_codigo)
+            .open();
+        QStringList out;
+        for (const db::Row& r : q.rows()) {
+            QStringList m;
+            for (const char* col : {"dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_impuesto",
+                                    "dfa_neto"})
+                m << QString::number(r.dbl(col), 'f', 2);
+            out << m.join('/');
+        }
+        return out;
     }
 };
 QUIMBO_EN_MOTORES(CuadreVentaPvta);
 
-TEST_P(CuadreVentaPvta, HeaderIsTheSumOfTheLinesAndTheDetailBalances)
+TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
 {
     using L = prueba::LineaVentaPrueba;
     struct Caso {
         const char* nombre;
         prueba::VentaPvtaPrueba venta;
+        QStringList lineas;  // each stored line, worked out by hand
         double neto;
     };
     const QList<Caso> casos = {
-        // 10.10 less 5 % is 9.595, taxed 1.73: the line nets 11.33, not 10.10 - 0.51 + 1.73.
+        // 10.10 less 0.51 (5 % of 10.10 is 0.505) is 9.59, taxed 1.73 (18 % of 9.59 is 1.7262).
         {"one line 10.10, 5 % off, ITBIS 18 %",
          {.lineas = {L{.art = "A2", .precio = 10.10, .pdescuento = 5, .costo = 5}}},
-         11.33},
+         {"10.10/0.51/9.59/1.73/11.32"},
+         11.32},
+        // 341.40 less 25.61 (7.5 % is 25.605) is 315.79, taxed 56.84 (56.8422).
+        {"4 x 85.35, 7.5 % off, ITBIS 18 %",
+         {.lineas = {L{.art = "A2", .cantidad = 4, .precio = 85.35, .pdescuento = 7.5,
+                       .costo = 40}}},
+         {"341.40/25.61/315.79/56.84/372.63"},
+         372.63},
+        // The shown price holds the tax: 12.95 less 1.30 (1.295) is 11.65, of which 18/118 is
+        // the tax (1.7771), the rest before it.
         {"three lines 12.95 with tax, 10 % off",
          {.lineas = {L{.art = "A2", .precio = 12.95, .pdescuento = 10, .costo = 7},
                      L{.art = "A2", .precio = 12.95, .pdescuento = 10, .costo = 7},
                      L{.art = "A1", .precio = 12.95, .pdescuento = 10, .costo = 7}},
           .transparentarItbis = true},
-         34.98},
+         {"12.95/1.30/9.87/1.78/11.65", "12.95/1.30/9.87/1.78/11.65",
+          "12.95/1.30/9.87/1.78/11.65"},
+         34.95},
     };
-    for (const Caso& k : casos) {
+    for (Caso k : casos) {
         SCOPED_TRACE(k.nombre);
-        EXPECT_DOUBLE_EQ(vender(k.venta), k.neto);
+        if (!vender(k.venta)) continue;
+        EXPECT_DOUBLE_EQ(k.venta.venta.totales.neto, k.neto) << "what the till offered";
+        EXPECT_EQ(lineas(k.venta), k.lineas);
+        mismoNeto(k.venta, k.neto);
     }
     verificarEscritos(c());
 }
@@ -232,7 +283,7 @@ TEST_P(CuadreVentaPvta, RandomSalesBalance)
                                                  .pdescuento = double(g.bounded(4) * 5),
                                                  .costo = monto(g, 0.1, 300),
                                                  .itbis = g.bounded(4) ? 18.0 : 0.0};
-        vender(v);
+        if (vender(v)) mismoNeto(v, v.venta.totales.neto);
         if (HasFailure()) break;
     }
     verificarEscritos(c());
@@ -457,7 +508,7 @@ TEST_P(CuadreRecepcion, TheSupplierLineIsTheNetAndTheDetailBalances)
     l.art_codigo = "A1";
     l.cantidad = 1;
     l.costo = 10.1240;
-    l.itbis = 1;
+    l.tasaItbis = gr_cia_itbis;
     CalcularLineaDevolucion(l);
     d.lineas = {l};
     ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << mensajesTexto().toStdString();

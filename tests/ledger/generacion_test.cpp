@@ -296,4 +296,30 @@ TEST_P(Generacion, ReturnsAreSummarisedPerTypeAndAccountAndOnlyFreeOnesTaken)
         "Proceso cancelado debido al siguiente error: "));
 }
 
+// An invoice an older version posted with lines of 25.00 / 24.99 makes no entry: the generation
+// refuses before it writes or numbers anything, and the lines stay free for the correction
+// screen. With the invoice's difference taken back, the same lines generate.
+TEST_P(Generacion, LinesThatDoNotBalanceMakeNoEntry)
+{
+    documento("FT", 1, QDate(2025, 3, 5), {{"1101", 25.00, 0}, {"4101", 0, 24.99}}, "A",
+              "facturas");
+    const ResumenGeneracion buscado = ResumirLineasContables(c(), OrigenFacturacion(), marzo());
+    try {
+        GenerarEntradaContable(c(), OrigenFacturacion(), marzo(), buscado);
+        ADD_FAILURE() << "an unbalanced entry was written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), kNoBalanceada + "0.01");
+    }
+    EXPECT_EQ(contar("diario_general"), 0);
+    EXPECT_EQ(contar("diario_general_detalle"), 0);
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("facturas", "coalesce(fac_entrada_generada, 'N') = 'S'"), 0);
+
+    ejecutar("update facturas_detalle_contable set tdc_credito = 25 where tdc_item = 2");
+    EXPECT_EQ(GenerarEntradaContable(c(), OrigenFacturacion(), marzo(),
+                                     ResumirLineasContables(c(), OrigenFacturacion(), marzo())),
+              1);  // the number the refusal did not take
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'G'"), 2);
+}
+
 }  // namespace

@@ -116,6 +116,33 @@ TEST_P(Mayorizacion, AnyBadEntryStopsTheRunBeforeAnythingIsWritten)
     EXPECT_DOUBLE_EQ(utilidad("periodo_fiscal_detalle"), 0);
 }
 
+// An entry another workstation posts (or otherwise changes) after the run selected it: the run
+// says what happened to it when it comes to mark it, and keeps nothing of its own.
+TEST_P(Mayorizacion, AnEntryPostedMeanwhileIsNamedAsPosted)
+{
+    const qint64 n = grabar({{.cat_codigo = "1101", .debito = 512.37},
+                             {.cat_codigo = "4101", .credito = 512.37}});
+    const QString entrada = "DG-" + QString::number(n);
+    struct Caso {
+        QString queda;  // the state the other workstation leaves
+        QString dicho;
+    };
+    for (const Caso& k : {Caso{"M", "mayorizada"}, Caso{"N", "modificada"}}) {
+        bool hecho = false;
+        // Between the selection and the marks, as the other workstation's commit would land.
+        const auto otraEstacion = [&](int, int) {
+            if (hecho) return;
+            hecho = true;
+            ejecutar("update diario_general set dig_estado = '" + k.queda +
+                     "' where dig_codigo = " + QString::number(n));
+        };
+        EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), marzo(), nullptr, otraEstacion); }),
+                  "La entrada " + entrada + " fue " + k.dicho + " por otro usuario.");
+        EXPECT_EQ(estado("DG", n), "P");
+        EXPECT_EQ(contar("acumulados_cuentas"), 0);
+    }
+}
+
 TEST_P(Mayorizacion, CriteriaLimitTheEntriesPosted)
 {
     grabar({{.cat_codigo = "1101", .debito = 1}, {.cat_codigo = "4101", .credito = 1}});

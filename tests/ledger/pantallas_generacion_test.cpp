@@ -103,7 +103,9 @@ TEST_P(PantallasGeneracion, TheCommonScreenWritesTheMonthAndListsWhatItLeftOut)
 
     ui::guarded([&] { p.btn1Click(); });
     EXPECT_FALSE(p.panelENG->isHidden());
-    EXPECT_EQ(p.memoENG->toPlainText(), "01 - EFAC - Diferencia: 0.00");
+    EXPECT_EQ(p.memoENG->toPlainText(),
+              "01 - EFAC no generada: no hay líneas contables sin generar de documentos "
+              "actualizados en el mes.");
     p.btn2Click();
     EXPECT_TRUE(p.editano->text().isEmpty());
     EXPECT_EQ(p.cbbMes->currentIndex(), -1);
@@ -243,6 +245,54 @@ TEST_P(PantallasGeneracion, TheGenerationScreensRefuseAMonthTheLocationClosed)
     bancos.editper_numero->setText("4");
     EXPECT_TRUE(ui::guarded([&] { bancos.editPER_NUMEROExit(); }));
     EXPECT_TRUE(bancos.btnBuscar->isEnabled());
+}
+
+// The generation screens show their failure text for lines that do not balance and never
+// report success; nothing is written and the lines stay free.
+TEST_P(PantallasGeneracion, AnUnbalancedSelectionShowsTheFailureAndWritesNothing)
+{
+    for (const auto& [tabla, pre, contable] :
+         {std::tuple<QString, QString, QString>{"facturas", "fac", "facturas_detalle_contable"},
+          {"transacciones_inv", "tri", "transacciones_inv_contable"}}) {
+        prueba::insertarFila(c(), tabla,
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                              {"tdo_codigo", pre == "fac" ? "FT" : "EN"}, {pre + "_codigo", 1},
+                              {pre + "_fecha", QDate(2025, 3, 5)}, {pre + "_estado", "A"}});
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] :
+             QList<std::tuple<QString, double, double>>{{"1101", 25.00, 0}, {"4101", 0, 24.99}})
+            prueba::insertarFila(c(), contable,
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                  {"tdo_codigo", pre == "fac" ? "FT" : "EN"},
+                                  {pre + "_codigo", 1}, {"tdc_item", ++item},
+                                  {"tdc_fecha", QDate(2025, 3, 5)}, {"cat_codigo", cuenta},
+                                  {"tdc_debito", debito}, {"tdc_credito", credito},
+                                  {"tdc_estado", "A"}});
+    }
+    TFFacProEntradaDiario facturas;
+    TFProEntradaDiario inventario;
+    for (const auto& [p, fallo] :
+         {std::pair<TFormaGeneracionEntrada*, QString>{
+              &facturas, "Proceso cancelado debido al siguiente error: " + kNoBalanceada + "0.01"},
+          {&inventario, "Error generando entrada de diario. Por favor verifique."}}) {
+        SCOPED_TRACE(fallo.toStdString());
+        p->editPFI_ANO->setText("2025");
+        p->editPER_NUMERO->setText("3");
+        p->editCDI_CODIGO->setText("DG");
+        p->editPER_NUMEROExit();
+        ASSERT_TRUE(ui::guarded([&] { p->btnBuscarClick(); }));
+        ASSERT_TRUE(ui::guarded([&] { p->btnGrabarClick(); }));
+        (*mensajes)->setFallback(true);
+        (*mensajes)->clear();
+        ui::guarded([&] { p->btnGenerarClick(); });
+        EXPECT_EQ((*mensajes)->last(), fallo);
+        EXPECT_FALSE((*mensajes)->contains("Satisfactoriamente"));
+        EXPECT_FALSE(p->btnGenerar->isEnabled());
+    }
+    EXPECT_EQ(contar("diario_general"), 0);
+    EXPECT_EQ(contar("diario_general_detalle"), 0);
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'A'"), 2);
 }
 
 }  // namespace

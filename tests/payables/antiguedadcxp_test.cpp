@@ -14,6 +14,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -66,6 +67,22 @@ class AntiguedadCxp : public prueba::BaseCxp {
         r.sort();
         return r;
     }
+    // The report screen, shown and activated, the texts of what it prints kept in textos.
+    bool abrirPantalla(QStringList& textos)
+    {
+        registrarVentanas();
+        pantalla =
+            qobject_cast<TFCxpRepAntiguedadSaldosCxp*>(CrearVentana("TFCxpRepAntiguedadSaldosCxp"));
+        if (!pantalla) return false;
+        pantalla->presentar = [&textos](report::Report& r) {
+            const report::Document d = r.generate(report::Device::Pdf);
+            textos.clear();
+            for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+        };
+        pantalla->show();
+        Q_EMIT pantalla->activated();
+        return true;
+    }
     FiltroAntiguedadCxp hoy() const
     {
         return {.corte = QDate::currentDate(), .hoy = QDate::currentDate()};
@@ -82,8 +99,11 @@ TEST_P(AntiguedadCxp, LiveRowsFallIntoTheirBuckets)
     deuda(4, {31});
     deuda(5, {120});
     deuda(6, {121});
+    // Every cent owed is aged; a balance settled to the cent (a sum's residue) is not.
     deuda(7, {10}, 0.50);
-    deuda(8, {10}, 0.51);
+    deuda(8, {10}, 0.01);
+    deuda(11, {10}, 0);
+    deuda(12, {10}, 1.1e-13);
     deuda(9, {-5});
     deuda(10, {40, 10, -20});
     // Never listed: a credit type, pending, rejected, a kind other than "CO".
@@ -99,7 +119,8 @@ TEST_P(AntiguedadCxp, LiveRowsFallIntoTheirBuckets)
                                "CO 10/3 No Vencido -20",  "CO 2/1 01-30 Dias 1",
                                "CO 3/1 01-30 Dias 30",    "CO 4/1 31-60 Dias 31",
                                "CO 5/1 91-120 Dias 120",  "CO 6/1 121 y Mas 121",
-                               "CO 8/1 01-30 Dias 10",    "CO 9/1 No Vencido -5"};
+                               "CO 7/1 01-30 Dias 10",    "CO 8/1 01-30 Dias 10",
+                               "CO 9/1 No Vencido -5"};
     EXPECT_EQ(leer(hoy()), todos);
 
     // Unticked "Incluir no Vencido": what falls due after the cut-off goes, due on it stays.
@@ -113,6 +134,50 @@ TEST_P(AntiguedadCxp, LiveRowsFallIntoTheirBuckets)
     f = hoy();
     f.sup_codigo = "S2";
     EXPECT_TRUE(leer(f).isEmpty());
+}
+
+// A debt of 1,000.00 in three instalments (333.33, 333.33, 333.34) with 333.00 paid on the
+// first is aged whole: 667.00, the 0.33 left on the first instalment included.
+TEST_P(AntiguedadCxp, EveryCentOwedIsAged)
+{
+    deuda(1, {40, 10, -20}, 333.33);
+    ejecutar("update transacciones_cxp set cxp_monto_original = 333.34, cxp_balance = 333.34"
+             " where cxp_codigo = 1 and cxp_item = 3");
+    ejecutar("update transacciones_cxp set cxp_balance = 0.33 where cxp_codigo = 1 and cxp_item = 1");
+    EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 31-60 Dias 40", "CO 1/2 01-30 Dias 10",
+                                        "CO 1/3 No Vencido -20"}));
+    qint64 centavos = 0;
+    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
+        centavos += num::centavos(fila.dbl("cxp_balance"));
+    EXPECT_EQ(centavos, 66700);
+}
+
+// Amounts in two currencies are totalled apart, each total naming its currency: a supplier's
+// 100.00 pesos and 50.00 dollars are never 150.00.
+TEST_P(AntiguedadCxp, EachCurrencyIsTotalledApart)
+{
+    gs_mon_codigo = "RD$";
+    deuda(1, {10}, 100);
+    deuda(2, {10}, 50);
+    deuda(3, {10}, 25.25);
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo in (2, 3)");
+    ejecutar("update transacciones_cxp set sup_codigo = 'S2' where cxp_codigo = 3");
+    QStringList monedas;
+    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
+        monedas << fila.str("mon_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo"));
+    EXPECT_EQ(monedas, (QStringList{"RD$ 1", "US$ 2", "US$ 3"}));
+
+    QStringList textos;
+    ASSERT_TRUE(abrirPantalla(textos));
+    for (int tipo : {1, 0}) {
+        SCOPED_TRACE(tipo);
+        pantalla->setOpcion("rgTipo", tipo);
+        pantalla->btnImprimir->click();
+        for (const char* t : {"Total RD$$", "Total US$$", "100.00", "75.25"})
+            EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
+        for (const char* t : {"150.00", "175.25", "125.25"}) EXPECT_FALSE(textos.contains(t)) << t;
+    }
+    EXPECT_TRUE(textos.contains("S2"));
 }
 
 // A purchase return's credit left open is the supplier's credit: listed negative, it lowers
@@ -153,21 +218,12 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
     deuda(3, {5}, 80);
     ejecutar("update transacciones_cxp set sup_codigo = 'S2' where cxp_codigo = 3");
 
-    registrarVentanas();
+    QStringList textos;
+    ASSERT_TRUE(abrirPantalla(textos));
     bool enMenu = false;
     for (const menu::Item& i : menu::Items())
         if (i.clase && QString::fromLatin1(i.clase) == "TFCxpRepAntiguedadSaldosCxp") enMenu = true;
     EXPECT_TRUE(enMenu);
-    pantalla = qobject_cast<TFCxpRepAntiguedadSaldosCxp*>(CrearVentana("TFCxpRepAntiguedadSaldosCxp"));
-    ASSERT_NE(pantalla, nullptr);
-    QStringList textos;
-    pantalla->presentar = [&textos](report::Report& r) {
-        const report::Document d = r.generate(report::Device::Pdf);
-        textos.clear();
-        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
-    };
-    pantalla->show();
-    Q_EMIT pantalla->activated();
     EXPECT_EQ(pantalla->editcxp_fecha_corte->date(), QDate::currentDate());
     EXPECT_EQ(pantalla->editmon_codigo->text(), "RD$");
 

@@ -39,6 +39,13 @@ class CargosYReclasificacionesCxp : public prueba::BaseTransaccionesCxp {
     void reclasificacion(qint64 n)
     {
         prueba::deudaCxp(c(), {.cxp = n, .monto = 175.36});
+        TransaccionCxp t = reclasificacionTipeada(n, {60.12, 60.12, 55.12});
+        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    // RC n as the screen holds it: all of CO n (175.36) settled into the instalments typed.
+    TransaccionCxp reclasificacionTipeada(qint64 n, const QList<double>& cuotas)
+    {
         TransaccionCxp t;
         t.tdo_codigo = "RC";
         t.numero = n;
@@ -54,15 +61,14 @@ class CargosYReclasificacionesCxp : public prueba::BaseTransaccionesCxp {
         a.pendiente = 175.36;
         a.monto = 175.36;
         t.lineas = {a};
-        t.cantidadCuotas = 3;
+        t.cantidadCuotas = static_cast<int>(cuotas.size());
         int i = 0;
-        for (double m : {60.12, 60.12, 55.12}) {
+        for (double m : cuotas) {
             ++i;
             t.reclasificacion.append(
                 {"F-900", t.fecha, QString::number(i), t.fecha.addDays(30 * i), m});
         }
-        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        return t;
     }
     // The purchases documents a reclassification created, as "number:rows".
     QStringList creados(qint64 n)
@@ -276,6 +282,90 @@ TEST_P(CargosYReclasificacionesCxp, LaReclasificacionConActualizarAlGrabarCreaSu
     EXPECT_EQ(estadoCuotas(1), "A");
     EXPECT_DOUBLE_EQ(balance("CO", 41, 3), 55.12);
     EXPECT_DOUBLE_EQ(deudaS1(), 175.36);
+}
+
+// Typed instalments keep the supplier's debt: 175.36 settled into 60.12 + 60.12 + 55.00 (or
+// more than settled) is refused with nothing written; a document stored before that check is
+// refused at its posting, the debt untouched.
+TEST_P(CargosYReclasificacionesCxp, LasCuotasTipeadasSumanLoQueSeReclasifica)
+{
+    prueba::deudaCxp(c(), {.cxp = 1, .monto = 175.36});
+    struct Caso {
+        const char* nombre;
+        QList<double> cuotas;
+        int cantidad;  // "Cantidad Cuotas"
+    };
+    const Caso casos[] = {{"menos", {60.12, 60.12, 55.00}, 3},
+                          {"mas", {60.12, 60.12, 56.00}, 3},
+                          {"sin cuotas", {}, 0}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TransaccionCxp t = reclasificacionTipeada(1, k.cuotas);
+        t.cantidadCuotas = k.cantidad;
+        (*mensajes)->clear();
+        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+        EXPECT_FALSE(r.ok);
+        ASSERT_TRUE(r.rechazo);
+        EXPECT_EQ(r.rechazo->mensaje, kCxpCuotasDiferentes);
+        EXPECT_EQ(r.rechazo->campo, CampoTransaccionCxp::Cuotas);
+        EXPECT_EQ((*mensajes)->last(), kCxpCuotasDiferentes);
+        EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'RC'"), 0);
+        EXPECT_EQ(contar("transacciones_cxp_rec"), 0);
+    }
+    TransaccionCxp t = reclasificacionTipeada(1, {60.12, 60.12, 55.12});
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), t).ok);
+
+    // Saved again without a count, the stored instalments are the ones checked.
+    t.cantidadCuotas = 0;
+    t.reclasificacion.clear();
+    EXPECT_TRUE(GrabarTransaccionCxp(c(), t).ok);
+    ejecutar("update transacciones_cxp_rec set tcr_monto_cuota = 55.00 where tcr_item = 3");
+    EXPECT_FALSE(GrabarTransaccionCxp(c(), t).ok);
+    EXPECT_EQ((*mensajes)->last(), kCxpCuotasDiferentes);
+
+    EXPECT_EQ(refusal([&] { ActualizarDocumentoCxp(c(), "RC", 1); }), kCxpCuotasDiferentes);
+    EXPECT_EQ(estado("RC", 1), "P/P");
+    EXPECT_DOUBLE_EQ(balance("CO", 1), 175.36);
+    EXPECT_EQ(creados(1), QStringList());
+    EXPECT_DOUBLE_EQ(deudaS1(), 175.36);
+}
+
+// A posted charge of 500.00 with a note of 0.40 applied and posted (balance 499.60) opens
+// read-only and its save is refused, its balance kept; so while a pending note names it. An
+// untouched one is saved again.
+TEST_P(CargosYReclasificacionesCxp, UnCargoTocadoNoSeGrabaDeNuevo)
+{
+    TransaccionCxp t = cargo(500);
+    ASSERT_TRUE(grabar(t).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", 1), PosteoCxp::Actualizado);
+    EXPECT_TRUE(LeerTransaccionCxp(c(), "CG", 1)->modificable());
+    t.concepto = "CORREGIDO";
+    ASSERT_TRUE(grabar(t).ok);
+
+    struct Caso {
+        const char* nombre;
+        QString estadoNota;
+        double balance;
+    };
+    for (const Caso& k : {Caso{"nota pendiente", "P", 500}, Caso{"nota actualizada", "A", 499.60}}) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from transacciones_cxp where tdo_codigo = 'NC'");
+        ejecutar("delete from transacciones_cxp_detalle where tdo_codigo = 'NC'");
+        prueba::notaCxp(c(), {.cxp = 5, .lineas = {{.tdo = "CG", .cxp = 1, .monto = 0.40}}});
+        if (k.estadoNota == "A") {
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", 5), PosteoCxp::Actualizado);
+        }
+        const auto g = LeerTransaccionCxp(c(), "CG", 1);
+        ASSERT_TRUE(g);
+        EXPECT_TRUE(g->conAplicaciones);
+        EXPECT_FALSE(g->modificable());
+        (*mensajes)->clear();
+        const ResultadoGrabarCxp r = grabar(t);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ((*mensajes)->last(), kCxpProcesoCancelado + kCxpModificarConAplicaciones);
+        EXPECT_DOUBLE_EQ(balance("CG", 1), k.balance);
+        EXPECT_EQ(refusal([&] { DesactualizarDocumentoCxp(c(), "CG", 1); }), kCxpConAplicaciones);
+    }
 }
 
 }  // namespace

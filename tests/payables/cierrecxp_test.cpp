@@ -136,8 +136,10 @@ TEST_P(CierreCxp, SnapshotKeepsWhatMattersAndReplacesItself)
 {
     const QDate f(2012, 1, 10);
     prueba::deudaCxp(c(), {.cxp = 1, .monto = 1000, .fecha = f});
+    // Every cent still owed is kept; a row settled to the cent is not.
     prueba::deudaCxp(c(), {.cxp = 2, .monto = 0.40, .fecha = f});
     prueba::deudaCxp(c(), {.cxp = 3, .monto = 0.50, .fecha = f});
+    prueba::deudaCxp(c(), {.cxp = 8, .monto = 0, .fecha = f});
     prueba::deudaCxp(c(), {.cxp = 4, .monto = 500, .fecha = QDate(2012, 2, 1)});
     prueba::deudaCxp(c(), {.cxp = 5, .monto = 500, .estado = "P", .fecha = f});
     prueba::deudaCxp(c(), {.cxp = 6, .monto = 500, .fecha = f, .loc = "02"});
@@ -145,17 +147,18 @@ TEST_P(CierreCxp, SnapshotKeepsWhatMattersAndReplacesItself)
 
     ASSERT_EQ(cerrar("01", kEnero), "");
     ASSERT_EQ(cerrar("01", kEnero), "");
-    EXPECT_EQ(contar("transacciones_cxp_historico"), 2);
+    EXPECT_EQ(contar("transacciones_cxp_historico"), 3);
     EXPECT_DOUBLE_EQ(historico(kEnero, 1), 1000);
-    EXPECT_DOUBLE_EQ(historico(kEnero, 2), -1);
+    EXPECT_DOUBLE_EQ(historico(kEnero, 2), 0.4);
     EXPECT_DOUBLE_EQ(historico(kEnero, 3), 0.5);
+    EXPECT_DOUBLE_EQ(historico(kEnero, 8), -1);
     EXPECT_DOUBLE_EQ(historico(kEnero, 4), -1);
     EXPECT_DOUBLE_EQ(historico(kEnero, 5), -1);
 
     // Every location, each with its own code; still one snapshot.
     ASSERT_EQ(cerrar("", kEnero), "");
     ASSERT_EQ(cerrar("", kEnero), "");
-    EXPECT_EQ(contar("transacciones_cxp_historico"), 3);
+    EXPECT_EQ(contar("transacciones_cxp_historico"), 4);
     EXPECT_DOUBLE_EQ(historico(kEnero, 6, 1, "02"), 500);
     EXPECT_EQ(contar("transacciones_cxp_historico", "cia_codigo = '02'"), 0);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'cierrecxp'"), 4);
@@ -163,7 +166,7 @@ TEST_P(CierreCxp, SnapshotKeepsWhatMattersAndReplacesItself)
     // A failed closing leaves the earlier snapshot.
     ejecutar("delete from transacciones_cxp where loc_codigo = '01'");
     EXPECT_EQ(cerrar("01", kEnero), kCxpCierreSinRegistros);
-    EXPECT_EQ(contar("transacciones_cxp_historico", "loc_codigo = '01'"), 2);
+    EXPECT_EQ(contar("transacciones_cxp_historico", "loc_codigo = '01'"), 3);
     EXPECT_EQ(cerrar("01", QDate(2011, 12, 31)), kCxpCierreSinRegistros);
 }
 

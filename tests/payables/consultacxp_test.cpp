@@ -102,8 +102,9 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
     deuda({.cxp = 3, .referencia = "123-A", .diasVencida = 45, .loc = "02"});
     deuda({.cxp = 4, .referencia = "12%3", .diasVencida = 5});
     deuda({.cxp = 5, .referencia = "12X3", .diasVencida = 5});
-    deuda({.cxp = 6, .referencia = "CERO", .balance = 0.50});
-    deuda({.cxp = 7, .referencia = "CINCUENTA", .balance = 0.51});
+    // Every cent owed counts; a balance settled to the cent does not.
+    deuda({.cxp = 6, .referencia = "CERO", .balance = 0});
+    deuda({.cxp = 7, .referencia = "CENTAVO", .balance = 0.01});
     // Never: pending, a credit type.
     deuda({.cxp = 8, .referencia = "PEND", .estado = "P"});
     deuda({.cxp = 9, .referencia = "NOTA", .tdo = "NC"});
@@ -120,11 +121,11 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
     f = {};
     f.cia_codigo = "01";
     const SumasConsultaCxp todo = SumarConsultaCxp(c(), f);
-    EXPECT_DOUBLE_EQ(todo.balance, 100 + 200 + 100 + 100 + 100 + 0.51);
+    EXPECT_DOUBLE_EQ(todo.balance, 100 + 200 + 100 + 100 + 100 + 0.01);
     EXPECT_DOUBLE_EQ(todo.novencido, 100);
-    EXPECT_DOUBLE_EQ(todo.d0130, 100 + 100 + 0.51);
+    EXPECT_DOUBLE_EQ(todo.d0130, 100 + 100 + 0.01);
     EXPECT_DOUBLE_EQ(todo.d31mas, 300);
-    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.51", "01/02/S1 100"}));
+    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.01", "01/02/S1 100"}));
 
     // At least 31 days past due: the list and the totals follow.
     f.desdeDia = " 31 ";
@@ -147,11 +148,11 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
 
     // Blank company: the companies the user may work in; every company without a list.
     f = {};
-    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.51", "01/02/S1 100", "02/01/S1 100",
+    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.01", "01/02/S1 100", "02/01/S1 100",
                                       "03/01/S1 100"}));
     gs_filtro_companias = {"01", "02"};
-    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.51", "01/02/S1 100", "02/01/S1 100"}));
-    EXPECT_DOUBLE_EQ(SumarConsultaCxp(c(), f).balance, 700.51);
+    EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.01", "01/02/S1 100", "02/01/S1 100"}));
+    EXPECT_DOUBLE_EQ(SumarConsultaCxp(c(), f).balance, 700.01);
     f.cia_codigo = "03";
     EXPECT_THROW(SumarConsultaCxp(c(), f), Rechazo);
 
@@ -247,8 +248,9 @@ TEST_P(ConsultaCxp, WorkbookRowsAndConditions)
     ejecutar("update transacciones_cxp set pag_codigo = '001', cxp_fecha_vence = :v"
              " where cxp_codigo = 1 and cxp_item = 2",
              {{"v", corte.addDays(-45)}});
-    deuda({.cxp = 2, .diasVencida = 10, .balance = 0.05, .loc = "L2"});
-    deuda({.cxp = 3, .diasVencida = 10, .balance = 0.06, .loc = "L2"});
+    // Every cent owed is aged; a balance settled to the cent is not.
+    deuda({.cxp = 2, .diasVencida = 10, .balance = 0, .loc = "L2"});
+    deuda({.cxp = 3, .diasVencida = 10, .balance = 0.01, .loc = "L2"});
     deuda({.cxp = 4, .diasVencida = 10, .loc = "L3"});
     deuda({.cxp = 5, .diasVencida = 10, .loc = "L1", .estado = "R"});
     deuda({.cxp = 6, .diasVencida = 10, .loc = "L1", .sup = "S2", .estado = "P"});
@@ -256,6 +258,9 @@ TEST_P(ConsultaCxp, WorkbookRowsAndConditions)
     deuda({.cxp = 7, .diasVencida = 0, .loc = "L1", .fecha = QDate::currentDate()});
     deuda({.cxp = 8, .loc = "L1", .tdo = "ND"});
     deuda({.cxp = 1, .cia = "02"});
+    // Owed in dollars too: never added to the pesos.
+    deuda({.cxp = 9, .diasVencida = 10, .balance = 33.33, .loc = "L1"});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo = 9");
 
     FiltroAntiguedadMultiCxp f{.cia_codigo = "01", .localidades = "L1\n\n  L2 \n", .corte = corte,
                                .detallado = true, .porNombre = false};
@@ -267,21 +272,26 @@ TEST_P(ConsultaCxp, WorkbookRowsAndConditions)
         vistos << r.str("loc_codigo").trimmed() + " " + QString::number(r.integer("cxp_codigo")) +
                       "/" + QString::number(r.integer("cxp_item")) + " " + tramos.join("+");
     }
-    EXPECT_EQ(vistos, (QStringList{"L1 1/1 novencido", "L1 1/2 d3160", "L1 6/1 novencido",
-                                   "L2 3/1 novencido"}));
+    EXPECT_EQ(vistos, (QStringList{"L1 1/1 novencido", "L1 1/2 d3160", "L1 9/1 novencido",
+                                   "L1 6/1 novencido", "L2 3/1 novencido"}));
 
     f.detallado = false;
     const QList<db::Row> resumen = LeerAntiguedadMultiCxp(c(), f);
-    ASSERT_EQ(resumen.size(), 3);
+    ASSERT_EQ(resumen.size(), 4);
     EXPECT_EQ(resumen[0].str("sup_codigo").trimmed(), "S1");
+    EXPECT_EQ(resumen[0].str("moneda").trimmed(), "RD$");
     EXPECT_DOUBLE_EQ(resumen[0].dbl("cxp_balance"), 200);
     EXPECT_DOUBLE_EQ(resumen[0].dbl("d3160"), 100);
+    EXPECT_EQ(resumen[1].str("sup_codigo").trimmed(), "S1");
+    EXPECT_EQ(resumen[1].str("moneda").trimmed(), "US$");
+    EXPECT_DOUBLE_EQ(resumen[1].dbl("cxp_balance"), 33.33);
 
     f.cia_codigo.clear();
     f.localidades.clear();
-    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 5);  // L1 S1, L1 S2, L2, L3, company 02
+    // L1 S1 in pesos and in dollars, L1 S2, L2, L3, company 02.
+    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 6);
     gs_filtro_companias = {"01"};
-    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 4);
+    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 5);
     f.cia_codigo = "02";
     EXPECT_THROW(LeerAntiguedadMultiCxp(c(), f), Rechazo);
 }
@@ -334,21 +344,25 @@ TEST_P(ConsultaCxp, WorkbookScreenWritesTheFile)
                                     "CODIGO TIPO SUPLIDOR", "TIPO SUPLIDOR", "CODIGO SUPLIDOR",
                                     "NOMBRE SUPLIDOR", "TIPO DOCMTO", "DOCMTO", "PAGARE", "FECHA",
                                     "FECHA VENCE", "NO VENCIDO", "01-30 DIAS", "31-60 DIAS",
-                                    "61-90 DIAS", "91-120 DIAS", "MAS 121 DIAS", "BALANCE"}));
+                                    "61-90 DIAS", "91-120 DIAS", "MAS 121 DIAS", "BALANCE",
+                                    "MONEDA"}));
     EXPECT_EQ(hoja.cell(1, 9).typeId(), QMetaType::QString);
     EXPECT_EQ(hoja.text(1, 9), "001");
     EXPECT_EQ(hoja.text(1, 1), "L1");
     EXPECT_EQ(hoja.text(1, 11), QDate::currentDate().addDays(-40).toString("dd/MM/yyyy"));
     EXPECT_DOUBLE_EQ(hoja.cell(1, 14).toDouble(), 1250.5);
     EXPECT_DOUBLE_EQ(hoja.cell(1, 18).toDouble(), 1250.5);
+    EXPECT_EQ(hoja.text(1, 19), "RD$");
 
     libro->setOpcion("rgTipo", 0);
     ASSERT_TRUE(ui::guarded([this] { libro->btnImprimirClick(); }));
     EXPECT_TRUE(libro->archivo().endsWith("documentos/AntiguedadResumenCXP.xlsx"));
     hoja = office::readFirstSheet(libro->archivo());
     ASSERT_EQ(hoja.rowCount(), 2);
-    EXPECT_EQ(hoja.columnCount(), 14);
+    EXPECT_EQ(hoja.columnCount(), 15);
     EXPECT_EQ(hoja.text(0, 13), "BALANCE");
+    EXPECT_EQ(hoja.text(0, 14), "MONEDA");
+    EXPECT_EQ(hoja.text(1, 14), "RD$");
     EXPECT_DOUBLE_EQ(hoja.cell(1, 13).toDouble(), 2501);
     EXPECT_DOUBLE_EQ(hoja.cell(1, 9).toDouble(), 2501);
 }

@@ -115,12 +115,13 @@ TEST_P(FacturasCxp, RefusedSavesWriteNothing)
         EXPECT_EQ(f.numero, 0);
         EXPECT_EQ(filas("facturas_cxp"), 0);
     }
-    // Unbalanced lines of a type that does not ask for them: refused inside the save.
+    // Unbalanced lines of a type that does not ask for them: refused inside the save, naming
+    // the location that does not balance.
     FacturaCxp f = factura("FS");
     f.contables[0].debito = 600;
     const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + kFcpNoBalanceado);
+    EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + kFcpNoBalanceado + " Localidad: 01");
     EXPECT_EQ(filas("facturas_cxp"), 0);
     EXPECT_EQ(secuencia("FS"), 0);
 }

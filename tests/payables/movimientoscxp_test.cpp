@@ -97,7 +97,7 @@ TEST_P(MovimientosCxp, ScreenPrintsAndStopsOnAFailedFill)
     p->show();
     Q_EMIT p->activated();
     EXPECT_EQ(p->editcxp_fecha_corte->date(), QDate::currentDate());
-    EXPECT_EQ(p->editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p->editmon_tasa->text(), "1.0000");
     p->btnImprimir->click();
     for (const char* t : {"Movimientos por Facturas", "Valores Presentados en RD", "BALANCE FT",
                           "BAL. PENDIENTE", "1,000.00", "400.00", "600.00"})

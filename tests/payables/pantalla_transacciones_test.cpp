@@ -12,6 +12,7 @@
 
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
+#include "payables/posteotransaccionescxp.h"
 #include "payables/screens/griddetallecontable.h"
 #include "payables/screens/ucxpproregistrartransacciones.h"
 #include "platform/report/document.h"
@@ -96,7 +97,7 @@ TEST_P(PantallaTransaccionesCxp, SeAbreDesdeSuMenu)
     ASSERT_TRUE(t);
     EXPECT_EQ(w->windowTitle(), "Registro de Transacciones");
     EXPECT_EQ(t->editmon_codigo->text(), "RD$");
-    EXPECT_EQ(t->editmon_tasa->text(), "1.00");
+    EXPECT_EQ(t->editmon_tasa->text(), "1.0000");
     EXPECT_EQ((*mensajes)->texts(), QStringList());
     ui::dropExitHandlers(w.get());
 }
@@ -152,6 +153,11 @@ TEST_P(PantallaTransaccionesCxp, CargoYNotaDeCreditoAplicadaConImpresion)
     EXPECT_EQ(p->editaplicado->text(), "0.00");
     ui::guarded([&] { p->btnBalanceClick(); });
     ASSERT_TRUE(p->sgBalance->isVisibleTo(p));
+    // The list sits under the lines, never over them.
+    QApplication::processEvents();
+    EXPECT_FALSE(p->sgBalance->geometry().intersects(p->sgDetalle->geometry()))
+        << p->sgBalance->geometry().y() << " over " << p->sgDetalle->geometry().bottom();
+    EXPECT_EQ(p->sgBalance->parentWidget(), p->sgDetalle->parentWidget());
     EXPECT_EQ(p->sgBalance->cells(T::cNumero, 0), "1");
     p->sgBalanceSeleccionar(0);
     EXPECT_FALSE(p->sgBalance->isVisibleTo(p));
@@ -299,6 +305,62 @@ TEST_P(PantallaTransaccionesCxp, DocumentoCargadoConservaFechaYMoneda)
     EXPECT_EQ(p->editsup_codigo->text(), "");
     Q_EMIT p->activated();
     EXPECT_EQ(p->editmon_codigo->text(), "RD$");
+}
+
+// A charge in dollars at 58.7325: the rate is shown and kept with its four decimals, and the
+// proposed lines are in pesos, the supplier credited the charge's value (72,509.38).
+TEST_P(PantallaTransaccionesCxp, CargoEnDolaresSeContabilizaASuValor)
+{
+    prueba::insertarFila(c(), "monedas_conversion",
+                         {{"mon_codigo", "US$"}, {"mon_codigo_base", "RD$"},
+                          {"fecha", QDate(2026, 3, 1)}, {"mon_tasa", 58.7325},
+                          {"mon_operador", "*"}});
+    escribir(p->edittdo_codigo, "CG", [&] { p->edittdo_codigoExit(); });
+    escribir(p->editsup_codigo, "S1", [&] { p->editsup_codigoExit(); });
+    p->editcxp_fecha->setDate(QDate(2026, 3, 5));
+    ui::guarded([&] { p->editcxp_fechaExit(); });
+    p->editcxp_referencia->setText("F-USD");
+    escribir(p->editmon_codigo, "US$", [&] { p->editmon_codigoExit(); });
+    EXPECT_EQ(p->editmon_tasa->text(), "58.7325");
+    escribir(p->editNetoAplicar, "1234.57", [&] { p->editNetoAplicarExit(); });
+    EXPECT_EQ(p->editcxp_itbis->text(), "188.32");
+    auto* g = p->detalleContable->sgDetalleContable;
+    EXPECT_EQ(g->cells(3, 0), "61,448.88");
+    EXPECT_EQ(g->cells(3, 1), "11,060.50");
+    EXPECT_EQ(g->cells(4, 2), "72,509.38");
+    EXPECT_EQ(p->detalleContable->lblDebito->text(), "72,509.38");
+    EXPECT_EQ(p->detalleContable->lblCredito->text(), "72,509.38");
+    (*mensajes)->clear();
+    p->btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(contar("transacciones_cxp",
+                     "tdo_codigo = 'CG' and mon_codigo = 'US$' and mon_tasa = 58.7325"
+                     " and cxp_monto_original = 1234.57"),
+              1);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable",
+                     "tdo_codigo = 'CG' and cat_codigo = 'S' and tdc_credito = 72509.38"),
+              1);
+    // Loaded again, the rate keeps its decimals.
+    escribir(p->editcxp_codigo, p->editcxp_codigo->text(), [&] { p->editcxp_codigoExit(); });
+    EXPECT_EQ(p->editmon_tasa->text(), "58.7325");
+}
+
+// A posted charge a note reached opens read-only; while untouched it opens to be saved.
+TEST_P(PantallaTransaccionesCxp, CargoTocadoAbreSoloLectura)
+{
+    TransaccionCxp t = cargo(500);
+    ASSERT_TRUE(grabar(t).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", 1), PosteoCxp::Actualizado);
+    escribir(p->edittdo_codigo, "CG", [&] { p->edittdo_codigoExit(); });
+    escribir(p->editcxp_codigo, "1", [&] { p->editcxp_codigoExit(); });
+    EXPECT_TRUE(p->btnGrabar->isEnabled());
+
+    prueba::notaCxp(c(), {.cxp = 5, .lineas = {{.tdo = "CG", .cxp = 1, .monto = 0.40}}});
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", 5), PosteoCxp::Actualizado);
+    escribir(p->editcxp_codigo, "1", [&] { p->editcxp_codigoExit(); });
+    EXPECT_FALSE(p->btnGrabar->isEnabled());
+    EXPECT_TRUE(p->editNetoAplicar->isReadOnly());
+    EXPECT_DOUBLE_EQ(balance("CG", 1), 499.60);
 }
 
 }  // namespace

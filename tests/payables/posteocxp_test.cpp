@@ -5,6 +5,7 @@
 
 #include "core/context/errores.h"
 #include "payables/cxp_reglas.h"
+#include "payables/transaccionescxp.h"
 #include "platform/ui/numeros.h"
 #include "fixture_cxp.h"
 
@@ -85,7 +86,10 @@ const QList<Caso>& casosPosteo()
 {
     static const QList<Caso> casos = {
         {"nota de credito 100", nota("NC", {{.monto = 100}}), "NC", {50}},
-        {"nota de credito 150.40", nota("NC", {{.monto = 150.40}}), "NC", {-0.40}},
+        // Balances are exact to the cent: one cent over the balance is over it.
+        {"nota de credito 150.00", nota("NC", {{.monto = 150}}), "NC", {0}},
+        {"nota de credito 150.01", nota("NC", {{.monto = 150.01}}), "NC", {150}, "P/P",
+         kCxpMontoMayorBalance},
         {"nota de credito 150.60", nota("NC", {{.monto = 150.60}}), "NC", {150}, "P/P",
          kCxpMontoMayorBalance},
         {"linea con descuento", nota("NC", {{.monto = 90, .descuento = 10}}), "NC", {50}},
@@ -247,6 +251,41 @@ TEST_P(PosteoCxp_, ConcurrentPostings)
     EXPECT_DOUBLE_EQ(balance("CO", 1), 50);
     EXPECT_EQ(aLaVez(2, 3), 2);
     EXPECT_DOUBLE_EQ(balance("CO", 2), 40);
+}
+
+// A supplier instalment of 1,000.00 paid 333.33 + 666.67 holds exactly 0 on both engines (the
+// engine's own binary sum left 1.1e-13 on SQLite) and is no longer offered for payment; taking
+// the payments back restores 1,000.00 to the cent. A balance an older version left a binary hair
+// above zero is not listed either.
+TEST_P(PosteoCxp_, AnInstalmentPaidInFullHoldsExactlyZero)
+{
+    prueba::deudaCxp(c(), {.cxp = 1, .cuotas = 2, .monto = 1000});
+    prueba::notaCxp(c(), {.tdo = "PA", .cxp = 1, .lineas = {{.pag = "01", .monto = 333.33}}});
+    prueba::notaCxp(c(), {.tdo = "PA", .cxp = 2, .lineas = {{.pag = "01", .monto = 666.67}}});
+    const auto abiertas = [&] {
+        QStringList r;
+        for (const ReferenciaCxp& x : DocumentosPendientesCxp(c(), "S1"))
+            r << x.tdo_codigo + "-" + QString::number(x.cxp_codigo) + "-" + x.pag_codigo;
+        return r;
+    };
+    ASSERT_EQ(actualizar("PA", 1).error, "");
+    EXPECT_EQ(balance("CO", 1, 1), 666.67);
+    ASSERT_EQ(actualizar("PA", 2).error, "");
+    EXPECT_EQ(balance("CO", 1, 1), 0.0);
+    db::Query p(c(), "select cxp_monto_pagado from transacciones_cxp"
+                     " where tdo_codigo = 'CO' and cxp_item = 1");
+    p.open();
+    EXPECT_EQ(p.dbl("cxp_monto_pagado"), 1000.0);
+    EXPECT_EQ(abiertas(), QStringList{"CO-1-02"});
+
+    ASSERT_EQ(desactualizar("PA", 2).error, "");
+    ASSERT_EQ(desactualizar("PA", 1).error, "");
+    EXPECT_EQ(balance("CO", 1, 1), 1000.0);
+    EXPECT_EQ(abiertas(), (QStringList{"CO-1-01", "CO-1-02"}));
+
+    ejecutar("update transacciones_cxp set cxp_balance = 0.00000000000011"
+             " where tdo_codigo = 'CO' and cxp_item = 2");
+    EXPECT_EQ(abiertas(), QStringList{"CO-1-01"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "ledger/generacioncomun.h"
 #include "purchasing/posteofacturascxp.h"
 #include "purchasing/screens/uproactualizacionfacturascxp.h"
 #include "fixture_facturas.h"
@@ -124,6 +125,135 @@ TEST_P(PosteoFacturasCxp, PostingWritesPayablesAccountingAndCosts)
                      "tdo_codigo = 'FG' and loc_codigo = '02' and tdc_estado = 'A'"), 2);
     EXPECT_EQ(contar("transacciones_cxp_det_contable",
                      "tdo_codigo = 'FG' and cco_codigo = 'CC1' and loc_codigo = '01'"), 1);
+}
+
+// A supplier invoice of 1,234.57 (1,000.00, ITBIS 180.00, other taxes 54.57) owed 493.92 by
+// location 01 and 740.65 by 02, its expense and taxes typed once at 01 and each location's
+// payable apart. Location 01's shares, 493.92 / 1,234.57 of each line, are 400.07 + 72.01 +
+// 21.83 = 493.91: its expense, the largest line, takes the cent (400.08); 02 takes the rest of
+// every line (599.92 + 107.99 + 32.74 = 740.65). Saved and posted so, the month's common
+// generation takes both locations' payables.
+TEST_P(PosteoFacturasCxp, AnInvoiceOwedByTwoLocationsBalancesInEach)
+{
+    for (const char* cat : {"I", "O"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                              {"cat_descripcion", QString(QString("CUENTA ") + cat)},
+                              {"cat_tipo", "D"}});
+    FacturaCxp f = factura("FG", {});
+    f.montos = {1000, 180, 0, 54.57, 0, 0};
+    f.cuotas = {{"1", QDate(2026, 3, 31), 493.92, "01"}, {"2", QDate(2026, 4, 30), 740.65, "02"}};
+    f.contables = {{"01", "E", {}, 1000, 0},     {"01", "I", {}, 180, 0},
+                   {"01", "O", {}, 54.57, 0},    {"01", "S", {}, 0, 493.92},
+                   {"02", "S", {}, 0, 740.65}};
+    const qint64 n = grabada(f);
+
+    using Linea = std::tuple<QString, QString, double, double>;
+    const QList<Linea> esperadas = {{"01", "E", 400.08, 0}, {"01", "I", 72.01, 0},
+                                    {"01", "O", 21.83, 0},  {"01", "S", 0, 493.92},
+                                    {"02", "E", 599.92, 0}, {"02", "I", 107.99, 0},
+                                    {"02", "O", 32.74, 0},  {"02", "S", 0, 740.65}};
+    const auto lineas = [&](const QString& tabla, const QString& loc) {
+        db::Query q(c());
+        q.sql("select " + loc + " as loc, cat_codigo, tdc_debito, tdc_credito from " + tabla)
+            .sql(" where tdo_codigo = 'FG' and cxp_codigo = :n order by " + loc + ", tdc_item")
+            .bind("n", n)
+            .open();
+        QList<Linea> r;
+        for (const db::Row& x : q.rows())
+            r << Linea{x.str("loc").trimmed(), x.str("cat_codigo").trimmed(), x.dbl("tdc_debito"),
+                       x.dbl("tdc_credito")};
+        return r;
+    };
+    EXPECT_EQ(lineas("factura_cxp_detalle_contable", "loc_destino"), esperadas);
+
+    ASSERT_EQ(ActualizarFacturaCxp(c(), "FG", n), PosteoCxp::Actualizado);
+    EXPECT_EQ(lineas("transacciones_cxp_det_contable", "loc_codigo"), esperadas);
+
+    prueba::insertarFila(c(), "periodo_fiscal",
+                         {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"pfi_descripcion", "2026"},
+                          {"pfi_fecha_inicio", QDate(2026, 1, 1)},
+                          {"pfi_fecha_fin", QDate(2026, 12, 31)}, {"pfi_estado", "A"}});
+    QVariantHash mes = {{"cia_codigo", "01"},          {"pfi_codigo", 1},
+                        {"pfi_ano", 2026},             {"dpf_codigo", 3},
+                        {"dpf_fecha_inicio", QDate(2026, 3, 1)},
+                        {"dpf_fecha_fin", QDate(2026, 3, 31)}, {"dpf_estado", "A"}};
+    prueba::insertarFila(c(), "periodo_fiscal_detalle", mes);
+    for (const char* loc : {"01", "02"}) {
+        mes.insert("loc_codigo", loc);
+        prueba::insertarFila(c(), "periodo_fiscal_localidad", mes);
+    }
+    CriterioGeneracionComun k;
+    k.ano = "2026";
+    k.mes = 3;
+    k.modulos = {4};  // "Facturas Suplidores"
+    k.localidades = {"01", "02"};
+    ResultadoGeneracionComun r;
+    GenerarEntradasComunes(c(), k, r);
+    EXPECT_TRUE(r.noGenerados.isEmpty());
+    ASSERT_EQ(r.entradas.size(), 2);
+    db::Query d(c(), "select loc_codigo, dig_total_debito, dig_total_credito from diario_general"
+                     " order by loc_codigo");
+    d.open();
+    const QList<db::Row> entradas = d.rows();
+    ASSERT_EQ(entradas.size(), 2);
+    EXPECT_EQ(entradas[0].dbl("dig_total_credito"), 493.92);
+    EXPECT_EQ(entradas[1].dbl("dig_total_credito"), 740.65);
+    for (const db::Row& e : entradas)
+        EXPECT_EQ(e.dbl("dig_total_debito"), e.dbl("dig_total_credito"))
+            << e.str("loc_codigo").toStdString();
+}
+
+// A document an older version saved with a detail that balances only as a whole is spread as
+// the save spreads it when it is posted; one whose detail does not balance at all is refused at
+// its save and at its posting, naming the location, and nothing of it is written.
+TEST_P(PosteoFacturasCxp, AnUnbalancedDetailIsRefusedNamingTheLocation)
+{
+    FacturaCxp f = factura("FS", {});
+    f.contables = {{"01", "E", {}, 1180, 0}, {"01", "S", {}, 0, 590}, {"02", "S", {}, 0, 589.99}};
+    const ResultadoGrabarFcp g = GrabarFacturaCxp(c(), f);
+    EXPECT_FALSE(g.ok);
+    EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + kFcpNoBalanceado + " Localidad: 01");
+    EXPECT_EQ(contar("facturas_cxp"), 0);
+
+    // Saved balanced, then left as an older version stored it.
+    const qint64 vieja = grabada(factura("FS", {}));
+    const auto guardar = [&](qint64 n, double pagar02) {
+        ejecutar("delete from factura_cxp_detalle_contable where cxp_codigo = :n", {{"n", n}});
+        int item = 0;
+        for (const auto& [loc, cat, debito, credito] :
+             QList<std::tuple<QString, QString, double, double>>{
+                 {"01", "E", 1180, 0}, {"01", "S", 0, 590}, {"02", "S", 0, pagar02}})
+            prueba::insertarFila(c(), "factura_cxp_detalle_contable",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FS"},
+                                  {"cxp_codigo", n}, {"tdc_item", ++item},
+                                  {"tdc_fecha", QDate(2026, 3, 1)}, {"cat_codigo", cat},
+                                  {"tdc_debito", debito}, {"tdc_credito", credito},
+                                  {"loc_destino", loc}, {"tdc_estado", "P"}});
+    };
+    guardar(vieja, 590);
+    ASSERT_EQ(ActualizarFacturaCxp(c(), "FS", vieja), PosteoCxp::Actualizado);
+    for (const char* loc : {"01", "02"}) {
+        db::Query q(c());
+        q.sql("select sum(tdc_debito) as d, sum(tdc_credito) as h")
+            .sql("  from transacciones_cxp_det_contable")
+            .sql(" where loc_codigo = :loc")
+            .bind("loc", QString(loc))
+            .open();
+        EXPECT_EQ(q.dbl("d"), 590.0) << loc;
+        EXPECT_EQ(q.dbl("h"), 590.0) << loc;
+    }
+
+    const qint64 descuadrada = grabada(factura("FS", {}));
+    guardar(descuadrada, 589.99);
+    try {
+        ActualizarFacturaCxp(c(), "FS", descuadrada);
+        ADD_FAILURE() << "posted a detail that does not balance";
+    } catch (const RechazoProceso& e) {
+        EXPECT_EQ(e.text(), kFcpNoBalanceado + " Localidad: 01");
+    }
+    EXPECT_EQ(estadoFactura(descuadrada, "FS"), "P");
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = " + QString::number(descuadrada)), 0);
 }
 
 TEST_P(PosteoFacturasCxp, AnExistingPayableRefusesThatDocumentOnly)
@@ -332,6 +462,63 @@ TEST_P(PosteoFacturasCxp, TheEntryScreenComputesSavesAndPrints)
     EXPECT_EQ((*mensajes)->last(), kFcpActualizada);
     EXPECT_FALSE(p.btnGrabar->isEnabled());
     EXPECT_EQ(p.editsuplidor->text(), "SUPLIDOR");
+}
+
+// The entry screen shows, once saved, the accounting lines as stored: the expense and taxes
+// typed once spread over the two locations that owe the instalments.
+TEST_P(PosteoFacturasCxp, TheEntryScreenShowsTheDetailAsStored)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "I"},
+                          {"cat_descripcion", "ITBIS"}, {"cat_tipo", "D"}});
+    auto& p = abrir<TFProFacturascxp>();
+    p.edittdo_codigo->setText("FS");
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    p.editsup_codigo->setText("S1");
+    ui::guarded([&] { p.editsup_codigoExit(); });
+    p.editcpa_codigo->setText("30");
+    p.editfcc_fecha->setDate(QDate(2026, 3, 1));
+    p.editfcp_monto_bruto->setText("1,000");
+    p.editfcp_monto_itbis->setText("234.57");
+    p.editfcc_cantidad_cuotas->setText("2");
+    p.GetTotal();
+    using F = TFProFacturascxp;
+    p.sgDetalle->setCells(F::cMonto, 0, "493.92");
+    p.sgDetalle->setCells(F::cLocalidad, 0, "01");
+    p.sgDetalle->setCells(F::cMonto, 1, "740.65");
+    p.sgDetalle->setCells(F::cLocalidad, 1, "02");
+    const QList<QStringList> tecleadas = {{"01", "E", "1,000.00", ""},
+                                         {"01", "I", "234.57", ""},
+                                         {"01", "S", "", "493.92"},
+                                         {"02", "S", "", "740.65"}};
+    p.sgDetalleContable->setRowCount(static_cast<int>(tecleadas.size()) + 1);
+    for (int r = 0; r < tecleadas.size(); ++r) {
+        p.sgDetalleContable->setCells(F::kLocalidad, r, tecleadas[r][0]);
+        p.sgDetalleContable->setCells(F::kCuenta, r, tecleadas[r][1]);
+        p.sgDetalleContable->setCells(F::kDebito, r, tecleadas[r][2]);
+        p.sgDetalleContable->setCells(F::kCredito, r, tecleadas[r][3]);
+    }
+    (*mensajes)->setFallback(true);
+    p.btnGrabar->click();
+    ASSERT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+
+    // 493.92 / 1,234.57 of the expense and of the ITBIS at 01, the rest at 02.
+    QList<QStringList> mostradas;
+    for (int r = 0; r < p.sgDetalleContable->rowCount(); ++r)
+        if (!p.sgDetalleContable->cells(F::kCuenta, r).isEmpty())
+            mostradas << QStringList{p.sgDetalleContable->cells(F::kLocalidad, r),
+                                     p.sgDetalleContable->cells(F::kCuenta, r),
+                                     p.sgDetalleContable->cells(F::kDebito, r),
+                                     p.sgDetalleContable->cells(F::kCredito, r)};
+    const QList<QStringList> esperadas = {{"01", "E", "400.07", "0.00"},
+                                          {"01", "I", "93.85", "0.00"},
+                                          {"01", "S", "0.00", "493.92"},
+                                          {"02", "E", "599.93", "0.00"},
+                                          {"02", "I", "140.72", "0.00"},
+                                          {"02", "S", "0.00", "740.65"}};
+    EXPECT_EQ(mostradas, esperadas);
+    EXPECT_EQ(p.lblDebito->text(), "1,234.57");
+    EXPECT_EQ(contar("factura_cxp_detalle_contable"), 6);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_P(ReportesCxp, ListingConvertsAndSums)
         auto* s = static_cast<TFCxpRepRelacionCuentasporPagar*>(p);
         s->editmon_codigo->setText("US$");
         s->editmoneda->setText(s->editmon_codigoSalida("US$"));
-        EXPECT_EQ(s->editmon_tasa->text(), "58.50");
+        EXPECT_EQ(s->editmon_tasa->text(), "58.5000");
     });
     for (const char* x : {"Valores Presentados en US", "100.00", "1.20"})
         EXPECT_TRUE(t.contains(x)) << x << " in " << t.join("|").toStdString();

@@ -61,6 +61,54 @@ TEST_P(MontosCxp, ItbisYPropuestaPorTipoYSuplidor)
     }
 }
 
+// A document in another currency is booked at its value in the company's: each line at the
+// rate, to the cent, the supplier's taking what rounding leaves; the document keeps its own
+// currency, amount and rate.
+TEST_P(MontosCxp, UnDocumentoEnOtraMonedaSeContabilizaASuValor)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double neto;
+        double tasa;
+        QString lineas;
+    };
+    const QList<Caso> casos = {
+        {"cargo de US$ 1,234.57", "CG", 1234.57, 58.7325,
+         "E 61448.88/0.00; I 11060.50/0.00; S 0.00/72509.38"},
+        {"el suplidor toma el resto", "CG", 1000.05, 58.7325,
+         "E 49775.79/0.00; I 8959.64/0.00; S 0.00/58735.43"},
+        {"nota de crédito", "NC", 500, 58.7325, "S 29366.25/0.00; T 0.00/29366.25"},
+        {"moneda de la compañía", "CG", 1180, 1, "E 1000.00/0.00; I 180.00/0.00; S 0.00/1180.00"},
+    };
+    const auto sup = LeerSuplidorTransaccionCxp(c(), "S1");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const auto tipo = LeerTipoTransaccionCxp(c(), k.tdo);
+        const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *sup, k.neto, gr_cia_itbis);
+        EXPECT_EQ(texto(ProponerContablesCxp(*tipo, sup->cat_codigo, CuentaItbisPagado(c()),
+                                             k.neto, i.itbis, k.tasa)),
+                  k.lineas);
+    }
+
+    TransaccionCxp t = cargo(1234.57);
+    t.mon_codigo = "US$";
+    t.mon_tasa = 58.7325;
+    t.contables = ProponerContablesCxp(*LeerTipoTransaccionCxp(c(), "CG"), "S",
+                                       CuentaItbisPagado(c()), t.neto, t.itbis, t.mon_tasa);
+    ASSERT_TRUE(grabar(t).ok) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_cxp",
+                     "tdo_codigo = 'CG' and mon_codigo = 'US$' and mon_tasa = 58.7325"
+                     " and cxp_monto_original = 1234.57 and cxp_balance = 1234.57"
+                     " and cxp_itbis = 188.32"),
+              1);
+    for (const QString& linea : {QString("cat_codigo = 'E' and tdc_debito = 61448.88"),
+                                 QString("cat_codigo = 'I' and tdc_debito = 11060.50"),
+                                 QString("cat_codigo = 'S' and tdc_credito = 72509.38")})
+        EXPECT_EQ(contar("transacciones_cxp_det_contable", "tdo_codigo = 'CG' and " + linea), 1)
+            << linea.toStdString();
+}
+
 // A debit type without an account of its own proposes lines that do not balance, and the save
 // refuses them until they are corrected.
 TEST_P(MontosCxp, TipoSinCuentaNoCuadraYNoSeGraba)

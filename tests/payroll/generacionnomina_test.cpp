@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
 #include <thread>
 
 #include "core/context/errores.h"
@@ -9,6 +11,8 @@
 #include "payroll/calculonomina.h"
 #include "payroll/generacionnomina.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/numeros.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/nomina_prueba.h"
@@ -166,6 +170,19 @@ TEST_P(Generacion, MissingLinksRolesAndRatesAreNamedAndNothingIsWritten)
          "update equivalencias_transacciones set ttr_codigo = null where etr_codigo = '9'",
          "update equivalencias_transacciones set ttr_codigo = 'SFS' where etr_codigo = '9'",
          EquivalenciaNoDefinida("9")},
+        // A fortnight would pay the whole month's salary.
+        {"salary linked without a frequency",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = null"
+         " where ttr_codigo = 'SUE'",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'"
+         " where ttr_codigo = 'SUE'",
+         kFrecuenciaEnlaceVacia.arg("SUE", "QUIN")},
+        {"a deduction linked with a blank frequency",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = ' '"
+         " where ttr_codigo = 'AFP'",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'"
+         " where ttr_codigo = 'AFP'",
+         kFrecuenciaEnlaceVacia.arg("AFP", "QUIN")},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -177,6 +194,16 @@ TEST_P(Generacion, MissingLinksRolesAndRatesAreNamedAndNothingIsWritten)
         EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 0);
         ejecutar(k.arreglar);
     }
+    // A monthly payroll pays the month in its one period: a blank frequency is no fault there.
+    ejecutar("update tipos_nominas set tno_frecuencia = 'M'");
+    ejecutar("update tipos_transacciones_nominas set ttn_frecuencia_activacion = null");
+    (*mensajes)->clear();
+    EXPECT_TRUE(generar());
+    EXPECT_DOUBLE_EQ(monto("E2", "SUE"), 30000);
+    ejecutar("delete from nominas");
+    ejecutar("update tipos_nominas set tno_frecuencia = 'Q'");
+    ejecutar("update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'");
+
     // Employees who pay neither AFP nor SFS need neither rate.
     ejecutar("update parametros_nom set par_afp_empleado = 0, par_sfs_empleado = 0");
     ejecutar("update empleados set emp_ind_afp = 'N', emp_ind_sfs = 'N'");
@@ -307,6 +334,71 @@ TEST_P(Generacion, TwoConnectionsPostOnePeriodOnce)
     EXPECT_EQ(posteadas[0] + posteadas[1], total);
     EXPECT_EQ(std::min(posteadas[0], posteadas[1]), 0);
     EXPECT_EQ(contar("nomina_historico"), total);
+}
+
+// Another workstation changes or deletes E1's generated loan line on "Registro de Acumulados
+// por Empleado" while the posting runs (it arrives after the copy and the balances, before the
+// lines are marked). It waits for the posting and is refused; the line is posted, copied and
+// taken from the loan with the one amount the posting claimed.
+TEST_P(Generacion, ALineChangedWhileThePostingRunsIsRefused)
+{
+    ASSERT_TRUE(generar(1));
+    ASSERT_TRUE(generar(2));
+    ejecutar("update nominas set nom_monto = 987.65 where nom_periodo = 1 and ttr_codigo = 'PRE'");
+    ejecutar("update nominas set nom_monto = 123.45 where nom_periodo = 2 and ttr_codigo = 'PRE'");
+    ejecutar("update transacciones_empleados set tem_balance = 5432.10 where ttr_codigo = 'PRE'");
+    const db::ConnectionParams params = c().params();
+    struct Caso {
+        int periodo;
+        bool borrar;
+        double monto;
+        double balance;
+    };
+    for (const Caso& k : {Caso{1, false, 987.65, 4444.45}, Caso{2, true, 123.45, 4321.00}}) {
+        SCOPED_TRACE(k.periodo);
+        QString refusal = "(no run)";
+        std::atomic<bool> leida{false};
+        std::thread otra;
+        PosteoNomina p = posteo(k.periodo);
+        p.antesDeMarcar = [&] {
+            otra = std::thread([&] {
+                db::Connection x("acumulados_" + QString::number(k.periodo));
+                x.open(params);
+                db::TableDataset t(x, "nominas", {"cia_codigo", "tno_codigo", "nom_periodo",
+                                                  "nom_ano", "emp_codigo", "ttr_codigo",
+                                                  "nom_tipo"});
+                t.setFilter("cia_codigo", "01");
+                t.setFilter("emp_codigo", "E1");
+                t.setFilter("nom_periodo", k.periodo);
+                t.setFilter("ttr_codigo", "PRE");
+                ProtegerLineasGeneradas(t);
+                refusal = prueba::rechazo([&] {
+                    t.open();
+                    if (k.borrar) {
+                        leida = true;
+                        t.remove();
+                    } else {
+                        t.setValue("nom_monto", 1234.56);
+                        leida = true;
+                        t.post();
+                    }
+                });
+                leida = true;
+            });
+            // The other workstation has read the line; its write has time to go through while
+            // the posting's transaction is still open.
+            while (!leida) QThread::msleep(5);
+            QThread::msleep(300);
+        };
+        const int posteadas = ActualizarLineasNomina(c(), p);
+        otra.join();
+        EXPECT_EQ(refusal, kLineaEnActualizacion);
+        EXPECT_EQ(posteadas, lineas(k.periodo).size());
+        EXPECT_EQ(lineas(k.periodo, "nomina_historico"), lineas(k.periodo))
+            << lineas(k.periodo).join(" | ").toStdString();
+        EXPECT_EQ(num::centavos(monto("E1", "PRE", k.periodo)), num::centavos(k.monto));
+        EXPECT_EQ(num::centavos(balance()), num::centavos(k.balance));
+    }
 }
 
 TEST_P(Generacion, ExclusionRestoresBalancesAndRemovesBothTables)

@@ -129,12 +129,11 @@ TEST_P(ListadosNominaPrueba, EmployeeRegisterOrdersByIdAndIgnoresAZeroSalaryBoun
     e.editsueldodesde->setText("0");
     QStringList impreso = imprimir(e);
     EXPECT_TRUE(impreso.contains("LISTADO DE EMPLEADOS"));
-    EXPECT_TRUE(impreso.contains("Total Empleados:"));
     const auto i1 = impreso.indexOf("E1"), i2 = impreso.indexOf("E2");
     ASSERT_GE(i1, 0);
     ASSERT_GE(i2, 0);
     EXPECT_LT(i2, i1);  // E2 has id 1
-    EXPECT_TRUE(impreso.contains("2"));
+    EXPECT_EQ(prueba::trasEtiqueta(impreso, "Total Empleados:"), "2");
     e.editsueldodesde->setText("25,000.00");
     impreso = imprimir(e);
     EXPECT_TRUE(impreso.contains("E1"));

@@ -37,13 +37,12 @@ TEST_P(MaestrosNominaPrueba, TransactionTypesAndPositions)
     t.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     t.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("Reporte de Tipos de Transacciones"));
-    EXPECT_TRUE(impreso.contains("Total Transacciones:"));
-    EXPECT_TRUE(impreso.contains("5"));
+    EXPECT_EQ(prueba::trasEtiqueta(impreso, "Total Transacciones:"), "5");
     t.cbOrigen->setCurrentIndex(1);
     t.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("SUELDO"));
     EXPECT_FALSE(impreso.contains("PRESTAMO"));
-    EXPECT_TRUE(impreso.contains("1"));
+    EXPECT_EQ(prueba::trasEtiqueta(impreso, "Total Transacciones:"), "1");
     impreso.clear();
     t.editttr_codigo->setText("XX");
     t.btnImprimir->click();
@@ -54,9 +53,8 @@ TEST_P(MaestrosNominaPrueba, TransactionTypesAndPositions)
     p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     prueba::posicion(c(), "P2");
     p.btnImprimir->click();
-    EXPECT_TRUE(impreso.contains("Total Posiciones:"));
     EXPECT_TRUE(impreso.contains("P1"));
-    EXPECT_TRUE(impreso.contains("2"));
+    EXPECT_EQ(prueba::trasEtiqueta(impreso, "Total Posiciones:"), "2");
 }
 
 TEST_P(MaestrosNominaPrueba, DivisionsListOnlyTheSectionsTree)

@@ -14,6 +14,7 @@
 
 #include "core/context/globals.h"
 #include "ledger/lineascontables.h"
+#include "payroll/actualizacionnomina.h"
 #include "payroll/chequesnomina.h"
 #include "payroll/debitonomina.h"
 #include "payroll/nominaelectronica.h"
@@ -45,6 +46,7 @@ class PagosNominaPrueba : public prueba::PantallaConNavegador {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ADMIN";
+        prueba::monedaCompania(c(), "DOP");
         prueba::nominaBasica(c());
         prueba::mayorNomina(c());
         prueba::tipoTransaccion(c(), {.ttr = "HEX", .descripcion = "HORAS EXTRAS", .cat = "6103"});
@@ -187,7 +189,7 @@ TEST_P(ChequesNominaPrueba, PerEmployeeRequestsAreNumberedAndBalancedAndMarkThei
         .open();
     const QList<db::Row> rs = q.rows();
     ASSERT_EQ(rs.size(), 3);
-    for (const db::Row& r : rs) EXPECT_EQ(r.str("mon_codigo").trimmed(), "RD$");  // the company's
+    for (const db::Row& r : rs) EXPECT_EQ(r.str("mon_codigo").trimmed(), "DOP");  // the company's
     EXPECT_EQ(rs[0].str("bat_beneficiario").trimmed(), "JUAN PEREZ");
     EXPECT_DOUBLE_EQ(rs[0].dbl("bat_monto"), 9900);
     EXPECT_DOUBLE_EQ(rs[1].dbl("bat_monto"), 14900);
@@ -247,7 +249,7 @@ TEST_P(ChequesNominaPrueba, RefusalsWriteNothing)
     const VistaChequesNomina v = BuscarChequesNomina(c(), p, true);
     ejecutar("update bancos_cuentas set cat_codigo = '1102'");
     EXPECT_EQ(prueba::rechazo([&] { GenerarChequesNomina(c(), p, v, true); }),
-              kChqNomSinCuentaBanco);
+              kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg("QUIN"));
     EXPECT_EQ(contar("solicitud_cheques"), 0);
     EXPECT_EQ(marcadas("nomina_historico", "1 = 1"), 0);
 }
@@ -649,8 +651,8 @@ TEST_P(PagoElectronicoPrueba, TheBankDebitBalancesMarksItsLinesAndSkipsStoredNum
         .sql("  from bancos_transacciones where bat_tipo = 'DEB' and bat_numero = 6")
         .open();
     ASSERT_FALSE(q.isEmpty());
-    // The account has no currency: the company's (the starting data's), never a literal.
-    EXPECT_EQ(q.str("mon_codigo").trimmed(), "RD$");
+    // The account has no currency: the company's, never a literal.
+    EXPECT_EQ(q.str("mon_codigo").trimmed(), "DOP");
     EXPECT_EQ(q.date("bat_fecha"), QDate(2025, 1, 15));
     EXPECT_EQ(q.str("bat_beneficiario").trimmed(), "BANCO POPULAR");
     EXPECT_DOUBLE_EQ(q.dbl("bat_monto"), 21800);
@@ -677,6 +679,74 @@ TEST_P(PagoElectronicoPrueba, TheBankDebitBalancesMarksItsLinesAndSkipsStoredNum
     EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), p); }), kChqNomSinRegistros);
     EXPECT_EQ(prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); }), kLineasYaGeneradas);
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB'"), 2);
+}
+
+// An employer contribution with an amount and no account for it in the accounting parameters
+// is refused at the preview, by the parameter's caption; nothing is written.
+TEST_P(PagoElectronicoPrueba, TheDebitPreviewNamesAMissingContributionAccount)
+{
+    ejecutar("update nomina_historico set cia_sfs = 604.37 where emp_codigo = 'E3' and ttr_codigo = 'SUE'");
+    struct Caso {
+        const char* parametros;
+        QString mensaje;
+    };
+    for (const Caso& k : {Caso{"cat_gasto_sfs = null, cat_pasivo_sfs = '2201'",
+                               kDebNomFaltaCuentaAporte.arg("Gasto SFS")},
+                          Caso{"cat_gasto_sfs = '6102', cat_pasivo_sfs = ''",
+                               kDebNomFaltaCuentaAporte.arg("Pasivo SFS")}}) {
+        ejecutar(QString("update parametros_con set ") + k.parametros);
+        EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), periodo()); }), k.mensaje);
+    }
+    EXPECT_EQ(contar("bancos_transacciones"), 0);
+    EXPECT_EQ(marcadas("nomina_historico"), 0);
+    // With both, the contribution is booked as expense against liability.
+    ejecutar("update parametros_con set cat_gasto_sfs = '6102', cat_pasivo_sfs = '2201'");
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), periodo());
+    EXPECT_TRUE(textos(v.lineas).contains("6102 SUELDOS VENTAS 604.37 0.00"));
+    EXPECT_TRUE(textos(v.lineas).contains("2201 PRESTACIONES 0.00 604.37"));
+}
+
+// The paying account is the one the payroll type names in "Cta. Bco.", whatever ledger account
+// it books to; a named account that does not exist, or none found at all, names the field.
+TEST_P(PagoElectronicoPrueba, TheDebitPaysFromTheAccountThePayrollTypeNames)
+{
+    prueba::insertarFila(c(), "bancos_cuentas",
+                         {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "200"},
+                          {"cta_descripcion", "NOMINA 2"}, {"cat_codigo", "1102"},
+                          {"cta_deb_numero", 0}});
+    const PeriodoChequesNomina p = periodo();
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    ejecutar("update tipos_nominas set tno_cta_banco = '300'");
+    EXPECT_EQ(prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); }),
+              kChqNomCuentaTipoNoExiste.arg("QUIN", "300"));
+    EXPECT_EQ(contar("bancos_transacciones"), 0);
+    ejecutar("update tipos_nominas set tno_cta_banco = null");
+    ejecutar("update bancos_cuentas set cat_codigo = '1102'");
+    const QString sinCuenta = prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); });
+    EXPECT_EQ(sinCuenta, kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg("QUIN"));
+    EXPECT_TRUE(sinCuenta.contains("Cta. Bco."));
+
+    // Named, the account pays though its ledger account is not the payroll type's.
+    ejecutar("update tipos_nominas set tno_cta_banco = '200'");
+    const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, v);
+    EXPECT_EQ(k.ban_codigo, "BP");
+    EXPECT_EQ(k.cta_numero, "200");
+    EXPECT_EQ(contar("bancos_transacciones", "cta_numero = '200' and bat_tipo = 'DEB'"), 1);
+}
+
+// Employees without area or department: the transfer's salary line takes the salary type's
+// account, and with none anywhere the debit is refused naming both places.
+TEST_P(PagoElectronicoPrueba, ADepartmentlessSalaryIsDebitedOnTheSalaryTypesAccount)
+{
+    ejecutar("update empleados set are_codigo = null, dep_codigo = null");
+    ejecutar("update tipos_transacciones set cat_codigo = '6102' where ttr_codigo = 'SUE'");
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), periodo());
+    EXPECT_TRUE(textos(v.lineas).contains("6102 SUELDOS VENTAS (Sueldo) 20000.00 0.00"))
+        << textos(v.lineas).join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(v.debito, v.credito);
+    ejecutar("update tipos_transacciones set cat_codigo = null where ttr_codigo = 'SUE'");
+    EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), periodo()); }),
+              kSinCuentaSueldoNomina.arg("E1"));
 }
 
 TEST_P(PagoElectronicoPrueba, ADifferenceBeyondRoundingRefusesTheDebit)
@@ -726,6 +796,85 @@ TEST_P(PagoElectronicoPrueba, TwoConnectionsMakeOneDebit)
     for (auto& h : hilos) h.join();
     EXPECT_EQ(hechas, 1);
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB'"), 1);
+}
+
+// The Christmas salary written into the second December fortnight (period 24) and posted while
+// the fortnight itself is not: E2 paid by cheque 15,432.10, E3 by transfer 9,876.54, and their
+// normal lines of the period still generated.
+class RegaliaPagadaPrueba : public PagoElectronicoPrueba {
+  protected:
+    void SetUp() override
+    {
+        PagoElectronicoPrueba::SetUp();
+        for (const auto& [emp, regalia] : {std::pair{"E2", 15432.10}, std::pair{"E3", 9876.54}}) {
+            generada(emp, regalia, "R");
+            generada(emp, 15000, "N");
+        }
+    }
+    void generada(const QString& emp, double monto, const QString& tipo)
+    {
+        prueba::insertarFila(
+            c(), "nominas",
+            {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", 2025}, {"nom_periodo", 24},
+             {"nom_mes", 12}, {"emp_codigo", emp}, {"ttr_codigo", "SUE"}, {"nom_tipo", tipo},
+             {"nom_fecha_inicio", QDate(2025, 12, 16)}, {"nom_fecha_fin", QDate(2025, 12, 31)},
+             {"loc_codigo", "01"}, {"are_codigo", "A1"}, {"dep_codigo", "D1"},
+             {"sec_codigo", "S1"}, {"pos_codigo", "P1"}, {"nom_monto", monto},
+             {"nom_estado", "G"}});
+    }
+    PeriodoChequesNomina diciembre(const QString& tipo)
+    {
+        return PrepararChequesNomina(c(), "QUIN", 2025, 24, "01", tipo);
+    }
+    qint64 centavos(const QString& sql)
+    {
+        db::Query q(c());
+        q.sql(sql).open();
+        return num::centavos(q.dbl("n"));
+    }
+};
+QUIMBO_EN_MOTORES(RegaliaPagadaPrueba);
+
+TEST_P(RegaliaPagadaPrueba, TheChristmasSalaryIsPaidOnceItsOwnLinesArePosted)
+{
+    // Nothing posted: neither the cheques of either kind nor the debit (blank kind) pay it.
+    for (const char* tipo : {"R", "N", ""})
+        EXPECT_EQ(prueba::rechazo([&] { diciembre(tipo); }), kChqNomNoActualizado) << tipo;
+    ASSERT_EQ(ActualizarLineasNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025,
+                                           .anoLineas = 2025, .periodo = 24, .loc_codigo = "01",
+                                           .nom_tipo = "R", .usr_codigo = "ADMIN"}),
+              2);
+    EXPECT_EQ(contar("tipos_nominas_periodos", "tno_periodo = 24 and tno_estado = 'A'"), 0);
+    // The fortnight itself stays unpaid until it is posted.
+    EXPECT_EQ(prueba::rechazo([&] { diciembre("N"); }), kChqNomNoActualizado);
+
+    // E2's cheque request pays his Christmas salary.
+    const PeriodoChequesNomina r = diciembre("R");
+    const VistaChequesNomina v = BuscarChequesNomina(c(), r, true);
+    ASSERT_EQ(v.empleados.size(), 1);
+    ASSERT_EQ(GenerarChequesNomina(c(), r, v, true), QList<qint64>({1}));
+    EXPECT_EQ(centavos("select bat_monto as n from solicitud_cheques where bat_numero = 1"), 1543210);
+    EXPECT_EQ(centavos("select sum(bdc_credito) as n from solicitud_cheques_det_contable"
+                       " where bat_numero = 1 and cat_codigo = '2101'"),
+              1543210);
+
+    // The bank debit pays E3's.
+    const PeriodoChequesNomina d = diciembre("");
+    const VistaDebitoNomina vd = BuscarDebitoNomina(c(), d);
+    EXPECT_EQ(num::centavos(vd.neto), 987654);
+    const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), d, vd);
+    const QString debito = " where bat_tipo = 'DEB' and bat_numero = " + QString::number(k.bat_numero);
+    EXPECT_EQ(centavos("select bat_monto as n from bancos_transacciones" + debito), 987654);
+    EXPECT_EQ(centavos("select sum(bdc_credito - bdc_debito) as n from bancos_detalle_contable" +
+                       debito + " and cat_codigo = '2101'"),
+              987654);
+
+    // Both Christmas lines taken; the fortnight's generated lines untouched.
+    EXPECT_EQ(contar("nomina_historico", "nom_tipo = 'R' and nom_entrada_generada = 'S'"), 2);
+    EXPECT_EQ(contar("nominas", "nom_periodo = 24 and nom_tipo = 'N' and nom_estado = 'G'"
+                                " and coalesce(nom_entrada_generada, 'N') <> 'S'"),
+              2);
+    EXPECT_EQ(contar("nomina_historico", "nom_tipo = 'N' and nom_periodo = 24"), 0);
 }
 
 TEST_P(PantallasPagoElectronico, TheDebitScreenPreviewsAndWrites)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "core/context/globals.h"
 #include "core/maestros.h"
+#include "payroll/actualizacionnomina.h"
 #include "payroll/nomina_reglas.h"
 #include "payroll/screens/udefempleados.h"
 #include "payroll/screens/udefnomina.h"
@@ -17,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/numeros.h"
 #include "support/datos.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
@@ -165,6 +168,47 @@ TEST_P(PantallasNomina, EmployeeScreenSavesANewEmployee)
               "E9QUINCENAL");
 }
 
+// "+" adds a row to the grid of the tab in sight and puts the cursor in it, so what is typed
+// next never lands in the stored employee shown above the tabs; a dataset out of sight takes no
+// new row at all.
+TEST_P(PantallasNomina, PlusAddsToTheGridInSightOrNothing)
+{
+    prueba::parametrosNomina(c(), {.secuencia = "A"});
+    prueba::empleado(c(), {.emp = "E9", .tiposNomina = {}});
+    auto* p = static_cast<TFDefEmpleados*>(mostrar(new TFDefEmpleados));
+    ASSERT_TRUE(nav->pulsar(Navegador::Cancelar));
+    p->btnBuscarClick();
+    p->editemp_codigo->setText("E9");
+    p->editemp_codigoExit();
+    ASSERT_EQ(p->tblEMPLEADOS->str("emp_codigo"), "E9");
+
+    // The cursor in the employee's name, then the dependants' tab.
+    p->DBEdit5->setFocus();
+    p->PageControl1->setCurrentIndex(3);
+    ASSERT_EQ(nav->dataset(), p->tblDEPENDIENTES);
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    EXPECT_EQ(p->tblDEPENDIENTES->state(), db::TableDataset::State::Insert);
+    EXPECT_EQ(p->tblEMPLEADOS->state(), db::TableDataset::State::Browse);
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == p->DBGrid1 || (foco && p->DBGrid1->isAncestorOf(foco)))
+        << (foco ? foco->objectName().toStdString() : "none");
+    ASSERT_TRUE(nav->pulsar(Navegador::Cancelar));
+
+    // A screen whose active data sits on a tab out of sight: "+" does nothing.
+    prueba::tipoNomina(c(), {.loc = ""});
+    prueba::tipoTransaccion(c(), {.nominas = {}});
+    auto* t = static_cast<TFDefTiposTransacciones*>(mostrar(new TFDefTiposTransacciones));
+    ASSERT_TRUE(t->openDatasets());
+    t->PageControl1->setCurrentIndex(3);
+    t->setActiveDataset(t->tblCuentas);
+    EXPECT_FALSE(nav->accion(Navegador::Insertar)->isEnabled());
+    EXPECT_FALSE(nav->pulsar(Navegador::Insertar));
+    nav->accion(Navegador::Insertar)->trigger();
+    EXPECT_EQ(t->tblCuentas->state(), db::TableDataset::State::Browse);
+    t->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(nav->accion(Navegador::Insertar)->isEnabled());
+}
+
 TEST_P(PantallasNomina, EmployeeScreenHonoursTheUsersRights)
 {
     prueba::insertarFila(c(), "usuarios",
@@ -263,6 +307,13 @@ TEST_P(PantallasNomina, TransactionTypeScreenChecksItsPayrollTypes)
     nav->pulsar(Navegador::Grabar);
     EXPECT_EQ((*mensajes)->last(), kTipoNominaNoEncontrada);
     p->tblTiposNominas->setValue("tno_codigo", "QUIN");
+    // A new link divides the month among its periods unless another frequency is chosen; the
+    // grid offers the frequencies by name.
+    EXPECT_EQ(p->tblTiposNominas->str("ttn_frecuencia_activacion"), "T");
+    const QList<ui::GridColumn>& columnas = p->DBGrid3->gridColumns();
+    ASSERT_EQ(columnas.size(), 3);
+    EXPECT_EQ(columnas[2].lookupList, FrecuenciasActivacionNomina());
+    EXPECT_EQ(p->DBGrid3->model()->index(0, 2).data().toString(), "T - Todos los periodos");
     p->tblTiposNominas->setValue("ttn_frecuencia_activacion", "P");
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
     EXPECT_EQ(valor("select ttr_codigo || tno_descripcion || ttn_frecuencia_activacion"
@@ -320,6 +371,56 @@ TEST_P(PantallasNomina, TransactionScreensFindEmployeesByTheirOwnRule)
     EXPECT_EQ(valor("select emp_codigo || loc_codigo || are_codigo || dep_codigo || sec_codigo"
                     " || pos_codigo || emp_tipo || nom_estado from nominas"),
               "E201A1D1S1P1FA");
+}
+
+// "Registro de Acumulados por Empleado" corrects a line typed on it; a generated line that a
+// posting took after the screen read it is neither changed nor deleted, and the posting's
+// figures stand.
+TEST_P(PantallasNomina, AccumulatedAmountsLeaveALineThePostingTook)
+{
+    prueba::nominaBasica(c());
+    const auto fila = [&](int ano, int periodo, double monto, const QString& estado) {
+        prueba::insertarFila(c(), "nominas",
+                             {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", ano},
+                              {"nom_periodo", periodo}, {"nom_mes", 1}, {"emp_codigo", "E1"},
+                              {"ttr_codigo", "PRE"}, {"nom_tipo", "N"}, {"loc_codigo", "01"},
+                              {"nom_monto", monto}, {"nom_estado", estado}});
+    };
+    fila(2024, 24, 1500.25, "A");  // typed here earlier
+    fila(2025, 1, 987.65, "G");    // written by the generation
+    auto* a = static_cast<TFproAcumuladosEmpleado*>(mostrar(new TFproAcumuladosEmpleado));
+    ASSERT_TRUE(a->openDatasets());
+    a->editemp_codigo->setText("E1");
+    ASSERT_TRUE(a->editemp_codigoExit());
+    auto* n = a->tblNominas;
+    ASSERT_EQ(n->count(), 2);
+
+    // The posting takes the generated line while the screen shows it as generated.
+    ASSERT_EQ(ActualizarLineasNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025,
+                                           .anoLineas = 2025, .periodo = 1, .usr_codigo = "ADMIN"}),
+              1);
+    n->moveTo(1);
+    EXPECT_EQ(n->str("nom_estado"), "G");
+    n->setText("nom_monto", "1,234.56");
+    nav->pulsar(Navegador::Grabar);
+    EXPECT_EQ((*mensajes)->last(), kLineaEnActualizacion);
+    nav->pulsar(Navegador::Cancelar);
+    (*mensajes)->answer(true);
+    nav->pulsar(Navegador::Borrar);
+    EXPECT_EQ((*mensajes)->last(), kLineaEnActualizacion);
+    for (const char* tabla : {"nominas", "nomina_historico"})
+        EXPECT_EQ(num::centavos(valor(QString("select nom_monto from ") + tabla +
+                                      " where nom_ano = 2025 and nom_estado = 'A'")
+                                    .toDouble()),
+                  98765)
+            << tabla;
+
+    // The line typed here is corrected as before.
+    n->moveTo(0);
+    n->setText("nom_monto", "1,600.75");
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    EXPECT_EQ(num::centavos(valor("select nom_monto from nominas where nom_ano = 2024").toDouble()),
+              160075);
 }
 
 // Without a company the screens say so when they become active.

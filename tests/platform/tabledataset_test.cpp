@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -316,6 +317,34 @@ TEST_P(Tabla, FechasEnDiaMesAnio)
 // Text that is no number never becomes a 0 in a numeric column, declared or not: it is refused
 // as an invalid value and the record keeps what it had. Numbers written as users write them
 // still go in.
+// A whole number beyond its column's range is refused by the field's name, typed or set by
+// code, before the database (which names no field); one at the bound goes in.
+TEST_P(Tabla, UnEnteroFueraDeSuRangoSeRechazaPorSuNombre)
+{
+    ejecutar("insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'X', 7)");
+    TableDataset s(c(), "secuencias", {"cia_codigo", "sec_codigo"});
+    s.field("sec_ultimo", FieldKind::Integer).caption = "Último";
+    s.open();
+    const QString mensaje =
+        "El campo 'Último' está fuera del rango permitido (-2147483648 a 2147483647).";
+    try {
+        s.setText("sec_ultimo", "2147483648");
+        ADD_FAILURE() << "el texto debía rechazarse";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), mensaje);
+        EXPECT_EQ(e.kind(), db::Error::Kind::InvalidValue);
+    }
+    s.cancel();
+    s.setValue("sec_ultimo", qint64(-2147483649LL));
+    EXPECT_EQ(prueba::rechazo([&] { s.post(); }), mensaje);
+    EXPECT_FALSE(c().inTransaction());
+    s.cancel();
+    EXPECT_EQ(valor("select sec_ultimo from secuencias where sec_codigo = 'X'"), "7");
+    s.setText("sec_ultimo", "2147483647");
+    s.post();
+    EXPECT_EQ(valor("select sec_ultimo from secuencias where sec_codigo = 'X'"), "2147483647");
+}
+
 TEST_P(Tabla, TextoQueNoEsNumeroNoSeGrabaComoCero)
 {
     ejecutar(

@@ -90,6 +90,22 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
         else
             t->setItem(fila, col, new QTableWidgetItem(texto));
     }
+    // "Desglose" accepted with the instalments: the net the plan dialog showed ("" without one).
+    QString planEnCuotas(int cuotas)
+    {
+        w->btnDesgloseClick();
+        TFProFacturasDesglose* d = nullptr;
+        // The one just opened: a dialog of an earlier sale may linger hidden.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TFProFacturasDesglose*>(t); x && x->isVisible()) d = x;
+        if (!d) return {};
+        const QString neto = d->editfac_neto->text();
+        d->editfac_cuotas->setText(QString::number(cuotas));
+        d->editfac_vence_pcuotaExit();
+        d->editfac_dia_pagoExit();
+        d->btnAceptarClick();
+        return neto;
+    }
     void vender(const QString& codigo, const QString& cantidad = {})
     {
         w->editart_codigo->setText(codigo);
@@ -102,7 +118,18 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
     std::function<db::Row()> previo;
 };
 // Held sales, clearing, and the payment and advances grids.
-class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {};
+class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {
+  protected:
+    // A sale of A2 of type "FD" rung up and its payment panel open.
+    bool abrirPagos()
+    {
+        ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+        w->btnLimpiarClick();
+        vender("A2");
+        w->btnGrabarClick();
+        return !w->panelfpa->isHidden();
+    }
+};
 QUIMBO_EN_MOTORES(PantallaPuntoVenta);
 QUIMBO_EN_MOTORES(PantallaPuntoVentaEsperaYPagos);
 
@@ -370,16 +397,26 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, PaymentPanelOfABreakdownTypeChecksTheAmou
     EXPECT_EQ(contar("facturas", "fac_monto_recibido = 150 and fac_monto_devuelto = 50"), 1);
 }
 
+// A payment in another currency takes its rate with the four decimals of the currency
+// master's, and a rate typed keeps them (58.7325, never 58.73).
+TEST_P(PantallaPuntoVentaEsperaYPagos, APaymentsRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    ASSERT_TRUE(abrirPagos());
+    QTableWidget* g = w->sgDesglose;
+    celda(g, 0, 3, "US$");
+    EXPECT_EQ(g->item(0, 4)->text(), "58.7325");
+    celda(g, 0, 4, "58.73254");
+    EXPECT_EQ(g->item(0, 4)->text(), "58.7325");
+    w->BitBtn2Click();
+}
+
 // Enter in the payment grid moves right, then closes the row with its checks; in the advances
 // grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
 // what its offer charges.
 TEST_P(PantallaPuntoVentaEsperaYPagos, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
 {
-    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
-    w->btnLimpiarClick();
-    vender("A2");
-    w->btnGrabarClick();
-    ASSERT_FALSE(w->panelfpa->isHidden());
+    ASSERT_TRUE(abrirPagos());
     QTableWidget* g = w->sgDesglose;
     g->setCurrentCell(0, 0);
     tecla(g, Qt::Key_Return);
@@ -629,16 +666,7 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, DesgloseGivesTheFinancedSaleItsPlan)
         << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas"), 0);
 
-    w->btnDesgloseClick();
-    TFProFacturasDesglose* d = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<TFProFacturasDesglose*>(t)) d = x;
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->editfac_neto->text(), "200.00");
-    d->editfac_cuotas->setText("2");
-    d->editfac_vence_pcuotaExit();
-    d->editfac_dia_pagoExit();
-    d->btnAceptarClick();
+    EXPECT_EQ(planEnCuotas(2), "200.00");
     ASSERT_TRUE(w->plan().has_value()) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(w->plan()->fac_cuotas, 2);
 
@@ -650,6 +678,96 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, DesgloseGivesTheFinancedSaleItsPlan)
     // The next sale starts without a plan.
     w->btnLimpiarClick();
     EXPECT_FALSE(w->plan().has_value());
+}
+
+// What the till shows is what the sale stores, is paid, enters the desk and is booked: amounts
+// that do not divide, each worked out by hand.
+TEST_P(PantallaPuntoVentaEsperaYPagos, WhatTheTillShowsIsStoredPaidCountedAndBooked)
+{
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    struct Caso {
+        const char *cantidad, *descuento;
+        double precio;
+        QString total;
+        double neto;
+    };
+    const Caso casos[] = {
+        // 10.10 less 0.51 (0.505) is 9.59, taxed 1.73 (1.7262).
+        {"1", "5", 10.10, "11.32", 11.32},
+        // 341.40 less 25.61 (25.605) is 315.79, taxed 56.84 (56.8422).
+        {"4", "7.5", 85.35, "372.63", 372.63},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.total.toStdString());
+        ejecutar("update articulos set art_precio = :p where art_codigo = 'A2'", {{"p", k.precio}});
+        w->btnLimpiarClick();
+        w->editdescuento->setText(k.descuento);
+        vender("A2", k.cantidad);
+        ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(w->edittotal->text(), k.total);
+        w->btnGrabarClick();
+        db::Query f(c(), "select max(fac_codigo) as n from facturas where tdo_codigo = 'FC'");
+        f.open();
+        const qint64 n = f.integer("n");
+        ASSERT_GT(n, 0) << (*mensajes)->texts().join("\n").toStdString();
+        const auto suma = [&](const QString& sql) {
+            db::Query q(c(), sql);
+            q.bind("n", n).open();
+            return q.dbl("s");
+        };
+        EXPECT_DOUBLE_EQ(suma("select fac_neto as s from facturas where tdo_codigo = 'FC' and "
+                              "fac_codigo = :n"),
+                         k.neto);
+        EXPECT_DOUBLE_EQ(suma("select sum(dfa_neto) as s from facturas_detalle where tdo_codigo = "
+                              "'FC' and fac_codigo = :n"),
+                         k.neto);
+        EXPECT_DOUBLE_EQ(suma("select sum(fpa_monto) as s from facturas_formas_pago where "
+                              "tdo_codigo = 'FC' and fac_codigo = :n"),
+                         k.neto);
+        EXPECT_DOUBLE_EQ(suma("select sum(trs_monto) as s from cuadre_caja_detalle where "
+                              "tdo_codigo = 'FC' and trs_numero = :n"),
+                         k.neto);
+        EXPECT_DOUBLE_EQ(suma("select tdc_debito as s from facturas_detalle_contable where "
+                              "tdo_codigo = 'FC' and fac_codigo = :n and tdc_item = 1"),
+                         k.neto);
+    }
+}
+
+// A financed sale of the same article: the plan finances the total shown and the ledger's
+// receivable is that plan.
+TEST_P(PantallaPuntoVentaEsperaYPagos, TheFinancedPlanIsTheTotalShown)
+{
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18,"
+             " art_precio = 10.10");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    prueba::tipoFinanciado(c(), "FF", prueba::kTipoNCF);
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101'"
+             " where tdo_codigo = 'FF'");
+    w->editTdo_codigo->setText("FF");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    w->editdescuento->setText("5");
+    vender("A2");
+    ASSERT_EQ(w->edittotal->text(), "11.32") << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(planEnCuotas(3), "11.32");
+    ASSERT_TRUE(w->plan().has_value()) << (*mensajes)->texts().join("\n").toStdString();
+    w->btnGrabarClick();
+    db::Query p(c(), "select fac_codigo, fac_neto, fac_restante from facturas_desglose "
+                     "where tdo_codigo = 'FF'");
+    p.open();
+    ASSERT_EQ(p.recordCount(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(p.dbl("fac_neto"), 11.32);
+    EXPECT_DOUBLE_EQ(p.dbl("fac_restante"), 11.32);
+    db::Query h(c(), "select fac_neto from facturas where tdo_codigo = 'FF'");
+    h.open();
+    EXPECT_DOUBLE_EQ(h.dbl("fac_neto"), 11.32);
+    db::Query l(c(), "select tdc_debito from facturas_detalle_contable where tdo_codigo = 'FF'"
+                     " and tdc_item = 1 and fac_codigo = :n");
+    l.bind("n", p.integer("fac_codigo")).open();
+    ASSERT_FALSE(l.isEmpty());
+    EXPECT_DOUBLE_EQ(l.dbl("tdc_debito"), 11.32) << "the receivable";
 }
 
 // ---------------------------------------------------------------- the workstation

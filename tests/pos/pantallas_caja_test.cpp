@@ -207,7 +207,7 @@ TEST_P(PantallasCaja, ClosingShowsRefundsAsOutgoingsAndCashApartAsTheReconciliat
         double monto;
     };
     for (const Movimiento& m : {Movimiento{"FC", 1, "EF", 1234.56}, Movimiento{"FC", 2, "TJ", 500.33},
-                                Movimiento{"DVC", 1, "EF", 531.00}})
+                                Movimiento{"DVE", 1, "EF", 531.00}})
         prueba::insertarFila(c(), "cuadre_caja_detalle",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", m.tdo},
                               {"trs_numero", m.numero}, {"ccd_item", 1}, {"usr_codigo", "ANA"},

@@ -319,8 +319,8 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
         EXPECT_EQ(contar("nif_factura", "tdo_codigo = '" + tdo + "'"), 1) << texto().toStdString();
         EXPECT_EQ(ultimoTotal(), QString::number(h.dbl("dev_neto"), 'f', 2));
     };
-    devolver("DVC", "FC", numeroTicket, "EF");
-    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'DVC' and usr_codigo = 'CAJERA' and "
+    devolver("DVE", "FC", numeroTicket, "EF");
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'DVE' and usr_codigo = 'CAJERA' and "
                                             "fpa_codigo = 'EF'"),
               1);
     devolver("DV", "FR", numeroCredito, QString());

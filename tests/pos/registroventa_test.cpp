@@ -140,9 +140,67 @@ TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
     EXPECT_EQ(h.str("fac_estado"), "P");
 }
 
+// A sale held before its figures were worked out in cents (stored at 11.33 for a line of 10.10
+// at 5 % off, 18 %), recalled after the article's rate became 16 %: the line keeps the rate it
+// was held with and comes out at 11.32; payments made for the stored 11.33 are refused with the
+// new total, and the sale is then stored, paid and counted at 11.32.
+TEST_P(RegistroVenta, ARecalledHeldSaleIsWorkedOutAgainAtItsOwnRate)
+{
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 10.10, .pdescuento = 5, .costo = 4}},
+                      .retenida = true};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    const qint64 numero = v.venta.fac_codigo;
+    ejecutar("update facturas set fac_neto = 11.33, fac_subtotal = 9.60 where fac_codigo = :f",
+             {{"f", numero}});
+    ejecutar("update facturas_detalle set dfa_neto = 11.33 where fac_codigo = :f", {{"f", numero}});
+    ejecutar("update articulos set art_porciento_itbis = 16");
+
+    std::optional<VentaPvta> w = LeerVentaPvta(c(), "FC", numero);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_EQ(w->lineas.size(), 1);
+    EXPECT_DOUBLE_EQ(w->lineas.first().porcientoItbis, 18);
+    EXPECT_DOUBLE_EQ(w->totales.neto, 11.33);  // as stored
+    w->retenida = false;
+    factura::FormaPago pago;
+    pago.fpa_item = 1;
+    pago.fpa_codigo = "EF";
+    pago.fpa_monto = 11.33;
+    w->pagos = {pago};
+    pvta::ContextoGrabacion k;
+    prueba::ventaPvta(v, &k);
+    (*mensajes)->clear();
+    const ResultadoGrabacion r = GrabarVentaPvta(c(), *w, k);
+    EXPECT_FALSE(r.grabada);
+    EXPECT_TRUE(r.totalCambiado);
+    EXPECT_TRUE((*mensajes)->contains(
+        "El total de la venta cambió a 11.32. Verifique los pagos antes de grabar."))
+        << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas_formas_pago"), 0);
+    EXPECT_EQ(contar("facturas", "fac_estado = 'H' and fac_neto = 11.33"), 1);
+
+    // Paid again for the total the window now shows.
+    EXPECT_DOUBLE_EQ(w->totales.neto, 11.32);
+    w->pagos.first().fpa_monto = 11.32;
+    ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
+    const auto suma = [&](const QString& sql) {
+        db::Query q(c(), sql);
+        q.bind("f", numero).open();
+        return q.dbl("s");
+    };
+    EXPECT_DOUBLE_EQ(suma("select fac_neto as s from facturas where fac_codigo = :f"), 11.32);
+    EXPECT_DOUBLE_EQ(suma("select sum(dfa_neto) as s from facturas_detalle where fac_codigo = :f"),
+                     11.32);
+    EXPECT_DOUBLE_EQ(suma("select dfa_impuesto as s from facturas_detalle where fac_codigo = :f"),
+                     1.73);
+    EXPECT_DOUBLE_EQ(
+        suma("select sum(fpa_monto) as s from facturas_formas_pago where fac_codigo = :f"), 11.32);
+    EXPECT_DOUBLE_EQ(
+        suma("select sum(trs_monto) as s from cuadre_caja_detalle where trs_numero = :f"), 11.32);
+}
+
 // Prices shown with tax under NCF class 14: the shown price is kept and the tax comes out of it
-// once; the class only decides whether tax is charged, so a class changed between the entry and
-// the save still gives the right amounts.
+// once; the class only decides whether tax is charged. A class changed between the entry and the
+// save gives another total: the save refuses it with the new total, which the next save stores.
 TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
 {
     ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 59.99 where art_codigo = 'A2'");
@@ -165,7 +223,7 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
     EXPECT_DOUBLE_EQ(a1.precio, 10.15);
     EXPECT_DOUBLE_EQ(a1.neto, 25.81);
     LineaPvta conItbis = a1;
-    CalcularLineaPvta(conItbis, uno, true);
+    CalcularLineaPvta(conItbis, uno);
     EXPECT_DOUBLE_EQ(conItbis.impuesto, 4.64);
     EXPECT_DOUBLE_EQ(conItbis.neto, 30.45);
 
@@ -174,10 +232,12 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
         LineaPvta linea;
         CondicionesPvta alGrabar;
         double precioItbis, precio, impuesto, neto;
+        bool cambia;  // the save finds another total than the one entered
     };
     const Caso casos[] = {
-        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84},
-        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45},
+        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84, false},
+        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45,
+         true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -187,6 +247,17 @@ TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
         v.lineas = {caso.linea};
         v.totales = SumarTotalesPvta(v.lineas);
         g.itbis = caso.alGrabar;
+        if (caso.cambia) {
+            (*mensajes)->clear();
+            const ResultadoGrabacion r = GrabarVentaPvta(c(), v, g);
+            EXPECT_FALSE(r.grabada);
+            EXPECT_TRUE(r.totalCambiado);
+            EXPECT_TRUE((*mensajes)->contains(
+                "El total de la venta cambió a 30.45. Verifique los pagos antes de grabar."))
+                << mensajesTexto().toStdString();
+            EXPECT_DOUBLE_EQ(v.totales.neto, caso.neto) << "the new total, for the window";
+            EXPECT_EQ(v.fac_codigo, 0);
+        }
         ASSERT_TRUE(GrabarVentaPvta(c(), v, g).grabada) << mensajesTexto().toStdString();
         db::Query d(c(), "select * from facturas_detalle where tdo_codigo = 'FC' and fac_codigo = :f");
         d.bind("f", v.fac_codigo).open();

@@ -87,7 +87,7 @@ class ReglasPuntoVenta : public prueba::FacturaBase {
         v.caj_codigo = "01";
         v.caj_turno = "1";
         v.ncf_codigo = prueba::kTipoNCF;
-        for (LineaPvta& l : lineas) CalcularLineaPvta(l, k.itbis, true);
+        for (LineaPvta& l : lineas) CalcularLineaPvta(l, k.itbis);
         v.lineas = lineas;
         v.totales = SumarTotalesPvta(v.lineas);
         return v;

@@ -119,7 +119,7 @@ TEST(LineasPuntoVenta, TaxFollowsCustomerClassAndShownPrices)
         l.precio = c.precio;
         l.indImpuesto = "S";
         l.porcientoItbis = 18;
-        CalcularLineaPvta(l, c.k, true);
+        CalcularLineaPvta(l, c.k);
         EXPECT_NEAR(l.precioSinItbis, c.sinItbis, 1e-9);
         EXPECT_DOUBLE_EQ(l.impuesto, c.impuesto);
         EXPECT_DOUBLE_EQ(l.neto, c.neto);
@@ -138,20 +138,20 @@ TEST(LineasPuntoVenta, TotalsAreTheSumsOfTheLinesInCentsAndCountCodedLines)
         l.pdescuento = 10;
         l.indImpuesto = "N";
         l.costo = 3.333;
-        CalcularLineaPvta(l, k, true);
+        CalcularLineaPvta(l, k);
         filas << l;
     }
     const TotalesPvta t = SumarTotalesPvta(filas);
     EXPECT_EQ(t.filas, 3);
     EXPECT_EQ(t.lineas, 2);
     EXPECT_DOUBLE_EQ(t.bruto, 30.02);    // 10.01 + 20.01: each line to cents
-    EXPECT_DOUBLE_EQ(t.descuento, 3.0);  // gross less subtotal
+    EXPECT_DOUBLE_EQ(t.descuento, 3.0);  // 1.00 + 2.00
     EXPECT_DOUBLE_EQ(t.subtotal, 27.02);
     EXPECT_DOUBLE_EQ(t.neto, 27.02);
     EXPECT_NEAR(t.costo, 6.666, 1e-9);  // the cost is not rounded
 
-    // Recalculated with the unrounded discount, 10.10 at 5 % off taxed 18 % nets 11.33 (tax 1.73
-    // on 9.595): the header is that line, not 10.10 - 0.51 + 1.73 = 11.32.
+    // 10.10 at 5 % off taxed 18 %: discount 0.51 (0.505), 9.59 before tax, tax 1.73 (1.7262):
+    // 11.32 on the line and in the header.
     LineaPvta l;
     l.art_codigo = "A";
     l.cantidad = 1;
@@ -159,13 +159,14 @@ TEST(LineasPuntoVenta, TotalsAreTheSumsOfTheLinesInCentsAndCountCodedLines)
     l.pdescuento = 5;
     l.indImpuesto = "S";
     l.porcientoItbis = 18;
-    CalcularLineaPvta(l, k, false);
+    CalcularLineaPvta(l, k);
     const TotalesPvta u = SumarTotalesPvta({l});
-    EXPECT_DOUBLE_EQ(l.neto, 11.33);
-    EXPECT_DOUBLE_EQ(u.neto, 11.33);
+    EXPECT_DOUBLE_EQ(l.neto, 11.32);
+    EXPECT_DOUBLE_EQ(u.neto, 11.32);
+    EXPECT_DOUBLE_EQ(u.bruto, 10.10);
+    EXPECT_DOUBLE_EQ(u.descuento, 0.51);
     EXPECT_DOUBLE_EQ(u.impuesto, 1.73);
-    EXPECT_DOUBLE_EQ(u.subtotal, 9.60);
-    EXPECT_DOUBLE_EQ(u.bruto - u.descuento, u.subtotal);
+    EXPECT_DOUBLE_EQ(u.subtotal, 9.59);
 }
 
 TEST(LineasPuntoVenta, QuantityOfAnArticleIgnoresCaseAndBlanks)

@@ -17,6 +17,7 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
+#include "purchasing/recepcion_reglas.h"
 #include "purchasing/posteocompras.h"
 #include "purchasing/screens/uproactualizacioncompras.h"
 #include "purchasing/screens/uprodevolucioncompras.h"
@@ -25,18 +26,42 @@
 
 namespace {
 
-TEST(LineaDevolucionCompra, ATaxedLineTakesTheCompanyRateAndLosesItsDiscount)
+// A line is taxed at its own rate, never the company's (18 here): on top of a cost without the
+// tax, or as its share of a cost that holds it; the discount is dropped.
+TEST(LineaDevolucionCompra, TheLineIsTaxedAtItsOwnRate)
 {
     gr_cia_itbis = 18;
-    LineaDevolucionCompra gravada{.cantidad = 3, .costo = 100, .itbis = 1, .descuento = 10};
-    CalcularLineaDevolucion(gravada);
-    EXPECT_DOUBLE_EQ(gravada.itbis, 54);
-    EXPECT_DOUBLE_EQ(gravada.importe, 354);
-    EXPECT_DOUBLE_EQ(gravada.descuento, 0);
-    LineaDevolucionCompra exenta{.cantidad = 3, .costo = 100};
-    CalcularLineaDevolucion(exenta);
-    EXPECT_DOUBLE_EQ(exenta.itbis, 0);
-    EXPECT_DOUBLE_EQ(exenta.importe, 300);
+    struct Caso {
+        const char* nombre;
+        LineaDevolucionCompra linea;
+        double itbis;
+        double importe;
+        double sinItbis;
+    };
+    const Caso casos[] = {
+        {"16 % on top", {.cantidad = 10, .costo = 100, .tasaItbis = 16}, 160, 1160, 1000},
+        {"18 % on top, discount dropped",
+         {.cantidad = 3, .costo = 100, .tasaItbis = 18, .descuento = 10}, 54, 354, 300},
+        {"16 % on a cost of three decimals", {.cantidad = 3, .costo = 10.105, .tasaItbis = 16},
+         4.85, 35.17, 30.32},
+        {"16 % inside the cost", {.cantidad = 3, .costo = 10.10, .tasaItbis = 16, .itbisIncluido = true},
+         4.18, 30.30, 26.12},
+        {"18 % inside the cost", {.cantidad = 1, .costo = 100, .tasaItbis = 18, .itbisIncluido = true},
+         15.25, 100, 84.75},
+        {"untaxed, whatever was in its ITBIS cell", {.cantidad = 3, .costo = 100, .itbis = 54}, 0,
+         300, 300},
+        {"untaxed cost marked as holding no tax",
+         {.cantidad = 2, .costo = 50.50, .itbisIncluido = true}, 0, 101, 101},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        LineaDevolucionCompra l = k.linea;
+        CalcularLineaDevolucion(l);
+        EXPECT_DOUBLE_EQ(l.itbis, k.itbis);
+        EXPECT_DOUBLE_EQ(l.importe, k.importe);
+        EXPECT_DOUBLE_EQ(l.descuento, 0);
+        EXPECT_DOUBLE_EQ(MontoSinItbisDevolucion(l), k.sinItbis);
+    }
     gr_cia_itbis = 0;
 }
 
@@ -101,16 +126,194 @@ class Devoluciones : public prueba::BaseDatos {
         d.sup_codigo = "S1";
         d.alm_codigo = "01";
         d.cpa_codigo = "30";
-        LineaDevolucionCompra a{.art_codigo = "A1", .cantidad = 2, .costo = 100, .itbis = 1};
-        LineaDevolucionCompra b{.art_codigo = "A2", .cantidad = 1, .costo = 100, .itbis = 1};
+        LineaDevolucionCompra a{.art_codigo = "A1", .cantidad = 2, .costo = 100, .tasaItbis = 18};
+        LineaDevolucionCompra b{.art_codigo = "A2", .cantidad = 1, .costo = 100, .tasaItbis = 18};
         CalcularLineaDevolucion(a);
         CalcularLineaDevolucion(b);
         d.lineas = {a, b};
         return d;
     }
+    // A reception of the article A1 at the rate, saved and posted as the purchase screens do;
+    // its number.
+    qint64 recibir(double cantidad, double costo, double tasa, const QString& factura)
+    {
+        gb_loc_no_adm = true;
+        ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = :t"
+                 " where art_codigo = 'A1'",
+                 {{"t", tasa}});
+        Recepcion r;
+        r.tdo_codigo = "CO";
+        r.fecha = QDate(2026, 3, 2);
+        r.fechaRecepcion = QDate(2026, 3, 2);
+        r.referencia = factura;
+        r.ncf = "B01" + factura;
+        r.sup_codigo = "S1";
+        r.alm_codigo = "01";
+        r.cpa_codigo = "30";
+        r.mon_codigo = "DOP";
+        LineaRecepcion l;
+        l.art_codigo = "A1";
+        l.cantidad = cantidad;
+        l.costo = costo;
+        l.indImpuesto = "S";
+        l.porcientoItbis = tasa;
+        CalcularLineaRecepcion(l, {.tipoNcf = true});
+        r.lineas = {l};
+        EXPECT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        return r.numero;
+    }
+    // The return screen on the purchase, its return type typed.
+    TFProdevolucioncompras* pantallaCompra(qint64 compra)
+    {
+        auto* p = new TFProdevolucioncompras;
+        pantalla = p;
+        p->show();
+        QApplication::processEvents();
+        p->editTdo_codigo->setText("DV");
+        ui::guarded([&] { p->editTdo_codigoExit(); });
+        p->edittdo_codigo_orden->setText("CO");
+        ui::guarded([&] { p->edittdo_codigo_ordenExit(); });
+        p->editord_codigo->setText(QString::number(compra));
+        ui::guarded([&] { p->editord_codigoExit(); });
+        return p;
+    }
+    // The column v of the query's first row; -1 when it has none.
+    double valor(const QString& sql, const QVariantHash& binds = {})
+    {
+        db::Query q(c());
+        q.sql(sql);
+        for (auto it = binds.begin(); it != binds.end(); ++it) q.bind(it.key(), it.value());
+        q.open();
+        return q.isEmpty() ? -1 : q.dbl("v");
+    }
     QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(Devoluciones);
+
+// A purchase of 10 x 100.00 taxed at 16 % (ITBIS 160.00, net 1,160.00) returned in full: the
+// return is taxed at 16 %, the ITBIS account is credited what the purchase debited and the
+// supplier's debt drops by what the purchase raised it, to 0.00.
+TEST_P(Devoluciones, AFullReturnIsTaxedAtThePurchaseLinesRate)
+{
+    const qint64 compra = recibir(10, 100, 16, "F-16");
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tdo_codigo = 'CO' and tri_codigo = " + QString::number(compra) +
+                         " and dti_porciento_itbis = 16 and dti_itbis_incluido = 'N'"
+                         " and dti_monto_itbis = 160 and dti_costo_neto = 1160"),
+              1);
+    TFProdevolucioncompras* p = pantallaCompra(compra);
+    using P = TFProdevolucioncompras;
+    // The whole quantity returned, the line worked out again.
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "10"));
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "160.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "1,160.0000");
+    EXPECT_EQ(p->editSubTotal->text(), "1,000.00");
+    EXPECT_EQ(p->editItbis->text(), "160.00");
+    EXPECT_EQ(p->editTotal->text(), "1,160.00");
+    p->btnGrabarClick();
+    const qint64 dv = p->edittri_codigo->text().toLongLong();
+    ASSERT_GT(dv, 0) << (*mensajes)->last().toStdString();
+    const QVariantHash k{{"n", dv}};
+    EXPECT_DOUBLE_EQ(valor("select tri_total_itbis as v from transacciones_inv where tdo_codigo = 'DV'"
+                           " and tri_codigo = :n", k),
+                     160);
+    EXPECT_DOUBLE_EQ(valor("select tri_costo_neto as v from transacciones_inv where tdo_codigo = 'DV'"
+                           " and tri_codigo = :n", k),
+                     1160);
+    EXPECT_DOUBLE_EQ(valor("select tdc_credito as v from transacciones_inv_contable"
+                           " where tdo_codigo = 'DV' and tri_codigo = :n and cat_codigo = '1401'", k),
+                     160);
+    EXPECT_DOUBLE_EQ(valor("select tdc_debito as v from transacciones_inv_contable"
+                           " where tdo_codigo = 'DV' and tri_codigo = :n and cat_codigo = '2101'", k),
+                     1160);
+
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DV", dv), Posteo::Actualizado);
+    EXPECT_DOUBLE_EQ(valor("select sum(cxp_balance) as v from transacciones_cxp where tdo_codigo = 'CO'"
+                           " and cxp_codigo = :n", {{"n", compra}}),
+                     0);
+    EXPECT_DOUBLE_EQ(valor("select cxp_monto_original as v from transacciones_cxp"
+                           " where tdo_codigo = 'DV' and cxp_codigo = :n", k),
+                     1160);
+}
+
+// A purchase line whose cost held the tax (3 x 10.10 with 16 % inside: 26.12 + 4.18 = 30.30) is
+// returned the same way, and a saved return loads as it was saved.
+TEST_P(Devoluciones, AReturnOfACostThatHeldTheTaxTakesItsShare)
+{
+    prueba::documentoInventario(
+        c(), {.tdo = "CO", .tri = 5,
+              .lineas = {{.art = "A1", .cantidad = 3, .costo = 8.7069, .neto = 30.30}},
+              .encabezado = {{"sup_codigo", "S1"}, {"cpa_codigo", "30"},
+                             {"tri_costo_bruto", 26.12}, {"tri_total_itbis", 4.18},
+                             {"tri_costo_neto", 30.30}}});
+    ejecutar("update transacciones_inv_detalle set dti_costo_bruto = 10.10, dti_descuento = 0,"
+             " dti_costo_total = 26.12, dti_monto_itbis = 4.18, dti_porciento_itbis = 16,"
+             " dti_itbis_incluido = 'S' where tdo_codigo = 'CO' and tri_codigo = 5");
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 5, false), Posteo::Actualizado);
+    TFProdevolucioncompras* p = pantallaCompra(5);
+    using P = TFProdevolucioncompras;
+    EXPECT_EQ(p->sgDetalle->cells(P::cCosto, 0), "10.1000");
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.1800");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.3000");
+    EXPECT_EQ(p->editSubTotal->text(), "26.12");
+    p->btnGrabarClick();
+    const qint64 dv = p->edittri_codigo->text().toLongLong();
+    ASSERT_GT(dv, 0) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tdo_codigo = 'DV' and tri_codigo = " + QString::number(dv) +
+                         " and dti_costo_bruto = 10.10 and dti_costo_unitario = 8.7069"
+                         " and dti_costo_total = 26.12 and dti_monto_itbis = 4.18"
+                         " and dti_costo_neto = 30.30 and dti_porciento_itbis = 16"
+                         " and dti_itbis_incluido = 'S'"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tdo_codigo = 'DV' and tri_codigo = " + QString::number(dv) +
+                         " and tri_costo_bruto = 26.12 and tri_total_itbis = 4.18"
+                         " and tri_costo_neto = 30.30"),
+              1);
+    const QVariantHash k{{"n", dv}};
+    EXPECT_DOUBLE_EQ(valor("select tdc_credito as v from transacciones_inv_contable"
+                           " where tdo_codigo = 'DV' and tri_codigo = :n and cat_codigo = '1101'", k),
+                     26.12);
+    EXPECT_DOUBLE_EQ(valor("select tdc_debito as v from transacciones_inv_contable"
+                           " where tdo_codigo = 'DV' and tri_codigo = :n and cat_codigo = '2101'", k),
+                     30.30);
+
+    // Loaded again and worked out again: the same figures.
+    p->edittri_codigo->setText(QString::number(dv));
+    ui::guarded([&] { p->edittri_codigoExit(); });
+    EXPECT_EQ(p->sgDetalle->cells(P::cCosto, 0), "10.1000");
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.1800");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.3000");
+}
+
+// A line typed without a purchase line takes its article's rate; a purchase line whose article
+// is typed again keeps the purchase's.
+TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)
+{
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16"
+             " where art_codigo = 'A2'");
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 0"
+             " where art_codigo = 'A1'");
+    TFProdevolucioncompras* p = pantallaCompra(1);
+    using P = TFProdevolucioncompras;
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 2, "A2"));
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 2, "2"));
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCosto, 2, "50.50"));
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "16.1600");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "117.1600");
+    // The purchase's untaxed line of A1 stays untaxed, retyped.
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 0, "A1"));
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
+    EXPECT_DOUBLE_EQ(p->numero(P::cItbis, 0), 0);
+    // Another article over it takes that article's rate: A1 has none, so the company's.
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 1, "A1"));
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 1, "1"));
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 1), "18.0000");
+}
 
 TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurchase)
 {
@@ -246,20 +449,11 @@ TEST_P(Devoluciones, TheScreenLoadsThePurchaseAndSavesTheReturn)
         if (i.clase) enMenu << QString::fromLatin1(i.clase);
     EXPECT_TRUE(enMenu.contains("TFProdevolucioncompras"));
     ASSERT_TRUE(VentanaRegistrada("TFProdevolucioncompras"));
-    auto* p = new TFProdevolucioncompras;
-    pantalla = p;
-    p->show();
-    QApplication::processEvents();
-    p->editTdo_codigo->setText("DV");
-    ui::guarded([&] { p->editTdo_codigoExit(); });
-    p->edittdo_codigo_orden->setText("CO");
-    ui::guarded([&] { p->edittdo_codigo_ordenExit(); });
-    p->editord_codigo->setText("1");
-    ui::guarded([&] { p->editord_codigoExit(); });
+    TFProdevolucioncompras* p = pantallaCompra(1);
     EXPECT_EQ(p->editsup_codigo->text(), "S1");
     EXPECT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 1), "A2");
     EXPECT_EQ(p->sgDetalle->rowCount(), 3);
-    // A quantity changed: amount, ITBIS kept at the company rate only for a taxed line.
+    // A quantity changed: amount, and ITBIS only for a taxed line (these are not).
     ASSERT_TRUE(p->sgDetalle->enterText(TFProdevolucioncompras::cCantidad, 0, "2"));
     EXPECT_DOUBLE_EQ(p->numero(TFProdevolucioncompras::cImporte, 0), 200);
     EXPECT_TRUE(p->btnGrabar->isEnabled());

@@ -240,6 +240,32 @@ TEST_P(PosteoLiquidacion, ThePostedLineCarriesItsQuantitysValue)
     EXPECT_EQ(reporte, (QStringList{"1=9851.45", "2=369.25"}));
 }
 
+// Landed unit costs are rounded: three lines of 3 at 111.11 are worth 999.99 against a total of
+// 1,000.00. Posted, the lines are the total's shares, the largest taking the cent, so they add
+// up to the entry's header and to the payable.
+TEST_P(PosteoLiquidacion, TheLinesAddUpToTheHeaderAndThePayable)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    const prueba::LineaLiquidacionPrueba l{.cantidad = 3, .costo = 111.11};
+    prueba::liquidacionPendiente(c(), {.numero = 1, .total = 1000, .lineas = {l, l, l}});
+    ASSERT_EQ(ActualizarLiquidacion(c(), "LQ", 1), Posteo::Actualizado);
+    db::Query q(c());
+    q.sql("select dti_costo_total, dti_costo_neto from transacciones_inv_detalle")
+        .sql(" where tdo_codigo = 'LQ' and tri_codigo = 1 order by dti_item")
+        .open();
+    QStringList lineas;
+    for (const db::Row& r : q.rows())
+        lineas << QString::number(r.dbl("dti_costo_total"), 'f', 2) + "/" +
+                      QString::number(r.dbl("dti_costo_neto"), 'f', 2);
+    EXPECT_EQ(lineas, (QStringList{"333.34/333.34", "333.33/333.33", "333.33/333.33"}));
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'LQ' and tri_codigo = 1"
+                                          " and tri_costo_neto = 1000"),
+              1);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'LQ' and cxp_codigo = 1"
+                                          " and cxp_monto_original = 1000"),
+              1);
+}
+
 TEST_P(PosteoLiquidacion, PricesFollowTheCompanysChoice)
 {
     ejecutar("update parametros_inv set par_liquidacion_afecta_precios = 'N'");

@@ -132,7 +132,7 @@ TEST_P(PantallaOrdenes, OrderLinesAreCostedByTheSupplierAndTheArticle)
     O& p = abrir<O>();
     EXPECT_EQ(gs_forma_activa, "FProOrdenesCompras");
     EXPECT_EQ(p.editTdo_codigo->text(), "OC");
-    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
     escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
     struct Caso {
         const char* nombre;
@@ -173,13 +173,14 @@ TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
         "'US$')");
     ejecutar(
         "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa)"
-        " values ('US$', 'RD$', :f, 58)",
+        " values ('US$', 'RD$', :f, 58.7325)",
         {{"f", QDate(2020, 1, 1)}});
     O& p = abrir<O>();
     escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
     escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
     escribir(p.editmon_codigo, "US$", [&] { p.editmon_codigoExit(); });
-    EXPECT_EQ(p.editmon_tasa->text(), "58.00");
+    // The rate keeps its four decimals, shown and stored.
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
     teclear(p, 0, "A1", "10", "100", "10");
     // The last row holds a complete line and counts.
     teclear(p, 1, "A2", "2", "50");
@@ -187,7 +188,7 @@ TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(p.edittri_codigo->text(), "1");
     EXPECT_EQ(contar("orden_compra",
-                     "tri_codigo = 1 and mon_codigo = 'US$' and mon_tasa = 58"
+                     "tri_codigo = 1 and mon_codigo = 'US$' and mon_tasa = 58.7325"
                      " and tri_costo_bruto = 1100 and tri_total_descuento = 100"
                      " and tri_total_itbis = 180 and tri_costo_neto = 1180"),
               1);
@@ -198,6 +199,7 @@ TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
     EXPECT_EQ(p.sgDetalle->cells(O::cDescuento, 0), "10.0000");
     EXPECT_EQ(p.sgDetalle->cells(O::cProducto, 1), "A2");
     EXPECT_EQ(p.lblneto->text(), "1,180.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
     // A loaded order keeps its own date when the window is activated again.
     ejecutar("update orden_compra set tri_fecha = :f", {{"f", QDate(2026, 1, 15)}});
     escribir(p.edittri_codigo, "1", [&] { p.edittri_codigoExit(); });
@@ -206,7 +208,7 @@ TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
     QApplication::processEvents();
     EXPECT_EQ(p.edittri_fecha->date(), QDate(2026, 1, 15));
     p.btnGrabarClick();
-    EXPECT_EQ(contar("orden_compra", "tri_costo_neto = 1180 and mon_tasa = 58"), 1);
+    EXPECT_EQ(contar("orden_compra", "tri_costo_neto = 1180 and mon_tasa = 58.7325"), 1);
     EXPECT_EQ(contar("orden_compra_detalle", "tri_codigo = 1"), 2);
 }
 

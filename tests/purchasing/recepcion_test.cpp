@@ -3,6 +3,7 @@
 #include "core/context/globals.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/query.h"
+#include "purchasing/posteocompras.h"
 #include "purchasing/recepcion_reglas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -176,6 +177,45 @@ class Recepciones : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Recepciones);
 
+// Each line keeps the rate it was taxed at and whether its invoiced cost held the tax, for the
+// return that takes it back.
+TEST_P(Recepciones, EachLineKeepsItsRateAndWhetherItsCostHeldTheTax)
+{
+    struct Caso {
+        const char* nombre;
+        CondicionesItbis k;
+        QString indImpuesto;
+        double tasa;
+        QString incluido;
+    };
+    const Caso casos[] = {
+        {"on top", {.tipoNcf = true}, "S", 16, "N"},
+        {"inside", {.tipoNcf = true, .inclusivo = true}, "S", 16, "S"},
+        {"untaxed article", {.tipoNcf = true, .inclusivo = true}, "N", 0, "N"},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Recepcion r = recepcion();
+        r.referencia = "F-T" + QString::number(++n);
+        r.ncf = "B010000010" + QString::number(n);
+        r.itbisIncluido = k.k.inclusivo;
+        LineaRecepcion l = lineaRecepcionBase();
+        l.porcientoItbis = 16;
+        l.indImpuesto = k.indImpuesto;
+        CalcularLineaRecepcion(l, k.k);
+        r.lineas = {l};
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv_detalle",
+                         QString("tdo_codigo = 'CO' and tri_codigo = %1 and dti_porciento_itbis = %2"
+                                 " and dti_itbis_incluido = '%3'")
+                             .arg(r.numero)
+                             .arg(k.tasa)
+                             .arg(k.incluido)),
+                  1);
+    }
+}
+
 TEST_P(Recepciones, ASavedReceptionIsPendingWithItsLinesTransitAndABalancedEntry)
 {
     Recepcion r = recepcion();
@@ -243,6 +283,47 @@ TEST_P(Recepciones, ASavedReceptionIsPendingWithItsLinesTransitAndABalancedEntry
     EXPECT_DOUBLE_EQ(suma("tdc_debito", 2), suma("tdc_credito", 2));
     // Without transit booking the stock rows stay.
     EXPECT_DOUBLE_EQ(transito("A1"), 3);
+}
+
+// A supplier whose prices hold the tax invoices 1 x 100.00: the reception stores 84.75 and
+// 15.25 of tax (18/118 of 100.00 is 15.2542), books them against a payable of 100.00, and its
+// posting owes the supplier 100.00.
+TEST_P(Recepciones, AReceptionWithTheTaxInItsPriceIsOwedItsInvoice)
+{
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "30"}, {"cpa_dias", 30}});
+    Recepcion r = recepcion();
+    LineaRecepcion l = lineaRecepcionBase();
+    l.cantidad = 1;
+    l.costo = 100;
+    l.descuento = 0;
+    CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = true});
+    r.lineas = {l};
+    r.cuotas = 1;
+    ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tri_codigo = 1 and dti_costo_total = 84.75 and dti_monto_descuento = 0"
+                     " and dti_monto_itbis = 15.25 and dti_costo_neto = 100"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tri_codigo = 1 and tri_costo_bruto = 84.75 and tri_total_itbis = 15.25"
+                     " and tri_costo_neto = 100"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     "tri_codigo = 1 and cat_codigo = '1301' and tdc_debito = 84.75"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     "tri_codigo = 1 and cat_codigo = '1401' and tdc_debito = 15.25"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     "tri_codigo = 1 and cat_codigo = '2101' and tdc_credito = 100"),
+              1);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado)
+        << (*mensajes)->last().toStdString();
+    db::Query q(c(), "select sum(cxp_monto_original) as s from transacciones_cxp"
+                     " where tdo_codigo = 'CO' and cxp_codigo = 1");
+    q.open();
+    EXPECT_DOUBLE_EQ(q.dbl("s"), 100);
 }
 
 TEST_P(Recepciones, ARefusedSaveWritesNothing)

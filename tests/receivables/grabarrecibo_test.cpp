@@ -622,10 +622,10 @@ TEST_P(RecibosPantalla, BreakdownOfDollarAndPesoReceipts)
     R& p = abrirDesdeMenu();
     ui::StringGrid* g = p.sgDesglose;
     otroIngreso(p, "US", "100");
-    EXPECT_EQ(p.editmon_tasa->text(), "58.50");
+    EXPECT_EQ(p.editmon_tasa->text(), "58.5000");
     ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
     EXPECT_EQ(g->cells(R::dMoneda, 0), "US");
-    EXPECT_EQ(g->cells(R::dTasa, 0), "58.50");
+    EXPECT_EQ(g->cells(R::dTasa, 0), "58.5000");
 
     g->setRowCount(2);
     ASSERT_TRUE(g->enterText(R::dCodigo, 1, "EF"));
@@ -659,7 +659,7 @@ TEST_P(RecibosPantalla, BreakdownOfDollarAndPesoReceipts)
     otroIngreso(p, "US", "100");
     ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
     ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
-    EXPECT_EQ(g->cells(R::dTasa, 0), "1.00");
+    EXPECT_EQ(g->cells(R::dTasa, 0), "1.0000");
     ASSERT_TRUE(g->enterText(R::dMonto, 0, "5850"));
     ui::guarded([&] { p.btnAceptarClick(); });
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
@@ -675,7 +675,7 @@ TEST_P(RecibosPantalla, BreakdownOfDollarAndPesoReceipts)
     (*mensajes)->clear();
     ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
     ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
-    EXPECT_EQ(g->cells(R::dTasa, 0), "1.00");
+    EXPECT_EQ(g->cells(R::dTasa, 0), "1.0000");
     ui::guarded([&] { p.btnAceptarClick(); });
     EXPECT_EQ((*mensajes)->texts(), QStringList({"Proceso terminado satisfactoriamente."}));
     const QString numero = p.editcxc_codigo->text();

@@ -112,7 +112,7 @@ TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
     EXPECT_EQ((*mensajes)->last(), cotizacion::kNoEsCotizacion);
     llenar(p);
     EXPECT_FALSE(p.editdocumento->text().isEmpty());
-    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
     EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cDescripcion, 0), "CLAVO");
     EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 0), "118.00");
     EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cTotal, 0), "200.00");
@@ -164,6 +164,26 @@ TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
     p.editcot_codigo->setText("77");
     EXPECT_FALSE(ui::guarded([&] { p.editcot_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(), cotizacion::NoEncontrada("CT", "77"));
+}
+
+// The rate of a quotation in another currency is shown, stored and loaded with the four
+// decimals of the currency master's (58.7325, never 58.73).
+TEST_P(PantallaCotizaciones, TheRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    TFFacProCotizaciones& p = abrir();
+    llenar(p);
+    p.editmon_codigo->setText("US$");
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ(contar("cotizaciones", "mon_codigo = 'US$' and mon_tasa = 58.7325"), 1);
+    const QString numero = p.editcot_codigo->text();
+    p.btnLimpiarClick();
+    p.editTdo_codigo->setText("CT");
+    p.editcot_codigo->setText(numero);
+    ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
 }
 
 // Closing asks twice; a closed quotation loads with saving and closing disabled, and leaving the

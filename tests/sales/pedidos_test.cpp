@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/cuadrecontable.h"
 #include "core/screens/abrirformulario.h"
 #include "core/context/errores.h"
 #include "core/menu/menu.h"
@@ -71,7 +72,7 @@ class Pedidos : public prueba::CotizacionBase {
         pedido::Linea b = lineaDe("A2");
         b.cantidad = 1;
         p.lineas = {a, b, pedido::Linea{}};
-        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, 18, true);
+        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, {18, true});
         p.totales = pedido::SumarTotales(p.lineas);
         return p;
     }
@@ -329,7 +330,7 @@ TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
     cabecera(p);
     EXPECT_EQ(p.editCliente->text(), "ANA");
     EXPECT_EQ(p.gs_clt_paga_itbis, "S");
-    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
     p.sgDetalle->enterText(Tfpropedidos::cArt, 0, "A1");
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cDescripcion, 0), "CLAVO");
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cUnm, 0), "UND");
@@ -369,7 +370,70 @@ TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
     EXPECT_EQ((*mensajes)->last(), pedido::kImprimirNoEncontrado);
 }
 
+// The rate of an order in another currency is shown, stored and loaded with the four decimals
+// of the currency master's (58.7325, never 58.73).
+TEST_P(PantallaPedidos, TheRateKeepsItsFourDecimals)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    Tfpropedidos& p = abrir();
+    cabecera(p);
+    p.editmon_codigo->setText("US$");
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+    p.sgDetalle->enterText(Tfpropedidos::cArt, 0, "A1");
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cCantidad, 0, "2"));
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ(contar("pedidos", "mon_codigo = 'US$' and mon_tasa = 58.7325"), 1);
+    p.btnLimpiarClick();
+    p.editTdo_codigo->setText("PE");
+    p.editPed_Codigo->setText("1");
+    ASSERT_TRUE(ui::guarded([&] { p.editPed_CodigoExit(); }));
+    EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+}
+
 // A new order may start from a quotation that is not rejected.
+// Lines whose discounts do not divide: the total the screen shows is the header stored and what
+// the stored lines add up to, each line worked out by hand.
+TEST_P(PantallaPedidos, TheTotalShownIsTheStoredHeaderAndTheSumOfItsLines)
+{
+    ejecutar("update articulos set art_facturar_debajo_costo = 'S', art_ind_impuesto = 'S'");
+    Tfpropedidos& p = abrir();
+    cabecera(p);
+    struct Entrada {
+        const char *art, *cantidad, *precio, *descuento;
+    };
+    const Entrada lineas[] = {{"A1", "1", "10.10", "5"}, {"A2", "3", "10.15", "7.5"}};
+    for (int r = 0; r < 2; ++r) {
+        p.sgDetalle->setRowCount(r + 2);
+        ASSERT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cArt, r, lineas[r].art));
+        ASSERT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cCantidad, r, lineas[r].cantidad));
+        ASSERT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cPrecio, r, lineas[r].precio))
+            << (*mensajes)->last().toStdString();
+        ASSERT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cPDescuento, r, lineas[r].descuento));
+    }
+    // 10.10 less 0.51, taxed 1.73: 11.32; 30.45 less 2.28 (2.28375), taxed 5.07: 33.24.
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cTotal, 0), "11.32");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cTotal, 1), "33.24");
+    EXPECT_EQ(p.total(Tfpropedidos::tNeto), "44.56");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+
+    db::Query h(c(), "select * from pedidos");
+    h.open();
+    ASSERT_EQ(h.recordCount(), 1);
+    const struct {
+        const char *cabecera, *linea;
+        double valor;
+    } montos[] = {{"ped_bruto", "dpe_bruto", 40.55},     {"ped_descuento", "dpe_descuento", 2.79},
+                  {"ped_subtotal", "dpe_subtotal", 37.76}, {"ped_impuesto", "dpe_impuesto", 6.80},
+                  {"ped_neto", "dpe_neto", 44.56}};
+    for (const auto& m : montos) {
+        EXPECT_DOUBLE_EQ(h.dbl(m.cabecera), m.valor) << m.cabecera;
+        db::Query d(c(), QString("select sum(%1) as s from pedidos_detalle").arg(m.linea));
+        d.open();
+        EXPECT_EQ(cuadre::Centavos(d.dbl("s")), cuadre::Centavos(m.valor)) << m.linea;
+    }
+}
+
 TEST_P(PantallaPedidos, StartsFromAQuotation)
 {
     cotizacion::Cotizacion q;

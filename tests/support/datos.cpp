@@ -56,6 +56,14 @@ void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
     insertarFila(c, tabla, todo);
 }
 
+void tasaCambio(db::Connection& c, const QString& mon, const QString& base, double tasa)
+{
+    siFalta(c, "monedas", {{"mon_codigo", mon}}, {{"mon_descripcion", mon}});
+    insertarFila(c, "monedas_conversion",
+                 {{"mon_codigo", mon}, {"mon_codigo_base", base}, {"fecha", QDate(2020, 1, 1)},
+                  {"mon_tasa", tasa}});
+}
+
 void compania(db::Connection& c, const QString& cia, const QString& descripcion)
 {
     insertarFila(c, "companias",

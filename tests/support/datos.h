@@ -36,6 +36,9 @@ void formaPago(db::Connection& c, const QVariantHash& valores);
 void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
              const QVariantHash& resto = {});
 
+// The currency (made when missing) and its rate to the base currency from 1 January 2020.
+void tasaCambio(db::Connection& c, const QString& mon, const QString& base, double tasa);
+
 void compania(db::Connection& c, const QString& cia, const QString& descripcion = "OTRA EMPRESA");
 void localidad(db::Connection& c, const QString& loc, const QString& cia = "01",
                const QString& almacen = "01");

@@ -20,4 +20,13 @@ inline QStringList textosPdf(report::Report& r)
     return t;
 }
 
+// The text printed next after a caption (texts read top to bottom and left to right): the value
+// beside it; empty when the caption is not printed. A bare figure searched on a whole page may
+// be any other field.
+inline QString trasEtiqueta(const QStringList& textos, const QString& etiqueta)
+{
+    const qsizetype i = textos.indexOf(etiqueta);
+    return i >= 0 && i + 1 < textos.size() ? textos.at(i + 1) : QString();
+}
+
 }  // namespace prueba

@@ -1,5 +1,6 @@
 #include "support/nomina_prueba.h"
 
+#include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 
@@ -226,6 +227,17 @@ void prestamoEmpleado(db::Connection& c, const PrestamoEmpleado& p)
                   {"pre_numero_cuota", p.cuota}, {"emp_codigo", p.emp}, {"pre_simbolo", p.simbolo},
                   {"tno_codigo", p.tno}, {"pre_fecha_vence", p.vence}, {"pre_monto_cuota", p.monto},
                   {"pre_balance", p.balance}, {"pre_tipo", p.tipo}});
+}
+
+void monedaCompania(db::Connection& c, const QString& mon, const QString& cia)
+{
+    insertarFila(c, "monedas", {{"mon_codigo", mon}, {"mon_descripcion", QString("MONEDA " + mon)}});
+    db::Query(c)
+        .sql("update companias set mon_codigo = :mon where cia_codigo = :cia")
+        .bind("mon", mon)
+        .bind("cia", cia)
+        .exec();
+    gs_mon_codigo = mon;
 }
 
 void nominaBasica(db::Connection& c)

@@ -151,6 +151,10 @@ struct PrestamoEmpleado {
 };
 void prestamoEmpleado(db::Connection& c, const PrestamoEmpleado& p = {});
 
+// Gives the company (and the working context) a currency of its own, not the starting data's,
+// so a writer that wrote a literal currency fails its test.
+void monedaCompania(db::Connection& c, const QString& mon, const QString& cia = "01");
+
 // A company's whole payroll set-up with the defaults above: parameters, brackets, the health
 // plan, a fortnightly type "QUIN" with its 2025 periods at location "01", the types "SUE"
 // (salary, income), "ISR", "AFP", "SFS" (deductions) and "PRE" (loan, deduction) active in

@@ -183,7 +183,7 @@ pvta::VentaPvta ventaPvta(const VentaPvtaPrueba& p, pvta::ContextoGrabacion* k)
         l.unm_codigo = "UND";
         l.lin_codigo = x.lin;
         l.sbl_codigo = x.sbl;
-        pvta::CalcularLineaPvta(l, g.itbis, true);
+        pvta::CalcularLineaPvta(l, g.itbis);
         v.lineas << l;
     }
     v.totales = pvta::SumarTotalesPvta(v.lineas);

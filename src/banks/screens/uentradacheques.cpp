@@ -231,7 +231,7 @@ void TFEntradaCheques::editmon_codigoExit()
     const QDate hasta = edihbat_fecha->date();
     const double tasa = ObtenerTasaConversion(
         moneda, gs_mon_codigo, hasta.isValid() ? hasta.toString("dd/MM/yyyy") : QString());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFEntradaCheques::limpiarDetalle()

@@ -183,6 +183,12 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
         if (sgDetalleContable->cells(cLoc, row).trimmed().isEmpty())
             sgDetalleContable->setCells(cLoc, row, gs_loc_codigo);
         totalesContables();
+        // Said once the line is done, not while a cell is still being typed.
+        if (!avisoAmbosLados_ &&
+            MontoLineasCuentaBanco(contables(), cuenta_.cat_codigo).ambosLados) {
+            avisoAmbosLados_ = true;
+            ui::informar(kBcoCuentaBancoAmbosLados);
+        }
         return true;
     };
     connect(sgDetalleContable, &QTableWidget::cellChanged, this, [this] { totalesContables(); });
@@ -442,7 +448,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     ui::guarded([this] { editcdc_codigoExit(); });
     editbat_concepto->setPlainText(t.concepto);
     editmon_codigo->setText(t.mon_codigo);
-    editmon_tasa->setText(num::formatear(t.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t.mon_tasa));
     editccg_codigo->setText(t.ccg_codigo);
     ui::guarded([this] { editccg_codigoExit(); });
     editncf_codigo->setText(t.ncf);
@@ -517,7 +523,7 @@ void TFProRegistrarTransaccionesBancos::editmon_codigoExit()
     const double tasa = codigo == gs_mon_codigo.trimmed()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, editbat_fecha->text());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFProRegistrarTransaccionesBancos::editccg_codigoExit()
@@ -631,10 +637,12 @@ void TFProRegistrarTransaccionesBancos::totalesContables()
     lblCredito->setText(num::formatearMonto(t.credito / 100.0, report::kMascaraMonto));
     lblPendiente->setText(num::formatearMonto(std::abs(t.debito - t.credito) / 100.0));
     // The amount is what the lines move on the bank account, so the account and the ledger
-    // agree; without such a line the typed amount stands.
+    // agree; without such a line, or with that account on both sides, the typed amount stands.
     if (llenandoContables_) return;
-    if (const auto m = MontoLineasCuentaBanco(lineas, cuenta_.cat_codigo))
-        editbat_monto->setText(num::formatearMonto(*m, QStringLiteral("###,###,##0.00")));
+    const MontoCuentaBanco m = MontoLineasCuentaBanco(lineas, cuenta_.cat_codigo);
+    if (m.monto)
+        editbat_monto->setText(num::formatearMonto(*m.monto, QStringLiteral("###,###,##0.00")));
+    if (!m.ambosLados) avisoAmbosLados_ = false;
 }
 
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()
@@ -797,7 +805,7 @@ void TFProRegistrarTransaccionesBancos::PageControl1Change()
     if (dcp_descuento_ > 0) {
         QList<LineaContableBanco> l = contables();
         const int antes = l.size();
-        AgregarLineaDescuento(l, parametros_.catDescuentoCompras, dcp_descuento_);
+        AgregarLineaDescuento(l, parametros_.catDescuentoCompras, dcp_descuento_, gs_loc_codigo);
         if (l.size() != antes) ponerContables(l);
     }
 }

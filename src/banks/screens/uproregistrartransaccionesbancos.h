@@ -128,6 +128,9 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     // Set while the screen itself fills the accounting grid (a loaded transaction, the proposed
     // lines): the amount follows only the user's changes to the grid.
     bool llenandoContables_ = false;
+    // The user was told the bank's ledger account stands on both sides of the lines; told
+    // again only after it stopped doing so.
+    bool avisoAmbosLados_ = false;
     bool cheque_ = false;
 };
 

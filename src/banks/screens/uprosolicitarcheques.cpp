@@ -200,7 +200,7 @@ TFProSolicitarCheques::TFProSolicitarCheques(QWidget* parent)
     l->addWidget(cabecera);
     l->addWidget(PageControl1, 1);
     l->addLayout(botones);
-    resize(900, 740);
+    resize(900, 610);
 
     editbat_fecha->setDate(QDate::currentDate());
 
@@ -339,7 +339,7 @@ void TFProSolicitarCheques::editmon_codigoExit()
     const double tasa = codigo == gs_mon_codigo.trimmed()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, editbat_fecha->text());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFProSolicitarCheques::editsup_codigoExit()
@@ -401,7 +401,7 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
     editbat_monto->setText(num::formatearMonto(s.monto));
     editbat_concepto->setText(s.concepto);
     editmon_codigo->setText(s.mon_codigo);
-    editmon_tasa->setText(num::formatear(s.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(s.mon_tasa));
     editncf_codigo->setText(s.ncf_codigo);
 
     sgDetalle->reset(0);
@@ -599,18 +599,8 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(sMoneda, row, d.mon_codigo);
         } else if (col == sAplicado && !sgDetalle->isRowEmpty(row)) {
             const DocumentoBanco d = documentoDelBeneficiario();
-            if (!validarNeto_) {
-                // Documents in another currency count at the request's rate.
-                const QString mon = editmon_codigo->text().trimmed();
-                const double tasa = num::leer(editmon_tasa->text());
-                double suma = 0;
-                for (int r = 0; r < sgDetalle->rowCount(); ++r) {
-                    const QString mr = r == row ? d.mon_codigo : sgDetalle->cells(sMoneda, r).trimmed();
-                    const double a = num::leer(sgDetalle->cells(sAplicado, r));
-                    suma += (!mr.isEmpty() && mr != mon) ? a * tasa : a;
-                }
-                editbat_monto->setText(num::formatearMonto(suma));
-            }
+            sgDetalle->setCells(sMoneda, row, d.mon_codigo);
+            if (!validarNeto_) montoDeDocumentos();
             refrescar(sAplicado, report::kMascaraMonto);
         } else if (col == sDescto && !sgDetalle->isRowEmpty(row)) {
             documentoDelBeneficiario();
@@ -662,12 +652,26 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     sgDetalle->ensureEntryRow();
     sgDetalle->setCurrent(sAplicado, row);
     sgDetalle->setFocus();
-    if (!validarNeto_) {
-        double suma = 0;
-        for (const DocumentoBanco& d : documentos()) suma += d.aplicado;
-        editbat_monto->setText(num::formatearMonto(suma));
-    }
+    if (!validarNeto_) montoDeDocumentos();
     totalesDocumentos();
+}
+
+void TFProSolicitarCheques::montoDeDocumentos()
+{
+    const QList<DocumentoBanco> docs = documentos();
+    double aplicado = 0;
+    for (const DocumentoBanco& d : docs) aplicado += d.aplicado;
+    const double suma =
+        SumaAplicada(docs, editmon_codigo->text().trimmed(), num::leer(editmon_tasa->text()));
+    editbat_monto->setText(num::formatearMonto(NetoSolicitud(suma, retenciones(aplicado))));
+}
+
+RetencionesSolicitud TFProSolicitarCheques::retenciones(double aplicado) const
+{
+    if (cbbat_afecta_nomina->isChecked()) return {};
+    const SuplidorSolicitud s = LeerSuplidorSolicitud(c(), editsup_codigo->text());
+    return CalcularRetencionesSolicitud(s.informal, s.conItbis, s.retencion, gr_cia_itbis,
+                                        aplicado);
 }
 
 bool TFProSolicitarCheques::sgDetalleContableSelectCell(int col, int row)

@@ -93,6 +93,10 @@ class TFProSolicitarCheques : public ui::ChildWindow {
     void ponerContables(const QList<LineaContableBanco>& l);
     void totalesContables();
     void totalesDocumentos();
+    // The check amount the documents give (validarNeto off): their applied total, documents in
+    // another currency at the rate, less what an informal supplier's payment withholds.
+    void montoDeDocumentos();
+    RetencionesSolicitud retenciones(double aplicado) const;
     void enfocar(const QString& campo);
     void defectosLocalidad();
     db::Connection& c() const;

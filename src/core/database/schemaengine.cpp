@@ -18,13 +18,22 @@ Tabla& Tabla::col(const QString& nombre, const QString& tipo, bool noNulo,
 {
     // Two modules may name the same column; the table keeps one.
     const QString n = nombre.toLower();
-    for (auto& c : columnas_) {
+    for (qsizetype i = 0; i < qsizetype(columnas_.size()); ++i) {
+        Columna& c = columnas_[i];
         if (c.nombre == n) {
-            c = {n, tipo, noNulo, porDefecto, c.autonumerico};
+            c = {n, tipo, noNulo, porDefecto, c.autonumerico, c.escala};
+            ultima_ = i;
             return *this;
         }
     }
     columnas_.push_back({n, tipo, noNulo, porDefecto});
+    ultima_ = qsizetype(columnas_.size()) - 1;
+    return *this;
+}
+
+Tabla& Tabla::decimales(int escala)
+{
+    if (ultima_ >= 0) columnas_[ultima_].escala = escala;
     return *this;
 }
 
@@ -164,7 +173,8 @@ db::ColumnLimits limitesColumna(const Registro& r, const QString& tabla, const Q
     bool visto = false;
     bool primera = true;
     const auto sumar = [&](const Columna& c) {
-        const db::ColumnLimits l = limitesDeTipo(c.tipo);
+        db::ColumnLimits l = limitesDeTipo(c.tipo);
+        if (l.scale < 0) l.scale = c.escala;
         // A scale only where every table that has the column agrees on it.
         total.scale = primera || total.scale == l.scale ? l.scale : -1;
         primera = false;

@@ -122,9 +122,12 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k)) {
-                cuadre::Exigir(*filas, mensajeDescuadre);
-                ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas,
-                                         !existe);
+                cuadre::Columnas columnas;
+                columnas.localidad = t_.localidadContable;
+                cuadre::Exigir(*filas, mensajeDescuadre, columnas);
+                ReescribirFilasDocumento(
+                    c, t_.contable, t_.numeroContable.isEmpty() ? t_.numero : t_.numeroContable,
+                    t_.itemContable, k, *filas, !existe);
             }
         }
         paso(Paso::Contables);

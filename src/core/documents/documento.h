@@ -43,6 +43,11 @@ struct TablasDocumento {
     QString itemDetalle;   // "dti_item"
     QString contable;      // "transacciones_inv_contable"; empty when the kind has none
     QString itemContable;  // "tdc_item"
+    // The accounting lines' number column when it is not the document's ("cxp_codigo").
+    QString numeroContable;
+    // The accounting lines' own location column ("loc_destino"), when a line may belong to
+    // another location than its document's; the lines then balance in each location.
+    QString localidadContable;
 };
 
 struct ClaveDocumento {
@@ -109,7 +114,8 @@ public:
     std::function<void(db::Connection&, const ClaveDocumento&, bool existente)> despuesDeLineas;
     // The accounting lines, built once header, lines and dependent rows are written; nullopt
     // leaves the stored ones as they are, an empty list deletes them. Their columns tdc_debito
-    // and tdc_credito must balance (mensajeDescuadre).
+    // and tdc_credito must balance (mensajeDescuadre), in each location of
+    // TablasDocumento::localidadContable.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;
     // Told after each step; a throw there fails the save at that step (tests use it).
@@ -127,7 +133,8 @@ public:
     // Prefix of the message shown when the save fails; the failure's text follows it.
     QString mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
     // The accounting lines are written only when their debits equal their credits in cents
-    // (core/cuadrecontable.h); otherwise the save fails with this text and writes nothing.
+    // (core/cuadrecontable.h), per location where the lines carry one; otherwise the save fails
+    // with this text (" Localidad: " and the location after it) and writes nothing.
     QString mensajeDescuadre = QStringLiteral("Debitos y Creditos no Balanceados en el detalle contable.");
 
     // Saves the document; on success numero holds its number and true is returned. A failure

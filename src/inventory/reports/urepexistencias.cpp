@@ -275,7 +275,7 @@ void TFRepInventarioActual::editmon_codigoExit()
         throw db::Error("Esta moneda no existe.");
     }
     const double tasa = ObtenerTasaConversion(codigo, gs_mon_codigo, QString());
-    editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()

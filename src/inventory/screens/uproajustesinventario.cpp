@@ -150,8 +150,8 @@ void Tfproajustesinventario::editmon_codigoExit()
         editmon_codigo->setFocus();
         throw Rechazo("Esta moneda no existe.");
     }
-    editmon_tasa->setText(num::formatear(
-        ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text()), "###,##0.00"));
+    editmon_tasa->setText(
+        num::formatearTasa(ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text())));
 }
 
 void Tfproajustesinventario::editcdc_codigoExit()
@@ -316,7 +316,7 @@ void Tfproajustesinventario::edittri_codigoExit()
     ui::guarded([this] { editalm_codigoExit(); });
     ui::guarded([this] { editcdc_codigoExit(); });
     ui::guarded([this] { editsup_codigoExit(); });
-    editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     cargarCabecera(h);
 
     sgDetalle->reset(0);

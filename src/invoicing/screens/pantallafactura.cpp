@@ -55,7 +55,7 @@ bool PonerTasaMoneda(db::Connection& c, QLineEdit* moneda, QLineEdit* tasa, cons
         moneda->setFocus();
         throw;
     }
-    tasa->setText(num::formatear(valor, kMonto));
+    tasa->setText(num::formatearTasa(valor));
     return true;
 }
 

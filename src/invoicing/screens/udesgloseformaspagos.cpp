@@ -140,7 +140,7 @@ void TFDesgloseFormasPagos::escribirFila(int row, const PagoDesglose& p)
     sgDesglose->setCells(cTarjeta, row, p.numeroTarjeta);
     sgDesglose->setCells(cAprobacion, row, p.numeroAprobacion);
     sgDesglose->setCells(cMoneda, row, p.mon_codigo);
-    sgDesglose->setCells(cTasa, row, FormatearNumero(p.tasa, "#,0.00"));
+    sgDesglose->setCells(cTasa, row, num::formatearTasa(p.tasa));
     sgDesglose->setCells(cCargo, row, FormatearNumero(p.porcientoCargo, "#,0.00"));
     sgDesglose->setCells(cItbis, row, FormatearNumero(p.porcientoItbis, "#,0.00"));
 }
@@ -231,12 +231,12 @@ bool TFDesgloseFormasPagos::sgDesgloseSelectCell(int col, int row)
                                     ? 1.0
                                     : ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo,
                                                             entrada_.fecha.toString("dd/MM/yyyy"));
-            sgDesglose->setCells(cTasa, row, FormatearNumero(tasa, report::kMascaraMonto));
+            sgDesglose->setCells(cTasa, row, num::formatearTasa(tasa));
             return true;
         }
         case cTasa:
             if (!texto.isEmpty())
-                sgDesglose->setCells(cTasa, row, FormatearNumero(leer(texto), report::kMascaraMonto));
+                sgDesglose->setCells(cTasa, row, num::formatearTasa(leer(texto)));
             return true;
         default:
             return true;

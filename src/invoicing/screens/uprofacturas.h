@@ -235,6 +235,8 @@ class TFProFacturas : public TFormaDocumento {
     QList<factura::Linea> lineas() const;  // rows with an article, item = row + 1
     virtual ContextoLineas contextoLineas() const;
     void Recalcular(bool validaexistencia);
+    // Every line's figures again by the line rule, and the totals; nothing else is reloaded.
+    void recalcularImportes();
     void showTotales();
     TotalesFactura totalesPantalla() const;
 

@@ -66,6 +66,8 @@ void Grabar(TFProFacturas& w)
         w.mostrarFactura(f);
         return;
     }
+    // The lines give another net than the one shown: the screen shows the new one.
+    if (g.totalCambiado) w.Recalcular(false);
     if (g.limpiarReferencia) {
         w.edittdo_codigo_referencia->clear();
         w.editdocumentoreferencia->clear();
@@ -121,6 +123,9 @@ void Recuperar(TFProFacturas& w)
     ui::guarded([&w] { w.editven_codigoExit(); });
     ui::guarded([&w] { w.editcpa_codigoExit(); });
     w.btnGrabar->setEnabled(modo.grabar);
+    // An invoice that may still be saved is worked out again by the line rule, so what is shown
+    // is what its save will store; one posted or annulled shows what it stored.
+    if (modo.grabar) w.recalcularImportes();
     w.btnDesglose->setEnabled(modo.desglose &&
                               LeerTipoFactura(Conexion(), w.editTdo_codigo->text()).afectaPagares);
     for (QPushButton* b : {w.btnGrabar, w.btnImprimir, w.btnDesglose, w.btnAnticipo, w.btnRecibo,

@@ -167,8 +167,29 @@ TotalesFactura TFProFacturas::totalesPantalla() const
 void TFProFacturas::showTotales()
 {
     QList<Linea> ls;
-    // The last row is the one being entered: it is left out.
-    for (int r = 0; r + 1 < sgDetalle->rowCount(); ++r) ls << lineaDeFila(r);
+    const ContextoLineas k = contextoLineas();
+    // The last row is the one being entered: it is left out. Each line's figures by the line
+    // rule, as the save will store them.
+    for (int r = 0; r + 1 < sgDetalle->rowCount(); ++r) {
+        Linea l = lineaDeFila(r);
+        CalcularLineaFactura(l, CondicionesLinea(k, l));
+        ls << l;
+    }
+    escribirTotales(SumarTotales(ls));
+    fijarTotal(tItems, itemsConArticulo());
+}
+
+void TFProFacturas::recalcularImportes()
+{
+    const ContextoLineas k = contextoLineas();
+    QList<Linea> ls;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        if (sgDetalle->cells(cArt, r).trimmed().isEmpty()) continue;
+        Linea l = lineaDeFila(r);
+        CalcularLineaFactura(l, CondicionesLinea(k, l));
+        escribirFila(r, l);
+        ls << l;
+    }
     escribirTotales(SumarTotales(ls));
     fijarTotal(tItems, itemsConArticulo());
 }
@@ -391,7 +412,7 @@ bool TFProFacturas::descuentoExit(int row)
     Linea l = lineaDeFila(row);
     VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
     if (!l.art_codigo.isEmpty()) {
-        CalcularLineaFactura(l, contextoLineas().itbis);
+        CalcularLineaFactura(l, CondicionesLinea(contextoLineas(), l));
         escribirFila(row, l);
     }
     showTotales();
@@ -565,7 +586,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     editcpa_codigo->setText(e.cpa_codigo);
     editfac_concepto->setText(e.fac_concepto);
     editmon_codigo->setText(e.mon_codigo);
-    editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
+    editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
     editcaj_codigo->setText(e.caj_codigo);
     (e.fac_tipo_precio == "1" ? rbPorMayor : rbDetalle)->setChecked(true);
     estado.ls_fac_delivery = e.fac_delivery;

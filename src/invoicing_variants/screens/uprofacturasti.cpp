@@ -476,8 +476,6 @@ bool TFProFacturasTI::celdaExit(int col, int row)
         return precioSinInteresExit(row);
     case cPrecio:
         return precioExitTI(row);
-    case cPDescuento:
-        return descuentoExitTI(row);
     default:
         return TFProFacturas::celdaExit(col, row);
     }
@@ -595,20 +593,6 @@ bool TFProFacturasTI::precioExitTI(int row)
     }
     escribirFila(row, l);
     precioAprobado_ = false;
-    return true;
-}
-
-bool TFProFacturasTI::descuentoExitTI(int row)
-{
-    Linea l = lineaDeFila(row);
-    VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
-    if (!l.art_codigo.isEmpty()) {
-        itbis::Condiciones c = contextoLineas().itbis;
-        if (l.dfa_porciento_itbis > 0) c.tasa = l.dfa_porciento_itbis;
-        CalcularLineaFactura(l, c);
-        escribirFila(row, l);
-    }
-    showTotales();
     return true;
 }
 

@@ -86,7 +86,6 @@ class TFProFacturasTI : public TFProFacturas {
     bool articuloExitTI(int row);
     bool precioSinInteresExit(int row);
     bool precioExitTI(int row);
-    bool descuentoExitTI(int row);
     bool clientePorMayor() const;
     void terminosPorTipo();
 

@@ -921,7 +921,7 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     ui::guarded([this] { editAlm_CodigoExit(); });
     editPrf_Concepto->setText(e.prf_concepto);
     editmon_codigo->setText(e.mon_codigo);
-    editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
+    editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
     // The stored prices are the loaded currency's: a later change converts from it.
     ls_mon_referencia = e.mon_codigo.trimmed();
     mmoOrden->setPlainText(e.prf_orden);
@@ -990,7 +990,7 @@ void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
     if (!e.mon_codigo.isEmpty()) {
         editmon_codigo->setText(e.mon_codigo);
         ui::guarded([this] { editmon_codigoExit(); });
-        if (e.mon_tasa > 0) editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
+        if (e.mon_tasa > 0) editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
     }
 
     sgDetalle->reset(0);

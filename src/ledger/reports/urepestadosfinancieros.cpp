@@ -143,7 +143,7 @@ void TFormaEstadoFinanciero::editmon_codigoTasaExit()
         return;
     }
     const double tasa = ObtenerTasaConversion(moneda, gs_mon_codigo, editfechafin->text());
-    editmon_tasa->setText(FormatearNumero(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 std::unique_ptr<report::Report> TFormaEstadoFinanciero::generarReporte()

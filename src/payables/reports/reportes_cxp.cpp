@@ -3,6 +3,7 @@
 #include "core/lookups/criterios.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
+#include "payables/cxp_filas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -46,7 +47,7 @@ report::Data LeerRelacionCxp(db::Connection& c, const FiltroRelacionCxp& f)
         .rangoFechas("cxp.cxp_fecha", QDate(), f.corte)
         .igual("cxp.sup_codigo", f.sup_codigo)
         .where("cxp.cxp_estado = 'A'")
-        .whereSi(!f.incluirCero, "cxp.cxp_balance > 0")
+        .whereSi(!f.incluirCero, CondicionCxpConBalance("cxp"))
         .where("tdo.tdo_debito_credito = 'D'")
         .where("tdo.tdo_afecta_cxp = 'S'")
         .igual("sup.tsu_codigo", f.tsu_codigo)
@@ -106,7 +107,7 @@ QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleCont
         .whereSi(f.pagadas,
                  "not exists (select 1 from transacciones_cxp p where p.cia_codigo = tcp.cia_codigo"
                  " and p.loc_codigo = tcp.loc_codigo and p.tdo_codigo = tcp.tdo_codigo"
-                 " and p.cxp_codigo = tcp.cxp_codigo and coalesce(p.cxp_balance, 0) > 0)")
+                 " and p.cxp_codigo = tcp.cxp_codigo and " + CondicionCxpConBalance("p") + ")")
         .where("coalesce(tcp.cxp_estado, '') <> 'R'")
         .igual("sup.tsu_codigo", f.tsu_codigo)
         .rango("tdc.cat_codigo", f.cuentaDesde, f.cuentaHasta)

@@ -46,6 +46,14 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
     r->setPreviewMaximized(true);
     ArmarEncabezado(*r, e);
 
+    // Each currency is totalled apart, its suppliers inside it; a footer names the currency of
+    // the rows it closes.
+    report::Report* rp = r.get();
+    const auto conMoneda = [rp](const QString& texto) {
+        return [rp, texto] { return QVariant(texto + " " + rp->str("mon_codigo").trimmed() + "$"); };
+    };
+    report::Group& moneda = r->addGroup("grpMoneda", "mon_codigo");
+    moneda.header().setHeight(0);
     report::Group& sup = r->addGroup("grpSuplidor", "sup_codigo");
     sup.header().setHeight(f.detallado ? kCxpAgFila + 1 : 0).setVisible(f.detallado);
     sup.header().field("sup_codigo", "dbtsup_codigo").at(0, 0.5).size(25, kCxpAgFila).bold();
@@ -63,7 +71,8 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
     report::Band& pie = sup.footer();
     if (f.detallado) {
         pie.box("shpSubTotal").at(0, 0).size(60, kCxpAgFila + 1).setFill(QColor(230, 230, 230));
-        pie.label("SubTotal " + f.moneda + "$", "lbltotalsuplidor")
+        pie.field(QString(), "lbltotalsuplidor")
+            .setValue(conMoneda("SubTotal"))
             .at(1, 0.5)
             .size(58, kCxpAgFila)
             .bold();
@@ -73,9 +82,15 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
     }
     for (const QString& c : kCxpAgTramos) TotalColumna(pie, e.columnas, c, report::kMascaraMonto, "grpSuplidor");
 
-    r->summary().setHeight(kCxpAgFila + 3);
-    r->summary().label("Total " + f.moneda + "$", "lblTotal").at(0, 2).size(60, kCxpAgFila).bold();
-    for (const QString& c : kCxpAgTramos) TotalColumna(r->summary(), e.columnas, c, report::kMascaraMonto);
+    report::Band& total = moneda.footer();
+    total.setHeight(kCxpAgFila + 3);
+    total.field(QString(), "lblTotal")
+        .setValue(conMoneda("Total"))
+        .at(0, 2)
+        .size(60, kCxpAgFila)
+        .bold();
+    for (const QString& c : kCxpAgTramos)
+        TotalColumna(total, e.columnas, c, report::kMascaraMonto, "grpMoneda");
     r->setData(report::Data::fromRows(filas));
     return r;
 }
@@ -139,7 +154,6 @@ std::unique_ptr<report::Report> TFCxpRepAntiguedadSaldosCxp::generarReporte()
     e.destacado = filas.first().str("loc_ind_ncf").trimmed() == "S";
     return ReporteAntiguedadCxp(filas, e,
                                 {.detallado = opcion("rgTipo") == 1,
-                                 .moneda = monedaCriterio(),
                                  .corte = editcxp_fecha_corte->text().trimmed(),
                                  .tipoSuplidor = edittiposuplidor->text()});
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // "Reporte de Antiguedad de Saldos por Suplidores ()": the aging of the purchase debts by
-// supplier at a cut-off date, detailed by document row or one line per supplier.
+// supplier at a cut-off date, detailed by document row or one line per supplier, totalled per
+// currency (each subtotal and total names its currency).
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
@@ -11,7 +12,6 @@ class QLineEdit;
 
 struct FormatoAntiguedadCxp {
     bool detallado = true;
-    QString moneda;  // only the captions: amounts are summed as stored
     QString corte;   // the cut-off as typed
     QString tipoSuplidor;
 };

@@ -70,8 +70,8 @@ QString TFCxpRepMovimientosFacturas::editmon_codigoSalida(const QString& mon_cod
     simbolo_ = fila.str("mon_simbolo").trimmed();
     QDate corte = editcxp_fecha_corte->date();
     if (!corte.isValid()) corte = QDate::currentDate();
-    editmon_tasa->setText(num::formatear(
-        ObtenerTasaConversion(mon_codigo, gs_mon_codigo, corte.toString("dd/MM/yyyy")), "###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(
+        ObtenerTasaConversion(mon_codigo, gs_mon_codigo, corte.toString("dd/MM/yyyy"))));
     return nombre;
 }
 

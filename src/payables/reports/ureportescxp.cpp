@@ -81,7 +81,7 @@ QString TFCxpRepRelacionCuentasporPagar::editmon_codigoSalida(const QString& mon
     QDate corte = editcxp_fecha_corte->date();
     if (!corte.isValid()) corte = QDate::currentDate();
     tasa_ = ObtenerTasaConversion(mon_codigo, gs_mon_codigo, corte.toString("dd/MM/yyyy"));
-    editmon_tasa->setText(num::formatear(tasa_, "###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa_));
     return nombre;
 }
 

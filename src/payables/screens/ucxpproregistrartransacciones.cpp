@@ -172,6 +172,8 @@ TFCxpProRegistrarTransacciones::TFCxpProRegistrarTransacciones(QWidget* parent)
     sgBalance->setEntryRow(false);
     sgBalance->setToolTip("Haga Doble Click para seleccionar o Retornar");
     sgBalance->setFixedHeight(142);
+    // Under the documents grid, in the layout: shown, it never covers the lines.
+    ld->addWidget(sgBalance);
     sgBalance->hide();
     connect(sgBalance, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ui::guarded([&] { sgBalanceSeleccionar(row); }); });
@@ -349,7 +351,7 @@ void TFCxpProRegistrarTransacciones::editmon_codigoExit()
     const double tasa = codigo == gs_mon_codigo.trimmed()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha);
-    editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 void TFCxpProRegistrarTransacciones::editcxp_fechaExit()
@@ -396,11 +398,14 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
         editcxp_itbis->setText(num::formatearMonto(i.itbis, "###,##0.00"));
         if (i.retenido) editcxp_itbis_retenido->setText(editcxp_itbis->text());
     }
+    const double tasa = num::leer(editmon_tasa->text());
     if (detalleContable->vacio())
         detalleContable->proponer(ProponerContablesCxp(
             *tipo, s->cat_codigo, catItbis, neto,
-            num::redondearMonto(num::leer(editcxp_itbis->text()))));
-    detalleContable->fijarTotales(neto, neto);
+            num::redondearMonto(num::leer(editcxp_itbis->text())), tasa));
+    // The accounting lines are in the company's currency.
+    const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
+    detalleContable->fijarTotales(enBase, enBase);
     if (tipo->cargo()) editaplicado->setText(num::formatearMonto(neto));
 }
 
@@ -634,7 +639,7 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
         bloqueado = true;
     } else if (g.estado == kCxpActualizado) {
         ui::informar("Transacción actualizada.");
-        bloqueado = !CxpIntacto(g.montoOriginal, g.balance);
+        bloqueado = g.conAplicaciones;
     }
     editcxp_fecha->setDate(t.fecha);
     editcxp_fecha_vence->setDate(t.vence);
@@ -644,7 +649,7 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
     ui::guarded([this] { editsup_codigoExit(); });
     editmon_codigo->setText(t.mon_codigo);
     editmoneda->setText(BuscarMoneda(t.mon_codigo));
-    editmon_tasa->setText(num::formatear(t.mon_tasa, "#,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t.mon_tasa));
     editcaj_codigo->setText(t.caj_codigo);
     ls_turno_.clear();
     if (!t.caj_codigo.isEmpty())
@@ -775,6 +780,10 @@ void TFCxpProRegistrarTransacciones::enfocarCampo(CampoTransaccionCxp campo)
     case C::Neto: w = editNetoAplicar; break;
     case C::Numero: w = editcxp_codigo; break;
     case C::Lineas: w = sgDetalle; break;
+    case C::Cuotas:
+        pcDetalle->setCurrentWidget(pcDetalle->findChild<QWidget*>("tsReclasificacion"));
+        w = sgreclasificacion;
+        break;
     }
     if (w) w->setFocus();
 }

@@ -72,31 +72,35 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     editfcc_concepto = f.edit("Concepto", "editfcc_concepto", {.maxLength = 200});
     editfcp_referencia = f.edit("No. Factura", "editfcp_referencia",
                                 {.upper = true, .width = 160, .maxLength = 30});
-    editfcp_ncf = f.edit("NCF", "editfcp_ncf", {.upper = true, .width = 170, .maxLength = 19});
-    auto importe = [&](const QString& titulo, const QString& nombre, bool soloLectura = false) {
-        QLineEdit* e = f.edit(titulo, nombre,
-                              {.readOnly = soloLectura, .width = 120, .maxLength = 18, .right = true});
+    // Related fields share a row: the whole form fits a 1366x768 window with "Grabar" in sight.
+    editfcp_ncf =
+        f.editBeside("NCF", "editfcp_ncf", {.upper = true, .width = 170, .maxLength = 19});
+    auto importe = [&](const QString& titulo, const QString& nombre, bool alLado,
+                       bool soloLectura = false) {
+        const ui::EditOptions o{.readOnly = soloLectura, .width = 120, .maxLength = 18,
+                                .right = true};
+        QLineEdit* e = alLado ? f.editBeside(titulo, nombre, o) : f.edit(titulo, nombre, o);
         ui::onExit(e, [this] { GetTotal(); });
         return e;
     };
-    editfcp_monto_bruto = importe("Monto Bruto", "editfcp_monto_bruto");
-    editfcp_monto_itbis = importe("Itbis", "editfcp_monto_itbis");
-    editisc = importe("Imp. Sel. Cons.", "editisc");
-    editotrosimpueuestos = importe("Otros Impuestos", "editotrosimpueuestos");
-    editfcp_itbis_retenido = importe("Itbis Retenido", "editfcp_itbis_retenido");
-    editisrretenido = importe("ISR Retenido", "editisrretenido");
-    editfcc_monto = importe("Monto Total", "editfcc_monto", true);
+    editfcp_monto_bruto = importe("Monto Bruto", "editfcp_monto_bruto", false);
+    editfcp_monto_itbis = importe("Itbis", "editfcp_monto_itbis", true);
+    editisc = importe("Imp. Sel. Cons.", "editisc", false);
+    editotrosimpueuestos = importe("Otros Impuestos", "editotrosimpueuestos", true);
+    editfcp_itbis_retenido = importe("Itbis Retenido", "editfcp_itbis_retenido", false);
+    editisrretenido = importe("ISR Retenido", "editisrretenido", true);
+    editfcc_monto = importe("Monto Total", "editfcc_monto", false, true);
     editfcc_cantidad_cuotas = f.edit("Can. Cuotas", "editfcc_cantidad_cuotas",
                                      {.width = 60, .maxLength = 3, .right = true});
-    editfcc_monto_cuotas = f.edit("Monto Cuotas", "editfcc_monto_cuotas",
-                                  {.readOnly = true, .width = 120, .right = true});
+    editfcc_monto_cuotas = f.editBeside("Monto Cuotas", "editfcc_monto_cuotas",
+                                        {.readOnly = true, .width = 120, .right = true});
     editccg_codigo = f.edit("Clase Gasto", "editccg_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editclasegasto = f.beside("editclasegasto", {.readOnly = true, .width = 220});
     editcpa_codigo = f.edit("Condición", "editcpa_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editcondicion = f.beside("editcondicion", {.readOnly = true, .width = 220});
-    editusuario = f.edit("Usuario", "editusuario", {.readOnly = true, .width = 120});
+    editusuario = f.editBeside("Usuario", "editusuario", {.readOnly = true, .width = 120});
 
     definirColumnas({{"Factura", ColumnaDocumento::Codigo, 80, {}, true},
                      {"Fecha", ColumnaDocumento::Fecha, 85, {}, true},
@@ -172,7 +176,7 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editfcc_cantidad_cuotas, [this] { editfcc_cantidad_cuotasExit(); });
     presentar = [this](report::Report& r) { report::Preview::run(r, true, this); };
-    resize(1000, 720);
+    resize(1000, 610);
     reiniciarGrids();
     editfcc_fecha->setDate(FechaServidor());
     editusuario->setText(gs_usr_codigo);
@@ -508,6 +512,28 @@ void TFProFacturascxp::enfocar(CampoFacturaCxp campo)
     }
 }
 
+void TFProFacturascxp::mostrarContables(const QList<ContableFacturaCxp>& contables)
+{
+    {
+        const QSignalBlocker sb(sgDetalleContable);
+        InicializarGrid(sgDetalleContable, 0);
+        sgDetalleContable->setRowCount(static_cast<int>(contables.size()) + 1);
+        int row = 0;
+        for (const ContableFacturaCxp& l : contables) {
+            QString descripcion;
+            ValidarCuentaLineaCxp(Conexion(), l.cat_codigo, descripcion);
+            sgDetalleContable->setCells(kLocalidad, row, l.loc_destino);
+            sgDetalleContable->setCells(kCuenta, row, l.cat_codigo);
+            sgDetalleContable->setCells(kDescripcion, row, descripcion);
+            sgDetalleContable->setCells(kCentro, row, l.cco_codigo);
+            sgDetalleContable->setCells(kDebito, row, num::formatearMonto(l.debito));
+            sgDetalleContable->setCells(kCredito, row, num::formatearMonto(l.credito));
+            ++row;
+        }
+    }
+    recalcularContable();
+}
+
 void TFProFacturascxp::btnGrabarClick()
 {
     FacturaCxp f = factura();
@@ -532,6 +558,12 @@ void TFProFacturascxp::btnGrabarClick()
             sgDetalle->setCells(cDescLocalidad, row, LocalidadFacturaCxp(Conexion(), gs_loc_codigo).value_or(QString()));
         }
     }
+    // The accounting lines as stored: spread over the locations owing instalments when they
+    // balanced only as a whole.
+    QList<ContableFacturaCxp> contables = RepartirContablesFacturaCxp(f.contables, f.cuotas);
+    for (ContableFacturaCxp& l : contables)
+        if (l.loc_destino.trimmed().isEmpty()) l.loc_destino = gs_loc_codigo;
+    mostrarContables(contables);
     ui::informar("Proceso Terminado Satisfactoriamente.");
     Q_EMIT documentoGrabado(f.numero);
 }
@@ -607,24 +639,7 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
                             LocalidadFacturaCxp(Conexion(), k.loc_destino).value_or(QString()));
         ++row;
     }
-    {
-        const QSignalBlocker sb(sgDetalleContable);
-        InicializarGrid(sgDetalleContable, 0);
-        sgDetalleContable->setRowCount(static_cast<int>(f.contables.size()) + 1);
-        row = 0;
-        for (const ContableFacturaCxp& l : f.contables) {
-            QString descripcion;
-            ValidarCuentaLineaCxp(Conexion(), l.cat_codigo, descripcion);
-            sgDetalleContable->setCells(kLocalidad, row, l.loc_destino);
-            sgDetalleContable->setCells(kCuenta, row, l.cat_codigo);
-            sgDetalleContable->setCells(kDescripcion, row, descripcion);
-            sgDetalleContable->setCells(kCentro, row, l.cco_codigo);
-            sgDetalleContable->setCells(kDebito, row, num::formatearMonto(l.debito));
-            sgDetalleContable->setCells(kCredito, row, num::formatearMonto(l.credito));
-            ++row;
-        }
-    }
-    recalcularContable();
+    mostrarContables(f.contables);
     InicializarGrid(sgDetallea, 0);
     sgDetallea->setRowCount(static_cast<int>(f.articulos.size()) + 1);
     row = 0;

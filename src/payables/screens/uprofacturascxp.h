@@ -100,6 +100,7 @@ class TFProFacturascxp : public TFormaDocumento {
     void detallecontable(const QString& loc);
     void enfocar(CampoFacturaCxp campo);
     void mostrar(const FacturaCxpGuardada& g);
+    void mostrarContables(const QList<ContableFacturaCxp>& contables);
     void reiniciarGrids();
 
     bool exigeContable_ = false;

@@ -160,7 +160,7 @@ PeriodoChequesNomina TFproDebitoTransferenciaElectronica::preparar() const
     return PrepararChequesNomina(Conexion(), edittno_codigo->text(),
                                  editnom_ano->text().trimmed().toInt(),
                                  editnom_periodo->text().trimmed().toInt(), editloc_codigo->text(),
-                                 "N");
+                                 QString());  // the debit pays both kinds of lines
 }
 
 void TFproDebitoTransferenciaElectronica::editnom_periodoExit()

@@ -8,6 +8,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
 #include "core/maestros.h"
+#include "payroll/actualizacionnomina.h"
 #include "payroll/nomina_reglas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -108,6 +109,7 @@ TFproAcumuladosEmpleado::TFproAcumuladosEmpleado(QWidget* parent)
     tblNominas->setFilter("emp_codigo", QString(""));
     tblNominas->setOrder({"nom_ano", "nom_periodo", "tno_codigo", "ttr_codigo"});
     AplicarReglasMaestro(*tblNominas);
+    ProtegerLineasGeneradas(*tblNominas);
 
     auto* panel = new QWidget;
     ui::Fields f(panel);

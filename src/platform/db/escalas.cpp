@@ -268,6 +268,20 @@ QList<int> placeholderScales(const QString& positionalSql, int placeholders)
     return {};
 }
 
+QString roundedToScale(const QString& table, const QString& column, const QString& expression)
+{
+    const int scale = columnLimits(table, column).scale;
+    if (scale < 0) return expression;
+    // Through numeric: PostgreSQL has no two-argument round of a double precision, and rounds a
+    // numeric half away from zero as SQLite's round does.
+    return "round(cast((" + expression + ") as numeric), " + QString::number(scale) + ")";
+}
+
+QString movedByScaled(const QString& table, const QString& column, const QString& change)
+{
+    return column + " = " + roundedToScale(table, column, "coalesce(" + column + ", 0) " + change);
+}
+
 QVariant valueAtScale(const QVariant& value, int scale)
 {
     if (scale < 0 || value.isNull()) return value;

@@ -21,6 +21,16 @@ namespace db {
 // with a scale.
 QList<int> placeholderScales(const QString& positionalSql, int placeholders);
 
+// An expression the engine works out itself from stored amounts (a balance moved by a payment,
+// an average cost, a running total), rounded in the statement to the scale of the column it is
+// written to, half away from zero on both engines: SQLite would keep the binary sum
+// (1000 - 333.33 - 666.67 = 1.1e-13) where PostgreSQL stores 0. The expression as given when the
+// column has no scale.
+QString roundedToScale(const QString& table, const QString& column, const QString& expression);
+// The assignment that moves a stored amount by a change ("+ :cambio", "- :monto"):
+// "column = coalesce(column, 0) <change>", rounded so (roundedToScale).
+QString movedByScaled(const QString& table, const QString& column, const QString& change);
+
 // The value as it is bound to a column of that scale: a real number (or a text holding one)
 // rounded half away from zero to the scale's decimals; anything else, or scale -1, unchanged.
 QVariant valueAtScale(const QVariant& value, int scale);

@@ -25,6 +25,20 @@ bool vacio(const QVariant& v)
     return false;
 }
 
+bool esNumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString comoTexto(const QVariant& v)
 {
     if (v.isNull()) return {};
@@ -415,6 +429,16 @@ QString TableDataset::caption(const QString& column) const
     return captions_.value(column.toLower(), column);
 }
 
+void TableDataset::verificarRango(const QString& column, double valor) const
+{
+    const ColumnLimits l = columnLimits(table_, column);
+    if (!l.whole) return;
+    if (valor >= static_cast<double>(l.minimum) && valor <= static_cast<double>(l.maximum)) return;
+    throw Error("El campo '" + caption(column) + "' está fuera del rango permitido (" +
+                    QString::number(l.minimum) + " a " + QString::number(l.maximum) + ").",
+                Error::Kind::InvalidValue);
+}
+
 QVariant TableDataset::convert(const QString& column, const QString& text) const
 {
     const Field* f = fieldDef(column);
@@ -445,13 +469,7 @@ QVariant TableDataset::convert(const Field* f, const QString& text) const
                 throw Error("'" + text + "' no es un valor entero válido.",
                             Error::Kind::InvalidValue);
             // Refused here rather than by the server, which names no field.
-            const ColumnLimits l = columnLimits(table_, f->name);
-            if (l.whole && (d < static_cast<double>(l.minimum) ||
-                            d > static_cast<double>(l.maximum)))
-                throw Error("'" + text + "' está fuera del rango permitido (" +
-                                QString::number(l.minimum) + " a " + QString::number(l.maximum) +
-                                ").",
-                            Error::Kind::InvalidValue);
+            verificarRango(f->name, d);
             return static_cast<qint64>(d);
         }
         case FieldKind::Number:
@@ -595,8 +613,11 @@ void TableDataset::post()
     // answer with its own error.
     for (const int i : std::as_const(modified_)) {
         const QVariant v = rows_[pos_].value(i);
-        if (v.isNull() || v.typeId() != QMetaType::QString) continue;
+        if (v.isNull()) continue;
         const QString nombre = columns_->names().value(i);
+        // A whole number set by code past its column's range, the same way.
+        if (esNumero(v)) verificarRango(nombre, v.toDouble());
+        if (v.typeId() != QMetaType::QString) continue;
         const int ancho = columnLimits(table_, nombre).width;
         if (ancho <= 0 || v.toString().size() <= ancho) continue;
         throw Error("El campo '" + caption(nombre) + "' no puede tener más de " +

@@ -72,8 +72,8 @@ struct Field {
 //
 // Moving to another row while a record is in hand posts it first (an inserted row nobody
 // touched is dropped instead), so a failed check also refuses the move. A post refuses, by the
-// field's name, a changed text longer than its column (db::columnLimits), whatever path it came
-// by: nothing reaches the database.
+// field's name, a changed text longer than its column or a whole number beyond its range
+// (db::columnLimits), whatever path it came by: nothing reaches the database.
 class TableDataset : public QObject {
     Q_OBJECT
   public:
@@ -208,6 +208,8 @@ class TableDataset : public QObject {
     FieldKind columnKind(const QString& column) const;
     QVariant convert(const QString& column, const QString& text) const;
     QVariant convert(const Field* f, const QString& text) const;
+    // Refuses, by the field's caption, a number beyond the range of a whole-number column.
+    void verificarRango(const QString& column, double valor) const;
     QVariantList keyOf(const QVariantList& row) const;
 
     Connection& c_;

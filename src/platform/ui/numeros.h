@@ -52,6 +52,17 @@ inline QString formatearMonto(double monto, const QString& mascara = QStringLite
     return formatear(redondearMonto(monto), mascara);
 }
 
+// An exchange rate as the screens show and keep it: four decimals, the scale of the currency
+// master's rate, so a converted amount is the one the rate table gives.
+inline double redondearTasa(double tasa)
+{
+    return redondear(tasa, 4);
+}
+inline QString formatearTasa(double tasa)
+{
+    return formatear(redondearTasa(tasa), QStringLiteral("###,##0.0000"));
+}
+
 // Reads a number the way users type it: only "-", "." and the digits count, in order
 // (thousands commas, currency signs, spaces and letters are dropped); nothing left reads 0.
 // When what is left is no number ("1.2.3", "5-"), *ok becomes false and the result is 0.

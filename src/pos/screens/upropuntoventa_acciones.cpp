@@ -86,7 +86,7 @@ void TFProPuntoVenta::prepararPagos()
                        f.isEmpty() ? QString() : f.str("fpa_descripcion"));
             ponerCeldaTabla(sgDesglose, r, kColPagoMonto, num::formatear(p.fpa_monto, report::kMascaraMonto));
             ponerCeldaTabla(sgDesglose, r, kColPagoMoneda, p.mon_codigo.trimmed());
-            ponerCeldaTabla(sgDesglose, r, kColPagoTasa, num::formatear(p.mon_tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, r, kColPagoTasa, num::formatearTasa(p.mon_tasa));
             ponerCeldaTabla(sgDesglose, r, kColPagoAprobacion, p.fpa_numero_aprobacion.trimmed());
             ponerCeldaTabla(sgDesglose, r, kColPagoCargo, QString::number(p.fpa_porciento_cargo));
         }
@@ -170,10 +170,12 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
         } else {
             const double tasa =
                 ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo, editfac_fecha->text());
-            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatear(tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatearTasa(tasa));
         }
-    } else if ((col == kColPagoMonto || col == kColPagoTasa) && !texto.isEmpty()) {
+    } else if (col == kColPagoMonto && !texto.isEmpty()) {
         ponerCeldaTabla(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), report::kMascaraMonto));
+    } else if (col == kColPagoTasa && !texto.isEmpty()) {
+        ponerCeldaTabla(sgDesglose, fila, col, num::formatearTasa(ConvertirTextoANumero(texto)));
     }
     // A filled last row gets a new one below it.
     if (fila == sgDesglose->rowCount() - 1 && !celdaTabla(sgDesglose, fila, kColPagoForma).isEmpty())
@@ -465,6 +467,11 @@ bool TFProPuntoVenta::grabar(bool imprimir)
     // Every sale is recorded in the point of sale's own location, the working one.
     const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(Conexion(), v, k);
     mostrarPago_ = true;
+    if (r.totalCambiado) {
+        lineas_ = v.lineas;
+        mostrarLineas();
+        mostrarTotales(v.totales);
+    }
     if (!r.grabada) {
         foco_ = r.foco;
         enfocar(r.foco);
@@ -598,8 +605,16 @@ void TFProPuntoVenta::editfac_codigoExit()
     }
     btnGrabar->setEnabled(grabable);
     btnDesglose->setEnabled(grabable && tipoLeido_ && tipo_.afectaPagares);
-    mostrarLineas();
-    mostrarTotales(v->totales);
+    // A sale that may still be saved is worked out again by the line rule, so what is shown is
+    // what its save will store; a posted or rejected one shows what it stored.
+    if (grabable) {
+        for (LineaPvta& l : lineas_) pvta::CalcularLineaPvta(l, condiciones());
+        mostrarLineas();
+        mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    } else {
+        mostrarLineas();
+        mostrarTotales(v->totales);
+    }
     editart_codigo->setFocus();
 }
 

@@ -234,7 +234,7 @@ TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
             calcularTotales();
         });
     ui::onExit(editmon_tasa,
-               [this] { editmon_tasa->setText(num::formatear(leerLiq(editmon_tasa), report::kMascaraMonto)); });
+               [this] { editmon_tasa->setText(num::formatearTasa(leerLiq(editmon_tasa))); });
     ui::onExit(editliq_impuestos_aduanales, [this] {
         editliq_impuestos_aduanales->setText(num::formatearMonto(leerLiq(editliq_impuestos_aduanales)));
     });

@@ -77,7 +77,10 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
                      {"Descuento", C::Monto, 80, "#,0.00"},
                      {"Itbis", C::Monto, 90, "#,0.0000", true},
                      {"Importe", C::Monto, 110, "#,0.0000", true},
-                     {"Unidad", C::Texto, -1, {}, true}});
+                     {"Unidad", C::Texto, -1, {}, true},
+                     {"Tasa", C::Texto, -1, {}, true},
+                     {"Incluido", C::Texto, -1, {}, true},
+                     {"Articulo Tasa", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cProducto, cCantidad, cCosto, cDescuento});
     sgDetalle->onRowDone = [this](int row) {
         if (sgDetalle->cells(cProducto, row).trimmed().isEmpty())
@@ -95,7 +98,7 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
         if (gs_forma_activa == "FProdevolucioncompras") gs_forma_activa.clear();
     });
     limpiar();
-    resize(900, 700);
+    resize(900, 610);
 }
 
 std::function<void(report::Report&, QWidget*)>& TFProdevolucioncompras::mostrarReporte()
@@ -215,10 +218,11 @@ void TFProdevolucioncompras::llenarLineas(const QList<db::Row>& filas, bool devo
         sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
-        const double costo = devolucion || l.dbl("dti_costo_unitario") > 0
-                                 ? l.dbl("dti_costo_unitario")
-                                 : l.dbl("dti_costo_bruto");
-        escribirNumero(cCosto, r, costo);
+        escribirNumero(cCosto, r, CostoLineaCompraDevuelta(l, devolucion));
+        // A returned line is taxed as the purchase line was.
+        LineaDevolucionCompra tasa;
+        TasaLineaCompraDevuelta(l, tasa);
+        ponerTasa(r, l.str("art_codigo").trimmed(), tasa);
         escribirNumero(cDescuento, r, l.dbl("dti_monto_descuento"));
         escribirNumero(cItbis, r, l.dbl("dti_monto_itbis"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
@@ -299,13 +303,17 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
                                                              : art.str("art_descripcion").trimmed());
         // A typed line counts in the article's own unit.
         sgDetalle->setCells(cUnidad, row, art.isEmpty() ? QString() : art.str("unm_codigo").trimmed());
+        // Another article typed over a line takes that article's rate.
+        const QString tecleado = sgDetalle->cells(cProducto, row).trimmed();
+        if (tecleado != sgDetalle->cells(cArticuloTasa, row).trimmed()) {
+            LineaDevolucionCompra tasa;
+            TasaArticuloDevolucion(art, tasa);
+            ponerTasa(row, tecleado, tasa);
+        }
         return true;
     }
     if (col >= cCantidad) {
-        LineaDevolucionCompra l;
-        l.cantidad = numero(cCantidad, row);
-        l.costo = numero(cCosto, row);
-        l.itbis = numero(cItbis, row);
+        LineaDevolucionCompra l = linea(row);
         CalcularLineaDevolucion(l);
         escribirNumero(cItbis, row, l.itbis);
         sgDetalle->setCells(cDescuento, row, "0");
@@ -315,11 +323,35 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
     return true;
 }
 
+LineaDevolucionCompra TFProdevolucioncompras::linea(int row) const
+{
+    LineaDevolucionCompra l;
+    l.art_codigo = sgDetalle->cells(cProducto, row).trimmed();
+    l.unm_codigo = sgDetalle->cells(cUnidad, row).trimmed();
+    l.cantidad = numero(cCantidad, row);
+    l.costo = numero(cCosto, row);
+    l.tasaItbis = num::leer(sgDetalle->cells(cTasa, row));
+    l.itbisIncluido = sgDetalle->cells(cIncluido, row).trimmed() == "S";
+    l.descuento = numero(cDescuento, row);
+    l.itbis = numero(cItbis, row);
+    l.importe = numero(cImporte, row);
+    return l;
+}
+
+void TFProdevolucioncompras::ponerTasa(int row, const QString& articulo,
+                                       const LineaDevolucionCompra& l)
+{
+    sgDetalle->setCells(cTasa, row, QString::number(l.tasaItbis));
+    sgDetalle->setCells(cIncluido, row, l.itbisIncluido ? "S" : "");
+    sgDetalle->setCells(cArticuloTasa, row, articulo);
+}
+
 void TFProdevolucioncompras::calcularTotales()
 {
     double subtotal = 0, itbis = 0, total = 0;
     for (int r : filasConDatos()) {
-        subtotal += numero(cCantidad, r) * numero(cCosto, r);
+        // The amount without tax, as the save stores it (a cost may hold the tax).
+        subtotal += MontoSinItbisDevolucion(linea(r));
         itbis += numero(cItbis, r);
         total += numero(cImporte, r);
     }
@@ -358,17 +390,7 @@ void TFProdevolucioncompras::btnGrabarClick()
     d.sup_codigo = editsup_codigo->text().trimmed();
     d.alm_codigo = editalm_codigo->text().trimmed();
     d.cpa_codigo = editcpa_codigo->text().trimmed();
-    for (int r : filasConDatos()) {
-        LineaDevolucionCompra l;
-        l.art_codigo = sgDetalle->cells(cProducto, r).trimmed();
-        l.unm_codigo = sgDetalle->cells(cUnidad, r).trimmed();
-        l.cantidad = numero(cCantidad, r);
-        l.costo = numero(cCosto, r);
-        l.descuento = numero(cDescuento, r);
-        l.itbis = numero(cItbis, r);
-        l.importe = numero(cImporte, r);
-        d.lineas << l;
-    }
+    for (int r : filasConDatos()) d.lineas << linea(r);
     if (!GrabarDevolucionCompra(Conexion(), d)) return;
     edittri_codigo->setText(QString::number(d.numero));
     ui::informar("Proceso terminado satisfactoriamente.");

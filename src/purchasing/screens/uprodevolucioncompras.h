@@ -52,8 +52,22 @@ class TFProdevolucioncompras : public TFormaDocumento {
     // Shows the printed return; tests take the report instead.
     static std::function<void(report::Report&, QWidget*)>& mostrarReporte();
 
-    // cUnidad, hidden: the unit the line's quantity is in.
-    enum { cProducto, cDescripcion, cCantidad, cCosto, cDescuento, cItbis, cImporte, cUnidad };
+    // Hidden: cUnidad the unit the line's quantity is in; cTasa the ITBIS rate the line is
+    // taxed at and cIncluido "S" when its cost holds the tax, both of the article in
+    // cArticuloTasa (a line's own article, until another is typed over it).
+    enum {
+        cProducto,
+        cDescripcion,
+        cCantidad,
+        cCosto,
+        cDescuento,
+        cItbis,
+        cImporte,
+        cUnidad,
+        cTasa,
+        cIncluido,
+        cArticuloTasa
+    };
 
   protected:
     void tipoExit() override { editTdo_codigoExit(); }
@@ -64,4 +78,6 @@ class TFProdevolucioncompras : public TFormaDocumento {
   private:
     void llenarLineas(const QList<db::Row>& filas, bool devolucion);
     void mostrarCabecera();
+    LineaDevolucionCompra linea(int row) const;
+    void ponerTasa(int row, const QString& articulo, const LineaDevolucionCompra& l);
 };

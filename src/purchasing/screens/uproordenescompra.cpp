@@ -151,7 +151,7 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
             [this] { ui::guarded([this] { activar(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     edittri_fecha->setDate(QDate::currentDate());
-    resize(1100, 680);
+    resize(1100, 610);
 }
 
 void TFProOrdenesCompras::activar()
@@ -207,7 +207,7 @@ void TFProOrdenesCompras::editmon_codigoExit()
         mon.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
             ? 1.0
             : ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text().trimmed());
-    editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 // ---- Lines ----
@@ -400,7 +400,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
     if (!h.isNull("tri_fecha_estimada_entrega"))
         edittri_fecha_estimada_entrega->setDate(h.date("tri_fecha_estimada_entrega"));
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     edittri_fecha_recepcion->setDate(h.date("tri_fecha_recepcion"));
     edittri_fecha_cancelacion->setDate(h.date("tri_fecha_cancelacion"));
     lblTotal->setText(num::formatear(h.dbl("tri_costo_bruto"), report::kMascaraMonto));

@@ -104,7 +104,7 @@ void TPanelDesglose::escribir(int row, const FormaPagoRecibo& f)
     poner(Descripcion, row, f.descripcion);
     poner(Monto, row, num::formatearMonto(f.monto, "###,###,##0.00"));
     poner(Moneda, row, f.mon);
-    poner(Tasa, row, num::formatearMonto(f.tasa, "###,##0.00"));
+    poner(Tasa, row, num::formatearTasa(f.tasa));
     poner(Numero, row, f.numero);
     poner(Aprobacion, row, f.aprobacion);
     poner(PItbis, row, QString::number(f.porcientoItbis));
@@ -164,9 +164,9 @@ bool TPanelDesglose::salirCelda(int col, int row)
         const double t = texto.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
                              ? 1.0
                              : ObtenerTasaConversion(texto, gs_mon_codigo, dia.toString("dd/MM/yyyy"));
-        poner(Tasa, row, num::formatearMonto(t, "###,##0.00"));
+        poner(Tasa, row, num::formatearTasa(t));
     } else if (c == Tasa && !texto.isEmpty()) {
-        poner(Tasa, row, num::formatearMonto(num::leer(texto), "###,###,##0.00"));
+        poner(Tasa, row, num::formatearTasa(num::leer(texto)));
     }
     return true;
 }

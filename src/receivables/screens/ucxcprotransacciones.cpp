@@ -245,7 +245,7 @@ void TFCxcProTransacciones::editmon_codigoExit()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t));
 }
 
 void TFCxcProTransacciones::editnetoExit()
@@ -316,7 +316,7 @@ void TFCxcProTransacciones::mostrarDocumento(const DocumentoCxcLeido& l)
     }
     editncf->setText(l.ncf);
     editmon_codigo->setText(d.mon);
-    editmon_tasa->setText(num::formatearMonto(d.tasa, "###,###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(d.tasa));
     sgDetalle->reset(0);
     sgDetalle->setRowCount(static_cast<int>(d.lineas.size()) + 1);
     for (int row = 0; row < d.lineas.size(); ++row) {

@@ -93,7 +93,7 @@ void TFProModificacionFormasPagoRI::editfac_codigoExit()
     tasa_ = r->tasa;
     editfac_fecha->setText(r->fecha.toString("dd/MM/yyyy"));
     editmon_codigo->setText(r->mon);
-    editmon_tasa->setText(num::formatear(r->tasa, "#,0.00"));
+    editmon_tasa->setText(num::formatearTasa(r->tasa));
     EditMontoFactura->setText(num::formatear(r->monto, "#,0.00"));
     editcliente->setText(r->cliente);
     desglose->mostrar(r->filas);

@@ -221,7 +221,7 @@ void Tfproregistronotasdebitocredito::ponerTasa()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, editcxc_fecha->date().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t));
 }
 
 // ---- Header ----
@@ -389,7 +389,7 @@ void Tfproregistronotasdebitocredito::mostrarNota(const NotaCxcLeida& l)
     if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, d.caj))
         ls_turno_ = caja->caj_turno.trimmed();
     editmon_codigo->setText(d.mon);
-    editmon_tasa->setText(num::formatearMonto(d.tasa, "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(d.tasa));
     // A stored note keeps the NCF it has: a second save draws none.
     editncf_codigo->setText(l.ncf);
     ncfActivo(false);

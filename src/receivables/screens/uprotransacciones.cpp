@@ -486,7 +486,7 @@ void TFProTransacciones::editcxc_codigoExit()
     editcaj_codigo->setText(h.str("caj_codigo").trimmed());
     ui::guarded([this] { editcaj_codigoExit(); });
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(num::formatearMonto(h.dbl("mon_tasa"), "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     double neto = h.dbl("cxc_monto_original");
     ponerMonto(editaplicado, neto, "#,###,##0.00");
     ponerMonto(editpendienteaplicar, 0, "#,###,##0.00");
@@ -700,7 +700,7 @@ void TFProTransacciones::editmon_codigoExit()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(t));
 }
 
 void TFProTransacciones::limpiar()
@@ -965,7 +965,7 @@ void TFProTransacciones::cobrarPreRecibo(const QString& tdo, qint64 numero)
         ui::guarded([this] { editcaj_codigoExit(); });
     }
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(num::formatearMonto(h.dbl("mon_tasa"), "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearTasa(h.dbl("mon_tasa")));
     ponerMonto(editaplicado, h.dbl("cxc_monto_original"), "#,###,##0.00");
     ponerMonto(editpendienteaplicar, 0, "#,###,##0.00");
     sgDetalle->reset(0);

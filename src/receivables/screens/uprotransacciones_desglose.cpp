@@ -102,7 +102,7 @@ void TFProTransacciones::abrirDesglose()
                 sgDesglose->setCells(dDescripcion, row, f.str("fpa_descripcion").trimmed());
                 sgDesglose->setCells(dMonto, row, num::formatearMonto(f.dbl("fpa_monto"), "###,###,##0.00"));
                 sgDesglose->setCells(dMoneda, row, f.str("mon_codigo").trimmed());
-                sgDesglose->setCells(dTasa, row, num::formatearMonto(f.dbl("mon_tasa"), "###,###,##0.00"));
+                sgDesglose->setCells(dTasa, row, num::formatearTasa(f.dbl("mon_tasa")));
                 sgDesglose->setCells(dCuenta, row, f.str("cat_codigo").trimmed());
                 const QString chk = f.str("chk_numero").trimmed();
                 sgDesglose->setCells(dNumero, row,

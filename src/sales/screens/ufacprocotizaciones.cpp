@@ -590,7 +590,7 @@ void TFFacProCotizaciones::mostrarCotizacion(const cotizacion::Cotizacion& q)
     editcot_concepto->setPlainText(q.cot_concepto);
     editcot_porciento_descuento->setText(num::formatear(q.cot_porciento_descuento, "##0.00"));
     descuentoAplicado_ = num::leer(editcot_porciento_descuento->text());
-    editmon_tasa->setText(num::formatear(q.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(q.mon_tasa));
     editmon_codigo->setText(q.mon_codigo);
     (q.cot_tipo_precio == "1" ? rbPorMayor : rbDetalle)->setChecked(true);
     escribirTotales(q.totales);

@@ -97,7 +97,7 @@ void TFProModificacionFormasPagoFT::editfac_codigoExit()
     factura_ = f;
     editfac_fecha->setDate(f->fac_fecha);
     editmon_codigo->setText(f->mon_codigo);
-    editmon_tasa->setText(num::formatear(f->mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(f->mon_tasa));
     EditMontoFactura->setText(num::formatear(f->fac_neto, report::kMascaraMonto));
     sgDetalle->setRowCount(static_cast<int>(f->pagos.size()) + 1);
     for (int i = 0; i < f->pagos.size(); ++i) {
@@ -106,7 +106,7 @@ void TFProModificacionFormasPagoFT::editfac_codigoExit()
         sgDetalle->setCells(cDescripcion, i, p.descripcion);
         sgDetalle->setCells(cMonto, i, num::formatear(p.monto, report::kMascaraMonto));
         sgDetalle->setCells(cMoneda, i, p.mon_codigo);
-        sgDetalle->setCells(cTasa, i, num::formatear(p.tasa, report::kMascaraMonto));
+        sgDetalle->setCells(cTasa, i, num::formatearTasa(p.tasa));
         escribirCargo(i);
     }
 }
@@ -155,8 +155,8 @@ bool TFProModificacionFormasPagoFT::celdaExit(int col, int row)
             if (r.isEmpty()) throw Rechazo(kMonedaNoEncontrada);
             sgDetalle->setCells(
                 cTasa, row,
-                num::formatear(ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text()),
-                               report::kMascaraMonto));
+                num::formatearTasa(
+                    ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text())));
         }
     }
     if ((col == cFormaPago || col == cMonto) && !fpa.isEmpty()) escribirCargo(row);

@@ -328,7 +328,7 @@ void Tfpropedidos::editmon_codigoExit()
     const double tasa =
         mon == gs_mon_codigo.trimmed() ? 1.0
                                        : ObtenerTasaConversion(mon, gs_mon_codigo, editPed_Fecha->text());
-    editmon_tasa->setText(num::formatear(tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(tasa));
 }
 
 // ---- Lines ----
@@ -458,7 +458,7 @@ void Tfpropedidos::descuentoExit(int row)
 void Tfpropedidos::calcularFila(int row)
 {
     pedido::Linea l = lineaDeFila(row);
-    pedido::CalcularLinea(l, gr_cia_itbis, gs_clt_paga_itbis == "S");
+    pedido::CalcularLinea(l, {gr_cia_itbis, gs_clt_paga_itbis == "S"});
     sgDetalle->setCells(cImpuesto, row, num::formatear(l.impuesto, kMonto));
     sgDetalle->setCells(cTotal, row, num::formatear(l.neto, kMonto));
     recalcular();
@@ -615,7 +615,7 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
     ui::guarded([this] { editAlm_CodigoExit(); });
     editPed_Concepto->setText(p.ped_concepto);
     editmon_codigo->setText(p.mon_codigo);
-    editmon_tasa->setText(num::formatear(p.mon_tasa, "##0.00"));
+    editmon_tasa->setText(num::formatearTasa(p.mon_tasa));
 
     sgDetalle->reset(0);
     sgDetalle->setRowCount(std::max<int>(1, static_cast<int>(p.lineas.size())));
