@@ -92,11 +92,10 @@ class Cuadre : public FacturaBase {
     // The payment form DL, dollars, booked to 1106.
     void formaPagoDolares()
     {
-        insertarFila(c(), "formas_pago",
-                     {{"cia_codigo", "01"},
-                      {"fpa_codigo", "DL"},
-                      {"fpa_descripcion", "DOLARES"},
-                      {"cat_codigo", "1106"}});
+        formaPago(c(), {{"cia_codigo", "01"},
+                        {"fpa_codigo", "DL"},
+                        {"fpa_descripcion", "DOLARES"},
+                        {"cat_codigo", "1106"}});
     }
     static factura::FormaPago dolar(int item, qint64 centavos, double tasa)
     {
