@@ -7,13 +7,17 @@
 // Then the read alone (LeerAntiguedadCxc: the rows, each document's last payment and the
 // interest) beside the engine's own client running one lean statement prepared once that gives
 // the same rows in the same order with the columns the report prints and each document's last
-// payment; the two alternate, five rounds each, and the medians give the ratio.
+// payment, each row's age column and charge worked out as it arrives; the two alternate, five
+// rounds each, the medians give the ratio, and every round the rows' order, each column's balance
+// and the charges of the two sides are compared.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -24,7 +28,10 @@
 #include "core/reports/ureportecriterios.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "receivables/antiguedad_cxc.h"
+#include "receivables/cargos_reglas.h"
+#include "receivables/seguimiento_reglas.h"
 #include "receivables/reports/urepantiguedadcxc.h"
 
 namespace {
@@ -149,6 +156,63 @@ const QByteArray kLecturaCruda =
     " order by cxc.cia_codigo, clt.clt_nombres, clt.clt_apellidos, cxc.clt_codigo,"
     " cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item";
 
+// What both sides must agree on: the rows' order (each row's document and instalment weighed by
+// its place), each age column's balance and the charges, in cents.
+struct CifrasAntiguedad {
+    qint64 filas = 0;
+    qint64 orden = 0;
+    qint64 columnas[5] = {};
+    qint64 cargos = 0;
+    void sumar(qint64 documento, qint64 cuota, int columna, double balance, double mora)
+    {
+        ++filas;
+        orden += filas * (documento * 100 + cuota);
+        columnas[columna] += std::llround(balance * 100);
+        cargos += std::llround(mora * 100);
+    }
+    bool operator==(const CifrasAntiguedad&) const = default;
+};
+
+CifrasAntiguedad cifrasDe(const AntiguedadCxc& a)
+{
+    CifrasAntiguedad k;
+    for (const FilaAntiguedadCxc& f : a.filas)
+        k.sumar(f.fila.integer("cxc_codigo"), f.fila.integer("cxc_item"), f.columna,
+                f.fila.dbl("cxc_balance"), f.mora);
+    return k;
+}
+
+// A date as the engine's client gives it as text ("2026-05-20", with a time after it or not).
+QDate fechaCruda(const char* t)
+{
+    if (!t || std::strlen(t) < 10) return {};
+    const auto n = [t](int desde, int largo) {
+        int v = 0;
+        for (int i = desde; i < desde + largo; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    return QDate(n(0, 4), n(5, 2), n(8, 2));
+}
+
+// The raw side's rows, each given its column and charge by the same rule as it arrives.
+CifrasAntiguedad leerCrudo(bench::Crudo& crudo, const ParametrosCargo& p)
+{
+    CifrasAntiguedad k;
+    crudo.leer(0, {"01"}, [&](const std::vector<const char*>& c) {
+        const QDate vence = fechaCruda(c[6]);
+        LineaCargo l;
+        l.fechaVence = vence;
+        l.balance = c[7] ? std::atof(c[7]) : 0;
+        l.moraPendiente = c[8] ? std::atof(c[8]) : 0;
+        l.ultimoPagoDocumento = fechaCruda(c[16]);
+        k.sumar(std::atoll(c[2]), std::atoll(c[3]),
+                TramoAntiguedad(vence.isValid() ? vence.daysTo(kCorteAntiguedad) : 0,
+                                kLimitesAntiguedadCxc),
+                l.balance, CargoMoraLinea(p, l, kCorteAntiguedad));
+    });
+    return k;
+}
+
 struct RazonLectura {
     double quimbo = 0, crudo = 0;
 };
@@ -165,6 +229,10 @@ void BM_AntiguedadLectura(benchmark::State& state, db::Engine m)
     EntornoAntiguedad& e = bench::entornoDe(g_entornoAntiguedad, m);
     const bool pg = m == db::Engine::Postgres;
     auto crudo = bench::crudoPara(pg, pg ? e.esquemaPg : e.c().params().database, {kLecturaCruda});
+    // Every instalment is at location 01: its division's rate and grace, read once as the
+    // program reads them once per location.
+    const ParametrosCargo parametros =
+        LeerParametrosCargo(e.c(), "01", "01", reglas_cargo::kAntiguedad);
     std::vector<double> quimbo, raw;
     for (auto _ : state) {
         for (int ronda = 0; ronda < 5; ++ronda) {
@@ -175,11 +243,15 @@ void BM_AntiguedadLectura(benchmark::State& state, db::Engine m)
             quimbo.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             t0 = std::chrono::steady_clock::now();
-            const int n = crudo->run(0, {"01"});
+            const CifrasAntiguedad k = leerCrudo(*crudo, parametros);
             raw.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-            if (a.filas.size() != n || n != kClientesAntiguedad * kCuotasAntiguedad)
-                state.SkipWithError("filas distintas");
+            if (k.filas != kClientesAntiguedad * kCuotasAntiguedad)
+                state.SkipWithError("filas de mas o de menos");
+            else if (!(cifrasDe(a) == k))
+                state.SkipWithError("filas, columnas o cargos distintos");
+            else if (k.cargos == 0 || k.columnas[0] == 0 || k.columnas[4] == 0)
+                state.SkipWithError("los datos no llenan las columnas ni dan cargos");
         }
     }
     RazonLectura& r = g_lecturas["AntiguedadLectura/" + bench::nombreMotor(m).toStdString()];

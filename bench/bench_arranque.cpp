@@ -3,9 +3,12 @@
 // launched the same way; both offscreen, each start a process of
 // its own, on SQLite and (QUIMBO_PG_DSN set, as scripts/pg-cluster does) on PostgreSQL.
 //
-//   build/bench/bench_arranque [starts]                      # SQLite
-//   scripts/pg-cluster build/bench/bench_arranque [starts]   # and PostgreSQL
+//   build/bench/bench_arranque [--arranques=N]                      # SQLite
+//   scripts/pg-cluster build/bench/bench_arranque [--arranques=N]   # and PostgreSQL
 //
+// N starts of each kind (15 when not given; a bare number is read the same way). Other options,
+// such as those scripts/bench passes to every benchmark (--benchmark_repetitions=5), are not
+// this program's and are ignored.
 // The database is made by a first start that is not counted; every counted start finds it up to
 // date, as a workstation does on any day but the first. The two kinds of start alternate, so the
 // machine's load weighs on both alike; the medians are compared.
@@ -234,12 +237,35 @@ int medir(int argc, char** argv, int veces)
 
 }  // namespace
 
+// The number of starts: "--arranques=N" or a bare number; anything else is left alone. A
+// number that does not read as a positive count stops the run rather than measuring one start.
+int arranquesPedidos(int argc, char** argv)
+{
+    int veces = 15;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        QString valor;
+        if (a.startsWith("--arranques=")) valor = a.mid(12);
+        else if (!a.isEmpty() && a.at(0).isDigit()) valor = a;
+        else continue;
+        bool ok = false;
+        veces = valor.toInt(&ok);
+        if (!ok || veces < 1) {
+            std::fprintf(stderr, "arranque: número de arranques no válido: %s\n", argv[i]);
+            return -1;
+        }
+    }
+    return veces;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], kHijo) == 0) {
         const QString menus = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
         return hijoPrograma(argc, argv, menus);
     }
-    const int veces = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int veces = arranquesPedidos(argc, argv);
+    if (veces < 1) return 2;
+    std::printf("%d arranques de cada clase\n", veces);
     return medir(argc, argv, veces);
 }

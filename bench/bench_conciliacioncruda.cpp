@@ -1,11 +1,13 @@
 // Bank reconciliation of a month of 10,000 transactions (one in five still in transit, and
 // January's items carried in transit or paid within the month): saved and then closed, each in a
-// transaction of its own, beside the engines' own clients doing the same work with statements
-// prepared once: the account's lock, the reads of the range and of the items in transit, the
-// header, and the detail written a hundred rows per statement (replaced on the save, written by
-// key on the close). Rounds alternate between the two sides; the rows written are checked after
-// each. Reconciliations (save + close) per second, medians. SQLite, and PostgreSQL when
-// QUIMBO_PG_DSN names a server (scripts/bench -k conciliacioncruda).
+// transaction of its own, beside the engines' own clients doing the same work the set-based way
+// the engine allows, with statements prepared once: the account's lock, the checks, each type's
+// sums of the range and of the items in transit, the header, and the detail written by the
+// engine from the transactions (insert ... select on the save, one upsert ... select on the
+// close). Rounds alternate between the two sides; the header's figures and the detail rows
+// written (count, items, keys) are compared after each. Reconciliations (save + close) per
+// second, medians. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
+// (scripts/bench -k conciliacioncruda).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,7 +29,6 @@ namespace {
 constexpr int kTransaccionesMes = 10000;
 constexpr int kAnteriores = 400;
 constexpr int kRondasConciliacion = 5;
-constexpr int kFilasLote = 100;
 
 enum SentenciaConciliacion {
     cBloquear,
@@ -39,24 +40,27 @@ enum SentenciaConciliacion {
     cBorrarDetalle,
     cLeerCabecera,
     cCerrarCabecera,
-    cPrevias,
-    cDelRango,
-    cInsertarLote,   // kFilasLote rows, then one statement per shorter length
+    cDetalleGrabar,
+    cDetalleCerrar,
 };
 
 const char* const kCuenta = " where cia_codigo = $1 and ban_codigo = $2 and cta_numero = $3";
 
-QByteArray detalleSql(int filas, bool porClave)
+// The detail from the transactions ($1 to $3 the account, $4 the reconciliation), each set
+// numbered from 1 in the transactions' order.
+QByteArray detalleSql(const QList<QByteArray>& condiciones, bool porClave)
 {
     QByteArray sql = "insert into bancos_conciliacion_detalle (cia_codigo, ban_codigo, cta_numero,"
                      " con_codigo, bcd_item, bat_tipo, bat_numero, bat_transito_pagada, bat_estado)"
-                     " values ";
-    int p = 0;
-    for (int f = 0; f < filas; ++f) {
-        sql += f ? ", (" : "(";
-        for (int col = 0; col < 9; ++col) sql += (col ? ", $" : "$") + QByteArray::number(++p);
-        sql += ")";
-    }
+                     " select $1, $2, $3, cast($4 as integer), item, bat_tipo, bat_numero, t, e"
+                     " from (";
+    for (qsizetype i = 0; i < condiciones.size(); ++i)
+        sql += QByteArray(i ? " union all " : "") +
+               "select row_number() over (order by bat_fecha, bat_tipo, bat_numero) as item,"
+               " bat_tipo, bat_numero, coalesce(bat_ind_transito_pagada, '') as t,"
+               " coalesce(bat_estado, '') as e from bancos_transacciones" +
+               kCuenta + condiciones[i];
+    sql += ") x where true";
     if (porClave)
         sql += " on conflict (cia_codigo, ban_codigo, cta_numero, con_codigo, bat_tipo, bat_numero)"
                " do update set bcd_item = excluded.bcd_item,"
@@ -73,13 +77,13 @@ std::vector<QByteArray> sentenciasConciliacion(bool pg)
     s.push_back(QByteArray("select max(con_codigo) from bancos_conciliacion") + kCuenta);
     s.push_back(QByteArray("select con_codigo from bancos_conciliacion") + kCuenta +
                 " and con_codigo < $4 and con_estado = 'A' order by con_codigo");
-    s.push_back(QByteArray("select bat_tipo, bat_numero, bat_monto, bat_ind_transito_pagada,"
-                           " bat_estado from bancos_transacciones") +
+    s.push_back(QByteArray("select bat_tipo, sum(bat_monto) from bancos_transacciones") +
                 kCuenta +
                 " and bat_fecha <= $4 and bat_ind_transito_pagada = 'T' and bat_estado <> 'R'"
-                " order by bat_fecha, bat_tipo, bat_numero");
-    s.push_back(QByteArray("select bat_tipo, bat_monto from bancos_transacciones") + kCuenta +
-                " and bat_fecha >= $4 and bat_fecha <= $5 and bat_estado <> 'R'");
+                " group by bat_tipo");
+    s.push_back(QByteArray("select bat_tipo, sum(bat_monto) from bancos_transacciones") + kCuenta +
+                " and bat_fecha >= $4 and bat_fecha <= $5 and bat_estado <> 'R'"
+                " group by bat_tipo");
     s.push_back("insert into bancos_conciliacion (cia_codigo, ban_codigo, cta_numero, con_codigo,"
                 " con_fecha_inicio, con_fecha_fin, con_balance_inicial, con_depositos_pagados,"
                 " con_debitos_pagados, con_cheques_pagados, con_creditos_pagados,"
@@ -90,25 +94,24 @@ std::vector<QByteArray> sentenciasConciliacion(bool pg)
                 " 'A')");
     s.push_back(QByteArray("delete from bancos_conciliacion_detalle") + kCuenta +
                 " and con_codigo = $4");
-    s.push_back(QByteArray("select * from bancos_conciliacion") + kCuenta + " and con_codigo = $4");
+    s.push_back(QByteArray("select con_depositos_pagados, con_debitos_pagados,"
+                           " con_cheques_pagados, con_creditos_pagados, con_depositos_transito,"
+                           " con_debitos_transito, con_cheques_transito, con_creditos_transito,"
+                           " con_balance_libro, con_balance_conciliacion, con_balance_conciliado,"
+                           " con_estado from bancos_conciliacion") +
+                kCuenta + " and con_codigo = $4");
     s.push_back(QByteArray("update bancos_conciliacion set con_estado = 'C'") + kCuenta +
                 " and con_codigo = $4");
-    s.push_back(QByteArray("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado"
-                           " from bancos_transacciones") +
-                kCuenta +
-                " and bat_fecha < $4 and bat_ind_transito_pagada = 'T' and bat_estado <> 'N'"
-                " and bat_estado <> 'D' and bat_estado <> 'R' order by bat_fecha, bat_tipo,"
-                " bat_numero");
-    s.push_back(QByteArray("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado"
-                           " from bancos_transacciones") +
-                kCuenta +
-                " and ((bat_fecha >= $4 and bat_fecha <= $5) or (bat_fecha < $4"
-                " and bat_fecha_pago >= $4 and bat_fecha_pago <= $5"
-                " and bat_ind_transito_pagada = 'P' and bat_estado <> 'N' and bat_estado <> 'D'))"
-                " order by bat_fecha, bat_tipo, bat_numero");
-    // Inserts (save) and writes by key (close) of 1 to kFilasLote rows.
-    for (int n = 1; n <= kFilasLote; ++n) s.push_back(detalleSql(n, false));
-    for (int n = 1; n <= kFilasLote; ++n) s.push_back(detalleSql(n, true));
+    // $5 the end date (save); $5 the start and $6 the end (close).
+    s.push_back(detalleSql(
+        {" and bat_fecha <= $5 and bat_ind_transito_pagada = 'T' and bat_estado <> 'R'"}, false));
+    s.push_back(detalleSql(
+        {" and bat_fecha < $5 and bat_ind_transito_pagada = 'T' and bat_estado <> 'N'"
+         " and bat_estado <> 'D' and bat_estado <> 'R'",
+         " and ((bat_fecha >= $5 and bat_fecha <= $6) or (bat_fecha < $5"
+         " and bat_fecha_pago >= $5 and bat_fecha_pago <= $6"
+         " and bat_ind_transito_pagada = 'P' and bat_estado <> 'N' and bat_estado <> 'D'))"},
+        true));
     return s;
 }
 
@@ -116,7 +119,7 @@ struct EntornoConciliacion : bench::BaseDatos {
     bool pg = false;
     std::unique_ptr<bench::Crudo> crudo;
     ConciliacionBanco febrero;
-    std::vector<QByteArray> cabecera;  // the program's header values, for the raw side
+    double balanceBanco = 0;
 
     explicit EntornoConciliacion(db::Engine m) : bench::BaseDatos(m)
     {
@@ -165,13 +168,7 @@ struct EntornoConciliacion : bench::BaseDatos {
         ConciliacionBanco x = febrero;
         GrabarConciliacion(c, x);
         febrero.balanceBanco = x.cifras.libro - x.cifras.conciliacion;
-        x.balanceBanco = febrero.balanceBanco;
-        GrabarConciliacion(c, x);
-        const CifrasConciliacion& k = x.cifras;
-        for (double v : {num::redondearMonto(x.balanceInicial), k.depositos, k.debitos, k.cheques,
-                         k.creditos, k.depositosT, k.debitosT, k.chequesT, k.creditosT, k.libro,
-                         num::redondearMonto(x.balanceBanco), k.conciliacion, std::fabs(k.conciliado)})
-            cabecera.push_back(QByteArray::number(v, 'f', 2));
+        balanceBanco = febrero.balanceBanco;
         reponer();
         estadisticas();
         pg = m == db::Engine::Postgres;
@@ -193,28 +190,31 @@ struct EntornoConciliacion : bench::BaseDatos {
         GrabarConciliacion(c, x);
         CerrarConciliacion(c, "B1", "100", x.con_codigo);
     }
-    // The detail rows, kFilasLote per statement, numbered from 1.
-    void escribirDetalle(const std::vector<std::vector<QByteArray>>& filas, bool porClave)
+    // The figures from each type's sums, in the header's order from the deposits on (the bank's
+    // debits lower the book balance, transfers count with them); the amounts are stored in
+    // cents, each sum rounded as the program rounds it.
+    std::vector<double> cifras(const QByteArray& desde, const QByteArray& hasta)
     {
-        const int base = cInsertarLote + (porClave ? kFilasLote : 0) - 1;
-        std::vector<QByteArray> valores;
-        int item = 0;
-        for (size_t desde = 0; desde < filas.size(); desde += kFilasLote) {
-            const size_t hasta = std::min(filas.size(), desde + kFilasLote);
-            valores.clear();
-            for (size_t i = desde; i < hasta; ++i) {
-                const auto& f = filas[i];
-                valores.insert(valores.end(), {"01", "B1", "100", "2", QByteArray::number(++item),
-                                               f[0], f[1], f[f.size() - 2], f.back()});
+        double pagado[4] = {}, transito[4] = {};  // deposits, debits, checks, credits
+        const auto sumar = [this](int sentencia, const std::vector<QByteArray>& valores,
+                                  double* destino) {
+            for (const auto& f : crudo->filas(sentencia, valores)) {
+                const QByteArray t = f[0].trimmed().toUpper();
+                const int i = t == "DPT" ? 0 : t == "DEB" || t == "TRA" ? 1 : t == "CHK" ? 2
+                              : t == "CRE" ? 3 : -1;
+                if (i >= 0)
+                    destino[i] = num::redondearMonto(destino[i] +
+                                                     num::redondearMonto(f[1].toDouble()));
             }
-            crudo->run(base + static_cast<int>(hasta - desde), valores);
-        }
-    }
-    double sumar(const std::vector<std::vector<QByteArray>>& filas, int columna)
-    {
-        double s = 0;
-        for (const auto& f : filas) s = num::redondearMonto(s + num::redondearMonto(f[columna].toDouble()));
-        return s;
+        };
+        sumar(cTransito, {"01", "B1", "100", hasta}, transito);
+        sumar(cRango, {"01", "B1", "100", desde, hasta}, pagado);
+        const double libro =
+            num::redondearMonto(pagado[0] + pagado[3] + 1000 - (pagado[2] + pagado[1]));
+        const double conc = num::redondearMonto(num::redondearMonto(balanceBanco) + transito[3] +
+                                                transito[0] - transito[1] - transito[2]);
+        return {pagado[0], pagado[1], pagado[2], pagado[3], transito[0], transito[1],
+                transito[2], transito[3], libro, conc, num::redondearMonto(libro - conc)};
     }
     void directo()
     {
@@ -225,43 +225,64 @@ struct EntornoConciliacion : bench::BaseDatos {
         if (pg) crudo->run(cBloquear, cuenta);
         crudo->run(cUltima, cuenta);
         const QByteArray numero = QByteArray::number(crudo->primero().toLongLong() + 1);
-        crudo->run(cAbiertaAntes, {"01", "B1", "100", numero});
-        const auto transito = crudo->filas(cTransito, {"01", "B1", "100", hasta});
-        const auto rango = crudo->filas(cRango, {"01", "B1", "100", desde, hasta});
-        benchmark::DoNotOptimize(sumar(transito, 2) + sumar(rango, 1));
-        std::vector<QByteArray> cab{"01", "B1", "100", numero, desde, hasta};
-        cab.insert(cab.end(), cabecera.begin(), cabecera.end());
+        if (crudo->run(cAbiertaAntes, {"01", "B1", "100", numero}) != 0)
+            throw std::runtime_error("conciliación abierta antes");
+        const std::vector<double> k = cifras(desde, hasta);
+        std::vector<QByteArray> cab{"01", "B1", "100", numero, desde, hasta, "1000.00"};
+        for (size_t i = 0; i < 10; ++i) {
+            cab.push_back(QByteArray::number(k[i], 'f', 2));
+            // The statement's balance goes between the book's and the adjusted one.
+            if (i == 8) cab.push_back(QByteArray::number(balanceBanco, 'f', 2));
+        }
+        cab.push_back(QByteArray::number(std::fabs(k[10]), 'f', 2));
         crudo->run(cCabecera, cab);
         crudo->run(cBorrarDetalle, {"01", "B1", "100", numero});
-        escribirDetalle(transito, false);
+        crudo->run(cDetalleGrabar, {"01", "B1", "100", numero, hasta});
         crudo->commit();
         // The close: the figures read again, the header closed, the snapshot written by key.
         crudo->begin();
         if (pg) crudo->run(cBloquear, cuenta);
-        crudo->run(cLeerCabecera, {"01", "B1", "100", numero});
-        const auto transito2 = crudo->filas(cTransito, {"01", "B1", "100", hasta});
-        const auto rango2 = crudo->filas(cRango, {"01", "B1", "100", desde, hasta});
-        benchmark::DoNotOptimize(sumar(transito2, 2) + sumar(rango2, 1));
+        const auto guardada = crudo->filas(cLeerCabecera, {"01", "B1", "100", numero});
+        if (guardada.size() != 1 || guardada[0][11].trimmed() == "C")
+            throw std::runtime_error("conciliación no encontrada o cerrada");
+        // The stored figures must be today's, and the reconciliation balanced.
+        const std::vector<double> hoy = cifras(desde, hasta);
+        for (size_t i = 0; i < hoy.size(); ++i)
+            if (std::llround(std::fabs(hoy[i]) * 100) !=
+                std::llround(std::fabs(guardada[0][i].toDouble()) * 100))
+                throw std::runtime_error("las transacciones cambiaron");
+        if (std::llround(hoy[10] * 100) != 0) throw std::runtime_error("no balanceada");
         crudo->run(cCerrarCabecera, {"01", "B1", "100", numero});
-        escribirDetalle(crudo->filas(cPrevias, {"01", "B1", "100", desde}), true);
-        escribirDetalle(crudo->filas(cDelRango, {"01", "B1", "100", desde, hasta}), true);
+        crudo->run(cDetalleCerrar, {"01", "B1", "100", numero, desde, hasta});
         crudo->commit();
     }
     QString resumen()
     {
         db::Query q(datos->principal());
-        q.sql("select count(*) as n, sum(bcd_item) as i,")
-            .sql(" sum(case when bat_transito_pagada = 'T' then 1 else 0 end) as t,")
-            .sql(" (select con_estado from bancos_conciliacion where con_codigo = 2) as e,")
-            .sql(" (select con_balance_libro from bancos_conciliacion where con_codigo = 2) as l")
+        // Every line's item, number and flags weigh in: a line numbered or marked otherwise
+        // changes the sums.
+        q.sql("select count(*) as n, sum(bcd_item) as i, sum(bcd_item * bat_numero) as k,")
+            .sql(" sum(case when bat_transito_pagada = 'T' then bat_numero else 0 end) as t,")
+            .sql(" sum(case when bat_estado = 'P' then bcd_item else 0 end) as p,")
+            .sql(" sum(length(bat_tipo) * bat_numero) as l")
             .sql(" from bancos_conciliacion_detalle where con_codigo = 2")
             .open();
-        return QString("%1 %2 %3 %4 %5")
-            .arg(q.integer("n"))
-            .arg(q.integer("i"))
-            .arg(q.integer("t"))
-            .arg(q.str("e"))
-            .arg(q.dbl("l"), 0, 'f', 2);
+        QString r = QString("%1 %2 %3 %4 %5 %6")
+                        .arg(q.integer("n"))
+                        .arg(q.integer("i"))
+                        .arg(q.integer("k"))
+                        .arg(q.integer("t"))
+                        .arg(q.integer("p"))
+                        .arg(q.integer("l"));
+        db::Query h(datos->principal());
+        h.sql("select * from bancos_conciliacion where con_codigo = 2").open();
+        for (const QString& col : h.columnNames()) {
+            const QVariant v = h.value(col);
+            r += " " + (v.typeId() == QMetaType::Double
+                            ? QString::number(v.toDouble(), 'f', 2)
+                            : h.isNull(col) ? QString("-") : h.str(col).trimmed());
+        }
+        return r;
     }
 };
 

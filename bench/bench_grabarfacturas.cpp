@@ -570,7 +570,7 @@ pvta::VentaPvta venta10()
         l.porcientoItbis = 18;
         l.lin_codigo = "L1";
         l.sbl_codigo = "S1";
-        pvta::CalcularLineaPvta(l, contextoVenta().itbis, true);
+        pvta::CalcularLineaPvta(l, contextoVenta().itbis);
         v.lineas << l;
     }
     v.totales = pvta::SumarTotalesPvta(v.lineas);

@@ -5,9 +5,12 @@
 // Beside the 607 and the 606, the engine's own client reading the same month's rows with one
 // lean statement prepared once (the 607's payment split, the 606's purchases and returns with
 // the receipt each return modifies), alternating with the program five rounds each; the medians
-// give the ratio. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
+// give the ratio. The workbook's writing (the program's time past its query) is set beside
+// libxlsxwriter alone writing the same cells, taken from the rows beforehand, in the same rounds.
+// SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_ncfventas).
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -15,12 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "comun.h"
 #include "core/database/esquemas.h"
 #include "crudo.h"
 #include "fiscal/costosgastos.h"
+#include "fiscal/librofiscal.h"
 #include "invoicing/ncfventas.h"
 #include "platform/office/fixedtext.h"
 #include "platform/ui/messages.h"
@@ -159,8 +164,79 @@ const QByteArray kCrudo606 =
 
 struct RazonLibro {
     double consulta = 0, quimbo = 0, crudo = 0;
+    double escritura = 0, desnudo = 0;  // the program's workbook past its query; the bare writer's
     int filas = 0;
 };
+
+// A cell as the bare writer gets it: text in UTF-8, or an amount.
+struct CeldaLibro {
+    bool texto = true;
+    QByteArray utf8;
+    double numero = 0;
+};
+
+// The cells the program writes: the headings, then each row's columns typed as the workbook
+// types them (dates and identifiers as text, amounts as numbers).
+std::vector<std::vector<CeldaLibro>> celdasLibro(bool es607, const QList<db::Row>& filas)
+{
+    std::vector<std::vector<CeldaLibro>> celdas;
+    std::vector<CeldaLibro> titulos;
+    if (es607) {
+        for (const QString& c : Columnas607()) titulos.push_back({true, c.toUtf8(), 0});
+    } else {
+        for (const ColumnaLibro& c : Columnas606()) titulos.push_back({true, c.titulo.toUtf8(), 0});
+    }
+    celdas.push_back(std::move(titulos));
+    for (const db::Row& r : filas) {
+        std::vector<CeldaLibro> fila;
+        if (es607) {
+            for (const QString& c : Columnas607()) {
+                if (c.startsWith("fecha_"))
+                    fila.push_back({true, r.date(c).toString("yyyyMMdd").toUtf8(), 0});
+                else if (c == "rnc_cedula" || c == "tipo_identificacion" ||
+                         c.startsWith("comprobante_fiscal") || c == "tipo_ingreso")
+                    fila.push_back({true, r.str(c).trimmed().toUtf8(), 0});
+                else
+                    fila.push_back({false, {}, r.dbl(c)});
+            }
+        } else {
+            for (const ColumnaLibro& c : Columnas606()) {
+                if (c.tipo == ColumnaLibro::Numero)
+                    fila.push_back({false, {}, r.dbl(c.campo)});
+                else if (c.tipo == ColumnaLibro::Fecha)
+                    fila.push_back({true, r.date(c.campo).toString("dd/MM/yyyy").toUtf8(), 0});
+                else
+                    fila.push_back({true, r.str(c.campo).trimmed().toUtf8(), 0});
+            }
+        }
+        celdas.push_back(std::move(fila));
+    }
+    return celdas;
+}
+
+// libxlsxwriter alone: the headings bold, the amounts with the program's number format.
+void escribirDesnudo(const QString& archivo, const char* hoja,
+                     const std::vector<std::vector<CeldaLibro>>& celdas)
+{
+    const QByteArray nombre = archivo.toLocal8Bit();
+    lxw_workbook* wb = workbook_new(nombre.constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, hoja);
+    lxw_format* negrita = workbook_add_format(wb);
+    format_set_bold(negrita);
+    lxw_format* monto = workbook_add_format(wb);
+    format_set_num_format(monto, "#,0.00");
+    for (size_t i = 0; i < celdas.size(); ++i)
+        for (size_t j = 0; j < celdas[i].size(); ++j) {
+            const CeldaLibro& c = celdas[i][j];
+            const auto fila = static_cast<lxw_row_t>(i);
+            const auto col = static_cast<lxw_col_t>(j);
+            if (c.texto)
+                worksheet_write_string(ws, fila, col, c.utf8.constData(), i == 0 ? negrita : nullptr);
+            else
+                worksheet_write_number(ws, fila, col, c.numero, monto);
+        }
+    if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("libro no escrito");
+}
 std::map<std::string, RazonLibro> g_libros;
 
 double medianaLibro(std::vector<double> v)
@@ -225,7 +301,8 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
     const std::vector<QByteArray> valores{"01", f.desde.toString(Qt::ISODate).toUtf8(),
                                           f.hasta.addDays(1).toString(Qt::ISODate).toUtf8()};
     QTemporaryDir dir;
-    std::vector<double> consulta, quimbo, raw;
+    std::vector<double> consulta, quimbo, raw, escritura, desnudo;
+    std::vector<std::vector<CeldaLibro>> celdas;
     int filas = 0;
     for (auto _ : state) {
         for (int ronda = 0; ronda < 5; ++ronda) {
@@ -238,6 +315,7 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
                 EscribirLibro607({}, dir.filePath("607.xlsx"), r);
                 n = r.recordCount();
+                if (celdas.empty()) celdas = celdasLibro(true, r.rows());
             } else {
                 auto q = Consulta606(e.c(), "01", f.desde, f.hasta, {});
                 const QList<db::Row> r = q->abrir().rows();
@@ -245,8 +323,14 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
                 EscribirLibroFiscal(dir.filePath("606.xlsx"), "606", Columnas606(), r);
                 n = int(r.size());
+                if (celdas.empty()) celdas = celdasLibro(false, r);
             }
             quimbo.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            escritura.push_back(quimbo.back() - consulta.back());
+            t0 = std::chrono::steady_clock::now();
+            escribirDesnudo(dir.filePath("desnudo.xlsx"), es607 ? "607" : "606", celdas);
+            desnudo.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             t0 = std::chrono::steady_clock::now();
             const int k = crudo->run(0, valores);
@@ -261,6 +345,8 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
     r.consulta = medianaLibro(consulta);
     r.quimbo = medianaLibro(quimbo);
     r.crudo = medianaLibro(raw);
+    r.escritura = medianaLibro(escritura);
+    r.desnudo = medianaLibro(desnudo);
     r.filas = filas;
 }
 
@@ -306,5 +392,9 @@ int main(int argc, char** argv)
         std::printf("%-22s %9d %10.3f %8.3f %8.3f %15.2f %12.2f\n", nombre.c_str(), r.filas,
                     r.consulta, r.quimbo, r.crudo, r.consulta > 0 ? r.crudo / r.consulta : 0,
                     r.quimbo > 0 ? r.crudo / r.quimbo : 0);
+    std::printf("\nescritura del libro (mediana de 5)  quimbo s  libxlsxwriter s  desnudo/quimbo\n");
+    for (const auto& [nombre, r] : g_libros)
+        std::printf("%-34s %9.3f %16.3f %15.2f\n", nombre.c_str(), r.escritura, r.desnudo,
+                    r.escritura > 0 ? r.desnudo / r.escritura : 0);
     return 0;
 }

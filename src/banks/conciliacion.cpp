@@ -14,14 +14,6 @@
 
 namespace {
 
-// A transaction a reconciliation lists in its detail.
-struct TrsConciliada {
-    QString bat_tipo;
-    qint64 bat_numero = 0;
-    QString transitoPagada;
-    QString estado;
-};
-
 db::Query& deLaCuenta(db::Query& q, const QString& ban, const QString& cta)
 {
     return q.sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
@@ -45,15 +37,14 @@ void sumarPorTipo(double& dep, double& deb, double& chk, double& cre, const QStr
     if (destino) *destino = num::redondearMonto(*destino + num::redondearMonto(monto));
 }
 
-TrsConciliada trsDeFila(const db::Row& f)
-{
-    return {f.str("bat_tipo").trimmed(), f.integer("bat_numero"),
-            f.str("bat_ind_transito_pagada").trimmed(), f.str("bat_estado").trimmed()};
-}
+// The transactions in transit at the end date: what the figures count in transit and what an
+// open reconciliation's detail lists.
+const char* const kEnTransito =
+    "   and bat_fecha <= :hasta and bat_ind_transito_pagada = 'T' and bat_estado <> 'R'";
 
-// Today's figures and the transactions in transit at the end date.
-CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const QString& efecto,
-                            QList<TrsConciliada>* transito)
+// Today's figures. Each type's amounts are summed by the engine: they are stored in cents, so the
+// sum is the one the amounts give rounded one by one.
+CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const QString& efecto)
 {
     CifrasConciliacion r;
     if (x.esApertura()) {
@@ -63,29 +54,27 @@ CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const
     }
     const bool debitosSuman = efecto.trimmed() == "A";
     db::Query t(c);
-    t.sql("select bat_tipo, bat_numero, bat_monto, bat_ind_transito_pagada, bat_estado")
-        .sql("  from bancos_transacciones");
+    t.sql("select bat_tipo, sum(bat_monto) as monto from bancos_transacciones");
     deLaCuenta(t, x.ban_codigo, x.cta_numero)
-        .sql("   and bat_fecha <= :hasta and bat_ind_transito_pagada = 'T' and bat_estado <> 'R'")
-        .sql(" order by bat_fecha, bat_tipo, bat_numero")
+        .sql(kEnTransito)
+        .sql(" group by bat_tipo")
         .bind("hasta", x.fechaFin)
         .open();
-    for (const db::Row& f : t.rows()) {
-        sumarPorTipo(r.depositosT, r.debitosT, r.chequesT, r.creditosT, f.str("bat_tipo"),
-                     f.dbl("bat_monto"), debitosSuman);
-        if (transito) *transito << trsDeFila(f);
-    }
+    for (; !t.eof(); t.next())
+        sumarPorTipo(r.depositosT, r.debitosT, r.chequesT, r.creditosT, t.str("bat_tipo"),
+                     t.dbl("monto"), debitosSuman);
 
     db::Query m(c);
-    m.sql("select bat_tipo, bat_monto from bancos_transacciones");
+    m.sql("select bat_tipo, sum(bat_monto) as monto from bancos_transacciones");
     deLaCuenta(m, x.ban_codigo, x.cta_numero)
         .sql("   and bat_fecha >= :desde and bat_fecha <= :hasta and bat_estado <> 'R'")
+        .sql(" group by bat_tipo")
         .bind("desde", x.fechaInicio)
         .bind("hasta", x.fechaFin)
         .open();
-    for (const db::Row& f : m.rows())
-        sumarPorTipo(r.depositos, r.debitos, r.cheques, r.creditos, f.str("bat_tipo"),
-                     f.dbl("bat_monto"), debitosSuman);
+    for (; !m.eof(); m.next())
+        sumarPorTipo(r.depositos, r.debitos, r.cheques, r.creditos, m.str("bat_tipo"),
+                     m.dbl("monto"), debitosSuman);
 
     const double ini = num::redondearMonto(x.balanceInicial);
     const double banco = num::redondearMonto(x.balanceBanco);
@@ -118,32 +107,43 @@ bool mismasCifras(const CifrasConciliacion& a, const CifrasConciliacion& b)
            mismoMonto(std::fabs(a.conciliado), std::fabs(b.conciliado));
 }
 
-// Writes the detail lines of the transactions, numbered from 1 in their order, several per
-// statement: the line of a transaction's key takes the values, otherwise it is added (nuevo: the
-// reconciliation has no lines, they are added at once).
-void escribirDetalle(db::Connection& c, const ConciliacionBanco& x,
-                     const QList<TrsConciliada>& trs, bool nuevo = false)
+// One set of transactions for the detail, numbered from 1 in their order; `condicion` follows
+// the account's.
+QString trsParaDetalle(const QString& condicion)
 {
-    QList<QVariantHash> filas;
-    filas.reserve(trs.size());
-    int item = 0;
-    for (const TrsConciliada& t : trs)
-        filas.append({{"cia_codigo", gs_cia_codigo},
-                      {"ban_codigo", x.ban_codigo},
-                      {"cta_numero", x.cta_numero},
-                      {"con_codigo", x.con_codigo},
-                      {"bcd_item", ++item},
-                      {"bat_tipo", t.bat_tipo},
-                      {"bat_numero", t.bat_numero},
-                      {"bat_transito_pagada", t.transitoPagada},
-                      {"bat_estado", t.estado}});
-    if (nuevo) {
-        InsertarFilas(c, "bancos_conciliacion_detalle", filas);
-        return;
-    }
-    GuardarFilasPorClave(c, "bancos_conciliacion_detalle", filas,
-                         {"cia_codigo", "ban_codigo", "cta_numero", "con_codigo", "bat_tipo",
-                          "bat_numero"});
+    return "select row_number() over (order by bat_fecha, bat_tipo, bat_numero) as item,"
+           "       trim(bat_tipo) as tipo, bat_numero as numero,"
+           "       coalesce(trim(bat_ind_transito_pagada), '') as transito,"
+           "       coalesce(trim(bat_estado), '') as estado"
+           "  from bancos_transacciones"
+           " where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta" +
+           condicion;
+}
+
+// Writes the detail lines of the sets of transactions (each numbered from 1) in one statement
+// run by the engine: the line of a transaction's key takes the values, otherwise it is added
+// (nuevo: the reconciliation has no lines, they are added). The sets hold no transaction twice.
+void escribirDetalle(db::Connection& c, const ConciliacionBanco& x, const QStringList& conjuntos,
+                     const QVariantHash& valores, bool nuevo = false)
+{
+    db::Query q(c);
+    q.sql("insert into bancos_conciliacion_detalle (cia_codigo, ban_codigo, cta_numero,")
+        .sql("       con_codigo, bcd_item, bat_tipo, bat_numero, bat_transito_pagada, bat_estado)")
+        .sql("select :cia, :ban, :cta, cast(:con as integer), t.item, t.tipo, t.numero,")
+        .sql("       t.transito, t.estado")
+        .sql("  from (" + conjuntos.join(" union all ") + ") t")
+        // The condition keeps an upsert's conflict clause from reading as the join's.
+        .sql(" where 1 = 1");
+    if (!nuevo)
+        q.sql(c.dialect().onConflictUpdate({"cia_codigo", "ban_codigo", "cta_numero", "con_codigo",
+                                            "bat_tipo", "bat_numero"},
+                                           {"bat_estado", "bat_transito_pagada", "bcd_item"}));
+    q.bind("cia", gs_cia_codigo)
+        .bind("ban", x.ban_codigo.trimmed())
+        .bind("cta", x.cta_numero.trimmed())
+        .bind("con", x.con_codigo);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) q.bind(it.key(), it.value());
+    q.exec();
 }
 
 // Holds the account against a second reconciliation written at the same time.
@@ -245,7 +245,7 @@ std::optional<ConciliacionBanco> CargarConciliacion(db::Connection& c, const QSt
 CifrasConciliacion CalcularConciliacion(db::Connection& c, const ConciliacionBanco& x,
                                         const QString& efectoDebito)
 {
-    return calcular(c, x, efectoDebito, nullptr);
+    return calcular(c, x, efectoDebito);
 }
 
 void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
@@ -277,8 +277,7 @@ void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
 
     ConciliacionBanco y = x;
     y.con_codigo = numero;
-    QList<TrsConciliada> transito;
-    y.cifras = calcular(c, y, efecto, &transito);
+    y.cifras = calcular(c, y, efecto);
     const CifrasConciliacion& k = y.cifras;
 
     auto valores = [&](db::Query& q) {
@@ -334,7 +333,8 @@ void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
     db::Query d(c);
     d.sql("delete from bancos_conciliacion_detalle");
     deLaCuenta(d, y.ban_codigo, y.cta_numero).sql("   and con_codigo = :con").bind("con", numero).exec();
-    escribirDetalle(c, y, transito, true);
+    if (!y.esApertura())
+        escribirDetalle(c, y, {trsParaDetalle(kEnTransito)}, {{"hasta", y.fechaFin}}, true);
     tx.commit();
     y.estado = QStringLiteral("A");
     x = y;
@@ -353,7 +353,7 @@ void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QStr
     if (x->estado == "C") throw Rechazo(kBcoConciliacionCerrada);
     if (!x->fechaInicio.isValid()) throw Rechazo(kBcoConciliacionFaltaInicio);
     // The closed book balance opens the next reconciliation: it must be today's.
-    if (!mismasCifras(calcular(c, *x, parametros.efectoDebito, nullptr), x->cifras))
+    if (!mismasCifras(calcular(c, *x, parametros.efectoDebito), x->cifras))
         throw Rechazo(kBcoConciliacionCambio);
     if (!parametros.conciliarSinBalancear && !mismoMonto(x->cifras.conciliado, 0))
         throw Rechazo(kBcoConciliacionNoBalanceada);
@@ -362,35 +362,18 @@ void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QStr
     u.sql("update bancos_conciliacion set con_estado = 'C'");
     deLaCuenta(u, x->ban_codigo, x->cta_numero).sql("   and con_codigo = :con").bind("con", con_codigo).exec();
 
-    // Items still in transit from before the range.
-    db::Query a(c);
-    a.sql("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado")
-        .sql("  from bancos_transacciones");
-    deLaCuenta(a, x->ban_codigo, x->cta_numero)
-        .sql("   and bat_fecha < :desde and bat_ind_transito_pagada = 'T'")
-        .sql("   and bat_estado <> 'N' and bat_estado <> 'D' and bat_estado <> 'R'")
-        .sql(" order by bat_fecha, bat_tipo, bat_numero")
-        .bind("desde", x->fechaInicio)
-        .open();
-    QList<TrsConciliada> previas;
-    for (const db::Row& f : a.rows()) previas << trsDeFila(f);
-    escribirDetalle(c, *x, previas);
-
-    // The range's transactions in any state, and the earlier ones paid within the range.
-    db::Query r(c);
-    r.sql("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado")
-        .sql("  from bancos_transacciones");
-    deLaCuenta(r, x->ban_codigo, x->cta_numero)
-        .sql("   and ((bat_fecha >= :desde and bat_fecha <= :hasta)")
-        .sql("     or (bat_fecha < :desde and bat_fecha_pago >= :desde")
-        .sql("         and bat_fecha_pago <= :hasta and bat_ind_transito_pagada = 'P'")
-        .sql("         and bat_estado <> 'N' and bat_estado <> 'D'))")
-        .sql(" order by bat_fecha, bat_tipo, bat_numero")
-        .bind("desde", x->fechaInicio)
-        .bind("hasta", x->fechaFin)
-        .open();
-    QList<TrsConciliada> delRango;
-    for (const db::Row& f : r.rows()) delRango << trsDeFila(f);
-    escribirDetalle(c, *x, delRango);
+    // Items still in transit from before the range (one in transit is never one paid, so the
+    // two sets share no transaction); then the range's transactions in any state, and the
+    // earlier ones paid within the range. Each set is numbered from 1.
+    escribirDetalle(c, *x,
+                    {trsParaDetalle("   and bat_fecha < :desde and bat_ind_transito_pagada = 'T'"
+                                    "   and bat_estado <> 'N' and bat_estado <> 'D'"
+                                    "   and bat_estado <> 'R'"),
+                     trsParaDetalle("   and ((bat_fecha >= :desde and bat_fecha <= :hasta)"
+                                    "     or (bat_fecha < :desde and bat_fecha_pago >= :desde"
+                                    "         and bat_fecha_pago <= :hasta"
+                                    "         and bat_ind_transito_pagada = 'P'"
+                                    "         and bat_estado <> 'N' and bat_estado <> 'D'))")},
+                    {{"desde", x->fechaInicio}, {"hasta", x->fechaFin}});
     tx.commit();
 }

@@ -10,6 +10,7 @@ void EscribirLibroFiscal(const QString& salida, const QString& hoja,
     office::Workbook::Sheet& h = libro.addSheet(hoja);
     const office::CellFormat monto = office::CellFormat::number("#,0.00");
     for (int j = 0; j < columnas.size(); ++j) h.writeHeading(0, j, columnas[j].titulo);
+    h.reserve(filas.size() * columnas.size());
     int i = 1;
     for (const db::Row& r : filas) {
         for (int j = 0; j < columnas.size(); ++j) {
@@ -19,7 +20,7 @@ void EscribirLibroFiscal(const QString& salida, const QString& hoja,
                 h.writeNumber(i, j, r.dbl(c.campo), monto);
                 break;
             case ColumnaLibro::Fecha:
-                h.writeText(i, j, r.date(c.campo).toString("dd/MM/yyyy"));
+                h.writeText(i, j, r.date(c.campo).toString(u"dd/MM/yyyy"));
                 break;
             case ColumnaLibro::Texto:
                 h.writeText(i, j, r.str(c.campo).trimmed());

@@ -180,16 +180,21 @@ void EscribirLibro607(const QString& plantilla, const QString& salida, const db:
     const QStringList& columnas = Columnas607();
     const office::CellFormat monto = office::CellFormat::number("#,0.00");
     for (int j = 0; j < columnas.size(); ++j) hoja.writeHeading(0, j, columnas[j]);
+    // Each column's kind once, not per row.
+    enum Clase { Fecha, Texto, Numero };
+    QList<Clase> clases;
+    for (const QString& col : columnas)
+        clases << (col.startsWith("fecha_") ? Fecha : EsTexto607(col) ? Texto : Numero);
+    hoja.reserve(rows.size() * columnas.size());
     int i = 1;
     for (const db::Row& r : rows) {
         for (int j = 0; j < columnas.size(); ++j) {
             const QString& col = columnas[j];
-            if (col.startsWith("fecha_"))
-                hoja.writeText(i, j, r.date(col).toString("yyyyMMdd"));
-            else if (EsTexto607(col))
-                hoja.writeText(i, j, r.str(col).trimmed());
-            else
-                hoja.writeNumber(i, j, r.dbl(col), monto);
+            switch (clases[j]) {
+            case Fecha: hoja.writeText(i, j, r.date(col).toString(u"yyyyMMdd")); break;
+            case Texto: hoja.writeText(i, j, r.str(col).trimmed()); break;
+            case Numero: hoja.writeNumber(i, j, r.dbl(col), monto); break;
+            }
         }
         ++i;
     }

@@ -49,38 +49,76 @@ QString tipoDeRol(db::Connection& c, const QString& cia, const QString& etr)
     return r.isEmpty() ? QString() : r.str("ttr_codigo").trimmed();
 }
 
+// The employee's lines of the kind in the run's period: the condition, its values bound.
+const char* const kLineasDelPeriodo =
+    "cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano and nom_periodo = :periodo"
+    " and emp_codigo = :emp and nom_tipo = :tipo";
+
+db::Query& delPeriodo(db::Query& q, const Corrida& k, const QString& emp, const QString& tipo)
+{
+    return q.bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .bind("ano", k.anoInicio)
+        .bind("periodo", k.s.periodo)
+        .bind("emp", emp)
+        .bind("tipo", tipo);
+}
+
 // Whether the employee has posted lines of the kind in the period.
 bool tieneLineasActualizadas(db::Connection& c, const Corrida& k, const QString& emp,
                              const QString& tipo)
 {
     db::Query q(c);
-    q.sql("select count(*) as n from nominas")
-        .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
-        .sql("   and nom_periodo = :periodo and emp_codigo = :emp and nom_tipo = :tipo")
-        .sql("   and nom_estado = 'A'")
-        .bind("cia", k.cia)
-        .bind("tno", k.s.tno_codigo)
-        .bind("ano", k.anoInicio)
-        .bind("periodo", k.s.periodo)
-        .bind("emp", emp)
-        .bind("tipo", tipo)
-        .open();
+    q.sql(QString("select count(*) as n from nominas where ") + kLineasDelPeriodo)
+        .sql("   and nom_estado = 'A'");
+    delPeriodo(q, k, emp, tipo).open();
     return q.integer("n") > 0;
+}
+
+// What the generation reads of the employee's stored lines, in one statement: whether any of the
+// period's are posted, the month's taxable income and the income tax withheld in the month's
+// other periods. The income leaves out the period's own lines, which the generation replaces.
+struct GuardadoEmpleado {
+    bool actualizadas = false;
+    double ingresosMes = 0;
+    double retenidoMes = 0;
+};
+
+GuardadoEmpleado leerGuardadoEmpleado(db::Connection& c, const Corrida& k, const QString& emp,
+                                      const QString& isr)
+{
+    db::Query q(c);
+    q.sql(QString("select (select count(*) from nominas where ") + kLineasDelPeriodo)
+        .sql("           and nom_estado = 'A') as actualizadas,")
+        // Dates may carry a time of day: the last day counts whole.
+        .sql("       (select sum(nom_monto) from viewnomina")
+        .sql("         where cia_codigo = :cia and nom_fecha_inicio >= :desde")
+        .sql("           and nom_fecha_inicio < :hasta and ttr_afecta_isr = 'S'")
+        .sql("           and ttr_origen = 'I' and nom_tipo = :tipo and emp_codigo = :emp")
+        .sql("           and not (tno_codigo = :tno and nom_ano = :ano")
+        .sql("                    and nom_periodo = :periodo)) as ingresos,")
+        .sql("       (select sum(nom_monto) from nominas")
+        .sql("         where cia_codigo = :cia and tno_codigo = :tno and emp_codigo = :emp")
+        .sql("           and ttr_codigo = :isr and nom_tipo = :tipo")
+        .sql("           and nom_fecha_inicio >= :desde and nom_fecha_inicio < :hasta")
+        .sql("           and not (nom_ano = :ano and nom_periodo = :periodo)) as retenido")
+        .bind("isr", isr)
+        .bind("desde", QDate(k.p.fin.year(), k.p.fin.month(), 1))
+        .bind("hasta", k.p.fin.addDays(1));
+    delPeriodo(q, k, emp, QStringLiteral("N")).open();
+    GuardadoEmpleado g;
+    g.actualizadas = q.integer("actualizadas") > 0;
+    g.ingresosMes = q.dbl("ingresos");
+    // Without the income tax's type nothing was withheld.
+    g.retenidoMes = isr.isEmpty() ? 0 : q.dbl("retenido");
+    return g;
 }
 
 void borrarLineas(db::Connection& c, const Corrida& k, const QString& emp, const QString& tipo)
 {
-    db::Query(c)
-        .sql("delete from nominas")
-        .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
-        .sql("   and nom_periodo = :periodo and emp_codigo = :emp and nom_tipo = :tipo")
-        .bind("cia", k.cia)
-        .bind("tno", k.s.tno_codigo)
-        .bind("ano", k.anoInicio)
-        .bind("periodo", k.s.periodo)
-        .bind("emp", emp)
-        .bind("tipo", tipo)
-        .exec();
+    db::Query q(c);
+    q.sql(QString("delete from nominas where ") + kLineasDelPeriodo);
+    delPeriodo(q, k, emp, tipo).send();
 }
 
 QVariant opcional(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
@@ -374,29 +412,6 @@ bool ultimoPeriodoDelMes(db::Connection& c, const Corrida& k)
            (siguiente.year() != fin.year() || siguiente.month() != fin.month());
 }
 
-// The income tax the payroll type withheld from the employee in the month's other periods that
-// start up to the run's last day (the month of that day).
-double isrRetenidoMes(db::Connection& c, const Corrida& k, const QString& emp, const QString& isr)
-{
-    if (isr.isEmpty()) return 0;
-    const db::Row r = leerFila(
-        c,
-        "select sum(nom_monto) as monto from nominas"
-        " where cia_codigo = :cia and tno_codigo = :tno and emp_codigo = :emp"
-        "   and ttr_codigo = :isr and nom_tipo = 'N'"
-        "   and nom_fecha_inicio >= :desde and nom_fecha_inicio < :hasta"
-        "   and not (nom_ano = :ano and nom_periodo = :periodo)",
-        {{"cia", k.cia},
-         {"tno", k.s.tno_codigo},
-         {"emp", emp},
-         {"isr", isr},
-         {"desde", QDate(k.p.fin.year(), k.p.fin.month(), 1)},
-         {"hasta", k.p.fin.addDays(1)},
-         {"ano", k.anoInicio},
-         {"periodo", k.s.periodo}});
-    return r.isEmpty() ? 0 : r.dbl("monto");
-}
-
 // What the run lacks to write the lines its employees need, as the message to show; empty when
 // nothing is missing.
 QString faltanteCorridaNomina(const Corrida& k, const ConstantesNomina& n,
@@ -567,9 +582,6 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
         return false;
     }
     const bool ultimoDelMes = ultimoPeriodoDelMes(c, k);
-    const QString primeroDelMes =
-        QDate(k.p.fin.year(), k.p.fin.month(), 1).toString("dd/MM/yyyy");
-    const QString ultimoDia = k.p.fin.toString("dd/MM/yyyy");
     // Whether the period's own lines fall in the month its income tax is reckoned on.
     const bool periodoEnElMes = k.p.inicio >= QDate(k.p.fin.year(), k.p.fin.month(), 1) &&
                                 k.p.inicio <= k.p.fin;
@@ -584,26 +596,29 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
         try {
             db::Transaction t(c);
             BloquearPeriodoNomina(c, k.cia, k.s.tno_codigo, k.s.ano, k.s.periodo);
-            if (tieneLineasActualizadas(c, k, codigo, "N")) {
+            const GuardadoEmpleado guardado = leerGuardadoEmpleado(c, k, codigo, n.roles.isr);
+            if (guardado.actualizadas) {
                 rechazado = true;
             } else {
-                borrarLineas(c, k, codigo, "N");
                 EntradaCalculoNomina e = leerEntrada(c, k, n, emp);
-                // The month's taxable income: what is stored (this period's lines were just
-                // deleted) plus the lines made so far, which are this period's own.
+                // The month's taxable income: what is stored but this period's lines, which are
+                // replaced, plus the lines made so far, which are this period's own.
                 e.ingresosMes = [&](const QList<LineaNomina>& hechas) {
                     double propio = 0;
                     for (const LineaNomina& l : hechas)
                         if (n.gravablesIsr.contains(l.ttr_codigo)) propio += l.monto;
                     IngresosIsrMes r;
-                    r.mes = SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia) +
-                            (periodoEnElMes ? propio : 0);
+                    r.mes = guardado.ingresosMes + (periodoEnElMes ? propio : 0);
                     r.periodo = propio;
-                    r.retenido = isrRetenidoMes(c, k, codigo, n.roles.isr);
+                    r.retenido = guardado.retenidoMes;
                     return r;
                 };
                 e.ultimoPeriodoMes = ultimoDelMes;
                 const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
+                // The old lines go and the new ones come without waiting for the server's
+                // answers: the commit reads them and fails with the first failure.
+                db::WithoutWaiting sinEspera(c);
+                borrarLineas(c, k, codigo, "N");
                 insertarLineas(c, k, emp, "N", r.lineas, true);
                 rolesSinTipo = r.rolesSinTipo;
                 if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);

@@ -333,6 +333,35 @@ TEST_P(ConciliacionPrueba, GrabarYCerrarDejanLasMismasFilas)
     comparar("conciliacion_cerrada.txt", cerrada);
 }
 
+// A transaction of the range whose state and transit flag were never set still has its line in
+// the closed snapshot, both written empty, and counts in no sum.
+TEST_P(ConciliacionPrueba, CerrarAnotaVaciosLosIndicadoresNulos)
+{
+    apertura();
+    trs("DPT", 1, 100, QDate(2026, 2, 3));
+    trs("CHK", 7, 33.33, QDate(2026, 2, 4));
+    ejecutar("update bancos_transacciones set bat_estado = null, bat_ind_transito_pagada = null"
+             " where bat_tipo = 'CHK' and bat_numero = 7");
+    ConciliacionBanco x = febrero(0);
+    GrabarConciliacion(c(), x);
+    EXPECT_EQ(x.cifras.cheques, 0);
+    EXPECT_EQ(x.cifras.depositos, 100);
+    x.balanceBanco = x.cifras.libro - x.cifras.conciliacion;
+    GrabarConciliacion(c(), x);
+    ASSERT_EQ(error([&] { CerrarConciliacion(c(), "B1", "100", x.con_codigo); }), "");
+    db::Query q(c());
+    q.sql("select bcd_item, bat_transito_pagada, bat_estado from bancos_conciliacion_detalle")
+        .sql(" where con_codigo = :con and bat_tipo = 'CHK' and bat_numero = 7")
+        .bind("con", x.con_codigo)
+        .open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.integer("bcd_item"), 2);
+    EXPECT_FALSE(q.isNull("bat_transito_pagada"));
+    EXPECT_EQ(q.str("bat_transito_pagada"), "");
+    EXPECT_FALSE(q.isNull("bat_estado"));
+    EXPECT_EQ(q.str("bat_estado"), "");
+}
+
 TEST_P(ConciliacionPrueba, HojaSigueElEfectoDebito)
 {
     apertura();

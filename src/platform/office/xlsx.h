@@ -54,18 +54,28 @@ class Workbook {
         int writeTable(int row, int col, const QStringList& headings,
                        const QList<QVariantList>& rows, const QList<CellFormat>& formats = {});
 
+        // Room for that many more cells, when the caller knows how many it writes.
+        void reserve(qsizetype cells) { cells_.reserve(cells_.size() + size_t(cells)); }
+
         struct Cell {
             int row, col;
             QVariant value;
             bool asText;
-            CellFormat format;
+            int format;  // the sheet's formats()[format]
         };
         const std::vector<Cell>& cells() const { return cells_; }
+        const std::vector<CellFormat>& formats() const { return formats_; }
         const QHash<int, double>& widths() const { return widths_; }
 
       private:
+        // Each cell keeps its format's place among the sheet's few distinct formats, so that a
+        // large sheet neither copies nor compares a format per cell.
+        int formatIndex(const CellFormat& format);
+
         QString name_;
         std::vector<Cell> cells_;
+        std::vector<CellFormat> formats_{CellFormat()};
+        int lastFormat_ = 0;
         QHash<int, double> widths_;
     };
 

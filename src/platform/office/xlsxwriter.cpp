@@ -9,19 +9,29 @@
 
 namespace office {
 
+int Workbook::Sheet::formatIndex(const CellFormat& format)
+{
+    // Cells come in runs of the same column's format: the last one found is tried first.
+    if (formats_[size_t(lastFormat_)] == format) return lastFormat_;
+    for (size_t i = 0; i < formats_.size(); ++i)
+        if (formats_[i] == format) return lastFormat_ = int(i);
+    formats_.push_back(format);
+    return lastFormat_ = int(formats_.size() - 1);
+}
+
 void Workbook::Sheet::write(int row, int col, const QVariant& value, const CellFormat& format)
 {
-    cells_.push_back({row, col, value, false, format});
+    cells_.push_back({row, col, value, false, formatIndex(format)});
 }
 
 void Workbook::Sheet::writeText(int row, int col, const QString& text, const CellFormat& format)
 {
-    cells_.push_back({row, col, QVariant(text), true, format});
+    cells_.push_back({row, col, QVariant(text), true, formatIndex(format)});
 }
 
 void Workbook::Sheet::writeNumber(int row, int col, double value, const CellFormat& format)
 {
-    cells_.push_back({row, col, QVariant(value), false, format});
+    cells_.push_back({row, col, QVariant(value), false, formatIndex(format)});
 }
 
 void Workbook::Sheet::writeHeading(int row, int col, const QString& text)
@@ -154,21 +164,25 @@ void Workbook::save(const QString& path) const
         for (auto it = s->widths().cbegin(); it != s->widths().cend(); ++it)
             worksheet_set_column(ws, static_cast<lxw_col_t>(it.key()),
                                  static_cast<lxw_col_t>(it.key()), it.value(), nullptr);
+        // The sheet's formats made once, not looked up per cell.
+        std::vector<lxw_format*> hechos;
+        hechos.reserve(s->formats().size());
+        for (const CellFormat& f : s->formats()) hechos.push_back(formats.get(f));
         for (const Sheet::Cell& c : s->cells()) {
             const auto r = static_cast<lxw_row_t>(c.row);
             const auto col = static_cast<lxw_col_t>(c.col);
             const QVariant& v = c.value;
+            const CellFormat& formato = s->formats()[size_t(c.format)];
+            lxw_format* const hecho = hechos[size_t(c.format)];
             lxw_error e = LXW_NO_ERROR;
             if (!v.isValid() || v.isNull()) {
-                if (!(c.format == CellFormat()))
-                    e = worksheet_write_blank(ws, r, col, formats.get(c.format));
+                if (c.format != 0) e = worksheet_write_blank(ws, r, col, hecho);
             } else if (c.asText || v.typeId() == QMetaType::QString) {
-                e = worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(),
-                                           formats.get(c.format));
+                e = worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), hecho);
             } else if (v.typeId() == QMetaType::Bool) {
-                e = worksheet_write_boolean(ws, r, col, v.toBool(), formats.get(c.format));
+                e = worksheet_write_boolean(ws, r, col, v.toBool(), hecho);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                CellFormat f = c.format;
+                CellFormat f = formato;
                 const QDateTime dt = v.typeId() == QMetaType::QDate
                                          ? QDateTime(v.toDate(), QTime(0, 0))
                                          : v.toDateTime();
@@ -179,10 +193,9 @@ void Workbook::save(const QString& path) const
                 lxw_datetime d = toLxw(dt);
                 e = worksheet_write_datetime(ws, r, col, &d, formats.get(f));
             } else if (isNumber(v)) {
-                e = worksheet_write_number(ws, r, col, v.toDouble(), formats.get(c.format));
+                e = worksheet_write_number(ws, r, col, v.toDouble(), hecho);
             } else {
-                e = worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(),
-                                           formats.get(c.format));
+                e = worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), hecho);
             }
             if (e != LXW_NO_ERROR && err == LXW_NO_ERROR) err = e;
         }
