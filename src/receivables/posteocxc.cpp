@@ -192,6 +192,11 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
 
     marcarActualizado(c, tdo, cxc);
     if (sobreaplicados.isEmpty()) return {};
+    return TextoSobreaplicado(sobreaplicados);
+}
+
+QString TextoSobreaplicado(const QStringList& documentos)
+{
     return "El monto aplicado es mayor que el balance pendiente para las siguientes facturas: " +
-           sobreaplicados.join(", ");
+           documentos.join(", ");
 }

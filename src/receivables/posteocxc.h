@@ -5,6 +5,7 @@
 // Runs inside the caller's transaction and opens none; the caller commits or rolls back.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -18,6 +19,9 @@ inline const QString kNoSePuedeActualizarCxc =
 // The refusal when an application line names a row that does not exist (pag blank: no
 // instalment named).
 QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QString& pag);
+
+// The report of application lines that take more than the named rows owe, by document number.
+QString TextoSobreaplicado(const QStringList& documentos);
 
 // What posting moves the named row by for one application line, always positive (a credit
 // type subtracts it): capital plus interest paid for a financing company when the line carries

@@ -313,6 +313,32 @@ TEST_P(TarjetaPvta, TheSavedSaleBindsItsVouchersItemByItem)
     EXPECT_EQ(voucher(dos).str("voucher_status").trimmed(), "activo");
 }
 
+// A sale whose card charge was approved is not put on hold: the cashier is told to complete it
+// or void the charge, nothing is stored and the voucher waits for the sale; completed, the sale
+// binds it.
+TEST_P(TarjetaPvta, ASaleWithAnApprovedChargeIsNotHeld)
+{
+    auto t = terminal();
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', tdo_autorizar = 'S' where tdo_codigo = 'FC'");
+    const qint64 id = t->venta("TC", "T", 20, 20, 0, false).tarjetaid;
+    ASSERT_GT(id, 0);
+    prueba::VentaPvtaPrueba v;
+    v.lineas = {{.art = "A1", .cantidad = 1, .precio = 20}};
+    v.vouchers = {id};
+    v.retenida = true;
+    const qint64 facturas = contar("facturas");
+    (*mensajes)->clear();
+    EXPECT_FALSE(prueba::grabarVentaPvta(c(), v).grabada);
+    EXPECT_EQ((*mensajes)->last(), pvta::kRetenidaConTarjeta);
+    EXPECT_EQ(contar("facturas"), facturas);
+    EXPECT_EQ(voucher(id).integer("trs_numero"), 0);
+
+    v.retenida = false;
+    v.pagos = {{.fpa = "EF", .monto = 20}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(voucher(id).integer("trs_numero"), v.venta.fac_codigo);
+}
+
 TEST_P(TarjetaPvta, ReturnAndAnnulmentFromTheVoucherSection)
 {
     auto t = terminal();

@@ -116,7 +116,7 @@ TEST(DistribucionRecibo, ChargesFirstThenCapitalOldestFirst)
     };
     const Caso casos[] = {
         {"part of the charge excused", 12.10, 12.10, 5.25, 94.75, 238.58},
-        {"more than the charge excused", 20.00, 20.00, 0.00, 100.00, 233.33},
+        {"more than the charge excused: at most the charge", 20.00, 17.35, 0.00, 100.00, 233.33},
         {"no grant", std::nullopt, 0.00, 17.35, 82.65, 250.68},
     };
     const QList<FilaBalance> una = {{"FT", 1, "01", QDate(2026, 1, 1), 333.33, 17.35, "", "RD"}};
