@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/cuadrecontable.h"
@@ -253,6 +254,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     Lineas l(e.fac_fecha);
     const bool credito = a.credito;
     const QString& anticipos = a.anticipos;
+    qint64 holgura = 0;  // cents of the invoice's currency the desk's conversions may leave
     if (credito) {
         QString cxc = a.tipoCliente;
         if (gb_ind_tres_d && gb_transparentar_interes)
@@ -300,6 +302,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             caja[porItem.at(k)] = enOrden.at(k);
             enCaja[porItem.at(k)] = montos.at(k);
         }
+        holgura = qint64(std::ceil(double(HolguraCajaVenta(enOrden, montos)) / tasa));
         for (qsizetype i = 0; i < pagos.size();) {
             const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
@@ -328,7 +331,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     l.credito(con("cat_inventario"), costo);
     QList<CamposFila> filas = l.filas();
     if (!credito && !e.pagos.isEmpty())
-        if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose),
+        if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose) + holgura,
                                                 con("cat_diferencia_redondeo")))
             filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
                             : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
@@ -487,6 +490,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     for (const EntradasContablePorIngreso::Pago& r : e.pagos)
         caja << PagoCajaDe(r.monto, r.mon_codigo, r.mon_tasa, e.mon_codigo, tasa, gs_mon_codigo);
     const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
+    const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, enCaja);
     // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
     // the rounding-difference account.
     bool desdeCaja = false;
@@ -523,8 +527,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
                 enDesk += cuadre::Parte(enCaja.at(i) * caja.at(i).tasa);
             // Rows that do not make up the sale (beyond what the breakdown accepts) are not
             // what it was paid with: the sale's amount stays the money.
-            desdeCaja = std::llabs(cuadre::Centavos(enDesk) - cuadre::Centavos(dinero)) <=
-                        cuadre::Centavos(kToleranciaDesglose);
+            desdeCaja = std::llabs(cuadre::Centavos(enDesk) - cuadre::Centavos(dinero)) <= hasta;
             if (desdeCaja) dinero = enDesk;
         }
         linea(cuentaDinero, dinero, 0);
@@ -581,9 +584,10 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
                            : desdeCaja ? ingreso
                                        : cuadre::LineaMayor(filas));
     // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
-    // in the invoice's currency) is the rounding-difference account's.
+    // in the invoice's currency), and what turning back the foreign rows the advances reached
+    // left, is the rounding-difference account's.
     if (desdeCaja)
-        if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose * tasa),
+        if (const qint64 d = diferenciaDesglose(filas, hasta,
                                                 con("cat_diferencia_redondeo")))
             linea(con("cat_diferencia_redondeo"), d < 0 ? cuadre::Monto(-d) : 0,
                   d > 0 ? cuadre::Monto(d) : 0);

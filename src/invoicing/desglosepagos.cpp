@@ -79,6 +79,18 @@ QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
     return montos;
 }
 
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja)
+{
+    qint64 holgura = 0;
+    for (qsizetype i = 0; i < pagos.size() && i < enCaja.size(); ++i) {
+        const PagoCaja& p = pagos.at(i);
+        const qint64 queda = num::centavos(enCaja.at(i));
+        if (!p.monedaCompania && queda > 0 && queda != num::centavos(p.monto))
+            holgura += qint64(std::ceil(p.tasa / 2));
+    }
+    return holgura;
+}
+
 QString ValidarPagoDesglose(const PagoDesglose& p)
 {
     if (p.fpa_codigo.trimmed().isEmpty()) return kFaltaFormaPago;

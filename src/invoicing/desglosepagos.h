@@ -85,6 +85,10 @@ double AnticiposEnMonedaCompania(double anticipos, const QString& monedaDocument
 // handed over. Every writer of a sale's cash-desk lines (the save, the payment-form change) takes
 // them from here.
 QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
+// What turning back into their own currency the rest of the foreign rows the advances reached
+// may leave between the desk and the sale, in cents of the company's currency: half a cent of
+// each such row's currency at its rate. enCaja is MontosCajaVenta's answer for the same rows.
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja);
 
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);
