@@ -177,3 +177,31 @@ void quimbo_schema_core(schema::Registro& r)
     schema::DeclararVistasPrograma(r);
     r.datosIniciales(datosInicialesCore);
 }
+
+void schema::InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas)
+{
+    QVariantHash t = {{"cia_codigo", "01"},
+                      {"tdo_debito_credito", QVariant()},
+                      {"tdo_entrada_salida", QVariant()},
+                      {"tdo_afecta_cxc", "N"},
+                      {"tdo_afecta_cxp", "N"},
+                      {"tdo_afecta_pagares", "N"},
+                      {"tdo_afecta_existencia", "N"},
+                      {"tdo_afecta_costo", "N"},
+                      {"tdo_secuencia_auto", "S"},
+                      {"tdo_autorizar", "S"},
+                      {"tdo_vista_previa", "S"},
+                      {"tdo_presentar_desglose", "N"},
+                      {"tdo_estado", "A"},
+                      {"tdo_modificar_fecha", "N"},
+                      {"tdo_autorizar_imprimir", "S"},
+                      {"tdo_ind_logo", "N"},
+                      {"tdo_modelo_impresion", 1},
+                      {"tdo_ind_ncf", "N"}};
+    for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) t.insert(it.key(), it.value());
+    insertar(c, "tipos_documentos", t);
+    insertar(c, "secuencia_documentos_loc", {{"cia_codigo", t.value("cia_codigo")},
+                                             {"tdo_codigo", t.value("tdo_codigo")},
+                                             {"loc_codigo", "01"},
+                                             {"tdo_secuencia", 0}});
+}

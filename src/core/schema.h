@@ -104,6 +104,11 @@ private:
     std::deque<std::function<void(db::Connection&)>> pasos_;
 };
 
+// A document type of company 01 for the starting data of a new database, with its counter at
+// location 01 at 0. The columns given are written over the defaults of the starting types
+// (automatic sequence, posted when saved, preview, active, model 1, no NCF, no flags).
+void InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas);
+
 // Every table of the current schema with its columns, names lower-cased: one catalogue read.
 // anchos, when given, receives the declared width of the text columns whose engine keeps one
 // (PostgreSQL), by "table.column".

@@ -245,6 +245,10 @@ ValoresColumnas ValoresNuevoTipo(ModuloDocumentos m)
         v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "N"));
         v.append(ValoresColumnas::value_type("tdo_afecta_comision", "N"));
     } else if (m == ModuloDocumentos::CuentasPagar) {
+        // The payables screen has no stock box: a flag the user cannot see is not set for him.
+        v.removeIf([](const ValoresColumnas::value_type& x) {
+            return x.first == QLatin1String("tdo_afecta_existencia");
+        });
         v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "N"));
         v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "S"));
         v.append(ValoresColumnas::value_type("tdo_ind_reclasificacion", "N"));

@@ -18,6 +18,11 @@ class Connection;
 
 // Refusals and messages of the article master.
 inline const QString kNoCreaArticulo = QStringLiteral("Usted no puede crear un articulo.");
+// %1 the code the article was saved with, %2 the one it showed before the save.
+inline const QString kCodigoArticuloRenumerado = QStringLiteral(
+    "El artículo se grabó con el código %1, no %2: los artículos de la compañía se numeran con "
+    "la secuencia automática (\"Secuencia Artículos\" en \"Parametrización > Inventario y "
+    "Compras\").");
 inline const QString kNoModificaArticulo = QStringLiteral("Usted no puede modificar un articulo.");
 inline const QString kNoBorraArticulo = QStringLiteral("Usted no puede borrar un articulo.");
 inline const QString kSinModoSecuencia =

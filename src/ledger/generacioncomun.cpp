@@ -149,9 +149,11 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
                 q.sql("   and v.cta_numero = :cta").bind("cta", k.cta_numero.trimmed());
             break;
         case GrupoComun::Cxp:
+            // Whatever the type's stock flag: no writer of the payables lines moves stock (a
+            // reception books its stock through the inventory lines), and the type screens store
+            // the flag ticked on types that never move any.
             q.sql("   and v.afecta_cxp = 'S'")
                 .sql("   and v.tdo_codigo in (" + tiposCia)
-                .sql("        and coalesce(t.tdo_afecta_existencia, 'N') = 'N'")
                 .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
             break;
         case GrupoComun::Facturacion:
@@ -294,6 +296,15 @@ const QStringList& ModulosGeneracionComun()
     return m;
 }
 
+QString TextoGrupoNoGenerado(const GrupoNoGenerado& g)
+{
+    const QString grupo = g.loc_codigo + " - " + g.cdi_codigo + " no generada: ";
+    if (g.motivo == MotivoNoGenerado::SinLineas)
+        return grupo + "no hay líneas contables sin generar de documentos actualizados en el mes.";
+    return grupo + "débitos y créditos no cuadran (diferencia " +
+           num::formatear(g.diferencia, "#,0.00") + ").";
+}
+
 QString CodigoDiarioGrupo(GrupoComun g)
 {
     return grupo(g).cdi;
@@ -385,7 +396,8 @@ void GenerarEntradasComunes(db::Connection& c, const CriterioGeneracionComun& k,
             const qint64 cr = qRound64(r.ultimo.credito * 100);
             if (d <= 0 || d != cr) {
                 r.noGenerados << GrupoNoGenerado{
-                    loc, g.cdi, num::redondearMonto(r.ultimo.debito - r.ultimo.credito)};
+                    loc, g.cdi, num::redondearMonto(r.ultimo.debito - r.ultimo.credito),
+                    d <= 0 && cr <= 0 ? MotivoNoGenerado::SinLineas : MotivoNoGenerado::Descuadre};
                 continue;
             }
             const qint64 numero = escribirEntrada(c, g, loc, hasta, r.ultimo);

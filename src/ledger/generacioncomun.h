@@ -49,11 +49,19 @@ struct ResumenGrupoComun {
     double credito = 0;
 };
 
+// Why a group of a location got no entry: nothing of the month left to sum, or sides that differ.
+enum class MotivoNoGenerado { SinLineas, Descuadre };
+
 struct GrupoNoGenerado {
     QString loc_codigo;
     QString cdi_codigo;
     double diferencia = 0;  // debits minus credits
+    MotivoNoGenerado motivo = MotivoNoGenerado::SinLineas;
 };
+
+// The line the "Entrada no Generadas" panel shows for the group, its reason in words:
+// "01 - ECXP no generada: ..."
+QString TextoGrupoNoGenerado(const GrupoNoGenerado& g);
 
 struct EntradaComun {
     QString loc_codigo;

@@ -2,6 +2,7 @@
 #include "core/schema.h"
 #include "ledger/activosfijos.h"
 #include "ledger/maestros_mayor.h"
+#include "platform/db/query.h"
 
 void EsquemaMayor(schema::Registro& r);
 
@@ -235,4 +236,18 @@ void quimbo_schema_ledger(schema::Registro& r)
         .col("acf_vl_actual", "numeric(18,2)")
         .pk({"cia_codigo", "afr_codigo"})
         .indice({"cia_codigo", "acf_codigo", "afr_fecha"});
+
+    // The journal code of the depreciation entry, numbered at location 01 from 1; the ledger
+    // parameters name it in "Activos Fijos".
+    r.datosIniciales([](db::Connection& c) {
+        db::Query q(c);
+        q.sql("insert into codigos_diario (cia_codigo, cdi_codigo, cdi_descripcion, cdi_estado)")
+            .sql("values ('01', 'EACF', 'ENTRADAS DE ACTIVOS FIJOS', 'A')")
+            .exec();
+        q.clear()
+            .sql("insert into codigos_diario_localidad")
+            .sql("  (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia, loc_descripcion)")
+            .sql("values ('01', '01', 'EACF', 0, 'PRINCIPAL')")
+            .exec();
+    });
 }

@@ -1,11 +1,15 @@
 #include "payables/cxp_filas.h"
 
+#include <algorithm>
+
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "payables/cxp_reglas.h"
+#include "platform/db/connection.h"
 #include "platform/db/escalas.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -23,9 +27,123 @@ void condicionFila(db::Query& q, const FilaReferenciadaCxp& fila)
     if (!pag.isEmpty()) q.sql("          and x.pag_codigo = :pag").bind("pag", pag);
     q.sql("       )")
         .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("loc", fila.loc_codigo.trimmed().isEmpty() ? gs_loc_codigo : fila.loc_codigo.trimmed())
         .bind("tdo", fila.tdo_codigo.trimmed())
         .bind("cxp", fila.cxp_codigo);
+}
+
+// One application line of a document at a location, as posted.
+void insertarAplicacionCxp(db::Connection& c, const QString& loc, const QString& tdo_codigo,
+                           qint64 cxp_codigo, int item, const AplicacionCxp& l)
+{
+    db::Query q(c);
+    q.sql("insert into transacciones_cxp_detalle (cia_codigo, loc_codigo, tdo_codigo,")
+        .sql("       cxp_codigo, dcp_item, dcp_fecha, dcp_monto, dcp_monto_descuento, dcp_cargo,")
+        .sql("       tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,")
+        .sql("       dcp_balance_actual, cxp_referencia, dcp_ncf, dcp_estado)")
+        .sql("values (:cia, :loc, :tdo, :cxp, :item, :fecha, :monto, :descuento, :cargo,")
+        .sql("        :tdoref, :cxpref, :pagref, :balance, :ref, :ncf, :estado)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .bind("item", item)
+        .bind("fecha", l.fecha)
+        .bind("monto", l.monto)
+        .bind("descuento", l.descuento)
+        .bind("cargo", l.cargo)
+        .bind("tdoref", l.tdo_referencia)
+        .bind("cxpref", l.cxp_referencia)
+        .bind("pagref", l.pag_referencia.trimmed())
+        .bind("balance", l.balance_actual)
+        .bind("ref", l.referencia)
+        .bind("ncf", l.ncf)
+        .bind("estado", kCxpActualizado)
+        .exec();
+}
+
+// The open credits of the supplier's purchase returns go to the debt just written.
+void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const QString& loc,
+                                 const QList<CuotaCxp>& cuotas)
+{
+    db::Query tipo(c);
+    tipo.sql("select tdo_debito_credito from tipos_documentos")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", d.tdo_codigo)
+        .open();
+    if (tipo.isEmpty() || tipo.str("tdo_debito_credito").trimmed().toUpper() != "D") return;
+    if (d.sup_codigo.trimmed().isEmpty()) return;
+    db::Query abiertas(c);
+    abiertas.sql("select x.tdo_codigo, x.cxp_codigo, x.cxp_item, coalesce(x.cxp_balance, 0) as saldo")
+        .sql("  from transacciones_cxp x join tipos_documentos t")
+        .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
+        .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
+        .sql("   and x.cxp_estado = 'A' and x.cxp_balance > 0")
+        .sql("   and t.tdo_tipo = 'DC' and t.tdo_debito_credito = 'C'")
+        .sql("   and coalesce(x.mon_codigo, '') = :mon")
+        .sql(" order by x.cxp_fecha, x.tdo_codigo, x.cxp_codigo, x.cxp_item")
+        .sql(c.dialect().forUpdate())
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("sup", d.sup_codigo.trimmed())
+        .bind("mon", d.mon_codigo.trimmed())
+        .open();
+    if (abiertas.isEmpty()) return;
+    // What each instalment still owes, in cents, as the credits take it.
+    QList<qint64> resto;
+    for (const CuotaCxp& k : cuotas) resto << num::centavos(k.monto);
+    for (const db::Row& a : abiertas.rows()) {
+        qint64 credito = num::centavos(a.dbl("saldo"));
+        const QString tdo = a.str("tdo_codigo").trimmed();
+        const qint64 numero = a.integer("cxp_codigo");
+        db::Query ultimo(c);
+        ultimo.sql("select coalesce(max(dcp_item), 0) as item from transacciones_cxp_detalle")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and cxp_codigo = :cxp")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", loc)
+            .bind("tdo", tdo)
+            .bind("cxp", numero)
+            .open();
+        int item = static_cast<int>(ultimo.integer("item"));
+        qint64 aplicado = 0;
+        for (int i = 0; i < cuotas.size() && credito > 0; ++i) {
+            const qint64 monto = std::min(credito, resto[i]);
+            if (monto <= 0) continue;
+            const CuotaCxp& k = cuotas[i];
+            AplicacionCxp l;
+            l.fecha = d.fecha;
+            l.monto = monto / 100.0;
+            l.tdo_referencia = d.tdo_codigo;
+            l.cxp_referencia = d.cxp_codigo;
+            l.pag_referencia = k.pag_codigo;
+            l.balance_actual = (resto[i] - monto) / 100.0;
+            l.referencia = d.referencia;
+            l.ncf = d.ncf;
+            insertarAplicacionCxp(c, loc, tdo, numero, ++item, l);
+            if (!MoverBalanceCxp(c, {d.tdo_codigo, d.cxp_codigo, k.pag_codigo, {}, loc},
+                                 -l.monto, l.monto))
+                throw RechazoProceso(kCxpFacturaNoExiste);
+            resto[i] -= monto;
+            credito -= monto;
+            aplicado += monto;
+        }
+        if (aplicado == 0) continue;
+        db::Query saldo(c);
+        saldo.sql("update transacciones_cxp")
+            .sql("   set cxp_balance = coalesce(cxp_balance, 0) - :aplicado,")
+            .sql("       cxp_monto_pagado = coalesce(cxp_monto_pagado, 0) + :aplicado")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and cxp_codigo = :cxp and cxp_item = :item")
+            .bind("aplicado", aplicado / 100.0)
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", loc)
+            .bind("tdo", tdo)
+            .bind("cxp", numero)
+            .bind("item", a.integer("cxp_item"))
+            .exec();
+    }
 }
 
 }  // namespace
@@ -96,6 +214,7 @@ void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<Cuot
             .bind("hora", ahora.time().toString("hh:mm:ss"))
             .exec();
     }
+    aplicarDevolucionesAbiertas(c, d, d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo, cuotas);
 }
 
 void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo,
@@ -113,30 +232,7 @@ void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint6
     int item = 0;
     for (const AplicacionCxp& l : lineas) {
         ++item;
-        db::Query q(c);
-        q.sql("insert into transacciones_cxp_detalle (cia_codigo, loc_codigo, tdo_codigo,")
-            .sql("       cxp_codigo, dcp_item, dcp_fecha, dcp_monto, dcp_monto_descuento, dcp_cargo,")
-            .sql("       tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,")
-            .sql("       dcp_balance_actual, cxp_referencia, dcp_ncf, dcp_estado)")
-            .sql("values (:cia, :loc, :tdo, :cxp, :item, :fecha, :monto, :descuento, :cargo,")
-            .sql("        :tdoref, :cxpref, :pagref, :balance, :ref, :ncf, :estado)")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("cxp", cxp_codigo)
-            .bind("item", l.item > 0 ? l.item : item)
-            .bind("fecha", l.fecha)
-            .bind("monto", l.monto)
-            .bind("descuento", l.descuento)
-            .bind("cargo", l.cargo)
-            .bind("tdoref", l.tdo_referencia)
-            .bind("cxpref", l.cxp_referencia)
-            .bind("pagref", l.pag_referencia.trimmed())
-            .bind("balance", l.balance_actual)
-            .bind("ref", l.referencia)
-            .bind("ncf", l.ncf)
-            .bind("estado", kCxpActualizado)
-            .exec();
+        insertarAplicacionCxp(c, gs_loc_codigo, tdo_codigo, cxp_codigo, l.item > 0 ? l.item : item, l);
         const double monto = l.monto + l.descuento;
         if (!MoverBalanceCxp(c, {l.tdo_referencia, l.cxp_referencia, l.pag_referencia, {}},
                              credito ? -monto : monto, credito ? monto : 0))

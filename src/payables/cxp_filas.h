@@ -19,6 +19,7 @@ struct FilaReferenciadaCxp {
     qint64 cxp_codigo = 0;
     QString pag_codigo;
     QString sup_codigo;  // empty: any supplier
+    QString loc_codigo;  // empty: the working location
 };
 
 // Adds cambio to the row's balance and pagado to its amount paid (cxp_monto_pagado: what
@@ -59,6 +60,10 @@ struct CuotaCxp {
 // Inserts the rows with the amounts given, as they are: the caller rounds and checks the key.
 // The rows go to the document's location.
 // The audit columns take the working user and the server's time.
+// A debt (a type of debit) takes at once what the supplier's purchase returns at that location
+// and in its currency still hold open (a return that found no debt when it was posted): each
+// return, oldest first, gets an application line on the debt's rows, instalment by instalment,
+// and both balances go down, so the next payment sees what is really owed.
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,
                       const QList<CuotaCxp>& cuotas);
 

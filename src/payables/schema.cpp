@@ -1,5 +1,6 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "platform/db/query.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/dialect.h"
 
@@ -324,4 +325,35 @@ void quimbo_schema_payables(schema::Registro& r)
             "  join tipos_documentos tdo\n"
             "    on tdo.cia_codigo = cxd.cia_codigo and tdo.tdo_codigo = cxd.tdo_codigo");
     r.vista("viewantiguedad_saldo_suplidor", vistaAntiguedadCxp(false), vistaAntiguedadCxp(true));
+
+    // What the back office needs of payables on its first day: a charge, a credit note and a
+    // payment (a credit that enters the cash count), posted when saved, and a credit condition.
+    r.datosIniciales([](db::Connection& c) {
+        struct Tipo {
+            const char* codigo;
+            const char* descripcion;
+            const char* tipo;
+            const char* dc;
+            const char* caja;
+        };
+        static const Tipo tipos[] = {
+            {"CGS", "CARGO DE SUPLIDOR", "CO", "D", "N"},
+            {"NCS", "NOTA DE CREDITO DE SUPLIDOR", "NC", "C", "N"},
+            {"PGS", "PAGO A SUPLIDOR", "NC", "C", "S"},
+        };
+        for (const Tipo& t : tipos)
+            schema::InsertarTipoDocumentoInicial(c, {{"tdo_codigo", t.codigo},
+                                                     {"tdo_descripcion", t.descripcion},
+                                                     {"tdo_tipo", t.tipo},
+                                                     {"tdo_debito_credito", t.dc},
+                                                     {"tdo_afecta_cxp", "S"},
+                                                     {"tdo_ind_cuadre_caja", t.caja},
+                                                     {"tdo_ind_reclasificacion", "N"},
+                                                     {"tdo_ediario_banco", "E"}});
+        db::Query q(c);
+        q.sql("insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_descripcion, cpa_dias,")
+            .sql("  cpa_estado)")
+            .sql("values ('01', 'CR30', 'CREDITO 30 DIAS', 30, 'A')")
+            .exec();
+    });
 }

@@ -47,7 +47,8 @@ class Calculo {
   private:
     bool periodoPar() const { return e_.periodo % 2 == 0; }
     double sumaHoras() const { return hNormales_ + hExtras_ + hExtraordinarias_ + hFeriadas_; }
-    static double tope(double monto, double tope) { return monto > tope ? tope : monto; }
+    // A cap left blank (0) caps nothing: the whole base.
+    static double tope(double monto, double tope) { return tope > 0 && monto > tope ? tope : monto; }
 
     // Whether the amount in hand may be written this period for the type; "T" may divide it.
     bool validaPeriodo(const QString& ttr);
@@ -313,7 +314,8 @@ ResultadoCalculoNomina Calculo::ejecutar()
     // never below 0, so the month withholds the month's tax.
     const IngresosIsrMes ingresos = e_.ingresosMes ? e_.ingresosMes(lineas_) : IngresosIsrMes{};
     if (ingresos.mes > 0) {
-        ttr_ = rol(e_.roles.isr, "2");
+        // The role is only asked of an employee who pays the tax.
+        ttr_ = e_.indImpuesto ? rol(e_.roles.isr, "2") : e_.roles.isr.trimmed();
         const bool ultimo = ppm_ <= 1 || e_.ultimoPeriodoMes;
         const double gravable = ultimo ? ingresos.mes : ingresos.periodo * ppm_;
         monto_ = 0;

@@ -223,8 +223,10 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
             Grupo g{dep, ttr, origen};
             const QString loc = f.str("loc_cat_codigo").trimmed();
             g.cat = !loc.isEmpty() ? loc
-                    : (!sueldo.isEmpty() && ttr == sueldo) ? f.str("cat_sueldo").trimmed()
-                                                           : f.str("ttr_cat_codigo").trimmed();
+                    : (!sueldo.isEmpty() && ttr == sueldo)
+                        ? CuentaSueldoNomina(f.str("cat_sueldo"), f.str("ttr_cat_codigo"),
+                                             f.str("emp_codigo"))
+                        : f.str("ttr_cat_codigo").trimmed();
             it = grupos.insert(k, g);
         }
         it->monto += cuadre::Parte(f.dbl("nom_monto"));
@@ -236,15 +238,29 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
     return v;
 }
 
-CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo)
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_codigo,
+                                      const QString& tno_cat_codigo)
 {
+    const QString tno = tno_codigo.trimmed().toUpper();
+    db::Query t(c);
+    t.sql("select tno_cta_banco from tipos_nominas where cia_codigo = :cia and tno_codigo = :tno")
+        .bind("cia", gs_cia_codigo)
+        .bind("tno", tno)
+        .open();
+    const QString numero = t.isEmpty() ? QString() : t.str("tno_cta_banco").trimmed();
+    const QString cat = tno_cat_codigo.trimmed();
+    if (numero.isEmpty() && cat.isEmpty())
+        throw Rechazo(kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg(tno));
     db::Query cta(c);
     cta.sql("select ban_codigo, cta_numero, mon_codigo from bancos_cuentas")
-        .sql(" where cia_codigo = :cia and cat_codigo = :cat order by ban_codigo, cta_numero")
-        .bind("cia", gs_cia_codigo)
-        .bind("cat", tno_cat_codigo.trimmed())
-        .open();
-    if (tno_cat_codigo.trimmed().isEmpty() || cta.isEmpty()) throw Rechazo(kChqNomSinCuentaBanco);
+        .sql(" where cia_codigo = :cia");
+    // The account the user named for the payroll; without one, the account of its ledger account.
+    if (!numero.isEmpty()) cta.sql("   and cta_numero = :cta").bind("cta", numero);
+    else cta.sql("   and cat_codigo = :cat").bind("cat", cat);
+    cta.sql(" order by ban_codigo, cta_numero").bind("cia", gs_cia_codigo).open();
+    if (cta.isEmpty())
+        throw Rechazo(numero.isEmpty() ? kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg(tno)
+                                       : kChqNomCuentaTipoNoExiste.arg(tno, numero));
     return {cta.str("ban_codigo").trimmed(), cta.str("cta_numero").trimmed(),
             cta.str("mon_codigo").trimmed()};
 }
@@ -254,7 +270,7 @@ QList<qint64> GenerarChequesNomina(db::Connection& c, const PeriodoChequesNomina
 {
     if (p.nom_periodo <= 0) throw Rechazo(kChqNomFaltaPeriodoGenerar);
     if (v.empleados.isEmpty()) throw Rechazo(kChqNomSinRegistros);
-    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_cat_codigo);
+    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_codigo, p.tno_cat_codigo);
     const QString ban = cta.ban_codigo;
     const QString cuenta = cta.cta_numero;
 

@@ -86,14 +86,23 @@ struct VistaChequesNomina {
 VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
                                        bool porEmpleado);
 
-// The company's bank account that pays a payroll: the first, by bank and account, whose ledger
-// account is the payroll type's. Throws Rechazo("No se encontro ninguna cuenta de banco").
+// The company's bank account that pays a payroll: the account the payroll type names in
+// "Cta. Bco." (tno_cta_banco) when it names one, else the first, by bank and account, whose
+// ledger account is the payroll type's. A refusal (Rechazo) names the field to fill.
 struct CuentaPagoNomina {
     QString ban_codigo;
     QString cta_numero;
     QString mon_codigo;  // as stored; may be blank
 };
-CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo);
+// %1 the payroll type, %2 the account number it names.
+inline const QString kChqNomCuentaTipoNoExiste = QStringLiteral(
+    "La cuenta de banco '%2' indicada en \"Cta. Bco.\" del tipo de nómina '%1' no existe en "
+    "las cuentas de banco de la compañía. Por favor verifique.");
+// %1 the payroll type.
+inline const QString kChqNomIndiqueCuentaTipo = QStringLiteral(
+    ". Indique la cuenta de banco que paga la nómina en \"Cta. Bco.\" del tipo de nómina '%1'.");
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_codigo,
+                                      const QString& tno_cat_codigo);
 
 // Writes the requests of the preview on the company's account of the payroll type's ledger
 // account, claims their lines and logs the process, all in one transaction; returns the request

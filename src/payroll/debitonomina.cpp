@@ -161,6 +161,7 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
         // A department block: the rows of one salary account.
         const QString catSueldo = filas[i].str("cat_sueldo").trimmed();
         double sueldoBloque = 0;
+        QString catTipoSueldo, empSueldo;  // the salary type's account, for employees without one
         while (i < filas.size() && filas[i].str("cat_sueldo").trimmed() == catSueldo) {
             // A transaction group: the rows of one type inside the block.
             const db::Row& g = filas[i];
@@ -181,6 +182,8 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
             neto += NetoLineaNomina(origen, monto);
             if (!sueldo.isEmpty() && ttr == sueldo) {
                 sueldoBloque += monto;
+                catTipoSueldo = g.str("ttr_cat_codigo").trimmed();
+                empSueldo = g.str("emp_codigo").trimmed();
                 continue;
             }
             const QString loc = g.str("loc_cat_codigo").trimmed();
@@ -189,7 +192,10 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
             if (origen.trimmed() == "I") agregar(cat, texto, monto, 0);
             else agregar(cat, texto, 0, monto);
         }
-        agregar(catSueldo, descripcion(catSueldo) + " (Sueldo)", sueldoBloque, 0);
+        if (!num::esCero(sueldoBloque)) {
+            const QString cat = CuentaSueldoNomina(catSueldo, catTipoSueldo, empSueldo);
+            agregar(cat, descripcion(cat) + " (Sueldo)", sueldoBloque, 0);
+        }
     }
     v.neto = num::redondearMonto(neto);
     v.lineas << LineaChequeNomina{p.tno_cat_codigo, descripcion(p.tno_cat_codigo), 0, v.neto};
@@ -223,7 +229,7 @@ ClaveTransaccionBanco GenerarDebitoNomina(db::Connection& c, const PeriodoCheque
     if (vista.lineas.isEmpty() || vista.filas == 0) throw Rechazo(kChqNomSinRegistros);
     VistaDebitoNomina v = vista;
     BalancearDebitoNomina(v);
-    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_cat_codigo);
+    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_codigo, p.tno_cat_codigo);
     // Every line with an amount needs an account of the catalogue: the books must balance as
     // the preview does.
     for (const LineaChequeNomina& l : v.lineas) {

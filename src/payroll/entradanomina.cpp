@@ -6,6 +6,7 @@
 #include "core/context/globals.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"
+#include "payroll/netonomina.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -149,7 +150,8 @@ ResumenGeneracion OrigenNomina::resumir(db::Connection& c, const CriterioGenerac
         .sql("    on emp.cia_codigo = n.cia_codigo and emp.emp_codigo = n.emp_codigo")
         .sql("  join tipos_transacciones t")
         .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
-        .sql("  join departamentos d")
+        // An employee without area or department is summed under blank ones.
+        .sql("  left join departamentos d")
         .sql("    on d.cia_codigo = n.cia_codigo and d.are_codigo = n.are_codigo")
         .sql("   and d.dep_codigo = n.dep_codigo")
         .sql(" where n.cia_codigo = :cia and n.tno_codigo = :tno and n.nom_ano = :ano")
@@ -178,7 +180,8 @@ ResumenGeneracion OrigenNomina::resumir(db::Connection& c, const CriterioGenerac
         l.tdo_codigo = ttr;
         const double monto = f.dbl("nom_monto");
         if (!e_.ttr_sueldo.isEmpty() && ttr == e_.ttr_sueldo) {
-            l.cat_codigo = f.str("cat_sueldo").trimmed();
+            l.cat_codigo = CuentaSueldoNomina(f.str("cat_sueldo"), f.str("ttr_cat_codigo"),
+                                              f.str("emp_codigo"));
             l.debito = monto;
         } else {
             // Receivable types go to each line's department account when it has one.

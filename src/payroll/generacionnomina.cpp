@@ -426,6 +426,13 @@ QString faltanteCorridaNomina(const Corrida& k, const ConstantesNomina& n,
         for (const auto& [tasa, valor] : r.tasas)
             if (!(valor > 0)) return kTasaNoDefinidaNomina.arg(tasa);
     }
+    if (PeriodosPorMes(n.frecuencia) > 1) {
+        QStringList tipos = n.activaciones.keys();
+        tipos.sort();
+        for (const QString& ttr : tipos)
+            if (n.activaciones.value(ttr).trimmed().isEmpty())
+                return kFrecuenciaEnlaceVacia.arg(ttr, k.s.tno_codigo);
+    }
     return {};
 }
 

@@ -33,6 +33,12 @@ QString EquivalenciaNoDefinida(const QString& etr_codigo);
 inline const QString kTipoNoEnlazadoNomina = QStringLiteral(
     "El tipo de transacción '%1' no está enlazado al tipo de nómina '%2' (pestaña Tipos "
     "Nóminas). Por favor verifique.");
+// %1 the transaction type, %2 the payroll type: a link without a frequency in a payroll of more
+// than one period a month would pay the month's amount in every period.
+inline const QString kFrecuenciaEnlaceVacia = QStringLiteral(
+    "El tipo de transacción '%1' está enlazado al tipo de nómina '%2' sin \"Frecuencia\" "
+    "(pestaña Tipos Nóminas): pagaría el monto del mes en cada periodo. Elija su frecuencia. "
+    "Por favor verifique.");
 // %1 the rate: the deduction would be left out in silence.
 inline const QString kTasaNoDefinidaNomina = QStringLiteral(
     "Debe definir el porciento %1 en los Parámetros de Nómina. Por favor verifique.");
@@ -52,7 +58,8 @@ struct AvanceGeneracion {
 // the period's last day. Shows the run's messages; true when it ended with
 // "Proceso Terminado Satisfactoriamente.". Refused before writing anything when the salary's
 // role (or, for employees that pay them, AFP's and SFS's) has no type, its type is not linked to
-// the payroll type, or the rates are not set; a run that writes no line says so.
+// the payroll type, the rates are not set, or, in a payroll of more than one period a month, a
+// link of the payroll type has no frequency; a run that writes no line says so.
 bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGeneracion& a = {});
 
 // The Christmas salary of the selection's period for the active employees it chooses; proyeccion

@@ -24,3 +24,13 @@ QString ExpresionNetoNomina(const QString& lineas = QStringLiteral("n"),
 // SQL condition on the employee's payment form under alias `empleados`: paid by cheque
 // (emp_pago_cheque "S") or by transfer (anything else; a blank indicator reads "N").
 QString CondicionPagoChequeNomina(bool porCheque, const QString& empleados = QStringLiteral("emp"));
+
+// The account a salary line is booked on: its department's salary account, or, for an employee
+// without area or department (the employee screen does not ask for them), the salary
+// transaction type's own account. Throws Rechazo naming both places when neither has one.
+inline const QString kSinCuentaSueldoNomina = QStringLiteral(
+    "El sueldo del empleado '%1' no tiene cuenta contable: indique la \"Cuenta Contable\" de su "
+    "departamento (\"Divisiones\", pestaña \"Departamentos\") o la \"Cuenta\" del tipo de "
+    "transacción del sueldo (\"Tipos de Transacciones\").");
+QString CuentaSueldoNomina(const QString& cat_sueldo, const QString& ttr_cat_codigo,
+                           const QString& emp_codigo);

@@ -373,6 +373,16 @@ void CalcularCuotasAlEscribir(db::TableDataset& t)
     });
 }
 
+const QList<QPair<QString, QString>>& FrecuenciasActivacionNomina()
+{
+    static const QList<QPair<QString, QString>> f = {
+        {"T", "T - Todos los periodos"},
+        {"P", "P - Periodos pares"},
+        {"I", "I - Periodos impares"},
+    };
+    return f;
+}
+
 void RegistrarReglasNomina()
 {
     RegistrarReglasMaestro("parametros_nom", [](db::TableDataset& t) {
@@ -462,6 +472,8 @@ void RegistrarReglasNomina()
     RegistrarReglasMaestro("tipos_transacciones_nominas", [](db::TableDataset& t) {
         t.field("tno_codigo", FieldKind::Text, 4).asUpper().withCaption("Codigo");
         t.field("ttn_frecuencia_activacion", FieldKind::Text, 1).asUpper();
+        // A link left without one would pay a whole month in every period of the month.
+        t.setDefault("ttn_frecuencia_activacion", FrecuenciasActivacionNomina().first().first);
         db::chain(t.beforePost, copiarTipoNomina);
     });
     RegistrarReglasMaestro("equivalencias_transacciones", [](db::TableDataset& t) {

@@ -31,6 +31,10 @@ inline const QString kFaltaEmpleado = QStringLiteral("Debe especificar un emplea
 
 void RegistrarReglasNomina();
 
+// The activation frequencies a transaction type's link to a payroll type may take, code and
+// caption, the dividing one first (the default of a new link).
+const QList<QPair<QString, QString>>& FrecuenciasActivacionNomina();
+
 // The fixed roles the payroll processes find their transaction types by.
 struct RolNomina {
     QString etr_codigo;

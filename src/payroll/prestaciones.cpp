@@ -1,6 +1,7 @@
 #include "payroll/prestaciones.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "banks/solicitudcheques.h"
@@ -134,11 +135,36 @@ ResultadoPrestaciones CalculaPrestaciones(const EntradaPrestaciones& e)
 double GetAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
                            const QString& emp_codigo)
 {
-    if (emp_codigo.trimmed().isEmpty()) return 0;
+    return LeerAcumulado12Meses(c, anoActual, mesActual, emp_codigo).total;
+}
+
+int MesesServicio(const QDate& ingreso, const QDate& salida)
+{
+    const TiempoServicio t = DifFechas(ingreso, salida.addDays(1));
+    return 12 * t.anos + t.meses;
+}
+
+bool HistorialCortoPrestaciones(const Acumulado12Meses& a, int mesesServicio)
+{
+    return a.meses < 12 && a.meses < mesesServicio;
+}
+
+double PropuestaAcumulado12Meses(double salario, const Acumulado12Meses& a, int mesesServicio)
+{
+    const int faltan = std::min(12, mesesServicio) - a.meses;
+    if (faltan <= 0) return num::redondearMonto(a.total);
+    return num::redondearMonto(salario * faltan + a.total);
+}
+
+Acumulado12Meses LeerAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
+                                      const QString& emp_codigo)
+{
+    if (emp_codigo.trimmed().isEmpty()) return {};
     // Months counted as year * 12 + month: the exit month and the eleven before it.
     const int hasta = anoActual * 12 + mesActual;
     db::Query q(c);
-    q.sql("select coalesce(sum(n.nom_monto), 0) as total")
+    q.sql("select coalesce(sum(n.nom_monto), 0) as total,")
+        .sql("       count(distinct n.nom_ano * 12 + n.nom_mes) as meses")
         .sql("  from nominas n")
         .sql("  join tipos_transacciones t")
         .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
@@ -149,7 +175,7 @@ double GetAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
         .bind("desde", hasta - 11)
         .bind("hasta", hasta)
         .open();
-    return q.dbl("total");
+    return {q.dbl("total"), static_cast<int>(q.integer("meses"))};
 }
 
 double GetAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,

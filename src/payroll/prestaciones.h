@@ -89,6 +89,35 @@ double DiarioMostrado(double salarioDiarioPromedio);
 // month, every payroll type and kind.
 double GetAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
                            const QString& emp_codigo);
+// The same, with how many of those months hold any income line.
+struct Acumulado12Meses {
+    double total = 0;
+    int meses = 0;
+};
+Acumulado12Meses LeerAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
+                                      const QString& emp_codigo);
+
+// Whole months of service from the entry to the last day worked (the exit day counts).
+int MesesServicio(const QDate& ingreso, const QDate& salida);
+
+// A payroll history shorter than the service: fewer than twelve months hold income and fewer
+// than the months served. The average would then spread a few payrolls over a year.
+bool HistorialCortoPrestaciones(const Acumulado12Meses& a, int mesesServicio);
+// What "Acumulado 12 Meses" proposes for a short history: the monthly salary for every whole
+// month the history lacks (of the last twelve, or of the service when shorter) plus what the
+// months it holds add up to.
+double PropuestaAcumulado12Meses(double salario, const Acumulado12Meses& a, int mesesServicio);
+// %1 months with income, %2 months of service, %3 the proposed figure.
+inline const QString kHistorialCortoPrestaciones = QStringLiteral(
+    "El historial de nómina del empleado tiene ingresos en %1 de los últimos 12 meses y el "
+    "empleado tiene %2 meses de servicio. Cargue los meses anteriores en \"Registro de "
+    "Acumulados por Empleado\", o revise el \"Acumulado 12 Meses\" propuesto: %3 (el salario "
+    "por cada mes que falta más lo que suman los meses del historial). La carta no se imprime "
+    "hasta que confirme la cifra.");
+// %1 the figure.
+inline const QString kConfirmarAcumuladoPrestaciones = QStringLiteral(
+    "El \"Acumulado 12 Meses\" no sale completo del historial de nómina. ¿Confirma %1 como "
+    "acumulado de los últimos 12 meses?");
 // The employee's salary lines (the type of role "1") of the exit year up to the exit month.
 double GetAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,
                              const QString& emp_codigo, const QString& cia_codigo);

@@ -449,7 +449,7 @@ QList<db::Row> LeerOrdenParaRecepcion(db::Connection& c, const QString& tdo_codi
     db::Query q(c);
     q.sql("select h.tri_fecha, h.tri_estado, h.sup_codigo, h.cpa_codigo, h.alm_codigo,")
         .sql("       h.mon_codigo, h.mon_tasa, h.tri_costo_bruto, h.tri_total_descuento,")
-        .sql("       h.tri_total_itbis, h.tri_costo_neto, d.dti_item, d.art_codigo,")
+        .sql("       h.tri_total_itbis, h.tri_costo_neto, d.dti_item, d.art_codigo, d.unm_codigo,")
         .sql("       coalesce(d.dti_cantidad, 0) - coalesce(d.dti_cantidad_recibida, 0)")
         .sql("         as dti_cantidad_pendiente,")
         .sql("       d.dti_costo_unitario, d.dti_descuento, d.dti_monto_itbis, d.dti_costo_neto,")

@@ -8,6 +8,18 @@ void quimbo_schema_purchasing(schema::Registro& r)
 {
     RegistrarReglasCompras();
     EsquemaCompras(r);
+    // A purchase return type: goods go back to the supplier and his debt goes down.
+    r.datosIniciales([](db::Connection& c) {
+        schema::InsertarTipoDocumentoInicial(c, {{"tdo_codigo", "DVC"},
+                                                 {"tdo_descripcion", "DEVOLUCION DE COMPRA"},
+                                                 {"tdo_tipo", "DC"},
+                                                 {"tdo_debito_credito", "C"},
+                                                 {"tdo_entrada_salida", "S"},
+                                                 {"tdo_afecta_cxp", "S"},
+                                                 {"tdo_afecta_existencia", "S"},
+                                                 {"tdo_afecta_costo", "S"},
+                                                 {"tdo_ediario_banco", "E"}});
+    });
 
     // Requests for quotation sent to a supplier: articles and quantities, no prices. The cost
     // and total columns and the reference of an entry are read by the quotation inquiry only.

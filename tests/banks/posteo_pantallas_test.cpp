@@ -114,6 +114,39 @@ TEST_P(PantallasPosteoBancos, PosteaDeAbajoHaciaArribaYSeDetieneEnElFallo)
     EXPECT_TRUE(lista(p, true).isEmpty());
 }
 
+// Opened while another screen is open, the posting screen refuses and greys its buttons; once
+// that screen is closed, coming back to it is enough: it works without being opened again.
+TEST_P(PantallasPosteoBancos, SeRecuperaAlCerrarLaOtraPantalla)
+{
+    auto* otra = new ui::ChildWindow("FProSolicitarCheques");
+    otra->setWindowTitle("Registro de Solicitudes de Cheques");
+    otra->show();
+    gs_forma_activa = "FProSolicitarCheques";
+    auto& p = abrir<TFproActualizarTransaccionesBanco>();
+    EXPECT_TRUE((*mensajes)->last().startsWith("STOP!!! Antes de entrar en esta opción"))
+        << (*mensajes)->last().toStdString();
+    EXPECT_FALSE(p.btnBuscar->isEnabled());
+
+    // Coming back while the other is still open: still refused.
+    (*mensajes)->clear();
+    p.FormActivate();
+    EXPECT_FALSE(p.btnBuscar->isEnabled());
+    EXPECT_TRUE((*mensajes)->last().startsWith("STOP!!!"));
+
+    // The other closed (its name may linger, or the opener may have left this screen's own).
+    otra->close();
+    delete otra;
+    for (const QString& nombre : {QString("FProSolicitarCheques"), p.objectName()}) {
+        SCOPED_TRACE(nombre.toStdString());
+        gs_forma_activa = nombre;
+        (*mensajes)->clear();
+        p.FormActivate();
+        EXPECT_TRUE(p.btnBuscar->isEnabled());
+        EXPECT_TRUE(p.btnActualizar->isEnabled());
+        EXPECT_TRUE((*mensajes)->texts().filter("STOP!!!").isEmpty());
+    }
+}
+
 // A check handed over by another screen is listed and marked, and posted only by "Actualizar".
 TEST_P(PantallasPosteoBancos, ChequeTraspasadoSeListaSinPostear)
 {

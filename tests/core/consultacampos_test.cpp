@@ -339,8 +339,12 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
         {"FProFacturas", {"FC", "FR"}},
         {"FProDevoluciones", {"DV"}},
         {"FProOrdenesCompras", {}},  // its only type is inactive
-        {"fprotransferenciainventario", {"CO", "DV", "EN", "FC", "FR", "RI", "SA", "TR"}},
-        {"", {"CO", "DV", "EN", "FC", "FR", "RI", "SA", "TR"}},
+        {"FProdevolucioncompras", {"DVC"}},
+        // The starting payables charge is of the kind supplier invoices take.
+        {"FProFacturascxp", {"CGS"}},
+        {"fprotransferenciainventario",
+         {"CGS", "CO", "DV", "DVC", "EN", "FC", "FR", "NCS", "PGS", "RI", "SA", "TR"}},
+        {"", {"CGS", "CO", "DV", "DVC", "EN", "FC", "FR", "NCS", "PGS", "RI", "SA", "TR"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.forma);

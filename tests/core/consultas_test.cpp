@@ -2,6 +2,8 @@
 // and the lookup button's focus tracking.
 #include <gtest/gtest.h>
 
+#include "core/lookups/consultacampos.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -139,6 +141,43 @@ TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack)
     };
     ConsultarControlActivo(e);
     EXPECT_EQ(e->text(), "US$");
+}
+
+// The supplier invoice's type lookup that finds no type (the starting charge inactive) says
+// which type the screen wants and where it is made, and only then; another form's empty list
+// says nothing.
+TEST_P(Consultas, AnEmptyTypeLookupSaysWhichTypeTheScreenWants)
+{
+    ejecutar("update tipos_documentos set tdo_estado = 'I' where tdo_codigo = 'CGS'");
+    QLineEdit* e = edit("edittdo_codigo");
+    int filas = -1;
+    paso = [&](QDialog& d) {
+        filas = dynamic_cast<TFConsultaEstandar&>(d).qryBuscar->cantidad();
+        d.reject();
+        return d.result();
+    };
+    gs_forma_activa = "FProFacturascxp";
+    (*mensajes)->clear();
+    ConsultarControlActivo(e);
+    EXPECT_EQ(filas, 0);
+    EXPECT_EQ((*mensajes)->last(), MensajeSinTiposForma("FProFacturascxp"));
+    EXPECT_TRUE((*mensajes)->last().contains("\"Compra\""));
+    EXPECT_TRUE((*mensajes)->last().contains("Parametrización > Inventario y Compras"));
+
+    insertar("tipos_documentos", {{"cia_codigo", "01"}, {"tdo_codigo", "FS"},
+                                  {"tdo_descripcion", "FACTURA SUPLIDOR"}, {"tdo_tipo", "CO"},
+                                  {"tdo_afecta_cxp", "S"}, {"tdo_estado", "A"}});
+    (*mensajes)->clear();
+    ConsultarControlActivo(e);
+    EXPECT_EQ(filas, 1);
+    EXPECT_TRUE((*mensajes)->log().empty());
+
+    gs_forma_activa = "FProOrdenesCompras";
+    ejecutar("update tipos_documentos set tdo_estado = 'I' where tdo_codigo = 'OC'");
+    ConsultarControlActivo(e);
+    EXPECT_EQ(filas, 0);
+    EXPECT_TRUE((*mensajes)->log().empty());
+    gs_forma_activa.clear();
 }
 
 TEST_P(Consultas, TypingNarrowsTheStandardList)

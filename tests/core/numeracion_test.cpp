@@ -76,11 +76,12 @@ TEST_P(Numeracion, PreviewSkipsNumbersTakenByInvoices)
 
 TEST_P(Numeracion, JournalNumbersStartAtOnePerLocationAndCode)
 {
+    const qint64 antes = contar("codigos_diario_localidad");  // the new database's own
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC"), 1);
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC", "  "), 2);
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC", "02"), 1);
     EXPECT_EQ(SiguienteSecuenciaDiario("INV"), 1);
-    EXPECT_EQ(contar("codigos_diario_localidad"), 3);
+    EXPECT_EQ(contar("codigos_diario_localidad"), antes + 3);
     // The row keeps the location's name for the journal-code screen.
     db::Query q(c(),
                 "select loc_descripcion from codigos_diario_localidad"
@@ -163,6 +164,7 @@ TEST_P(Numeracion, MissingDocumentCounterStopsTheSave)
 TEST_P(Numeracion, RolledBackSaveGivesItsNumbersBack)
 {
     fijarContador("FC", 10);
+    const qint64 antes = contar("codigos_diario_localidad");  // the new database's own
     {
         db::Transaction t(c());
         EXPECT_EQ(SiguienteNumeroDocumento("FC"), 11);
@@ -170,7 +172,7 @@ TEST_P(Numeracion, RolledBackSaveGivesItsNumbersBack)
         EXPECT_EQ(SiguienteSecuencia("ART", true), 1);
     }
     EXPECT_EQ(contador("FC"), 10);
-    EXPECT_EQ(contar("codigos_diario_localidad"), 0);
+    EXPECT_EQ(contar("codigos_diario_localidad"), antes);
     EXPECT_EQ(contar("secuencias"), 0);
     db::Transaction t(c());
     EXPECT_EQ(SiguienteNumeroDocumento("FC"), 11);

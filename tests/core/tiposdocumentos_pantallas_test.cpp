@@ -126,7 +126,7 @@ TEST_P(PantallasTipos, GeneralCreaConSusValoresYGuardaLosCodigosDeLasListas)
     auto* p = abrir<TFDefTiposDocumentos>();
     EXPECT_EQ(p->windowTitle(), "Definición de Tipos de Documentos");
     EXPECT_EQ(nav->dataset(), p->tbl_tipos_documentos);
-    EXPECT_EQ(p->tbl_tipos_documentos->count(), 9);
+    EXPECT_EQ(p->tbl_tipos_documentos->count(), contar("tipos_documentos"));
 
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     p->edittdo_codigo->setText("X1");
@@ -249,7 +249,7 @@ TEST_P(PantallasTipos, InventarioListaSusTiposYGuardaLaEntradaElegida)
     EXPECT_EQ(p->windowTitle(), "Configuración de Inventario y Compras");
     EXPECT_EQ(gs_forma_activa, "FDefDocumentosInventarioCompras");
     db::TableDataset* t = p->tbl_tipos_documentos;
-    EXPECT_EQ(recorrido(t), "CO,EN,OC,SA,TR");
+    EXPECT_EQ(recorrido(t), "CGS,CO,DVC,EN,OC,SA,TR");
 
     nuevoModulo(p, "S9", "Salida de Inventario");
     EXPECT_EQ(p->casillas.size(), 12);
@@ -513,7 +513,8 @@ TEST_P(PantallasTipos, PagarNoModificaNiBorraConMovimientos)
     auto* p = abrir<TFDefDocumentosCuentasPagar>();
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
-    EXPECT_EQ(recorrido(t), "PD");
+    // With the new database's credit note and payment.
+    EXPECT_EQ(recorrido(t), "NCS,PD,PGS");
 
     nuevoModulo(p, "PC", "Nota de Crédito");
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
@@ -541,7 +542,7 @@ TEST_P(PantallasTipos, PagarNoModificaNiBorraConMovimientos)
     QApplication::processEvents();
     EXPECT_EQ(columna("tdo_tipo", "PG"), "CO");
     EXPECT_EQ(columna("tdo_debito_credito", "PG"), "D");
-    EXPECT_EQ(recorrido(t), "PC,PD");
+    EXPECT_EQ(recorrido(t), "NCS,PD,PC,PGS");
 }
 
 // ---- Listing ----

@@ -217,6 +217,9 @@ TEST(TiposDocumentosReglas, ValoresDeUnTipoNuevo)
     EXPECT_EQ(cxp.value("tdo_afecta_cxc"), "N");
     EXPECT_EQ(cxp.value("tdo_afecta_cxp"), "S");
     EXPECT_EQ(cxp.value("tdo_ind_reclasificacion"), "N");
+    // No stock box on the payables screen, so no stock flag set behind the user's back.
+    EXPECT_FALSE(cxp.contains("tdo_afecta_existencia"));
+    EXPECT_EQ(inv.value("tdo_afecta_existencia"), "S");
     EXPECT_EQ(AfectaCxpInventario("co"), "S");
     EXPECT_EQ(AfectaCxpInventario("DC"), "S");
     EXPECT_EQ(AfectaCxpInventario("AJ"), "N");

@@ -263,6 +263,46 @@ TEST_P(CicloVentanas, LasPantallasDeUnaTiendaCabenEn1366x768)
     }
 }
 
+// The back office's first month fits the same screen: each document screen's "Grabar" is in
+// sight, and the payroll reports show their options and "Imprimir" without scrolling.
+TEST_P(CicloVentanas, LasPantallasDeLaOficinaCabenEn1366x768)
+{
+    ventana->resize(1366, 768 - 32);
+    borrarPendientes();
+    const QRect area(QPoint(0, 0), ventana->mdiArea->viewport()->size());
+    const QList<std::pair<const char*, QStringList>> pantallas = {
+        {"TFProOrdenesCompras", {"btnGrabar"}},
+        {"TFProRecepcionComprasII", {"btnGrabar"}},
+        {"TFProdevolucioncompras", {"btnGrabar"}},
+        {"TFProFacturascxp", {"btnGrabar"}},
+        {"TFProSolicitarCheques", {"btnGrabar"}},
+        {"TFrepVolantesPago", {"rgFormato", "btnImprimir"}},
+        {"TFrepNomina", {"rgFormato", "btnImprimir"}},
+    };
+    for (const auto& [clase, controles] : pantallas) {
+        SCOPED_TRACE(clase);
+        QPointer<QMdiSubWindow> sub = abrir(clase);
+        ASSERT_TRUE(sub);
+        QPointer<ui::ChildWindow> pantalla = VentanaDeSubventana(sub);
+        ASSERT_FALSE(pantalla.isNull());
+        EXPECT_EQ(sub->widget(), pantalla.data()) << "scrolled: " << pantalla->sizeHint().width()
+                                                  << "x" << pantalla->sizeHint().height();
+        EXPECT_LE(sub->height(), area.height());
+        for (const QString& nombre : controles) {
+            auto* control = pantalla->findChild<QWidget*>(nombre);
+            ASSERT_TRUE(control) << nombre.toStdString();
+            EXPECT_TRUE(control->isVisible()) << nombre.toStdString();
+            const QRect r(control->mapTo(ventana->mdiArea->viewport(), QPoint(0, 0)),
+                          control->size());
+            EXPECT_TRUE(area.contains(r)) << nombre.toStdString() << " at " << r.x() << ","
+                                          << r.y() << " " << r.width() << "x" << r.height()
+                                          << " in " << area.width() << "x" << area.height();
+        }
+        sub->close();
+        borrarPendientes();
+    }
+}
+
 // A screen that counts its activations, at a given design size.
 class PantallaContadora : public ui::ChildWindow {
   public:

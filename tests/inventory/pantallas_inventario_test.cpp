@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "inventory/articulos_reglas.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -75,6 +77,61 @@ TEST_P(PantallasInventario, EveryScreenIsRegisteredNamedInTheMenuAndOpens)
         cerrar(w);
         EXPECT_TRUE(w.isNull());
     }
+}
+
+// A new article whose code the counter changes at its save (another workstation took the one
+// shown, or the company went over to automatic numbering meanwhile) is told the code it got.
+TEST_P(PantallasInventario, AnArticleRenumberedAtItsSaveSaysItsCode)
+{
+    prueba::lineaSubLinea(c(), {.lin = "FE", .sbl = "CL", .descripcionLin = "FERRETERIA",
+                                .descripcionSbl = "CLAVOS"});
+    ejecutar("update parametros_inv set par_secuencia_articulos = 'M'");
+    auto* p = new TFOpeArticulos;
+    p->show();
+    QApplication::setActiveWindow(p);
+    QApplication::processEvents();
+    ASSERT_TRUE(p->openDatasets());
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    p->editart_codigo->setText("CEM001");
+    p->editart_codigoExit();
+    p->qryArticulos->setValue("art_descripcion", "CEMENTO GRIS");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
+    // The company numbers its articles now; the screen learns it when it is activated again.
+    ejecutar("update parametros_inv set par_secuencia_articulos = 'A'");
+    Q_EMIT p->activated();
+    (*mensajes)->clear();
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(contar("articulos", "art_codigo = '1' and art_descripcion = 'CEMENTO GRIS'"), 1);
+    EXPECT_EQ(contar("articulos", "art_codigo = 'CEM001'"), 0);
+    EXPECT_TRUE((*mensajes)->contains(kCodigoArticuloRenumerado.arg("1", "CEM001")))
+        << (*mensajes)->texts().join("\n").toStdString();
+
+    // The code shown is taken by another workstation before the save.
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    EXPECT_EQ(p->editart_codigo->text(), "2");
+    p->qryArticulos->setValue("art_descripcion", "CEMENTO BLANCO");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
+    ejecutar("update secuencias set sec_ultimo = 2 where sec_codigo = 'ART'");
+    (*mensajes)->clear();
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(contar("articulos", "art_codigo = '3' and art_descripcion = 'CEMENTO BLANCO'"), 1);
+    EXPECT_EQ((*mensajes)->last(), kCodigoArticuloRenumerado.arg("3", "2"));
+
+    // Saved with the code it showed: nothing to say.
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    p->qryArticulos->setValue("art_descripcion", "ARENA");
+    p->qryArticulos->setValue("lin_codigo", "FE");
+    p->qryArticulos->setValue("sbl_codigo", "CL");
+    (*mensajes)->clear();
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    QApplication::processEvents();
+    EXPECT_EQ(contar("articulos", "art_codigo = '4'"), 1);
+    EXPECT_TRUE((*mensajes)->texts().filter("se grabó con el código").isEmpty());
+    cerrar(p);
 }
 
 TEST_P(PantallasInventario, AnArticleTypedOnTheScreenIsSavedAndShownAgain)

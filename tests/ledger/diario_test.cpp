@@ -93,7 +93,8 @@ TEST_P(Diario, RefusedSavesWriteNothingAndGiveTheNumberBack)
             << caso.nombre;
     }
     EXPECT_EQ(contar("diario_general"), 0);
-    EXPECT_EQ(contar("codigos_diario_localidad"), 0);
+    // Only the depreciation code's counter of the new database.
+    EXPECT_EQ(contar("codigos_diario_localidad", "cdi_codigo <> 'EACF'"), 0);
 
     // A known cost centre is fine.
     EntradaDiario e = entrada(100, 100);

@@ -263,6 +263,49 @@ TEST_P(GeneracionComun, UnbalancedGroupsAreNotWrittenAndAreListedWithTheirDiffer
     }
 }
 
+TEST_P(GeneracionComun, PayablesTypesAreGeneratedWhateverTheirStockFlag)
+{
+    // As the type screens store it: a supplier invoice type of "Inventario y Compras" is ticked
+    // as moving stock, a payables charge type carries no flag at all.
+    prueba::insertarFila(c(), "tipos_documentos",
+                         {{"cia_codigo", "01"},
+                          {"tdo_codigo", "FX"},
+                          {"tdo_descripcion", "FACTURA SUPLIDOR"},
+                          {"tdo_tipo", "CO"},
+                          {"tdo_debito_credito", "D"},
+                          {"tdo_afecta_cxp", "S"},
+                          {"tdo_afecta_existencia", "S"}});
+    prueba::insertarFila(c(), "tipos_documentos",
+                         {{"cia_codigo", "01"},
+                          {"tdo_codigo", "NDX"},
+                          {"tdo_descripcion", "NOTA DEBITO SUPLIDOR"},
+                          {"tdo_tipo", "ND"},
+                          {"tdo_debito_credito", "D"},
+                          {"tdo_afecta_cxp", "S"}});
+    documento("CXP", "FX", 1, QDate(2025, 3, 5), {{"6101", 28492.10, 0}, {"2101", 0, 28492.10}});
+    documento("CXP", "NDX", 1, QDate(2025, 3, 6), {{"6101", 10.10, 0}, {"2101", 0, 10.10}});
+    const ResultadoGeneracionComun r = generar(marzo({kFacturasSuplidores, 5}, {"01", "02"}));
+    ASSERT_EQ(r.entradas.size(), 1);
+    EXPECT_EQ(r.entradas[0].cdi_codigo, "ECXP");
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "tdc_estado = 'G'"), 4);
+    db::Query q(c());
+    q.sql("select dig_total_debito, dig_total_credito from diario_general")
+        .sql(" where cdi_codigo = 'ECXP'")
+        .open();
+    EXPECT_NEAR(q.dbl("dig_total_debito"), 28502.20, 0.001);
+    EXPECT_NEAR(q.dbl("dig_total_credito"), 28502.20, 0.001);
+    // A group left out says why.
+    ASSERT_EQ(r.noGenerados.size(), 1);
+    EXPECT_EQ(TextoGrupoNoGenerado(r.noGenerados[0]),
+              "02 - ECXP no generada: no hay líneas contables sin generar de documentos "
+              "actualizados en el mes.");
+    documento("CXP", "FX", 2, QDate(2025, 3, 7), {{"6101", 10.11, 0}, {"2101", 0, 10.10}});
+    const ResultadoGeneracionComun d = generar(marzo({kFacturasSuplidores}));
+    ASSERT_EQ(d.noGenerados.size(), 1);
+    EXPECT_EQ(TextoGrupoNoGenerado(d.noGenerados[0]),
+              "01 - ECXP no generada: débitos y créditos no cuadran (diferencia 0.01).");
+}
+
 TEST_P(GeneracionComun, NothingChosenWritesNothing)
 {
     documento("FAC", "FC", 1, QDate(2025, 3, 5), {{"1101", 5, 0}, {"4101", 0, 5}});

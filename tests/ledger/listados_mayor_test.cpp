@@ -151,8 +151,9 @@ TEST_P(ListadosMayor, JournalCodeListingBoundsAndCount)
         QString total;  // empty: nothing printed
     };
     const QList<Caso> casos = {
-        {"", "", {"CI", "DG", "CIERRE", "DIARIO"}, {}, "2"},
-        {"D", "", {"DG"}, {"CI"}, "1"},
+        // EACF: the depreciation entry's code of a new database.
+        {"", "", {"CI", "DG", "EACF", "CIERRE", "DIARIO"}, {}, "3"},
+        {"D", "", {"DG", "EACF"}, {"CI"}, "2"},
         {"", "CZ", {"CI"}, {"DG"}, "1"},
         {"Z", "A", {}, {}, ""},
     };

@@ -103,7 +103,9 @@ TEST_P(PantallasGeneracion, TheCommonScreenWritesTheMonthAndListsWhatItLeftOut)
 
     ui::guarded([&] { p.btn1Click(); });
     EXPECT_FALSE(p.panelENG->isHidden());
-    EXPECT_EQ(p.memoENG->toPlainText(), "01 - EFAC - Diferencia: 0.00");
+    EXPECT_EQ(p.memoENG->toPlainText(),
+              "01 - EFAC no generada: no hay líneas contables sin generar de documentos "
+              "actualizados en el mes.");
     p.btn2Click();
     EXPECT_TRUE(p.editano->text().isEmpty());
     EXPECT_EQ(p.cbbMes->currentIndex(), -1);

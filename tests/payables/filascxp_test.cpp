@@ -68,6 +68,66 @@ TEST_P(FilasCxp, PostedRowsAreWrittenAsGiven)
     EXPECT_DOUBLE_EQ(filas[2].dbl("cxp_itbis"), 50.86);
 }
 
+// A purchase return posted before the supplier's invoice leaves an open credit; the invoice,
+// when posted, takes it at once, so what the next payment is offered is what is really owed.
+TEST_P(FilasCxp, ADebtTakesTheOpenCreditOfTheSuppliersReturns)
+{
+    auto escribir = [&](const QString& tdo, qint64 numero, const QString& sup,
+                        const QList<CuotaCxp>& cuotas, const QString& mon = "RD$",
+                        const QString& loc = {}) {
+        DocumentoCxp d;
+        d.loc_codigo = loc;
+        d.tdo_codigo = tdo;
+        d.cxp_codigo = numero;
+        d.sup_codigo = sup;
+        d.referencia = "F-" + QString::number(numero);
+        d.fecha = QDate(2026, 4, 1);
+        d.mon_codigo = mon;
+        d.mon_tasa = 1;
+        db::Transaction t(c());
+        EscribirFilasCxp(c(), d, cuotas);
+        t.commit();
+    };
+    prueba::localidad(c(), "02");
+    // Open credits: S1's return at 01, S1's in another currency, S1's at 02, S2's.
+    escribir("DC", 1, "S1", {{1, {}, QDate(2026, 4, 1), 2069.43, 0, 0}});
+    escribir("DC", 2, "S1", {{1, {}, QDate(2026, 4, 1), 100, 0, 0}}, "US$");
+    escribir("DC", 3, "S1", {{1, {}, QDate(2026, 4, 1), 50, 0, 0}}, "RD$", "02");
+    escribir("DC", 4, "S2", {{1, {}, QDate(2026, 4, 1), 75, 0, 0}});
+    EXPECT_DOUBLE_EQ(balance("DC", 1), 2069.43);
+
+    escribir("CO", 9, "S1", {{1, "01", QDate(2026, 5, 1), 14246.05, 0, 0},
+                             {2, "02", QDate(2026, 6, 1), 14246.05, 0, 0}});
+    EXPECT_DOUBLE_EQ(balance("CO", 9, 1), 12176.62);
+    EXPECT_DOUBLE_EQ(balance("CO", 9, 2), 14246.05);
+    EXPECT_DOUBLE_EQ(balance("DC", 1), 0);
+    for (qint64 otra : {2, 4}) EXPECT_GT(balance("DC", otra), 0) << otra;
+    EXPECT_EQ(contar("transacciones_cxp", "loc_codigo = '02' and tdo_codigo = 'DC'"
+                                          " and cxp_balance = 50"),
+              1);
+    db::Query q(c());
+    q.sql("select dcp_item, dcp_monto, tdo_codigo_referencia, cxp_codigo_referencia,")
+        .sql("       pag_codigo_referencia, dcp_estado from transacciones_cxp_detalle")
+        .sql(" where tdo_codigo = 'DC' and cxp_codigo = 1")
+        .open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(q.dbl("dcp_monto"), 2069.43);
+    EXPECT_EQ(q.str("tdo_codigo_referencia").trimmed() + "-" + q.str("cxp_codigo_referencia") +
+                  "-" + q.str("pag_codigo_referencia").trimmed() + "-" +
+                  q.str("dcp_estado").trimmed(),
+              "CO-9-01-A");
+    db::Query p(c());
+    p.sql("select cxp_monto_pagado from transacciones_cxp where tdo_codigo = 'DC' and cxp_codigo = 1")
+        .open();
+    EXPECT_DOUBLE_EQ(p.dbl("cxp_monto_pagado"), 2069.43);
+
+    // A credit note is no return: a second debt leaves it and the spent return alone.
+    escribir("NC", 5, "S1", {{1, {}, QDate(2026, 4, 1), 40, 0, 0}});
+    escribir("CO", 10, "S1", {{1, {}, QDate(2026, 5, 1), 500, 0, 0}});
+    EXPECT_DOUBLE_EQ(balance("CO", 10), 500);
+    EXPECT_DOUBLE_EQ(balance("NC", 5), 40);
+}
+
 TEST_P(FilasCxp, ApplicationLinesMoveTheRowsTheyName)
 {
     prueba::deudaCxp(c(), {.cxp = 1, .cuotas = 3, .monto = 100});

@@ -153,6 +153,11 @@ TEST_P(PantallaTransaccionesCxp, CargoYNotaDeCreditoAplicadaConImpresion)
     EXPECT_EQ(p->editaplicado->text(), "0.00");
     ui::guarded([&] { p->btnBalanceClick(); });
     ASSERT_TRUE(p->sgBalance->isVisibleTo(p));
+    // The list sits under the lines, never over them.
+    QApplication::processEvents();
+    EXPECT_FALSE(p->sgBalance->geometry().intersects(p->sgDetalle->geometry()))
+        << p->sgBalance->geometry().y() << " over " << p->sgDetalle->geometry().bottom();
+    EXPECT_EQ(p->sgBalance->parentWidget(), p->sgDetalle->parentWidget());
     EXPECT_EQ(p->sgBalance->cells(T::cNumero, 0), "1");
     p->sgBalanceSeleccionar(0);
     EXPECT_FALSE(p->sgBalance->isVisibleTo(p));

@@ -275,6 +275,36 @@ TEST(CalculoNomina, EmployerContributionsOnTheSalaryLine)
     EXPECT_NEAR(sueldo.ciaSfs, 0.0709 * 40000, 1e-9);
 }
 
+// A cap left blank on the parameters screen caps nothing: the deductions and the employer's
+// shares are on the whole salary, never on a cap of 0.
+TEST(CalculoNomina, BlankCapsTakeTheWholeBase)
+{
+    EntradaCalculoNomina e = entrada();
+    e.sueldo = 28500.50;
+    e.indAfp = e.indSfs = e.indImpuesto = true;
+    e.parametros.afpTope = e.parametros.sfsTope = e.parametros.riesgoTope = 0;
+    const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
+    const Montos m = montos(r);
+    EXPECT_NEAR(m.value("AFP"), num::redondearMonto(0.0287 * 28500.50 / 2), 1e-6);
+    EXPECT_NEAR(m.value("SFS"), num::redondearMonto(0.0304 * 28500.50 / 2), 1e-6);
+    const LineaNomina sueldo = r.lineas.value(0);
+    ASSERT_EQ(sueldo.ttr_codigo, "SUE");
+    EXPECT_NEAR(sueldo.monto, 14250.25, 1e-9);
+    EXPECT_NEAR(sueldo.ciaAccidenteTrabajo, num::redondearMonto(0.012 * 28500.50 / 2), 1e-9);
+    EXPECT_NEAR(sueldo.ciaAfp, num::redondearMonto(0.071 * 28500.50 / 2), 1e-9);
+}
+
+// The income-tax role is asked of an employee who pays the tax only.
+TEST(CalculoNomina, TheIncomeTaxRoleOnlyForWhoPaysIt)
+{
+    EntradaCalculoNomina e = entrada();
+    e.roles.isr.clear();
+    e.ingresosMes = [](const QList<LineaNomina>&) { return IngresosIsrMes{.mes = 30000}; };
+    EXPECT_TRUE(CalcularNominaEmpleado(e).rolesSinTipo.isEmpty());
+    e.indImpuesto = true;
+    EXPECT_EQ(CalcularNominaEmpleado(e).rolesSinTipo, QSet<QString>({"2"}));
+}
+
 TEST(CalculoNomina, MissingRolesAreReported)
 {
     EntradaCalculoNomina e = entrada();

@@ -10,6 +10,7 @@
 #include "ledger/mayorizacion.h"
 #include "payroll/entradanomina.h"
 #include "payroll/mayor_nomina.h"
+#include "payroll/netonomina.h"
 #include "payroll/screens/uprogenerarentrada.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
@@ -136,6 +137,29 @@ TEST_P(EntradaNominaPrueba, TheEntryTakesTheFiscalPeriodAndMarksBothTables)
     const OrigenNomina o2 = origen("02");
     EXPECT_EQ(GenerarEntradaNomina(c(), o2, ResumirEntradaNomina(c(), o2)), 1);
     EXPECT_EQ(contar("diario_general", "loc_codigo = '02' and dig_total_debito = 999"), 1);
+}
+
+// The employee screen asks for no area or department: such an employee is summed under blank
+// ones and his salary goes to the salary type's own account; with neither the entry is refused,
+// naming both places.
+TEST_P(EntradaNominaPrueba, AnEmployeeWithoutDepartmentIsBookedOnTheSalaryTypesAccount)
+{
+    prueba::empleado(c(), {.emp = "E4", .cedula = "001-0000004-1", .are = "", .dep = "",
+                           .sec = ""});
+    linea("E4", "", "SUE", 14250.25);
+    linea("E4", "", "ISR", 10.10);
+    ejecutar("update nominas set are_codigo = null, dep_codigo = null where emp_codigo = 'E4'");
+    const ResumenGeneracion r = ResumirEntradaNomina(c(), origen());
+    EXPECT_EQ(r.lineas.size(), 12);
+    // SUE's own account is 6101: the department-less salary joins the departments' on it.
+    EXPECT_TRUE(filas(r).contains("6101 SUELDOS (SUE) 44250.25 0.00")) << filas(r).join("\n").toStdString();
+    EXPECT_TRUE(filas(r).contains("2101 NOMINA POR PAGAR 0.00 57340.15"))
+        << filas(r).join("\n").toStdString();
+
+    ejecutar("update tipos_transacciones set cat_codigo = null where ttr_codigo = 'SUE'");
+    const QString rechazo = prueba::rechazo([&] { ResumirEntradaNomina(c(), origen()); });
+    EXPECT_EQ(rechazo, kSinCuentaSueldoNomina.arg("E4"));
+    EXPECT_TRUE(rechazo.contains("Departamentos") && rechazo.contains("Tipos de Transacciones"));
 }
 
 TEST_P(EntradaNominaPrueba, ALineTakenMeanwhileRefusesTheWholeEntry)

@@ -170,6 +170,19 @@ TEST_P(Generacion, MissingLinksRolesAndRatesAreNamedAndNothingIsWritten)
          "update equivalencias_transacciones set ttr_codigo = null where etr_codigo = '9'",
          "update equivalencias_transacciones set ttr_codigo = 'SFS' where etr_codigo = '9'",
          EquivalenciaNoDefinida("9")},
+        // A fortnight would pay the whole month's salary.
+        {"salary linked without a frequency",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = null"
+         " where ttr_codigo = 'SUE'",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'"
+         " where ttr_codigo = 'SUE'",
+         kFrecuenciaEnlaceVacia.arg("SUE", "QUIN")},
+        {"a deduction linked with a blank frequency",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = ' '"
+         " where ttr_codigo = 'AFP'",
+         "update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'"
+         " where ttr_codigo = 'AFP'",
+         kFrecuenciaEnlaceVacia.arg("AFP", "QUIN")},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -181,6 +194,16 @@ TEST_P(Generacion, MissingLinksRolesAndRatesAreNamedAndNothingIsWritten)
         EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 0);
         ejecutar(k.arreglar);
     }
+    // A monthly payroll pays the month in its one period: a blank frequency is no fault there.
+    ejecutar("update tipos_nominas set tno_frecuencia = 'M'");
+    ejecutar("update tipos_transacciones_nominas set ttn_frecuencia_activacion = null");
+    (*mensajes)->clear();
+    EXPECT_TRUE(generar());
+    EXPECT_DOUBLE_EQ(monto("E2", "SUE"), 30000);
+    ejecutar("delete from nominas");
+    ejecutar("update tipos_nominas set tno_frecuencia = 'Q'");
+    ejecutar("update tipos_transacciones_nominas set ttn_frecuencia_activacion = 'T'");
+
     // Employees who pay neither AFP nor SFS need neither rate.
     ejecutar("update parametros_nom set par_afp_empleado = 0, par_sfs_empleado = 0");
     ejecutar("update empleados set emp_ind_afp = 'N', emp_ind_sfs = 'N'");

@@ -249,7 +249,7 @@ TEST_P(ChequesNominaPrueba, RefusalsWriteNothing)
     const VistaChequesNomina v = BuscarChequesNomina(c(), p, true);
     ejecutar("update bancos_cuentas set cat_codigo = '1102'");
     EXPECT_EQ(prueba::rechazo([&] { GenerarChequesNomina(c(), p, v, true); }),
-              kChqNomSinCuentaBanco);
+              kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg("QUIN"));
     EXPECT_EQ(contar("solicitud_cheques"), 0);
     EXPECT_EQ(marcadas("nomina_historico", "1 = 1"), 0);
 }
@@ -704,6 +704,49 @@ TEST_P(PagoElectronicoPrueba, TheDebitPreviewNamesAMissingContributionAccount)
     const VistaDebitoNomina v = BuscarDebitoNomina(c(), periodo());
     EXPECT_TRUE(textos(v.lineas).contains("6102 SUELDOS VENTAS 604.37 0.00"));
     EXPECT_TRUE(textos(v.lineas).contains("2201 PRESTACIONES 0.00 604.37"));
+}
+
+// The paying account is the one the payroll type names in "Cta. Bco.", whatever ledger account
+// it books to; a named account that does not exist, or none found at all, names the field.
+TEST_P(PagoElectronicoPrueba, TheDebitPaysFromTheAccountThePayrollTypeNames)
+{
+    prueba::insertarFila(c(), "bancos_cuentas",
+                         {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "200"},
+                          {"cta_descripcion", "NOMINA 2"}, {"cat_codigo", "1102"},
+                          {"cta_deb_numero", 0}});
+    const PeriodoChequesNomina p = periodo();
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    ejecutar("update tipos_nominas set tno_cta_banco = '300'");
+    EXPECT_EQ(prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); }),
+              kChqNomCuentaTipoNoExiste.arg("QUIN", "300"));
+    EXPECT_EQ(contar("bancos_transacciones"), 0);
+    ejecutar("update tipos_nominas set tno_cta_banco = null");
+    ejecutar("update bancos_cuentas set cat_codigo = '1102'");
+    const QString sinCuenta = prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); });
+    EXPECT_EQ(sinCuenta, kChqNomSinCuentaBanco + kChqNomIndiqueCuentaTipo.arg("QUIN"));
+    EXPECT_TRUE(sinCuenta.contains("Cta. Bco."));
+
+    // Named, the account pays though its ledger account is not the payroll type's.
+    ejecutar("update tipos_nominas set tno_cta_banco = '200'");
+    const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, v);
+    EXPECT_EQ(k.ban_codigo, "BP");
+    EXPECT_EQ(k.cta_numero, "200");
+    EXPECT_EQ(contar("bancos_transacciones", "cta_numero = '200' and bat_tipo = 'DEB'"), 1);
+}
+
+// Employees without area or department: the transfer's salary line takes the salary type's
+// account, and with none anywhere the debit is refused naming both places.
+TEST_P(PagoElectronicoPrueba, ADepartmentlessSalaryIsDebitedOnTheSalaryTypesAccount)
+{
+    ejecutar("update empleados set are_codigo = null, dep_codigo = null");
+    ejecutar("update tipos_transacciones set cat_codigo = '6102' where ttr_codigo = 'SUE'");
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), periodo());
+    EXPECT_TRUE(textos(v.lineas).contains("6102 SUELDOS VENTAS (Sueldo) 20000.00 0.00"))
+        << textos(v.lineas).join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(v.debito, v.credito);
+    ejecutar("update tipos_transacciones set cat_codigo = null where ttr_codigo = 'SUE'");
+    EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), periodo()); }),
+              kSinCuentaSueldoNomina.arg("E1"));
 }
 
 TEST_P(PagoElectronicoPrueba, ADifferenceBeyondRoundingRefusesTheDebit)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -167,6 +168,47 @@ TEST_P(PantallasNomina, EmployeeScreenSavesANewEmployee)
               "E9QUINCENAL");
 }
 
+// "+" adds a row to the grid of the tab in sight and puts the cursor in it, so what is typed
+// next never lands in the stored employee shown above the tabs; a dataset out of sight takes no
+// new row at all.
+TEST_P(PantallasNomina, PlusAddsToTheGridInSightOrNothing)
+{
+    prueba::parametrosNomina(c(), {.secuencia = "A"});
+    prueba::empleado(c(), {.emp = "E9", .tiposNomina = {}});
+    auto* p = static_cast<TFDefEmpleados*>(mostrar(new TFDefEmpleados));
+    ASSERT_TRUE(nav->pulsar(Navegador::Cancelar));
+    p->btnBuscarClick();
+    p->editemp_codigo->setText("E9");
+    p->editemp_codigoExit();
+    ASSERT_EQ(p->tblEMPLEADOS->str("emp_codigo"), "E9");
+
+    // The cursor in the employee's name, then the dependants' tab.
+    p->DBEdit5->setFocus();
+    p->PageControl1->setCurrentIndex(3);
+    ASSERT_EQ(nav->dataset(), p->tblDEPENDIENTES);
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    EXPECT_EQ(p->tblDEPENDIENTES->state(), db::TableDataset::State::Insert);
+    EXPECT_EQ(p->tblEMPLEADOS->state(), db::TableDataset::State::Browse);
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == p->DBGrid1 || (foco && p->DBGrid1->isAncestorOf(foco)))
+        << (foco ? foco->objectName().toStdString() : "none");
+    ASSERT_TRUE(nav->pulsar(Navegador::Cancelar));
+
+    // A screen whose active data sits on a tab out of sight: "+" does nothing.
+    prueba::tipoNomina(c(), {.loc = ""});
+    prueba::tipoTransaccion(c(), {.nominas = {}});
+    auto* t = static_cast<TFDefTiposTransacciones*>(mostrar(new TFDefTiposTransacciones));
+    ASSERT_TRUE(t->openDatasets());
+    t->PageControl1->setCurrentIndex(3);
+    t->setActiveDataset(t->tblCuentas);
+    EXPECT_FALSE(nav->accion(Navegador::Insertar)->isEnabled());
+    EXPECT_FALSE(nav->pulsar(Navegador::Insertar));
+    nav->accion(Navegador::Insertar)->trigger();
+    EXPECT_EQ(t->tblCuentas->state(), db::TableDataset::State::Browse);
+    t->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(nav->accion(Navegador::Insertar)->isEnabled());
+}
+
 TEST_P(PantallasNomina, EmployeeScreenHonoursTheUsersRights)
 {
     prueba::insertarFila(c(), "usuarios",
@@ -265,6 +307,13 @@ TEST_P(PantallasNomina, TransactionTypeScreenChecksItsPayrollTypes)
     nav->pulsar(Navegador::Grabar);
     EXPECT_EQ((*mensajes)->last(), kTipoNominaNoEncontrada);
     p->tblTiposNominas->setValue("tno_codigo", "QUIN");
+    // A new link divides the month among its periods unless another frequency is chosen; the
+    // grid offers the frequencies by name.
+    EXPECT_EQ(p->tblTiposNominas->str("ttn_frecuencia_activacion"), "T");
+    const QList<ui::GridColumn>& columnas = p->DBGrid3->gridColumns();
+    ASSERT_EQ(columnas.size(), 3);
+    EXPECT_EQ(columnas[2].lookupList, FrecuenciasActivacionNomina());
+    EXPECT_EQ(p->DBGrid3->model()->index(0, 2).data().toString(), "T - Todos los periodos");
     p->tblTiposNominas->setValue("ttn_frecuencia_activacion", "P");
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
     EXPECT_EQ(valor("select ttr_codigo || tno_descripcion || ttn_frecuencia_activacion"

@@ -132,6 +132,33 @@ TEST(ReglaPrestaciones, AmountsRestOnTheAverageDailyIncomeAsShown)
     EXPECT_DOUBLE_EQ(r.montoCesantia, num::redondearMonto(121 * diario));
 }
 
+TEST(ReglaPrestaciones, AShortPayrollHistoryProposesTheSalaryForTheMonthsItLacks)
+{
+    // months held, months served, short?, proposal for a salary of 28,500.50
+    struct Caso {
+        int meses;
+        int servicio;
+        double total;
+        bool corto;
+        double propuesta;
+    };
+    const Caso casos[] = {
+        {1, 60, 14250.25, true, 28500.50 * 11 + 14250.25},  // one fortnight of five years
+        {3, 4, 85501.50, true, 28500.50 + 85501.50},        // four months served, three held
+        {4, 4, 114002.00, false, 114002.00},                // the whole service is held
+        {12, 60, 342006.00, false, 342006.00},              // a full year
+        {0, 0, 0, false, 0},                                // less than a month served
+    };
+    for (const Caso& k : casos) {
+        const Acumulado12Meses a{k.total, k.meses};
+        EXPECT_EQ(HistorialCortoPrestaciones(a, k.servicio), k.corto) << k.meses;
+        EXPECT_NEAR(PropuestaAcumulado12Meses(28500.50, a, k.servicio), k.propuesta, 0.001)
+            << k.meses;
+    }
+    EXPECT_EQ(MesesServicio(d("15/03/2010"), d("14/03/2015")), 60);
+    EXPECT_EQ(MesesServicio(d("10/01/2015"), d("09/04/2015")), 3);
+}
+
 TEST(ReglaPrestaciones, NothingToDivideByIsRefused)
 {
     EXPECT_EQ(prueba::rechazo([] {
@@ -474,6 +501,51 @@ TEST_P(PantallaPrestaciones, AnEmployeesSeveranceIsComputedSettledAndPrinted)
         for (const QString& linea : impresos[i]->texts(0))
             EXPECT_TRUE(texto.contains(linea.simplified())) << i << ": " << linea.toStdString();
     }
+}
+
+TEST_P(PantallaPrestaciones, AShortHistoryIsSaidAndTheLetterWaitsForTheFigureToBeConfirmed)
+{
+    // Five years of service, but the program holds one fortnight of a 28,500.50 salary.
+    ejecutar("update empleados set emp_fecha_ingreso = :f, emp_sueldo = 28500.50",
+             {{"f", QDate(2020, 3, 2)}});
+    linea("E1", "SUE", 2025, 3, 14250.25, 5);
+    auto& p = abrirEmpleado("31/03/2025");
+    ASSERT_TRUE((*mensajes)->contains("Registro de Acumulados por Empleado"))
+        << (*mensajes)->last().toStdString();
+    EXPECT_TRUE((*mensajes)->contains("ingresos en 1 de los últimos 12 meses"));
+    EXPECT_FALSE(p.EditAcum12Meses->isReadOnly());
+    EXPECT_EQ(p.EditAcum12Meses->text(), "327,755.75");  // 11 x 28,500.50 + 14,250.25
+    p.btnCalcular->click();
+    // 327,755.75 / 12 / 23.83, not the 49.83 one fortnight spread over a year gives.
+    EXPECT_EQ(p.EditDiarioActual->text(), "1,146.16");
+    const QString total = p.EditTotal->text();
+
+    capturar(p);
+    (*mensajes)->answer(false);
+    p.btnImprimir->click();
+    EXPECT_TRUE(impresos.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), ui::kProcesoCancelado);
+
+    // The user sets the figure himself, then confirms it: the letter certifies it.
+    p.EditAcum12Meses->setText("342006");
+    p.EditAcum12MesesExit();
+    EXPECT_EQ(p.EditAcum12Meses->text(), "342,006.00");
+    p.btnCalcular->click();
+    EXPECT_EQ(p.EditDiarioActual->text(), "1,195.99");
+    (*mensajes)->answer(true);
+    p.btnImprimir->click();
+    ASSERT_EQ(impresos.size(), 2);
+    EXPECT_EQ((*mensajes)->texts().filter("¿Confirma 342,006.00").size(), 1);
+    EXPECT_TRUE(impresos[0]->texts(0).join('\n').contains("RD$" + p.EditTotal->text()));
+    EXPECT_NE(p.EditTotal->text(), total);
+
+    // A full year of history is no short history: nothing is said, nothing to confirm.
+    (*mensajes)->clear();
+    for (int m = 1; m <= 12; ++m) linea("E1", "SUE", 2024, m, 28500.50);
+    auto& q = abrirEmpleado("31/12/2024");
+    EXPECT_FALSE((*mensajes)->contains("Registro de Acumulados por Empleado"));
+    EXPECT_TRUE(q.EditAcum12Meses->isReadOnly());
+    EXPECT_EQ(q.EditAcum12Meses->text(), "342,006.00");
 }
 
 TEST_P(PantallaPrestaciones, ManualFiguresAndASecondCalculationWithoutSeverance)

@@ -117,6 +117,35 @@ TEST_P(ReporteNominaPrueba, HorizontalSheetPlacesTypesBySlot)
     EXPECT_EQ(t.count("E2"), 1);
 }
 
+// The sheet fits its page, whatever the options: gross, deductions and net are printed in full.
+TEST_P(ReporteNominaPrueba, HorizontalSheetFitsThePageWithGrossDeductionsAndNet)
+{
+    for (const bool extras : {false, true}) {
+        SCOPED_TRACE(extras);
+        O o = opciones();
+        o.cuentaBanco = extras;
+        o.sueldoMensual = extras;
+        // Every slot with a heading: the widest sheet there is.
+        for (int i = 1; i <= 11; ++i)
+            if (i > 3)
+                prueba::tipoTransaccion(c(), {.ttr = "T" + QString::number(i),
+                                              .descripcion = "TIPO " + QString::number(i),
+                                              .orden = QString::number(i)});
+        auto r = ReporteNomina(c(), o);
+        const double ancho = r->page().bodyWidth();
+        for (report::Band* b : r->bands())
+            for (const auto& e : b->elements())
+                EXPECT_LE(e->x() + e->width(), ancho + 0.01)
+                    << b->name().toStdString() << "." << e->name().toStdString();
+        const QStringList t = textosPdf(*r);
+        for (const char* texto : {"Total Ingresos", "Total Desctos", "Neto", "30,000.00",
+                                  "3,200.00", "26,800.00", "50,000.00", "46,800.00"})
+            EXPECT_TRUE(t.contains(texto)) << texto << "\n" << t.join("\n").toStdString();
+        ejecutar("delete from tipos_transacciones_nominas where ttr_codigo like 'T%'");
+        ejecutar("delete from tipos_transacciones where ttr_codigo like 'T%'");
+    }
+}
+
 // Area, department and section are optional on the employee: E2 without them is listed under
 // an empty group, grouped by department or not, his net in the total.
 TEST_P(ReporteNominaPrueba, AnEmployeeWithoutAreaOrDepartmentIsListed)

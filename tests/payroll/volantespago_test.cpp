@@ -123,6 +123,24 @@ TEST_P(VolantesPrueba, AnEmployeeWithoutAreaOrDepartmentHasHisSlip)
     }
 }
 
+// Types with no order (a new database's) are not summed into one line under the last one's
+// abbreviation: each has its own line and caption, and an earning and a deduction that share an
+// order never share a line.
+TEST_P(VolantesPrueba, GroupedSlipKeepsEarningsAndDeductionsUnderTheirOwnCaptions)
+{
+    ejecutar("update tipos_transacciones set ttr_orden = null");
+    ejecutar("update tipos_transacciones set ttr_abreviatura = null where ttr_codigo = 'PRE'");
+    ejecutar("update tipos_transacciones set ttr_orden = '1' where ttr_codigo in ('SUE', 'ISR')");
+    const QStringList t = imprimir(opciones());
+    for (const char* texto : {"SUE", "ISR", "AFP", "SFS", "15,000.00", "1,000.00", "900.00",
+                              "800.00", "500.00", "11,800.00"})
+        EXPECT_TRUE(t.contains(texto)) << texto << "\n" << t.join("\n").toStdString();
+    // The loan has no abbreviation: its description is its caption.
+    EXPECT_TRUE(t.filter("PRESTAMO").size() + t.filter("PRE").size() > 0);
+    EXPECT_FALSE(t.contains("14,000.00")) << "earning and deduction summed";
+    EXPECT_FALSE(t.contains("1,700.00")) << "types without order summed";
+}
+
 TEST_P(VolantesPrueba, GroupedSlipAndOtherSelections)
 {
     const QStringList t = imprimir(opciones());

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "purchasing/recepcion_reglas.h"
 #include "purchasing/screens/uprorecepcioncompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -174,6 +175,32 @@ TEST_P(PantallaRecepcion, TheExchangeRateKeepsItsFourDecimals)
     escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
     escribir(p.edittri_codigo, "1", [&] { p.edittri_codigoExit(); });
     EXPECT_EQ(p.editmon_tasa->text(), "58.7325");
+}
+
+// The lines picked up from an order come in the unit they were ordered in; an invoice number
+// typed before the supplier stays, and is checked once the supplier is there.
+TEST_P(PantallaRecepcion, TheOrderGivesEachLinesUnitAndTheInvoiceNumberWaitsForTheSupplier)
+{
+    ejecutar("insert into unidades_medidas (unm_codigo, unm_descripcion) values ('CJA', 'CAJA')");
+    ejecutar("insert into unidades_medidas_conversion (unm_codigo, unm_codigo_base, unm_cantidad)"
+             " values ('CJA', 'UND', 12)");
+    prueba::ordenCompra(c(), {.lineas = {{.art = "A1", .cantidad = 3, .costo = 1200},
+                                         {.art = "A2", .cantidad = 5, .costo = 10.10}}});
+    ejecutar("update orden_compra_detalle set unm_codigo = 'CJA' where art_codigo = 'A1'");
+    R& p = abrir();
+    escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+    p.edittri_referencia->setText("F-77");
+    escribir(p.edittri_referencia, "F-77", [&] { p.edittri_referenciaExit(); });
+    EXPECT_EQ((*mensajes)->last(), kFaltaSuplidorRecepcion);
+    EXPECT_EQ(p.edittri_referencia->text(), "F-77");
+
+    p.edittdo_codigo_orden->setText("OC");
+    escribir(p.editord_codigo, "1", [&] { p.editord_codigoExit(); });
+    EXPECT_EQ(p.editsup_codigo->text(), "S1");
+    EXPECT_EQ(p.edittri_referencia->text(), "F-77");
+    EXPECT_EQ(p.sgDetalle->cells(R::cArticulo, 0), "A1");
+    EXPECT_EQ(p.sgDetalle->cells(R::cUnm, 0), "CJA");
+    EXPECT_EQ(p.sgDetalle->cells(R::cUnm, 1), "UND");
 }
 
 TEST_P(PantallaRecepcion, AReceptionTaxedOtherwiseThanItsOrderAsksBeforeSaving)

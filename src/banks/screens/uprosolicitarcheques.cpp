@@ -200,7 +200,7 @@ TFProSolicitarCheques::TFProSolicitarCheques(QWidget* parent)
     l->addWidget(cabecera);
     l->addWidget(PageControl1, 1);
     l->addLayout(botones);
-    resize(900, 740);
+    resize(900, 610);
 
     editbat_fecha->setDate(QDate::currentDate());
 

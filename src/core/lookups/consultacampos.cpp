@@ -219,14 +219,27 @@ const FiltroForma filtrosForma[] = {
     {"FProFacturascxp", false, "tdo_tipo = 'CO' and tdo_afecta_cxp = 'S'"},
 };
 
-const char* condicionForma(const QString& forma)
+const FiltroForma* filtroForma(const QString& forma)
 {
     for (const FiltroForma& f : filtrosForma) {
         if (forma.compare(f.forma, f.sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-            return f.condicion;
+            return &f;
     }
     return nullptr;
 }
+
+const char* condicionForma(const QString& forma)
+{
+    const FiltroForma* f = filtroForma(forma);
+    return f ? f->condicion : nullptr;
+}
+
+// The kind of type a form wants, for the forms a new database leaves without one.
+const QPair<const char*, const char*> tiposQueFaltan[] = {
+    {"FProFacturascxp",
+     "No hay tipos de documento para facturas de suplidores. Defina uno en \"Parametrización > "
+     "Inventario y Compras\" con el tipo \"Compra\" y \"Afecta Cuentas por Pagar\" marcado."},
+};
 
 bool sinCompania(const QString& tabla)
 {
@@ -241,6 +254,15 @@ bool tieneLetras(const QString& texto)
 }
 
 }  // namespace
+
+QString MensajeSinTiposForma(const QString& forma)
+{
+    const FiltroForma* f = filtroForma(forma);
+    if (!f) return {};
+    for (const auto& [nombre, mensaje] : tiposQueFaltan)
+        if (QLatin1String(nombre) == QLatin1String(f->forma)) return QString::fromUtf8(mensaje);
+    return {};
+}
 
 QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b, int desde,
                                    int cuantas)

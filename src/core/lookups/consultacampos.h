@@ -50,6 +50,10 @@ struct BusquedaEstandar {
 // Rows desde .. desde+cuantas of the list, columns "codigo" and "descripcion" (and "pro_codigo"
 // for sectors), with the conditions the table and the active form add. The table must be one
 // the mapping gives; anything else throws db::Error, as do database errors.
+// What the standard lookup says when the working form's document types list is empty: the
+// kind of type the form wants and where it is defined; empty when the form names none.
+QString MensajeSinTiposForma(const QString& forma);
+
 QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b, int desde = 0,
                                    int cuantas = kFilasPorPagina);
 

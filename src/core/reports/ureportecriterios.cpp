@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,11 +205,11 @@ TFRepCriterios::~TFRepCriterios()
 }
 
 QGroupBox* TFRepCriterios::opciones(const QString& nombre, const QString& titulo,
-                                    const QStringList& items, int inicial)
+                                    const QStringList& items, int inicial, int columnas)
 {
     auto* caja = new QGroupBox(titulo, this);
     caja->setObjectName(nombre);
-    auto* lo = new QHBoxLayout(caja);
+    auto* lo = new QGridLayout(caja);
     auto* grupo = new QButtonGroup(caja);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], caja);
@@ -216,7 +217,8 @@ QGroupBox* TFRepCriterios::opciones(const QString& nombre, const QString& titulo
         limpio.remove(' ');
         b->setObjectName("rb" + limpio);
         grupo->addButton(b, i);
-        lo->addWidget(b);
+        if (columnas > 0) lo->addWidget(b, i / columnas, i % columnas);
+        else lo->addWidget(b, 0, i);
         if (i == inicial) b->setChecked(true);
     }
     filaOpciones_->addWidget(caja);
@@ -272,6 +274,17 @@ void TFRepCriterios::btnLimpiarClick()
 QCheckBox* TFRepCriterios::casilla(const QString& titulo, const QString& objeto, bool marcada)
 {
     QCheckBox* caja = campos().check(titulo, objeto);
+    caja->setChecked(marcada);
+    casillas_.append({caja, marcada});
+    return caja;
+}
+
+QCheckBox* TFRepCriterios::casillaAlLado(const QString& titulo, const QString& objeto,
+                                         bool marcada)
+{
+    auto* caja = new QCheckBox(titulo, campos().owner());
+    caja->setObjectName(objeto);
+    campos().add(caja);
     caja->setChecked(marcada);
     casillas_.append({caja, marcada});
     return caja;

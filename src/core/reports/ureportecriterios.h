@@ -90,8 +90,9 @@ class TFRepCriterios : public ui::ChildWindow {
 
     // A group of choices (radio buttons) under the criteria, with the one chosen at start and
     // after "Limpiar". The group box is named `nombre`; its buttons rb + the item's text.
+    // With `columnas` above 0 the buttons wrap after that many (a long list stays narrow).
     QGroupBox* opciones(const QString& nombre, const QString& titulo, const QStringList& items,
-                        int inicial = 0);
+                        int inicial = 0, int columnas = 0);
     // The chosen item of a group; -1 for an unknown group or none chosen. An item that is not
     // in the group (-1) leaves nothing chosen.
     int opcion(const QString& nombre) const;
@@ -161,6 +162,8 @@ class TFRepCriterios : public ui::ChildWindow {
     QString monedaCriterio() const;
     // A check box of the criteria, ticked at start when `marcada`; "Limpiar" puts that back.
     QCheckBox* casilla(const QString& titulo, const QString& objeto, bool marcada);
+    // The same, beside the last control of the row in hand instead of on a row of its own.
+    QCheckBox* casillaAlLado(const QString& titulo, const QString& objeto, bool marcada);
 
     // The head of a document listing: "Tipo Documento" with the type's name, the number range
     // edit<numero>d/h and the date range edit<fecha>d/h.

@@ -122,7 +122,14 @@ void TFConsultaEstandar::buscadatos()
         qryBuscar->vaciar();
         if (e.kind() == db::Error::Kind::Message && !e.text().isEmpty()) ui::advertir(e.text());
     }
-    if (qryBuscar->cantidad() > 0) DBGrid1->selectRow(0);
+    if (qryBuscar->cantidad() > 0) {
+        DBGrid1->selectRow(0);
+        return;
+    }
+    // A list of document types empty before anything is typed: the form has no type of its kind
+    // yet, and the user is told which and where it is made.
+    if (b.texto.trimmed().isEmpty() && b.consulta.tabla == QLatin1String("tipos_documentos"))
+        if (const QString m = MensajeSinTiposForma(gs_forma_activa); !m.isEmpty()) ui::informar(m);
 }
 
 void TFConsultaEstandar::cbBuscarPorExit()

@@ -82,13 +82,20 @@ void TFproActualizacionBase::habilitar(bool on)
 
 void TFproActualizacionBase::FormActivate()
 {
-    const QString activa = primeraActivacion_ ? formaAlCrear_ : gs_forma_activa;
+    const bool primera = primeraActivacion_;
+    const QString activa = primera ? formaAlCrear_ : gs_forma_activa;
     primeraActivacion_ = false;
     // Its own registration (or the name the opener gave it) does not keep the screen out.
-    const bool propia = registrada_ && (activa.compare(nombreRegistro_, Qt::CaseInsensitive) == 0 ||
-                                        activa.compare(objectName(), Qt::CaseInsensitive) == 0);
+    const bool suNombre = activa.compare(nombreRegistro_, Qt::CaseInsensitive) == 0 ||
+                          activa.compare(objectName(), Qt::CaseInsensitive) == 0;
+    // Coming back to it, only another screen still open keeps it out: once the screen that
+    // stopped it is closed, it works without being opened again.
+    const bool otraAbierta = (!suNombre && OtraVentanaAbierta(activa, this)) ||
+                             OtraVentanaAbierta(detenidaPor_, this);
+    const bool propia = (registrada_ && suNombre) || (!primera && !otraAbierta);
     const QString rechazo = propia ? QString() : RechazoFormaActiva(activa, TituloVentanaAbierta(activa));
     if (!rechazo.isEmpty()) {
+        if (!suNombre) detenidaPor_ = activa;
         registrada_ = false;
         habilitar(false);
         ui::advertir(rechazo);

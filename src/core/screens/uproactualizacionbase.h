@@ -122,6 +122,7 @@ class TFproActualizacionBase : public TFListaDocumentosBase {
 
     QString nombreRegistro_;
     QString formaAlCrear_;
+    QString detenidaPor_;  // the screen whose being open stopped this one
     bool primeraActivacion_ = true;
     bool registrada_ = false;
 };

@@ -80,3 +80,14 @@ QString TituloVentanaAbierta(const QString& nombre)
             return w->windowTitle().trimmed();
     return {};
 }
+
+bool OtraVentanaAbierta(const QString& nombre, const QObject* excepto)
+{
+    const QString buscado = nombre.trimmed();
+    if (buscado.isEmpty()) return false;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w != excepto && qobject_cast<ui::ChildWindow*>(w) && w->isVisible() &&
+            w->objectName().compare(buscado, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+
 namespace ui {
 class ChildWindow;
 }
@@ -28,3 +30,5 @@ void RegistrarVentanasDelModulo(const QString& modulo, void (*registrar)());
 void registrarVentanas();
 // The title of the open screen of that internal name (case aside); empty when none is open.
 QString TituloVentanaAbierta(const QString& nombre);
+// Whether a screen of that internal name other than `excepto` is open and shown.
+bool OtraVentanaAbierta(const QString& nombre, const QObject* excepto);

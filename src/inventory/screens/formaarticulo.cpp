@@ -38,9 +38,28 @@ TFormaArticulo::~TFormaArticulo()
 void TFormaArticulo::usarArticulos(db::TableDataset* articulos)
 {
     qryArticulos = articulos;
+    // The code a new article showed before its save: the counter may give it another one.
+    db::chain(qryArticulos->beforePost, [this](db::TableDataset& d) {
+        codigoAntesDeGrabar_ = d.state() == db::TableDataset::State::Insert
+                                   ? d.str("art_codigo").trimmed()
+                                   : QString();
+    });
     // A saved new article stays the one in hand.
-    db::chain(qryArticulos->afterPost, [](db::TableDataset& d) {
+    db::chain(qryArticulos->afterPost, [this](db::TableDataset& d) {
         d.setFilter("art_codigo", d.str("art_codigo"));
+        const QString grabado = d.str("art_codigo").trimmed();
+        const QString antes = codigoAntesDeGrabar_;
+        codigoAntesDeGrabar_.clear();
+        // Said once the save is committed, never while its transaction waits on the user.
+        if (!antes.isEmpty() && grabado != antes)
+            QMetaObject::invokeMethod(
+                this,
+                [this, grabado, antes] {
+                    if (!qryArticulos->isEditing() &&
+                        qryArticulos->str("art_codigo").trimmed() == grabado)
+                        ui::informar(kCodigoArticuloRenumerado.arg(grabado, antes));
+                },
+                Qt::QueuedConnection);
     });
     connect(qryArticulos, &db::TableDataset::currentChanged, this, [this] { articuloMostrado(); });
     connect(qryArticulos, &db::TableDataset::reset, this, [this] { articuloMostrado(); });

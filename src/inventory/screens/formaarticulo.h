@@ -80,6 +80,7 @@ class TFormaArticulo : public TFormaMaestra {
     void activar();
 
     QString modo_;  // numbering mode, re-read at each activation
+    QString codigoAntesDeGrabar_;  // of a new article, until its save has said its code
     bool mostrando_ = false;
 
   private:

@@ -211,9 +211,7 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
         return;
     }
     QStringList lineas;
-    for (const GrupoNoGenerado& g : r.noGenerados)
-        lineas << g.loc_codigo + " - " + g.cdi_codigo +
-                      " - Diferencia: " + num::formatear(g.diferencia, report::kMascaraMonto);
+    for (const GrupoNoGenerado& g : r.noGenerados) lineas << TextoGrupoNoGenerado(g);
     memoENG->setPlainText(lineas.join("\n"));
     panelENG->setVisible(!lineas.isEmpty());
     if (r.entradas.isEmpty()) ui::informar(kGeneracionComunSinRegistros);

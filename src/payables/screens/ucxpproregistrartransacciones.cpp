@@ -172,6 +172,8 @@ TFCxpProRegistrarTransacciones::TFCxpProRegistrarTransacciones(QWidget* parent)
     sgBalance->setEntryRow(false);
     sgBalance->setToolTip("Haga Doble Click para seleccionar o Retornar");
     sgBalance->setFixedHeight(142);
+    // Under the documents grid, in the layout: shown, it never covers the lines.
+    ld->addWidget(sgBalance);
     sgBalance->hide();
     connect(sgBalance, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ui::guarded([&] { sgBalanceSeleccionar(row); }); });

@@ -72,31 +72,35 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     editfcc_concepto = f.edit("Concepto", "editfcc_concepto", {.maxLength = 200});
     editfcp_referencia = f.edit("No. Factura", "editfcp_referencia",
                                 {.upper = true, .width = 160, .maxLength = 30});
-    editfcp_ncf = f.edit("NCF", "editfcp_ncf", {.upper = true, .width = 170, .maxLength = 19});
-    auto importe = [&](const QString& titulo, const QString& nombre, bool soloLectura = false) {
-        QLineEdit* e = f.edit(titulo, nombre,
-                              {.readOnly = soloLectura, .width = 120, .maxLength = 18, .right = true});
+    // Related fields share a row: the whole form fits a 1366x768 window with "Grabar" in sight.
+    editfcp_ncf =
+        f.editBeside("NCF", "editfcp_ncf", {.upper = true, .width = 170, .maxLength = 19});
+    auto importe = [&](const QString& titulo, const QString& nombre, bool alLado,
+                       bool soloLectura = false) {
+        const ui::EditOptions o{.readOnly = soloLectura, .width = 120, .maxLength = 18,
+                                .right = true};
+        QLineEdit* e = alLado ? f.editBeside(titulo, nombre, o) : f.edit(titulo, nombre, o);
         ui::onExit(e, [this] { GetTotal(); });
         return e;
     };
-    editfcp_monto_bruto = importe("Monto Bruto", "editfcp_monto_bruto");
-    editfcp_monto_itbis = importe("Itbis", "editfcp_monto_itbis");
-    editisc = importe("Imp. Sel. Cons.", "editisc");
-    editotrosimpueuestos = importe("Otros Impuestos", "editotrosimpueuestos");
-    editfcp_itbis_retenido = importe("Itbis Retenido", "editfcp_itbis_retenido");
-    editisrretenido = importe("ISR Retenido", "editisrretenido");
-    editfcc_monto = importe("Monto Total", "editfcc_monto", true);
+    editfcp_monto_bruto = importe("Monto Bruto", "editfcp_monto_bruto", false);
+    editfcp_monto_itbis = importe("Itbis", "editfcp_monto_itbis", true);
+    editisc = importe("Imp. Sel. Cons.", "editisc", false);
+    editotrosimpueuestos = importe("Otros Impuestos", "editotrosimpueuestos", true);
+    editfcp_itbis_retenido = importe("Itbis Retenido", "editfcp_itbis_retenido", false);
+    editisrretenido = importe("ISR Retenido", "editisrretenido", true);
+    editfcc_monto = importe("Monto Total", "editfcc_monto", false, true);
     editfcc_cantidad_cuotas = f.edit("Can. Cuotas", "editfcc_cantidad_cuotas",
                                      {.width = 60, .maxLength = 3, .right = true});
-    editfcc_monto_cuotas = f.edit("Monto Cuotas", "editfcc_monto_cuotas",
-                                  {.readOnly = true, .width = 120, .right = true});
+    editfcc_monto_cuotas = f.editBeside("Monto Cuotas", "editfcc_monto_cuotas",
+                                        {.readOnly = true, .width = 120, .right = true});
     editccg_codigo = f.edit("Clase Gasto", "editccg_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editclasegasto = f.beside("editclasegasto", {.readOnly = true, .width = 220});
     editcpa_codigo = f.edit("Condición", "editcpa_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editcondicion = f.beside("editcondicion", {.readOnly = true, .width = 220});
-    editusuario = f.edit("Usuario", "editusuario", {.readOnly = true, .width = 120});
+    editusuario = f.editBeside("Usuario", "editusuario", {.readOnly = true, .width = 120});
 
     definirColumnas({{"Factura", ColumnaDocumento::Codigo, 80, {}, true},
                      {"Fecha", ColumnaDocumento::Fecha, 85, {}, true},
@@ -172,7 +176,7 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editfcc_cantidad_cuotas, [this] { editfcc_cantidad_cuotasExit(); });
     presentar = [this](report::Report& r) { report::Preview::run(r, true, this); };
-    resize(1000, 720);
+    resize(1000, 610);
     reiniciarGrids();
     editfcc_fecha->setDate(FechaServidor());
     editusuario->setText(gs_usr_codigo);

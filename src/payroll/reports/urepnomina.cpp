@@ -280,13 +280,13 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
                         "sec_codigo", "sec_descripcion", "nom_periodo", "nom_fecha_inicio",
                         "nom_fecha_fin", "emp_codigo", "emp_nombre", "emp_sueldo"};
     for (int i = 1; i <= kRepNomSlots; ++i) cols << "slot" + QString::number(i);
-    cols << "total_desctos" << "neto";
+    cols << "total_ingresos" << "total_desctos" << "neto";
     report::Data datos(cols);
     for (qsizetype i = 0; i < lineas.size();) {
         const db::Row& p = lineas[i];
         const QStringList k = clavesRepNom(p, o);
         double slot[kRepNomSlots] = {};
-        double desctos = 0, neto = 0;
+        double ingresos = 0, desctos = 0, neto = 0;
         qsizetype j = i;
         for (; j < lineas.size() && clavesRepNom(lineas[j], o) == k; ++j) {
             const db::Row& l = lineas[j];
@@ -294,8 +294,10 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
             const int s = slotRepNom(l.str("ttr_orden"));
             if (s > 0) slot[s - 1] += m;
             const QString origen = l.str("ttr_origen").trimmed();
-            if (origen == "I") neto += m;
-            else if (origen == "D") {
+            if (origen == "I") {
+                neto += m;
+                ingresos += m;
+            } else if (origen == "D") {
                 neto -= m;
                 desctos += m;
             }
@@ -311,7 +313,7 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
                           QString(p.str("emp_nombres") + ' ' + p.str("emp_apellidos")),
                           p.dbl("emp_sueldo")};
         for (double s : slot) v << s;
-        v << desctos << neto;
+        v << ingresos << desctos << neto;
         datos.addRow(v);
         i = j;
     }
@@ -323,18 +325,29 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
     const double ancho = r->page().bodyWidth();
     cabeceraRepNom(*r, o, true);
 
+    // Every column within the page: the fixed ones first, the slots with a heading sharing what
+    // is left (a slot without one takes no room), then gross, deductions and net.
+    const double anchoTotal = 22;
+    const double fijas = (o.cuentaBanco ? 42.0 : 22.0) + (o.cuentaBanco ? 44.0 : 56.0) +
+                         (o.sueldoMensual ? 20.0 : 0.0) + 3 * anchoTotal;
+    int visibles = 0;
+    for (const QString& t : titulos) visibles += t.isEmpty() ? 0 : 1;
+    // The columns are laid one millimetre apart (ArmarColumnas).
+    const int separaciones = (o.sueldoMensual ? 3 : 2) + visibles + 3 - 1;
+    const double anchoSlot =
+        visibles == 0 ? 0 : std::min(19.0, (ancho - fijas - separaciones) / visibles);
     QList<ColumnaReporte> columnas = {
         {"Codigo", "emp_codigo", o.cuentaBanco ? 42.0 : 22.0, {}},
-        {"Nombre Empleado", "emp_nombre", o.cuentaBanco ? 44.0 : 56.0, {}},
-        {o.sueldoMensual ? "Sueldo Mensual" : QString(), o.sueldoMensual ? "emp_sueldo" : QString(),
-         20, o.sueldoMensual ? report::kMascaraMonto : QString()}};
-    for (int i = 1; i <= kRepNomSlots; ++i) {
-        const bool visible = !titulos[i - 1].isEmpty();
-        columnas << ColumnaReporte{titulos[i - 1], visible ? "slot" + QString::number(i) : QString(),
-                                   19, visible ? report::kMascaraMonto : QString()};
-    }
-    columnas << ColumnaReporte{"Total Desctos", "total_desctos", 22, report::kMascaraMonto}
-             << ColumnaReporte{"Neto", "neto", 22, report::kMascaraMonto};
+        {"Nombre Empleado", "emp_nombre", o.cuentaBanco ? 44.0 : 56.0, {}}};
+    if (o.sueldoMensual)
+        columnas << ColumnaReporte{"Sueldo Mensual", "emp_sueldo", 20, report::kMascaraMonto};
+    for (int i = 1; i <= kRepNomSlots; ++i)
+        if (!titulos[i - 1].isEmpty())
+            columnas << ColumnaReporte{titulos[i - 1], "slot" + QString::number(i), anchoSlot,
+                                       report::kMascaraMonto};
+    columnas << ColumnaReporte{"Total Ingresos", "total_ingresos", anchoTotal, report::kMascaraMonto}
+             << ColumnaReporte{"Total Desctos", "total_desctos", anchoTotal, report::kMascaraMonto}
+             << ColumnaReporte{"Neto", "neto", anchoTotal, report::kMascaraMonto};
     QStringList sumas;
     for (const ColumnaReporte& c : columnas)
         if (!c.formato.isEmpty()) sumas << c.campo;
@@ -348,7 +361,7 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
         report::Element& t = ph.label(c.titulo, "lblColumna" + QString::number(++n));
         t.at(x, yTit).size(c.ancho, kRepNomFila).bold().setFont("Arial", 7);
         if (!c.formato.isEmpty()) t.alignRight();
-        x += c.ancho;
+        x += c.ancho + 1;  // over the column it heads
     }
     ph.line(0, yTit + kRepNomFila + 0.5, ancho, yTit + kRepNomFila + 0.5, "linTitulos");
     ph.setHeight(yTit + kRepNomFila + 1.5);
@@ -559,19 +572,22 @@ TFrepNomina::TFrepNomina(QWidget* parent) : TFRepCriterios("FrepNomina", "Report
                                     [](const QString& e) { return BuscarEmpleado(e); });
     cbemp_tipo = campos().combo("Tipo Empleados", "cbemp_tipo", {"Todos", "Fijos", "Temporales"});
     cbemp_tipo->setCurrentIndex(0);
+    // Two boxes a row and the order's choices wrapped: the screen fits a 1366x768 window.
     cbLocalidad = casilla("Incluir Localidad", "cbLocalidad", false);
-    cbArea = casilla("Incluir Area", "cbArea", false);
+    cbArea = casillaAlLado("Incluir Area", "cbArea", false);
     cbDepartamento = casilla("Incluir Departamento", "cbDepartamento", true);
-    cbSeccion = casilla("Incluir Seccion", "cbSeccion", false);
+    cbSeccion = casillaAlLado("Incluir Seccion", "cbSeccion", false);
     cbSueldoMensual = casilla("Incluir Sueldo Mensual", "cbSueldoMensual", false);
-    cbCuentaBanco = casilla("Incluir Cuenta Banco", "cbCuentaBanco", false);
-    opciones("rgTipoNomina", QString(), {"Nomina Normal", "Nomina de Regalia", "Histórico"}, 0);
+    cbCuentaBanco = casillaAlLado("Incluir Cuenta Banco", "cbCuentaBanco", false);
+    opciones("rgTipoNomina", QString(), {"Nomina Normal", "Nomina de Regalia", "Histórico"}, 0,
+             2);
     opciones("rgFormaPago", "Forma de Pago", {"Todos", "Electrónico", "Cheque"}, 0);
     opciones("rgFormato", "Formato", {"Vertical", "Horizontal"}, 1);
-    opciones("rgOrden", "Orden", {"Codigo", "Nombres", "Apellidos", "Cedula", "Fecha Ingreso"}, 0);
+    opciones("rgOrden", "Orden", {"Codigo", "Nombres", "Apellidos", "Cedula", "Fecha Ingreso"}, 0,
+             3);
     ui::onExit(editnom_periodo, [this] { editnom_periodoExit(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
-    resize(640, 640);
+    resize(640, 580);
 }
 
 TFrepNomina::~TFrepNomina()

@@ -257,25 +257,40 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
                          conBalance ? balanceVolante(l) : QVariant());
             }
         } else {
-            for (qsizetype k = i; k < j;) {
-                const QString orden = lineas[k].str("ttr_orden").trimmed();
-                double ing = 0, ded = 0;
-                bool hayIng = false, hayDed = false;
-                QString abrev;
-                for (; k < j && lineas[k].str("ttr_orden").trimmed() == orden; ++k) {
-                    const db::Row& l = lineas[k];
-                    abrev = l.str("ttr_abreviatura");
-                    if (l.str("ttr_origen").trimmed() == "I") {
-                        ing = centavos(ing + l.dbl("nom_monto"));
-                        hayIng = true;
-                    } else {
-                        ded = centavos(ded + l.dbl("nom_monto"));
-                        hayDed = true;
-                    }
+            // One line per order group, earnings and deductions each under their own caption:
+            // types that share an order number are summed, a type without one stands alone.
+            struct Grupo {
+                QString clave;
+                QString titulo;
+                bool ingreso = false;
+                double monto = 0;
+            };
+            QList<Grupo> grupos;
+            for (qsizetype k = i; k < j; ++k) {
+                const db::Row& l = lineas[k];
+                const bool ingreso = l.str("ttr_origen").trimmed() == "I";
+                const QString orden = l.str("ttr_orden").trimmed();
+                const bool conOrden = !orden.isEmpty() && orden != "0";
+                const QString clave =
+                    QString(ingreso ? "I" : "D") + '\x1f' +
+                    (conOrden ? orden : QString('\x1f' + l.str("ttr_codigo").trimmed()));
+                auto g = std::find_if(grupos.begin(), grupos.end(),
+                                      [&](const Grupo& x) { return x.clave == clave; });
+                if (g == grupos.end()) {
+                    grupos << Grupo{clave, QString(), ingreso};
+                    g = grupos.end() - 1;
                 }
-                fila(abrev, hayIng ? QVariant(ing) : QVariant(), hayDed ? QVariant(ded) : QVariant(),
-                     QVariant());
+                // Types sharing an order print under the last one's abbreviation.
+                const QString abrev = l.str("ttr_abreviatura").trimmed();
+                g->titulo = abrev.isEmpty() ? l.str("ttr_descripcion").trimmed() : abrev;
+                g->monto = centavos(g->monto + l.dbl("nom_monto"));
             }
+            // Earnings first, then deductions, each in the order the lines came.
+            for (bool ingresos : {true, false})
+                for (const Grupo& g : grupos)
+                    if (g.ingreso == ingresos)
+                        fila(g.titulo, ingresos ? QVariant(g.monto) : QVariant(),
+                             ingresos ? QVariant() : QVariant(g.monto), QVariant());
         }
         i = j;
     }
@@ -396,13 +411,15 @@ TFrepVolantesPago::TFrepVolantesPago(QWidget* parent)
                                     "editTransaccion",
                                     [](const QString& t) { return BuscarTipoTransaccionNomina(t); });
     editTtr_Codigo->setToolTip("Elegir transacción");
+    // Two boxes a row and the order's choices wrapped: the screen fits a 1366x768 window.
     cbAgrupar = casilla("Agrupar", "cbAgrupar", true);
-    cbNeto = casilla("Neto Pagar", "cbNeto", false);
+    cbNeto = casillaAlLado("Neto Pagar", "cbNeto", false);
     cbDetalleHoras = casilla("Detalle Horas", "cbDetalleHoras", false);
-    cbBalances = casilla("Balances", "cbBalances", false);
+    cbBalances = casillaAlLado("Balances", "cbBalances", false);
     opciones("rgTipoNomina", QString(), {"Nomina Normal", "Nomina de Regalia"}, 0);
     opciones("rgPorNomina", QString(), {"Por Nomina", "Por Transacciones"}, 0);
-    opciones("rgOrden", "Orden", {"Codigo", "Nombres", "Apellidos", "Cedula", "Fecha Ingreso"}, 0);
+    opciones("rgOrden", "Orden", {"Codigo", "Nombres", "Apellidos", "Cedula", "Fecha Ingreso"}, 0,
+             3);
     opciones("rgFormato", "Formato Reporte", {"Resumen", "Detalle"}, 1);
     ui::onExit(editnom_periodo, [this] { editnom_periodoExit(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });

@@ -256,8 +256,8 @@ TFDefTiposTransacciones::TFDefTiposTransacciones(QWidget* parent)
                         .readOnly = true},
                        {.field = "ttn_frecuencia_activacion",
                         .caption = "Frecuencia",
-                        .width = 80,
-                        .upper = true}});
+                        .width = 170,
+                        .lookupList = FrecuenciasActivacionNomina()}});
     for (ui::DataGrid* g : {DBGrid2, DBGrid3}) ui::setTag(g, ui::kTagConsulta);
 
     PageControl1 = new QTabWidget(this);

@@ -317,6 +317,7 @@ TFProCalcularPrestaciones::TFProCalcularPrestaciones(QWidget* parent)
         editsalida->setFocus();
     });
     ui::onExit(editsalida, [this] { editsalidaExit(); });
+    ui::onExit(EditAcum12Meses, [this] { EditAcum12MesesExit(); });
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
 
@@ -371,17 +372,42 @@ void TFProCalcularPrestaciones::editemp_codigoExit()
 void TFProCalcularPrestaciones::basesDeIngreso()
 {
     const QDate salida = fecha(editsalida);
+    acumuladoPorConfirmar_ = false;
+    QString aviso;
     if (manual_) {
         acum12Meses_ = 0;
         acumAnoActual_ = ConvertirTextoANumero(editSalario->text()) * salida.month();
     } else {
         const QString emp = editemp_codigo->text().trimmed();
-        acum12Meses_ = GetAcumulado12Meses(Conexion(), salida.year(), salida.month(), emp);
+        const Acumulado12Meses a =
+            LeerAcumulado12Meses(Conexion(), salida.year(), salida.month(), emp);
+        acum12Meses_ = a.total;
         acumAnoActual_ = GetAcumuladoAnoActual(Conexion(), salida.year(),
                                                salida.month(), emp, gs_cia_codigo);
+        // A history shorter than the service would spread a few payrolls over a year: the
+        // figure is proposed from the salary, open to change, and confirmed before the letter.
+        const QDate ingreso = editIngreso->date();
+        const int meses = ingreso.isValid() ? MesesServicio(ingreso, salida) : 0;
+        if (!emp.isEmpty() && HistorialCortoPrestaciones(a, meses)) {
+            acum12Meses_ = PropuestaAcumulado12Meses(
+                ConvertirTextoANumero(editSalario->text()), a, meses);
+            acumuladoPorConfirmar_ = true;
+            aviso = kHistorialCortoPrestaciones.arg(a.meses).arg(meses).arg(
+                num::formatearMonto(acum12Meses_));
+        }
     }
+    editable(EditAcum12Meses, acumuladoPorConfirmar_);
     EditAcum12Meses->setText(num::formatearMonto(acum12Meses_));
     EditAcumAnoActual->setText(num::formatearMonto(acumAnoActual_));
+    if (!aviso.isEmpty()) ui::advertir(aviso);
+}
+
+void TFProCalcularPrestaciones::EditAcum12MesesExit()
+{
+    // Editable only when the history is short: what the user types there is the base.
+    if (EditAcum12Meses->isReadOnly()) return;
+    acum12Meses_ = ConvertirTextoANumero(EditAcum12Meses->text());
+    EditAcum12Meses->setText(num::formatearMonto(acum12Meses_));
 }
 
 void TFProCalcularPrestaciones::editsalidaExit()
@@ -533,6 +559,15 @@ void TFProCalcularPrestaciones::btnImprimirClick()
         return;
     }
     const QDate salida = fecha(editsalida);
+    if (acumuladoPorConfirmar_) {
+        if (!ui::preguntar(kConfirmarAcumuladoPrestaciones.arg(EditAcum12Meses->text()), false,
+                           kConfirmacionPrestaciones)) {
+            ui::informar(ui::kProcesoCancelado);
+            EditAcum12Meses->setFocus();
+            return;
+        }
+        acumuladoPorConfirmar_ = false;
+    }
     const db::Row datos = DatosCartaPrestaciones(Conexion(), emp);
     if (datos.isEmpty()) {
         ui::informar(kSinRegistrosCarta);

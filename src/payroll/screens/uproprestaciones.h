@@ -82,6 +82,7 @@ class TFProCalcularPrestaciones : public ui::ChildWindow {
 
     void editemp_codigoExit();
     void editsalidaExit();
+    void EditAcum12MesesExit();
     void btnCalcularClick();
     void btnLiquidarClick();
     void btnImprimirClick();
@@ -106,6 +107,9 @@ class TFProCalcularPrestaciones : public ui::ChildWindow {
     bool manual_ = false;
     double acum12Meses_ = 0;
     double acumAnoActual_ = 0;
+    // The twelve-month base was proposed over a short payroll history and the user has not yet
+    // confirmed it: the letter waits for that.
+    bool acumuladoPorConfirmar_ = false;
 
     void mostrarMonto(Items i);
     void montoDesdeDias(Items i);

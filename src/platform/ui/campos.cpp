@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -281,6 +282,13 @@ void Fields::stretch()
 
 QLineEdit* Fields::makeEdit(QLineEdit* e, const QString& name, const EditOptions& o)
 {
+    setUpEdit(e, name, o);
+    add(e);
+    return e;
+}
+
+QLineEdit* Fields::setUpEdit(QLineEdit* e, const QString& name, const EditOptions& o)
+{
     e->setObjectName(name);
     if (o.lookup) setTag(e, kTagConsulta);
     if (o.upper) setUpperCase(e);
@@ -292,8 +300,39 @@ QLineEdit* Fields::makeEdit(QLineEdit* e, const QString& name, const EditOptions
     if (!o.readOnly && name.startsWith("edit", Qt::CaseInsensitive))
         limitarAColumna(e, {}, name.mid(4));
     if (o.right) e->setAlignment(Qt::AlignRight);
-    add(e);
     return e;
+}
+
+void Fields::addCaptioned(const QString& caption, QLineEdit* e)
+{
+    auto* celda = new QWidget(owner_);
+    auto* l = new QHBoxLayout(celda);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(caption, celda));
+    e->setParent(celda);
+    l->addWidget(e);
+    l->addStretch(1);
+    e->setProperty(kPropiedadRotulo, caption);
+    add(celda);
+}
+
+QLineEdit* Fields::editBeside(const QString& caption, const QString& name, const EditOptions& o)
+{
+    QLineEdit* e = setUpEdit(new QLineEdit(owner_), name, o);
+    addCaptioned(caption, e);
+    return e;
+}
+
+DateEdit* Fields::dateBeside(const QString& caption, const QString& name, const EditOptions& o)
+{
+    auto* d = new DateEdit(owner_);
+    EditOptions sinMayusculas = o;
+    sinMayusculas.upper = false;
+    if (sinMayusculas.width == 0) sinMayusculas.width = 90;
+    setUpEdit(d, name, sinMayusculas);
+    if (!o.lookup) setTag(d, kTagFecha);
+    addCaptioned(caption, d);
+    return d;
 }
 
 QLineEdit* Fields::edit(const QString& caption, const QString& name, const EditOptions& o)

@@ -110,6 +110,9 @@ class Fields {
     // A list of items the user ticks, each carrying its code (addCheckItem, checkedCodes).
     QListWidget* checkList(const QString& caption, const QString& name, int height = 100);
     QPushButton* button(const QString& caption, const QString& name, const QString& hint = {});
+    // A second field on the current row: its caption and control together in the next cell.
+    QLineEdit* editBeside(const QString& caption, const QString& name, const EditOptions& o = {});
+    DateEdit* dateBeside(const QString& caption, const QString& name, const EditOptions& o = {});
     // Any control on the current row; span counts layout columns.
     void add(QWidget* w, int span = 1);
     // A new row with the caption's label and nothing yet.
@@ -122,6 +125,10 @@ class Fields {
   private:
     void newRow(const QString& caption);
     QLineEdit* makeEdit(QLineEdit* e, const QString& name, const EditOptions& o);
+    // makeEdit without placing the entry.
+    QLineEdit* setUpEdit(QLineEdit* e, const QString& name, const EditOptions& o);
+    // The caption and the entry in one cell of the current row.
+    void addCaptioned(const QString& caption, QLineEdit* e);
 
     QGridLayout* grid_;
     QWidget* owner_;

@@ -95,7 +95,7 @@ void Navegador::actualizar()
     acciones_[Anterior]->setEnabled(abierto && !vacio && !ds->atFirst());
     acciones_[Siguiente]->setEnabled(abierto && !vacio && !ds->atLast());
     acciones_[Ultimo]->setEnabled(abierto && !vacio && !ds->atLast());
-    acciones_[Insertar]->setEnabled(modificable);
+    acciones_[Insertar]->setEnabled(modificable && (!puedeInsertar_ || puedeInsertar_(ds)));
     acciones_[Borrar]->setEnabled(modificable && !vacio);
     acciones_[Editar]->setEnabled(modificable && navegando);
     acciones_[Grabar]->setEnabled(modificable && editando);
@@ -116,6 +116,11 @@ void Navegador::ejecutar(Boton b)
     db::TableDataset* ds = ds_;
     if (!ds || !ds->isOpen()) return;
     if (b == Borrar && !preguntar(preguntaBorrarRegistro())) return;
+    // A record for data out of sight would take the keys typed next into what is shown.
+    if (b == Insertar && puedeInsertar_ && !puedeInsertar_(ds)) {
+        actualizar();
+        return;
+    }
     if (b == Insertar) Q_EMIT insertando(ds);
     const bool hecho = guarded([&] {
         switch (b) {

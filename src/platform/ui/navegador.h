@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <QToolBar>
 
 #include "platform/db/tabledataset.h"
@@ -39,6 +40,9 @@ class Navegador : public QToolBar {
 
     // Points the buttons at a dataset (null: at nothing, all disabled).
     void attach(db::TableDataset* ds);
+    // Whether a new record may go to the dataset now: the screen in use answers whether it
+    // shows it. Insert is disabled while it says no (a dataset on a tab not in sight).
+    void setPuedeInsertar(std::function<bool(db::TableDataset*)> f) { puedeInsertar_ = std::move(f); }
     // Detaches when the navigator is attached to ds (or to anything, when ds is null).
     void detach(db::TableDataset* ds = nullptr);
     db::TableDataset* dataset() const { return ds_; }
@@ -58,6 +62,7 @@ class Navegador : public QToolBar {
 
     QPointer<db::TableDataset> ds_;
     QAction* acciones_[10] = {};
+    std::function<bool(db::TableDataset*)> puedeInsertar_;
 };
 
 }  // namespace ui

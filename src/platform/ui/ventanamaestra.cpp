@@ -51,12 +51,33 @@ void MasterWindow::attachNavigator()
 {
     if (released_ || !opened_) return;
     if (Navegador* n = navigator()) {
+        // Set before the attach, which judges the buttons with it.
+        n->setPuedeInsertar([self = QPointer<MasterWindow>(this)](db::TableDataset* ds) {
+            return !self || self->muestraDataset(ds);
+        });
         n->attach(active_);
         connect(n, &Navegador::insertando, this, &MasterWindow::beforeNavigatorInsert,
                 Qt::UniqueConnection);
         connect(n, &Navegador::insertado, this, &MasterWindow::afterNavigatorInsert,
                 Qt::UniqueConnection);
     }
+}
+
+bool MasterWindow::muestraDataset(db::TableDataset* ds) const
+{
+    bool conControles = false;
+    for (const QPointer<DataGrid>& g : grids_)
+        if (g && g->dataset() == ds) {
+            conControles = true;
+            if (g->isVisible()) return true;
+        }
+    for (const auto& b : binders_)
+        if (b.first == ds)
+            for (QWidget* w : b.second->inputs()) {
+                conControles = true;
+                if (w->isVisible()) return true;
+            }
+    return !conControles;
 }
 
 void MasterWindow::beforeNavigatorInsert(db::TableDataset* ds)

@@ -39,6 +39,9 @@ class MasterWindow : public ChildWindow {
     void setActiveDataset(db::TableDataset* ds);
 
     const QList<db::TableDataset*>& datasets() const { return datasets_; }
+    // Whether the dataset is in sight: one of its grids or bound controls is shown (a dataset
+    // the screen shows nowhere counts as shown).
+    bool muestraDataset(db::TableDataset* ds) const;
     // Opens the datasets not open yet; errors are shown. Returns false when one failed.
     bool openDatasets();
 

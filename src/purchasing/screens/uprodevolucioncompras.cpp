@@ -98,7 +98,7 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
         if (gs_forma_activa == "FProdevolucioncompras") gs_forma_activa.clear();
     });
     limpiar();
-    resize(900, 700);
+    resize(900, 610);
 }
 
 std::function<void(report::Report&, QWidget*)>& TFProdevolucioncompras::mostrarReporte()

@@ -151,7 +151,7 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
             [this] { ui::guarded([this] { activar(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     edittri_fecha->setDate(QDate::currentDate());
-    resize(1100, 680);
+    resize(1100, 610);
 }
 
 void TFProOrdenesCompras::activar()

@@ -193,7 +193,7 @@ void TFProRecepcionComprasII::iniciar()
     connect(this, &ui::ChildWindow::activated, this, [this] { activar(); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     limpiar();
-    resize(1000, 780);
+    resize(1000, 610);
 }
 
 int TFProRecepcionComprasII::columnaGrid(int columna) const
@@ -231,19 +231,24 @@ void TFProRecepcionComprasII::construir()
     ui::Fields f(cabecera());
     agregarTipoNumero(f, "Tipo Documento", antigua_ ? "Número" : "Número Trs.", "edittri_codigo");
     edittri_codigo = editNumero;
+    // Related fields share a row: the whole form fits a 1366x768 window with "Grabar" in sight.
     edittri_fecha = f.date("Fecha", "edittri_fecha");
     edittri_fecha_recepcion =
-        f.date(antigua_ ? "Recepción" : "Fecha Recepción", "edittri_fecha_recepcion");
-    edittri_fecha_vence = f.date(antigua_ ? "Vence" : "Fecha Vence", "edittri_fecha_vence");
-    edittri_referencia = f.edit("No. Factura", "edittri_referencia", {.maxLength = 20});
-    edittri_ncf = f.edit("NCF", "edittri_ncf", {.lookup = true, .upper = true, .maxLength = 19});
+        f.dateBeside(antigua_ ? "Recepción" : "Fecha Recepción", "edittri_fecha_recepcion");
+    edittri_fecha_vence =
+        f.dateBeside(antigua_ ? "Vence" : "Fecha Vence", "edittri_fecha_vence");
+    edittri_referencia =
+        f.edit("No. Factura", "edittri_referencia", {.width = 160, .maxLength = 20});
+    edittri_ncf = f.editBeside("NCF", "edittri_ncf",
+                               {.lookup = true, .upper = true, .width = 170, .maxLength = 19});
     edittdo_codigo_orden = f.edit(antigua_ ? "Documento Referencia" : "Tipo Orden",
                                   "edittdo_codigo_orden",
                                   {.lookup = true, .upper = true, .width = 60});
     editDocumentoOrden = f.beside("editDocumentoOrden", {.readOnly = true, .width = 200});
     editord_codigo =
         f.edit(antigua_ ? "Número" : "No. Orden", "editord_codigo", {.width = 90, .maxLength = 10});
-    editord_fecha = f.date(antigua_ ? "Fecha " : "Fecha Orden", "editord_fecha", {.readOnly = true});
+    editord_fecha =
+        f.dateBeside(antigua_ ? "Fecha " : "Fecha Orden", "editord_fecha", {.readOnly = true});
     editsup_codigo =
         f.edit("Suplidor", "editsup_codigo", {.lookup = true, .upper = true, .width = 90});
     editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 280});
@@ -253,8 +258,8 @@ void TFProRecepcionComprasII::construir()
     editcpa_codigo = f.edit(antigua_ ? "Condición" : "Condición Pago", "editcpa_codigo",
                             {.lookup = true, .upper = true, .width = 60});
     editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
-    editmon_tasa = f.edit(antigua_ ? "Tasa" : "Tasa Cambio", "editmon_tasa",
-                          {.width = 90, .maxLength = 15, .right = true});
+    editmon_tasa = f.editBeside(antigua_ ? "Tasa" : "Tasa Cambio", "editmon_tasa",
+                                {.width = 90, .maxLength = 15, .right = true});
     edittri_margen_venta =
         f.edit("Margen", "edittri_margen_venta", {.width = 90, .maxLength = 10, .right = true});
     mmoConcepto = f.edit("Concepto", "mmoConcepto", {.maxLength = 200});
@@ -600,6 +605,8 @@ void TFProRecepcionComprasII::editord_codigoExit()
         fijar(cArticulo, r, art);
         fijar(cArticuloClic, r, art);
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
+        // The unit the order line was bought in: its cost and quantity are in it.
+        fijar(cUnm, r, l.str("unm_codigo").trimmed());
         fijar(cCantidad, r, num::formatear(l.dbl("dti_cantidad_pendiente"), "#,0.00"));
         fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), report::kMascaraCosto));
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
@@ -740,8 +747,8 @@ void TFProRecepcionComprasII::edittri_referenciaExit()
     if (factura.isEmpty()) return;
     // The older form checks the invoice only once a supplier is there.
     if (antigua_ && editsup_codigo->text().trimmed().isEmpty()) return;
+    // The number stays: it is checked against the supplier's invoices once he is entered.
     if (editsup_codigo->text().trimmed().isEmpty()) {
-        edittri_referencia->clear();
         editsup_codigo->setFocus();
         throw Rechazo(kFaltaSuplidorRecepcion);
     }

@@ -1,0 +1,572 @@
+// A shop's first back-office month on a new database, set up as the README's first-day sections
+// say and run through the rules the screens call: a purchase order received, posted and partly
+// returned, the supplier's invoice and a service invoice, a check request paying what is owed,
+// a capital deposit, a fortnight's payroll paid by transfer, a month of depreciation; then the
+// month's journal generation and posting, and the statements. Every posted document reaches the
+// ledger, and the statements agree with what the month did.
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include "banks/posteobancos.h"
+#include "banks/solicitudcheques.h"
+#include "banks/transaccionbanco.h"
+#include "core/context/globals.h"
+#include "core/tiposdocumentos_reglas.h"
+#include "ledger/activosfijos.h"
+#include "ledger/estadosfinancieros.h"
+#include "ledger/generacion.h"
+#include "ledger/generacioncomun.h"
+#include "ledger/mayorizacion.h"
+#include "payables/antiguedad_cxp.h"
+#include "payables/facturascxp.h"
+#include "payroll/actualizacionnomina.h"
+#include "payroll/chequesnomina.h"
+#include "payroll/debitonomina.h"
+#include "payroll/generacionnomina.h"
+#include "payroll/nomina_reglas.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+#include "purchasing/devolucion_reglas.h"
+#include "purchasing/ordenes_reglas.h"
+#include "purchasing/posteocompras.h"
+#include "purchasing/posteofacturascxp.h"
+#include "purchasing/recepcion_reglas.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using prueba::insertarFila;
+using namespace ordenes;
+
+const QDate kDia(2026, 3, 10);
+
+class PrimerMesOficina : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ADMIN";
+        gs_tpi_codigo = "01";
+        gs_alm_default = "01";
+        gs_mon_codigo = "RD$";
+        gs_costo_utilizado = "P";
+        gr_cia_itbis = 18;
+        gb_loc_ind_ncf = true;
+        (*mensajes)->setFallback(true);
+    }
+
+    // ---- The README's "Before the first purchase", step by step ----
+
+    void mayor()
+    {
+        // The chart: groups and detail accounts of each class.
+        struct Cuenta {
+            const char* cat;
+            const char* control;
+            const char* tipo;
+            const char* descripcion;
+        };
+        static const Cuenta cuentas[] = {
+            {"1", "", "G", "ACTIVOS"},
+            {"1102", "1", "D", "BANCO POPULAR"},
+            {"1201", "1", "D", "INVENTARIO DE MERCANCIA"},
+            {"1301", "1", "D", "ITBIS PAGADO"},
+            {"1502", "1", "D", "DEPRECIACION ACUMULADA"},
+            {"2", "", "G", "PASIVOS"},
+            {"2101", "2", "D", "CUENTAS POR PAGAR SUPLIDORES"},
+            {"2102", "2", "D", "MERCANCIA RECIBIDA POR FACTURAR"},
+            {"2201", "2", "D", "RETENCIONES A EMPLEADOS"},
+            {"2202", "2", "D", "APORTES PATRONALES POR PAGAR"},
+            {"3", "", "G", "CAPITAL"},
+            {"3101", "3", "D", "CAPITAL PAGADO"},
+            {"3201", "3", "D", "RESULTADO DEL PERIODO"},
+            {"6", "", "G", "GASTOS"},
+            {"6101", "6", "D", "SUELDOS"},
+            {"6102", "6", "D", "APORTES PATRONALES"},
+            {"6201", "6", "D", "GASTO DE DEPRECIACION"},
+            {"6301", "6", "D", "ALQUILER"},
+        };
+        for (const Cuenta& k : cuentas)
+            insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"},
+                          {"cat_codigo", k.cat},
+                          {"cat_descripcion", k.descripcion},
+                          {"cat_cuenta_control", k.control},
+                          {"cat_tipo", k.tipo},
+                          {"cat_clase", QString(k.cat).left(1)},
+                          {"cat_nivel", QString(k.control).isEmpty() ? 1 : 2},
+                          {"cat_utiliza_centros", "N"}});
+        // The fiscal year 2026, month by month, at the company and at location 01.
+        insertarFila(c(), "periodo_fiscal",
+                     {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"pfi_descripcion", "2026"},
+                      {"pfi_fecha_inicio", QDate(2026, 1, 1)},
+                      {"pfi_fecha_fin", QDate(2026, 12, 31)}, {"pfi_estado", "A"}});
+        for (int m = 1; m <= 12; ++m)
+            for (const char* tabla : {"periodo_fiscal_detalle", "periodo_fiscal_localidad"}) {
+                QVariantHash fila = {{"cia_codigo", "01"},
+                                     {"pfi_codigo", 1},
+                                     {"pfi_ano", 2026},
+                                     {"dpf_codigo", m},
+                                     {"dpf_fecha_inicio", QDate(2026, m, 1)},
+                                     {"dpf_fecha_fin", QDate(2026, m, 1).addMonths(1).addDays(-1)},
+                                     {"dpf_estado", "A"},
+                                     {"dpf_utilidad", 0},
+                                     {"dpf_utilidad_acumulada", 0},
+                                     {"dpf_utilidad_anterior", 0}};
+                if (QLatin1String(tabla) == QLatin1String("periodo_fiscal_localidad"))
+                    fila.insert("loc_codigo", "01");
+                insertarFila(c(), tabla, fila);
+            }
+        // The ledger parameters: the accounts the postings book to, the depreciation's journal
+        // code of the new database, and "Inventario periódico" cleared: the shop controls stock.
+        insertarFila(c(), "parametros_con",
+                     {{"cia_codigo", "01"},
+                      {"pfi_codigo", 1},
+                      {"cat_utilidad", "3201"},
+                      {"cat_inventario", "1201"},
+                      {"cat_itbis_pagado", "1301"},
+                      {"cat_gasto_afp", "6102"},
+                      {"cat_gasto_sfs", "6102"},
+                      {"cat_gasto_infotep", "6102"},
+                      {"cat_gasto_riesgo_laboral", "6102"},
+                      {"cat_pasivo_afp", "2202"},
+                      {"cat_pasivo_sfs", "2202"},
+                      {"cat_pasivo_infotep", "2202"},
+                      {"cat_pasivo_riesgo_laboral", "2202"},
+                      {"cdi_activos_fijos", "EACF"},
+                      {"inventario_periodico", "N"}});
+    }
+
+    // A type as a module's configuration screen stores it: the screen's defaults for a new
+    // type, then what posting the chosen entry of its selector writes.
+    void tipoDesdePantalla(ModuloDocumentos m, const QString& tdo, const QString& descripcion,
+                           const QString& entrada, const QVariantHash& marcados = {})
+    {
+        QVariantHash fila = {{"cia_codigo", "01"},
+                             {"tdo_codigo", tdo},
+                             {"tdo_descripcion", descripcion}};
+        for (const auto& [columna, valor] : ValoresNuevoTipo(m)) fila.insert(columna, valor);
+        for (const EntradaTipoDocumento& e : EntradasSelector(m))
+            if (e.texto == entrada)
+                for (const auto& [columna, valor] : ValoresAlGrabar(m, e)) fila.insert(columna, valor);
+        if (m == ModuloDocumentos::InventarioCompras)
+            fila.insert("tdo_afecta_cxp", AfectaCxpInventario(fila.value("tdo_tipo").toString()));
+        for (auto it = marcados.cbegin(); it != marcados.cend(); ++it) fila.insert(it.key(), it.value());
+        insertarFila(c(), "tipos_documentos", fila);
+        insertarFila(c(), "secuencia_documentos_loc",
+                     {{"cia_codigo", "01"}, {"tdo_codigo", tdo}, {"loc_codigo", "01"},
+                      {"tdo_secuencia", 0}});
+    }
+
+    void compras()
+    {
+        // The purchase type of the new database writes its accounting lines, its credit on the
+        // goods received until the supplier's invoice comes; the supplier invoice type is made
+        // on "Inventario y Compras" as a "Compra" that affects payables.
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2102'"
+                 " where tdo_codigo = 'CO'");
+        tipoDesdePantalla(ModuloDocumentos::InventarioCompras, "FS", "FACTURA DE SUPLIDOR",
+                          "Compra", {{"tdo_ediario_banco", "E"}});
+        insertarFila(c(), "tipos_suplidores",
+                     {{"cia_codigo", "01"}, {"tsu_codigo", "LOC"},
+                      {"tsu_descripcion", "LOCALES"}, {"cat_codigo", "2101"}});
+        for (const auto& [sup, nombre] :
+             QList<QPair<QString, QString>>{{"S1", "FERRETERIA MAYOR"}, {"S2", "INMOBILIARIA"}})
+            insertarFila(c(), "suplidores",
+                         {{"cia_codigo", "01"}, {"sup_codigo", sup}, {"sup_nombre", nombre},
+                          {"tsu_codigo", "LOC"}, {"sup_estado", "A"}, {"sup_ind_itbis", "S"},
+                          {"sup_ind_informal", "N"}, {"sup_transparentar_itbis", "N"},
+                          {"cat_codigo", "2101"}});
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CEMENTO", .lin = "", .sbl = ""});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "VARILLA", .lin = "", .sbl = ""});
+    }
+
+    void bancos()
+    {
+        insertarFila(c(), "bancos", {{"cia_codigo", "01"}, {"ban_codigo", "BP"},
+                                     {"ban_descripcion", "BANCO POPULAR"}, {"ban_estado", "A"}});
+        insertarFila(c(), "bancos_cuentas",
+                     {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "100"},
+                      {"cta_descripcion", "OPERACIONES"}, {"cat_codigo", "1102"},
+                      {"mon_codigo", "RD$"}, {"cta_formato_impresion", "1"},
+                      {"cta_chk_automaticos", "S"}, {"cta_dpt_automaticos", "S"},
+                      {"cta_deb_automaticos", "S"}, {"cta_chk_numero", 0},
+                      {"cta_dpt_numero", 0}, {"cta_deb_numero", 0}});
+        // The starting payables payment type pays checks and debits.
+        insertarFila(c(), "parametros_bco",
+                     {{"cia_codigo", "01"}, {"tdo_pago_cheques", "PGS"},
+                      {"tdo_pago_debito", "PGS"}, {"par_validar_neto", "N"},
+                      {"bco_efecto_debito", "D"}});
+        insertarFila(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"},
+                                         {"sec_ultimo", 0}, {"sec_estado", "A"}});
+    }
+
+    void nomina()
+    {
+        // Rates as the law gives them; the caps left blank: the whole salary.
+        insertarFila(c(), "parametros_nom",
+                     {{"cia_codigo", "01"}, {"par_secuencia_empleados", "M"},
+                      {"par_constante_salario", 23.83}, {"par_constante_prestacione", 23.83},
+                      {"par_afp_empleador", 7.10}, {"par_afp_empleado", 2.87},
+                      {"par_sfs_empleador", 7.09}, {"par_sfs_empleado", 3.04},
+                      {"par_accidente_trabajo", 1.20}, {"par_infotep", 1.00}});
+        // A fortnightly payroll paid from account 100 ("Cta. Bco."), its ledger account the bank's.
+        insertarFila(c(), "tipos_nominas",
+                     {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"},
+                      {"tno_descripcion", "QUINCENAL"}, {"tno_frecuencia", "Q"},
+                      {"tno_fecha_inicio", QDate(2026, 1, 1)},
+                      {"tno_fecha_fin", QDate(2026, 12, 31)}, {"tno_periodo_actual", 5},
+                      {"cat_codigo", "1102"}, {"tno_cta_banco", "100"}, {"tno_horas", "N"}});
+        insertarFila(c(), "tipos_nominas_periodos",
+                     {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"loc_codigo", "01"},
+                      {"tno_ano", 2026}, {"tno_periodo", 5},
+                      {"tno_fecha_inicio", QDate(2026, 3, 1)},
+                      {"tno_fecha_fin", QDate(2026, 3, 15)}, {"tno_estado", "P"}});
+        // Salary, AFP and SFS, each linked to the payroll type with the frequency the link
+        // screen gives a new one.
+        struct Tipo {
+            const char* ttr;
+            const char* descripcion;
+            const char* origen;
+            const char* cat;
+            const char* rol;
+        };
+        static const Tipo tipos[] = {{"SUE", "SUELDO", "I", "6101", "1"},
+                                     {"AFP", "AFP", "D", "2201", "4"},
+                                     {"SFS", "SFS", "D", "2201", "9"}};
+        for (const Tipo& t : tipos) {
+            insertarFila(c(), "tipos_transacciones",
+                         {{"cia_codigo", "01"}, {"ttr_codigo", t.ttr},
+                          {"ttr_descripcion", t.descripcion}, {"ttr_abreviatura", t.ttr},
+                          {"ttr_origen", t.origen}, {"cat_codigo", t.cat},
+                          {"ttr_afecta_nomina", "S"}, {"ttr_afecta_regalia", "N"},
+                          {"ttr_afecta_isr", QString(t.origen) == "I" ? "S" : "N"},
+                          {"ttr_estado", "A"}, {"ttr_frecuencia_pago", "T"}});
+            insertarFila(c(), "tipos_transacciones_nominas",
+                         {{"cia_codigo", "01"}, {"ttr_codigo", t.ttr}, {"tno_codigo", "QUIN"},
+                          {"tno_descripcion", "QUINCENAL"},
+                          {"ttn_frecuencia_activacion", FrecuenciasActivacionNomina().first().first}});
+            ejecutar("update equivalencias_transacciones set ttr_codigo = :t"
+                     " where cia_codigo = '01' and etr_codigo = :r",
+                     {{"t", t.ttr}, {"r", t.rol}});
+        }
+        // An employee as the employee screen asks for him: no area, no department; no income
+        // tax withheld.
+        insertarFila(c(), "empleados",
+                     {{"cia_codigo", "01"}, {"emp_codigo", "E1"}, {"emp_nombres", "ANA"},
+                      {"emp_apellidos", "ROSARIO"}, {"emp_cedula", "001-0000001-1"},
+                      {"emp_tipo", "F"}, {"emp_estado", "A"}, {"loc_codigo", "01"},
+                      {"tno_codigo", "QUIN"}, {"emp_sueldo", 28500.50},
+                      {"emp_fecha_ingreso", QDate(2025, 6, 2)}, {"emp_pago_cheque", "N"},
+                      {"emp_cuenta_banco", "7770001"}, {"emp_ind_impuesto", "N"},
+                      {"emp_ind_afp", "S"}, {"emp_ind_sfs", "S"}, {"emp_ind_pension", "N"},
+                      {"emp_ind_segsoc", "N"}, {"emp_ind_segmed", "N"},
+                      {"emp_ind_pago_horas", "N"}, {"emp_ind_horas_extras", "N"}});
+        insertarFila(c(), "empleados_tipos_nominas",
+                     {{"cia_codigo", "01"}, {"emp_codigo", "E1"}, {"tno_codigo", "QUIN"},
+                      {"tno_descripcion", "QUINCENAL"}});
+    }
+
+    void activos()
+    {
+        insertarFila(c(), "categorias_activos_fijos",
+                     {{"cia_codigo", "01"}, {"caf_codigo", "MOB"},
+                      {"caf_descripcion", "MOBILIARIO"}, {"caf_porciento", 10},
+                      {"caf_valor_depreciar", 0}, {"caf_vida_util", 10}});
+        insertarFila(c(), "activos_fijos",
+                     {{"cia_codigo", "01"}, {"acf_codigo", "AF1"},
+                      {"acf_descripcion", "ESTANTERIA"},
+                      {"acf_fecha_adquisicion", QDate(2026, 2, 20)},
+                      {"acf_fecha_inicio_dep", QDate(2026, 3, 1)}, {"caf_codigo", "MOB"},
+                      {"acf_estado", "U"}, {"acf_valor_original", 61234.56},
+                      {"acf_valor_salvamento", 0}, {"acf_dep_acumulada", 0},
+                      {"acf_valor_libro", 61234.56}, {"acf_dep_periodo", 0},
+                      {"acf_vida_util", 10}, {"loc_codigo", "01"},
+                      {"cat_valor_original", "1502"}, {"cat_dep_acumulada", "1502"},
+                      {"cat_gasto_dep", "6201"}});
+    }
+
+    // ---- The month ----
+
+    double numero(const QString& sql, const QVariantHash& p = {})
+    {
+        db::Query q(c());
+        q.sql(sql);
+        for (auto it = p.cbegin(); it != p.cend(); ++it) q.bind(it.key(), it.value());
+        q.open();
+        return q.isEmpty() ? 0 : q.row().values().value(0).toDouble();
+    }
+
+    // The order of five cement bags and three rods, received and posted; its number.
+    qint64 compraRecibida()
+    {
+        OrdenCompra o;
+        o.tdo_codigo = "OC";
+        o.fecha = QDate(2026, 3, 2);
+        o.alm_codigo = "01";
+        o.sup_codigo = "S1";
+        o.cpa_codigo = "CR30";
+        o.mon_codigo = "RD$";
+        o.tasa = 1;
+        const CondicionesOrden k{.tasaItbis = 18};
+        for (const auto& [art, cantidad, costo] :
+             QList<std::tuple<QString, double, double>>{{"A1", 5, 4000}, {"A2", 3, 1381.95}}) {
+            LineaOrden l;
+            l.art_codigo = art;
+            l.art_descripcion = art;
+            l.unm_codigo = "UND";
+            l.cantidad = cantidad;
+            l.costoDigitado = costo;
+            CalcularLineaOrden(l, k);
+            o.lineas << l;
+        }
+        EXPECT_TRUE(GrabarOrdenCompra(c(), o)) << (*mensajes)->last().toStdString();
+        AutorizarOrdenCompra(c(), "OC", o.numero);
+
+        Recepcion r;
+        r.tdo_codigo = "CO";
+        r.fecha = r.fechaRecepcion = QDate(2026, 3, 4);
+        r.referencia = "F-9001";
+        r.ncf = "B0100004512";
+        r.tdo_codigo_orden = "OC";
+        r.ord_codigo = o.numero;
+        r.ord_fecha = o.fecha;
+        r.sup_codigo = "S1";
+        r.alm_codigo = "01";
+        r.cpa_codigo = "CR30";
+        r.mon_codigo = "RD$";
+        const CondicionesItbis itbis{.localidadNcf = true, .tipoNcf = true};
+        for (const db::Row& f : LeerOrdenParaRecepcion(c(), "OC", o.numero)) {
+            LineaRecepcion l;
+            l.art_codigo = f.str("art_codigo").trimmed();
+            l.unm_codigo = f.str("unm_codigo").trimmed();
+            l.cantidad = f.dbl("dti_cantidad_pendiente");
+            l.costo = f.dbl("dti_costo_unitario");
+            l.indImpuesto = "S";
+            l.porcientoItbis = 18;
+            CalcularLineaRecepcion(l, itbis);
+            r.lineas << l;
+        }
+        EXPECT_EQ(r.lineas.size(), 2);
+        EXPECT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        return r.numero;
+    }
+};
+QUIMBO_EN_MOTORES(PrimerMesOficina);
+
+TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
+{
+    mayor();
+    compras();
+    bancos();
+    nomina();
+    activos();
+
+    // ---- Purchasing: received, posted, one rod returned before the supplier invoices ----
+    const qint64 compra = compraRecibida();
+    ASSERT_GT(compra, 0);
+    EXPECT_NEAR(numero("select tri_costo_neto from transacciones_inv where tdo_codigo = 'CO'"),
+                28492.10, 0.001);
+    DevolucionCompra d;
+    d.tdo_codigo = "DVC";
+    d.fecha = QDate(2026, 3, 6);
+    d.referencia = "NC-17";
+    d.tdo_compra = "CO";
+    d.numeroCompra = compra;
+    d.fechaCompra = QDate(2026, 3, 4);
+    d.sup_codigo = "S1";
+    d.alm_codigo = "01";
+    d.cpa_codigo = "CR30";
+    LineaDevolucionCompra l{.art_codigo = "A2", .unm_codigo = "UND", .cantidad = 1,
+                            .costo = 1381.95, .itbis = 1};
+    CalcularLineaDevolucion(l);
+    d.lineas << l;
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DVC", d.numero), Posteo::Actualizado);
+    // Nothing owed yet: the return is the supplier's open credit.
+    EXPECT_NEAR(numero("select cxp_balance from transacciones_cxp where tdo_codigo = 'DVC'"),
+                1630.70, 0.001);
+
+    // ---- Payables: the supplier's invoice of the goods, and a month's rent ----
+    auto factura = [&](const QString& sup, const QString& ref, double bruto, double itbis,
+                       const QList<ContableFacturaCxp>& contables) {
+        FacturaCxp f;
+        f.tdo_codigo = "FS";
+        f.fecha = kDia;
+        f.sup_codigo = sup;
+        f.cpa_codigo = "CR30";
+        f.referencia = ref;
+        f.concepto = "FACTURA " + ref;
+        f.montos.bruto = bruto;
+        f.montos.itbis = itbis;
+        f.cantidadCuotas = 1;
+        f.montoCuotas = f.montos.neto();
+        f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), 1, f.fecha);
+        f.contables = contables;
+        const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(ActualizarFacturaCxp(c(), "FS", f.numero), PosteoCxp::Actualizado);
+        return f.numero;
+    };
+    const qint64 mercancia = factura("S1", "F-9001", 24145.85, 4346.25,
+                                     {{"01", "2102", {}, 28492.10, 0}, {"01", "2101", {}, 0, 28492.10}});
+    factura("S2", "ALQ-03", 8559.41, 1540.69,
+            {{"01", "6301", {}, 8559.41, 0}, {"01", "1301", {}, 1540.69, 0},
+             {"01", "2101", {}, 0, 10100.10}});
+    // The return's credit went to the invoice at once.
+    EXPECT_NEAR(numero("select cxp_balance from transacciones_cxp where tdo_codigo = 'DVC'"), 0,
+                0.001);
+    const QList<DocumentoBanco> ofrecidos =
+        DocumentosPendientesSuplidor(c(), "01", "01", "S1", {});
+    ASSERT_EQ(ofrecidos.size(), 1);
+    EXPECT_NEAR(ofrecidos[0].pendiente, 26861.40, 0.001);
+
+    // ---- Banks: the check request pays what was offered; the owner's capital is deposited ----
+    SolicitudCheque s;
+    s.ban_codigo = "BP";
+    s.cta_numero = "100";
+    s.fecha = QDate(2026, 3, 12);
+    s.beneficiario_codigo = "S1";
+    s.beneficiario = "FERRETERIA MAYOR";
+    s.monto = ofrecidos[0].pendiente;
+    s.concepto = "PAGO FACTURA F-9001";
+    s.mon_codigo = "RD$";
+    s.mon_tasa = 1;
+    s.documentos = ofrecidos;
+    s.contables = {{.loc_codigo = "01", .cat_codigo = "2101", .debito = s.monto},
+                   {.loc_codigo = "01", .cat_codigo = "1102", .credito = s.monto}};
+    GrabadorSolicitudCheque gs;
+    ASSERT_TRUE(gs.grabar(c(), s, "01")) << gs.error().toStdString();
+    qint64 cheque = 0;
+    ASSERT_TRUE(AprobarSolicitudCheque(c(), {"BP", "100", s.bat_numero}, "01", &cheque));
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"BP", "100", "CHK", cheque}));
+    EXPECT_NEAR(numero("select cxp_balance from transacciones_cxp where tdo_codigo = 'FS'"
+                       " and cxp_codigo = :n",
+                       {{"n", mercancia}}),
+                0, 0.001);
+
+    TransaccionBanco dep;
+    dep.ban_codigo = "BP";
+    dep.cta_numero = "100";
+    dep.bat_tipo = "DPT";
+    dep.fecha = QDate(2026, 3, 1);
+    dep.beneficiario = "APORTE DE CAPITAL";
+    dep.monto = 100000;
+    dep.mon_codigo = "RD$";
+    dep.mon_tasa = 1;
+    dep.concepto = "APORTE DE CAPITAL";
+    dep.contables = {{.loc_codigo = "01", .cat_codigo = "1102", .debito = 100000},
+                     {.loc_codigo = "01", .cat_codigo = "3101", .credito = 100000}};
+    GrabadorTransaccionBanco gd;
+    ASSERT_TRUE(gd.grabar(c(), dep)) << gd.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"BP", "100", "DPT", dep.bat_numero}));
+
+    // ---- Payroll: the first fortnight of March, paid by transfer ----
+    ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2026, .periodo = 5}))
+        << (*mensajes)->last().toStdString();
+    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'SUE'"), 14250.25, 0.001);
+    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'AFP'"), 408.98, 0.001);
+    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'SFS'"), 433.21, 0.001);
+    ASSERT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2026,
+                                       .anoLineas = 2026, .periodo = 5, .loc_codigo = "01",
+                                       .usr_codigo = "ADMIN"}))
+        << (*mensajes)->last().toStdString();
+    const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2026, 5, "01", "N");
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    const ClaveTransaccionBanco debito = GenerarDebitoNomina(c(), p, v);
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), debito));
+    EXPECT_NEAR(numero("select bat_monto from bancos_transacciones where bat_tipo = 'DEB'"),
+                13408.06, 0.001);
+
+    // ---- Fixed assets: March's depreciation ----
+    EXPECT_EQ(CalcularDepreciacion(c(), 2026, 3), 1);
+    CriterioGeneracion af;
+    af.pfi_ano = 2026;
+    af.dpf_codigo = 3;
+    af.cdi_codigo = "EACF";
+    af.desde = QDate(2026, 3, 1);
+    af.hasta = QDate(2026, 3, 31);
+    const ResumenGeneracion depreciacion = ResumirLineasContables(c(), OrigenActivosFijos(), af);
+    EXPECT_EQ(GenerarEntradaContable(c(), OrigenActivosFijos(), af, depreciacion), 1);
+
+    // ---- The month's journal generation: every group of every document of the month ----
+    CriterioGeneracionComun k;
+    k.ano = "2026";
+    k.mes = 3;
+    for (int i = 0; i <= 14; ++i) k.modulos << i;
+    k.localidades = {"01"};
+    ResultadoGeneracionComun r;
+    GenerarEntradasComunes(c(), k, r);
+    QStringList generados;
+    for (const EntradaComun& e : r.entradas) generados << e.cdi_codigo;
+    EXPECT_EQ(generados, QStringList({"EBCO", "ECXP", "EINV"}));
+    for (const GrupoNoGenerado& g : r.noGenerados)
+        EXPECT_EQ(g.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(g).toStdString();
+    // Nothing of the month left out: every accounting line of a posted document is in an entry.
+    for (const auto& [tabla, estado] :
+         QList<QPair<QString, QString>>{{"transacciones_inv_contable", "tdc_estado"},
+                                        {"transacciones_cxp_det_contable", "tdc_estado"},
+                                        {"bancos_detalle_contable", "bdc_estado"}}) {
+        EXPECT_GT(contar(tabla), 0) << tabla.toStdString();
+        EXPECT_EQ(contar(tabla, "coalesce(" + estado + ", 'P') <> 'G'"), 0) << tabla.toStdString();
+    }
+    // The payroll's lines were taken by its transfer; the assets' month by their entry.
+    EXPECT_EQ(contar("nominas", "coalesce(nom_entrada_generada, 'N') <> 'S'"), 0);
+
+    CriterioMayorizacion m;
+    m.fechaDesde = QDate(2026, 3, 1);
+    m.fechaHasta = QDate(2026, 3, 31);
+    EXPECT_GT(MayorizarEntradas(c(), m), 0);
+    EXPECT_EQ(contar("diario_general", "dig_estado <> 'M'"), 0);
+
+    // ---- The statements ----
+    const QList<FilaBalanceEstado> balanza =
+        LeerBalances(c(), AlcanceBalances{}, 2026, 3);
+    QMap<QString, double> saldo;  // debit minus credit of the month, per detail account
+    qint64 debitos = 0, creditos = 0;
+    for (const FilaBalanceEstado& f : balanza) {
+        if (f.cat_tipo.trimmed() != "D") continue;
+        saldo.insert(f.cat_codigo.trimmed(), num::redondearMonto(f.acc_balance_actual));
+        debitos += num::centavos(f.acc_debito);
+        creditos += num::centavos(f.acc_credito);
+    }
+    EXPECT_EQ(debitos, creditos) << "trial balance";
+    // Payables: a credit balance, the rent still owed, as the aging says.
+    double antiguedad = 0;
+    for (const db::Row& f : LeerAntiguedadCxp(c(), {.corte = QDate::currentDate(),
+                                                   .hoy = QDate::currentDate()}))
+        antiguedad += f.dbl("cxp_balance");
+    EXPECT_NEAR(antiguedad, 10100.10, 0.001);
+    EXPECT_NEAR(saldo.value("2101"), -antiguedad, 0.001);
+    EXPECT_NEAR(saldo.value("2102"), 0, 0.001);
+    // Salaries and the employer's shares in the result: AFP 7.10 %, SFS 7.09 %, risk 1.20 %
+    // and INFOTEP 1 % of the fortnight's 14,250.25, each to the cent.
+    const double aportes = 1011.77 + 1010.34 + 171.00 + 142.50;
+    EXPECT_NEAR(saldo.value("6101"), 14250.25, 0.001);
+    EXPECT_NEAR(saldo.value("6102"), aportes, 0.001);
+    EXPECT_NEAR(saldo.value("2202"), -aportes, 0.001);
+    EXPECT_NEAR(saldo.value("2201"), -(408.98 + 433.21), 0.001);
+    EXPECT_NEAR(saldo.value("6201"), 510.29, 0.001);
+    EXPECT_NEAR(saldo.value("1102"), 100000 - 26861.40 - 13408.06, 0.001);
+    EXPECT_NEAR(saldo.value("1201"), 24145.85 - 1381.95, 0.001);
+
+    const EstadoFinanciero resultados = ConstruirEstado(TipoEstado::Resultados, balanza);
+    const double perdida = 14250.25 + aportes + 8559.41 + 510.29;
+    EXPECT_NEAR(resultados.utilidad.periodo, -perdida, 0.001);
+    const EstadoFinanciero situacion = ConstruirEstado(TipoEstado::Situacion, balanza);
+    double activos = 0;
+    for (const FilaEstado& f : situacion.filas)
+        if (f.cat_clase.trimmed() == "1" && f.cat_tipo.trimmed() == "D")
+            activos += f.acc_balance_actual;
+    EXPECT_NEAR(activos, 100000 - 26861.40 - 13408.06 + 24145.85 - 1381.95 + 4346.25 - 248.75 +
+                             1540.69 - 510.29,
+                0.001);
+    EXPECT_NEAR(situacion.pasivoCapital.actual, activos, 0.001);
+}
+
+}  // namespace
