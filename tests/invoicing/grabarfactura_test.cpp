@@ -134,8 +134,13 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 58.5;
              f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 100, 100}};
+             // Both rows handed over in dollars: a row naming no currency is the company's.
              f.formasPago = {factura::FormaPago{1, "EF", 200},
                              factura::FormaPago{2, "TJ", 272, 5, 0, 18}};
+             for (factura::FormaPago& p : f.formasPago) {
+                 p.mon_codigo = "US";
+                 p.mon_tasa = 58.5;
+             }
          },
          {"1:2105:100:0", "2:1101:100:0", "3:1103:209.44:0", "4:2202:48.96:0", "5:2203:13.6:0",
           "6:4102:20:0", "7:5102:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},

@@ -44,6 +44,32 @@ class GrabacionFacturaTI : public prueba::FacturaBase {
         e.gr_fac_monto_cuotas = 40;
         return f;
     }
+    // Saves a financed invoice (FP) of the one line l, the header carrying its amounts, the
+    // prices 1.5 % a month: the initial paid cash, the rest in cuotas (and gracia months).
+    factura::Factura grabarFinanciada(const factura::Linea& l, double inicial, double restante,
+                                      int cuotas, int gracia = 0)
+    {
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = "FP";
+        f.lineas = {l};
+        factura::Encabezado& h = f.encabezado;
+        h.fac_bruto = l.dfa_bruto;
+        h.fac_descuento = l.dfa_descuento;
+        h.fac_subtotal = l.dfa_subtotal;
+        h.fac_impuesto = l.dfa_impuesto;
+        h.fac_neto = l.dfa_neto;
+        e = estado();
+        e.gb_interes_en_precio = true;
+        e.gr_fac_porciento_financiamiento = 1.5;
+        e.gr_fac_inicial = inicial;
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = restante;
+        e.gi_fac_cuotas = cuotas;
+        e.gi_fac_gracia = gracia;
+        GrabacionFactura g;
+        EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        return f;
+    }
 };
 QUIMBO_EN_MOTORES(GrabacionFacturaTI);
 
@@ -104,32 +130,19 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
     qint64 suma = 0;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        factura::Factura f = facturaContado();
-        f.clave.tdo_codigo = "FP";
-        factura::Linea l = f.lineas[1];
+        factura::Linea l = facturaContado().lineas[1];
         l.dfa_cantidad = k.cantidad;
         l.dfa_precio = l.dfa_precio_itbis = k.conInteres;
         l.dfa_precio_sin_interes = k.sinInteres;
         l.dfa_pdescuento = k.descuento;
+        l.dfa_bruto = num::redondearMonto(k.cantidad * k.conInteres);
+        l.dfa_descuento = l.dfa_bruto - k.neto;
+        l.dfa_subtotal = k.neto;
         l.dfa_impuesto = 0;
         l.dfa_neto = k.neto;
         l.art_despacho_conduce = "N";
-        f.lineas = {l};
-        factura::Encabezado& h = f.encabezado;
-        h.fac_bruto = num::redondearMonto(k.cantidad * k.conInteres);
-        h.fac_descuento = h.fac_bruto - k.neto;
-        h.fac_subtotal = h.fac_neto = k.neto;
-        h.fac_impuesto = 0;
-        e = estado();
-        e.gb_interes_en_precio = true;
-        e.gr_fac_porciento_financiamiento = 1.5;
-        e.gr_fac_inicial = k.inicial;
-        e.gs_fpa_codigo_inicial = "EF";
-        e.gr_fac_restante = k.restante;
-        e.gi_fac_cuotas = k.cuotas;
-        e.gi_fac_gracia = k.gracia;
-        GrabacionFactura g;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        const factura::Factura f = grabarFinanciada(l, k.inicial, k.restante, k.cuotas, k.gracia);
+        if (HasFailure()) return;
         const QString donde = "tdo_codigo = 'FP' and fac_codigo = " + QString::number(f.clave.fac_codigo);
         db::Query p(c(), "select * from facturas_desglose where " + donde);
         p.open();
@@ -187,9 +200,7 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        factura::Factura f = facturaContado();
-        f.clave.tdo_codigo = "FP";
-        factura::Linea l = f.lineas[1];
+        factura::Linea l = facturaContado().lineas[1];
         l.dfa_cantidad = 3;
         l.dfa_precio_itbis = 103.08;
         l.dfa_precio_sin_interes = 87.355;
@@ -201,22 +212,9 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
         l.dfa_impuesto = 51.49;
         l.dfa_neto = 337.54;
         l.art_despacho_conduce = "N";
-        f.lineas = {l};
-        factura::Encabezado& h = f.encabezado;
-        h.fac_bruto = 309.24;
-        h.fac_descuento = 23.19;
-        h.fac_subtotal = 286.05;
-        h.fac_impuesto = 51.49;
-        h.fac_neto = 337.54;
-        e = estado();
-        e.gb_interes_en_precio = true;
-        e.gr_fac_porciento_financiamiento = 1.5;
-        e.gr_fac_inicial = k.inicial;
-        e.gs_fpa_codigo_inicial = "EF";
-        e.gr_fac_restante = num::redondearMonto(337.54 - k.inicial);
-        e.gi_fac_cuotas = 12;
-        GrabacionFactura g;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        const factura::Factura f =
+            grabarFinanciada(l, k.inicial, num::redondearMonto(337.54 - k.inicial), 12);
+        if (HasFailure()) return;
         const QString donde = "tdo_codigo = 'FP' and fac_codigo = " + QString::number(f.clave.fac_codigo);
         db::Query p(c(), "select * from facturas_desglose where " + donde);
         p.open();

@@ -298,6 +298,8 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
 {
     if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    // Not posted at save: the advance's receipt is not on file, only its application.
+    ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'FD'");
     QRandomGenerator g(11809);
     for (int vez = 0; vez < 150; ++vez) {
         const double neto = monto(g, 50, 2000);
@@ -312,6 +314,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
         a.ana_monto = anticipo;
         a.cxc_pendiente = anticipo;
         prueba::VentaPvtaPrueba v{
+            .tdo = "FD",  // a type with a payment breakdown: each row keeps its currency
             .lineas = {{.art = "A2", .precio = neto, .costo = 1, .itbis = 0}},
             .pagos = {{.fpa = "EF", .monto = dolares, .mon = "US$", .tasa = tasa},
                       {.fpa = "EF", .monto = pesos, .mon = gs_mon_codigo}},
