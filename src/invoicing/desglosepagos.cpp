@@ -85,7 +85,7 @@ qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaj
     for (qsizetype i = 0; i < pagos.size() && i < enCaja.size(); ++i) {
         const PagoCaja& p = pagos.at(i);
         const qint64 queda = num::centavos(enCaja.at(i));
-        if (!p.monedaCompania && queda > 0 && queda != num::centavos(p.monto))
+        if (!p.monedaCompania && queda != num::centavos(p.monto))
             holgura += qint64(std::ceil(p.tasa / 2));
     }
     return holgura;

@@ -298,8 +298,11 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
 {
     if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
-    // Not posted at save: the advance's receipt is not on file, only its application.
+    // Not posted at save: the rows of the save are what is compared. The advance receipt is
+    // large enough for every sale.
     ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'FD'");
+    ejecutar("update transacciones_cxc set cxc_monto_original = 9000000, cxc_balance = 9000000"
+             " where tdo_codigo = 'RC' and cxc_codigo = 7");
     QRandomGenerator g(11809);
     for (int vez = 0; vez < 150; ++vez) {
         const double neto = monto(g, 50, 2000);
