@@ -543,20 +543,10 @@ void actualizarCuotasCobrador(db::Connection& c, const QDate& fecha,
     QSet<QString> clientes;
     for (const Cuota& q : cuotas) {
         db::Query ref(c);
-        ref.sql("select cxc_item, cxc_fecha_ultimo_pago from transacciones_cxc")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :cxc")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", q.tdo)
-            .bind("cxc", q.cxc);
         // A line without instalment settles the document's row other than its initial one, as
-        // the posting of receipts does (a code stored null included).
-        if (!q.pag.isEmpty())
-            ref.sql("   and pag_codigo = :pag").bind("pag", q.pag);
-        else
-            ref.sql("   and coalesce(pag_codigo, '') <> 'INI'");
-        ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
+        // the posting of receipts does.
+        ref.sql("select cxc_item, cxc_fecha_ultimo_pago from transacciones_cxc");
+        AbrirFilaAfectadaCxc(ref, q.tdo, q.cxc, q.pag);
         if (ref.isEmpty())
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(q.manual) +
                           " >>>: " + TextoReferenciaNoEncontrada(q.tdo, q.cxc, q.pag));

@@ -50,18 +50,8 @@ void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
     QStringList sobreaplicados;
     for (const Cuota& k : cuotas) {
         db::Query q(c);
-        q.sql("select cxc_balance from transacciones_cxc")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :cxc")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", k.tdo)
-            .bind("cxc", k.cxc);
-        if (!k.pag.isEmpty())
-            q.sql("   and pag_codigo = :pag").bind("pag", k.pag);
-        else
-            q.sql("   and coalesce(pag_codigo, '') <> 'INI'");
-        q.sql(" order by cxc_item").open();
+        q.sql("select cxc_balance from transacciones_cxc");
+        AbrirFilaAfectadaCxc(q, k.tdo, k.cxc, k.pag);
         const double balance = q.isEmpty() ? 0.0 : q.dbl("cxc_balance");
         if (num::compararMontos(k.monto, balance) > 0 && !sobreaplicados.contains(QString::number(k.cxc)))
             sobreaplicados << QString::number(k.cxc);

@@ -9,6 +9,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 inline const QString kDocumentoNoEncontrado =
@@ -22,6 +23,11 @@ QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QStrin
 
 // The report of application lines that take more than the named rows owe, by document number.
 QString TextoSobreaplicado(const QStringList& documentos);
+
+// Opens q, a select from transacciones_cxc, on the row an application line settles (working
+// company and location): the document's instalment pag, or without one its first row other than
+// the initial payment (a code stored null included); locked for the caller's transaction.
+void AbrirFilaAfectadaCxc(db::Query& q, const QString& tdo, qint64 cxc, const QString& pag);
 
 // What posting moves the named row by for one application line, always positive (a credit
 // type subtracts it): capital plus interest paid for a financing company when the line carries
