@@ -75,6 +75,38 @@ QString CajaDelUsuario(db::Connection& c, const QString& usr_codigo)
     return q.isEmpty() ? QString() : q.str("caj_codigo").trimmed();
 }
 
+QString UsuarioDeCaja(db::Connection& c, const QString& caj_codigo)
+{
+    if (caj_codigo.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    q.sql("select usr_codigo from usuarios where caj_codigo = :caj order by usr_codigo limit 1")
+        .bind("caj", caj_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? QString() : q.str("usr_codigo").trimmed();
+}
+
+QString FormaPagoEfectivoParametro(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select par_fpa_codigo from parametros_fac where cia_codigo = :cia")
+        .bind("cia", cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("par_fpa_codigo").trimmed().toUpper();
+}
+
+QString FormaPagoEfectivo(db::Connection& c, const QString& cia_codigo)
+{
+    const QString fpa = FormaPagoEfectivoParametro(c, cia_codigo);
+    return fpa.isEmpty() ? kFormaPagoEfectivoAnterior : fpa;
+}
+
+bool EsFormaPagoEfectivo(const QString& fpa_codigo, const QString& efectivo)
+{
+    if (efectivo.trimmed().isEmpty()) return true;
+    const QString f = fpa_codigo.trimmed().toUpper();
+    return f == efectivo.trimmed().toUpper() || f == kFormaPagoEfectivoAnterior;
+}
+
 bool TipoAfectaCaja(db::Connection& c, const QString& cia_codigo, const QString& tdo_codigo)
 {
     db::Query q(c);

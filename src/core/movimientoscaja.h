@@ -56,6 +56,22 @@ QString CodigoTurno(int turno, const QDate& fecha, bool diaTurno);
 
 // The desk last opened for the user (usuarios.caj_codigo), blank when none.
 QString CajaDelUsuario(db::Connection& c, const QString& usr_codigo);
+// The cashier of a desk: the user it was last opened for (usuarios.caj_codigo), the first by
+// code when several; blank when none. The operator of a money document saved with nobody
+// logged in.
+QString UsuarioDeCaja(db::Connection& c, const QString& caj_codigo);
+
+// The company's cash payment form: the invoicing parameters' own (par_fpa_codigo), upper-cased,
+// blank when none is set.
+QString FormaPagoEfectivoParametro(db::Connection& c, const QString& cia_codigo);
+// The form a writer records the money of a document without a payment breakdown under: the
+// company's cash form, or "EFE", the form older documents carry, when none is set.
+inline const QString kFormaPagoEfectivoAnterior = QStringLiteral("EFE");
+QString FormaPagoEfectivo(db::Connection& c, const QString& cia_codigo);
+// Whether a movement of payment form fpa is cash for a company whose cash form is efectivo
+// (FormaPagoEfectivoParametro): that form or "EFE", which older documents were stored with.
+// Without a cash form set every form counts as cash.
+bool EsFormaPagoEfectivo(const QString& fpa_codigo, const QString& efectivo);
 
 // Whether documents of the type enter the cash count (tipos_documentos.tdo_ind_cuadre_caja).
 bool TipoAfectaCaja(db::Connection& c, const QString& cia_codigo, const QString& tdo_codigo);

@@ -74,41 +74,56 @@ void datosInicialesCore(db::Connection& c)
                                               {"ncf_ind_credito_fiscal", k.credito},
                                               {"ncf_estado", "A"},
                                               {"ncf_secuencia", "00000000"}});
-    // Invoices draw from the location's counters; purchases and credit notes (class "NC", which
-    // sales returns draw from), with the company's counters ("C" above), from the company's. The
-    // end of each range is the widest a counter takes until the shop enters the one it was
-    // granted.
+    // Each class has its counter at both levels, so whichever way "Comprobantes Fiscales por"
+    // is set (company or location), and whatever the sale's print mode, the draw finds the row it
+    // reads. The end of each range is the widest a counter takes until the shop enters the one
+    // it was granted.
     struct Contador {
         const char* clase;
         const char* descripcion;
         const char* ncf;
-        bool localidad;
     };
     static const Contador contadores[] = {
-        {"FT", "FACTURAS", "B01", true},
-        {"FT", "FACTURAS", "B02", true},
-        {"NC", "NOTAS DE CREDITO", "B04", false},
-        {"CO", "COMPRAS", "B11", false},
+        {"FT", "FACTURAS", "B01"},
+        {"FT", "FACTURAS", "B02"},
+        {"NC", "NOTAS DE CREDITO", "B04"},
+        {"CO", "COMPRAS", "B11"},
     };
     for (const Contador& k : contadores) {
-        if (k.localidad)
-            insertar(c, "clases_documentos_localidad", {{"cia_codigo", "01"},
-                                                        {"cld_codigo", k.clase},
-                                                        {"loc_codigo", "01"},
-                                                        {"ncf_codigo", k.ncf},
-                                                        {"ncf_secuencia", "00000000"},
-                                                        {"ncf_secuencia_final", 99999999},
-                                                        {"cdl_estado", "A"}});
-        else
-            insertar(c, "clases_documentos", {{"cia_codigo", "01"},
-                                              {"cld_codigo", k.clase},
-                                              {"cld_descripcion", k.descripcion},
-                                              {"ncf_codigo", k.ncf},
-                                              {"ncf_secuencia", "00000000"},
-                                              {"ncf_secuencia_final", 99999999},
-                                              {"cld_estado", "A"}});
+        insertar(c, "clases_documentos", {{"cia_codigo", "01"},
+                                          {"cld_codigo", k.clase},
+                                          {"cld_descripcion", k.descripcion},
+                                          {"ncf_codigo", k.ncf},
+                                          {"ncf_secuencia", "00000000"},
+                                          {"ncf_secuencia_final", 99999999},
+                                          {"cld_estado", "A"}});
+        insertar(c, "clases_documentos_localidad", {{"cia_codigo", "01"},
+                                                    {"cld_codigo", k.clase},
+                                                    {"loc_codigo", "01"},
+                                                    {"ncf_codigo", k.ncf},
+                                                    {"ncf_secuencia", "00000000"},
+                                                    {"ncf_secuencia_final", 99999999},
+                                                    {"cdl_estado", "A"}});
     }
 
+    // The cash payment form the cash desk counts as cash.
+    insertar(c, "formas_pago", {{"cia_codigo", "01"},
+                                {"fpa_codigo", "EF"},
+                                {"fpa_descripcion", "EFECTIVO"},
+                                {"fpa_porciento_cargo", 0.0},
+                                {"fpa_porciento_itbis", 0.0},
+                                {"mon_codigo", "RD$"},
+                                {"fpa_afecta_cxc", "N"},
+                                {"fpa_control_cheque", "N"},
+                                {"fpa_aplicar_cargo", "N"},
+                                {"fpa_estado", "A"},
+                                {"fpa_tipo", "EFECTIVO"},
+                                {"fpa_tipo_impresion_fiscal", "1"}});
+
+    // The selling types come first: cash and credit invoice, the point-of-sale ticket, cash and
+    // credit return, the receivable credit note and receipt, quotation and order. The cash ones
+    // enter the desk's count; the credit invoice is financed with promissory notes; invoices
+    // and returns are posted when printed, and a return prints before it is posted.
     struct Tipo {
         const char* codigo;
         const char* descripcion;
@@ -119,12 +134,20 @@ void datosInicialesCore(db::Connection& c)
         const char* existencia;
         const char* costo;
         const char* ncf;  // the type's NCF type; blank: the type issues none
+        const char* caja = "N";     // tdo_ind_cuadre_caja
+        const char* pagares = "N";  // tdo_afecta_pagares
+        const char* autorizarImprimir = "S";
     };
     static const Tipo tipos[] = {
-        {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N", "B02"},
-        {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N", "B02"},
-        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", "B04"},
-        {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N", ""},
+        {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N", "B02", "S"},
+        {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N", "B02", "N", "S"},
+        {"TK", "TICKET PUNTO DE VENTA", "FT", "D", "S", "N", "S", "N", "B02", "S"},
+        {"DVE", "DEVOLUCION CONTADO", "DV", "C", "E", "N", "S", "N", "B04", "S", "N", "N"},
+        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", "B04", "N", "N", "N"},
+        {"NCR", "NOTA DE CREDITO", "NC", "C", "", "S", "N", "N", "B04"},
+        {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N", "", "S"},
+        {"COT", "COTIZACION", "CV", "", "", "N", "N", "N", ""},
+        {"PED", "PEDIDO", "PE", "", "", "N", "N", "N", ""},
         {"EN", "ENTRADA DE INVENTARIO", "AJ", "D", "E", "N", "S", "S", ""},
         {"SA", "SALIDA DE INVENTARIO", "AJ", "C", "S", "N", "S", "S", ""},
         {"TR", "TRANSFERENCIA", "TR", "C", "S", "N", "S", "S", ""},
@@ -132,32 +155,22 @@ void datosInicialesCore(db::Connection& c)
         {"OC", "ORDEN DE COMPRA", "OC", "C", "", "N", "N", "N", ""},
     };
     for (const Tipo& t : tipos) {
-        insertar(c, "tipos_documentos", {{"cia_codigo", "01"},
-                                         {"tdo_codigo", t.codigo},
-                                         {"tdo_descripcion", t.descripcion},
-                                         {"tdo_tipo", t.tipo},
-                                         {"tdo_debito_credito", t.dc},
-                                         {"tdo_entrada_salida", t.es},
-                                         {"tdo_afecta_cxc", t.cxc},
-                                         {"tdo_afecta_cxp", "N"},
-                                         {"tdo_afecta_pagares", "N"},
-                                         {"tdo_afecta_existencia", t.existencia},
-                                         {"tdo_afecta_costo", t.costo},
-                                         {"tdo_secuencia_auto", "S"},
-                                         {"tdo_autorizar", "S"},
-                                         {"tdo_vista_previa", "S"},
-                                         {"tdo_presentar_desglose", "N"},
-                                         {"tdo_estado", "A"},
-                                         {"tdo_modificar_fecha", "N"},
-                                         {"tdo_autorizar_imprimir", "S"},
-                                         {"tdo_ind_logo", "N"},
-                                         {"tdo_modelo_impresion", 1},
-                                         {"tdo_ind_ncf", *t.ncf ? "S" : "N"},
-                                         {"ncf_codigo", *t.ncf ? QVariant(t.ncf) : QVariant()}});
-        insertar(c, "secuencia_documentos_loc", {{"cia_codigo", "01"},
-                                                 {"tdo_codigo", t.codigo},
-                                                 {"loc_codigo", "01"},
-                                                 {"tdo_secuencia", 0}});
+        const bool ncf = *t.ncf;
+        schema::InsertarTipoDocumentoInicial(
+            c, {{"tdo_codigo", t.codigo},
+                {"tdo_descripcion", t.descripcion},
+                {"tdo_tipo", t.tipo},
+                {"tdo_debito_credito", t.dc},
+                {"tdo_entrada_salida", t.es},
+                {"tdo_afecta_cxc", t.cxc},
+                {"tdo_afecta_pagares", t.pagares},
+                {"tdo_afecta_existencia", t.existencia},
+                {"tdo_afecta_costo", t.costo},
+                {"tdo_ind_cuadre_caja", t.caja},
+                {"tdo_autorizar_imprimir", t.autorizarImprimir},
+                {"tdo_ind_ncf", ncf ? "S" : "N"},
+                {"ncf_codigo", ncf ? QVariant(t.ncf) : QVariant()},
+                {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()}});
     }
 }
 
@@ -200,8 +213,12 @@ void schema::InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash&
                       {"tdo_ind_ncf", "N"}};
     for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) t.insert(it.key(), it.value());
     insertar(c, "tipos_documentos", t);
+    // The type's own NCF counter at the location serves a company that numbers its receipts by
+    // document type ("Documentos").
     insertar(c, "secuencia_documentos_loc", {{"cia_codigo", t.value("cia_codigo")},
                                              {"tdo_codigo", t.value("tdo_codigo")},
                                              {"loc_codigo", "01"},
-                                             {"tdo_secuencia", 0}});
+                                             {"tdo_secuencia", 0},
+                                             {"ncf_codigo", t.value("ncf_codigo")},
+                                             {"ncf_secuencia", t.value("ncf_secuencia")}});
 }

@@ -105,7 +105,7 @@ private:
 };
 
 // A document type of company 01 for the starting data of a new database, with its counter at
-// location 01 at 0. The columns given are written over the defaults of the starting types
+// location 01 at 0 (and its NCF type's counter there, at 0, when it issues NCFs). The columns given are written over the defaults of the starting types
 // (automatic sequence, posted when saved, preview, active, model 1, no NCF, no flags).
 void InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas);
 

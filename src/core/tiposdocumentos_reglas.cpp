@@ -252,6 +252,11 @@ ValoresColumnas ValoresNuevoTipo(ModuloDocumentos m)
         v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "N"));
         v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "S"));
         v.append(ValoresColumnas::value_type("tdo_ind_reclasificacion", "N"));
+    } else if (m == ModuloDocumentos::FacturacionVentas) {
+        // A sales type books no accounting lines until the shop chooses to: its sales would
+        // otherwise be refused by a company that has not set its accounts up.
+        for (auto& [columna, valor] : v)
+            if (columna == "tdo_ediario_banco") valor = "N";
     }
     return v;
 }

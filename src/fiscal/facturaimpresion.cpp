@@ -89,6 +89,7 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     f.fac_neto = h.dbl("fac_neto");
     f.fac_monto_recibido = h.dbl("fac_monto_recibido");
     f.fac_monto_devuelto = h.dbl("fac_monto_devuelto");
+    f.usr_codigo_add = h.str("usr_codigo_add");
     LeerDatosComunesImpresion(h.row(), f);
     f.loc_descripcion = h.str("loc_descripcion");
     if (!h.isNull("cf_codigo")) f.ncf_descripcion = h.str("ncf_descripcion");

@@ -95,6 +95,13 @@ struct FacturaImpresion {
     std::optional<ClienteContadoImpresion> contado;
     QList<LineaFacturaImpresion> lineas;  // in line order
     QList<PagoFacturaImpresion> pagos;    // neither 'N' nor 'R'
+    QString usr_codigo_add;               // who saved the sale
+
+    // The cashier a receipt names: who saved the sale, else the session's user.
+    QString operador(const QString& usuarioSesion) const
+    {
+        return usr_codigo_add.trimmed().isEmpty() ? usuarioSesion : usr_codigo_add.trimmed();
+    }
 };
 
 // The document type's, company's, location's and registered customer's columns every printed

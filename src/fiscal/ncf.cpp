@@ -108,7 +108,14 @@ QString DigitosTipoNCF(const QString& ncf_codigo)
 
 QString NCFClase::rechazo() const
 {
-    return agotado ? kAgotado : QString();
+    if (!agotado) return {};
+    if (!faltante) return kAgotado;
+    const QString nivelTexto = nivel == NivelContadorNCF::Localidad
+                                   ? "en la localidad " + loc_codigo.trimmed()
+                                   : QStringLiteral("de la compañía");
+    return "No hay secuencia de NCF " + ncf_codigo.trimmed() + " para la clase " +
+           clase.trimmed() + " " + nivelTexto +
+           ". Regístrela en \"Clases de Documentos\" (\"NCF:Secuencia\" y \"Secuencia Final\").";
 }
 
 QString NCFClase::advertencia() const
@@ -215,6 +222,10 @@ NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const Q
     const Contador k =
         contadorClase(cld_codigo, ncf_codigo, loc_codigo, nivel == NivelContadorNCF::Localidad);
     NCFClase r;
+    r.clase = cld_codigo;
+    r.ncf_codigo = ncf_codigo;
+    r.loc_codigo = loc_codigo;
+    r.nivel = nivel;
     for (;;) {
         // The number is taken only while the range has room for it; a NULL end of range counts
         // as 0, as the counter screens leave it.
@@ -228,7 +239,8 @@ NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const Q
         if (u.isEmpty()) {
             r.ncf.clear();
             r.agotado = true;
-            r.porAgotar = true;
+            r.faltante = !existe(c, k);
+            r.porAgotar = !r.faltante;
             return r;
         }
         const QString secuencia = u.str("ncf_secuencia");

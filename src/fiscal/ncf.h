@@ -50,9 +50,14 @@ enum class UsoNCF {
 struct NCFClase {
     QString ncf;             // empty when agotado
     bool porAgotar = false;  // ten numbers or fewer are left after the one taken
-    bool agotado = false;    // the range is spent: nothing was taken
+    bool agotado = false;    // nothing was taken: the range is spent or the counter is missing
+    // The counter row does not exist: what it would be, for the refusal to name it.
+    bool faltante = false;
+    QString clase, ncf_codigo, loc_codigo;
+    NivelContadorNCF nivel = NivelContadorNCF::Localidad;
 
-    // The refusal of a spent range (the save fails), empty otherwise.
+    // The refusal when nothing was taken (the save fails), empty otherwise: a spent range, or a
+    // counter that does not exist named by its class, NCF type and level.
     QString rechazo() const;
     // The warning of a range running out, shown after the save's commit; empty otherwise.
     QString advertencia() const;
@@ -60,7 +65,8 @@ struct NCFClase {
 
 // Next number of the class counter ("FT" of invoices and sales, "GM" of minor expenses) that
 // the caller chose, within the counter's ncf_secuencia_final. Numbers the use check finds taken
-// are skipped and stay consumed. A missing counter row counts as a spent range. Neither the
-// counter's state nor the comprobantes_fiscales mirror is written.
+// are skipped and stay consumed. A missing counter row takes nothing either, and is said to be
+// missing (faltante), never spent. Neither the counter's state nor the comprobantes_fiscales
+// mirror is written.
 NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
                            NivelContadorNCF nivel, const QString& loc_codigo, UsoNCF uso);

@@ -60,8 +60,12 @@ std::optional<DevolucionImpresion> LeerDevolucionImpresion(db::Connection& c,
     f.fac_impuesto = h.dbl("dev_impuesto");
     f.fac_neto = h.dbl("dev_neto");
     LeerDatosComunesImpresion(h.row(), f);
-    f.pagos << PagoFacturaImpresion{h.str("fpa_codigo"), h.str("fpa_descripcion"), "1",
-                                    f.fac_neto, !h.isNull("fp_codigo")};
+    // A credit return hands no money back and names no payment form: the note's payment is the
+    // credit it leaves on the customer's account.
+    const bool sinForma = h.str("fpa_codigo").trimmed().isEmpty();
+    f.pagos << PagoFacturaImpresion{h.str("fpa_codigo"),
+                                    sinForma ? QStringLiteral("CREDITO") : h.str("fpa_descripcion"),
+                                    "1", f.fac_neto, sinForma || !h.isNull("fp_codigo")};
     d.tdo_codigo_referencia = h.str("tdo_codigo_referencia");
     d.fac_codigo_referencia = h.integer("fac_codigo_referencia");
     d.loc_descripcion = h.str("loc_descripcion");

@@ -4,6 +4,7 @@
 
 #include "core/documents/funciones.h"
 #include "core/documents/procesos.h"
+#include "core/itbis.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
 #include "fiscal/ncf.h"
@@ -21,6 +22,15 @@ using namespace devices::fiscal;
 
 namespace recibos {
 
+QString SinEquivalencia(const QString& ncf_codigo, int copias, const QString& referencia)
+{
+    QString fila = "el comprobante " + ncf_codigo.trimmed() + " con " + QString::number(copias) +
+                   " copia(s)";
+    if (!referencia.trimmed().isEmpty()) fila += " y NCF Referencia " + referencia.trimmed();
+    return kSinEquivalencia + "\nRegistre " + fila +
+           " en \"Equivalencia Impresión Fiscal\" antes de imprimir.";
+}
+
 QString Numero(double valor, int decimales)
 {
     const QString mascara = decimales == 3 ? "#0.000" : "#0.00";
@@ -30,6 +40,28 @@ QString Numero(double valor, int decimales)
 double PrecioUnitario(const LineaFacturaImpresion& l)
 {
     return ConvertirTextoANumero(num::formatear(l.dfa_neto / l.dfa_cantidad, "#0.00"));
+}
+
+ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l)
+{
+    const double neto = num::redondearMonto(l.dfa_neto);
+    const double precio = PrecioUnitario(l);
+    // What the printer makes of quantity × price: the line rule's product to the cent.
+    const double producto = itbis::CalcularImporte(l.dfa_cantidad, precio, 0, 0, false).neto;
+    if (num::compararMontos(producto, neto) == 0)
+        return {l.dfa_cantidad, precio, neto, {}};
+    return {1, neto, neto,
+            num::formatear(l.dfa_cantidad, "#,0.00") + " x " +
+                num::formatear(l.dfa_neto / l.dfa_cantidad, "#,0.000")};
+}
+
+QPair<QString, QString> PartirDescripcion(const QString& descripcion, int ancho)
+{
+    const QString d = descripcion.trimmed();
+    if (d.size() <= ancho) return {d, {}};
+    int corte = d.lastIndexOf(' ', ancho);
+    if (corte <= 0) corte = ancho;
+    return {d.left(corte).trimmed(), d.mid(corte).trimmed().left(ancho)};
 }
 
 QStringList LineasDeTexto(const QString& texto)
@@ -157,7 +189,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     }
     const auto equivalencia = ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, {});
     if (!equivalencia) {
-        ui::advertir(recibos::kSinEquivalencia);
+        ui::advertir(recibos::SinEquivalencia(f.ncf_codigo, copias));
         return r;
     }
     const QString nifAnterior = GetNIFAnterior(c, id_impresora);
@@ -183,24 +215,26 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     double impreso = 0;
     for (const LineaFacturaImpresion& l : f.lineas) {
         cargos += l.dfa_monto_cargo;
-        const double unitario = recibos::PrecioUnitario(l);
-        impreso += unitario * l.dfa_cantidad;
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
+        impreso += item.importe;
         QStringList extra(9);
         const QStringList comentario =
             devices::CommandStream::wrap(l.dfa_comentario, variante.anchoTextos);
         for (int i = 0; i < 9 && i < comentario.size(); ++i) extra[i] = comentario.at(i);
         QString descripcion = l.art_descripcion.left(21);
         if (!variante.interes && l.art_descripcion.trimmed().size() > 21) {
-            extra[8] = l.art_descripcion.left(21);
-            descripcion = l.art_descripcion.mid(21, 21);
+            const auto [primera, resto] = recibos::PartirDescripcion(l.art_descripcion, 21);
+            extra[8] = primera;
+            descripcion = resto;
         }
         if (num::compararMontos(l.dfa_descuento, 0) > 0)
             extra[6] = "Descto.  " + num::formatear(l.dfa_descuento, "#0.00");
+        if (!item.detalle.isEmpty()) extra[7] = item.detalle;
         double tasa = l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = ctx.cia_itbis;
         if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
-                    extra + QStringList{descripcion, recibos::Numero(l.dfa_cantidad, 3),
-                                        recibos::Numero(unitario, 2), recibos::Numero(tasa, 2)}))
+                    extra + QStringList{descripcion, recibos::Numero(item.cantidad, 3),
+                                        recibos::Numero(item.precio, 2), recibos::Numero(tasa, 2)}))
             return noResponde();
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00})) return noResponde();
@@ -232,7 +266,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     if (variante.puntoVenta) textos << "VENCE NCF: " + variante.venceNcf;
     textos << "No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
            << "Cant. Articulo(s): " + QString::number(f.lineas.size())
-           << "Caja: " + v.caj_codigo + "  Cajero: " + ctx.usr_codigo;
+           << "Caja: " + v.caj_codigo + "  Cajero: " + f.operador(ctx.usr_codigo);
     for (const QString& t : std::as_const(textos))
         if (!Enviar(h, esperaMs, {0x0A, 0x12}, {0x00, 0x00}, {t})) return noResponde();
     if (!Enviar(h, esperaMs, {0x0A, 0x06}, {0x00, 0x01}, QStringList(6))) return noResponde();
@@ -335,7 +369,7 @@ bool NotaCreditoEpson(db::Connection& c, EpsonHost& h, int esperaMs, const QStri
     const auto equivalencia =
         ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, TipoDeNCF(v.fac_ncf));
     if (!equivalencia) {
-        ui::advertir(recibos::kSinEquivalencia);
+        ui::advertir(recibos::SinEquivalencia(f.ncf_codigo, copias, TipoDeNCF(v.fac_ncf)));
         return false;
     }
     const QString nifAnterior = GetNIFAnterior(c, id_impresora);
@@ -349,11 +383,14 @@ bool NotaCreditoEpson(db::Connection& c, EpsonHost& h, int esperaMs, const QStri
                  d.fac_ncf}))
         return noResponde();
     for (const LineaFacturaImpresion& l : f.lineas) {
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
+        QStringList extra(9);
+        extra[7] = item.detalle;
         if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
-                    QStringList(9) + QStringList{l.art_descripcion.left(33),
-                                                 recibos::Numero(l.dfa_cantidad, 3),
-                                                 recibos::Numero(l.dfa_neto / l.dfa_cantidad, 2),
-                                                 recibos::Numero(l.dfa_porciento_itbis, 2)}))
+                    extra + QStringList{l.art_descripcion.left(33),
+                                        recibos::Numero(item.cantidad, 3),
+                                        recibos::Numero(item.precio, 2),
+                                        recibos::Numero(l.dfa_porciento_itbis, 2)}))
             return noResponde();
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00}) ||

@@ -51,6 +51,9 @@ inline const QString kIdVacio = QStringLiteral(
     "c:\\belmoro\\puertopvta.txt");
 inline const QString kSinEquivalencia =
     QStringLiteral("El NCF no es valido en relacion a la cantidad de copias!!!");
+// kSinEquivalencia followed by what to fill, and where: the NCF type, the copies and the
+// referenced type (credit notes) of the row "Equivalencia Impresión Fiscal" lacks.
+QString SinEquivalencia(const QString& ncf_codigo, int copias, const QString& referencia = {});
 inline const QString kNoResponde = QStringLiteral(
     "La impresora fiscal no responde. Verifique la impresora y cancele el comprobante (Can IF).");
 inline const QString kNoConfirmado = QStringLiteral(

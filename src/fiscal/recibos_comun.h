@@ -2,6 +2,7 @@
 
 // What the receipt drivers of the three families share.
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,21 @@ QString Numero(double valor, int decimales);
 // over its quantity, formatted "#0.00" and read back, so the printer adds up what it is sent.
 // The caller refuses a line of quantity 0 first.
 double PrecioUnitario(const LineaFacturaImpresion& l);
+// How a line goes to a printer that multiplies a quantity by a unit price of two decimals
+// itself. The line's quantity at PrecioUnitario when that product is the stored line; otherwise
+// one unit at the stored line, with its quantity and exact unit price in `detalle`, so the
+// items add up to the stored sale.
+struct ItemRecibo {
+    double cantidad = 0;
+    double precio = 0;
+    double importe = 0;  // what the printer makes of it: the stored line
+    QString detalle;     // "2.00 x 100.715" when the line goes as one unit; empty otherwise
+};
+ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l);
+// An item description on two printer lines of `ancho` characters, cut at the last blank that
+// fits so no word is split: the first line and the rest (at most `ancho` more). A description
+// that fits goes whole in the first.
+QPair<QString, QString> PartirDescripcion(const QString& descripcion, int ancho);
 // A memo's text as its lines.
 QStringList LineasDeTexto(const QString& texto);
 // A line of quantity 0 cannot be printed (its unit price divides by it): says which and

@@ -139,9 +139,11 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
                          CreditoFiscalDascom(f.fac_ncf) ? "/1" : "/0"};
     for (const LineaFacturaImpresion& l : f.lineas) {
         // The price with its tax and after the discount, so the receipt totals the invoice.
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
         const QString precio =
-            NumeroDascom(variante.precioSinItbis ? l.dfa_precio : recibos::PrecioUnitario(l), 10);
-        const QString cantidad = NumeroDascom(l.dfa_cantidad, 8);
+            NumeroDascom(variante.precioSinItbis ? l.dfa_precio : item.precio, 10);
+        const QString cantidad =
+            NumeroDascom(variante.precioSinItbis ? l.dfa_cantidad : item.cantidad, 8);
         if (precio.isEmpty() || cantidad.isEmpty()) {
             ui::advertir(QString("El precio o la cantidad de la línea %1 (%2) no cabe en el "
                                  "comprobante de la impresora DASCOM; no se imprimió nada.")
@@ -229,9 +231,10 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
         return r;
     };
     for (const LineaFacturaImpresion& l : f.lineas) {
-        const auto cantidad = Centesimas(l.dfa_cantidad);
         // As the Epson receipt: tax included, discount taken, so the payments match the items.
-        const auto precio = Centesimas(recibos::PrecioUnitario(l));
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
+        const auto cantidad = Centesimas(item.cantidad);
+        const auto precio = Centesimas(item.precio);
         double tasa = tipo14 ? 0 : l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = l.art_itbis;
         const auto tasa100 = Centesimas(tasa);
@@ -385,8 +388,9 @@ bool NotaCreditoDascom(db::Connection& c, DascomBiblioteca* b, const QString& id
                          CreditoFiscalDascom(d.fac_ncf) ? "/3" : "/2"};
     for (const LineaFacturaImpresion& l : f.lineas) {
         // The return line's net over its quantity, as the Epson and STAR notes send it.
-        const QString precio = NumeroDascom(recibos::PrecioUnitario(l), 10);
-        const QString cantidad = NumeroDascom(l.dfa_cantidad, 8);
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
+        const QString precio = NumeroDascom(item.precio, 10);
+        const QString cantidad = NumeroDascom(item.cantidad, 8);
         if (precio.isEmpty() || cantidad.isEmpty()) {
             ui::advertir(QString("El precio o la cantidad de la línea %1 (%2) no cabe en el "
                                  "comprobante de la impresora DASCOM; no se imprimió nada.")
@@ -450,8 +454,9 @@ bool NotaCreditoStar(db::Connection& c, VmaxControl& vmax, const QString& id_imp
     };
     QList<Item> items;
     for (const LineaFacturaImpresion& l : f.lineas) {
-        const auto cantidad = Centesimas(l.dfa_cantidad);
-        const auto precio = Centesimas(recibos::PrecioUnitario(l));
+        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
+        const auto cantidad = Centesimas(item.cantidad);
+        const auto precio = Centesimas(item.precio);
         double tasa = l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = l.art_itbis;
         const auto tasa100 = Centesimas(tasa);

@@ -1,6 +1,8 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+#include "platform/db/query.h"
+
 void EsquemaVerifon(schema::Registro& r);
 void EsquemaJornada(schema::Registro& r);
 
@@ -37,4 +39,22 @@ void quimbo_schema_fiscal(schema::Registro& r)
         .col("nif", "varchar(20)")
         .col("id_impresora", "varchar(20)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo"});
+
+    // A new database's fiscal location prints its first receipts: the starting NCF types with
+    // 0 copies (what the invoice forms and the point of sale send unless told otherwise), their
+    // credit note for either kind of invoice, each with the printer's plain options (0, 0). A
+    // printer whose manual names other codes takes them on "Equivalencia Impresión Fiscal".
+    r.datosIniciales([](db::Connection& c) {
+        static const QPair<const char*, const char*> filas[] = {
+            {"B01", ""}, {"B02", ""}, {"B04", "B01"}, {"B04", "B02"}};
+        for (const auto& [ncf, referencia] : filas) {
+            db::Query q(c);
+            q.sql("insert into equivalencia_impresion_fiscal (cia_codigo, ncf_codigo,")
+                .sql("       cantidad_copia, chr1, chr2, ncf_codigo_referencia)")
+                .sql("values ('01', :ncf, 0, 0, 0, :referencia)")
+                .bind("ncf", QString::fromLatin1(ncf))
+                .bind("referencia", QString::fromLatin1(referencia))
+                .exec();
+        }
+    });
 }

@@ -383,7 +383,14 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("   and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo")
         .sql("   and des.fac_codigo = fac.fac_codigo");
     porFactura(f, "fac", k).open();
-    if (f.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    if (f.isEmpty()) {
+        // Without the company's accounting parameters the refusal says so.
+        db::Query p(c);
+        p.sql("select 1 as hay from parametros_con where cia_codigo = :cia")
+            .bind("cia", k.cia_codigo)
+            .open();
+        throw Rechazo(p.isEmpty() ? kSinParametrosContables : kSinDesgloseContable);
+    }
     const db::Row h = f.row();
 
     // One group per income account: the sub-line's, else the document type's. Grouping by the

@@ -35,6 +35,12 @@ db::Row leerTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
     return q.isEmpty() ? db::Row() : q.row();
 }
 
+// A return whose type credits the customer's receivable instead of paying money back.
+bool esDevolucionCredito(const db::Row& tipo)
+{
+    return tipo.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
+}
+
 // One row of an invoice-keyed table of the current company and location; empty when missing.
 db::Row leerPorFactura(db::Connection& c, const QString& seleccion, const QString& tdo_factura,
                        qint64 fac_codigo)
@@ -203,19 +209,34 @@ void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const De
         .exec();
 }
 
-// The cash a cash return hands back, as one line of the desk's count under the return.
+// The cash a cash return hands back, as one line of the desk's count under the return, in the
+// company's cash form. It names who paid it out (with nobody logged in, the desk's cashier) and
+// the buyer the invoice was made to, as the sale's own lines do.
 void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
-                       const QString& fpa_codigo, double monto)
+                       double monto)
 {
+    QString usuario = gs_usr_codigo.trimmed();
+    if (usuario.isEmpty()) usuario = UsuarioDeCaja(c, d.caj_codigo);
+    db::Query f(c);
+    f.sql("select clt_nombres from facturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :fac")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", d.tdo_factura.trimmed())
+        .bind("fac", d.factura)
+        .open();
     EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
                             {{.ccd_item = 1,
                               .caj_codigo = d.caj_codigo.trimmed(),
-                              .fpa_codigo = fpa_codigo,
-                              .usr_codigo = gs_usr_codigo,
+                              .fpa_codigo = FormaPagoEfectivo(c, k.cia_codigo),
+                              .usr_codigo = usuario,
                               .trs_fecha = d.fecha,
                               .trs_monto = monto,
                               .mon_codigo = gs_mon_codigo,
-                              .ccd_turno = d.ccd_turno}});
+                              .ccd_turno = d.ccd_turno,
+                              .cliente_suplidor_beneficiario =
+                                  f.isEmpty() ? QString() : f.str("clt_nombres").trimmed()}});
 }
 
 }  // namespace
@@ -526,7 +547,9 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed() != "DV") throw Rechazo(kTipoNoDevolucion);
         if (!d.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
         if (d.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacén");
-        if (d.fpa_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar una forma de pago");
+        // A credit return credits the receivable: no money changes hands, so no payment form.
+        if (d.fpa_codigo.trimmed().isEmpty() && !esDevolucionCredito(tipo))
+            throw Rechazo("Debe especificar una forma de pago");
         if (d.concepto.trimmed().isEmpty())
             throw Rechazo("STOP!!! Antes de continuar, debe digitar el concepto para esta devolución.");
         if (tipo.str("tdo_ind_cuadre_caja").trimmed() == "S" && d.caj_codigo.trimmed().isEmpty())
@@ -588,11 +611,8 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         // Money goes back only through a type that enters the cash count: a cash return is
         // refunded its net at the desk; a credit return's receivable is credited when posted.
         if (tipo.str("tdo_ind_cuadre_caja").trimmed() == "S" &&
-            tipo.str("tdo_afecta_cxc").trimmed() != "S" && t.neto > 0) {
-            const db::Row par = leerParametrosFac(cx);
-            escribirReembolso(cx, k, d, par.isEmpty() ? QString() : par.str("par_fpa_codigo").trimmed(),
-                              t.neto);
-        }
+            tipo.str("tdo_afecta_cxc").trimmed() != "S" && t.neto > 0)
+            escribirReembolso(cx, k, d, t.neto);
         if (!plan.isEmpty() && cxc > 0 && !tdoRecibo.isEmpty()) {
             const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
             if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);

@@ -608,7 +608,9 @@ class Escritura {
         const factura::Encabezado& h = f_.encabezado;
         const CuentasContableFactura a =
             LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
-        if (!a.hayCliente || !a.hayParametros) throw Rechazo(kSinDesgloseContable);
+        // The refusal names what is missing: the accounting parameters, else the customer.
+        if (!a.hayParametros) throw Rechazo(kSinParametrosContables);
+        if (!a.hayCliente) throw Rechazo(kSinDesgloseContable);
         EntradasContablePorIngreso e;
         e.fac_fecha = h.fac_fecha;
         e.fac_neto = h.fac_neto;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/context/globals.h"
+#include "core/itbis.h"
 #include "invoicing/lineas_reglas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -113,9 +114,12 @@ Carga cargarCotizacion(db::Connection& c, const QString& tdo, qint64 numero, fac
 
 void totalesDeLineas(factura::Factura& f);
 
-// A customer order, with the partners a quotation needs. Its lines keep their discount and tax;
-// the price with tax is the price grossed up by the line's own rate.
-Carga cargarPedido(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f)
+// A customer order, with the partners a quotation needs. Its lines keep their price before tax,
+// discount and rate, and are worked out by the invoice's own line rule: the price goes where
+// the invoice types it (with its tax where the invoice's prices include it), so the invoice
+// shows the order's net and its recalculation does not tax it again.
+Carga cargarPedido(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f,
+                   const itbis::Condiciones& precios)
 {
     db::Query q(c);
     q.sql("select ped.*, dpe.dpe_item, dpe.alm_codigo as dpe_almacen, dpe.art_codigo,")
@@ -123,7 +127,8 @@ Carga cargarPedido(db::Connection& c, const QString& tdo, qint64 numero, factura
         .sql("       dpe.dpe_impuesto, dpe.dpe_neto, art.tpi_codigo, art.art_descripcion,")
         .sql("       art.art_referencia, art.art_ind_impuesto, art.art_controla_existencia,")
         .sql("       art.art_despacho_conduce, art.lin_codigo as art_lin, art.sbl_codigo as art_sbl,")
-        .sql("       clt.clt_nombres, clt.clt_direccion, clt.clt_telefono")
+        .sql("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .sql("         as clt_nombres, clt.clt_direccion, clt.clt_telefono")
         .sql("  from pedidos ped")
         .sql("  join pedidos_detalle dpe on dpe.cia_codigo = ped.cia_codigo")
         .sql("   and dpe.loc_codigo = ped.loc_codigo and dpe.tdo_codigo = ped.tdo_codigo")
@@ -176,19 +181,28 @@ Carga cargarPedido(db::Connection& c, const QString& tdo, qint64 numero, factura
         l.art_referencia = r.str("art_referencia");
         l.unm_codigo = r.str("unm_codigo");
         l.dfa_cantidad = r.dbl("dpe_cantidad");
-        l.dfa_precio = r.dbl("dpe_precio");
         l.dfa_pdescuento = r.dbl("dpe_pdescuento");
-        l.dfa_impuesto = r.dbl("dpe_impuesto");
-        l.dfa_neto = r.dbl("dpe_neto");
-        const double subtotal = l.dfa_neto - l.dfa_impuesto;
-        const double tasa = subtotal > 0 ? l.dfa_impuesto / subtotal : 0;
-        l.dfa_precio_itbis = num::redondearMonto(l.dfa_precio * (1 + tasa));
-        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
-        CompletarImporteLinea(l);
+        l.art_ind_impuesto = r.str("art_ind_impuesto");
+        // The order's rate: none on a line it did not tax; else the rate the order was priced at,
+        // the company's, which the invoice's conditions carry (read back from the line's tax
+        // when they carry none).
+        const double precio = r.dbl("dpe_precio");
+        const double bruto = l.dfa_cantidad * precio;
+        const double subtotal = bruto - l.dfa_pdescuento / 100 * bruto;
+        itbis::Condiciones k = precios;
+        if (!(r.dbl("dpe_impuesto") > 0))
+            k.tasa = 0;
+        else if (!(k.tasa > 0) && subtotal > 0)
+            k.tasa = num::redondearMonto(100 * r.dbl("dpe_impuesto") / subtotal);
+        l.dfa_porciento_itbis = k.tasa;
+        const bool gravada = l.art_ind_impuesto.trimmed().toUpper() == "S";
+        l.dfa_precio_itbis = k.preciosIncluyen && k.aplica(gravada)
+                                 ? num::redondearMonto(itbis::ConItbis(precio, k.tasa))
+                                 : precio;
+        CalcularLineaFactura(l, k);
         l.lin_codigo = r.str("art_lin");
         l.sbl_codigo = r.str("art_sbl");
         l.art_despacho_conduce = r.str("art_despacho_conduce").isEmpty() ? "N" : r.str("art_despacho_conduce");
-        l.art_ind_impuesto = r.str("art_ind_impuesto");
         l.art_controla_existencia = r.str("art_controla_existencia");
         f.lineas.append(l);
     }
@@ -318,12 +332,13 @@ Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, fac
 
 }  // namespace
 
-Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f)
+Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f,
+                       const itbis::Condiciones& precios)
 {
     factura::Factura nueva = f;
     const QString tipo = tipoReferencia(c, tdo);
     const Carga carga = tipo == "CV"   ? cargarCotizacion(c, tdo, numero, nueva)
-                        : tipo == "PE" ? cargarPedido(c, tdo, numero, nueva)
+                        : tipo == "PE" ? cargarPedido(c, tdo, numero, nueva, precios)
                                        : cargarPrefactura(c, tdo, numero, nueva);
     if (carga.ok()) f = nueva;
     return carga;

@@ -12,6 +12,7 @@
 
 #include "platform/db/row.h"
 
+#include "core/itbis.h"
 #include "invoicing/factura.h"
 
 namespace db {
@@ -54,11 +55,14 @@ struct Carga {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Loads the quotation (document kind "CV"), the customer order (kind "PE", its lines with their
-// discount and tax) or the pro-forma of that type and number at the working company and location
-// into the header and lines of f, which are replaced. A source missing, rejected or already
+// Loads the quotation (document kind "CV"), the customer order (kind "PE") or the pro-forma of
+// that type and number at the working company and location into the header and lines of f,
+// which are replaced. An order's lines keep its prices before tax, discounts and rates, worked
+// out by the invoice's line rule under `precios` (whether the invoice's prices include the tax,
+// who pays it), so the invoice comes to the order's net. A source missing, rejected or already
 // invoiced (an order: posted) is refused and f is left as it was.
-Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f);
+Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f,
+                       const itbis::Condiciones& precios = {});
 
 // Merges the picked pro-formas not yet invoiced into one invoice: one line per article, unit and
 // price, quantities and amounts summed. Lines of the same article at different prices stay

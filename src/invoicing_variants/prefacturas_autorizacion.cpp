@@ -240,7 +240,7 @@ void EscribirCajaPrefactura(db::Connection& c, const db::Row& h, const QString& 
                              h.str("tdo_codigo").trimmed(), h.integer("prf_codigo")},
                             {{.ccd_item = 1,
                               .caj_codigo = caj_codigo.trimmed(),
-                              .fpa_codigo = "EFE",
+                              .fpa_codigo = FormaPagoEfectivo(c, h.str("cia_codigo").trimmed()),
                               .usr_codigo = gs_usr_codigo,
                               .trs_fecha = h.date("prf_fecha"),
                               .trs_monto = h.dbl("prf_neto"),

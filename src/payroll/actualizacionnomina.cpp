@@ -7,6 +7,7 @@
 #include "payroll/generacionnomina.h"
 #include "payroll/seleccionnomina.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/messages.h"
@@ -94,17 +95,20 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
     copia.sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
               ", nom_monto_rebajado)")
         .sql(" select" + columnas.join(',') + ",")
-        .sql("        coalesce((select te.tem_balance - case when te.tem_balance - n.nom_monto < 0")
-        .sql("                  then 0 else te.tem_balance - n.nom_monto end" + recurrente + "), 0)")
+        .sql("        " + db::roundedToScale("nomina_historico", "nom_monto_rebajado",
+                                         "coalesce((select te.tem_balance - case when te.tem_balance"
+                                         " - n.nom_monto < 0 then 0 else te.tem_balance"
+                                         " - n.nom_monto end" + recurrente + "), 0)"))
         .sql("   from nominas n")
         .bind("usr", p.usr_codigo);
     const int copiadas = lineas(copia, "n.", kEstadoEnActualizacion).exec();
     db::Query saldo(c);
     saldo.sql("update transacciones_empleados")
-        .sql("   set tem_balance = (select case when transacciones_empleados.tem_balance")
-        .sql("                                   - n.nom_monto < 0 then 0")
-        .sql("                              else transacciones_empleados.tem_balance")
-        .sql("                                   - n.nom_monto end")
+        .sql("   set tem_balance = (select " +
+             db::roundedToScale("transacciones_empleados", "tem_balance",
+                                "case when transacciones_empleados.tem_balance - n.nom_monto < 0"
+                                " then 0 else transacciones_empleados.tem_balance - n.nom_monto"
+                                " end"))
         .sql("                        from nominas n");
     lineas(saldo, "n.", kEstadoEnActualizacion)
         .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
@@ -241,9 +245,10 @@ void ExcluirLineasNomina(db::Connection& c, const ExclusionNomina& x)
         if (!l.isNull("nom_monto_rebajado") && !(devuelto > 0)) continue;
         db::Query(c)
             .sql("update transacciones_empleados")
-            .sql("   set tem_balance = case when tem_balance + :monto > tem_monto_original")
-            .sql("                          then tem_monto_original")
-            .sql("                          else tem_balance + :monto end")
+            .sql("   set tem_balance = " +
+                 db::roundedToScale("transacciones_empleados", "tem_balance",
+                                    "case when tem_balance + :monto > tem_monto_original"
+                                    " then tem_monto_original else tem_balance + :monto end"))
             .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
             .sql("   and tem_monto_cuota > 0")
             .bind("monto", devuelto)

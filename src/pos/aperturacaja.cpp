@@ -1,10 +1,12 @@
 #include "pos/aperturacaja.h"
 
 #include "core/context/errores.h"
+#include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "pos/consultascaja.h"
+#include "pos/cuadrecaja.h"
 
 QStringList LocalidadesDeLista(const QString& lista)
 {
@@ -235,30 +237,35 @@ QList<ResumenMoneda> ResumenMovimientosActivos(db::Connection& c, const QString&
                                                const QString& caj_codigo)
 {
     db::Query q(c);
-    q.sql("select d.mon_codigo, t.tdo_tipo, sum(d.trs_monto) as monto")
+    q.sql("select d.mon_codigo, t.tdo_tipo, d.fpa_codigo, sum(d.trs_monto) as monto")
         .sql("  from cuadre_caja_detalle d")
         .sql("  left join tipos_documentos t")
         .sql("    on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo")
         .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.usr_codigo = :usr")
         .sql("   and d.caj_codigo = :caj and d.ccd_estado = 'A'")
-        .sql(" group by d.mon_codigo, t.tdo_tipo")
+        .sql(" group by d.mon_codigo, t.tdo_tipo, d.fpa_codigo")
         .sql(" order by d.mon_codigo")
         .bind("cia", cia_codigo)
         .bind("loc", loc_codigo.trimmed())
         .bind("usr", usr_codigo.trimmed())
         .bind("caj", caj_codigo.trimmed())
         .open();
+    const QString efectivo = FormaPagoEfectivoParametro(c, cia_codigo);
     QList<ResumenMoneda> r;
     for (const db::Row& f : q.rows()) {
         const QString mon = f.str("mon_codigo").trimmed();
-        if (r.isEmpty() || r.last().mon_codigo != mon) r.append({mon, 0, 0});
-        const QString tipo = f.str("tdo_tipo").trimmed();
-        if (tipo == "RI" || tipo == "OI" || tipo == "FT") r.last().ingresos += f.dbl("monto");
-        else if (tipo == "RE" || tipo == "NC") r.last().egresos += f.dbl("monto");
+        if (r.isEmpty() || r.last().mon_codigo != mon) r.append({mon, 0, 0, 0});
+        const int signo = SignoRecuento(f.str("tdo_tipo"));
+        const double monto = f.dbl("monto");
+        if (signo > 0) r.last().ingresos += monto;
+        else if (signo < 0) r.last().egresos += monto;
+        if (!EsFormaPagoEfectivo(f.str("fpa_codigo"), efectivo))
+            r.last().otrasFormas += signo * monto;
     }
     for (ResumenMoneda& m : r) {
         m.ingresos = num::redondearMonto(m.ingresos);
         m.egresos = num::redondearMonto(m.egresos);
+        m.otrasFormas = num::redondearMonto(m.otrasFormas);
     }
     return r;
 }

@@ -50,7 +50,7 @@ struct AperturaCaja {
     QString usr_codigo;          // cashier
     QString caj_codigo;
     QDate fecha;                 // server date
-    QString hora;                // "hhmm"
+    QString hora;                // "hh:mm"
     QString turno;               // shift code (CodigoTurno)
     QList<MontoMoneda> monedas;  // rows with a blank currency are skipped
 };
@@ -82,12 +82,15 @@ std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QStrin
                                                  const QString& caj_codigo);
 
 // Income and outgoings of one currency since the opening, from the active movements of the
-// cashier at the desk: income of kinds "RI", "OI" and "FT", outgoings of "RE" and "NC"; other
-// kinds do not count.
+// cashier at the desk, signed as the reconciliation signs them (SignoRecuento): money in as
+// income, refunds, notes and disbursements as outgoings; other kinds do not count. The part of
+// their net taken in other forms than cash (cards, cheques) is kept apart, as the
+// reconciliation keeps it, so the cash to count is the float and the rest.
 struct ResumenMoneda {
     QString mon_codigo;
     double ingresos = 0;
     double egresos = 0;
+    double otrasFormas = 0;
 };
 // Empty when the desk has no active movement of the cashier.
 QList<ResumenMoneda> ResumenMovimientosActivos(db::Connection& c, const QString& cia_codigo,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "platform/db/query.h"
 #include "pos/aperturacaja.h"
@@ -151,16 +152,6 @@ QList<db::Row> creditosCaja(db::Connection& c, const CriteriosCuadre& k, const Q
     return q.rows();
 }
 
-// The cash payment form of the company: the invoicing parameters' own; blank when not set.
-QString formaPagoEfectivoCuadre(db::Connection& c, const QString& cia_codigo)
-{
-    db::Query q(c);
-    q.sql("select par_fpa_codigo from parametros_fac where cia_codigo = :cia")
-        .bind("cia", cia_codigo)
-        .open();
-    return q.isEmpty() ? QString() : q.str("par_fpa_codigo").trimmed().toUpper();
-}
-
 }  // namespace
 
 ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool creditos)
@@ -168,13 +159,12 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
     ResultadoCuadre r;
     const QList<db::Row> todos = movimientos(c, k);
     const QString modo = k.modo.trimmed();
-    const QString efectivo = formaPagoEfectivoCuadre(c, k.cia_codigo);
+    const QString efectivo = FormaPagoEfectivoParametro(c, k.cia_codigo);
     for (const db::Row& f : todos) {
         const QString mon = f.str("mon_codigo").trimmed();
         const QString caj = f.str("caj_codigo").trimmed();
         const double v = SignoRecuento(f.str("tdo_tipo")) * f.dbl("trs_monto");
-        const bool otraForma =
-            !efectivo.isEmpty() && f.str("fpa_codigo").trimmed().toUpper() != efectivo;
+        const bool otraForma = !EsFormaPagoEfectivo(f.str("fpa_codigo"), efectivo);
         // The nets count every movement that is not rejected; the lines and the report's net
         // only those of the mode.
         CajaCuadre& caja = r.cajas[ResultadoCuadre::Clave(mon, caj)];

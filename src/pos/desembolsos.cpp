@@ -154,7 +154,7 @@ QString emitirNCF(db::Connection& c, const Desembolso& d, const TipoDesembolso& 
     const NCFClase n = SiguienteNCFClase(
         c, "GM", t.ncf_codigo, k.porCompania ? NivelContadorNCF::Compania : NivelContadorNCF::Localidad,
         d.loc_codigo, UsoNCF::DesembolsosCaja);
-    if (n.agotado) throw db::Error("STOP!!! Secuencia de NCF AGOTADA.");
+    if (n.agotado) throw db::Error(n.rechazo());
     advertencia = n.advertencia();
     return n.ncf;
 }

@@ -253,7 +253,8 @@ bool GrabarDocumentoCxc(db::Connection& c, DocumentoCxcAGrabar& d)
             // save by another user rewrites the same line.
             const CajaRecibo caja{d.caj.trimmed(), d.turno, d.cltNombre, d.fecha, true};
             EscribirMovimientosCaja(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
-                                    {LineaCajaRecibo(caja, 1, "EFE", neto, d.mon.trimmed(), d.tasa)});
+                                    {LineaCajaRecibo(caja, 1, FormaPagoEfectivo(cx, k.cia_codigo), neto,
+                                                     d.mon.trimmed(), d.tasa)});
         }
         // Posted inside the same transaction; the accounting lines written next are left as
         // the posting finds them.

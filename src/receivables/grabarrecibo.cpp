@@ -315,7 +315,8 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         } else if (r.tipo.cuadreCaja) {
             // Without a payment breakdown the whole amount is one cash line.
             EscribirMovimientosCaja(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
-                                    {LineaCajaRecibo(caja, 1, "EFE", neto, r.mon.trimmed(), r.tasa)});
+                                    {LineaCajaRecibo(caja, 1, FormaPagoEfectivo(cx, k.cia_codigo), neto,
+                                                     r.mon.trimmed(), r.tasa)});
         }
         if (autorizar) {
             double capital = 0;

@@ -564,7 +564,8 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
         if (d.tipo.cuadreCaja) {
             // Found again by its own key, in the note's currency with its rate.
             const CajaRecibo caja{d.caj.trimmed(), d.turno, d.cltNombre, d.fecha, true};
-            const QString fpa = d.fpa.trimmed().isEmpty() ? QStringLiteral("EFE") : d.fpa.trimmed();
+            const QString fpa =
+                d.fpa.trimmed().isEmpty() ? FormaPagoEfectivo(cx, k.cia_codigo) : d.fpa.trimmed();
             EscribirMovimientosCaja(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
                                     {LineaCajaRecibo(caja, 1, fpa, neto, d.mon.trimmed(), d.tasa)});
         } else {

@@ -121,7 +121,8 @@ bool GrabarReciboNulo(db::Connection& c, ReciboAGrabar& r, bool modificarImpreso
         } else if (r.tipo.cuadreCaja && !r.tipo.presentarDesglose) {
             // The void's cash row records the number, never money.
             MovimientoCaja m = LineaCajaRecibo({r.caj.trimmed(), r.turno, {}, r.fecha, true}, 1,
-                                               "EFE", 0.0, r.mon.trimmed(), r.tasa);
+                                               FormaPagoEfectivo(cx, k.cia_codigo), 0.0,
+                                               r.mon.trimmed(), r.tasa);
             m.cliente_suplidor_beneficiario.clear();
             m.ccd_estado = "R";
             EscribirMovimientosCaja(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero}, {m});

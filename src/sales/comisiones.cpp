@@ -7,6 +7,7 @@
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "sales/estadoventa.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -66,7 +67,7 @@ QList<db::Row> LineasEscalas(db::Connection& c, const FiltroEscalas& f)
     reportesventas::LocalidadesDelUsuario(q, "fac.loc_codigo");
     q.rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fac.ven_codigo", f.ven_codigo)
-        .where("fac.fac_estado <> 'R'")
+        .where(reportesventas::EsVenta("fac.fac_estado"))
         .igual("art.lin_codigo", f.lin_codigo)
         // A seller is paid once for the run, so a seller's lines stay together whatever the location.
         .orden("fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");

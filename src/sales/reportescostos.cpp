@@ -5,6 +5,7 @@
 
 #include "core/lookups/criterios.h"
 #include "core/context/globals.h"
+#include "sales/estadoventa.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -20,7 +21,7 @@ void CondicionesMargen(CriteriosReporte& q, const FiltroMargen& f)
     q.igual("fad.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("fad.fac_codigo", f.numeroDesde, f.numeroHasta)
         .rango("fad.ven_codigo", f.venDesde, f.venHasta)
-        .where("fad.fac_estado <> 'R'");
+        .where(reportesventas::EsVenta("fad.fac_estado"));
     if (f.condicion == 1) q.where("fad.tdo_afecta_cxc = 'S'");
     if (f.condicion == 2) q.where("coalesce(fad.tdo_afecta_cxc, 'N') <> 'S'");
     q.igual("fad.art_codigo", f.art_codigo)
@@ -143,7 +144,7 @@ QList<db::Row> CostosVentas(db::Connection& c, const FiltroCostos& f)
         .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fac.ven_codigo", f.ven_codigo)
-        .where("fac.fac_estado <> 'R'");
+        .where(reportesventas::EsVenta("fac.fac_estado"));
     if (f.tipo == 2) q.igual("clt.pro_codigo", f.pro_codigo).igual("clt.sec_codigo", f.sec_codigo);
     q.orden(f.tipo == 0   ? "fac.cia_codigo, fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
             : f.tipo == 1 ? "fac.cia_codigo, fac.tdo_codigo, fac.fac_codigo"

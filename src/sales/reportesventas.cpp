@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
 #include "platform/office/xlsx.h"
+#include "sales/estadoventa.h"
 
 namespace reportesventas {
 
@@ -235,7 +236,7 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
     if (estado >= 1 && estado <= 3)
         q.where("fac.fac_estado = :estado").bind("estado", kEstados[estado - 1]);
     else
-        q.where("fac.fac_estado <> 'R'");
+        q.where(EsVenta("fac.fac_estado"));
     q.whereSi(soloCredito, "tdo.tdo_afecta_cxc = 'S'");
     const QString resto = f.porFecha ? "fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
                                      : "fac.tdo_codigo, fac.fac_codigo";
@@ -308,8 +309,64 @@ void EstadoFactura(CriteriosReporte& q, const QString& columna, int estado)
     if (estado >= 1 && estado <= 3)
         q.where(columna + " = :estado").bind("estado", kEstados[estado - 1]);
     else
-        q.where(columna + " <> 'R'");
+        q.where(EsVenta(columna));
 }
+
+}  // namespace
+
+namespace {
+
+// The sales by product read invoice lines and the lines returned from them as one list: a return
+// line takes its own type, number and date with its quantity and amounts negated, so an article's
+// sums are what was sold less what came back. tdo_filtro and numero_filtro are the invoice's own
+// (the returned invoice's for a return line), which the type and number criteria select by.
+const char* const kLineasVentaYDevolucion =
+    "(select v.cia_codigo, v.loc_codigo, v.loc_descripcion, v.loc_telefono, v.tdo_codigo,"
+    "        v.fac_codigo, v.fac_fecha, v.fac_estado, v.tdo_codigo as tdo_filtro,"
+    "        v.fac_codigo as numero_filtro, v.clt_codigo, v.pro_codigo, v.pro_descripcion,"
+    "        v.sec_codigo, v.sec_descripcion, v.ven_codigo, v.ven_nombre, v.art_codigo,"
+    "        v.art_descripcion, v.art_referencia, v.lin_codigo, v.lin_descripcion, v.sbl_codigo,"
+    "        v.mar_codigo, v.dfa_item, v.dfa_cantidad, v.dfa_precio, v.dfa_precio_itbis,"
+    "        v.dfa_bruto, v.dfa_descuento, v.dfa_impuesto, v.dfa_neto,"
+    "        case when v.tdo_afecta_cxc = 'S' then v.nombre_completo_cliente"
+    "             else coalesce(fcc.clt_nombres, '') end as nombre_cliente"
+    "   from vwfacturas_detalle v"
+    "   left join facturas_clientes_contado fcc on fcc.cia_codigo = v.cia_codigo"
+    "    and fcc.loc_codigo = v.loc_codigo and fcc.tdo_codigo = v.tdo_codigo"
+    "    and fcc.fac_codigo = v.fac_codigo"
+    " union all "
+    " select dde.cia_codigo, dde.loc_codigo, loc.loc_descripcion, loc.loc_telefono,"
+    "        dde.tdo_codigo, dde.dev_codigo, dev.dev_fecha, dev.dev_estado,"
+    "        dev.tdo_codigo_referencia, dev.fac_codigo_referencia, dev.clt_codigo,"
+    "        clt.pro_codigo, pro.pro_descripcion, clt.sec_codigo, sec.sec_descripcion,"
+    "        dev.ven_codigo, ven.ven_nombre, dde.art_codigo, art.art_descripcion,"
+    "        art.art_referencia, art.lin_codigo, lin.lin_descripcion, art.sbl_codigo,"
+    "        art.mar_codigo, dde.dde_item, -dde.dde_cantidad, dde.dde_precio,"
+    "        case when dde.dde_cantidad <> 0 then dde.dde_neto / dde.dde_cantidad"
+    "             else dde.dde_precio end,"
+    "        -dde.dde_bruto, -dde.dde_descuento, -dde.dde_impuesto, -dde.dde_neto,"
+    "        case when tdr.tdo_afecta_cxc = 'S'"
+    "             then trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))"
+    "             else coalesce(fcc.clt_nombres, '') end"
+    "   from devoluciones_ventas_detalle dde"
+    "   join devoluciones_ventas dev on dev.cia_codigo = dde.cia_codigo"
+    "    and dev.loc_codigo = dde.loc_codigo and dev.tdo_codigo = dde.tdo_codigo"
+    "    and dev.dev_codigo = dde.dev_codigo"
+    "   left join localidades loc on loc.cia_codigo = dde.cia_codigo and loc.loc_codigo = dde.loc_codigo"
+    "   left join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo"
+    "   left join provincias_pueblos pro on pro.cia_codigo = clt.cia_codigo"
+    "    and pro.pro_codigo = clt.pro_codigo"
+    "   left join sectores sec on sec.cia_codigo = clt.cia_codigo and sec.pro_codigo = clt.pro_codigo"
+    "    and sec.sec_codigo = clt.sec_codigo"
+    "   left join vendedores ven on ven.cia_codigo = dev.cia_codigo and ven.ven_codigo = dev.ven_codigo"
+    "   left join articulos art on art.cia_codigo = dde.cia_codigo and art.tpi_codigo = dde.tpi_codigo"
+    "    and art.art_codigo = dde.art_codigo"
+    "   left join lineas lin on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo"
+    "   left join tipos_documentos tdr on tdr.cia_codigo = dev.cia_codigo"
+    "    and tdr.tdo_codigo = dev.tdo_codigo_referencia"
+    "   left join facturas_clientes_contado fcc on fcc.cia_codigo = dev.cia_codigo"
+    "    and fcc.loc_codigo = dev.loc_codigo and fcc.tdo_codigo = dev.tdo_codigo_referencia"
+    "    and fcc.fac_codigo = dev.fac_codigo_referencia) v";
 
 }  // namespace
 
@@ -317,16 +374,16 @@ QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f
                                AgrupacionProductos agrupacion)
 {
     CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*, v.pro_codigo as provincia, v.sec_codigo as sector,")
-        .select(kNombreLinea)
-        .from(QString("vwfacturas_detalle v") + kContadoLinea)
+    q.select("select v.*, v.pro_codigo as provincia, v.sec_codigo as sector")
+        .from(kLineasVentaYDevolucion)
         .igual("v.loc_codigo", f.loc_codigo);
     LocalidadesDelUsuario(q, "v.loc_codigo");
-    q.igual("v.tdo_codigo", f.tdo_codigo)
-        .rangoNumeros("v.fac_codigo", f.numeroDesde, f.numeroHasta)
+    q.igual("v.tdo_filtro", f.tdo_codigo)
+        .rangoNumeros("v.numero_filtro", f.numeroDesde, f.numeroHasta)
         .rangoFechas("v.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("v.clt_codigo", f.clt_codigo)
-        .where("v.fac_estado <> 'R'")
+        // A return line counts while its return is neither annulled nor void, as a sale does.
+        .where(EsVenta("v.fac_estado"))
         .igual("v.pro_codigo", f.pro_codigo)
         .igual("v.sec_codigo", f.sec_codigo);
     const QString uno = f.art_codigo.trimmed(), otro = f.otro_art_codigo.trimmed();
@@ -410,7 +467,7 @@ QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fac.clt_codigo", f.clt_codigo)
         .rango("fac.ven_codigo", f.venDesde, f.venHasta)
-        .where(f.rechazadas ? "fac.fac_estado = 'R'" : "fac.fac_estado <> 'R'")
+        .where(f.rechazadas ? QString("fac.fac_estado = 'R'") : EsVenta("fac.fac_estado"))
         .igual("ffp.mon_codigo", f.mon_codigo)
         .igual("ffp.fpa_codigo", f.fpa_codigo)
         .orden(f.porReferencia ? "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
@@ -532,7 +589,7 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fac.clt_codigo", f.clt_codigo);
     if (f.clt_codigo.trimmed().isEmpty()) q.igual("fac.clt_nombres", f.clt_nombres);
-    q.where("fac.fac_estado <> 'R'")
+    q.where(EsVenta("fac.fac_estado"))
         .where("fac.fac_neto > 0")
         .orden("fac.cia_codigo, fad.fac_cuotas, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
     return q.abrir().rows();
@@ -586,7 +643,7 @@ void CriteriosCategoria(CriteriosReporte& q, const FiltroCategoriaImpuesto& f)
         .igual("v.lin_codigo", f.lin_codigo)
         .igual("v.sbl_codigo", f.sbl_codigo)
         .igual("v.mar_codigo", f.mar_codigo)
-        .where("v.fac_estado <> 'R'");
+        .where(EsVenta("v.fac_estado"));
 }
 
 }  // namespace
@@ -677,7 +734,7 @@ QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores&
     q.igual("fac.ven_codigo", f.ven_codigo)
         .igual("fac.pro_codigo", f.pro_codigo)
         .igual("fac.sec_codigo", f.sec_codigo)
-        .where("fac.fac_estado <> 'R'")
+        .where(EsVenta("fac.fac_estado"))
         .orden(f.porZona ? "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.pro_codigo, fac.sec_codigo,"
                            " fac.tdo_codigo, fac.fac_codigo"
                          : "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
@@ -740,7 +797,7 @@ QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
         .igual("fac.ven_codigo", f.ven_codigo)
         .igual("fac.pro_codigo", f.pro_codigo)
         .igual("fac.sec_codigo", f.sec_codigo)
-        .where("fac.fac_estado <> 'R'")
+        .where(EsVenta("fac.fac_estado"))
         .igual("ven.gve_codigo", f.gve_codigo)
         .orden(f.porArticulo ? "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item"
                              : "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
@@ -791,7 +848,7 @@ QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLi
     LocalidadesDelUsuario(q, "fad.loc_codigo");
     q.rangoFechas("fad.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fad.ven_codigo_detalle", f.ven_codigo)
-        .where("fad.fac_estado <> 'R'")
+        .where(EsVenta("fad.fac_estado"))
         .orden(f.porArticulo ? "fad.cia_codigo, fad.ven_codigo_detalle, fad.art_codigo, fad.fac_fecha,"
                                " fad.loc_codigo, fad.tdo_codigo, fad.fac_codigo, fad.dfa_item"
                              : "fad.cia_codigo, fad.ven_codigo_detalle, fad.fac_fecha, fad.loc_codigo,"
@@ -825,7 +882,7 @@ QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes&
         .rango("fac.ven_codigo", f.venDesde, f.venHasta)
         .igual("fac.pro_codigo", f.pro_codigo)
         .igual("fac.sec_codigo", f.sec_codigo)
-        .where("fac.fac_estado <> 'R'")
+        .where(EsVenta("fac.fac_estado"))
         .where("fad.dfa_clt_comision > 0")
         .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
     return q.abrir().rows();
@@ -852,7 +909,8 @@ void LocalidadesResumen(CriteriosReporte& q, const QString& columna, const QStri
 ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResumenOperacional& f)
 {
     ResumenOperacional r;
-    const double factor = f.conItbis ? 1 + f.tasaItbis / 100 : 1.0;
+    // "Incluir ITBIS" puts the tax into the sales and returns as charged; a cost bears none, so
+    // it stays what the goods cost whichever way the sales are shown.
     const db::Row cxc = AbrirParametrosModulo("CXC"), fac = AbrirParametrosModulo("FAC");
     const QString tiposIniciales =
         QStringList{cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed(),
@@ -879,14 +937,14 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
         .igual("fac.ven_codigo", f.ven_codigo);
     LocalidadesResumen(v, "fac.loc_codigo", f.locales);
     v.rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
-        .where("fac.fac_estado <> 'R'")
+        .where(EsVenta("fac.fac_estado"))
         .agrupar("case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end")
         .orden("1");
     for (const db::Row& x : v.abrir().rows()) {
         ResumenTipoVenta t;
         t.credito = x.str("tipo") == "S";
         t.ventas = x.dbl("valor");
-        t.costo = x.dbl("costo") * factor;
+        t.costo = x.dbl("costo");
         t.facturas = x.integer("cantidad");
         t.cuotas = x.dbl("cuotas");
         r.tipos << t;
@@ -905,13 +963,13 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
         .agrupar("case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end");
     for (const db::Row& x : d.abrir().rows()) {
         r.devoluciones += x.dbl("valor");
-        r.costoDevoluciones += x.dbl("costo") * factor;
+        r.costoDevoluciones += x.dbl("costo");
         // The kinds are laid out by the sales: returns of a kind not sold in the period count in
         // the totals only.
         for (ResumenTipoVenta& t : r.tipos)
             if (t.credito == (x.str("tipo") == "S")) {
                 t.devoluciones = x.dbl("valor");
-                t.costoDevoluciones = x.dbl("costo") * factor;
+                t.costoDevoluciones = x.dbl("costo");
                 t.cantidadDevoluciones = x.integer("cantidad");
             }
     }
@@ -999,7 +1057,7 @@ QList<db::Row> MovimientosFacturacion(db::Connection& c, const FiltroMovimientos
               " left join facturas_desglose fad on fad.cia_codigo = v.cia_codigo"
               "  and fad.loc_codigo = v.loc_codigo and fad.tdo_codigo = v.tdo_codigo"
               "  and fad.fac_codigo = v.fac_codigo")
-        .where("v.fac_estado <> 'R'");
+        .where(EsVenta("v.fac_estado"));
     AlcanceMovimientos(fac, "v", f);
     fac.igual("v.tdo_codigo", f.tdo_codigo)
         .rangoFechas("v.fac_fecha", f.fechaDesde, f.fechaHasta)

@@ -234,8 +234,7 @@ struct FiltroResumenOperacional {
     QDate fechaDesde, fechaHasta;
     QStringList locales;
     QString ven_codigo;      // sales and returns only
-    bool conItbis = true;    // values with tax, costs raised by the company's rate
-    double tasaItbis = 0;    // the company's rate in percent
+    bool conItbis = true;    // sales and returns with their tax; costs are costs either way
 };
 // Cash ('N') or credit ('S') sales with the posted returns of the same kind.
 struct ResumenTipoVenta {

@@ -336,15 +336,17 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
         {"FPROAJUSTESINVENTARIO", {"EN"}},
         {"FProRecepcionInventario", {"CO"}},
         {"FProTransferenciaInventario", {"TR"}},
-        {"FProFacturas", {"FC", "FR"}},
-        {"FProDevoluciones", {"DV"}},
+        {"FProFacturas", {"FC", "FR", "TK"}},
+        {"FProDevoluciones", {"DV", "DVE"}},
         {"FProOrdenesCompras", {}},  // its only type is inactive
         {"FProdevolucioncompras", {"DVC"}},
         // The starting payables charge is of the kind supplier invoices take.
         {"FProFacturascxp", {"CGS"}},
         {"fprotransferenciainventario",
-         {"CGS", "CO", "DV", "DVC", "EN", "FC", "FR", "NCS", "PGS", "RI", "SA", "TR"}},
-        {"", {"CGS", "CO", "DV", "DVC", "EN", "FC", "FR", "NCS", "PGS", "RI", "SA", "TR"}},
+         {"CGS", "CO", "COT", "DV", "DVC", "DVE", "EN", "FC", "FR", "NCR", "NCS", "PED", "PGS", "RI",
+          "SA", "TK", "TR"}},
+        {"", {"CGS", "CO", "COT", "DV", "DVC", "DVE", "EN", "FC", "FR", "NCR", "NCS", "PED", "PGS",
+              "RI", "SA", "TK", "TR"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.forma);

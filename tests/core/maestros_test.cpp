@@ -117,7 +117,7 @@ TEST_P(Maestros, EachMasterRefusesDuplicatesMissingFieldsAndDeletingACodeInUse)
         {"formas",
          [] { return new TFdefFormasPago; },
          "formas_pago",
-         {{"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}, {"mon_codigo", "RD$"}},
+         {{"fpa_codigo", "CK"}, {"fpa_descripcion", "CHEQUE"}, {"mon_codigo", "RD$"}},
          "fpa_descripcion",
          {}},
         {"provincias",
@@ -452,7 +452,8 @@ TEST_P(Maestros, PaymentFormNeedsACurrencyAndItsAccountsWhenTheCompanyKeepsAccou
         t->cancel();
     }
     gb_cia_contabilidad = antes;
-    EXPECT_EQ(contar("formas_pago"), 3);
+    // The three accepted, beside the cash form a new database starts with.
+    EXPECT_EQ(contar("formas_pago", "fpa_codigo <> 'EF'"), 3);
 }
 
 TEST_P(Maestros, DebitCreditConceptAccountMustBeADetailAccountOfTheChart)

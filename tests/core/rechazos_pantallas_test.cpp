@@ -111,9 +111,7 @@ QUIMBO_EN_MOTORES(RechazosPantallas);
 // stays where the user typed it, and the post that follows writes nothing.
 TEST_P(RechazosPantallas, LetrasEnCamposYCeldasNumericasNoSeGrabanComoCero)
 {
-    ejecutar(
-        "insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, mon_codigo, "
-        "fpa_porciento_itbis, fpa_estado) values ('01', 'EF', 'EFECTIVO', 'RD$', 16, 'A')");
+    ejecutar("update formas_pago set fpa_porciento_itbis = 16 where fpa_codigo = 'EF'");
     ejecutar(
         "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision, ven_estado) "
         "values ('01', 'V1', 'ANA', 5, 'A')");

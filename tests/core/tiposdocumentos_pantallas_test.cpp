@@ -368,7 +368,7 @@ TEST_P(PantallasTipos, FacturacionCreditoContadoYCotizacionesConMovimientos)
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
     EXPECT_EQ(gs_forma_activa, "fdefdocumentosfacturacionventas");
-    EXPECT_EQ(recorrido(t), "CV,DV,F0,FC,FR");
+    EXPECT_EQ(recorrido(t), "COT,CV,DV,DVE,F0,FC,FR,PED,TK");
 
     ASSERT_TRUE(irA(t, "FR"));
     EXPECT_EQ(p->cbTipo->currentText(), "Factura Crédito");
@@ -383,6 +383,20 @@ TEST_P(PantallasTipos, FacturacionCreditoContadoYCotizacionesConMovimientos)
     EXPECT_EQ(columna("tdo_afecta_cxc", "FK"), "S");
     EXPECT_EQ(columna("tdo_afecta_cxp", "FK"), "N");
     EXPECT_EQ(columna("tdo_ind_cuadre_caja", "FK"), "N");
+    // A new sales type books no accounting lines until the shop chooses to, and the choice can
+    // be cleared again.
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "N");
+    EXPECT_EQ(p->cbtdo_ediario_banco->currentText(), "Ninguno");
+    ASSERT_TRUE(nav->pulsar(Navegador::Editar));
+    p->cbtdo_ediario_banco->setCurrentIndex(p->cbtdo_ediario_banco->indexOfCode("E"));
+    Q_EMIT p->cbtdo_ediario_banco->activated(p->cbtdo_ediario_banco->currentIndex());
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "E");
+    ASSERT_TRUE(nav->pulsar(Navegador::Editar));
+    p->cbtdo_ediario_banco->setCurrentIndex(p->cbtdo_ediario_banco->indexOfCode("N"));
+    Q_EMIT p->cbtdo_ediario_banco->activated(p->cbtdo_ediario_banco->currentIndex());
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(columna("tdo_ediario_banco", "FK"), "N");
 
     ASSERT_TRUE(irA(t, "CV"));
     ASSERT_TRUE(nav->pulsar(Navegador::Editar));
@@ -427,7 +441,7 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     auto* p = abrir<TFDefDocumentosCuentasCobrar>();
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
-    EXPECT_EQ(recorrido(t), "RI");
+    EXPECT_EQ(recorrido(t), "NCR,RI");
 
     // Ticked means "post when saved": stored "N".
     nuevoModulo(p, "AV", "Ingreso por Avance");
@@ -453,7 +467,7 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     EXPECT_EQ(columna("tdo_debito_credito", "CG"), "D");
     EXPECT_EQ(columna("tdo_afecta_cxc", "CG"), "S");
     EXPECT_NE(t->str("tdo_codigo"), "CG");
-    EXPECT_EQ(recorrido(t), "AV,RI");
+    EXPECT_EQ(recorrido(t), "NCR,AV,RI");
 
     // A receipt type with documents: warned on edit, kept on delete.
     ASSERT_TRUE(irA(t, "RI"));

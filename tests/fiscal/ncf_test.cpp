@@ -551,12 +551,29 @@ TEST_P(NCF, ClassCounterRangeAndUseCheck)
     }
 }
 
-TEST_P(NCF, MissingClassCounterCountsAsSpent)
+// A counter that does not exist is said to be missing, by its class, NCF type and level, and
+// where to make it; a spent one keeps the authority's word.
+TEST_P(NCF, AMissingClassCounterIsNamedNotSpent)
 {
-    const NCFClase r = SiguienteNCFClase(c(), "FT", "B0999999999", NivelContadorNCF::Compania, "01",
-                                         UsoNCF::Ninguno);
-    EXPECT_TRUE(r.agotado);
-    EXPECT_EQ(r.rechazo(), "STOP!!! Secuencia de NCF AGOTADA.");
+    const NCFClase compania = SiguienteNCFClase(c(), "FT", "B0999999999",
+                                                NivelContadorNCF::Compania, "01", UsoNCF::Ninguno);
+    EXPECT_TRUE(compania.agotado);
+    EXPECT_TRUE(compania.faltante);
+    EXPECT_EQ(compania.rechazo(),
+              "No hay secuencia de NCF B0999999999 para la clase FT de la compañía. Regístrela "
+              "en \"Clases de Documentos\" (\"NCF:Secuencia\" y \"Secuencia Final\").");
+    const NCFClase localidad = SiguienteNCFClase(c(), "FT", "B0999999999",
+                                                 NivelContadorNCF::Localidad, "01", UsoNCF::Ninguno);
+    EXPECT_TRUE(localidad.rechazo().startsWith(
+        "No hay secuencia de NCF B0999999999 para la clase FT en la localidad 01."));
+
+    ejecutar("update clases_documentos set ncf_secuencia_final = 7, ncf_secuencia = '00000007'"
+             " where cld_codigo = 'FT' and ncf_codigo = 'B02'");
+    const NCFClase agotado =
+        SiguienteNCFClase(c(), "FT", "B02", NivelContadorNCF::Compania, "01", UsoNCF::Ninguno);
+    EXPECT_TRUE(agotado.agotado);
+    EXPECT_FALSE(agotado.faltante);
+    EXPECT_EQ(agotado.rechazo(), "STOP!!! Secuencia de NCF AGOTADA.");
 }
 
 // Workstations drawing from one counter at once, each on its own connection and in its own
@@ -659,6 +676,87 @@ TEST_P(BaseNuevaNCF, LocationOneSellsAndBuysWithFiscalReceipts)
     EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000001");
     EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000002");
     EXPECT_EQ(AsignarNCF(c(), "01", "DV", "B04", "FAC", {}), "B0400000001");
+}
+
+// Whichever way the company draws its NCF ("Comprobantes Fiscales por" company or location,
+// counters by class or by document type) and however the location prints, every starting type
+// that issues NCF finds its counter; each class is on "Clases de Documentos", where its location
+// counters are reached; and the selling types do what a shop expects of them.
+TEST_P(BaseNuevaNCF, EveryStartingTypeFindsItsCounterWhicheverWayTheCompanyNumbers)
+{
+    gs_cia_codigo = "01";
+    struct Tipo {
+        const char* tdo;
+        const char* ncf;
+        const char* clase;
+    };
+    const Tipo tipos[] = {{"FC", "B02", "FT"}, {"FR", "B02", "FT"}, {"TK", "B02", "FT"},
+                          {"DVE", "B04", "NC"}, {"DV", "B04", "NC"}, {"NCR", "B04", "NC"},
+                          {"CO", "B11", "CO"}};
+    for (const Tipo& t : tipos) {
+        EXPECT_EQ(contar("clases_documentos", QString("cld_codigo = '%1' and ncf_codigo = '%2'")
+                                                  .arg(t.clase, t.ncf)),
+                  1)
+            << t.tdo;
+        EXPECT_EQ(contar("secuencia_documentos_loc",
+                         QString("tdo_codigo = '%1' and loc_codigo = '01' and ncf_codigo = '%2'")
+                             .arg(t.tdo, t.ncf)),
+                  1)
+            << t.tdo;
+    }
+    for (const char* cialoc : {"C", "L"})
+        for (const char* secuencia : {"C", "D"})
+            for (const char* impresion : {"NOFISCAL", "FISCAL", "ADM"}) {
+                ejecutar("update companias set cia_ncf_cialoc = :l, cia_ncf_tiposecuencia = :s",
+                         {{"l", cialoc}, {"s", secuencia}});
+                ejecutar("update localidades set loc_tipo_impresion = :i", {{"i", impresion}});
+                const QString caso = QString("%1/%2/%3").arg(cialoc, secuencia, impresion);
+                db::Transaction tr(c());
+                for (const Tipo& t : tipos) {
+                    QString ncf;
+                    EXPECT_NO_THROW(ncf = AsignarNCF(c(), "01", t.tdo, t.ncf, "FAC", {}))
+                        << caso.toStdString() << " " << t.tdo;
+                    EXPECT_TRUE(ncf.startsWith(t.ncf)) << caso.toStdString() << " " << t.tdo;
+                }
+                // Sales draw from the class "FT" at either level, as the sale's print decides.
+                for (const auto nivel : {NivelContadorNCF::Compania, NivelContadorNCF::Localidad})
+                    for (const char* ncf : {"B01", "B02"}) {
+                        const NCFClase n =
+                            SiguienteNCFClase(c(), "FT", ncf, nivel, "01", UsoNCF::Ninguno);
+                        EXPECT_FALSE(n.agotado) << caso.toStdString() << " " << ncf;
+                    }
+                tr.rollback();
+            }
+
+    // Cash sales, returns and receipts enter the desk's count; the credit invoice is financed
+    // with promissory notes; the returns print before they are posted and post on print.
+    struct Marcas {
+        const char* tdo;
+        const char* tipo;
+        const char* cxc;
+        const char* caja;
+        const char* pagares;
+    };
+    for (const Marcas& m : {Marcas{"FC", "FT", "N", "S", "N"}, Marcas{"TK", "FT", "N", "S", "N"},
+                            Marcas{"FR", "FT", "S", "N", "S"}, Marcas{"DVE", "DV", "N", "S", "N"},
+                            Marcas{"DV", "DV", "S", "N", "N"}, Marcas{"RI", "RI", "S", "S", "N"},
+                            Marcas{"COT", "CV", "N", "N", "N"}, Marcas{"PED", "PE", "N", "N", "N"}}) {
+        EXPECT_EQ(contar("tipos_documentos",
+                         QString("tdo_codigo = '%1' and tdo_tipo = '%2' and tdo_afecta_cxc = '%3'"
+                                 " and tdo_ind_cuadre_caja = '%4' and tdo_afecta_pagares = '%5'")
+                             .arg(m.tdo, m.tipo, m.cxc, m.caja, m.pagares)),
+                  1)
+            << m.tdo;
+        EXPECT_EQ(contar("secuencia_documentos_loc",
+                         QString("tdo_codigo = '%1' and loc_codigo = '01'").arg(m.tdo)),
+                  1)
+            << m.tdo;
+    }
+    EXPECT_EQ(contar("tipos_documentos", "tdo_tipo = 'DV' and tdo_autorizar = 'S'"
+                                         " and tdo_autorizar_imprimir = 'N'"),
+              2);
+    // The cash payment form the desk counts as cash, printed as cash on a fiscal receipt.
+    EXPECT_EQ(contar("formas_pago", "fpa_codigo = 'EF' and fpa_tipo_impresion_fiscal = '1'"), 1);
 }
 
 class ClaveClases : public prueba::BaseDatos {

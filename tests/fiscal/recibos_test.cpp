@@ -206,6 +206,69 @@ TEST_P(Recibos, EpsonReceiptsMatchTheirGoldenFiles)
     EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
 }
 
+// The receipt adds up to the stored sale: a line whose unit price of two decimals would not
+// multiply back to it (2 lb at 100.715) goes as one unit at its stored amount with its quantity
+// said above it, so the printer's total, payments and change are the sale's; a long description
+// is cut at a word; the cashier is who saved the sale.
+TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
+{
+    prueba::factura(c(), {.fac = 11,
+                          .lineas = {{.art = "AB", .descripcion = "ABONO 15-15-15 SACO 50 LB",
+                                      .cantidad = 2, .precio = 100.715, .neto = 201.43},
+                                     {.art = "A2", .cantidad = 3, .precio = 177, .neto = 531.00}},
+                          .pagos = {{.monto = 732.43}},
+                          .recibido = 750,
+                          .devuelto = 17.57});
+    ejecutar("update facturas set usr_codigo_add = 'MARIA' where fac_codigo = 11");
+    auto imp = impresora("AD");
+    const ResultadoRecibo r = epson(*imp, 11, {}, "IMPAD");
+    ASSERT_TRUE(r.impresa) << m().texts().join('\n').toStdString();
+    const QStringList diario = imp->diario();
+    EXPECT_TRUE(diario.contains("1.00 x 201.43 50 LB ITBIS 18.00% 201.43")) << diario.join('\n').toStdString();
+    EXPECT_TRUE(diario.contains("3.00 x 177.00 ARTICULO ITBIS 18.00% 531.00"));
+    EXPECT_TRUE(diario.contains("TOTAL 732.43"));
+    EXPECT_TRUE(diario.contains("PAGO 1 732.43"));
+    EXPECT_TRUE(diario.contains("Caja: C1  Cajero: MARIA"));
+    const QStringList sentido = imp->transcripcion();
+    EXPECT_TRUE(sentido.contains("AddDataField(\"ABONO 15-15-15 SACO\")"));
+    EXPECT_TRUE(sentido.contains("AddDataField(\"2.00 x 100.715\")"));
+    // The paper adds up: the printed lines make the total, the payment less it the change.
+    double lineas = 0;
+    for (const QString& x : diario) {
+        const QRegularExpressionMatch mm =
+            QRegularExpression("^([0-9.]+) x ([0-9.]+) .* ([0-9.]+)$").match(x);
+        if (mm.hasMatch()) lineas += mm.captured(3).toDouble();
+    }
+    EXPECT_NEAR(lineas, 732.43, 0.001);
+}
+
+// A new database prints the starting NCF types at once: their equivalences are there. A copy
+// count that has none says which row to fill and on which screen; nothing is printed.
+TEST_P(Recibos, StartingEquivalencesPrintAndAMissingOneNamesItsScreen)
+{
+    prueba::factura(c(), {.fac = 12, .ncfTipo = "B02", .ncf = "B0200000007",
+                          .pagos = {{.monto = 118}}, .equivalencia = std::nullopt});
+    auto imp = impresora("EQ");
+    EXPECT_TRUE(epson(*imp, 12, {}, "IMPEQ").impresa) << m().texts().join('\n').toStdString();
+    const QStringList t = imp->transcripcion();
+    const qsizetype abrir = t.indexOf("AddDataField(0A 01)");
+    ASSERT_GE(abrir, 0);
+    EXPECT_EQ(t.value(abrir + 1), "AddDataField(00 00)");
+
+    prueba::factura(c(), {.fac = 13, .ncfTipo = "B02", .ncf = "B0200000008",
+                          .pagos = {{.monto = 118}}, .equivalencia = std::nullopt});
+    EpsonSimulada h(*imp);
+    h.OpenPort();
+    const FacturaImpresion f = leer(13);
+    VentanaFactura v = VentanaDeFactura(f);
+    v.copias = "2";
+    EXPECT_FALSE(PuntoVenta_if(c(), h, 300, "IMPEQ", f, v, ctx).impresa);
+    EXPECT_EQ(m().last(),
+              "El NCF no es valido en relacion a la cantidad de copias!!!\nRegistre el "
+              "comprobante B02 con 2 copia(s) en \"Equivalencia Impresión Fiscal\" antes de "
+              "imprimir.");
+}
+
 // An invoice already recorded gets its non-fiscal copy, never a second fiscal receipt.
 TEST_P(Recibos, EpsonPrintsARecordedInvoiceAsItsNonFiscalCopy)
 {

@@ -1,6 +1,7 @@
 // What the posting and annulment of invoices and returns ask, under which caption, and how each
 // run ends, driven through the screen.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -202,6 +203,8 @@ TEST_P(PreguntasFacDev, CierreEnLaVentanaDeMensajes)
     ASSERT_TRUE(fmensage);
     EXPECT_EQ(fmensage->Memo2->toPlainText(), "El proceso ha concluido satisfactoriamente.");
     EXPECT_FALSE((*mensajes)->contains("concluido"));
+    // A process ended well is no refusal: no "Stop" in red over it.
+    EXPECT_TRUE(fmensage->lblStop->isHidden());
     EXPECT_EQ(gs_forma_activa, "FproActualizacionFacDev");
     fmensage->sbAceptarClick();
     QApplication::processEvents();

@@ -39,8 +39,7 @@ protected:
         prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO"});
         prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO"});
         prueba::cliente(c(), "C1", "MARIA");
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
         // A pending return of this type prints without being posted first.
         ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'N', tdo_autorizar = 'N'");
         prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
@@ -121,13 +120,9 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 1, "1"));
     EXPECT_EQ(p.HeaderControl3[5]->text(), "156.20");
 
-    // The payment form is required.
+    // A credit return credits the receivable: it asks for no payment form.
     (*mensajes)->clear();
-    ui::guarded([&] { p.btnGrabarClick(); });
-    EXPECT_EQ((*mensajes)->last(), "Debe especificar una forma de pago");
-    EXPECT_TRUE(p.editdev_codigo->text().isEmpty());
-    ASSERT_TRUE(escribir(p.Editfpa_codigo, "EF", [&] { p.Editfpa_codigoExit(); }));
-    EXPECT_EQ(p.Editformapago->text(), "EFECTIVO");
+    ASSERT_TRUE(p.Editfpa_codigo->text().isEmpty());
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     const QString numero = p.editdev_codigo->text();
@@ -261,7 +256,8 @@ TEST_P(PantallaDevoluciones, CashDeskMustBeOpenForANewReturn)
     const Caso casos[] = {
         {"unknown", "C9", "Caja no encontrada.", ""},
         {"closed", "C2", "Esta caja no esta abierta.", ""},
-        {"open", "C1", {}, "T1"},
+        // The desk's name, not its shift number.
+        {"open", "C1", {}, "CAJA C1"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);

@@ -463,6 +463,49 @@ namespace {
 
 // The credit note's fiscal receipt number follows the return's own type, is drawn once the
 // return's number is, and stays with the return when it is saved again.
+// A cash return pays its money back at the desk under the company's cash form, its desk row
+// naming who paid it out (the desk's cashier when nobody is logged in) and the invoice's buyer,
+// and it needs a payment form; a credit return credits the receivable and asks for none.
+TEST_P(Devoluciones, CashRefundRowNamesItsFormUserAndBuyerAndACreditReturnAsksNoForm)
+{
+    ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DC'");
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_fpa_codigo", "EF"}});
+    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                                       {"caj_estado", "A"}, {"caj_turno", "1"}});
+    prueba::insertarFila(c(), "usuarios",
+                         {{"usr_codigo", "ANA"}, {"cia_codigo", "01"}, {"caj_codigo", "C1"}});
+    prueba::facturaPosteada(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 3, .precio = 58.25}}});
+    ejecutar("update facturas set clt_nombres = 'PEDRO DE PASO' where tdo_codigo = 'FC'");
+    prueba::facturaPosteada(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::saldoFactura(c(), "FR", 1, 500);
+    gs_usr_codigo.clear();
+
+    DevolucionVenta sinForma = devolucion({{"A1", 1}}, "DC", "FC", 1);
+    sinForma.caj_codigo = "C1";
+    sinForma.ccd_turno = "1";
+    sinForma.fpa_codigo.clear();
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), sinForma));
+    EXPECT_TRUE((*mensajes)->last().endsWith("Debe especificar una forma de pago"));
+    EXPECT_EQ(contar("devoluciones_ventas"), 0);
+
+    DevolucionVenta contado = sinForma;
+    contado.fpa_codigo = "EF";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
+    db::Query m(c(), "select * from cuadre_caja_detalle where tdo_codigo = 'DC'");
+    m.open();
+    ASSERT_EQ(m.recordCount(), 1);
+    EXPECT_EQ(m.str("fpa_codigo").trimmed(), "EF");
+    EXPECT_EQ(m.str("usr_codigo").trimmed(), "ANA");
+    EXPECT_EQ(m.str("cliente_suplidor_beneficiario").trimmed(), "PEDRO DE PASO");
+    EXPECT_EQ(m.str("caj_codigo").trimmed(), "C1");
+    EXPECT_DOUBLE_EQ(m.dbl("trs_monto"), cabecera(contado.numero, "DC").dbl("dev_neto"));
+
+    DevolucionVenta credito = devolucion({{"A1", 1}});
+    credito.fpa_codigo.clear();
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), credito)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'DV'"), 0);
+}
+
 TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
 {
     const QString kTipoNcf = "A0100100104";
@@ -536,15 +579,17 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
 
     struct Caso {
         const char* nombre;
-        const char* antes;
+        QStringList antes;
         const char* despues;
         const char* rechazo;
     };
     const Caso casos[] = {
-        {"the type names no NCF type", "update tipos_documentos set ncf_codigo = null where tdo_codigo = 'DV'",
+        {"the type names no NCF type",
+         {"update tipos_documentos set ncf_codigo = null where tdo_codigo = 'DV'",
+          "update secuencia_documentos_loc set ncf_codigo = null where tdo_codigo = 'DV'"},
          "update tipos_documentos set ncf_codigo = 'B04' where tdo_codigo = 'DV'",
          "Comprobante Fiscal no encontrado."},
-        {"its NCF type has no counter", "delete from clases_documentos where ncf_codigo = 'B04'",
+        {"its NCF type has no counter", {"delete from clases_documentos where ncf_codigo = 'B04'"},
          "insert into clases_documentos (cia_codigo, cld_codigo, cld_descripcion, ncf_codigo,"
          " ncf_secuencia, ncf_secuencia_final, cld_estado)"
          " values ('01', 'NC', 'NOTAS DE CREDITO', 'B04', '00000000', 99999999, 'A')",
@@ -552,7 +597,7 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        ejecutar(k.antes);
+        for (const QString& sql : k.antes) ejecutar(sql);
         DevolucionVenta d = devolucion({{"A1", 1}});
         EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
         EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
@@ -570,8 +615,8 @@ TEST_P(Devoluciones, NewDatabaseReturnIssuesACreditNoteOfItsType)
     EXPECT_EQ(h.str("dev_ncf").trimmed(), "B0400000001");
     EXPECT_DOUBLE_EQ(h.dbl("dev_neto"), 68.74);
     EXPECT_EQ(contar("clases_documentos", contadorB04 + "'00000001'"), 1);
-    // The invoices' counters are not the credit notes'.
-    EXPECT_EQ(contar("clases_documentos_localidad", "ncf_secuencia = '00000000'"), 2);
+    // A company numbered company-wide leaves every location counter as it was.
+    EXPECT_EQ(contar("clases_documentos_localidad", "ncf_secuencia = '00000000'"), 4);
 
     FiltroNCF f{"01", d.fecha, d.fecha};
     f.ncf = "B04";

@@ -96,10 +96,8 @@ class FacturaBase : public BaseDatos {
         clienteCompleto(c(), {.clt = "C1", .tcl = "TC"});
         cliente(c(), "CONT", "CONTADO");
         ejecutar("update tipos_clientes set cat_codigo = '1102' where tcl_codigo = 'TC'");
-        insertarFila(c(), "formas_pago",
-                     {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
-        insertarFila(c(), "formas_pago",
-                     {{"cia_codigo", "01"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
+        prueba::formaPago(c(), {{"cia_codigo", "01"},
                       {"fpa_codigo", "TJ"},
                       {"fpa_descripcion", "TARJETA"},
                       {"fpa_porciento_cargo", 5},

@@ -328,7 +328,7 @@ TEST_P(VentasNCF, Workbook607SplitsEachInvoiceByHowItWasPaid)
         QVariantHash fila = f.columnas;
         fila.insert({{"cia_codigo", "01"}, {"fpa_codigo", f.codigo},
                      {"fpa_descripcion", f.codigo}, {"fpa_estado", "A"}});
-        prueba::insertarFila(c(), "formas_pago", fila);
+        prueba::formaPago(c(), fila);
     }
     struct Pago {
         const char* forma;
@@ -555,7 +555,7 @@ TEST_P(VentasNCF, View607RowsStayTheSameOnASeededMonth)
         QVariantHash fila = columnas;
         fila.insert({{"cia_codigo", "01"}, {"fpa_codigo", codigo}, {"fpa_descripcion", codigo},
                      {"fpa_estado", "A"}});
-        prueba::insertarFila(c(), "formas_pago", fila);
+        prueba::formaPago(c(), fila);
     }
     venta({.fac = 1, .fecha = QDate(2019, 3, 5), .ncf = "B0100000001", .subtotal = 10.10,
            .impuesto = 1.82});

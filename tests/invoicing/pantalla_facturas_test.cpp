@@ -589,3 +589,72 @@ TEST_P(PantallaFacturas, SelectorDePrefacturasPreguntaAntesDeFusionar)
 }
 
 }  // namespace
+
+namespace {
+
+// An order picked up by the invoice keeps its prices before tax, its discounts and its rate:
+// PED 1, 3 × 450.00 and 5 × 85.35 at 18 %, comes to the order's net 2,096.57, never taxed
+// again; the customer's whole name comes with it.
+TEST_P(PantallaFacturas, AnOrderPickedUpKeepsItsPricesAndTax)
+{
+    ejecutar("update parametros_fac set par_transparentar_itbis = 'N'");
+    prueba::siFalta(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "VE"}},
+                    {{"ven_nombre", "VENDEDOR"}});
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    prueba::insertarFila(c(), "pedidos",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PED"},
+                          {"ped_codigo", 1}, {"ped_fecha", QDate::currentDate()},
+                          {"clt_codigo", "C1"}, {"ven_codigo", "VE"}, {"cpa_codigo", "CO"},
+                          {"alm_codigo", "01"}, {"ped_concepto", "PEDIDO"}, {"ped_bruto", 1776.75},
+                          {"ped_descuento", 0.0}, {"ped_subtotal", 1776.75},
+                          {"ped_impuesto", 319.82}, {"ped_neto", 2096.57}, {"ped_estado", "P"}});
+    struct Linea {
+        double cantidad, precio, impuesto, neto;
+    };
+    int item = 0;
+    for (const Linea& l : {Linea{3, 450.00, 243.00, 1593.00}, Linea{5, 85.35, 76.82, 503.57}})
+        prueba::insertarFila(c(), "pedidos_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PED"},
+                              {"ped_codigo", 1}, {"dpe_item", ++item}, {"alm_codigo", "01"},
+                              {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"unm_codigo", "UND"},
+                              {"dpe_cantidad", l.cantidad}, {"dpe_precio", l.precio},
+                              {"dpe_bruto", l.cantidad * l.precio}, {"dpe_pdescuento", 0.0},
+                              {"dpe_descuento", 0.0}, {"dpe_subtotal", l.cantidad * l.precio},
+                              {"dpe_impuesto", l.impuesto}, {"dpe_neto", l.neto},
+                              {"dpe_estado", "P"}});
+    F& f = abrir();
+    f.edittdo_codigo_referencia->setText("PED");
+    f.editfac_codigo_referencia->setText("1");
+    ASSERT_TRUE(ui::guarded([&] { F::acciones().referencia(f); }))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "450.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "85.35");
+    EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 1), "76.82");
+    EXPECT_EQ(f.sgDetalle->cells(F::cTotal, 1), "503.57");
+    EXPECT_EQ(f.total(F::tImpuesto), "319.82");
+    EXPECT_EQ(f.total(F::tNeto), "2,096.57");
+    EXPECT_EQ(f.editcliente->text(), "ANA DIAZ");
+}
+
+}  // namespace
+
+namespace {
+
+// The lines can take the focus as the window opens, before its activation reads the currency's
+// rate: the company's own currency is there at 1.0000 already, so nothing is said about it.
+TEST_P(PantallaFacturas, OpeningSaysNothingOfTheCurrencyBeforeAnythingIsTyped)
+{
+    auto* w = new F;
+    pantalla = w;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    (*mensajes)->clear();
+    w->sgDetalle->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->editmon_tasa->text(), "1.0000");
+}
+
+}  // namespace

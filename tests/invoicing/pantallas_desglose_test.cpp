@@ -35,14 +35,12 @@ class PantallasDesglose : public prueba::BaseDatos {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_mon_codigo = "RD$";
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"},
                               {"fpa_codigo", "EF"},
                               {"fpa_descripcion", "EFECTIVO"},
                               {"fpa_tipo", "EFECTIVO"},
                               {"fpa_estado", "A"}});
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"},
                               {"fpa_codigo", "TC"},
                               {"fpa_descripcion", "TARJETA"},
                               {"fpa_tipo", "TARJETA"},

@@ -110,6 +110,8 @@ class PosteoDeFactura : public prueba::BaseDatos {
         ejecutar(
             "update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S'"
             " where tdo_codigo = 'FF'");
+        // FR stays the plain credit invoice, without promissory notes.
+        ejecutar("update tipos_documentos set tdo_afecta_pagares = 'N' where tdo_codigo = 'FR'");
         for (const char* t : {"IN", "NC", "ND", "AN"})
             prueba::tipoDocumento(c(), {.tdo = t, .tipo = "RI", .afectaExistencia = "N"});
         prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});

@@ -308,8 +308,8 @@ TEST_P(ImpresionFacturaMv, PendingInvoiceBelowTheMinimumIsNeitherPrintedNorPoste
 }
 
 // The fiscal receipt on the Epson printer from "Factura(F4)", also with "V.P." checked: the first
-// payment makes up what the rounded unit prices add over the payments; an invoice without
-// payment rows pays its net as type "7".
+// payment makes up what the stored lines add over the payments; an invoice without payment rows
+// pays its net as type "7".
 TEST_P(ImpresionFacturaMv, FiscalReceiptPaymentsOnTheEpsonPrinter)
 {
     impresoraEpson();
@@ -321,11 +321,12 @@ TEST_P(ImpresionFacturaMv, FiscalReceiptPaymentsOnTheEpsonPrinter)
         QStringList pagos;
     };
     const Caso casos[] = {
-        {"payments 100.00 against items of 100.02",
+        // 3 × 33.34 would print 100.02: the line goes as one unit at its stored 100.01.
+        {"payments 100.00 against a line of 100.01",
          {.fac = 1,
           .lineas = {{.cantidad = 3, .precio = 33.34, .neto = 100.01}},
           .pagos = {{.monto = 80}, {.fpa = "TJ", .monto = 20, .tipoFiscal = "3"}}},
-         false, {"1:8002", "3:2000"}},
+         false, {"1:8001", "3:2000"}},
         {"no payment rows, V.P. checked", {.fac = 2}, true, {"7:11800"}},
     };
     for (const Caso& k : casos) {

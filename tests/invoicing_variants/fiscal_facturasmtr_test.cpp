@@ -154,12 +154,13 @@ TEST_P(ReciboFiscalMTR, EpsonReceiptCommands)
         QList<QStringList> esperados;  // its fields after command and extension
     };
     const Caso casos[] = {
-        // The printer adds 3 × 33.33 = 99.99; the invoice's 100 is paid 99.97 + 0.01.
+        // 3 × 33.33 would add 99.99, so the line goes as one unit at its stored 100.00; the
+        // payments of 99.98 are made up by the first.
         {"pagos cortos: sube el primero",
          {.lineas = {{.cantidad = 3, .precio = 33.33, .neto = 100.0}},
           .pagos = {{.monto = 99.97}, {.fpa = "TJ", .monto = 0.01, .tipoFiscal = "3"}}},
          "0A 05",
-         {QStringList{"1", "9998"} + sinPago, QStringList{"3", "001"} + sinPago}},
+         {QStringList{"1", "9999"} + sinPago, QStringList{"3", "001"} + sinPago}},
         {"pagos de más: como están",
          {.lineas = {{.cantidad = 3, .precio = 33.33, .neto = 100.0}},
           .pagos = {{.monto = 60}, {.fpa = "TJ", .monto = 40, .tipoFiscal = "3"}}},

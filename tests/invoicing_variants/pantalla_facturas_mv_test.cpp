@@ -824,11 +824,9 @@ TEST_P(PantallaFacturasMvDocumentos, FinancingPlanPutsTheResidueLast)
 // it as they were stored, so the save does not write them as 0; the card number is not shown.
 TEST_P(PantallaFacturasMvDocumentos, ReopenedPaymentBreakdownKeepsTheCardCharge)
 {
-    prueba::insertarFila(c(), "formas_pago",
-                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
                           {"fpa_tipo", "EFECTIVO"}, {"fpa_estado", "A"}});
-    prueba::insertarFila(c(), "formas_pago",
-                         {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
                           {"fpa_tipo", "TARJETA"}, {"fpa_porciento_cargo", 3}, {"fpa_porciento_itbis", 16},
                           {"fpa_estado", "A"}});
     ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
@@ -890,8 +888,7 @@ TEST_P(PantallaFacturasMvDocumentos, ReopenedPaymentBreakdownKeepsTheCardCharge)
 // A new invoice whose payment breakdown is cancelled is not saved: no row, no number, no NCF.
 TEST_P(PantallaFacturasMvDocumentos, CancelledPaymentBreakdownSavesNothing)
 {
-    prueba::insertarFila(c(), "formas_pago",
-                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
                           {"fpa_tipo", "EFECTIVO"}, {"fpa_estado", "A"}});
     ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
     ejecutar("update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");

@@ -1,47 +1,29 @@
-// Every writer of accounting lines driven with amounts whose cents do not divide evenly (10.10 at
-// 5 %, 1,000.00 in 3, a rate of 58.25): each suite runs its writer's rows of the table on both
-// engines, then, on SQLite, a seeded run of a few hundred random amounts with cents. After each,
-// every accounting detail written balances to the cent and no numeric column holds more decimals
-// than its scale.
+// The writers' table, selling side (see ledger/cuadre_escritores.h): the point of sale, the
+// invoice forms and customer orders.
 #include <gtest/gtest.h>
 
 #include <QMap>
 #include <QRandomGenerator>
-#include <cmath>
+#include <optional>
 
-#include "banks/entradacheques.h"
-#include "banks/transaccionbanco.h"
+#include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
-#include "core/context/globals.h"
-#include "core/schema.h"
-#include "invoicing/factura_prueba.h"
+#include "invoicing/desactualizacionfactura.h"
+#include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/lineas_reglas.h"
+#include "invoicing/posteofactura.h"
+#include "invoicing_variants/facturasti_reglas.h"
 #include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "invoicing_variants/screens/uprofacturasmtr.h"
-#include "ledger/generacion.h"
-#include "ledger/lineascontables.h"
-#include "ledger/mayor_fixture.h"
-#include "ledger/mayorizacion.h"
-#include "payables/facturascxp.h"
-#include "payables/transaccionescxp.h"
-#include "payroll/actualizacionnomina.h"
-#include "payroll/chequesnomina.h"
-#include "payroll/generacionnomina.h"
-#include "payroll/mayor_nomina.h"
-#include "payroll/netonomina.h"
-#include "platform/db/dialect.h"
-#include "platform/db/limites.h"
+#include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
 #include "pos/ventapos.h"
-#include "purchasing/devolucion_reglas.h"
-#include "purchasing/posteocompras.h"
-#include "purchasing/recepcion_reglas.h"
 #include "receivables/recibo_reglas.h"
-#include "support/bancos_prueba.h"
+#include "sales/cotizaciones_prueba.h"
+#include "sales/pedidos.h"
 #include "support/datos.h"
-#include "support/fixture.h"
-#include "support/nomina_prueba.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
 
@@ -49,103 +31,15 @@ namespace {
 
 using factura::Factura;
 using factura::FormaPago;
-
-// An accounting-line table: its document columns and its debit and credit columns.
-struct TablaCuadre {
-    QString tabla;
-    QStringList documento;
-    QString debito = QStringLiteral("tdc_debito");
-    QString credito = QStringLiteral("tdc_credito");
-};
-
-// The registry's tables, and the ones of check requests and supplier invoices, kept apart
-// until an approval or a posting copies them into the registry's.
-QList<TablaCuadre> tablasCuadre()
-{
-    QList<TablaCuadre> t;
-    for (const TablaLineasContables& r : TablasLineasContables()) {
-        TablaCuadre x{r.tabla, r.documento};
-        if (r.tabla == "bancos_detalle_contable")
-            x.debito = "bdc_debito", x.credito = "bdc_credito";
-        if (r.tabla == "desembolsos_caja_dcontable")
-            x.debito = "dec_debito", x.credito = "dec_credito";
-        t << x;
-    }
-    t << TablaCuadre{"solicitud_cheques_det_contable",
-                     {"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero"},
-                     "bdc_debito",
-                     "bdc_credito"};
-    t << TablaCuadre{"factura_cxp_detalle_contable",
-                     {"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo"}};
-    return t;
-}
-
-// "table doc: debits/credits" of every document whose stored lines differ in cents.
-QStringList descuadres(db::Connection& c)
-{
-    QStringList out;
-    for (const TablaCuadre& t : tablasCuadre()) {
-        db::Query q(c, "select " + t.documento.join(", ") + ", " + t.debito + " as d, " +
-                           t.credito + " as h from " + t.tabla);
-        q.open();
-        QMap<QString, cuadre::Suma> sumas;
-        for (const db::Row& r : q.rows()) {
-            QStringList clave;
-            for (const QString& col : t.documento) clave << r.str(col).trimmed();
-            cuadre::Suma& s = sumas[clave.join('-')];
-            s.debitos += cuadre::Centavos(r.dbl("d"));
-            s.creditos += cuadre::Centavos(r.dbl("h"));
-        }
-        for (auto it = sumas.cbegin(); it != sumas.cend(); ++it)
-            if (!it->cuadra())
-                out << t.tabla + " " + it.key() + ": " + QString::number(it->debitos) + "/" +
-                           QString::number(it->creditos);
-    }
-    return out;
-}
-
-// "table.column" of every numeric column of the schema holding a value with more decimals than
-// its scale. SQLite keeps what it is given, so this is where a value that skipped its column's
-// rounding shows.
-QStringList fueraDeEscala(db::Connection& c)
-{
-    QStringList out;
-    for (const schema::Tabla& t : prueba::registroPrograma().tablas())
-        for (const schema::Columna& col : t.columnas()) {
-            const int escala = db::columnLimits(t.nombre(), col.nombre).scale;
-            if (escala < 0) continue;
-            const QString x = col.nombre + " * " + QString::number(std::pow(10.0, escala), 'f', 0);
-            db::Query q(c, "select count(*) as n from " + t.nombre() + " where " + col.nombre +
-                               " is not null and abs(" + x + " - round(" + x + ")) > 0.000001");
-            q.open();
-            if (q.integer("n") > 0) out << t.nombre() + "." + col.nombre;
-        }
-    return out;
-}
-
-// What every writer's rows end with: no unbalanced detail anywhere and, on SQLite, no amount
-// beyond its column's decimals.
-void verificarEscritos(db::Connection& c)
-{
-    EXPECT_EQ(descuadres(c), QStringList());
-    if (c.dialect().isSqlite()) {
-        EXPECT_EQ(fueraDeEscala(c), QStringList());
-    }
-}
+using prueba::Cuadre;
+using prueba::EnCentavos;
+using prueba::LineaSorteada;
 
 // An amount with cents between the bounds.
 double monto(QRandomGenerator& g, double desde, double hasta)
 {
     return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
 }
-
-// The writers that start from the invoice company (accounts of every purpose, customer, payment
-// forms cash and card at 5 % + 18 %).
-class Cuadre : public prueba::FacturaBase {
-  protected:
-    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
-    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
-};
 
 // ---------------------------------------------------------------- point of sale
 
@@ -162,6 +56,8 @@ class CuadreVentaPvta : public Cuadre {
         ejecutar("update clientes set clt_paga_itbis = 'S'");
         prueba::cuentasVentaPvta(c());
         ejecutar("update sublineas set cat_ingreso = '4105'");
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        formaPagoDolares();
         (*mensajes)->setFallback(true);
     }
 
@@ -218,8 +114,8 @@ class CuadreVentaPvta : public Cuadre {
         QStringList out;
         for (const db::Row& r : q.rows()) {
             QStringList m;
-            for (const char* col : {"dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_impuesto",
-                                    "dfa_neto"})
+            for (const char* col :
+                 {"dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_impuesto", "dfa_neto"})
                 m << QString::number(r.dbl(col), 'f', 2);
             out << m.join('/');
         }
@@ -245,8 +141,8 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
          11.32},
         // 341.40 less 25.61 (7.5 % is 25.605) is 315.79, taxed 56.84 (56.8422).
         {"4 x 85.35, 7.5 % off, ITBIS 18 %",
-         {.lineas = {L{.art = "A2", .cantidad = 4, .precio = 85.35, .pdescuento = 7.5,
-                       .costo = 40}}},
+         {.lineas = {L{
+              .art = "A2", .cantidad = 4, .precio = 85.35, .pdescuento = 7.5, .costo = 40}}},
          {"341.40/25.61/315.79/56.84/372.63"},
          372.63},
         // The shown price holds the tax: 12.95 less 1.30 (1.295) is 11.65, of which 18/118 is
@@ -256,8 +152,7 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
                      L{.art = "A2", .precio = 12.95, .pdescuento = 10, .costo = 7},
                      L{.art = "A1", .precio = 12.95, .pdescuento = 10, .costo = 7}},
           .transparentarItbis = true},
-         {"12.95/1.30/9.87/1.78/11.65", "12.95/1.30/9.87/1.78/11.65",
-          "12.95/1.30/9.87/1.78/11.65"},
+         {"12.95/1.30/9.87/1.78/11.65", "12.95/1.30/9.87/1.78/11.65", "12.95/1.30/9.87/1.78/11.65"},
          34.95},
     };
     for (Caso k : casos) {
@@ -267,28 +162,74 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
         EXPECT_EQ(lineas(k.venta), k.lineas);
         mismoNeto(k.venta, k.neto);
     }
-    verificarEscritos(c());
+    prueba::VerificarEscritos(c());
 }
 
-TEST_P(CuadreVentaPvta, RandomSalesBalance)
+// The row: a sale drawn (prices shown with or without the tax, as the till is set), put on hold,
+// recalled, paid in pesos or, on the type with a payment breakdown, part in dollars at a drawn
+// rate, and posted at its save. What the till offered when the sale was typed and again when it
+// was recalled is the net worked out from what was drawn, and it is what the header, the lines,
+// the payments, the desk and the ledger's cash lines hold.
+TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11801);
-    for (int vez = 0; vez < 250; ++vez) {
+    prueba::Recorrer(52901, 20, [&](prueba::Sorteo& s) {
         prueba::VentaPvtaPrueba v;
-        v.transparentarItbis = g.bounded(2) == 1;
-        const int n = 1 + g.bounded(4);
-        for (int i = 0; i < n; ++i)
-            v.lineas << prueba::LineaVentaPrueba{.art = g.bounded(2) ? "A1" : "A2",
-                                                 .cantidad = double(1 + g.bounded(5)),
-                                                 .precio = monto(g, 0.5, 900),
-                                                 .pdescuento = double(g.bounded(4) * 5),
-                                                 .costo = monto(g, 0.1, 300),
-                                                 .itbis = g.bounded(4) ? 18.0 : 0.0};
-        if (vender(v)) mismoNeto(v, v.venta.totales.neto);
-        if (HasFailure()) break;
-    }
-    verificarEscritos(c());
+        v.tdo = s.una(2) ? "FD" : "FC";
+        const QList<LineaSorteada> ls = s.lineas(4);
+        v.transparentarItbis = ls.first().incluido;
+        for (const LineaSorteada& l : ls)
+            v.lineas << prueba::LineaVentaPrueba{.art = "A2",
+                                                 .cantidad = l.cantidad,
+                                                 .precio = l.precio,
+                                                 .pdescuento = l.pdescuento,
+                                                 .costo = s.monto(0.01, 500),
+                                                 .itbis = double(l.tasa)};
+        v.retenida = true;
+        const bool dolares = v.tdo == "FD" && s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        s.anotar(v.tdo + " " + prueba::Texto(ls) +
+                 (dolares ? QString(", part in dollars at %1").arg(tasa, 0, 'f', 4) : ""));
+        ASSERT_TRUE(vender(v));
+        const qint64 neto = prueba::Totales(ls).neto;
+        EXPECT_EQ(EnCentavos(v.venta.totales.neto), neto) << "what the till offered";
+
+        std::optional<pvta::VentaPvta> w = pvta::LeerVentaPvta(c(), v.tdo, v.venta.fac_codigo);
+        ASSERT_TRUE(w.has_value());
+        EXPECT_EQ(EnCentavos(w->totales.neto), neto) << "what the till shows the sale recalled";
+        // Dollars for part of the net, the pesos the rest of it converted.
+        const qint64 enDolares =
+            dolares ? EnCentavos(prueba::DeCentavos(s.entero(1, int(neto))) / tasa) : 0;
+        const qint64 convertidos = EnCentavos(prueba::DeCentavos(enDolares) * tasa);
+        w->pagos.clear();
+        if (neto - convertidos > 0)
+            w->pagos << FormaPago{1, "EF", prueba::DeCentavos(neto - convertidos)};
+        if (enDolares > 0) w->pagos << dolar(int(w->pagos.size()) + 1, enDolares, tasa);
+        w->retenida = false;
+        w->caj_turno = "1";
+        pvta::ContextoGrabacion k;
+        prueba::ventaPvta(v, &k);
+        const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), *w, k);
+        ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+        EXPECT_TRUE(r.posteada);
+
+        const QString n = QString::number(w->fac_codigo);
+        const QString donde = " where tdo_codigo = '" + v.tdo + "' and fac_codigo = " + n;
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        EXPECT_EQ(pagadoFactura(donde), neto) << "the payments, converted";
+        QMap<QString, qint64> caja{{"RD", neto - convertidos}};
+        if (v.tdo == "FD" && enDolares > 0) caja["US"] = enDolares;
+        if (v.tdo == "FC") caja["RD"] = neto;  // a type without breakdown counts it in pesos
+        caja.removeIf([](auto x) { return x.value() == 0; });
+        EXPECT_EQ(prueba::Caja(c(), v.tdo, w->fac_codigo), caja) << "the desk";
+        EXPECT_EQ(
+            prueba::MontoConsulta(c(), "select sum(tdc_debito) from facturas_detalle_contable" +
+                                           donde + " and cat_codigo in ('1101', '1106')"),
+            neto)
+            << "the ledger's cash lines";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    prueba::VerificarEscritos(c());
 }
 
 // Sales with an advance, paid partly in dollars: the desk holds each row's currency, the advance
@@ -356,7 +297,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
         EXPECT_EQ(debito("2105"), cuadre::Centavos(anticipo)) << "the advance";
         if (HasFailure()) break;
     }
-    verificarEscritos(c());
+    prueba::VerificarEscritos(c());
 }
 
 // ---------------------------------------------------------------- invoice, card initial payment
@@ -410,232 +351,315 @@ TEST_P(CuadreInicialTarjeta, TheThreeLinesAddUpToTheInitial)
         for (double l : lineas) suma += cuadre::Centavos(l);
         EXPECT_EQ(suma, cuadre::Centavos(k.inicial));
     }
-    verificarEscritos(c());
+    prueba::VerificarEscritos(c());
 }
 
-TEST_P(CuadreInicialTarjeta, RandomInitialPaymentsBalance)
+TEST_P(CuadreInicialTarjeta, DrawnInitialPaymentsBalance)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11802);
-    for (int vez = 0; vez < 250; ++vez) {
-        const double inicial = monto(g, 0.01, 471);
+    prueba::Recorrer(52905, 20, [&](prueba::Sorteo& s) {
+        const double inicial = s.monto(0.01, 471);
+        s.anotar(QString("initial %1 by card").arg(inicial, 0, 'f', 2));
         qint64 suma = 0;
-        for (double l : grabar(inicial)) suma += cuadre::Centavos(l);
-        ASSERT_EQ(suma, cuadre::Centavos(inicial)) << inicial;
-    }
-    verificarEscritos(c());
+        for (double l : grabar(inicial)) suma += EnCentavos(l);
+        EXPECT_EQ(suma, EnCentavos(inicial));
+    });
+    prueba::VerificarEscritos(c());
 }
 
-// ---------------------------------------------------------------- purchase reception and return
+// ---------------------------------------------------------------- invoice forms
 
-// Receptions of supplier S1 (prices without ITBIS) and S2 (prices with it) into two inventory
-// accounts, 1301 (sub-line L1/S1: A1, A2) and the company's 1300 (L2/S2: A3); a return type DC.
-// The supplier line must be the document's net at its rate and the detail balance.
-class CuadreRecepcion : public Cuadre {
+// Invoices of drawn lines through the invoice save under the window's line rules: cash (FC, paid
+// in pesos), credit (FR) and financed (FP, a drawn initial paid in cash or by card and a drawn
+// count of instalments), posted and unposted; and the form that discloses the financing interest
+// in its prices (TI).
+class CuadreFactura : public Cuadre {
   protected:
     void SetUp() override
     {
         Cuadre::SetUp();
         if (HasFatalFailure()) return;
-        gb_loc_ind_ncf = false;
-        gb_loc_no_adm = true;
-        gs_loc_tipo_impresion.clear();
-        prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CO", .afectaCxp = "S"});
-        prueba::tipoDocumento(c(), {.tdo = "DC",
-                                    .tipo = "DC",
-                                    .entradaSalida = "S",
-                                    .afectaCxp = "S",
-                                    .debitoCredito = "C"});
-        ejecutar(
-            "update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2199'"
-            " where tdo_codigo in ('CO', 'DC')");
-        prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "30"}},
-                        {{"cpa_dias", 30}});
-        for (const char* sup : {"S1", "S2"})
-            prueba::insertarFila(c(), "suplidores",
-                                 {{"cia_codigo", "01"},
-                                  {"sup_codigo", sup},
-                                  {"sup_nombre", sup},
-                                  {"cat_codigo", "2101"},
-                                  {"sup_ind_itbis", "S"},
-                                  {"sup_transparentar_itbis", QString(sup) == "S2" ? "S" : "N"},
-                                  {"sup_ind_informal", "N"},
-                                  {"sup_estado", "A"}});
-        prueba::articulo(c(), {.art = "A3", .lin = "L2", .sbl = "S2", .existencias = {{"01", 0}}});
-        ejecutar("update sublineas set cat_inventario = '1301' where lin_codigo = 'L1'");
-        ejecutar(
-            "update parametros_con set cat_inventario = '1300', cat_itbis_pagado = '1401',"
-            " cat_descuento_compras = '4103', inventario_periodico = 'N'");
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        prueba::requisitosPosteoPvta(c());
         (*mensajes)->setFallback(true);
     }
-
-    struct Linea {
-        QString art = "A1";
-        double cantidad = 1;
-        double costo = 0;
-        double descuento = 0;
-        bool gravada = true;
-    };
-    // Saves a reception of the supplier at the rate and checks its supplier line; its number.
-    qint64 recibir(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
-                   bool antigua = false, int cuotas = 1)
+    void TearDown() override
     {
-        Recepcion r;
-        r.tdo_codigo = "CO";
-        r.fecha = r.fechaRecepcion = QDate(2026, 3, 2);
-        ++recibidas_;
-        r.referencia = "F-" + QString::number(recibidas_);
-        r.ncf = QString("B01%1").arg(recibidas_, 8, 10, QChar('0'));
-        r.sup_codigo = sup;
-        r.alm_codigo = "01";
-        r.cpa_codigo = "30";
-        r.mon_codigo = tasa == 1 ? "RD" : "US";
-        r.tasa = tasa;
-        r.cuotas = cuotas;
-        r.antigua = antigua;
-        for (const Linea& x : lineas) {
-            LineaRecepcion l;
-            l.art_codigo = x.art;
-            l.cantidad = x.cantidad;
-            l.costo = x.costo;
-            l.descuento = x.descuento;
-            l.indImpuesto = x.gravada ? "S" : "N";
-            l.porcientoItbis = 18;
-            CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = sup == "S2"});
-            r.lineas << l;
+        gb_ind_tres_d = false;
+        Cuadre::TearDown();
+    }
+
+    // What posting an invoice moves: stock, the customers' running balances and every
+    // receivable row's balance. A row paid in full moves none: the initial's own document,
+    // written paid by the posting, is kept by the unposting for the next one.
+    QStringList saldos()
+    {
+        QStringList s = prueba::Saldos(c(), "articulos_almacen", {"alm_codigo", "art_codigo"},
+                                       {"ara_existencia"});
+        s.append(prueba::Saldos(c(), "clientes", {"clt_codigo"}, {"clt_balance"}));
+        s.append(prueba::Saldos(c(), "transacciones_cxc", {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                                {"cxc_balance"}, "cxc_estado <> 'R' and cxc_balance <> 0"));
+        return s;
+    }
+
+    // Saves, posts and unposts the invoice, checking every figure against the drawn lines: the
+    // initial (cents, FP only) goes to the desk under its own document and the rest into the
+    // instalments.
+    void grabarYPostear(prueba::Sorteo& s, Factura f, const QList<LineaSorteada>& ls,
+                        const ContextoLineas& k, qint64 inicial)
+    {
+        const QString tdo = f.clave.tdo_codigo;
+        const qint64 neto = prueba::Totales(ls).neto;
+        EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the window offered";
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        const QStringList antes = saldos();
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        const qint64 n = f.clave.fac_codigo;
+        const QString donde =
+            " where tdo_codigo = '" + tdo + "' and fac_codigo = " + QString::number(n);
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        // Cash: the payments, the desk and the cash line hold the net; financed: the initial.
+        const qint64 alContado = tdo == "FC" ? neto : inicial;
+        if (tdo == "FC") {
+            EXPECT_EQ(pagadoFactura(donde), neto) << "the payments";
         }
-        if (!GrabarRecepcion(c(), r, false)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
+        QMap<QString, qint64> caja;
+        if (alContado) caja["RD"] = alContado;
+        db::Query p(c(), "select cxc_tdo_codigo, cxc_codigo from facturas_desglose" + donde);
+        p.open();
+        EXPECT_EQ(prueba::Caja(c(), tdo, n).value("RD") +
+                      (p.isEmpty() ? 0
+                                   : prueba::Caja(c(), p.str("cxc_tdo_codigo").trimmed(),
+                                                  p.integer("cxc_codigo"))
+                                         .value("RD")),
+                  alContado)
+            << "the desk";
+        EXPECT_EQ(prueba::MontoConsulta(
+                      c(), "select sum(tdc_debito) from facturas_detalle_contable" + donde +
+                               " and cat_codigo in ('1101', '1103', '2202', '2203')"),
+                  alContado)
+            << "the ledger's cash lines";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, n); }), "");
+            t.commit();
         }
-        EXPECT_EQ(lineaSuplidor("CO", r.numero), cuadre::Centavos(neto("CO", r.numero) * tasa));
-        return r.numero;
-    }
-    double neto(const QString& tdo, qint64 n)
-    {
+        // What is owed: the net, less the initial paid; the instalments share what the plan
+        // financed.
         db::Query q(c(),
-                    "select tri_costo_neto from transacciones_inv where tdo_codigo = :t"
-                    " and tri_codigo = :n");
+                    "select pag_codigo, cxc_monto_original, cxc_balance from transacciones_cxc"
+                    " where tdo_codigo = :t and cxc_codigo = :n order by cxc_item");
         q.bind("t", tdo).bind("n", n).open();
-        return q.dbl("tri_costo_neto");
-    }
-    // The supplier's line, in cents: a credit of the reception, a debit of the return.
-    qint64 lineaSuplidor(const QString& tdo, qint64 n)
-    {
-        db::Query q(c(),
-                    "select tdc_debito + tdc_credito as m from transacciones_inv_contable"
-                    " where tdo_codigo = :t and tri_codigo = :n and cat_codigo = '2101'");
-        q.bind("t", tdo).bind("n", n).open();
-        return q.isEmpty() ? -1 : cuadre::Centavos(q.dbl("m"));
-    }
-    // "account debit credit" of the document's lines.
-    QStringList lineas(const QString& tdo, qint64 n)
-    {
-        db::Query q(c(),
-                    "select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable"
-                    " where tdo_codigo = :t and tri_codigo = :n order by tdc_item");
-        q.bind("t", tdo).bind("n", n).open();
-        QStringList out;
-        for (const db::Row& r : q.rows())
-            out << r.str("cat_codigo").trimmed() + " " +
-                       QString::number(r.dbl("tdc_debito"), 'f', 2) + " " +
-                       QString::number(r.dbl("tdc_credito"), 'f', 2);
-        return out;
-    }
-    int recibidas_ = 0;
-};
-QUIMBO_EN_MOTORES(CuadreRecepcion);
-
-TEST_P(CuadreRecepcion, TheSupplierLineIsTheNetAndTheDetailBalances)
-{
-    // 1 x 10.1240 at 18 %: 10.12 + 1.82 against 11.94, where unrounded costs gave 11.95.
-    const qint64 una = recibir("S1", {{.cantidad = 1, .costo = 10.1240}});
-    EXPECT_EQ(lineas("CO", una),
-              QStringList({"1301 10.12 0.00", "1401 1.82 0.00", "2101 0.00 11.94"}));
-    // The older form: the same lines.
-    const qint64 antigua = recibir("S1", {{.cantidad = 1, .costo = 10.1240}}, 1, true);
-    EXPECT_EQ(lineas("CO", antigua), lineas("CO", una));
-    // 7 x 3.3333 with ITBIS inside, in two inventory accounts, at 1 and at 58.25.
-    for (double tasa : {1.0, 58.25}) {
-        SCOPED_TRACE(tasa);
-        recibir("S2",
-                {{.art = "A1", .cantidad = 7, .costo = 3.3333},
-                 {.art = "A3", .cantidad = 7, .costo = 3.3333, .descuento = 5}},
-                tasa);
-    }
-
-    // The return of the first reception, once it is posted.
-    ASSERT_EQ(ActualizarCompra(c(), "CO", una, false), Posteo::Actualizado);
-    DevolucionCompra d;
-    d.tdo_codigo = "DC";
-    d.fecha = QDate(2026, 3, 5);
-    d.tdo_compra = "CO";
-    d.numeroCompra = una;
-    d.sup_codigo = "S1";
-    d.alm_codigo = "01";
-    d.cpa_codigo = "30";
-    LineaDevolucionCompra l;
-    l.art_codigo = "A1";
-    l.cantidad = 1;
-    l.costo = 10.1240;
-    l.tasaItbis = gr_cia_itbis;
-    CalcularLineaDevolucion(l);
-    d.lineas = {l};
-    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << mensajesTexto().toStdString();
-    EXPECT_EQ(lineaSuplidor("DC", d.numero), cuadre::Centavos(neto("DC", d.numero)));
-    EXPECT_EQ(lineaSuplidor("DC", d.numero), 1194);
-    verificarEscritos(c());
-}
-
-// The payable of a purchase of 1,000.00 (and one of 1,003.31 with its ITBIS) in 3 instalments:
-// in cents, the last taking the rest, the same on both engines.
-TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
-{
-    struct Caso {
-        QList<Linea> lineas;
-        QList<double> montos, itbis;
-    };
-    const QList<Caso> casos = {
-        {{{.cantidad = 1, .costo = 1000, .gravada = false}}, {333.33, 333.33, 333.34}, {0, 0, 0}},
-        {{{.cantidad = 3, .costo = 283.42}}, {334.44, 334.44, 334.43}, {51.02, 51.02, 51.01}},
-    };
-    for (const Caso& k : casos) {
-        const qint64 n = recibir("S1", k.lineas, 1, false, 3);
-        ASSERT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
-        db::Query q(c(),
-                    "select cxp_monto_original, cxp_balance, cxp_itbis from transacciones_cxp"
-                    " where tdo_codigo = 'CO' and cxp_codigo = :n order by cxp_item");
-        q.bind("n", n).open();
-        QList<double> montos, itbis;
+        QList<double> cuotas;
+        qint64 original = 0, balance = 0;
         for (const db::Row& r : q.rows()) {
-            montos << r.dbl("cxp_monto_original");
-            itbis << r.dbl("cxp_itbis");
-            EXPECT_DOUBLE_EQ(r.dbl("cxp_balance"), r.dbl("cxp_monto_original"));
+            original += EnCentavos(r.dbl("cxc_monto_original"));
+            balance += EnCentavos(r.dbl("cxc_balance"));
+            if (r.str("pag_codigo").trimmed() != "INI") cuotas << r.dbl("cxc_monto_original");
         }
-        EXPECT_EQ(montos, k.montos);
-        EXPECT_EQ(itbis, k.itbis);
+        EXPECT_EQ(original, tdo == "FC" ? 0 : neto) << "the receivable";
+        EXPECT_EQ(balance, tdo == "FC" ? 0 : neto - inicial) << "what is owed";
+        if (tdo != "FC") prueba::VerificarCuotas(cuotas, prueba::DeCentavos(neto - inicial));
+        if (inicial > 0 && !p.isEmpty()) {
+            db::Query d(c(),
+                        "select cxc_monto_original, cxc_balance from transacciones_cxc"
+                        " where tdo_codigo = :t and cxc_codigo = :n");
+            d.bind("t", p.str("cxc_tdo_codigo").trimmed())
+                .bind("n", p.integer("cxc_codigo"))
+                .open();
+            EXPECT_EQ(EnCentavos(d.dbl("cxc_monto_original")), inicial) << "the initial's document";
+            EXPECT_EQ(d.dbl("cxc_balance"), 0.0) << "the initial's document, paid in full";
+        }
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+
+        ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, n, "PRUEBA"); }), "");
+        EXPECT_EQ(saldos(), antes) << "what unposting gives back";
+        // Posted again once corrected.
+        if (s.una(2)) {
+            db::Transaction t(c());
+            EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, n); }), "")
+                << "posted again";
+            t.commit();
+        }
     }
-    verificarEscritos(c());
+};
+QUIMBO_EN_MOTORES(CuadreFactura);
+
+TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
+{
+    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        const qint64 neto = prueba::Totales(ls).neto;
+        QString tdo = s.de(QStringList{"FC", "FR", "FP"});
+        if (neto < 1000) tdo = "FC";  // a plan of a few cents is not what this draws
+        ContextoLineas k;
+        k.credito = tdo != "FC";
+        Factura f = facturaDe(tdo, ls, k);
+        e = estado();
+        qint64 inicial = 0;
+        if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        if (tdo == "FP") {
+            inicial = s.una(3) ? 0 : s.entero(1, int(neto / 2));
+            e.gr_fac_inicial = prueba::DeCentavos(inicial);
+            e.gs_fpa_codigo_inicial = s.una(2) ? "EF" : "TJ";
+            e.gr_fac_restante = prueba::DeCentavos(neto - inicial);
+            e.gi_fac_cuotas = s.cuotas();
+            e.gi_fac_dia_pago = 2;
+            e.gs_fac_vence_pcuota = "02/04/2026";
+        }
+        s.anotar(tdo + " " + prueba::Texto(ls) +
+                 (tdo == "FP" ? QString(", initial %1 by %2, %3 instalments")
+                                    .arg(e.gr_fac_inicial, 0, 'f', 2)
+                                    .arg(e.gs_fpa_codigo_inicial)
+                                    .arg(e.gi_fac_cuotas)
+                              : QString()));
+        grabarYPostear(s, f, ls, k, inicial);
+    });
+    prueba::VerificarEscritos(c());
 }
 
-TEST_P(CuadreRecepcion, RandomReceptionsBalance)
+// TI: the typed prices are before interest; the window prices each line with the interest of its
+// instalments (facturasti::PreciosConInteres) and the lines are worked out at that price, each
+// at its own rate. The instalments' split into capital and interest is not checked here.
+TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11803);
-    const QStringList articulos{"A1", "A2", "A3"};
-    for (int vez = 0; vez < 200; ++vez) {
-        QList<Linea> ls;
-        const int n = 1 + g.bounded(4);
-        for (int i = 0; i < n; ++i)
-            ls << Linea{.art = articulos.at(g.bounded(3)),
-                        .cantidad = double(1 + g.bounded(12)),
-                        .costo = cuadre::Monto(1 + g.bounded(500000)) / 100.0,  // 4 decimals
-                        .descuento = double(g.bounded(3) * 5)};
-        recibir(g.bounded(2) ? "S1" : "S2", ls, g.bounded(2) ? 1 : monto(g, 40, 70),
-                g.bounded(4) == 0);
-        if (HasFailure()) break;
+    prueba::Recorrer(52903, 10, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls = s.lineas(3);
+        const double interes = s.entero(0, 10) / 2.0;
+        const int cuotas = s.cuotas();
+        QList<facturasti::LineaInteres> li;
+        for (const LineaSorteada& l : ls) li << facturasti::LineaInteres{l.cantidad, 0, l.precio};
+        const QList<facturasti::PrecioInteres> precios =
+            facturasti::PreciosConInteres(li, {.inicial = 0, .interes = interes, .cuotas = cuotas});
+        const QList<LineaSorteada> sinInteres = ls;
+        for (qsizetype i = 0; i < ls.size(); ++i) ls[i].precio = precios.at(i).precioConInteres;
+        const qint64 neto = prueba::Totales(ls).neto;
+        if (neto < 1000) return;
+        ContextoLineas k;
+        k.credito = true;
+        k.interesEnPrecio = true;
+        Factura f = facturaDe("FP", ls, k);
+        for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+            f.lineas[i].dfa_precio_sin_interes = sinInteres.at(i).precio;
+            f.lineas[i].dfa_proporcion_inicial = precios.at(i).inicialUnidad;
+        }
+        e = estado();
+        e.gb_interes_en_precio = true;
+        e.gr_fac_porciento_financiamiento = interes;
+        e.gi_terminos_cuotas = cuotas;
+        e.gr_fac_restante = f.encabezado.fac_neto;
+        e.gi_fac_cuotas = cuotas;
+        e.gi_fac_dia_pago = 2;
+        e.gs_fac_vence_pcuota = "02/04/2026";
+        s.anotar(QString("before interest %1, %2 % over %3 instalments")
+                     .arg(prueba::Texto(sinInteres))
+                     .arg(interes)
+                     .arg(cuotas));
+        grabarYPostear(s, f, ls, k, 0);
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- customer orders
+
+// Orders of drawn lines on the quotation company (taxed lines of A1, exempt ones of A2) through
+// pedido::GrabarPedido: what the totals bar offered is the stored header and the sum of the
+// stored lines; recalled, worked out again as the window does, less a line, and saved again, the
+// header follows the lines that are left.
+class CuadrePedido : public prueba::CotizacionBase {
+  protected:
+    void SetUp() override
+    {
+        CotizacionBase::SetUp();
+        if (HasFatalFailure()) return;
+        (*mensajes)->setFallback(true);
     }
-    verificarEscritos(c());
+    void TearDown() override
+    {
+        gr_cia_itbis = 18;
+        CotizacionBase::TearDown();
+    }
+    // The lines as the window holds them, each worked out by the order's rule.
+    static QList<pedido::Linea> lineasDe(const QList<LineaSorteada>& ls, double tasa)
+    {
+        QList<pedido::Linea> r;
+        for (const LineaSorteada& l : ls) {
+            pedido::Linea x;
+            // A recalled line takes its article's tax mark.
+            x.art_codigo = l.tasa ? "A1" : "A2";
+            x.unm_codigo = "UND";
+            x.cantidad = l.cantidad;
+            x.precio = l.precio;
+            x.pdescuento = l.pdescuento;
+            x.gravado = l.tasa ? "S" : "N";
+            pedido::CalcularLinea(x, {tasa, true});
+            r << x;
+        }
+        return r;
+    }
+    void verificar(const pedido::Pedido& p, const QList<LineaSorteada>& ls)
+    {
+        const QString donde =
+            " where tdo_codigo = 'PE' and ped_codigo = " + QString::number(p.ped_codigo);
+        const QList<prueba::ImporteEsperado> guardadas = prueba::LineasGuardadas(
+            c(), "pedidos_detalle",
+            {"dpe_bruto", "dpe_descuento", "dpe_subtotal", "dpe_impuesto", "dpe_neto"}, donde,
+            "dpe_item");
+        prueba::VerificarLineas(guardadas, ls);
+        prueba::VerificarEncabezado(
+            prueba::EncabezadoGuardado(
+                c(), "pedidos",
+                {"ped_bruto", "ped_descuento", "ped_subtotal", "ped_impuesto", "ped_neto"}, donde),
+            guardadas, prueba::Totales(ls).neto);
+    }
+};
+QUIMBO_EN_MOTORES(CuadrePedido);
+
+TEST_P(CuadrePedido, DrawnOrdersSavedRecalledAndSavedAgain)
+{
+    prueba::Recorrer(52907, 20, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        int tasa = 18;
+        for (LineaSorteada& l : ls) {
+            l.incluido = false;  // an order's prices never hold the tax
+            if (l.tasa) tasa = l.tasa;
+        }
+        gr_cia_itbis = tasa;
+        s.anotar(prueba::Texto(ls));
+        pedido::Pedido p;
+        p.tdo_codigo = "PE";
+        p.ped_fecha = QDate(2026, 3, 2);
+        p.clt_codigo = "C1";
+        p.ven_codigo = "V1";
+        p.cpa_codigo = "CO";
+        p.alm_codigo = "01";
+        p.mon_codigo = gs_mon_codigo;
+        p.mon_tasa = 1;
+        p.lineas = lineasDe(ls, tasa);
+        p.totales = pedido::SumarTotales(p.lineas);
+        EXPECT_EQ(EnCentavos(p.totales.neto), prueba::Totales(ls).neto) << "what the bar offered";
+        ASSERT_TRUE(pedido::GrabarPedido(c(), p)) << (*mensajes)->texts().join("\n").toStdString();
+        verificar(p, ls);
+
+        std::optional<pedido::Pedido> w = pedido::LeerPedido(c(), "PE", p.ped_codigo);
+        ASSERT_TRUE(w.has_value());
+        ASSERT_EQ(w->lineas.size(), ls.size());
+        for (pedido::Linea& l : w->lineas) pedido::CalcularLinea(l, {double(tasa), true});
+        if (ls.size() > 1) {
+            const int fuera = s.entero(0, int(ls.size()) - 1);
+            s.anotar(QString("line %1 taken out").arg(fuera + 1));
+            w->lineas.removeAt(fuera);
+            ls.removeAt(fuera);
+        }
+        w->totales = pedido::SumarTotales(w->lineas);
+        EXPECT_EQ(EnCentavos(w->totales.neto), prueba::Totales(ls).neto) << "recalled";
+        ASSERT_TRUE(pedido::GrabarPedido(c(), *w));
+        verificar(*w, ls);
+    });
+    prueba::VerificarEscritos(c());
 }
 
 // ---------------------------------------------------------------- invoices by income account
@@ -653,11 +677,7 @@ class CuadreContadoPorIngreso : public Cuadre {
         ejecutar("update sublineas set cat_ingreso = '4110'");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
         ejecutar("update tipos_clientes set cat_codigo_prima = '1105'");
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"},
-                              {"fpa_codigo", "DL"},
-                              {"fpa_descripcion", "DOLARES"},
-                              {"cat_codigo", "1106"}});
+        formaPagoDolares();
         prueba::insertarFila(c(), "medios_transporte",
                              {{"cia_codigo", "01"},
                               {"mtr_codigo", "T1"},
@@ -671,7 +691,8 @@ class CuadreContadoPorIngreso : public Cuadre {
         Factura f = facturaContado();
         f.clave.tdo_codigo = "FD";
         f.formasPago = pagos;
-        for (factura::Linea& l : f.lineas) l.ven_codigo = "VE";  // the single-note form's line seller
+        for (factura::Linea& l : f.lineas)
+            l.ven_codigo = "VE";  // the single-note form's line seller
         if (transporte) f.encabezado.mtr_codigo = "T1";
         e = estado();
         GrabacionFactura g;
@@ -685,10 +706,7 @@ class CuadreContadoPorIngreso : public Cuadre {
     }
     static FormaPago dolares(double monto, double tasa)
     {
-        FormaPago p{2, "DL", monto};
-        p.mon_codigo = "US";
-        p.mon_tasa = tasa;
-        return p;
+        return dolar(2, EnCentavos(monto), tasa);
     }
 };
 QUIMBO_EN_MOTORES(CuadreContadoPorIngreso);
@@ -733,335 +751,68 @@ TEST_P(CuadreContadoPorIngreso, PaymentsAtTheirOwnRateAndTheAcceptedDifferenceAr
     EXPECT_FALSE(grabar({FormaPago{1, "EF", 471}}, false));
     EXPECT_TRUE(mensajesTexto().contains("No se puede generar el desglose contable."));
     EXPECT_EQ(contar("facturas"), facturas);
-    verificarEscritos(c());
+    prueba::VerificarEscritos(c());
 }
 
-TEST_P(CuadreContadoPorIngreso, RandomPaymentsInTwoCurrenciesBalance)
+// The row: drawn lines on the single-promissory-note or the transport form, paid part in dollars
+// at a drawn rate and the rest in pesos. The pesos make up the net exactly, except one sale in four
+// whose pesos are off by what the breakdown lets pass: the money lines hold what the desk holds,
+// the difference is the rounding-difference account's.
+TEST_P(CuadreContadoPorIngreso, DrawnCashSalesPaidInTwoCurrencies)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11804);
-    for (int vez = 0; vez < 200; ++vez) {
-        const double tasa = monto(g, 40, 70);
-        const double dolaresPagados = monto(g, 0.01, 8);
-        // The pesos make up the rest, off by what the breakdown lets pass.
-        const double pesos = cuadre::Parte(472 - dolaresPagados * tasa + monto(g, 0, 0.38) - 0.19);
-        if (pesos <= 0) continue;
-        ASSERT_TRUE(
-            grabar({FormaPago{1, "EF", pesos}, dolares(dolaresPagados, tasa)}, g.bounded(2)))
-            << mensajesTexto().toStdString();
-    }
-    verificarEscritos(c());
-}
-
-// ---------------------------------------------------------------- bank journal at a rate
-
-// The ledger's small chart and 2025 calendar with bank B1 account 100 in dollars on 1101,
-// converted at the rate typed when its entry is made; deposits go to the journal code "DDPT".
-class CuadreEntradaBancos : public prueba::Mayor {
-  protected:
-    void SetUp() override
-    {
-        Mayor::SetUp();
-        if (HasFatalFailure()) return;
-        gs_mon_codigo = "RD$";
-        prueba::banco(c(), {.mon = "US"});
-        ejecutar("update bancos_cuentas set cta_conversion_tasa = 'S'");
-        prueba::parametrosBanco(c(), {});
-        ejecutar("update parametros_bco set cdi_depositos = 'DDPT'");
-        prueba::insertarFila(c(), "codigos_diario",
-                             {{"cia_codigo", "01"},
-                              {"cdi_codigo", "DDPT"},
-                              {"cdi_descripcion", "DEPOSITOS"},
-                              {"cdi_ultimo_numero", 0}});
-    }
-    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
-
-    // A posted deposit of the day: each debit on an account of its own, the credit on 1101.
-    void deposito(qint64 n, const QDate& fecha, const QList<double>& debitos, double credito)
-    {
-        const QStringList cuentas{"6101", "2101", "3101", "4101"};
-        QList<prueba::LineaBancoPrueba> lineas;
-        for (qsizetype i = 0; i < debitos.size(); ++i)
-            lineas << prueba::LineaBancoPrueba{
-                .cat = cuentas.at(i % cuentas.size()), .debito = debitos[i], .estado = "A"};
-        lineas << prueba::LineaBancoPrueba{.cat = "1101", .credito = credito, .estado = "A"};
-        prueba::transaccionBanco(c(), {.tipo = "DPT",
-                                       .numero = n,
-                                       .monto = credito,
-                                       .estado = "A",
-                                       .fecha = fecha,
-                                       .lineas = lineas});
-    }
-    // Enters the day's deposits at the rate and returns the entry's debits and credits.
-    cuadre::Suma entrada(const QDate& dia, double tasa)
-    {
-        OrigenCheques o({.ban_codigo = "B1", .cta_numero = "100", .bat_tipo = "DPT", .tasa = tasa});
-        CriterioGeneracion k;
-        k.pfi_ano = dia.year();
-        k.dpf_codigo = dia.month();
-        k.cdi_codigo = "DDPT";
-        k.desde = k.hasta = dia;
-        const qint64 n = GenerarEntradaContable(c(), o, k, ResumirEntradaCheques(c(), o, k));
-        db::Query q(c(),
-                    "select dgd_debito, dgd_credito from diario_general_detalle"
-                    " where cdi_codigo = 'DDPT' and dig_codigo = :n");
-        q.bind("n", n).open();
-        cuadre::Suma s;
-        for (const db::Row& r : q.rows()) {
-            s.debitos += cuadre::Centavos(r.dbl("dgd_debito"));
-            s.creditos += cuadre::Centavos(r.dbl("dgd_credito"));
-        }
-        return s;
-    }
-};
-QUIMBO_EN_MOTORES(CuadreEntradaBancos);
-
-TEST_P(CuadreEntradaBancos, ConvertedAtTheRateTheEntryBalancesAndPosts)
-{
-    // 100.01 + 200.01 + 300.01 against 600.03 at 58.25: rounded line by line, 34,951.74
-    // against 34,951.75.
-    deposito(1, QDate(2025, 3, 10), {100.01, 200.01, 300.01}, 600.03);
-    const cuadre::Suma s = entrada(QDate(2025, 3, 10), 58.25);
-    EXPECT_TRUE(s.cuadra()) << s.debitos << " " << s.creditos;
-    EXPECT_EQ(s.debitos, 3495174);  // 5,825.58 + 11,650.58 + 17,475.58; the bank line takes it
-    CriterioMayorizacion m;
-    m.fechaDesde = QDate(2025, 3, 1);
-    m.fechaHasta = QDate(2025, 3, 31);
-    EXPECT_EQ(MayorizarEntradas(c(), m), 4);
-    verificarEscritos(c());
-}
-
-TEST_P(CuadreEntradaBancos, RandomDepositsAtRandomRatesBalance)
-{
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11805);
-    QDate dia(2025, 1, 1);
-    for (int vez = 0; vez < 200; ++vez, dia = dia.addDays(1)) {
-        QList<double> debitos;
-        qint64 total = 0;
-        for (int i = 0, n = 1 + g.bounded(4); i < n; ++i) {
-            debitos << monto(g, 0.01, 5000);
-            total += cuadre::Centavos(debitos.last());
-        }
-        deposito(vez + 1, dia, debitos, cuadre::Monto(total));
-        const cuadre::Suma s = entrada(dia, monto(g, 1, 90));
-        ASSERT_TRUE(s.cuadra()) << vez << ": " << s.debitos << " " << s.creditos;
-    }
-    // A posting run takes one period: month by month, every entry is accepted.
-    for (QDate mes(2025, 1, 1); mes < dia; mes = mes.addMonths(1)) {
-        CriterioMayorizacion m;
-        m.fechaDesde = mes;
-        m.fechaHasta = mes.addMonths(1).addDays(-1);
-        EXPECT_GT(MayorizarEntradas(c(), m), 0) << mes.month();
-    }
-    verificarEscritos(c());
-}
-
-// ---------------------------------------------------------------- bank entry
-
-class CuadreTransaccionBanco : public prueba::BaseDatos {
-  protected:
-    void SetUp() override
-    {
-        BaseDatos::SetUp();
-        gs_cia_codigo = "01";
-        gs_loc_codigo = "01";
-        gs_usr_codigo = "ADMIN";
-        gs_mon_codigo = "RD$";
-        prueba::banco(c(), {.dpt = 4});
-        prueba::parametrosBanco(c(), {});
-        for (const char* cat : {"1101", "2101", "6101"}) prueba::cuentaContable(c(), cat);
-    }
-};
-QUIMBO_EN_MOTORES(CuadreTransaccionBanco);
-
-TEST_P(CuadreTransaccionBanco, ALineWithAnAmountAndNoAccountIsRefused)
-{
-    // 500.00 D / (no account) 100.00 C / 400.00 C would be stored as 500 against 400.
-    TransaccionBanco t;
-    t.ban_codigo = "B1";
-    t.cta_numero = "100";
-    t.bat_tipo = "DPT";
-    t.fecha = QDate(2026, 3, 20);
-    t.beneficiario = "DEPOSITO";
-    t.monto = 500;
-    t.mon_codigo = "RD$";
-    t.mon_tasa = 1;
-    LineaContableBanco banco, sinCuenta, otra;
-    banco.loc_codigo = sinCuenta.loc_codigo = otra.loc_codigo = "01";
-    banco.cat_codigo = "1101";
-    banco.debito = 500;
-    sinCuenta.credito = 100;
-    otra.cat_codigo = "2101";
-    otra.credito = 400;
-    t.contables = {banco, sinCuenta, otra};
-    GrabadorTransaccionBanco g;
-    EXPECT_FALSE(g.grabar(c(), t));
-    EXPECT_EQ(g.error(), kBcoCuentaNoCatalogo);
-    EXPECT_EQ(contar("bancos_transacciones"), 0);
-    EXPECT_EQ(contar("bancos_detalle_contable"), 0);
-
-    // The same lines with the account placed are saved, balanced.
-    t.contables[1].cat_codigo = "6101";
-    EXPECT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-    verificarEscritos(c());
-
-    // A deposit in dollars on an account without a premium account: no line without one.
-    EntradaPropuesta e;
-    e.monto = 100.10;
-    e.bat_tipo = "DPT";
-    e.hayCuenta = true;
-    e.monedaExtranjera = true;
-    e.tasa = 58.25;
-    e.catBanco = "1101";
-    e.catDiferencia = "4201";
-    e.catEfectivo = "1001";
-    e.loc_codigo = "01";
-    const PropuestaContable p = ProponerLineasContables(e, {});
-    for (const LineaContableBanco& l : p.lineas) EXPECT_FALSE(l.cat_codigo.trimmed().isEmpty());
-    EXPECT_EQ(p.aviso, kBcoPrimaSinCuenta);
-    EXPECT_EQ(TotalizarLineas(p.lineas).debito, TotalizarLineas(p.lineas).credito);
-    // With the premium account the pair is proposed and balances.
-    e.catPrimaCuenta = "1102";
-    const PropuestaContable q = ProponerLineasContables(e, {});
-    EXPECT_TRUE(q.aviso.isEmpty());
-    EXPECT_EQ(q.lineas.size(), p.lineas.size() + 2);
-    EXPECT_EQ(TotalizarLineas(q.lineas).debito, TotalizarLineas(q.lineas).credito);
-}
-
-// ---------------------------------------------------------------- payroll cheque requests
-
-// The basic payroll (AFP and SFS 3 %, income tax by brackets) with its ledger accounts, the bank
-// account BP/100 on the payroll's account 2101 and the request counter; employees paid by cheque
-// are generated, posted and paid by requests per employee (period 1) and per payroll (period 2).
-class CuadreChequesNomina : public prueba::BaseDatos {
-  protected:
-    void SetUp() override
-    {
-        BaseDatos::SetUp();
-        gs_cia_codigo = "01";
-        gs_loc_codigo = "01";
-        gs_usr_codigo = "ADMIN";
-        prueba::nominaBasica(c());
-        prueba::mayorNomina(c());
-        prueba::insertarFila(c(), "bancos",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"ban_descripcion", "BANCO"},
-                              {"ban_estado", "A"}});
-        prueba::insertarFila(c(), "bancos_cuentas",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"cta_numero", "100"},
-                              {"cta_descripcion", "NOMINA"},
-                              {"cat_codigo", "2101"}});
-        prueba::insertarFila(
-            c(), "secuencias",
-            {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}, {"sec_ultimo", 0}, {"sec_estado", "A"}});
-        (*mensajes)->setFallback(true);
-    }
-    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
-
-    void empleados(const QList<double>& sueldos, int desde = 1)
-    {
-        for (qsizetype i = 0; i < sueldos.size(); ++i) {
-            const QString emp = QString("M%1").arg(desde + i, 3, 10, QChar('0'));
-            prueba::empleado(
-                c(), {.emp = emp, .cedula = "002-" + emp, .sueldo = sueldos[i], .pagoCheque = "S"});
-        }
-    }
-    // Generates and posts the fortnight, then writes its requests; their numbers.
-    QList<qint64> pagar(int periodo, bool porEmpleado)
-    {
-        EXPECT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = periodo}));
-        EXPECT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
-                                           .tno_codigo = "QUIN",
-                                           .ano = 2025,
-                                           .anoLineas = 2025,
-                                           .periodo = periodo,
-                                           .usr_codigo = "ADMIN"}));
-        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2025, periodo, "01", "N");
-        const VistaChequesNomina v = BuscarChequesNomina(c(), p, porEmpleado);
-        // Each employee's net is the sum of his lines as stored.
-        for (const ChequeEmpleadoNomina& e : v.empleados) {
-            db::Query q(c());
-            q.sql("select n.nom_monto, t.ttr_origen from nomina_historico n")
-                .sql("  join tipos_transacciones t")
-                .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
-                .sql(
-                    " where n.emp_codigo = :e and n.nom_periodo = :p and t.ttr_afecta_nomina = 'S'")
-                .bind("e", e.emp_codigo)
-                .bind("p", periodo)
-                .open();
-            qint64 neto = 0;
-            for (const db::Row& r : q.rows()) {
-                // Every line is stored in cents.
-                EXPECT_NEAR(r.dbl("nom_monto") * 100, std::round(r.dbl("nom_monto") * 100), 1e-6);
-                neto += cuadre::Centavos(NetoLineaNomina(r.str("ttr_origen"), r.dbl("nom_monto")));
-            }
-            EXPECT_EQ(cuadre::Centavos(e.neto), neto) << e.emp_codigo.toStdString();
-        }
-        try {
-            return GenerarChequesNomina(c(), p, v, porEmpleado);
-        } catch (const db::Error& x) {
-            ADD_FAILURE() << x.text().toStdString();
-        }
-        return {};
-    }
-};
-QUIMBO_EN_MOTORES(CuadreChequesNomina);
-
-TEST_P(CuadreChequesNomina, RequestsOfTheNetAreWrittenAndBalance)
-{
-    // Fortnights of 45,678.91, 31,234.57 and 60,606.06 a month: 1 or 2 cents off line by line
-    // before the lines were stored in cents.
-    empleados({45678.91, 31234.57, 60606.06});
-    EXPECT_EQ(pagar(1, true).size(), 3);
-    EXPECT_EQ(pagar(2, false).size(), 1);
-    EXPECT_EQ(contar("solicitud_cheques"), 4);
-    verificarEscritos(c());
-}
-
-TEST_P(CuadreChequesNomina, RandomSalariesBalance)
-{
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
-    QRandomGenerator g(11806);
-    QList<double> sueldos;
-    for (int i = 0; i < 150; ++i) sueldos << monto(g, 10000, 250000);
-    empleados(sueldos);
-    EXPECT_EQ(pagar(1, true).size(), sueldos.size());
-    EXPECT_EQ(pagar(2, false).size(), 1);
-    verificarEscritos(c());
-}
-
-// ---------------------------------------------------------------- payable instalments
-
-// A supplier invoice of 100.00 in 3 and a reclassification of 150.00 in 7: in cents, the last
-// instalment taking the rest (the purchase's are CuadreRecepcion's).
-TEST(CuadreCuotas, SupplierInvoiceAndReclassificationInstalmentsAddUpExactly)
-{
-    QList<double> factura;
-    for (const CuotaFacturaCxp& k : GenerarCuotasFacturaCxp(100, 3, QDate(2026, 3, 1)))
-        factura << k.monto;
-    EXPECT_EQ(factura, QList<double>({33.33, 33.33, 33.34}));
-    QList<double> reclasificacion;
-    for (const CuotaReclasificacionCxp& k :
-         CuotasReclasificacionCxp("F-1", QDate(2026, 3, 1), 150, 7))
-        reclasificacion << k.monto;
-    EXPECT_EQ(reclasificacion, QList<double>({21.43, 21.43, 21.43, 21.43, 21.43, 21.43, 21.42}));
-    QRandomGenerator g(11807);
-    for (int vez = 0; vez < 500; ++vez) {
-        const double neto = monto(g, 1, 100000);
-        const int n = 1 + g.bounded(24);
-        qint64 suma = 0, sumaRec = 0;
-        for (const CuotaFacturaCxp& k : GenerarCuotasFacturaCxp(neto, n, QDate(2026, 3, 1)))
-            suma += cuadre::Centavos(k.monto);
-        for (const CuotaReclasificacionCxp& k :
-             CuotasReclasificacionCxp("F", QDate(2026, 3, 1), neto, n))
-            sumaRec += cuadre::Centavos(k.monto);
-        ASSERT_EQ(suma, cuadre::Centavos(neto)) << neto << " / " << n;
-        ASSERT_EQ(sumaRec, cuadre::Centavos(neto)) << neto << " / " << n;
-    }
+    ejecutar("update articulos_almacen set ara_existencia = 100000");
+    prueba::Recorrer(52904, 15, [&](prueba::Sorteo& s) {
+        const bool transporte = s.una(2);
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        const qint64 neto = prueba::Totales(ls).neto;
+        ContextoLineas k;
+        Factura f = facturaDe("FD", ls, k);
+        for (factura::Linea& l : f.lineas) l.ven_codigo = "VE";
+        if (transporte) f.encabezado.mtr_codigo = "T1";
+        const double tasa = s.tasaCambio();
+        const qint64 dolares = EnCentavos(prueba::DeCentavos(s.entero(0, int(neto))) / tasa);
+        const qint64 convertidos = EnCentavos(prueba::DeCentavos(dolares) * tasa);
+        const qint64 diferencia = s.una(4) ? s.entero(-19, 19) : 0;
+        const qint64 pesos = neto - convertidos + diferencia;
+        s.anotar(QString("%1 %2, US$ %3 at %4, RD$ %5")
+                     .arg(transporte ? "transporte" : "_mv", prueba::Texto(ls))
+                     .arg(prueba::DeCentavos(dolares), 0, 'f', 2)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(prueba::DeCentavos(pesos), 0, 'f', 2));
+        if (pesos <= 0) return;
+        f.formasPago = {FormaPago{1, "EF", prueba::DeCentavos(pesos)}};
+        if (dolares > 0) f.formasPago << dolar(2, dolares, tasa);
+        e = estado();
+        GrabacionFactura g;
+        if (transporte)
+            OpcionesGrabacionMTR(g);
+        else
+            OpcionesGrabacionMv(g);
+        g.verificarExistencias = k;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        const QString donde =
+            " where tdo_codigo = 'FD' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        EXPECT_LE(std::abs(pagadoFactura(donde) - neto), EnCentavos(kToleranciaDesglose))
+            << "the payments, converted";
+        QMap<QString, qint64> caja{{"RD", pesos}};
+        if (dolares > 0) caja["US"] = dolares;
+        EXPECT_EQ(prueba::Caja(c(), "FD", f.clave.fac_codigo), caja) << "the desk";
+        const QString efectivo = "select sum(tdc_debito) from facturas_detalle_contable" + donde;
+        EXPECT_EQ(prueba::MontoConsulta(c(), efectivo + " and cat_codigo in ('1101', '1106')"),
+                  pesos + convertidos)
+            << "the ledger's money lines";
+        EXPECT_EQ(prueba::MontoConsulta(c(), efectivo + " and cat_codigo = '1101'"), pesos)
+            << "the ledger's cash line";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from"
+                                             " facturas_detalle_contable" + donde +
+                                                 " and cat_codigo = '6999'"),
+                  neto - pesos - convertidos)
+            << "the rounding-difference account";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    prueba::VerificarEscritos(c());
 }
 
 

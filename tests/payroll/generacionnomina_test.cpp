@@ -304,6 +304,28 @@ TEST_P(Generacion, PostingCopiesAndMarksExactlyTheGeneratedLines)
     EXPECT_EQ(contar("nomina_historico"), generadas.size());
 }
 
+TEST_P(Generacion, ALoanPaidInTwoPayrollsLeavesExactlyNothingOwed)
+{
+    // 1,000.00 paid 333.33 then 666.67: the engine's own subtraction must land on 0, not on a
+    // binary remainder that keeps the loan open.
+    ASSERT_TRUE(generar(1));
+    ASSERT_TRUE(generar(2));
+    ejecutar("update transacciones_empleados set tem_balance = 1000 where emp_codigo = 'E1'"
+             " and ttr_codigo = 'PRE'");
+    ejecutar("update nominas set nom_monto = 333.33 where emp_codigo = 'E1' and ttr_codigo = 'PRE'"
+             " and nom_periodo = 1");
+    ejecutar("update nominas set nom_monto = 666.67 where emp_codigo = 'E1' and ttr_codigo = 'PRE'"
+             " and nom_periodo = 2");
+    ASSERT_TRUE(ActualizarNomina(c(), posteo(1)));
+    EXPECT_EQ(contar("transacciones_empleados", "emp_codigo = 'E1' and ttr_codigo = 'PRE'"
+                                                " and tem_balance = 666.67"), 1);
+    ASSERT_TRUE(ActualizarNomina(c(), posteo(2)));
+    EXPECT_EQ(contar("transacciones_empleados", "emp_codigo = 'E1' and ttr_codigo = 'PRE'"
+                                                " and tem_balance = 0"), 1);
+    EXPECT_EQ(contar("nomina_historico", "emp_codigo = 'E1' and ttr_codigo = 'PRE'"
+                                         " and nom_periodo = 2 and nom_monto_rebajado = 666.67"), 1);
+}
+
 TEST_P(Generacion, PostingAChristmasPayrollLeavesThePeriodOpen)
 {
     ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = 'U'");

@@ -383,7 +383,7 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     d.alm_codigo = "01";
     d.cpa_codigo = "CR30";
     LineaDevolucionCompra l{.art_codigo = "A2", .unm_codigo = "UND", .cantidad = 1,
-                            .costo = 1381.95, .itbis = 1};
+                            .costo = 1381.95, .tasaItbis = 18};
     CalcularLineaDevolucion(l);
     d.lineas << l;
     ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();

@@ -160,6 +160,43 @@ TEST(KeyFilter, EnterMovesOnOnlyFromTheSystemsLineEdits)
     }
 }
 
+// A number field entered by a click or Tab has its whole content selected: what is typed
+// replaces "0.00" instead of joining it. A text field keeps the click's cursor.
+TEST(KeyFilter, ANumberFieldEnteredByClickOrTabIsReplacedByWhatIsTyped)
+{
+    ui::KeyFilter::install();
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* antes = new QLineEdit(&w);
+    auto* monto = new QLineEdit("0.00", &w);
+    monto->setAlignment(Qt::AlignRight);
+    auto* porciento = new QLineEdit("18.00", &w);
+    auto* nombre = new QLineEdit("ANA", &w);
+    for (QLineEdit* e : {antes, monto, porciento, nombre}) l->addWidget(e);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+
+    QTest::mouseClick(monto, Qt::LeftButton, Qt::NoModifier, QPoint(3, monto->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(monto, "4500");
+    EXPECT_EQ(monto->text(), "4500");
+
+    antes->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QTest::keyClick(monto, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), porciento);
+    QTest::keyClicks(porciento, "16");
+    EXPECT_EQ(porciento->text(), "16");
+
+    QTest::mouseClick(nombre, Qt::LeftButton, Qt::NoModifier, QPoint(nombre->width() - 3, nombre->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(nombre, "A");
+    EXPECT_EQ(nombre->text(), "ANAA");
+}
+
 TEST(KeyFilter, EnterInStandardDialogsReachesTheirButtons)
 {
     ui::KeyFilter::install();

@@ -179,9 +179,9 @@ TEST_P(AperturaCajas, ResumenYCierre)
     AbrirCaja(c(), apertura());
     movimiento("FC", 1, 1000);
     movimiento("RC", 2, 250);
-    movimiento("DE", 3, 300);
+    movimiento("DE", 3, 300);                      // "RE": counted in, as the reconciliation does
     movimiento("NC", 4, 50);
-    movimiento("DV", 5, 70);                       // kind that the closing does not count
+    movimiento("DV", 5, 70);                       // a return's refund goes out
     movimiento("FC", 6, 900, "R");                 // rejected
     movimiento("FC", 7, 10, "A", "01", "US$");
     movimiento("FC", 8, 500, "A", "02");           // another location
@@ -195,8 +195,8 @@ TEST_P(AperturaCajas, ResumenYCierre)
     const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1");
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].mon_codigo, "RD$");
-    EXPECT_DOUBLE_EQ(r[0].ingresos, 1250);
-    EXPECT_DOUBLE_EQ(r[0].egresos, 350);
+    EXPECT_DOUBLE_EQ(r[0].ingresos, 1550);
+    EXPECT_DOUBLE_EQ(r[0].egresos, 120);
     EXPECT_EQ(r[1].mon_codigo, "US$");
     EXPECT_DOUBLE_EQ(r[1].ingresos, 10);
 

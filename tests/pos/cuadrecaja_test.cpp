@@ -309,6 +309,14 @@ TEST_P(CuadreCaja, EfectivoAparteDeTarjetasYOtrasFormas)
     EXPECT_DOUBLE_EQ(k.otrasFormas, 1557.80);
     EXPECT_DOUBLE_EQ(r.otrasPorMoneda.value("RD$"), 1557.80);
 
+    // A cash row stored as "EFE" by an older version is still cash beside "EF".
+    mov("RC", 43, "EFE", 101.01);
+    const CajaCuadre conAnterior =
+        CalcularCuadre(c(), criterios(), false).cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(conAnterior.otrasFormas, 1557.80);
+    EXPECT_DOUBLE_EQ(conAnterior.efectivo, 1721.01);
+    ejecutar("delete from cuadre_caja_detalle where trs_numero = 43");
+
     EncabezadoCuadre enc;
     enc.turno = "1";
     for (const bool grande : {true, false}) {

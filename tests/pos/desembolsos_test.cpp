@@ -299,8 +299,7 @@ TEST_P(GrabarDesembolsos, PantallaRegistraEImprime)
     prueba::insertarFila(c(), "desembolsos_conceptos",
                          {{"cia_codigo", "01"}, {"cdc_codigo", "01"},
                           {"cdc_descripcion", "COBRO VARIOS"}, {"cat_codigo", "4101"}});
-    prueba::insertarFila(c(), "formas_pago",
-                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
 
     TFProDesembolsosCaja w;
     int impresos = 0;

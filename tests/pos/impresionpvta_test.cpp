@@ -278,6 +278,26 @@ TEST_P(ImpresionPuntoVenta, ChecksAndPostingBeforeAPrint)
     EXPECT_EQ(pvta::PrepararImpresionPvta(c(), "FC", QString::number(otra)).fac_estado, "A");
 }
 
+// The text ticket prints each line's stored amount: 2 lb whose net is 201.43 at a shown price
+// of 100.72 prints 201.43, never the 201.44 of its rounded price, so its lines add up to the total.
+TEST_P(ImpresionPuntoVenta, TextTicketLinesAreTheStoredAmounts)
+{
+    const qint64 fac = venta();
+    pvta::DocumentoPvta d = leer(fac);
+    ASSERT_FALSE(d.f.lineas.isEmpty());
+    d.f.lineas = {d.f.lineas.first()};
+    LineaFacturaImpresion& l = d.f.lineas.first();
+    l.dfa_cantidad = 2;
+    l.dfa_precio_itbis = 100.72;
+    l.dfa_descuento = 0;
+    l.dfa_neto = 201.43;
+    d.f.fac_neto = 201.43;
+    d.clt_paga_itbis = "S";
+    const QStringList t = lineas(pvta::TicketTextoPvta(d, opciones()).text());
+    EXPECT_TRUE(t.contains(" 2.00       100.72      201.43")) << t.join('\n').toStdString();
+    EXPECT_FALSE(t.join('\n').contains("201.44"));
+}
+
 TEST_P(ImpresionPuntoVenta, TextTicketMatchesItsGoldenWithAndWithoutMargin)
 {
     factura::AnticipoAplicado a;

@@ -864,3 +864,35 @@ TEST_P(PuestoDeVenta, ThePointOfSaleTakesTheMainWindowUntilItCloses)
 }
 
 }  // namespace
+
+namespace {
+
+// A cash type that asks for the payment: F4 on the first sale of the window opens the payment
+// panel, from whichever field of the line entry the cashier is in, as it does once "Tarjeta"
+// was ticked.
+TEST_P(PantallaPuntoVentaEsperaYPagos, F4OpensThePaymentPanelFromTheFirstSale)
+{
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FC'");
+    reabrir();
+    ASSERT_EQ(w->editTdo_codigo->text(), "FC");
+    vender("A2");
+    for (QLineEdit* campo : {w->editart_codigo, w->editcantidad, w->editprecio, w->editdescuento}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        w->panelfpa->hide();
+        campo->setFocus();
+        tecla(campo, Qt::Key_F4);
+        EXPECT_FALSE(w->panelfpa->isHidden());
+        EXPECT_EQ(contar("facturas"), 0);
+    }
+}
+
+// "Total Items" counts the lines sold, not the grid's rows with its empty entry row.
+TEST_P(PantallaPuntoVentaEsperaYPagos, TotalItemsCountsTheLines)
+{
+    vender("A2");
+    EXPECT_EQ(w->HeaderControl3[0]->text(), "1");
+    vender("A2", "3");
+    EXPECT_EQ(w->HeaderControl3[0]->text(), "2");
+}
+
+}  // namespace

@@ -2,11 +2,14 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 
 #include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "pos/cuadrecaja.h"
 #include "pos/screens/uproabrircaja.h"
 #include "pos/screens/uprocerrarcaja.h"
 #include "support/datos.h"
@@ -168,6 +171,73 @@ TEST_P(PantallasCaja, StartingDivisionOpensAndClosesTheDesk)
     abrir("01", "2");
     EXPECT_EQ(contar("caja", "caj_codigo = 'C1' and caj_estado = 'A'"), 1);
     cerrar();
+}
+
+// A shift with a cash sale, a card sale and a cash refund: the closing screen shows the refund
+// as an outgoing, the opening time as a time, and the total split into cards and cash as the
+// reconciliation of the same shift splits it.
+TEST_P(PantallasCaja, ClosingShowsRefundsAsOutgoingsAndCashApartAsTheReconciliation)
+{
+    ejecutar("insert into parametros_fac (cia_codigo, par_fpa_codigo) values ('01', 'EF')");
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "TJ"}, {"fpa_descripcion", "TARJETA"},
+                            {"mon_codigo", "RD$"}, {"fpa_estado", "A"}});
+    {
+        TFProAbrircaja w;
+        w.editcaj_codigo->setText("C1");
+        w.editcaj_codigoExit();
+        w.editcaj_turno->setText("1");
+        w.editcaj_turnoExit();
+        w.editusr_codigo->setText("ANA");
+        ASSERT_TRUE(w.sgMonedas->enterText(0, 0, "RD$"));
+        ASSERT_TRUE(w.sgMonedas->enterText(1, 0, "1000.10"));
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        w.btnAbrirClick();
+        ASSERT_EQ(ultimo(), "Proceso terminado satisfactoriamente.");
+        EXPECT_TRUE(QTime::fromString(w.editcca_hora_inicio->text(), "hh:mm").isValid())
+            << w.editcca_hora_inicio->text().toStdString();
+    }
+    db::Query t(c(), "select caj_turno from caja where caj_codigo = 'C1'");
+    t.open();
+    const QString turno = t.str("caj_turno");
+    struct Movimiento {
+        const char* tdo;
+        int numero;
+        const char* fpa;
+        double monto;
+    };
+    for (const Movimiento& m : {Movimiento{"FC", 1, "EF", 1234.56}, Movimiento{"FC", 2, "TJ", 500.33},
+                                Movimiento{"DVE", 1, "EF", 531.00}})
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", m.tdo},
+                              {"trs_numero", m.numero}, {"ccd_item", 1}, {"usr_codigo", "ANA"},
+                              {"caj_codigo", "C1"}, {"trs_fecha", QDate::currentDate()},
+                              {"trs_hora", "0900"}, {"trs_monto", m.monto}, {"mon_codigo", "RD$"},
+                              {"fpa_codigo", m.fpa}, {"ccd_estado", "A"}, {"ccd_turno", turno}});
+
+    TFProCerrarcaja w;
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    EXPECT_TRUE(QTime::fromString(w.edithora_inicio->text(), "hh:mm").isValid());
+    auto celda = [&](int col) { return w.sgMonedas->cells(col, 0); };
+    EXPECT_EQ(celda(1), "1,000.10");
+    EXPECT_EQ(celda(2), "1,734.89");
+    EXPECT_EQ(celda(3), "531.00");
+    EXPECT_EQ(celda(4), "2,203.99");
+    EXPECT_EQ(celda(5), "500.33");
+    EXPECT_EQ(celda(6), "1,703.66");
+
+    CriteriosCuadre k;
+    k.cia_codigo = "01";
+    k.localidades = {"01"};
+    k.desde = k.hasta = QDate::currentDate();
+    k.caj_codigo = "C1";
+    k.turno = turno;
+    const ResultadoCuadre r = CalcularCuadre(c(), k, false);
+    const CajaCuadre cc = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_EQ(celda(4), num::formatearMonto(cc.balanceFinal));
+    EXPECT_EQ(celda(5), num::formatearMonto(cc.otrasFormas));
+    EXPECT_EQ(celda(6), num::formatearMonto(cc.efectivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, PantallasCaja, testing::ValuesIn(prueba::motores()),

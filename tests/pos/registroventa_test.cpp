@@ -349,6 +349,9 @@ TEST_P(RegistroVenta, AMissingAccountRefusesTheWholeSale)
         {"inventory", "update parametros_con set cat_inventario = ''",
          "Cuenta contable de Inventario."},
         {"no line with its sub-line", "delete from sublineas", "No se puede generar el desglose contable."},
+        // Without the company's accounting parameters the refusal says so.
+        {"no accounting parameters", "delete from parametros_con",
+         "No se han definido los parametros en contabilidad."},
     };
     // Puts back every account the cases blank.
     auto restaurar = [this] {

@@ -71,7 +71,7 @@ protected:
         ejecutar("update parametros_con set cat_cxc_clientes = '1201', cat_descto_ventas = '4201',"
                  " cat_otros_ingresos = '4101' where cia_codigo = '01'");
         for (const auto& [fpa, cat] : {std::pair{"EF", "1101"}, std::pair{"TC", "1102"}})
-            prueba::insertarFila(c(), "formas_pago", {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
                                                       {"fpa_descripcion", fpa}, {"cat_codigo", cat}});
         prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}}, {});
         ejecutar("update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");

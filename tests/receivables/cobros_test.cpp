@@ -553,8 +553,7 @@ TEST_P(ReportesCobros, ReceiptsByPaymentFormAndAppliedAdvances)
     } formas[] = {{"EF", "EFECTIVO", "N", "N"}, {"TC", "TARJETA", "N", "N"},
                   {"CK", "CHEQUE", "S", "N"},   {"CR", "CREDITO", "N", "S"}};
     for (const auto& f : formas)
-        prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"}, {"fpa_codigo", f.fpa}, {"fpa_descripcion", f.fpa},
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", f.fpa}, {"fpa_descripcion", f.fpa},
                               {"fpa_tipo", f.tipo}, {"fpa_control_cheque", f.cheque},
                               {"fpa_afecta_cxc", f.afecta}});
     prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 30, .fecha = kHoyCobros, .estado = "A",

@@ -343,9 +343,13 @@ TEST_P(DocumentosCxc, OverAppliedPostingIsReportedAndStillSaved)
     EXPECT_TRUE(d.sobreaplicado.contains("1")) << d.sobreaplicado.toStdString();
 }
 
+// The cash line is the company's cash form (the invoicing parameters' own), in the document's
+// currency and shift.
 TEST_P(DocumentosCxc, CashLineInTheDocumentsCurrencyAndShift)
 {
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'OI'");
+    prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}});
+    ejecutar("update parametros_fac set par_fpa_codigo = 'EF'");
     DocumentoCxcAGrabar d = documento("OI", 100);
     d.caj = "01";
     d.turno = "3";
@@ -355,7 +359,7 @@ TEST_P(DocumentosCxc, CashLineInTheDocumentsCurrencyAndShift)
     ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->last().toStdString();
     const db::Row m = fila("select * from cuadre_caja_detalle where tdo_codigo = 'OI'");
     EXPECT_EQ(m.toInt("ccd_item"), 1);
-    EXPECT_EQ(m.str("fpa_codigo").trimmed(), "EFE");
+    EXPECT_EQ(m.str("fpa_codigo").trimmed(), "EF");
     EXPECT_EQ(m.str("mon_codigo").trimmed(), "US");
     EXPECT_DOUBLE_EQ(m.dbl("mon_tasa"), 58.5);
     EXPECT_DOUBLE_EQ(m.dbl("trs_monto"), 100);

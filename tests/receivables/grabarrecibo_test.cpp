@@ -123,8 +123,7 @@ protected:
                               {"fecha", QDate(2026, 1, 1)}, {"mon_tasa", 58.5},
                               {"mon_operador", "*"}});
         for (const char* fpa : {"EF", "TC"})
-            prueba::insertarFila(c(), "formas_pago",
-                                 {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
                                   {"fpa_descripcion", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
                                   {"fpa_tipo", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
                                   {"cat_codigo", "1101"}, {"fpa_estado", "A"}});
@@ -233,6 +232,9 @@ TEST(VerificarRecibo, ChecksInOrder)
 
 TEST_P(Recibos, SavedPendingWithLinesCashLineAndUncollectedCharges)
 {
+    // The desk's line goes in the company's cash form.
+    prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}});
+    ejecutar("update parametros_fac set par_fpa_codigo = 'EF'");
     // 100 on instalment 01 with a late charge of 25.00 of which 10.00 is collected.
     ReciboAGrabar r = recibo({linea("01", 90, 25, 10)});
     ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
@@ -258,7 +260,7 @@ TEST_P(Recibos, SavedPendingWithLinesCashLineAndUncollectedCharges)
     db::Query k(c());
     k.sql("select * from cuadre_caja_detalle where tdo_codigo = 'RI'").open();
     ASSERT_EQ(k.recordCount(), 1);
-    EXPECT_EQ(k.str("fpa_codigo"), "EFE");
+    EXPECT_EQ(k.str("fpa_codigo"), "EF");
     EXPECT_DOUBLE_EQ(k.dbl("trs_monto"), 100);
     EXPECT_EQ(k.str("ccd_turno"), "1");
 
@@ -517,6 +519,22 @@ TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)
     EXPECT_FALSE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(),
               "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
+}
+
+// A line filled by a double-click in the balance list counts as if its amount had been typed:
+// the totals take it and the save sees it.
+TEST_P(RecibosPantalla, ALineFilledFromTheBalanceListIsSaved)
+{
+    R& p = abrir();
+    p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+    ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
+    ASSERT_TRUE(ui::guarded([&] { p.btnBalanceClick(); }));
+    ASSERT_TRUE(ui::guarded([&] { p.sgBalanceDblClick(0); }));
+    EXPECT_EQ(p.sgDetalle->cells(R::cAplicado, 0), "500.00");
+    EXPECT_EQ(p.editaplicado->text(), "550.00");
+    ui::guarded([&] { p.btnGrabarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'RI' and dcc_monto = 500"), 1);
 }
 
 // A supervisor excused 12.10 of the 50.00 charge of instalment 01: the spread collects the rest

@@ -31,8 +31,7 @@ protected:
                                            {"caj_codigo", "01"}, {"caj_descripcion", "CAJA"},
                                            {"caj_estado", "A"}, {"caj_turno", "2"}});
         for (const char* fpa : {"EF", "TC", "CK"})
-            prueba::insertarFila(c(), "formas_pago",
-                                 {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
                                   {"fpa_descripcion", QString("FORMA %1").arg(fpa)},
                                   {"fpa_aplicar_cargo", QString(fpa) == "TC" ? "S" : "N"},
                                   {"fpa_porciento_cargo", QString(fpa) == "TC" ? 3 : 5},

@@ -30,11 +30,9 @@ class FormasPagoFactura : public prueba::CotizacionBase {
         tipoDocumento(c(), {.tdo = "FT", .tipo = "FT", .entradaSalida = "S", .secuencia = 5});
         ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FT'");
         ejecutar("update parametros_fac set par_itbis_tarjeta = 18");
-        insertarFila(c(), "formas_pago",
-                     {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
                       {"fpa_aplicar_cargo", "N"}});
-        insertarFila(c(), "formas_pago",
-                     {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
                       {"fpa_aplicar_cargo", "S"}, {"fpa_porciento_cargo", 5}});
         insertarFila(c(), "facturas",
                      {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},

@@ -308,3 +308,28 @@ TEST_P(PantallaCotizaciones, InquiryShowsTheQuotationReadOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// "Por Mayor" on an article without a wholesale price: the user is told and the line takes the
+// retail price, never 0.00; one with a wholesale price takes it.
+TEST_P(PantallaCotizaciones, WholesaleWithoutAWholesalePriceSaysSoAndQuotesRetail)
+{
+    ejecutar("update articulos set art_otro_precio = 0 where art_codigo = 'A1'");
+    ejecutar("update articulos set art_otro_precio = 95.50 where art_codigo = 'A2'");
+    TFFacProCotizaciones& p = abrir();
+    ASSERT_TRUE(p.rbPorMayor->isChecked());
+    p.editTdo_codigo->setText("CT");
+    p.editTdo_codigoExit();
+    (*mensajes)->clear();
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 0, "A1");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 0)), 118);
+    EXPECT_EQ((*mensajes)->last(),
+              "El artículo A1 no tiene precio Por Mayor; se cotiza a su precio Detalle.");
+    (*mensajes)->clear();
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 1, "A2");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 1)), 95.5);
+    EXPECT_TRUE((*mensajes)->texts().isEmpty());
+}
+
+}  // namespace

@@ -610,6 +610,53 @@ class VentasLineas : public ListadoFacturas {
 };
 QUIMBO_EN_MOTORES(VentasLineas);
 
+// A ticket put on hold and never paid is no sale: no product, customer, commission or summary
+// counts it. Sales by product take the returns off, each returned line listed under its own
+// return with its quantity and amount negated.
+TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
+{
+    factura("01", "FT", 5, "CONT", "EN ESPERA", "V1", gs_mon_codigo, 1, 70.35, "H");
+    linea("01", "FT", 5, 1, "A1", "L1", 7, 70.35);
+    // Return 7 (of FC 2) gives back 0.5 of A1.
+    insertarFila(c(), "devoluciones_ventas_detalle",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", 7},
+                  {"dde_item", 1}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"alm_codigo", "01"},
+                  {"dde_cantidad", 0.5}, {"dde_precio", 10.0}, {"dde_bruto", 5.0},
+                  {"dde_descuento", 0.0}, {"dde_subtotal", 5.0}, {"dde_impuesto", 0.0},
+                  {"dde_neto", 5.0}, {"dde_estado", "A"}});
+    using F = reportesventas::FiltroVentasProductos;
+    using A = reportesventas::AgrupacionProductos;
+    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    EXPECT_EQ(claves(filas), QStringList({"7:A1", "2:A1", "1:A1", "4:A1", "1:A2"}));
+    double cantidad = 0, neto = 0;
+    for (const db::Row& r : filas)
+        if (r.str("art_codigo") == "A1") {
+            cantidad += r.dbl("dfa_cantidad");
+            neto += r.dbl("dfa_neto");
+        }
+    EXPECT_DOUBLE_EQ(cantidad, 5.5);
+    EXPECT_NEAR(neto, 95, 0.001);
+    EXPECT_EQ(filas.first().str("tdo_codigo"), "DV");
+    // The invoice type and number criteria select the returns of those invoices.
+    F f;
+    f.tdo_codigo = "FC";
+    EXPECT_EQ(claves(reportesventas::VentasProductos(c(), f, A::Articulo)),
+              QStringList({"7:A1", "2:A1"}));
+
+    QStringList clientes;
+    for (const db::Row& r : reportesventas::VentasClientesProductos(c(), {}, 0))
+        clientes << r.str("fac_codigo");
+    EXPECT_FALSE(clientes.contains("5"));
+    QStringList comisiones;
+    for (const db::Row& r : reportesventas::ComisionVendedores(c(), {}))
+        comisiones << r.str("fac_codigo");
+    EXPECT_FALSE(comisiones.isEmpty());
+    EXPECT_FALSE(comisiones.contains("5"));
+    QStringList facturas;
+    for (const db::Row& r : reportesventas::Facturas(c(), {}, 0, false)) facturas << r.str("fac_codigo");
+    EXPECT_FALSE(facturas.contains("5"));
+}
+
 TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
 {
     using F = reportesventas::FiltroVentasProductos;
@@ -801,7 +848,7 @@ class FormasPagoFacturas : public VentasLineas {
         if (HasFatalFailure()) return;
         ejecutar("delete from formas_pago where fpa_codigo in ('EF', 'TJ')");
         for (const auto& [fpa, nombre, cargo] : {std::tuple{"EF", "EFECTIVO", "N"}, std::tuple{"TJ", "TARJETA", "S"}})
-            insertarFila(c(), "formas_pago", {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", nombre},
+            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", nombre},
                                               {"fpa_aplicar_cargo", cargo}, {"fpa_afecta_cxc", "N"}});
         for (const auto& [u, nombre] : {std::pair{"U1", "CAJERA UNO"}, std::pair{"U2", "CAJERO DOS"}})
             insertarFila(c(), "usuarios", {{"usr_codigo", u}, {"cia_codigo", "01"}, {"usr_nombre", nombre}});
@@ -1473,6 +1520,9 @@ class ResumenOperacional : public ListadoFacturas {
                      {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"}, {"fac_codigo", 2},
                       {"fac_cuotas", 6}});
         ejecutar("update facturas set fac_costo = 20 where fac_codigo = 4");
+        // A ticket put on hold and never paid: no sale, cash or credit.
+        factura("01", "FT", 5, "CONT", "EN ESPERA", "V1", gs_mon_codigo, 1, 500, "H");
+        ejecutar("update facturas set fac_costo = 300, fac_subtotal = 490 where fac_codigo = 5");
         ejecutar("update devoluciones_ventas set dev_subtotal = dev_neto, dev_costo = dev_neto / 5");
         ejecutar("update devoluciones_ventas set dev_costo = 6 where dev_codigo = 9");
         ejecutar("update tipos_documentos set tdo_debito_credito = 'C' where tdo_codigo = 'FC'");
@@ -1506,7 +1556,6 @@ class ResumenOperacional : public ListadoFacturas {
         reportesventas::FiltroResumenOperacional f;
         f.fechaDesde = QDate(2026, 3, 9);
         f.fechaHasta = QDate(2026, 3, 10);
-        f.tasaItbis = 18;
         return f;
     }
 };
@@ -1520,12 +1569,13 @@ TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
         QStringList tipos;  // kind:sales/cost/invoices/returns/return cost
         double iniciales, cobrado, devueltos;
     } casos[] = {
-        {"all", [](auto&) {}, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+        // The tax goes into the sales and returns with "Incluir ITBIS", never into a cost.
+        {"all", [](auto&) {}, {"N:140/70/2/35/7", "S:10/4/1/0/0"}, 15, 25, 7},
         {"without tax", [](auto& f) { f.conItbis = false; }, {"N:120/70/2/35/7", "S:0/4/1/0/0"}, 15, 25, 7},
         // The seller counts for sales and returns only.
-        {"seller", [](auto& f) { f.ven_codigo = "V1"; }, {"N:140/82.6/2/35/8.26"}, 15, 25, 7},
-        {"location 02", [](auto& f) { f.locales = {"02"}; }, {"N:40/23.6/1/0/0"}, 0, 0, 0},
-        {"both locations", [](auto& f) { f.locales = {"01", "02"}; }, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+        {"seller", [](auto& f) { f.ven_codigo = "V1"; }, {"N:140/70/2/35/7"}, 15, 25, 7},
+        {"location 02", [](auto& f) { f.locales = {"02"}; }, {"N:40/20/1/0/0"}, 0, 0, 0},
+        {"both locations", [](auto& f) { f.locales = {"01", "02"}; }, {"N:140/70/2/35/7", "S:10/4/1/0/0"}, 15, 25, 7},
     };
     for (const Caso& k : casos) {
         auto f = filtro();

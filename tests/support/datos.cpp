@@ -9,12 +9,22 @@ namespace prueba {
 void sinComprobantesIniciales(db::Connection& c)
 {
     for (const char* tabla : {"clases_documentos_localidad", "clases_documentos",
-                              "comprobantes_fiscales"}) {
+                              "equivalencia_impresion_fiscal", "comprobantes_fiscales"}) {
         db::Query q(c);
         q.sql(QString("delete from ") + tabla +
               " where cia_codigo = '01' and ncf_codigo in ('B01', 'B02', 'B04', 'B11')")
             .exec();
     }
+}
+
+void formaPago(db::Connection& c, const QVariantHash& valores)
+{
+    db::Query q(c);
+    q.sql("delete from formas_pago where cia_codigo = :cia and fpa_codigo = :fpa")
+        .bind("cia", valores.value("cia_codigo"))
+        .bind("fpa", valores.value("fpa_codigo"))
+        .exec();
+    insertarFila(c, "formas_pago", valores);
 }
 
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores)

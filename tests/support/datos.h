@@ -25,11 +25,14 @@ namespace prueba {
 // Any row: the columns and their values (bound).
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores);
 
-// Takes out the fiscal receipt types and counters a new database starts with (B01, B02, B04,
-// B11 of company 01), for a fixture that sets up its own types and counters. The location and the
+// Takes out the fiscal receipt types, counters and print equivalences a new database starts with
+// (B01, B02, B04, B11 of company 01), for a fixture that sets up its own. The location and the
 // document types keep their NCF flags.
 void sinComprobantesIniciales(db::Connection& c);
 // The row of that key, with the rest of its values, unless it is there already.
+// A payment form with the values given (cia_codigo and fpa_codigo among them), in place of the
+// one of that code a new database starts with ("EF", cash).
+void formaPago(db::Connection& c, const QVariantHash& valores);
 void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
              const QVariantHash& resto = {});
 

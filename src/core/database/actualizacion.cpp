@@ -202,6 +202,8 @@ void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo
     } anchos[] = {
         // The supplier's reference takes 30 characters.
         {"transacciones_cxp", "cxp_referencia", 30},
+        // A desk's opening time is kept as a time ("hh:mm"), where it once held "hhmm".
+        {"cuadre_caja_moneda", "cca_hora_inicio", 8},
     };
     for (const auto& a : anchos) {
         const QString tabla = QString::fromLatin1(a.tabla);

@@ -47,8 +47,11 @@ TFDefDocumentosFacturacionVentas::TFDefDocumentosFacturacionVentas(QWidget* pare
 
 void TFDefDocumentosFacturacionVentas::controlesModulo(ui::Fields& f, ui::FieldBinder* b)
 {
-    cbtdo_ediario_banco =
-        f.combo("Exportar A", "cbtdo_ediario_banco", {"Entrada Diario", "Banco"}, 1);
+    // "Ninguno" ("N"): the type's sales book no accounting lines.
+    cbtdo_ediario_banco = f.combo("Exportar A", "cbtdo_ediario_banco", {}, 1);
+    cbtdo_ediario_banco->addEntry("N", "Ninguno");
+    cbtdo_ediario_banco->addEntry("E", "Entrada Diario");
+    cbtdo_ediario_banco->addEntry("B", "Banco");
     b->combo(cbtdo_ediario_banco, "tdo_ediario_banco");
     edittdo_modelo_impresion =
         f.edit("Modelo", "edittdo_modelo_impresion", {.lookup = true, .width = 60});

@@ -59,6 +59,13 @@ TFdefFormasPago::TFdefFormasPago(QWidget* parent)
         f.beside("editcat_descripcion_prima", {.readOnly = true, .width = 300});
     editmon_codigo =
         f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 70});
+    editfpa_tipo = f.edit("Tipo", "editfpa_tipo", {.upper = true, .width = 100});
+    editfpa_tipo->setToolTip("EFECTIVO, TARJETA, CHEQUE...: una forma de tipo TARJETA se cobra "
+                             "como tarjeta en el punto de venta.");
+    editfpa_tipo_impresion_fiscal =
+        f.edit("Tipo Impresión Fiscal", "editfpa_tipo_impresion_fiscal", {.width = 50});
+    editfpa_tipo_impresion_fiscal->setToolTip(
+        "El tipo de pago que la impresora fiscal imprime para esta forma (según su manual).");
     chkfpa_afecta_cxc = f.check("Crédito", "chkfpa_afecta_cxc");
     f.stretch();
 
@@ -71,6 +78,8 @@ TFdefFormasPago::TFdefFormasPago(QWidget* parent)
     b->edit(editcta_numero, "cta_numero");
     b->edit(editCAT_CODIGO_PRIMA, "cat_codigo_prima");
     b->edit(editmon_codigo, "mon_codigo");
+    b->edit(editfpa_tipo, "fpa_tipo");
+    b->edit(editfpa_tipo_impresion_fiscal, "fpa_tipo_impresion_fiscal");
     b->check(chkfpa_afecta_cxc, "fpa_afecta_cxc");
     b->computed(editcat_descripcion, [](db::TableDataset& d) {
         const QString c = d.str("cat_codigo");

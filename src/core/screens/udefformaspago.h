@@ -27,6 +27,10 @@ class TFdefFormasPago : public TFormaMaestra {
     QLineEdit* editCAT_CODIGO_PRIMA = nullptr;
     QLineEdit* editcat_descripcion_prima = nullptr;
     QLineEdit* editmon_codigo = nullptr;
+    // What the point of sale and the fiscal printer read of the form: its kind ("TARJETA" marks a
+    // card) and the printer's payment type.
+    QLineEdit* editfpa_tipo = nullptr;
+    QLineEdit* editfpa_tipo_impresion_fiscal = nullptr;
     QCheckBox* chkfpa_afecta_cxc = nullptr;
 
     void editban_codigoExit();

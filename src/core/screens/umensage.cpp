@@ -47,6 +47,11 @@ void Tfmensage::FormActivate()
     Memo2->setPlainText(gs_mensaje);
 }
 
+void Tfmensage::mostrarComoAviso(bool aviso)
+{
+    lblStop->setVisible(!aviso);
+}
+
 void Tfmensage::sbAceptarClick()
 {
     close();

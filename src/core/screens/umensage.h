@@ -20,6 +20,8 @@ class Tfmensage : public ui::ChildWindow {
 
     void FormActivate();
     void sbAceptarClick();
+    // The form also tells of a process ended well: then it carries no "Stop" in red.
+    void mostrarComoAviso(bool aviso);
 
     QLabel* lblStop = nullptr;
     QPlainTextEdit* Memo2 = nullptr;

@@ -16,6 +16,7 @@
 #include "core/menu/formularios.h"
 #include "core/context/globals.h"
 #include "core/screens/uformas.h"
+#include "core/screens/umensage.h"
 #include "core/screens/ventanas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -157,13 +158,14 @@ bool TFproActualizacionBase::confirmarActualizacion()
     return false;
 }
 
-void TFproActualizacionBase::mostrarEnVentanaMensaje(const QString& texto)
+void TFproActualizacionBase::mostrarEnVentanaMensaje(const QString& texto, bool aviso)
 {
     gs_mensaje = texto;
     if (!AbrirFormularioMDI("Tfmensage")) {
         ui::informar(texto);
         return;
     }
+    if (fmensage) fmensage->mostrarComoAviso(aviso);
     // The message window is no process: this screen stays the one registered.
     if (registrada_) gs_forma_activa = nombreRegistro_;
 }
@@ -252,7 +254,7 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
     habilitar(true);
     pbProgreso->hide();
     if (textosActualizacion.enVentanaMensaje)
-        mostrarEnVentanaMensaje(textosActualizacion.terminado);
+        mostrarEnVentanaMensaje(textosActualizacion.terminado, true);
     else
         ui::informar(textosActualizacion.terminado);
     trasActualizacion();

@@ -114,7 +114,8 @@ class TFproActualizacionBase : public TFListaDocumentosBase {
     // Posts the marked rows: the check, the questions when preguntar, then the run.
     void actualizarMarcadas(bool preguntar);
     // The text in the system message window (a message box where there is no main window).
-    void mostrarEnVentanaMensaje(const QString& texto);
+    // aviso: the text tells of a process ended well, not of a refusal.
+    void mostrarEnVentanaMensaje(const QString& texto, bool aviso = false);
 
   private:
     void habilitar(bool on);

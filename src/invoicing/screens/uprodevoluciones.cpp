@@ -418,7 +418,8 @@ void TFProDevoluciones::editcaj_codigoExit()
     if (caja.str("caj_estado").trimmed() != "A" && editdev_codigo->text().trimmed().isEmpty())
         foco(editcaj_codigo, "Esta caja no esta abierta.");
     gs_ccd_turno = caja.str("caj_turno");
-    editCaja->setText(gs_ccd_turno);
+    // The desk's name, as a recalled return shows it; the shift is kept for the refund.
+    editCaja->setText(caja.str("caj_descripcion").trimmed());
 }
 
 // ---- Selection panel ----
@@ -561,7 +562,8 @@ void TFProDevoluciones::btnGrabarClick()
     if (!editdev_fecha->date().isValid()) foco(editdev_fecha, "Debe especificar una fecha.");
     if (editalm_codigo->text().trimmed().isEmpty())
         foco(editTdo_codigo, "Debe especificar un almacén");
-    if (Editfpa_codigo->text().trimmed().isEmpty())
+    // A credit return credits the receivable and asks for no payment form.
+    if (Editfpa_codigo->text().trimmed().isEmpty() && !bAfectaCXC)
         foco(Editfpa_codigo, "Debe especificar una forma de pago");
     if (editdev_concepto->text().trimmed().isEmpty())
         foco(editdev_concepto,

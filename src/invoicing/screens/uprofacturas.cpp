@@ -182,6 +182,9 @@ void TFProFacturas::construir()
     editmon_codigo->setText(gs_mon_codigo);  // before anything can take the focus to the lines
     editmon_tasa = d.beside("editmon_tasa", {.width = 90, .right = true});
     editmon_tasa->setToolTip("Tasa");
+    // The company's own currency goes at a rate of 1: the lines may take the focus before the
+    // window's activation reads the rate, and they ask for one.
+    if (!gs_mon_codigo.trimmed().isEmpty()) editmon_tasa->setText(num::formatearTasa(1.0));
     editncf_codigo = d.edit("NCF", "editncf_codigo",
                             {.lookup = true, .upper = true, .readOnly = true, .width = 110});
     editncf_secuencia = d.beside("editncf_secuencia", {.readOnly = true, .width = 90});

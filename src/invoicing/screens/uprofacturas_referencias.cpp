@@ -40,7 +40,8 @@ void cargarReferencia(TFProFacturas& w)
     if (tdo.isEmpty() || numero.isEmpty() || !facturaNueva(w)) return;
     factura::Factura f = w.facturaEnPantalla();
     const referencias::Carga r =
-        referencias::CargarReferencia(fdatamodulo->principal(), tdo, numero.toLongLong(), f);
+        referencias::CargarReferencia(fdatamodulo->principal(), tdo, numero.toLongLong(), f,
+                                      w.contextoLineas().itbis);
     ClienteFactura cf;
     try {
         if (!r.ok()) throw Rechazo(r.error);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace ui {
@@ -61,8 +62,31 @@ bool entersMoveOn(QWidget* w)
     return !inStandardDialog(e);
 }
 
+bool esCampoNumerico(const QLineEdit* e)
+{
+    if (e->isReadOnly() || !e->isEnabled()) return false;
+    if (e->alignment() & Qt::AlignRight) return true;
+    // An amount shown with its decimals ("0.00", "1,250.50"), wherever it is aligned.
+    static const QRegularExpression monto(QStringLiteral("^\\s*-?[0-9,]*\\.[0-9]+\\s*$"));
+    return monto.match(e->text()).hasMatch();
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (enabled_ && event->type() == QEvent::FocusIn) {
+        // A number field entered by a click or Tab has its whole content selected, so what is
+        // typed replaces it ("0.00" never becomes "450.00"). The click places the cursor after
+        // the focus arrives, so the selection is made once the click is delivered.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                  reason == Qt::BacktabFocusReason) &&
+            esCampoNumerico(e))
+            QTimer::singleShot(0, e, [campo = QPointer<QLineEdit>(e)] {
+                if (campo && campo->hasFocus()) campo->selectAll();
+            });
+        return QObject::eventFilter(watched, event);
+    }
     if (!enabled_ || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QWidget* focused = QApplication::focusWidget();

@@ -3,12 +3,14 @@
 #include <QObject>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
 
 // Application-wide key handling: Enter moves to the next field in single-line edits, F5 asks the
-// lookup hook for the focused field, F1 asks the help hook. Other keys, and F1, still reach the
+// lookup hook for the focused field, F1 asks the help hook; a number field entered by a click or
+// Tab has its content selected, so typing replaces it. Other keys, and F1, still reach the
 // control afterwards; Enter in such an edit becomes the move, and F5 is kept from the control:
 // its lookup runs right after the key's delivery, so a cell editor the dialog closes is never
 // handed the key.
@@ -39,5 +41,9 @@ private:
 // dialogs. Not the edit of a drop-down, spin box or grid cell (grids walk their own cells), not
 // check or radio buttons, and nothing inside Qt's standard dialogs (file, print, message, input).
 bool entersMoveOn(QWidget* w);
+
+// A field that holds a number: an editable line edit aligned right (amounts), or one whose text
+// is a number with decimals.
+bool esCampoNumerico(const QLineEdit* e);
 
 }  // namespace ui

@@ -64,12 +64,6 @@ bool fiscal(const DocumentoPvta& d, const OpcionesTicketPvta& o)
     return si(d.f.tdo_ind_ncf) && o.locIndNcf;
 }
 
-// Rounded as the ticket's own two-decimal text gives it back.
-double aDos(double v)
-{
-    return ConvertirTextoANumero(num::formatear(v, "#0.00"));
-}
-
 }  // namespace
 
 QString DocumentoPvta::venceNcf() const
@@ -226,13 +220,19 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
     for (const LineaFacturaImpresion& x : f.lineas) {
         s.line(M + x.art_descripcion.left(33));
         s.lineIf(x.art_descripcion.size() > 33, M + x.art_descripcion.mid(33, 33));
+        // The line's stored figures: with the tax shown, its stored net and the discount it
+        // took; without, its stored gross and discount. Each line less its discount is what the
+        // sale stored for it, so the lines add up to the total printed below, whatever the
+        // rounding of the unit price shown.
         const double precio = conItbis ? x.dfa_precio_itbis : x.dfa_precio;
-        const double importe = aDos(precio) * aDos(x.dfa_cantidad);
+        const double descuento = x.dfa_descuento;
+        const double importe =
+            conItbis ? num::redondearMonto(x.dfa_neto + descuento) : x.dfa_bruto;
         s.line(M + derecha(5, monto(x.dfa_cantidad, "#0.00")) + " " + derecha(12, monto(precio)) +
                " " + derecha(11, monto(importe, "#,0.00")));
-        if (num::compararMontos(x.dfa_descuento, 0) > 0) {
-            s.line(M + "Descuento " + derecha(11, monto(-(x.dfa_descuento / x.dfa_cantidad))) +
-                   derecha(12, monto(-x.dfa_descuento)));
+        if (num::compararMontos(descuento, 0) > 0) {
+            s.line(M + "Descuento " + derecha(11, monto(-(descuento / x.dfa_cantidad))) +
+                   derecha(12, monto(-descuento)));
             s.line();
         }
     }

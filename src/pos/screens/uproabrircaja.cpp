@@ -247,7 +247,7 @@ void TFProAbrircaja::btnAbrirClick()
     if (!ui::preguntar("¿Desea abrir esta caja?") ||
         !ui::preguntar("¿Está seguro(a) de abrir esta caja?"))
         return;
-    a.hora = QTime::currentTime().toString("hhmm");
+    a.hora = QTime::currentTime().toString("hh:mm");
     editcca_hora_inicio->setText(a.hora);
     try {
         AbrirCaja(Conexion(), a);

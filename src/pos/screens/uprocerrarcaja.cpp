@@ -38,15 +38,18 @@ TFProCerrarcaja::TFProCerrarcaja(QWidget* parent) : ui::ChildWindow("FProCerrarc
 
     sgMonedas = new ui::StringGrid(this);
     sgMonedas->setObjectName("sgMonedas");
-    sgMonedas->setColumnCount(5);
+    // The total split as the reconciliation splits it: what was taken in cards and other forms,
+    // and the cash the cashier counts.
+    sgMonedas->setColumnCount(7);
     sgMonedas->setRowCount(1);
-    sgMonedas->setCaptions({"Moneda", "Balance Inicial", "Ingresos", "Egresos", "Total"});
+    sgMonedas->setCaptions({"Moneda", "Balance Inicial", "Ingresos", "Egresos", "Total",
+                            "Otras Formas", "Efectivo"});
     sgMonedas->setColWidth(0, 70);
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 6; ++i) {
         sgMonedas->setColWidth(i, 120);
         sgMonedas->setRightAligned(i);
     }
-    for (int i = 0; i <= 4; ++i) sgMonedas->setReadOnlyColumn(i);
+    for (int i = 0; i <= 6; ++i) sgMonedas->setReadOnlyColumn(i);
 
     btnCerrar = new QPushButton("Cerrar", this);
     btnCerrar->setObjectName("btnCerrar");
@@ -137,16 +140,16 @@ void TFProCerrarcaja::editcaj_codigoExit()
     for (int r = 0; r < sgMonedas->rowCount(); ++r) {
         const QString mon = sgMonedas->cells(0, r).trimmed();
         if (mon.isEmpty()) continue;
-        double ingresos = 0, egresos = 0;
-        for (const ResumenMoneda& m : resumen)
-            if (m.mon_codigo == mon) {
-                ingresos = m.ingresos;
-                egresos = m.egresos;
-            }
+        ResumenMoneda m{mon};
+        for (const ResumenMoneda& x : resumen)
+            if (x.mon_codigo == mon) m = x;
         const double balance = ConvertirTextoANumero(sgMonedas->cells(1, r));
-        sgMonedas->setCells(2, r, num::formatearMonto(ingresos));
-        sgMonedas->setCells(3, r, num::formatearMonto(egresos));
-        sgMonedas->setCells(4, r, num::formatearMonto(num::redondearMonto(balance + ingresos - egresos)));
+        const double total = num::redondearMonto(balance + m.ingresos - m.egresos);
+        sgMonedas->setCells(2, r, num::formatearMonto(m.ingresos));
+        sgMonedas->setCells(3, r, num::formatearMonto(m.egresos));
+        sgMonedas->setCells(4, r, num::formatearMonto(total));
+        sgMonedas->setCells(5, r, num::formatearMonto(m.otrasFormas));
+        sgMonedas->setCells(6, r, num::formatearMonto(num::redondearMonto(total - m.otrasFormas)));
     }
 }
 
@@ -178,7 +181,7 @@ void TFProCerrarcaja::btnCerrarClick()
         !ui::preguntar("¿Está seguro(a) de cerrar esta caja?"))
         return;
     editfecha_fin->setText(QDate::currentDate().toString("dd/MM/yyyy"));
-    edithora_fin->setText(QTime::currentTime().toString("hhmm"));
+    edithora_fin->setText(QTime::currentTime().toString("hh:mm"));
     try {
         CerrarCaja(Conexion(), {.cia_codigo = gs_cia_codigo,
                            .div_codigo = div,

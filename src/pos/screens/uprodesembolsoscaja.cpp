@@ -446,7 +446,7 @@ void TFProDesembolsosCaja::btnGrabarClick()
         return;
     } catch (const db::Error& e) {
         qWarning("desembolso de caja: %s", qPrintable(e.text()));
-        if (e.text() == "STOP!!! Secuencia de NCF AGOTADA.") {
+        if (e.text() == "STOP!!! Secuencia de NCF AGOTADA." || e.text().startsWith("No hay secuencia de NCF")) {
             editdec_codigo->clear();
             ui::advertir(e.text());
             edittdo_codigo->setFocus();

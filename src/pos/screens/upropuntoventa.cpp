@@ -902,7 +902,8 @@ void TFProPuntoVenta::mostrarTotales(const pvta::TotalesPvta& t)
 {
     totales_ = t;
     totales_.filas = static_cast<int>(lineas_.size()) + 1;
-    HeaderControl3[0]->setText(num::formatear(totales_.filas, "###,###,##0"));
+    // The lines sold, not the grid's rows: the entry row holds no item.
+    HeaderControl3[0]->setText(num::formatear(t.lineas, "###,###,##0"));
     HeaderControl3[1]->setText(num::formatearMonto(t.bruto));
     HeaderControl3[2]->setText(num::formatearMonto(t.descuento));
     HeaderControl3[3]->setText(num::formatearMonto(t.subtotal));

@@ -692,7 +692,10 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     auto* k = static_cast<QKeyEvent*>(e);
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
     const bool enEntrada = o == editart_codigo || o == sgDetalle;
-    if (k->key() == Qt::Key_F4 && enEntrada) {
+    // F4 prints (and first takes the payment) from anywhere in the line entry, not only from the
+    // article code: the cashier is often still in the quantity when the sale is done.
+    const bool enLinea = enEntrada || o == editcantidad || o == editprecio || o == editdescuento;
+    if (k->key() == Qt::Key_F4 && enLinea) {
         if (btnImprimir->isHidden() || gb_modo_consulta)
             dlgImprimirClick();
         else

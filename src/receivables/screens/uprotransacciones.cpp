@@ -836,6 +836,9 @@ void TFProTransacciones::sgBalanceDblClick(int row)
     sgDetalle->setCells(cBalance, destino, QString());
     sgDetalle->ensureEntryRow();
     sgBalance->hide();
+    // The line's amount is taken as if typed into its cell: its balance and the receipt's
+    // totals, which the save reads, follow it.
+    celdaAplicado(destino);
     sgDetalle->setFocus();
     sgDetalle->setCurrent(cNumero, destino);
 }

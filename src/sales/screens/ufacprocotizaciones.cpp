@@ -393,8 +393,17 @@ bool TFFacProCotizaciones::articuloExit(int row)
     poner(cArt, codigo);
     poner(cDescripcion, art.str("art_descripcion"));
     // A price already typed for the same article stays.
-    if (!(num::leer(sgDetalle->cells(cPrecio, row)) > 0 && codigo == ls_art))
-        poner(cPrecio, texto(art.dbl(rbDetalle->isChecked() ? "art_precio" : "art_otro_precio")));
+    if (!(num::leer(sgDetalle->cells(cPrecio, row)) > 0 && codigo == ls_art)) {
+        double precio = art.dbl(rbDetalle->isChecked() ? "art_precio" : "art_otro_precio");
+        // An article without a wholesale price is quoted at its retail one, and the user told,
+        // never at 0.00.
+        if (!rbDetalle->isChecked() && !(precio > 0)) {
+            precio = art.dbl("art_precio");
+            ui::informar("El artículo " + codigo +
+                         " no tiene precio Por Mayor; se cotiza a su precio Detalle.");
+        }
+        poner(cPrecio, texto(precio));
+    }
     poner(cUnidad, art.str("unm_codigo").trimmed());
     poner(cGravado, art.str("art_ind_impuesto").trimmed().toUpper());
     poner(cLinea, art.str("lin_codigo").trimmed());

@@ -181,7 +181,6 @@ std::unique_ptr<report::Report> TFResumenOperacionalVentas::generarReporte()
     f.locales = ui::checkedCodes(chklstlocalidad);
     f.ven_codigo = editven_codigo->text();
     f.conItbis = cbItbis->isChecked();
-    f.tasaItbis = gr_cia_itbis;
     const reportesventas::ResumenOperacional r =
         reportesventas::ResumenOperacionalVentas(fdatamodulo->principal(), f);
     EncabezadoReporte e = encabezado("Resumen Operacional de Ventas");

@@ -1,0 +1,134 @@
+#pragma once
+
+// The writers' table: every writer of money driven with amounts whose cents do not divide
+// evenly, each on both engines. A writer's row draws documents from a seed (support/sorteo.h),
+// saves and posts them as its screen does, reads back what was stored and checks it with the
+// shared invariants (ledger/cuadre_invariantes.h); beside it, fixed cases that were once found
+// wrong. One row per writer, by family:
+//
+//   selling (cuadre_escritores_test.cpp)
+//     point-of-sale sale, held, recalled and paid         CuadreVentaPvta
+//     invoice cash, credit and with a plan                CuadreFactura
+//     invoice disclosing the financing interest (TI)      CuadreFactura
+//     single-promissory-note ("_mv") and transport forms  CuadreContadoPorIngreso
+//     plan's initial payment by card                      CuadreInicialTarjeta
+//     customer order, saved, recalled and saved again     CuadrePedido
+//   purchasing and payables (cuadre_escritores_compras_test.cpp)
+//     reception with and without the tax in its prices, purchase return      CuadreRecepcion
+//     liquidation                                         CuadreLiquidacion
+//     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
+//     supplier invoice and reclassification instalments   CuadreCuotas
+//   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
+//     bank entry                                          CuadreTransaccionBanco
+//     bank journal generation at a rate                   CuadreEntradaBancos
+//     payroll generation, posting, cheque requests        CuadreChequesNomina
+//
+// A seed's run stops at its first failing document and prints the seed, the document's place and
+// what was drawn; QUIMBO_SEMILLA runs every row again with another seed.
+
+#include <gtest/gtest.h>
+
+#include "invoicing/factura.h"
+#include "invoicing/factura_prueba.h"
+#include "invoicing/lineas_reglas.h"
+#include "ledger/cuadre_invariantes.h"
+#include "support/sorteo.h"
+
+namespace prueba {
+
+// The writers that start from the invoice company (accounts of every purpose, customer C1,
+// payment forms cash and card at 5 % + 18 %).
+class Cuadre : public FacturaBase {
+  protected:
+    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
+    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
+
+    // The invoice of the drawn lines (article A2) as its window works it out under the line
+    // rules k: each line by the rule, the header their sum.
+    factura::Factura facturaDe(const QString& tdo, const QList<LineaSorteada>& ls,
+                               ContextoLineas& k)
+    {
+        const int tasa = [&] {
+            for (const LineaSorteada& l : ls)
+                if (l.tasa) return l.tasa;
+            return 18;
+        }();
+        k.itbis.tasa = tasa;
+        k.itbis.preciosIncluyen = !ls.isEmpty() && ls.first().incluido;
+        k.backorder = true;  // stock is not what these look at
+        k.verificarInteres = false;
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = tdo;
+        const factura::Linea modelo = f.lineas.first();
+        f.lineas.clear();
+        for (const LineaSorteada& l : ls) {
+            factura::Linea x = modelo;
+            x.art_codigo = "A2";
+            x.dfa_cantidad = l.cantidad;
+            x.dfa_precio_itbis = l.precio;
+            x.dfa_pdescuento = l.pdescuento;
+            x.art_ind_impuesto = l.tasa ? "S" : "N";
+            x.dfa_porciento_itbis = l.tasa;
+            x.dfa_costo_unitario = 0;
+            x.art_despacho_conduce = "N";
+            x.dfa_comentario.clear();
+            CalcularLineaFactura(x, CondicionesLinea(k, x));
+            f.lineas << x;
+        }
+        sumarEncabezado(f);
+        return f;
+    }
+    static void sumarEncabezado(factura::Factura& f)
+    {
+        const TotalesFactura t = SumarTotales(f.lineas);
+        factura::Encabezado& h = f.encabezado;
+        h.fac_bruto = t.bruto;
+        h.fac_descuento = t.descuento;
+        h.fac_subtotal = t.subtotal;
+        h.fac_impuesto = t.impuesto;
+        h.fac_neto = t.neto;
+        h.fac_costo = t.costo;
+    }
+    // The payment form DL, dollars, booked to 1106.
+    void formaPagoDolares()
+    {
+        formaPago(c(), {{"cia_codigo", "01"},
+                        {"fpa_codigo", "DL"},
+                        {"fpa_descripcion", "DOLARES"},
+                        {"cat_codigo", "1106"}});
+    }
+    static factura::FormaPago dolar(int item, qint64 centavos, double tasa)
+    {
+        factura::FormaPago p{item, "DL", DeCentavos(centavos)};
+        p.mon_codigo = "US";
+        p.mon_tasa = tasa;
+        return p;
+    }
+
+    // An invoice's stored lines, header and payments ("where ..." names it).
+    QList<ImporteEsperado> lineasFactura(const QString& donde)
+    {
+        return LineasGuardadas(
+            c(), "facturas_detalle",
+            {"dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_impuesto", "dfa_neto"}, donde,
+            "dfa_item");
+    }
+    ImporteEsperado encabezadoFactura(const QString& donde)
+    {
+        return EncabezadoGuardado(
+            c(), "facturas",
+            {"fac_bruto", "fac_descuento", "fac_subtotal", "fac_impuesto", "fac_neto"}, donde);
+    }
+    // Its payments, each converted at its rate to the cent, added up.
+    qint64 pagadoFactura(const QString& donde)
+    {
+        db::Query q(c(), "select fpa_monto, mon_tasa from facturas_formas_pago " + donde);
+        q.open();
+        qint64 r = 0;
+        for (const db::Row& x : q.rows())
+            r += EnCentavos(x.dbl("fpa_monto") * (x.dbl("mon_tasa") > 0 ? x.dbl("mon_tasa") : 1));
+        return r;
+    }
+};
+
+}  // namespace prueba

@@ -1,0 +1,123 @@
+#pragma once
+
+// The draws of the random check of the writers of money: documents with amounts nobody chose,
+// from a seed. Prices with three decimals from 0.01 to 9,999.999, fractional quantities, discounts
+// of 0 to 15 % in half points, ITBIS 0, 16 and 18 %, prices with and without the tax, exchange
+// rates with four decimals (58.7325), instalment counts that seldom divide, advances, and partial
+// payments in two currencies.
+//
+// A run is a seed; each document is drawn from a generator of its own, made from the seed and
+// the document's place, and a failure prints both with what the row noted of the document, so it
+// can be drawn again or written down as a fixed case.
+//
+//   prueba::Recorrer(52901, 30, [&](prueba::Sorteo& s) {
+//       const QList<prueba::LineaSorteada> ls = s.lineas(4);
+//       s.anotar(prueba::Texto(ls));
+//       ...
+//   });
+//
+// The line a test expects is worked out here in whole units (thousandths, cents, half points),
+// never by the program's own rule, so a stored line is compared with a figure made apart.
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <iosfwd>
+
+// Texts read in a failure's message (gtest finds it beside QString).
+void PrintTo(const QString& texto, std::ostream* os);
+
+namespace prueba {
+
+// The seeds a check runs: its fixed one and, when set, the one in QUIMBO_SEMILLA.
+QList<quint64> Semillas(quint64 fija);
+
+// An amount in cents, to the cent half away from zero; and back.
+qint64 EnCentavos(double monto);
+double DeCentavos(qint64 centavos);
+// numerador / denominador to the unit, half away from zero (whole numbers only).
+qint64 DividirRedondeando(qint64 numerador, qint64 denominador);
+
+// A priced line's five figures in cents.
+struct ImporteEsperado {
+    qint64 bruto = 0;
+    qint64 descuento = 0;
+    qint64 subtotal = 0;
+    qint64 impuesto = 0;
+    qint64 neto = 0;
+    // Gross and discount before the tax, as headers keep them: a price holding the tax gives
+    // its discount's share of the subtotal, and the gross the subtotal plus it.
+    qint64 descuentoSinItbis() const;
+    qint64 brutoSinItbis() const;
+    QString texto() const;  // "gross/discount/subtotal/tax/net"
+    ImporteEsperado& operator+=(const ImporteEsperado& o);
+};
+
+// A drawn line: what a user types.
+struct LineaSorteada {
+    double cantidad = 1;
+    double precio = 0;      // three decimals drawn; a unit cost read back keeps four
+    double pdescuento = 0;  // percentage, half points
+    int tasa = 18;          // ITBIS percentage: 0, 16 or 18
+    bool incluido = false;  // the price holds the tax
+    // Gross = quantity x price to the cent; discount = its percentage of the gross to the cent;
+    // without the tax in the price, tax = its rate of gross - discount; with it, net = gross -
+    // discount and the tax its share of the net, the subtotal the rest.
+    ImporteEsperado esperado() const;
+    QString texto() const;
+};
+QString Texto(const QList<LineaSorteada>& lineas);
+// Amounts as "1.00, 2.50".
+QString Texto(const QList<double>& montos);
+// The lines' figures added up, gross and discount before the tax.
+ImporteEsperado Totales(const QList<LineaSorteada>& lineas);
+
+class Sorteo {
+  public:
+    Sorteo(quint64 semilla, int documento);
+    quint64 semilla() const { return semilla_; }
+    int documento() const { return documento_; }
+
+    int entero(int desde, int hasta);          // both included
+    bool una(int de);                          // true about once in `de` draws
+    double precio();                           // 0.01 to 9,999.999 over every magnitude
+    double cantidad();                         // whole, in quarters or in hundredths, up to 60
+    double cantidadEntera(int hasta);          // 1 to hasta
+    double pdescuento();                       // 0 to 15 in half points, none one time in three
+    int tasaItbis();                           // 0, 16 or 18
+    double tasaCambio();                       // 40.0000 to 70.0000
+    int cuotas();                              // 2 to 36
+    double monto(double desde, double hasta);  // with cents
+    LineaSorteada linea();
+    LineaSorteada linea(bool incluido);
+    QList<LineaSorteada> lineas(int hasta);  // 1 to hasta lines, all with or all without the tax
+    // The same for documents taxed at one rate (the company's, 16 or 18 %), a line in four
+    // exempt.
+    QList<LineaSorteada> lineasDeUnaTasa(int hasta);
+    // The amount in `partes` shares with cents adding up to it exactly (partial payments).
+    QList<double> partir(double monto, int partes);
+    template <class T>
+    const T& de(const QList<T>& opciones)
+    {
+        return opciones.at(entero(0, int(opciones.size()) - 1));
+    }
+
+    // What the document drawn is, printed when its check fails.
+    void anotar(const QString& texto) { notas_ << texto; }
+    QString notas() const { return notas_.join("; "); }
+
+  private:
+    quint64 semilla_;
+    int documento_;
+    QRandomGenerator g_;
+    QStringList notas_;
+};
+
+// The writer's row: `documentos` documents of every seed (Semillas), each drawn, written and
+// checked by `documento`. The first document that fails stops the run, with its seed, place and
+// notes printed.
+void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)>& documento);
+
+}  // namespace prueba
