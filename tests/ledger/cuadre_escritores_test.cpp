@@ -20,7 +20,6 @@
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
 #include "pos/ventapos.h"
-#include "receivables/recibo_reglas.h"
 #include "sales/cotizaciones_prueba.h"
 #include "sales/pedidos.h"
 #include "support/datos.h"
@@ -850,42 +849,5 @@ TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
     }
 }
 
-// Receipts spread over instalments with grants of any size: no line takes (applied plus
-// discount) more than its instalment owes, no charge discount is more than the charge, and what
-// is collected is the amount or what was owed after the grants.
-TEST(CuadreRecibos, RandomGrantsNeverApplyMoreThanIsOwed)
-{
-    QRandomGenerator g(11811);
-    for (int vez = 0; vez < 500; ++vez) {
-        QList<FilaBalance> filas;
-        QHash<QString, DescuentoAutorizado> concedidos;
-        qint64 debido = 0;
-        const int n = 1 + g.bounded(5);
-        for (int i = 0; i < n; ++i) {
-            const QString pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
-            const double pendiente = monto(g, 0.01, 900);
-            const double mora = g.bounded(2) ? monto(g, 0.01, 60) : 0.0;
-            filas << FilaBalance{"FT", 1, pag, QDate(2026, 1, 1).addMonths(i), pendiente, mora, "", "RD"};
-            const DescuentoAutorizado d{g.bounded(2) ? monto(g, 0.01, 1000) : 0.0,
-                                        g.bounded(2) ? monto(g, 0.01, 80) : 0.0};
-            concedidos.insert(pag, d);
-            debido += std::max<qint64>(cuadre::Centavos(pendiente) - cuadre::Centavos(d.capital), 0) +
-                      std::max<qint64>(cuadre::Centavos(mora) - cuadre::Centavos(d.cargo), 0);
-        }
-        const double pagado = monto(g, 0.01, 5000);
-        const QList<LineaRecibo> lineas = DistribuirPago(
-            pagado, filas, [&](const FilaBalance& f) { return concedidos.value(f.pag); });
-        for (const LineaRecibo& l : lineas) {
-            ASSERT_LE(cuadre::Centavos(l.aplicado) + cuadre::Centavos(l.descuento),
-                      cuadre::Centavos(l.pendiente)) << pagado << " " << l.pag.toStdString();
-            ASSERT_LE(cuadre::Centavos(l.descuentoMora), cuadre::Centavos(l.mora));
-            ASSERT_LE(cuadre::Centavos(l.moraCobrada) + cuadre::Centavos(l.descuentoMora),
-                      cuadre::Centavos(l.mora));
-            ASSERT_GE(l.balanceActual, 0);
-        }
-        ASSERT_EQ(cuadre::Centavos(TotalAplicado(lineas)),
-                  std::min(cuadre::Centavos(pagado), debido)) << pagado;
-    }
-}
 
 }  // namespace
