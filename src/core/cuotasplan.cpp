@@ -19,6 +19,12 @@ qint64 regularEnCentavos(qint64 restante, int cuotas)
     return regular * signo;
 }
 
+// One line at a price, by the one line rule: gross less discount, to the cent.
+double importeLineaCuota(double cantidad, double precio, double porcientoDescuento)
+{
+    return itbis::CalcularImporte(cantidad, precio, porcientoDescuento, 0, false).subtotal;
+}
+
 }  // namespace
 
 double MontoCuotaRegular(double restante, int cuotas)
@@ -39,26 +45,41 @@ QList<double> MontosCuotas(double restante, int cuotas)
     return montos;
 }
 
-double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento)
+double InteresLinea(double cantidad, double precioConInteres, double precioSinInteres,
+                    double porcientoDescuento)
 {
-    // The line at its price before interest, by the one line rule: gross less discount.
-    return itbis::CalcularImporte(cantidad, precioSinInteres, porcientoDescuento, 0, false)
-        .subtotal;
+    const qint64 interes =
+        num::centavos(importeLineaCuota(cantidad, precioConInteres, porcientoDescuento)) -
+        num::centavos(importeLineaCuota(cantidad, precioSinInteres, porcientoDescuento));
+    return double(std::max<qint64>(interes, 0)) / 100.0;
 }
 
-PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)
+double InteresFinanciado(double interesLineas, double financiado)
 {
-    if (cuotas < 1) return {};
-    const qint64 cuota = num::centavos(montoCuota);
-    qint64 parte = regularEnCentavos(num::centavos(capital), cuotas);
-    if (parte > cuota) parte = cuota;
-    return {double(parte) / 100.0, double(std::max<qint64>(cuota - parte, 0)) / 100.0};
+    const qint64 tope = std::max<qint64>(num::centavos(financiado), 0);
+    return double(std::clamp<qint64>(num::centavos(interesLineas), 0, tope)) / 100.0;
 }
 
-PartesCuota PartesUltimaCuota(double capital, int cuotas, double capitalRegular, double montoCuota)
+namespace {
+
+// The instalment told apart: its interest kept between 0 and its amount, the rest capital.
+PartesCuota partesDeCuota(qint64 interes, qint64 cuota)
+{
+    const qint64 i = std::clamp<qint64>(interes, 0, std::max<qint64>(cuota, 0));
+    return {double(cuota - i) / 100.0, double(i) / 100.0};
+}
+
+}  // namespace
+
+PartesCuota PartesCuotaRegular(double interes, int cuotas, double montoCuota)
 {
     if (cuotas < 1) return {};
-    const qint64 parte = num::centavos(capital) - num::centavos(capitalRegular) * (cuotas - 1);
-    return {double(parte) / 100.0,
-            double(std::max<qint64>(num::centavos(montoCuota) - parte, 0)) / 100.0};
+    return partesDeCuota(regularEnCentavos(num::centavos(interes), cuotas), num::centavos(montoCuota));
+}
+
+PartesCuota PartesUltimaCuota(double interes, int cuotas, double interesRegular, double montoCuota)
+{
+    if (cuotas < 1) return {};
+    return partesDeCuota(num::centavos(interes) - num::centavos(interesRegular) * (cuotas - 1),
+                  num::centavos(montoCuota));
 }

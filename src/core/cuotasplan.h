@@ -23,16 +23,23 @@ struct PartesCuota {
     double interes = 0;
 };
 
-// The capital of one invoice line before interest: quantity x price before interest, less the
-// line's discount, by the line rule (to the cent). The lines' sum less the initial and the advances
-// is what the instalments repay.
-double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento);
+// The financing interest one invoice line carries: the line at its price with interest less the
+// line at its price before interest, each by the line rule (quantity x price less the discount's
+// share, to the cent). Never below 0.
+double InteresLinea(double cantidad, double precioConInteres, double precioSinInteres,
+                    double porcientoDescuento);
 
-// A regular instalment of `montoCuota`: the capital over the count (instalments and grace
-// months) to the cent, at most the instalment; the interest what is left of it, never below 0.
-PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota);
+// The interest the instalments carry in all: the lines' financing interest, never more than the
+// amount they finance and never below 0. Whatever else the instalments repay (capital, the tax
+// of the lines) is capital.
+double InteresFinanciado(double interesLineas, double financiado);
 
-// The last of the `cuotas` instalments: the capital the regular ones (each capitalRegular) left,
-// so the instalments repay the capital exactly; the interest what is left of its amount, never
-// below 0.
-PartesCuota PartesUltimaCuota(double capital, int cuotas, double capitalRegular, double montoCuota);
+// A regular instalment of `montoCuota`: the interest spread over the count (instalments and grace
+// months) like the instalments themselves, to the cent and between 0 and the instalment; the
+// capital what is left of the instalment.
+PartesCuota PartesCuotaRegular(double interes, int cuotas, double montoCuota);
+
+// The last of the `cuotas` instalments: the interest the regular ones (each interesRegular) left,
+// between 0 and its amount, so the instalments carry the interest exactly; the capital what is
+// left of its amount.
+PartesCuota PartesUltimaCuota(double interes, int cuotas, double interesRegular, double montoCuota);

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
@@ -42,30 +44,55 @@ class Lineas {
     }
     QList<CamposFila> filas() const { return filas_; }
 
+    static CamposFila fila(const QDate& fecha, const QString& cuenta, double debito, double credito)
+    {
+        return {{"tdc_fecha", fecha},
+                {"cat_codigo", cuenta},
+                {"cco_codigo", QString()},
+                {"tdc_debito", num::redondearMonto(debito)},
+                {"tdc_credito", num::redondearMonto(credito)},
+                {"tdc_referencia", QString()},
+                {"tdc_estado", QStringLiteral("P")}};
+    }
+
   private:
     void agregar(const QString& cuenta, double debito, double credito, bool siempre)
     {
         const double d = num::redondearMonto(debito);
         const double h = num::redondearMonto(credito);
         if (!siempre && num::compararMontos(d + h, 0) <= 0) return;
-        filas_ << CamposFila{{"tdc_fecha", fecha_},
-                             {"cat_codigo", cuenta},
-                             {"cco_codigo", QString()},
-                             {"tdc_debito", d},
-                             {"tdc_credito", h},
-                             {"tdc_referencia", QString()},
-                             {"tdc_estado", QStringLiteral("P")}};
+        filas_ << fila(fecha_, cuenta, d, h);
     }
 
     QDate fecha_;
     QList<CamposFila> filas_;
 };
 
+// The rate of the invoice's amounts to the company's currency: 1 for the company's own.
+double tasaFactura(const QString& mon_codigo, double mon_tasa)
+{
+    const bool extranjera =
+        !mon_codigo.trimmed().isEmpty() && mon_codigo.trimmed() != gs_mon_codigo.trimmed();
+    return extranjera && mon_tasa > 0 ? mon_tasa : 1.0;
+}
+
+// What a cash sale's lines leave unbalanced (debits less credits, in cents) when it is a
+// difference its payment breakdown accepted, at most hasta cents: the rounding-difference
+// account takes it, so the money lines keep what entered the desk. 0 when there is nothing to
+// take; a refusal naming the parameter when the account is missing.
+qint64 diferenciaDesglose(const QList<CamposFila>& filas, qint64 hasta, const QString& cuenta)
+{
+    const qint64 d = cuadre::Sumar(filas).diferencia();
+    if (d == 0 || std::llabs(d) > hasta) return 0;
+    if (cuenta.trimmed().isEmpty()) throw Rechazo(kSinCuentaRedondeo);
+    return d;
+}
+
 // The ledger parameters' accounts the invoice's lines use.
 const QStringList kCuentasParametrosFactura{
     "cat_cxc_clientes",         "cat_efectivo",       "cat_itbis_tarjeta",
     "cat_cargo_tarjeta",        "cat_descto_ventas",  "cat_costo_ventas_contado",
-    "cat_costo_ventas_credito", "cat_itbis_retenido", "cat_inventario"};
+    "cat_costo_ventas_credito", "cat_itbis_retenido", "cat_inventario", "cat_diferencia_redondeo"};
 
 QString cuentaAnticipos(db::Connection& c, const QString& cia)
 {
@@ -113,7 +140,8 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
         .sql("       tcl.cat_codigo as cat_tipo_cliente, tcl.cat_codigo_prima,")
         .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
         .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
-        .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario")
+        .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
+        .sql("       con.cat_diferencia_redondeo, fac.mon_codigo, fac.mon_tasa")
         .sql("  from facturas fac")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
@@ -141,11 +169,14 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
     e.fac_costo = r.dbl("fac_costo");
     e.fac_inicial = r.dbl("fac_inicial");
     e.fac_anticipo = r.dbl("fac_anticipo");
+    e.mon_codigo = r.str("mon_codigo");
+    e.mon_tasa = r.isNull("mon_tasa") ? 1 : r.dbl("mon_tasa");
     if (!e.cuentas.credito) {
         e.anticiposAplicados = ObtenerMontoAnticiposAplicados(c, k);
         db::Query p(c);
         p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
-            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo")
+            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo, ffp.mon_codigo, ffp.mon_tasa,")
+            .sql("       ffp.fpa_item")
             .sql("  from facturas_formas_pago ffp")
             .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
             .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
@@ -154,9 +185,10 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
             .sql(" order by 1, ffp.fpa_item")
             .open();
         for (const db::Row& x : p.rows())
-            e.pagos << EntradasContableFactura::Pago{x.str("cuenta"), x.dbl("fpa_monto"),
-                                                     x.dbl("fpa_monto_itbis"),
-                                                     x.dbl("fpa_monto_cargo")};
+            e.pagos << EntradasContableFactura::Pago{
+                x.str("cuenta"),          x.dbl("fpa_monto"),      x.dbl("fpa_monto_itbis"),
+                x.dbl("fpa_monto_cargo"), x.str("mon_codigo"),     x.dbl("mon_tasa"),
+                x.toInt("fpa_item")};
     }
     e.cuentas.anticipos = cuentaAnticipos(c, k.cia_codigo);
     return ConstruirDetalleContableFactura(e);
@@ -191,6 +223,7 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
         .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
         .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
         .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
+        .sql("       con.cat_diferencia_redondeo,")
         .sql("       clt.clt_codigo as clt_existe, con.cia_codigo as con_existe")
         .sql("  from tipos_documentos tdo")
         .sql("  left join formas_pago fpi on fpi.cia_codigo = tdo.cia_codigo")
@@ -221,6 +254,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     Lineas l(e.fac_fecha);
     const bool credito = a.credito;
     const QString& anticipos = a.anticipos;
+    qint64 holgura = 0;  // cents of the invoice's currency the desk's conversions may leave
     if (credito) {
         QString cxc = a.tipoCliente;
         if (gb_ind_tres_d && gb_transparentar_interes)
@@ -243,26 +277,40 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             l.debito(con("cat_cargo_tarjeta"), cargo);
         }
     } else {
-        double restante = e.anticiposAplicados;
-        l.debito(anticipos, restante);
+        l.debito(anticipos, e.anticiposAplicados);
 
-        // Runs of payment rows by account, a blank account counting as cash; the advance is
-        // taken from the runs in that order.
+        // Runs of payment rows by account, a blank account counting as cash: each row with what
+        // it left in the desk (the advances taken off as the desk takes them), turned into the
+        // invoice's currency.
+        const double tasa = tasaFactura(e.mon_codigo, e.mon_tasa);
         const QList<EntradasContableFactura::Pago>& pagos = e.pagos;
+        QList<qsizetype> porItem;
+        for (qsizetype i = 0; i < pagos.size(); ++i) porItem << i;
+        std::stable_sort(porItem.begin(), porItem.end(), [&](qsizetype x, qsizetype y) {
+            return pagos.at(x).item < pagos.at(y).item;
+        });
+        QList<PagoCaja> enOrden;
+        for (const qsizetype i : porItem) {
+            const EntradasContableFactura::Pago& p = pagos.at(i);
+            enOrden << PagoCajaDe(p.monto, p.mon_codigo, p.mon_tasa, e.mon_codigo, tasa,
+                                  gs_mon_codigo);
+        }
+        const QList<double> montos = MontosCajaVenta(enOrden, e.anticiposAplicados * tasa);
+        QList<PagoCaja> caja(pagos.size());
+        QList<double> enCaja(pagos.size());
+        for (qsizetype k = 0; k < porItem.size(); ++k) {
+            caja[porItem.at(k)] = enOrden.at(k);
+            enCaja[porItem.at(k)] = montos.at(k);
+        }
+        holgura = qint64(std::ceil(double(HolguraCajaVenta(enOrden, montos)) / tasa));
         for (qsizetype i = 0; i < pagos.size();) {
             const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
             for (; i < pagos.size() && pagos.at(i).cuenta == cuenta; ++i) {
-                monto += pagos.at(i).monto;
-                itbis += pagos.at(i).itbis;
-                cargo += pagos.at(i).cargo;
-            }
-            if (restante > monto) {
-                restante -= monto;
-                monto = 0;
-            } else {
-                monto -= restante;
-                restante = 0;
+                const double aFactura = caja.at(i).tasa / tasa;
+                monto += enCaja.at(i) * aFactura;
+                itbis += pagos.at(i).itbis * aFactura;
+                cargo += pagos.at(i).cargo * aFactura;
             }
             itbis = cuadre::Parte(itbis);
             cargo = cuadre::Parte(cargo);
@@ -281,7 +329,13 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     l.credito(a.tdo_cat_codigo, e.fac_subtotal + std::max(descuento, 0.0), true);
     l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
     l.credito(con("cat_inventario"), costo);
-    return l.filas();
+    QList<CamposFila> filas = l.filas();
+    if (!credito && !e.pagos.isEmpty())
+        if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose) + holgura,
+                                                con("cat_diferencia_redondeo")))
+            filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
+                            : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
+    return filas;
 }
 
 namespace {
@@ -316,7 +370,7 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("       con.cat_itbis_retenido, con.cat_descto_ventas, con.cat_efectivo,")
         .sql("       con.cat_cxc_clientes, con.cat_inventario, con.cat_costo_ventas_credito,")
         .sql("       con.cat_costo_ventas_contado, con.cat_cargo_tarjeta, con.cat_itbis_tarjeta,")
-        .sql("       des.fac_inicial")
+        .sql("       con.cat_diferencia_redondeo, des.fac_inicial")
         .sql("  from facturas fac")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
@@ -375,7 +429,9 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
             r.str("cat_ingresos"), r.dbl("dfa_descuento"), r.dbl("dfa_impuesto"),
             r.dbl("dfa_neto"),     r.dbl("dfa_costo"),     r.str("art_cuenta"),
             r.str("cat_costo")};
-    if (!e.credito && o.porFormaPago) {
+    if (!e.credito) {
+        e.anticipos = ObtenerMontoAnticiposAplicados(c, k);
+        e.cuentaAnticipos = cuentaAnticipos(c, k.cia_codigo);
         // Each payment at its own rate: a payment in another currency than the invoice's is
         // money of its own rate, which the breakdown converted so.
         db::Query p(c);
@@ -432,26 +488,28 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     // The line that takes the rounding of the converted amounts: the premium, which the rate
     // makes the rest of the receivable, or else the largest line.
     qsizetype resto = -1;
-    // The line that takes a difference the payment breakdown accepted: the cash line.
-    qsizetype caja = -1;
+    // A cash sale's money is what its payment rows left in the desk: each row in its own
+    // currency at its own rate, the advances (a debit of their own) taken off as the desk takes
+    // them off.
+    const bool extranjera = e.mon_codigo.trimmed() != gs_mon_codigo.trimmed();
+    const double anticipos = credito ? 0.0 : std::max(e.anticipos, 0.0);
+    QList<PagoCaja> caja;
+    for (const EntradasContablePorIngreso::Pago& r : e.pagos)
+        caja << PagoCajaDe(r.monto, r.mon_codigo, r.mon_tasa, e.mon_codigo, tasa, gs_mon_codigo);
+    const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
+    const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, enCaja);
+    // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
+    // the rounding-difference account.
+    bool desdeCaja = false;
     if (!credito && o.porFormaPago) {
-        qsizetype mayor = -1;
-        double montoMayor = 0;
-        for (const EntradasContablePorIngreso::Pago& r : e.pagos) {
-            const QString moneda = r.mon_codigo.trimmed();
-            const double tasaPago = r.mon_tasa > 0                                         ? r.mon_tasa
-                                    : moneda.isEmpty() || moneda == gs_mon_codigo.trimmed() ? 1
-                                                                                              : tasa;
+        desdeCaja = true;
+        for (qsizetype i = 0; i < e.pagos.size(); ++i) {
+            const EntradasContablePorIngreso::Pago& r = e.pagos.at(i);
+            const double tasaPago = caja.at(i).tasa;
             const double cargo = cuadre::Parte(r.cargo * tasaPago);
             const double itbis = cuadre::Parte(r.itbis * tasaPago);
-            const double monto = r.monto * tasaPago;
             if (vacia(r.cuenta)) throw Rechazo(kSinFormaPago);
-            const qsizetype i = linea(r.cuenta, cuadre::Resto(monto, {cargo, itbis}), 0);
-            if (caja < 0 && r.cuenta.trimmed() == con("cat_efectivo").trimmed()) caja = i;
-            if (mayor < 0 || monto > montoMayor) {
-                mayor = i;
-                montoMayor = monto;
-            }
+            linea(r.cuenta, cuadre::Resto(enCaja.at(i) * tasaPago, {cargo, itbis}), 0);
             if (cargo > 0) {
                 if (vacia(con("cat_cargo_tarjeta"))) throw Rechazo(kSinFormaPago);
                 linea(con("cat_cargo_tarjeta"), cargo, 0);
@@ -461,12 +519,29 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
                 linea(con("cat_itbis_tarjeta"), itbis, 0);
             }
         }
-        // The cash account's payment line, else the largest payment.
-        if (caja < 0) caja = mayor;
+        if (anticipos > 0) {
+            if (vacia(e.cuentaAnticipos)) throw Rechazo(kSinCuentaAnticipos);
+            linea(e.cuentaAnticipos, anticipos * tasa, 0);
+        }
     } else {
         if (vacia(cuentaDinero)) throw Rechazo(kSinCuentaEfectivo);
-        linea(cuentaDinero, aCobrar, 0);
-        const bool extranjera = e.mon_codigo.trimmed() != gs_mon_codigo.trimmed();
+        // An invoice in the company's currency paid with rows: what they left in the desk.
+        desdeCaja = !credito && !extranjera && !e.pagos.isEmpty() && !(inicial > 0);
+        double dinero = aCobrar - anticipos;
+        if (desdeCaja) {
+            double enDesk = 0;
+            for (qsizetype i = 0; i < enCaja.size(); ++i)
+                enDesk += cuadre::Parte(enCaja.at(i) * caja.at(i).tasa);
+            // Rows that do not make up the sale (beyond what the breakdown accepts) are not
+            // what it was paid with: the sale's amount stays the money.
+            desdeCaja = std::llabs(cuadre::Centavos(enDesk) - cuadre::Centavos(dinero)) <= hasta;
+            if (desdeCaja) dinero = enDesk;
+        }
+        linea(cuentaDinero, dinero, 0);
+        if (anticipos > 0) {
+            if (vacia(e.cuentaAnticipos)) throw Rechazo(kSinCuentaAnticipos);
+            linea(e.cuentaAnticipos, anticipos, 0);
+        }
         if (!o.primaSoloExtranjera || extranjera) {
             if (vacia(e.clt_cuenta_prima))
                 throw Rechazo(
@@ -481,6 +556,10 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         linea(con("cat_efectivo"), inicial * tasaDinero, 0);
     }
 
+    // The largest income line: where the money lines hold the desk's amounts, it takes the
+    // rounding of the converted amounts instead of them.
+    qsizetype ingreso = -1;
+    double ventaMayor = 0;
     for (const EntradasContablePorIngreso::Grupo& r : e.grupos) {
         const double descuento = r.descuento;
         const double impuesto = r.impuesto;
@@ -498,15 +577,27 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             linea(con("cat_itbis_retenido"), 0, impuesto * tasa);
         }
         if (vacia(r.cat_ingresos)) throw Rechazo(kSinCuentaIngreso);
-        linea(r.cat_ingresos, 0, (neto - impuesto + descuento) * tasa);
+        const double venta = (neto - impuesto + descuento) * tasa;
+        const qsizetype i = linea(r.cat_ingresos, 0, venta);
+        if (ingreso < 0 || venta > ventaMayor) {
+            ingreso = i;
+            ventaMayor = venta;
+        }
         const QString cuentaInventario = cuentaO(r.art_cuenta, con("cat_inventario"));
         if (vacia(cuentaInventario)) throw Rechazo(kSinCuentaInventario);
         linea(cuentaInventario, 0, costo * tasa);
     }
-    cuadre::Cuadrar(filas, resto >= 0 ? resto : caja >= 0 ? caja : cuadre::LineaMayor(filas));
+    cuadre::Cuadrar(filas, resto >= 0 ? resto
+                           : desdeCaja ? ingreso
+                                       : cuadre::LineaMayor(filas));
     // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
-    // in the invoice's currency) is the cash line's.
-    if (caja >= 0) cuadre::Asignar(filas, caja, cuadre::Centavos(kToleranciaDesglose * tasa));
+    // in the invoice's currency), and what turning back the foreign rows the advances reached
+    // left, is the rounding-difference account's.
+    if (desdeCaja)
+        if (const qint64 d = diferenciaDesglose(filas, hasta,
+                                                con("cat_diferencia_redondeo")))
+            linea(con("cat_diferencia_redondeo"), d < 0 ? cuadre::Monto(-d) : 0,
+                  d > 0 ? cuadre::Monto(d) : 0);
     cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;
 }

@@ -33,6 +33,13 @@ inline const QString kSinCuentaDescuento = QStringLiteral("Cuenta contable de De
 inline const QString kSinCuentaItbis = QStringLiteral("Cuenta contable de Itbis.");
 inline const QString kSinCuentaIngreso = QStringLiteral("Cuenta contable de Ingreso.");
 inline const QString kSinCuentaInventario = QStringLiteral("Cuenta contable de Inventario.");
+inline const QString kSinCuentaAnticipos =
+    QStringLiteral("Cuenta contable de Anticipos no debe estar en blanco.");
+// A cash sale whose payments differ from its amount by what the breakdown accepts books the
+// difference on this account of the accounting parameters.
+inline const QString kSinCuentaRedondeo = QStringLiteral(
+    "Debe definir la cuenta de diferencia de redondeo (cat_diferencia_redondeo) en los "
+    "Parámetros de Contabilidad.");
 
 // Sum of the amounts of the advances applied to the invoice, leaving out annulled ones ("R").
 double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& factura);
@@ -71,17 +78,26 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
 struct EntradasContableFactura {
     CuentasContableFactura cuentas;
     QDate fac_fecha;
+    QString mon_codigo;    // the invoice's currency and rate, which its amounts are in
+    double mon_tasa = 1;
     double fac_descuento = 0, fac_subtotal = 0, fac_impuesto = 0, fac_neto = 0, fac_costo = 0;
     double fac_inicial = 0, fac_anticipo = 0;  // the plan's (0 without one)
     double anticiposAplicados = 0;             // the advances applied, annulled ones left out
     // Payment rows that are not annulled or rejected and whose form exists, by the form's
-    // account (blank for none) and item.
+    // account (blank for none) and item; each in its own currency at its rate to the company's.
     struct Pago {
         QString cuenta;
         double monto = 0, itbis = 0, cargo = 0;
+        QString mon_codigo;
+        double mon_tasa = 0;
+        int item = 0;  // the row's fpa_item: the advances come off the rows in this order
     };
     QList<Pago> pagos;
 };
+// A cash invoice debits each payment account with what its rows left in the desk (the advances
+// taken off as the desk takes them, a foreign row at its rate) and the advances' account with the
+// advances; a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
+// rounding-difference account, refused with kSinCuentaRedondeo when there is none.
 QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e);
 
 // The point-of-sale way of the same lines, by income account: the money or receivable debit,
@@ -94,11 +110,13 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
 //
 // Options of invoice screens that build them the same way with differences of their own.
 struct OpcionesContablePorIngreso {
-    // A cash invoice: one debit per payment row on its payment form's account (the row's
-    // amount less card charge and card tax), the card charge and the card tax after it, each at
-    // the payment row's own rate; a form without account is refused. A difference the payment
-    // breakdown accepted (kToleranciaDesglose) goes to the line of the cash account's payment,
-    // else of the largest one. Without this the whole amount goes to the cash account.
+    // A cash invoice: one debit per payment row on its payment form's account (what the row
+    // left in the desk, less card charge and card tax), the card charge and the card tax after
+    // it, each at the payment row's own rate; a form without account is refused. Without this
+    // the whole amount goes to the cash account: for an invoice in the company's currency, what
+    // its payment rows left in the desk. Either way the advances applied are debited to their
+    // account, and a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
+    // rounding-difference account (kSinCuentaRedondeo when there is none).
     bool porFormaPago = false;
     // The premium line only for an invoice in another currency, and the receivable's initial
     // payment at the invoice's rate, so that the entry balances.
@@ -121,6 +139,8 @@ struct EntradasContablePorIngreso {
     QString clt_cuenta, clt_cuenta_prima;  // the customer's type's accounts
     QHash<QString, QString> parametros;    // parametros_con's accounts by column
     QString referencia;                    // "type-number"
+    double anticipos = 0;                  // the advances applied (a cash invoice's)
+    QString cuentaAnticipos;               // the advance receipts' type's account
     // The lines summed per income account (the sub-line's, else the type's), in account order;
     // lines whose article or sub-line does not exist are left out.
     struct Grupo {
@@ -129,7 +149,8 @@ struct EntradasContablePorIngreso {
         QString art_cuenta, cat_costo;  // the largest of the group's sub-lines' accounts
     };
     QList<Grupo> grupos;
-    // Payment rows that are not annulled or rejected and whose form exists, in item order.
+    // Payment rows of a cash invoice that are not annulled or rejected and whose form exists, in
+    // item order.
     struct Pago {
         QString cuenta;
         double monto = 0, itbis = 0, cargo = 0;

@@ -30,17 +30,65 @@ bool DesgloseCuadra(double desglosado, double montoDocumento)
     return num::compararMontos(std::abs(desglosado - montoDocumento), kToleranciaDesglose) <= 0;
 }
 
-QList<double> MontosCajaVenta(const QList<double>& pagos, double anticipos)
+PagoCaja PagoCajaDe(double monto, const QString& mon_codigo, double tasa,
+                    const QString& monedaDocumento, double tasaDocumento, const QString& monedaBase)
 {
-    double resto = num::redondearMonto(std::max(anticipos, 0.0));
-    QList<double> montos;
-    for (const double pago : pagos) {
-        const double monto = num::redondearMonto(pago);
-        const double aplicado = std::clamp(monto, 0.0, resto);
-        resto = num::redondearMonto(resto - aplicado);
-        montos << num::redondearMonto(monto - aplicado);
+    const bool sinMoneda = mon_codigo.trimmed().isEmpty();
+    const QString moneda = sinMoneda ? monedaDocumento.trimmed() : mon_codigo.trimmed();
+    const bool propia = moneda.isEmpty() || moneda == monedaBase.trimmed();
+    if (propia) return {monto, 1.0, true};
+    // A foreign row stored without its rate goes at the document's.
+    const double t = sinMoneda || tasa <= 0 ? tasaDocumento : tasa;
+    return {monto, t > 0 ? t : 1.0, false};
+}
+
+double AnticiposEnMonedaCompania(double anticipos, const QString& monedaDocumento,
+                                 double tasaDocumento, const QString& monedaBase)
+{
+    const QString moneda = monedaDocumento.trimmed();
+    const bool extranjera = !moneda.isEmpty() && moneda != monedaBase.trimmed() && tasaDocumento > 0;
+    return num::redondearMonto(anticipos * (extranjera ? tasaDocumento : 1.0));
+}
+
+QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
+{
+    // In cents, so that what comes off and what stays add up to the rows exactly.
+    qint64 resto = std::max<qint64>(num::centavos(anticipos), 0);
+    QList<double> montos(pagos.size(), 0.0);
+    for (qsizetype i = 0; i < pagos.size(); ++i) {
+        if (!pagos.at(i).monedaCompania) continue;
+        const qint64 monto = std::max<qint64>(num::centavos(pagos.at(i).monto), 0);
+        const qint64 aplicado = std::min(monto, resto);
+        resto -= aplicado;
+        montos[i] = double(monto - aplicado) / 100.0;
+    }
+    for (qsizetype i = 0; i < pagos.size(); ++i) {
+        const PagoCaja& p = pagos.at(i);
+        if (p.monedaCompania) continue;
+        const qint64 monto = std::max<qint64>(num::centavos(p.monto), 0);
+        const qint64 convertido = num::centavos(double(monto) / 100.0 * p.tasa);
+        const qint64 aplicado = std::min(convertido, resto);
+        resto -= aplicado;
+        if (aplicado == 0)
+            montos[i] = double(monto) / 100.0;
+        else if (aplicado == convertido)
+            montos[i] = 0;
+        else
+            montos[i] = num::redondearMonto(double(convertido - aplicado) / 100.0 / p.tasa);
     }
     return montos;
+}
+
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja)
+{
+    qint64 holgura = 0;
+    for (qsizetype i = 0; i < pagos.size() && i < enCaja.size(); ++i) {
+        const PagoCaja& p = pagos.at(i);
+        const qint64 queda = num::centavos(enCaja.at(i));
+        if (!p.monedaCompania && queda != num::centavos(p.monto))
+            holgura += qint64(std::ceil(p.tasa / 2));
+    }
+    return holgura;
 }
 
 QString ValidarPagoDesglose(const PagoDesglose& p)

@@ -60,10 +60,35 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
 // The breakdown matches the document when it differs by at most the tolerance.
 bool DesgloseCuadra(double desglosado, double montoDocumento);
 
-// The cash-desk amount of each payment row of a sale: the advances applied to it were received
-// before, so their total comes off the rows once, in row order, and no row goes below 0. Every
-// writer of a sale's cash-desk lines (the save, the payment-form change) takes them from here.
-QList<double> MontosCajaVenta(const QList<double>& pagos, double anticipos);
+// A payment row as the cash desk counts it: its amount in its own currency and what one unit of
+// that currency is worth in the company's currency (1 for the company's own).
+struct PagoCaja {
+    double monto = 0;
+    double tasa = 1;
+    bool monedaCompania = true;
+};
+// The payment row of a sale in the desk's terms: a row in the company's currency counts at 1,
+// one in another currency at its rate to the company's; a row that names no currency is in the
+// document's, at the document's rate.
+PagoCaja PagoCajaDe(double monto, const QString& mon_codigo, double tasa,
+                    const QString& monedaDocumento, double tasaDocumento, const QString& monedaBase);
+
+// The advances applied to a document, kept in its currency, in the company's currency.
+double AnticiposEnMonedaCompania(double anticipos, const QString& monedaDocumento,
+                                 double tasaDocumento, const QString& monedaBase);
+
+// The cash-desk amount of each payment row of a sale: the advances applied to it (in the
+// company's currency) were received before, so their total comes off the rows once and no row
+// goes below 0. It comes off the rows in the company's currency first, in row order; only what
+// they cannot take comes off the others, each by its converted amount, and what is left of such a
+// row is turned back into its own currency. A foreign row the advances do not reach keeps what was
+// handed over. Every writer of a sale's cash-desk lines (the save, the payment-form change) takes
+// them from here.
+QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
+// What turning back into their own currency the rest of the foreign rows the advances reached
+// may leave between the desk and the sale, in cents of the company's currency: half a cent of
+// each such row's currency at its rate. enCaja is MontosCajaVenta's answer for the same rows.
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja);
 
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);

@@ -218,16 +218,12 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fac_monto_cuotas = MontoCuotaRegular(p.fac_restante, p.fac_cuotas + p.fac_gracia);
     p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
     if (e.gb_interes_en_precio) {
-        // Each instalment is told apart into the capital of the lines before interest and the
-        // interest the prices carry.
+        // Each instalment is told apart into the interest the lines' prices carry, spread like
+        // the instalments, and the capital that is the rest of it.
         p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
-        double sinInteres = 0;
-        for (const factura::Linea& l : f.lineas)
-            if (!blanco(l.art_codigo))
-                sinInteres += CapitalLinea(l.dfa_cantidad, l.dfa_precio_sin_interes, l.dfa_pdescuento);
-        const double capital = num::redondearMonto(sinInteres) - (p.fac_inicial + p.fac_anticipo);
-        const PartesCuota partes =
-            PartesCuotaRegular(capital, p.fac_cuotas + p.fac_gracia, p.fac_monto_cuotas);
+        const PartesCuota partes = PartesCuotaRegular(
+            InteresFinanciado(InteresLineasFactura(f.lineas), p.fac_restante),
+            p.fac_cuotas + p.fac_gracia, p.fac_monto_cuotas);
         p.fac_monto_capital = partes.capital;
         p.fac_monto_interes = partes.interes;
     }
@@ -690,7 +686,10 @@ class Escritura {
         }
         e.grupos = grupos.values();
 
-        if (!e.credito && g_.contablePorIngreso && g_.contablePorIngreso->porFormaPago) {
+        if (!e.credito) {
+            for (const factura::AnticipoAplicado& v : vigentes_)
+                e.anticipos += num::redondearMonto(v.ana_monto);
+            e.cuentaAnticipos = a.anticipos;
             const QHash<QString, QString> formas = cuentasFormasPago(c, k);
             QList<factura::FormaPago> pagos = f_.formasPago;
             std::stable_sort(pagos.begin(), pagos.end(),
@@ -713,6 +712,8 @@ class Escritura {
         e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
                                                f_.plan ? f_.plan->fpa_codigo : QString());
         e.fac_fecha = h.fac_fecha;
+        e.mon_codigo = h.mon_codigo;
+        e.mon_tasa = h.mon_tasa;
         e.fac_descuento = h.fac_descuento;
         e.fac_subtotal = h.fac_subtotal;
         e.fac_impuesto = h.fac_impuesto;
@@ -731,7 +732,8 @@ class Escritura {
         for (const factura::FormaPago& p : f_.formasPago) {
             if (!pagoVigente(p) || !cuentas.contains(p.fpa_codigo)) continue;
             pagos.append({p.fpa_item, {cuentas.value(p.fpa_codigo), p.fpa_monto,
-                                       p.fpa_monto_itbis, p.fpa_monto_cargo}});
+                                       p.fpa_monto_itbis, p.fpa_monto_cargo, p.mon_codigo,
+                                       p.mon_tasa, p.fpa_item}});
         }
         std::stable_sort(pagos.begin(), pagos.end(), [](const auto& a, const auto& b) {
             return a.second.cuenta != b.second.cuenta ? a.second.cuenta < b.second.cuenta
@@ -858,13 +860,13 @@ class Escritura {
         const bool inicialAparte = t_.credito && !t_.desglose && f_.plan &&
                                    f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo);
         if (t_.cuadreCaja && !inicialAparte) {
-            // The advances are money already received: off the payments once, not off each.
-            QList<double> pagos;
-            for (const factura::FormaPago& p : f_.formasPago) pagos << p.fpa_monto;
-            const QList<double> montos = MontosCajaVenta(pagos, f_.totalAnticipos());
+            // The advances are money already received: off the payments once, not off each,
+            // and in the company's currency.
+            const bool porDefecto = !t_.desglose;
+            const QList<double> montos =
+                MontosCajaVenta(pagosCaja(porDefecto), anticiposEnMonedaCompania());
             for (qsizetype i = 0; i < f_.formasPago.size(); ++i) {
                 const factura::FormaPago& p = f_.formasPago.at(i);
-                const bool porDefecto = !t_.desglose;
                 movimientos << movimientoCaja(p.fpa_item, h, e_, montos.at(i),
                                               porDefecto ? gs_mon_codigo : p.mon_codigo,
                                               p.fpa_codigo);
@@ -882,6 +884,25 @@ class Escritura {
         }
     }
 
+    // The payment rows as the desk counts them; without a breakdown the one row is the
+    // invoice's net, in its currency.
+    QList<PagoCaja> pagosCaja(bool porDefecto) const
+    {
+        const factura::Encabezado& h = f_.encabezado;
+        QList<PagoCaja> pagos;
+        for (const factura::FormaPago& p : f_.formasPago)
+            pagos << PagoCajaDe(p.fpa_monto, porDefecto ? QString() : p.mon_codigo, p.mon_tasa,
+                                h.mon_codigo, h.mon_tasa, gs_mon_codigo);
+        return pagos;
+    }
+
+    // The advances are in the invoice's currency; the desk takes them off in the company's.
+    double anticiposEnMonedaCompania() const
+    {
+        return AnticiposEnMonedaCompania(f_.totalAnticipos(), f_.encabezado.mon_codigo,
+                                         f_.encabezado.mon_tasa, gs_mon_codigo);
+    }
+
     // A new invoice's movements, and those of the initial payment it numbered, have no stored
     // rows to read or delete; the desk was read before the number.
     void escribirCaja(db::Connection& c, const DocumentoCaja& d,
@@ -893,43 +914,67 @@ class Escritura {
             InsertarMovimientosCaja(c, d, movimientos, cajasAbiertas_);
     }
 
-    // The pro-formas merged into the invoice are marked invoiced by it, each by its key and only
-    // while still pending: one invoiced or annulled since the merge refuses the save. Then the
-    // source document named as reference (a quotation, a customer order or a pro-forma: each is
-    // closed, whichever it is).
+    // Closes a pro-forma the invoice takes, by its key (location loc): only while it is still
+    // pending, or when this same invoice closed it before (its re-save); one invoiced by another
+    // document or annulled since it was picked refuses the save. A merged one is marked invoiced.
+    void cerrarPrefactura(db::Connection& c, const ClaveDocumento& k, const QString& loc,
+                          const QString& tdo, qint64 numero, bool fusionada)
+    {
+        const QString donde =
+            " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
+            "   and tdo_codigo = :tdo_prf and prf_codigo = :prf";
+        db::Query u(c);
+        u.sql(QString("update prefacturas set prf_estado = 'A',") +
+              (fusionada ? " prf_indicador_facturada = 'S'," : ""))
+            .sql("       tdo_codigo_factura = :tdo, numero_factura = :numero")
+            .sql(donde)
+            .sql("   and ((upper(trim(coalesce(prf_estado, ''))) not in ('A', 'R', 'N')")
+            .sql("         and upper(trim(coalesce(prf_indicador_facturada, ''))) <> 'S')")
+            .sql("        or (upper(trim(coalesce(prf_estado, ''))) = 'A'")
+            .sql("            and tdo_codigo_factura = :tdo and numero_factura = :numero)");
+        // A re-save of an invoice whose pro-forma was closed before it was named on it.
+        if (existente_ && !fusionada)
+            u.sql("        or (upper(trim(coalesce(prf_estado, ''))) = 'A'")
+                .sql("            and coalesce(trim(tdo_codigo_factura), '') = ''))");
+        else
+            u.sql("       )");
+        u.bind("tdo", k.tdo_codigo)
+            .bind("numero", k.numero)
+            .bind("cia_codigo", k.cia_codigo)
+            .bind("loc_codigo", loc)
+            .bind("tdo_prf", tdo)
+            .bind("prf", numero);
+        if (u.exec() < 1)
+            throw Rechazo(prefacturaCerrada(c, {k.cia_codigo, loc, k.tdo_codigo, k.numero}, tdo,
+                                            numero));
+        db::Query d(c);
+        d.sql("update prefacturas_detalle set dpf_estado = 'A'")
+            .sql(donde)
+            .bind("cia_codigo", k.cia_codigo)
+            .bind("loc_codigo", loc)
+            .bind("tdo_prf", tdo)
+            .bind("prf", numero)
+            .exec();
+    }
+
+    // The pro-formas merged into the invoice, then the source document named as reference (a
+    // quotation, a customer order or a pro-forma: each is closed, whichever it is).
     void origenes(db::Connection& c, const ClaveDocumento& k)
     {
-        for (const auto& [tdo, numero] : e_.prefacturasFusionadas) {
-            const QString donde =
-                " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
-                "   and tdo_codigo = :tdo_prf and prf_codigo = :prf";
-            db::Query u(c);
-            u.sql("update prefacturas set prf_indicador_facturada = 'S', prf_estado = 'A',")
-                .sql("       tdo_codigo_factura = :tdo, numero_factura = :numero")
-                .sql(donde)
-                .sql("   and upper(trim(coalesce(prf_estado, ''))) not in ('A', 'R', 'N')")
-                .sql("   and upper(trim(coalesce(prf_indicador_facturada, ''))) <> 'S'")
-                .bind("tdo", k.tdo_codigo)
-                .bind("numero", k.numero)
-                .bind("cia_codigo", k.cia_codigo)
-                .bind("loc_codigo", k.loc_codigo)
-                .bind("tdo_prf", tdo)
-                .bind("prf", numero);
-            if (u.exec() < 1) throw Rechazo(prefacturaCerrada(c, k, tdo, numero));
-            db::Query d(c);
-            d.sql("update prefacturas_detalle set dpf_estado = 'A'")
-                .sql(donde)
-                .bind("cia_codigo", k.cia_codigo)
-                .bind("loc_codigo", k.loc_codigo)
-                .bind("tdo_prf", tdo)
-                .bind("prf", numero)
-                .exec();
-        }
+        for (const auto& [tdo, numero] : e_.prefacturasFusionadas)
+            cerrarPrefactura(c, k, k.loc_codigo, tdo, numero, true);
 
         const factura::Encabezado& h = f_.encabezado;
         if (h.fac_codigo_referencia <= 0 || blanco(h.tdo_codigo_referencia)) return;
         const QString loc =
             blanco(gs_loc_codigo_referencia) ? gs_loc_codigo : gs_loc_codigo_referencia;
+        db::Query p(c);
+        p.sql("select 1 as hay from prefacturas");
+        porFactura(p, {k.cia_codigo, loc, h.tdo_codigo_referencia, h.fac_codigo_referencia},
+                   "prf_codigo")
+            .open();
+        if (!p.isEmpty())
+            cerrarPrefactura(c, k, loc, h.tdo_codigo_referencia, h.fac_codigo_referencia, false);
         const struct {
             const char* sentencia;
             const char* numero;
@@ -937,8 +982,6 @@ class Escritura {
             {"update cotizaciones set cot_estado = 'A', cot_fecha_actualizada = :fecha",
              "cot_codigo"},
             {"update cotizaciones_detalle set dco_estado = 'A'", "cot_codigo"},
-            {"update prefacturas set prf_estado = 'A'", "prf_codigo"},
-            {"update prefacturas_detalle set dpf_estado = 'A'", "prf_codigo"},
             {"update pedidos set ped_estado = 'A'", "ped_codigo"},
             {"update pedidos_detalle set dpe_estado = 'A'", "ped_codigo"},
         };

@@ -12,8 +12,9 @@
 // open transaction) and handed over in the invoice's formasPago.
 //
 // The pro-formas merged into the invoice come by key in the working state
-// (EstadoFactura::prefacturasFusionadas); each is closed only while still pending, and one
-// invoiced or annulled meanwhile refuses the save.
+// (EstadoFactura::prefacturasFusionadas); each, and a pro-forma named as the reference, is closed
+// by its key only while still pending or already closed by this same invoice (its re-save), and
+// one invoiced by another document or annulled meanwhile refuses the save.
 //
 // Company and location are the working ones; the screen's working state (EstadoFactura) gives
 // the plan, the walk-in buyer data and the cash-desk shift.

@@ -4,6 +4,7 @@
 
 #include "core/context/errores.h"
 #include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
 #include "core/documents/existencias.h"
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
@@ -355,6 +356,16 @@ void CompletarImporteLinea(Linea& l)
     l.dfa_bruto = i.bruto;
     l.dfa_descuento = i.descuento;
     l.dfa_subtotal = i.subtotal;
+}
+
+double InteresLineasFactura(const QList<Linea>& lineas)
+{
+    qint64 interes = 0;
+    for (const Linea& l : lineas)
+        if (!l.art_codigo.trimmed().isEmpty())
+            interes += num::centavos(InteresLinea(l.dfa_cantidad, l.dfa_precio_itbis,
+                                                  l.dfa_precio_sin_interes, l.dfa_pdescuento));
+    return double(interes) / 100.0;
 }
 
 TotalesFactura SumarTotales(const QList<Linea>& lineas)

@@ -193,6 +193,10 @@ struct TotalesFactura {
 };
 TotalesFactura SumarTotales(const QList<factura::Linea>& lineas);
 
+// The financing interest the lines' prices carry (InteresLinea of each line with an article: at
+// its shown price less at its price before interest).
+double InteresLineasFactura(const QList<factura::Linea>& lineas);
+
 // Every line worked out again: costs reloaded (when missing, or always with the stock check),
 // articles short of stock collected, tax and totals, and the minimum a credit invoice should
 // yield with its financing.

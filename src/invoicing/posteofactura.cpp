@@ -331,6 +331,7 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
         .sql("       coalesce(d.dfa_costo_total, 0) as dfa_costo_total,")
         .sql("       d.art_despacho_conduce as dfa_despacho_conduce,")
         .sql("       coalesce(d.dfa_precio_sin_interes, 0) as dfa_precio_sin_interes,")
+        .sql("       coalesce(d.dfa_precio_itbis, 0) as dfa_precio_itbis,")
         .sql("       coalesce(d.dfa_pdescuento, 0) as dfa_pdescuento,")
         .sql("       art.art_codigo as art_maestro, art.unm_codigo as unm_articulo,")
         .sql("       art.art_controla_existencia, art.art_ind_ensamblado")
@@ -407,13 +408,14 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.neto = f.dbl("fac_neto");
     if (d.financiada) {
         d.plan = leerPlan(c, k);
-        // A plan split into capital and interest repays the lines' capital exactly.
+        // A plan split into capital and interest carries the lines' interest exactly.
         if (d.plan.capital != 0 || d.plan.interes != 0) {
-            double capital = 0;
+            double interes = 0;
             for (const db::Row& linea : lineas)
-                capital += CapitalLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_sin_interes"),
+                interes += InteresLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_itbis"),
+                                        linea.dbl("dfa_precio_sin_interes"),
                                         linea.dbl("dfa_pdescuento"));
-            d.plan.capitalTotal = num::redondearMonto(capital) - (d.plan.inicial + d.plan.anticipo);
+            d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
         }
     }
     d.monto = montoCxc(c, k, tipo, f, d.plan);

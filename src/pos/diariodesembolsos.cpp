@@ -1,5 +1,9 @@
 #include "pos/diariodesembolsos.h"
 
+#include <QMap>
+#include <QPair>
+
+#include "core/context/errores.h"
 #include "core/documents/numeracion.h"
 #include "core/textos.h"
 #include "ledger/lineascontables.h"
@@ -27,28 +31,76 @@ void lineasPendientes(db::Query& q, const EntradaDesembolsos& e, const QString& 
 
 }  // namespace
 
-QList<LineaDiario> LineasDiarioDesembolsos(db::Connection& c, const EntradaDesembolsos& e)
+namespace {
+
+// One free line of the desk in the period, with its key (document columns and item).
+struct LineaLibreDesembolso {
+    QVariantList clave;
+    QString cat_codigo;
+    QString cat_descripcion;
+    double debito = 0;
+    double credito = 0;
+};
+
+QList<LineaLibreDesembolso> lineasLibres(db::Connection& c, const EntradaDesembolsos& e)
 {
     db::Query q(c);
-    q.sql("select l.cat_codigo, max(cat.cat_descripcion) as cat_descripcion,")
-        .sql("       sum(l.dec_debito) as debito, sum(l.dec_credito) as credito")
+    q.sql("select l.cia_codigo, l.loc_codigo, l.caj_codigo, l.tdo_codigo, l.dec_codigo,")
+        .sql("       l.dcd_item, l.cat_codigo, cat.cat_descripcion, l.dec_debito, l.dec_credito")
         .sql("  from desembolsos_caja_dcontable l")
         .sql("  left join catalogo_cuentas cat on cat.cia_codigo = l.cia_codigo and cat.cat_codigo = l.cat_codigo");
     lineasPendientes(q, e, "l");
-    q.sql(" group by l.cia_codigo, l.loc_codigo, l.cat_codigo")
-        .sql(" order by l.cia_codigo, l.loc_codigo, l.cat_codigo")
-        .open();
+    q.sql(" order by l.cat_codigo").open();
+    QList<LineaLibreDesembolso> r;
+    for (const db::Row& f : q.rows())
+        r << LineaLibreDesembolso{{f.value("cia_codigo"), f.value("loc_codigo"), f.value("caj_codigo"),
+                                   f.value("tdo_codigo"), f.integer("dec_codigo"), f.integer("dcd_item")},
+                                  f.str("cat_codigo").trimmed(),
+                                  f.str("cat_descripcion").trimmed(),
+                                  f.dbl("dec_debito"),
+                                  f.dbl("dec_credito")};
+    return r;
+}
+
+// One line per account and side, debit first, in account order; the two sides of an account
+// are never netted.
+QList<LineaDiario> sumarPorCuenta(const QList<LineaLibreDesembolso>& libres)
+{
     QList<LineaDiario> r;
-    for (const db::Row& f : q.rows()) {
-        const double debito = num::redondearMonto(f.dbl("debito"));
-        const double credito = num::redondearMonto(f.dbl("credito"));
-        const QString cat = f.str("cat_codigo").trimmed();
-        const QString desc = f.str("cat_descripcion").trimmed();
-        // The two sides of an account are never netted.
+    for (qsizetype i = 0; i < libres.size();) {
+        const QString cat = libres.at(i).cat_codigo;
+        const QString desc = libres.at(i).cat_descripcion;
+        double debito = 0, credito = 0;
+        for (; i < libres.size() && libres.at(i).cat_codigo == cat; ++i) {
+            debito += libres.at(i).debito;
+            credito += libres.at(i).credito;
+        }
+        debito = num::redondearMonto(debito);
+        credito = num::redondearMonto(credito);
         if (debito > 0) r << LineaDiario{.cat_codigo = cat, .debito = debito, .cat_descripcion = desc};
         if (credito > 0) r << LineaDiario{.cat_codigo = cat, .credito = credito, .cat_descripcion = desc};
     }
     return r;
+}
+
+// The lines by account and side, in cents, to tell whether two summaries say the same.
+QMap<QString, QPair<qint64, qint64>> centavosPorCuenta(const QList<LineaDiario>& lineas)
+{
+    QMap<QString, QPair<qint64, qint64>> r;
+    for (const LineaDiario& l : lineas) {
+        if (l.cat_codigo.trimmed().isEmpty()) continue;
+        QPair<qint64, qint64>& s = r[l.cat_codigo.trimmed()];
+        s.first += num::centavos(l.debito);
+        s.second += num::centavos(l.credito);
+    }
+    return r;
+}
+
+}  // namespace
+
+QList<LineaDiario> LineasDiarioDesembolsos(db::Connection& c, const EntradaDesembolsos& e)
+{
+    return sumarPorCuenta(lineasLibres(c, e));
 }
 
 void PrepararEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
@@ -113,6 +165,19 @@ qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
                             const QList<LineaDiario>& lineas)
 {
     db::Transaction t(c);
+    // The free lines as they are now: the entry is what the search showed only while they still
+    // add up to it, and it marks, by their keys, exactly the lines it sums.
+    const QList<LineaLibreDesembolso> libres = lineasLibres(c, e);
+    const QMap<QString, QPair<qint64, qint64>> ahora = centavosPorCuenta(sumarPorCuenta(libres));
+    const QMap<QString, QPair<qint64, qint64>> buscadas = centavosPorCuenta(lineas);
+    if (ahora != buscadas) {
+        // Less than was searched: another entry took some of them; else lines came since.
+        for (auto it = buscadas.cbegin(); it != buscadas.cend(); ++it) {
+            const QPair<qint64, qint64> s = ahora.value(it.key());
+            if (s.first < it->first || s.second < it->second) throw Rechazo(kLineasYaGeneradas);
+        }
+        throw Rechazo(kLineasCambiaronDesembolsos);
+    }
     EntradaDiario entrada;
     entrada.loc_codigo = e.loc_codigo;
     entrada.cdi_codigo = e.cdi_codigo.trimmed();
@@ -121,13 +186,9 @@ qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
     for (const LineaDiario& l : lineas)
         if (!l.cat_codigo.isEmpty()) entrada.lineas << LineaDiario{l.cat_codigo, {}, l.debito, l.credito};
     const qint64 numero = GrabarEntradaDiario(c, entrada);
-    db::Query m(c);
-    m.sql("update desembolsos_caja_dcontable set dec_entrada_generada = 'S', dec_estado = 'G',")
-        .sql("       cdi_codigo = :cdi_entrada, dig_codigo = :dig_entrada")
-        .bind("cdi_entrada", entrada.cdi_codigo)
-        .bind("dig_entrada", numero);
-    lineasPendientes(m, e, {});
-    m.exec();
+    QList<QVariantList> claves;
+    for (const LineaLibreDesembolso& l : libres) claves << l.clave;
+    MarcarLineasTomadas(c, "desembolsos_caja_dcontable", claves, entrada.cdi_codigo, numero);
     t.commit();
     return numero;
 }

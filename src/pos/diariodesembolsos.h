@@ -9,10 +9,14 @@
 #include <QString>
 
 #include "ledger/diario.h"
+#include "ledger/lineascontables.h"
 
 namespace db {
 class Connection;
 }
+
+inline const QString kLineasCambiaronDesembolsos = QStringLiteral(
+    "Las lineas contables de la caja cambiaron desde la búsqueda. Por favor busque de nuevo.");
 
 struct EntradaDesembolsos {
     QString cia_codigo, loc_codigo, caj_codigo, cdi_codigo;
@@ -34,7 +38,10 @@ void PrepararEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
 QList<LineaDiario> EntradaDiarioPreparada(db::Connection& c, const EntradaDesembolsos& e);
 
 // Generates the pending entry with its lines through the ledger's journal save, dated the last
-// day of the period, and marks the desk's lines of the period as used; returns the entry number.
-// One transaction: a failure leaves no entry, no mark and no number taken. Throws db::Error.
+// day of the period, and marks by their keys the desk's lines it sums as used; returns the entry
+// number. The lines given (the search's) must still be what the free lines of the period add up
+// to: when another entry took some of them it refuses with kLineasYaGeneradas, when lines came
+// since with kLineasCambiaronDesembolsos. One transaction: a failure leaves no entry, no mark and
+// no number taken. Throws db::Error.
 qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
                             const QList<LineaDiario>& lineas);

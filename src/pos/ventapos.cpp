@@ -745,6 +745,7 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
                        "Usted no puede facturar con el tipo de documento seleccionado.");
     if (!blanco(k.usrCaja) && v.caj_codigo.trimmed().toUpper() != k.usrCaja.trimmed().toUpper())
         return rehusar("editcaj_codigo", "Usted no puede facturar desde la caja seleccionada.");
+    if (v.retenida && !v.vouchers.isEmpty()) return rehusar({}, kRetenidaConTarjeta);
     if (blanco(tdo)) return rehusar("editTdo_codigo", "Debe especificar un tipo de documento.!");
     if (blanco(k.almacen)) return rehusar({}, "Debe especificar un almacen.!");
     if (!v.fecha.isValid()) v.fecha = QDate::currentDate();

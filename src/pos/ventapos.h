@@ -330,6 +330,12 @@ struct VentaPvta {
     QList<qint64> vouchers;
 };
 
+// A sale whose card charge was approved is completed or its charge voided, never held: held,
+// the customer would be charged with no sale to record it.
+inline const QString kRetenidaConTarjeta = QStringLiteral(
+    "STOP!!! Esta venta tiene un cargo de tarjeta aprobado: complétela o anule el cargo. "
+    "No puede ponerse en HOLD.");
+
 // What the window keeps that the save reads.
 struct ContextoGrabacion {
     QString tdoDefault;
@@ -358,7 +364,8 @@ struct ContextoGrabacion {
 // The save works every line out again by the rule; a sale whose net comes out other than the
 // one shown (and paid) is refused with TotalCambiado's text (invoicing/grabarfactura.h), and v
 // holds the new lines and totals for the window to show (totalCambiado). A held sale, which
-// holds no payment, is stored at its new total.
+// holds no payment, is stored at its new total; one with an approved card voucher is refused
+// (kRetenidaConTarjeta).
 struct ResultadoGrabacion {
     bool grabada = false;
     bool posteada = false;

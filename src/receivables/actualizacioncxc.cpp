@@ -2,6 +2,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/movimientoscaja.h"
 #include "core/documents/procesos.h"
 #include "platform/db/query.h"
@@ -69,7 +70,8 @@ QString ComentarioDocumentoCxc(db::Connection& c, const QString& tdo, qint64 cxc
     const QString cr = "\r";
     return "De fecha: " + q.date("cxc_fecha").toString("dd/MM/yyyy") + cr + cr + "Cliente: (" +
            q.str("clt_codigo").trimmed() + ") " + q.str("clt_nombres").trimmed() + cr + cr +
-           "Monto: RD$" + num::formatear(q.dbl("cxc_monto_original"), "#0.00") + cr + cr;
+           "Monto: " + SimboloMoneda(gs_mon_codigo) +
+           num::formatear(q.dbl("cxc_monto_original"), "#0.00") + cr + cr;
 }
 
 void ActualizarDocumentoPendienteCxc(db::Connection& c, const QString& tdo, qint64 cxc)

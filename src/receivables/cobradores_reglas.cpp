@@ -410,13 +410,9 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
 {
     const QDate fecha = lote.date("cre_fecha");
     double total = 0;
-    double descuento = 0;
-    double cargo = 0;
     QString clt;
     for (const LineaPosteoCobrador& l : lineas) {
         total += l.monto + l.cargo;
-        descuento += l.descuento;
-        cargo += l.cargo;
         if (l.clt > clt) clt = l.clt;
     }
     const qint64 r = SiguienteNumeroLibre(c, k.tdoRecibo, "transacciones_cxc", "cxc_codigo");
@@ -510,10 +506,12 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         const double monto = cuadre::Parte(s.monto);
         const double descuentoForma = cuadre::Parte(s.descuento);
         const double cargoForma = cuadre::Parte(s.cargo);
+        // A form's discount and charge lines only when that form has them: another form's
+        // would leave this one a line of 0.00.
         contable(f.str("cat_codigo").trimmed(), monto + cargoForma, 0);
-        if (descuento > 0) contable(k.desctoVentas, descuentoForma, 0);
+        if (descuentoForma > 0) contable(k.desctoVentas, descuentoForma, 0);
         contable(k.cxcClientes, 0, monto + descuentoForma);
-        if (cargo > 0) contable(k.otrosIngresos, 0, cargoForma);
+        if (cargoForma > 0) contable(k.otrosIngresos, 0, cargoForma);
     }
     return r;
 }
@@ -545,20 +543,10 @@ void actualizarCuotasCobrador(db::Connection& c, const QDate& fecha,
     QSet<QString> clientes;
     for (const Cuota& q : cuotas) {
         db::Query ref(c);
-        ref.sql("select cxc_item, cxc_fecha_ultimo_pago from transacciones_cxc")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :cxc")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", q.tdo)
-            .bind("cxc", q.cxc);
         // A line without instalment settles the document's row other than its initial one, as
-        // the posting of receipts does (a code stored null included).
-        if (!q.pag.isEmpty())
-            ref.sql("   and pag_codigo = :pag").bind("pag", q.pag);
-        else
-            ref.sql("   and coalesce(pag_codigo, '') <> 'INI'");
-        ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
+        // the posting of receipts does.
+        ref.sql("select cxc_item, cxc_fecha_ultimo_pago from transacciones_cxc");
+        AbrirFilaAfectadaCxc(ref, q.tdo, q.cxc, q.pag);
         if (ref.isEmpty())
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(q.manual) +
                           " >>>: " + TextoReferenciaNoEncontrada(q.tdo, q.cxc, q.pag));

@@ -1,5 +1,6 @@
 #include "receivables/contablerecibo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/context/errores.h"
@@ -165,9 +166,9 @@ double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double a
         .bind("cxc", cxc)
         .open();
     if (q.isEmpty()) return 0;
-    const double capital = q.dbl("cxc_capital");
-    // An instalment without capital carries no ratio; nothing is split off.
-    if (capital == 0) return 0;
-    const double p = q.dbl("cxc_interes") / capital;
-    return num::redondearMonto(p * aplicado / (p + 1));
+    // The instalment's own parts: an instalment all interest makes all of the payment interest.
+    const double capital = std::max(q.dbl("cxc_capital"), 0.0);
+    const double interes = std::max(q.dbl("cxc_interes"), 0.0);
+    if (capital + interes <= 0) return 0;
+    return num::redondearMonto(aplicado * interes / (capital + interes));
 }

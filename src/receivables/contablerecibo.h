@@ -67,8 +67,9 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,
     const std::function<bool(const QString&)>& cuentaValida);
 
-// The share of interest in the amount applied, at the ratio interest / capital of the first
-// instalment of the first document paid (financing locations); 0 without one.
+// The share of interest in the amount applied, at the part of interest in the first instalment
+// of the first document paid (interest / (capital + interest); financing locations); 0 without
+// one.
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
 
 // Sum of debits and of credits over the lines.

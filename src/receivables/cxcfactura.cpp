@@ -297,8 +297,8 @@ void credito(db::Connection& c, const CxcFactura& f)
         d.item = ultimoItem + k;
         const double monto = montos.value(k - 1);
         PartesCuota partes{p.capital, p.interes};
-        if (p.capitalTotal && k == cuotas)
-            partes = PartesUltimaCuota(*p.capitalTotal, cuotas, p.capital, monto);
+        if (p.interesTotal && k == cuotas)
+            partes = PartesUltimaCuota(*p.interesTotal, cuotas, p.interes, monto);
         QVariantHash fila = filaCxc(f, d, f.financiada ? CodigoCuota(k, d.item) : QString(""), 0.0,
                                     monto, monto, vence);
         fila.insert(QVariantHash{{"cxc_dia_pago", vence.day()},

@@ -31,9 +31,9 @@ struct PlanFinanciamiento {
     int diaPago = 0;
     double capital = 0;  // of each instalment
     double interes = 0;
-    // Plans that split their instalments into capital and interest: the capital all of them
-    // repay. The last instalment takes what the others left of it.
-    std::optional<double> capitalTotal;
+    // Plans that split their instalments into capital and interest: the interest all of them
+    // carry. The last instalment takes what the others left of it.
+    std::optional<double> interesTotal;
 };
 
 // What the receivable documents of one invoice are made from. The working company and location

@@ -52,6 +52,11 @@ struct DatosContablesDocumentoCxc {
     double descuento = 0;    // D
     double cargo = 0;        // C
     bool aplicaACredito = false;  // F: such a line names a document of a credit type
+    // A note's lines that carry a charge: their discount is forgiven charge, not a discount of
+    // what they settle. descuentoConCargo is those lines' part of D, cargoPerdonado what their
+    // charges absorb of it (each line at most its charge).
+    double descuentoConCargo = 0;
+    double cargoPerdonado = 0;
 };
 
 // The lines proposed for a document, in order (account and amounts; no description). Nothing

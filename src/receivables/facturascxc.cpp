@@ -7,6 +7,7 @@
 #include "core/cuotasplan.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/documents/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -59,8 +60,8 @@ QString comentarioFactura(const db::Row& h, const QString& nombre)
 {
     const QString cr = "\r";
     return "De fecha: " + h.date("fcc_fecha").toString("dd/MM/yyyy") + cr + cr + "Cliente: (" +
-           h.str("clt_codigo").trimmed() + ") " + nombre + cr + cr + "Monto: RD$" +
-           num::formatear(h.dbl("fcc_monto"), "#0.00") + cr + cr;
+           h.str("clt_codigo").trimmed() + ") " + nombre + cr + cr + "Monto: " +
+           SimboloMoneda(gs_mon_codigo) + num::formatear(h.dbl("fcc_monto"), "#0.00") + cr + cr;
 }
 
 QString nombreCliente(db::Connection& c, const QString& clt)
@@ -364,7 +365,8 @@ QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,
 {
     const QString cr = "\r";
     return "Enviada por [" + gs_usr_codigo + "]." + cr + "De fecha: " + fecha + cr + cr +
-           "Cliente: (" + clt + ") " + cltNombre + cr + cr + "Monto: RD$" + monto + cr + cr +
+           "Cliente: (" + clt + ") " + cltNombre + cr + cr +
+           "Monto: " + SimboloMoneda(gs_mon_codigo) + monto + cr + cr +
            "Concepto: " + concepto;
 }
 

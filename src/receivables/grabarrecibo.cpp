@@ -1,10 +1,12 @@
 #include "receivables/grabarrecibo.h"
 
 #include <QTime>
+#include <algorithm>
 
 #include "core/documents/documento.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/movimientoscaja.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/numeros.h"
 #include "receivables/colacxc.h"
 #include "receivables/descuentos_reglas.h"
+#include "receivables/posteocxc.h"
 
 namespace {
 
@@ -22,6 +25,38 @@ const TablasDocumento kTablasRecibo{"transacciones_cxc",         "cxc_codigo",
 bool lineaConMonto(const LineaRecibo& l)
 {
     return l.aplicado + l.moraCobrada + l.descuento > 0;
+}
+
+// Refuses, inside the save, lines that take (capital plus discount) more than their instalment
+// owes now, whatever filled them: the posting would refuse the receipt once its money is in the
+// desk. Each line is measured against the row the posting moves.
+void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
+{
+    struct Cuota {
+        QString tdo;
+        qint64 cxc = 0;
+        QString pag;
+        double monto = 0;
+    };
+    QList<Cuota> cuotas;
+    for (const LineaRecibo& l : lineas) {
+        if (!lineaConMonto(l) || l.tdo.isEmpty() || l.cxc == 0) continue;
+        auto it = std::find_if(cuotas.begin(), cuotas.end(), [&](const Cuota& k) {
+            return k.tdo == l.tdo.trimmed() && k.cxc == l.cxc && k.pag == l.pag.trimmed();
+        });
+        if (it == cuotas.end()) it = cuotas.insert(cuotas.end(), {l.tdo.trimmed(), l.cxc, l.pag.trimmed()});
+        it->monto += num::redondearMonto(l.aplicado) + num::redondearMonto(l.descuento);
+    }
+    QStringList sobreaplicados;
+    for (const Cuota& k : cuotas) {
+        db::Query q(c);
+        q.sql("select cxc_balance from transacciones_cxc");
+        AbrirFilaAfectadaCxc(q, k.tdo, k.cxc, k.pag);
+        const double balance = q.isEmpty() ? 0.0 : q.dbl("cxc_balance");
+        if (num::compararMontos(k.monto, balance) > 0 && !sobreaplicados.contains(QString::number(k.cxc)))
+            sobreaplicados << QString::number(k.cxc);
+    }
+    if (!sobreaplicados.isEmpty()) throw Rechazo(TextoSobreaplicado(sobreaplicados));
 }
 
 QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
@@ -184,6 +219,19 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
     return lineas;
 }
 
+QList<CamposFila> FilasContablesRecibo(const QList<LineaContableRecibo>& lineas, const QDate& fecha)
+{
+    QList<CamposFila> filas;
+    for (const LineaContableRecibo& l : lineas)
+        filas.append({{"tdc_fecha", fecha},
+                      {"cat_codigo", l.cat},
+                      {"cco_codigo", l.cco},
+                      {"tdc_debito", l.debito},
+                      {"tdc_credito", l.credito},
+                      {"tdc_estado", "P"}});
+    return filas;
+}
+
 bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r)
 {
     const bool autorizar = PideAutorizacion(r);
@@ -245,6 +293,10 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         r.numero = k.numero;
         gs_accion = existe ? "modificacion" : "insertando";
     };
+    if (esRecibo)
+        g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento&) {
+            verificarSobreaplicado(cx, r.lineas);
+        };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
         if (r.cxcCola > 0) CobrarPreRecibo(cx, k, existente, r.tdoCola, r.cxcCola);
         if (esRecibo) {
@@ -282,8 +334,8 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
                     "Capital: " + num::formatear(capital, "#,0.00") + cr +
                     "Mora: " + num::formatear(mora, "#,0.00") + cr + cr +
                     "De fecha: " + r.fecha.toString("dd/MM/yyyy") + cr + cr + "Cliente: (" +
-                    r.clt.trimmed() + ") " + r.cltNombre + cr + cr + "Monto: RD$" +
-                    num::formatear(r.aplicado, "#,0.00") + cr + cr,
+                    r.clt.trimmed() + ") " + r.cltNombre + cr + cr + "Monto: " +
+                    SimboloMoneda(gs_mon_codigo) + num::formatear(r.aplicado, "#,0.00") + cr + cr,
                 true);
         } else {
             RegistrarProcesoEjecutado(cx, gs_accion, k.tdo_codigo, QString::number(k.numero),
@@ -294,15 +346,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         g.contables = [&](db::Connection& cx, const ClaveDocumento&)
             -> std::optional<QList<CamposFila>> {
             r.contables = ContableRecibo(cx, r);
-            QList<CamposFila> filas;
-            for (const LineaContableRecibo& l : r.contables)
-                filas.append({{"tdc_fecha", r.fecha},
-                              {"cat_codigo", l.cat},
-                              {"cco_codigo", l.cco},
-                              {"tdc_debito", l.debito},
-                              {"tdc_credito", l.credito},
-                              {"tdc_estado", "P"}});
-            return filas;
+            return FilasContablesRecibo(r.contables, r.fecha);
         };
     if (!g.grabar(c, d)) return false;
     r.numero = d.numero;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/documents/documento.h"
 #include "receivables/contablerecibo.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/recibo_reglas.h"
@@ -81,6 +82,8 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
 // The receipt's accounting lines (see contablerecibo.h); throws Rechazo when they do not
 // balance.
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r);
+// Those lines as the receipt's rows of transacciones_cxc_contable, pending, on its date.
+QList<CamposFila> FilasContablesRecibo(const QList<LineaContableRecibo>& lineas, const QDate& fecha);
 
 // Rewrites the receipt's uncollected late charges: one row per overdue instalment still carrying
 // a charge after the receipt's lines (of the one document with "Por factura"), numbered from 1; rows of an earlier save beyond are

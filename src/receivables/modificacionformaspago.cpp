@@ -8,12 +8,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
+#include "ledger/lineascontables.h"
+#include "receivables/grabarrecibo.h"
 #include "receivables/transaccionescxc.h"
 
 std::optional<ReciboFormasPago> LeerReciboFormasPago(db::Connection& c, const QString& tdo, qint64 cxc)
 {
     db::Query q(c);
-    q.sql("select cxc.cxc_fecha, cxc.mon_codigo, cxc.mon_tasa, cxc.cxc_monto_original,")
+    q.sql("select cxc.cxc_fecha, cxc.mon_codigo, cxc.mon_tasa, cxc.cxc_monto_original, cxc.clt_codigo,")
         .sql("       cxc.caj_codigo, cxc.cxc_estado, clt.clt_nombres, clt.clt_apellidos")
         .sql("  from transacciones_cxc cxc")
         .sql("  left join clientes clt on clt.cia_codigo = cxc.cia_codigo")
@@ -36,6 +38,7 @@ std::optional<ReciboFormasPago> LeerReciboFormasPago(db::Connection& c, const QS
     r.monto = q.dbl("cxc_monto_original");
     r.caj = q.str("caj_codigo").trimmed();
     r.estado = q.str("cxc_estado").trimmed();
+    r.clt = q.str("clt_codigo").trimmed();
     r.cliente = QString(q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed()).trimmed();
     if (const auto t = LeerTipoDocumentoCxc(c, gs_cia_codigo, r.tdo)) r.cuadreCaja = t->cuadreCaja;
 
@@ -95,6 +98,60 @@ QString ValidarFilaFormaPago(const FormaPagoRecibo& f)
     return {};
 }
 
+namespace {
+
+// The receipt's accounting lines as its save builds them, from its stored lines and the new
+// payment rows with their forms' accounts.
+QList<CamposFila> contablesConFormas(db::Connection& c, const ReciboFormasPago& r,
+                                     const TipoDocumentoCxc& tipo, QList<FormaPagoRecibo> filas)
+{
+    ReciboAGrabar recibo;
+    recibo.tipo = tipo;
+    recibo.numero = r.cxc;
+    recibo.fecha = r.fecha;
+    recibo.clt = r.clt;
+    recibo.mon = r.mon;
+    recibo.tasa = r.tasa;
+    recibo.neto = r.monto;
+    db::Query l(c);
+    l.sql("select tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia,")
+        .sql("       coalesce(dcc_monto, 0) as dcc_monto, coalesce(dcc_cargo, 0) as dcc_cargo,")
+        .sql("       coalesce(dcc_descuento, 0) as dcc_descuento")
+        .sql("  from transacciones_cxc_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxc_codigo = :cxc")
+        .sql(" order by dcc_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", r.tdo)
+        .bind("cxc", r.cxc)
+        .open();
+    for (const db::Row& x : l.rows()) {
+        LineaRecibo linea;
+        linea.tdo = x.str("tdo_codigo_referencia").trimmed();
+        linea.cxc = x.integer("cxc_codigo_referencia");
+        linea.pag = x.str("pag_codigo_referencia").trimmed();
+        linea.aplicado = x.dbl("dcc_monto");
+        linea.moraCobrada = x.dbl("dcc_cargo");
+        linea.descuento = x.dbl("dcc_descuento");
+        recibo.lineas << linea;
+    }
+    for (FormaPagoRecibo& f : filas) {
+        db::Query q(c);
+        q.sql("select cat_codigo, cat_codigo_prima from formas_pago")
+            .sql(" where cia_codigo = :cia and fpa_codigo = :fpa")
+            .bind("cia", gs_cia_codigo)
+            .bind("fpa", f.fpa)
+            .open();
+        f.cat = q.str("cat_codigo").trimmed();
+        f.catPrima = q.str("cat_codigo_prima").trimmed();
+    }
+    recibo.formasPago = filas;
+    return FilasContablesRecibo(ContableRecibo(c, recibo), r.fecha);
+}
+
+}  // namespace
+
 void GrabarCambioFormasPago(db::Connection& c, const QString& tdo, qint64 cxc,
                             const QList<FormaPagoRecibo>& todas)
 {
@@ -106,6 +163,12 @@ void GrabarCambioFormasPago(db::Connection& c, const QString& tdo, qint64 cxc,
     const DocumentoCaja doc{gs_cia_codigo, gs_loc_codigo, r->tdo, cxc};
     for (const MovimientoCaja& m : LeerMovimientosCaja(c, doc))
         if (m.ccd_estado.trimmed() == "C") throw Rechazo(kReciboCuadreCerrado);
+    // Its entry follows the new rows; one a journal entry took is the ledger's already.
+    const auto tipo = LeerTipoDocumentoCxc(c, gs_cia_codigo, r->tdo);
+    const bool contables = tipo && tipo->presentarDesglose && tipo->diarioPropio;
+    const ClaveDocumento clave{gs_cia_codigo, gs_loc_codigo, r->tdo, cxc};
+    if (contables && DocumentoConLineaTomada(c, "transacciones_cxc_contable", clave))
+        throw Rechazo(kReciboEnDiario);
 
     QList<FormaPagoRecibo> filas;
     for (const FormaPagoRecibo& f : todas) {
@@ -142,7 +205,10 @@ void GrabarCambioFormasPago(db::Connection& c, const QString& tdo, qint64 cxc,
                                        num::redondearMonto(f.monto), f.mon.trimmed(), f.tasa);
     }
     ReescribirFilasDocumento(c, "transacciones_cxc_formas_pago", "cxc_codigo", "fpa_item",
-                             {gs_cia_codigo, gs_loc_codigo, r->tdo, cxc}, lineas);
+                             clave, lineas);
     if (r->cuadreCaja) EscribirMovimientosCaja(c, doc, movimientos, FilaExistente::Conservar);
+    if (contables)
+        ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", clave,
+                                 contablesConFormas(c, *r, *tipo, filas));
     t.commit();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // Correcting how a saved receipt was paid: its payment lines and its cash-desk lines are
-// rewritten together, so the cash count follows the correction. The receipt's amounts, the
-// documents it applies and its accounting lines stay as they are. Working company and location.
+// rewritten together, so the cash count follows the correction. The receipt's amounts and the
+// documents it applies stay as they are; a type with a payment breakdown and its own entry has
+// its accounting lines built again from the new rows, so the ledger follows the count too.
+// Working company and location.
 
 #include <QDate>
 #include <QList>
@@ -23,6 +25,7 @@ struct ReciboFormasPago {
     QString mon;
     double tasa = 1;
     double monto = 0;
+    QString clt;
     QString cliente;  // names and surnames
     QString caj;
     QString estado;
@@ -37,6 +40,8 @@ inline const QString kDesgloseDistintoRecibo =
     QStringLiteral("El monto Desglosado debe ser igual al Monto del recibo.");
 inline const QString kReciboRechazadoFormas =
     QStringLiteral("Este recibo está rechazado: sus formas de pago no se pueden modificar.");
+inline const QString kReciboEnDiario = QStringLiteral(
+    "Este recibo ya está en una entrada de diario; su forma de pago no puede cambiarse.");
 inline const QString kReciboCuadreCerrado = QStringLiteral(
     "Este recibo está en un cuadre de caja cerrado: sus formas de pago no se pueden modificar.");
 
@@ -56,7 +61,9 @@ QString ValidarFilaFormaPago(const FormaPagoRecibo& f);
 // payment form, deleting the items beyond. Cash lines already stored keep who took the money,
 // when and on which shift; new ones take the desk's current shift. Refuses a rejected receipt,
 // one whose cash lines are in a closed count, an incomplete row and a breakdown that differs
-// from the receipt by more than 0.20. Logged as "modificacionfpafi". One transaction; throws
-// Rechazo (nothing written) on any refusal.
+// from the receipt by more than 0.20. A type with a payment breakdown and its own entry gets its
+// accounting lines rebuilt from the new rows in the same transaction, and is refused
+// (kReciboEnDiario) once a journal entry took them. Logged as "modificacionfpafi". One
+// transaction; throws Rechazo (nothing written) on any refusal.
 void GrabarCambioFormasPago(db::Connection& c, const QString& tdo, qint64 cxc,
                             const QList<FormaPagoRecibo>& filas);

@@ -6,6 +6,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/movimientoscaja.h"
 #include "core/documents/procesos.h"
 #include "core/menu/variantes.h"
@@ -333,12 +334,17 @@ QList<LineaContableCxc> ProponerContableNotaCxc(const CuentasRecibo& k, const Da
     auto credito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, 0, monto}); };
     const bool sinAplicaciones = d.tipo == "FT" || d.tipo == "RE" || d.tipo == "OI";
     if (d.credito && !sinAplicaciones) {
-        const double a = r2(d.aplicado);
-        const double desc = r2(d.descuento);
-        const double cargo = r2(d.cargo);
+        // Per line: the receivable is credited with what each line settles (applied plus
+        // discount; applied alone on a line with a charge, whose discount forgives charge), the
+        // discount debited for the lines it was credited for, the charge income net of what was
+        // forgiven of it.
+        const double perdonado = r2(d.cargoPerdonado);
+        const double cxc = r2(r2(d.aplicado) + r2(d.descuento) - r2(d.descuentoConCargo));
+        const double desc = r2(r2(d.descuento) - perdonado);
+        const double cargo = r2(r2(d.cargo) - perdonado);
         debito(k.tipoDocumento, neto);
         if (desc > 0) debito(k.descuento, desc);
-        if (a > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cargo > 0 ? a : r2(a + desc));
+        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cxc);
         if (cargo > 0) credito(k.cargoMora, cargo);
     } else if (d.credito) {
         debito(k.efectivo, neto);
@@ -366,6 +372,10 @@ QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDoc
         d.aplicado += r2(l.aplicado);
         d.cargo += r2(l.cargo);
         d.descuento += r2(l.descuento);
+        if (r2(l.cargo) > 0) {
+            d.descuentoConCargo += r2(l.descuento);
+            d.cargoPerdonado += std::min(r2(l.descuento), r2(l.cargo));
+        }
         if (!credito.contains(tdo)) {
             const auto t = LeerTipoDocumentoCxc(c, gs_cia_codigo, tdo);
             credito.insert(tdo, t && t->credito);
@@ -415,6 +425,7 @@ std::optional<RechazoNotaCxc> VerificarMontosNotaCxc(const NotaCxcAGrabar& d)
     const double aplicado = d.aplicado();
     if (num::compararMontos(neto, aplicado) > 0)
         return no(QStringLiteral("Verifique el balance pendiente en el neto a aplicar."), C::Ninguno);
+    if (num::compararMontos(aplicado, neto) > 0) return no(kAplicadoMayorNeto, C::Ninguno);
     if (!(r2(aplicado + neto) > 0)) return no(QStringLiteral("Debe afectar por lo menos una factura."), C::Ninguno);
     if (d.mon.trimmed().isEmpty()) return no(QStringLiteral("Debe especificar una moneda."), C::Moneda);
     if (!(d.tasa > 0)) return no(QStringLiteral("Debe especificar una moneda."), C::Moneda);
@@ -465,6 +476,8 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
     d.actualizado = false;
     QList<CamposFila> contables;
     try {
+        // Whoever called: a note stored with its applied amount would carry an entry on its net.
+        if (num::compararMontos(d.aplicado(), r2(d.neto)) > 0) throw Rechazo(kAplicadoMayorNeto);
         if (d.tipo.diarioPropio && !tieneCuentasNota(d.contables))
             d.contables = ProponerContableNotaCxc(c, d.tipo, d.clt, d.neto, d.lineas);
         if (d.tipo.diarioPropio) contables = FilasContablesCxc(d.contables, d.fecha);
@@ -768,6 +781,6 @@ QString TextoSolicitudActualizacionNotaCxc(const QString& usr, const QDate& fech
                                            const QString& concepto)
 {
     return "Enviada por [" + usr + "]." + "\r" + "De fecha: " + fecha.toString("dd/MM/yyyy") + "\r\r" +
-           "Cliente: (" + clt + ") " + nombre + "\r\r" + "Monto: RD$" + aplicado + "\r\r" + "Concepto: " +
-           concepto;
+           "Cliente: (" + clt + ") " + nombre + "\r\r" +
+           "Monto: " + SimboloMoneda(gs_mon_codigo) + aplicado + "\r\r" + "Concepto: " + concepto;
 }

@@ -115,15 +115,8 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         m.saldado = MontoSaldadoLineaCxc(l.dbl("dcc_monto"), l.dbl("dcc_descuento"),
                                          l.dbl("dcc_capital_pagado"), l.dbl("dcc_interes_pagado"));
         db::Query ref(c);
-        ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc")
-            .sql(kWhereDocumento);
-        ref.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", m.tdo).bind("cxc",
-                                                                                        m.cxc);
-        if (!pag.isEmpty())
-            ref.sql("   and pag_codigo = :pag").bind("pag", pag);
-        else
-            ref.sql("   and coalesce(pag_codigo, '') <> 'INI'");
-        ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
+        ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc");
+        AbrirFilaAfectadaCxc(ref, m.tdo, m.cxc, pag);
         // Money applied to nothing would be posted as if it had settled something.
         if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(m.tdo, m.cxc, pag));
         m.item = ref.toInt("cxc_item");
@@ -192,6 +185,22 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
 
     marcarActualizado(c, tdo, cxc);
     if (sobreaplicados.isEmpty()) return {};
+    return TextoSobreaplicado(sobreaplicados);
+}
+
+void AbrirFilaAfectadaCxc(db::Query& q, const QString& tdo, qint64 cxc, const QString& pag)
+{
+    q.sql(kWhereDocumento);
+    bindDocumento(q, tdo, cxc);
+    if (!pag.isEmpty())
+        q.sql("   and pag_codigo = :pag").bind("pag", pag);
+    else
+        q.sql("   and coalesce(pag_codigo, '') <> 'INI'");
+    q.sql(" order by cxc_item").sql(q.connection().dialect().forUpdate()).open();
+}
+
+QString TextoSobreaplicado(const QStringList& documentos)
+{
     return "El monto aplicado es mayor que el balance pendiente para las siguientes facturas: " +
-           sobreaplicados.join(", ");
+           documentos.join(", ");
 }

@@ -5,9 +5,11 @@
 // Runs inside the caller's transaction and opens none; the caller commits or rolls back.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
+class Query;
 }
 
 inline const QString kDocumentoNoEncontrado =
@@ -18,6 +20,14 @@ inline const QString kNoSePuedeActualizarCxc =
 // The refusal when an application line names a row that does not exist (pag blank: no
 // instalment named).
 QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QString& pag);
+
+// The report of application lines that take more than the named rows owe, by document number.
+QString TextoSobreaplicado(const QStringList& documentos);
+
+// Opens q, a select from transacciones_cxc, on the row an application line settles (working
+// company and location): the document's instalment pag, or without one its first row other than
+// the initial payment (a code stored null included); locked for the caller's transaction.
+void AbrirFilaAfectadaCxc(db::Query& q, const QString& tdo, qint64 cxc, const QString& pag);
 
 // What posting moves the named row by for one application line, always positive (a credit
 // type subtracts it): capital plus interest paid for a financing company when the line carries

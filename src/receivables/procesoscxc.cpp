@@ -5,6 +5,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/documents/procesos.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
@@ -46,7 +47,8 @@ QString comentarioDesactualizacion(db::Connection& c, const QString& tdo, qint64
     const QString cr = "\r";
     return "De fecha: " + q.date("cxc_fecha").toString("dd/MM/yyyy") + cr + cr + "Cliente: (" +
            q.str("clt_codigo").trimmed() + ") " + q.str("clt_nombres").trimmed() + cr + cr +
-           "Monto: RD$" + num::formatear(q.dbl("cxc_monto_original"), "#0.00") + cr + cr;
+           "Monto: " + SimboloMoneda(gs_mon_codigo) +
+           num::formatear(q.dbl("cxc_monto_original"), "#0.00") + cr + cr;
 }
 
 bool existeCodigoProc(db::Connection& c, const QString& tabla, const QString& columna,

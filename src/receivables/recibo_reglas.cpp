@@ -201,8 +201,12 @@ QList<LineaRecibo> DistribuirPago(
     double resta = num::redondearMonto(monto);
     for (const FilaBalance& f : filas) {
         if (resta <= 0) break;
-        const DescuentoAutorizado d =
+        DescuentoAutorizado d =
             f.pag.isEmpty() || !descuentos ? DescuentoAutorizado{} : descuentos(f);
+        // A grant never takes more than the row still owes: an instalment lowered since it
+        // was granted keeps no negative balance, a charge no negative remainder.
+        d.capital = std::clamp(num::redondearMonto(d.capital), 0.0, std::max(f.pendiente, 0.0));
+        d.cargo = std::clamp(num::redondearMonto(d.cargo), 0.0, std::max(f.mora, 0.0));
         // The charge the supervisor excused is not collected: only what is left of it.
         const double cargo =
             std::min(std::max(0.0, num::redondearMonto(f.mora - d.cargo)), resta);

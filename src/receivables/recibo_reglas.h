@@ -130,8 +130,9 @@ struct LineaRecibo {
 
 // Spreads `monto` over the balance rows in order: each row's late charge less the authorised
 // charge discount first, then its capital less the authorised discount, until the amount runs
-// out. What is left over stays
-// unapplied (no line without a document). `descuentos` gives the authorised discounts of a row.
+// out. A discount is taken at most at what the row owes (the charge discount at most the
+// charge). What is left over stays unapplied (no line without a document). `descuentos` gives
+// the authorised discounts of a row.
 QList<LineaRecibo> DistribuirPago(
     double monto, const QList<FilaBalance>& filas,
     const std::function<DescuentoAutorizado(const FilaBalance&)>& descuentos);

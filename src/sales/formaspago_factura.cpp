@@ -155,12 +155,17 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         const QString turno = caja && !caja->caj_turno.trimmed().isEmpty()
                                   ? caja->caj_turno.trimmed()
                                   : QStringLiteral("1");
-        // The advances applied to the invoice stay off the till, as when it was sold.
-        QList<double> montos;
-        for (const PagoDesglose& p : filas) montos << p.monto;
+        // The advances applied to the invoice stay off the till, as when it was sold: in the
+        // company's currency, off its rows first.
+        QList<PagoCaja> montos;
+        for (const PagoDesglose& p : filas)
+            montos << PagoCajaDe(p.monto, p.mon_codigo, p.tasa, f.mon_codigo, f.mon_tasa,
+                                 gs_mon_codigo);
         const QList<double> enCaja = MontosCajaVenta(
-            montos, ObtenerMontoAnticiposAplicados(
-                       c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo}));
+            montos, AnticiposEnMonedaCompania(
+                        ObtenerMontoAnticiposAplicados(
+                            c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo}),
+                        f.mon_codigo, f.mon_tasa, gs_mon_codigo));
         QList<MovimientoCaja> movimientos;
         int item = 0;
         for (const PagoDesglose& p : filas) {

@@ -134,8 +134,13 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 58.5;
              f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 100, 100}};
+             // Both rows handed over in dollars: a row naming no currency is the company's.
              f.formasPago = {factura::FormaPago{1, "EF", 200},
                              factura::FormaPago{2, "TJ", 272, 5, 0, 18}};
+             for (factura::FormaPago& p : f.formasPago) {
+                 p.mon_codigo = "US";
+                 p.mon_tasa = 58.5;
+             }
          },
          {"1:2105:100:0", "2:1101:100:0", "3:1103:209.44:0", "4:2202:48.96:0", "5:2203:13.6:0",
           "6:4102:20:0", "7:5102:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},
@@ -171,6 +176,35 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
         s.bind("t", f.clave.tdo_codigo).bind("n", f.clave.fac_codigo).open();
         EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.005);
     }
+}
+
+// A cash invoice of 472.00 paid 471.90, which its breakdown accepts: the desk and the ledger's
+// cash hold 471.90, the 0.10 goes to the rounding-difference account; without that account the
+// save is refused, naming it, and nothing is written.
+TEST_P(GrabacionDeFactura, TheBreakdownsDifferenceGoesToTheRoundingAccount)
+{
+    auto factura = [] {
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = "FD";
+        f.formasPago = {factura::FormaPago{1, "EF", 471.90}};
+        return f;
+    };
+    (*mensajes)->setFallback(true);
+    GrabacionFactura g;
+    factura::Factura sin = factura();
+    const auto antes = prueba::fotoDatos(c());
+    EXPECT_FALSE(GrabarFactura(c(), sin, e, g));
+    EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + kSinCuentaRedondeo);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    factura::Factura f = factura();
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"}, "tdo_codigo = 'FD'"),
+              QStringList({"1:471.9"}));
+    EXPECT_EQ(contables(f.clave.fac_codigo, "FD"),
+              QStringList({"1:1101:471.9:0", "2:4102:20:0", "3:5102:250:0", "4:4101:0:440",
+                           "5:2201:0:52", "6:1301:0:250", "7:6999:0.1:0"}));
 }
 
 TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentApart)

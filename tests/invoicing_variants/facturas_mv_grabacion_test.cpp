@@ -162,6 +162,78 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
     }
 }
 
+// The cash lines carry what entered the desk; the difference the payment breakdown accepted goes
+// to the rounding-difference account: a sale of 472.00 paid 471.90, and a dollar invoice of
+// 472.00 at 58.7325 paid RD 10,000.00 and US 301.74. Without that account the save is refused,
+// naming it, and nothing is written.
+TEST_P(GrabacionFacturaMv, TheBreakdownsDifferenceGoesToTheRoundingAccount)
+{
+    const QString pesos = gs_mon_codigo;
+    auto pago = [](int item, double monto, const QString& mon, double tasa) {
+        factura::FormaPago p{item, "EF", monto};
+        p.mon_codigo = mon;
+        p.mon_tasa = tasa;
+        return p;
+    };
+    struct Caso {
+        const char* nombre;
+        QString mon;
+        double tasa;
+        QList<factura::FormaPago> pagos;
+        QStringList caja;      // the desk: currency:amount
+        QStringList efectivo;  // the ledger's cash lines: debit
+        QString redondeo;      // the rounding line: debit:credit
+    };
+    const Caso casos[] = {
+        {"472.00 paid 471.90", pesos, 1, {pago(1, 471.90, pesos, 1)}, {pesos + ":471.9"},
+         {"471.9"}, "0.1:0"},
+        {"US$ 472.00 paid RD 10,000.00 and US 301.74", "US$", 58.7325,
+         {pago(1, 10000, pesos, 1), pago(2, 301.74, "US$", 58.7325)},
+         {pesos + ":10000", "US$:301.74"}, {"10000", "17721.94"}, "0:0.2"},
+    };
+    for (const bool conCuenta : {false, true}) {
+        ejecutar(conCuenta ? "update parametros_con set cat_diferencia_redondeo = '6999'"
+                           : "update parametros_con set cat_diferencia_redondeo = ''");
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(QString(QString(k.nombre) + (conCuenta ? "" : ", without the account"))
+                             .toStdString());
+            factura::Factura f = conVendedores();
+            f.clave.tdo_codigo = "FD";
+            f.encabezado.mon_codigo = k.mon;
+            f.encabezado.mon_tasa = k.tasa;
+            f.formasPago = k.pagos;
+            e = estado();
+            if (!conCuenta) {
+                const auto antes = prueba::fotoDatos(c());
+                EXPECT_FALSE(grabar(f));
+                EXPECT_TRUE((*mensajes)->texts().join("\n").contains(kSinCuentaRedondeo))
+                    << (*mensajes)->texts().join("\n").toStdString();
+                EXPECT_EQ(prueba::fotoDatos(c()), antes);
+                continue;
+            }
+            ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
+            const QString doc = "tdo_codigo = 'FD' and " + QString("%1 = ") + QString::number(f.clave.fac_codigo);
+            const QStringList caja =
+                filas("cuadre_caja_detalle", "ccd_item", {"mon_codigo", "trs_monto"},
+                      doc.arg("trs_numero"));
+            QStringList enCaja;
+            for (const QString& x : caja) enCaja << x.section(':', 1);
+            EXPECT_EQ(enCaja, k.caja);
+            QStringList efectivo;
+            for (const QString& x : filas("facturas_detalle_contable", "tdc_item", {"tdc_debito"},
+                                          doc.arg("fac_codigo") + " and cat_codigo = '1101'"))
+                efectivo << x.section(':', 1);
+            EXPECT_EQ(efectivo, k.efectivo);
+            const QStringList redondeo =
+                filas("facturas_detalle_contable", "tdc_item", {"tdc_debito", "tdc_credito"},
+                      doc.arg("fac_codigo") + " and cat_codigo = '6999'");
+            ASSERT_EQ(redondeo.size(), 1);
+            EXPECT_EQ(redondeo.first().section(':', 1), k.redondeo);
+            cuadra(f);
+        }
+    }
+}
+
 // Every refusal of the accounting lines leaves no invoice, no number and no NCF behind.
 TEST_P(GrabacionFacturaMv, AccountingRefusalsWriteNothing)
 {

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "receivables/contablerecibo.h"
 
 namespace {
 
@@ -43,6 +44,32 @@ class GrabacionFacturaTI : public prueba::FacturaBase {
         e.gr_fac_monto_cuotas = 40;
         return f;
     }
+    // Saves a financed invoice (FP) of the one line l, the header carrying its amounts, the
+    // prices 1.5 % a month: the initial paid cash, the rest in cuotas (and gracia months).
+    factura::Factura grabarFinanciada(const factura::Linea& l, double inicial, double restante,
+                                      int cuotas, int gracia = 0)
+    {
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = "FP";
+        f.lineas = {l};
+        factura::Encabezado& h = f.encabezado;
+        h.fac_bruto = l.dfa_bruto;
+        h.fac_descuento = l.dfa_descuento;
+        h.fac_subtotal = l.dfa_subtotal;
+        h.fac_impuesto = l.dfa_impuesto;
+        h.fac_neto = l.dfa_neto;
+        e = estado();
+        e.gb_interes_en_precio = true;
+        e.gr_fac_porciento_financiamiento = 1.5;
+        e.gr_fac_inicial = inicial;
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = restante;
+        e.gi_fac_cuotas = cuotas;
+        e.gi_fac_gracia = gracia;
+        GrabacionFactura g;
+        EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        return f;
+    }
 };
 QUIMBO_EN_MOTORES(GrabacionFacturaTI);
 
@@ -62,10 +89,10 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
     ASSERT_FALSE(p.isEmpty());
     EXPECT_EQ(p.integer("fac_gracia"), 2);
     EXPECT_DOUBLE_EQ(p.dbl("fac_porciento_financiamiento"), 3);
-    // (380 before interest once the first line's 10 % is off - 72 initial) over 10 instalments,
-    // the rest of 40 is interest.
-    EXPECT_NEAR(p.dbl("fac_monto_capital"), 30.8, 1e-9);
-    EXPECT_NEAR(p.dbl("fac_monto_interes"), 9.2, 1e-9);
+    // The first line's interest, 2 × (120 − 100) less its 10 % off, is 36.00: 3.60 of each of
+    // the 10 instalments; the rest of 40 is capital.
+    EXPECT_NEAR(p.dbl("fac_monto_capital"), 36.4, 1e-9);
+    EXPECT_NEAR(p.dbl("fac_monto_interes"), 3.6, 1e-9);
 
     // The invoice screen without disclosed interest keeps its single price.
     factura::Factura b = facturaContado();
@@ -75,9 +102,10 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
               QStringList({"1:120", "2:200"}));
 }
 
-// The capital of an instalment is that of the lines less their discount, to the cent, and never
-// more than the instalment; posted, the last instalment takes the capital the others left, so the
-// instalments repay the lines' capital exactly.
+// The interest of an instalment is the lines' interest less their discount, spread like the
+// instalments, and never more than the instalment; posted, the last instalment takes the interest
+// the others left, so the instalments carry the lines' interest exactly and (without tax) repay
+// the lines' capital exactly.
 TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
 {
     ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
@@ -102,32 +130,19 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
     qint64 suma = 0;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        factura::Factura f = facturaContado();
-        f.clave.tdo_codigo = "FP";
-        factura::Linea l = f.lineas[1];
+        factura::Linea l = facturaContado().lineas[1];
         l.dfa_cantidad = k.cantidad;
         l.dfa_precio = l.dfa_precio_itbis = k.conInteres;
         l.dfa_precio_sin_interes = k.sinInteres;
         l.dfa_pdescuento = k.descuento;
+        l.dfa_bruto = num::redondearMonto(k.cantidad * k.conInteres);
+        l.dfa_descuento = l.dfa_bruto - k.neto;
+        l.dfa_subtotal = k.neto;
         l.dfa_impuesto = 0;
         l.dfa_neto = k.neto;
         l.art_despacho_conduce = "N";
-        f.lineas = {l};
-        factura::Encabezado& h = f.encabezado;
-        h.fac_bruto = num::redondearMonto(k.cantidad * k.conInteres);
-        h.fac_descuento = h.fac_bruto - k.neto;
-        h.fac_subtotal = h.fac_neto = k.neto;
-        h.fac_impuesto = 0;
-        e = estado();
-        e.gb_interes_en_precio = true;
-        e.gr_fac_porciento_financiamiento = 1.5;
-        e.gr_fac_inicial = k.inicial;
-        e.gs_fpa_codigo_inicial = "EF";
-        e.gr_fac_restante = k.restante;
-        e.gi_fac_cuotas = k.cuotas;
-        e.gi_fac_gracia = k.gracia;
-        GrabacionFactura g;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        const factura::Factura f = grabarFinanciada(l, k.inicial, k.restante, k.cuotas, k.gracia);
+        if (HasFailure()) return;
         const QString donde = "tdo_codigo = 'FP' and fac_codigo = " + QString::number(f.clave.fac_codigo);
         db::Query p(c(), "select * from facturas_desglose where " + donde);
         p.open();
@@ -156,6 +171,80 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
         }
         EXPECT_EQ(suma, std::llround((num::redondearMonto(k.cantidad * k.sinInteres * (1 - k.descuento / 100)) -
                                       k.inicial) * 100));
+    }
+}
+
+// One taxed line, 3 × 87.355 before interest at 1.5 % × 12 (103.08), 7.5 % off, 18 % ITBIS: net
+// 337.54, of which 43.64 is the lines' interest and 51.49 their tax. The instalments carry that
+// interest and no more, spread like the instalments, never more than what they finance; the tax
+// stays in capital; capital and interest of each instalment lie between 0 and the instalment. A
+// receipt of one instalment books its interest part as the instalment says.
+TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias) select '01', 'CO', 30"
+             " where not exists (select 1 from condiciones_pago where cia_codigo = '01'"
+             " and cpa_codigo = 'CO')");
+    struct Caso {
+        const char* nombre;
+        double inicial;
+        double cuota, interes, ultima, interesUltima;
+        double interesTotal;
+    };
+    const Caso casos[] = {
+        // 37.54 financed in 12 × 3.13 (the last 3.11): less than the lines' interest, so all
+        // of it is interest.
+        {"initial of 300.00", 300, 3.13, 3.13, 3.11, 3.11, 37.54},
+        // 237.17 financed in 12 × 19.76 (the last 19.81): 43.64 of interest, 3.64 a month.
+        {"initial of 100.37", 100.37, 19.76, 3.64, 19.81, 3.60, 43.64},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        factura::Linea l = facturaContado().lineas[1];
+        l.dfa_cantidad = 3;
+        l.dfa_precio_itbis = 103.08;
+        l.dfa_precio_sin_interes = 87.355;
+        l.dfa_pdescuento = 7.5;
+        l.dfa_porciento_itbis = 18;
+        l.dfa_bruto = 309.24;
+        l.dfa_descuento = 23.19;
+        l.dfa_subtotal = 286.05;
+        l.dfa_impuesto = 51.49;
+        l.dfa_neto = 337.54;
+        l.art_despacho_conduce = "N";
+        const factura::Factura f =
+            grabarFinanciada(l, k.inicial, num::redondearMonto(337.54 - k.inicial), 12);
+        if (HasFailure()) return;
+        const QString donde = "tdo_codigo = 'FP' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        db::Query p(c(), "select * from facturas_desglose where " + donde);
+        p.open();
+        EXPECT_DOUBLE_EQ(p.dbl("fac_monto_cuotas"), k.cuota);
+        EXPECT_DOUBLE_EQ(p.dbl("fac_monto_interes"), k.interes);
+        EXPECT_DOUBLE_EQ(p.dbl("fac_monto_capital"), num::redondearMonto(k.cuota - k.interes));
+
+        ActualizarFactura(c(), "FP", f.clave.fac_codigo);
+        db::Query q(c(), "select cxc_monto_original, cxc_capital, cxc_interes from transacciones_cxc"
+                         " where " + QString(donde).replace("fac_codigo", "cxc_codigo") +
+                             " and pag_codigo <> 'INI' order by cxc_item");
+        q.open();
+        ASSERT_EQ(q.rows().size(), 12);
+        qint64 interes = 0, financiado = 0;
+        for (int i = 0; i < 12; ++i) {
+            const db::Row& r = q.rows().at(i);
+            const bool ultima = i == 11;
+            EXPECT_DOUBLE_EQ(r.dbl("cxc_monto_original"), ultima ? k.ultima : k.cuota) << i;
+            EXPECT_DOUBLE_EQ(r.dbl("cxc_interes"), ultima ? k.interesUltima : k.interes) << i;
+            EXPECT_GE(r.dbl("cxc_capital"), 0) << i;
+            EXPECT_GE(r.dbl("cxc_interes"), 0) << i;
+            EXPECT_EQ(std::llround((r.dbl("cxc_capital") + r.dbl("cxc_interes")) * 100),
+                      std::llround(r.dbl("cxc_monto_original") * 100)) << i;
+            interes += std::llround(r.dbl("cxc_interes") * 100);
+            financiado += std::llround(r.dbl("cxc_monto_original") * 100);
+        }
+        EXPECT_EQ(interes, std::llround(k.interesTotal * 100));
+        EXPECT_EQ(financiado, std::llround((337.54 - k.inicial) * 100));
+        // A receipt paying the first instalment: its interest part is the instalment's.
+        EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FP", f.clave.fac_codigo, k.cuota), k.interes);
     }
 }
 

@@ -458,6 +458,18 @@ TEST_P(CierrePrefacturas, OnlyThePickedProFormaIsClosed)
                   QStringList({"PT:P:N::", "ZP:A:S:FC:" + numero}));
         EXPECT_EQ(filas("prefacturas_detalle", "tdo_codigo", {"dpf_estado"}),
                   QStringList({"PT:P", "ZP:A"}));
+
+        // Saved again with another concept: the pro-forma this invoice closed is its own, and
+        // the change is kept.
+        f.editfac_concepto->setText("SEGUNDA GRABACION");
+        (*mensajes)->clear();
+        f.btnGrabar->click();
+        ASSERT_TRUE((*mensajes)->contains(kFacturaGrabada)) << (*mensajes)->texts().join(" | ").toStdString();
+        EXPECT_EQ(f.editfac_codigo->text().trimmed(), numero);
+        EXPECT_EQ(contar("facturas", "fac_codigo = " + numero + " and fac_concepto = 'SEGUNDA GRABACION'"), 1);
+        EXPECT_EQ(filas("prefacturas", "tdo_codigo",
+                        {"prf_estado", "prf_indicador_facturada", "tdo_codigo_factura", "numero_factura"}),
+                  QStringList({"PT:P:N::", "ZP:A:S:FC:" + numero}));
         cerrar(f);
     }
 }
@@ -491,6 +503,39 @@ TEST_P(CierrePrefacturas, ClosedMeanwhileRefusesTheSave)
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
         cerrar(f);
     }
+}
+
+// A pro-forma picked up by reference and annulled at another workstation before the save is
+// refused with its message, not closed under the invoice; picked up and saved, it is closed by
+// its key with the invoice's type and number, and a second save of that invoice keeps it so.
+TEST_P(CierrePrefacturas, PickedByReferenceClosedOnlyWhilePending)
+{
+    prefactura({.num = 21});
+    F& f = abrir("TFProFacturas");
+    ASSERT_TRUE(referencia(f, "ZP", 21)) << (*mensajes)->texts().join(" | ").toStdString();
+    ejecutar("update prefacturas set prf_estado = 'R' where prf_codigo = 21");
+    const auto antes = prueba::fotoDatos(c());
+    (*mensajes)->clear();
+    f.btnGrabar->click();
+    EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + referencias::kPrefacturaRechazada);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    cerrar(f);
+
+    prefactura({.num = 22});
+    F& g = abrir("TFProFacturas");
+    ASSERT_TRUE(referencia(g, "ZP", 22)) << (*mensajes)->texts().join(" | ").toStdString();
+    (*mensajes)->clear();
+    g.btnGrabar->click();
+    ASSERT_TRUE((*mensajes)->contains(kFacturaGrabada)) << (*mensajes)->texts().join(" | ").toStdString();
+    const QString numero = g.editfac_codigo->text().trimmed();
+    g.editfac_concepto->setText("OTRO CONCEPTO");
+    (*mensajes)->clear();
+    g.btnGrabar->click();
+    ASSERT_TRUE((*mensajes)->contains(kFacturaGrabada)) << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(filas("prefacturas", "prf_codigo", {"prf_estado", "tdo_codigo_factura", "numero_factura"},
+                    "prf_codigo = 22"),
+              QStringList({"22:A:FC:" + numero}));
+    cerrar(g);
 }
 
 // ---- Pending invoices on the single-note form ----

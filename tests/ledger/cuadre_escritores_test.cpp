@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QRandomGenerator>
 #include <optional>
 
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
@@ -31,6 +33,12 @@ using factura::FormaPago;
 using prueba::Cuadre;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
+
+// An amount with cents between the bounds.
+double monto(QRandomGenerator& g, double desde, double hasta)
+{
+    return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
+}
 
 // ---------------------------------------------------------------- point of sale
 
@@ -220,6 +228,74 @@ TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
             << "the ledger's cash lines";
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
+    prueba::VerificarEscritos(c());
+}
+
+// Sales with an advance, paid partly in dollars: the desk holds each row's currency, the advance
+// taken off the pesos first and only then off the dollars, and the ledger's cash is what the desk
+// holds at the rows' rates, the advance's account the advance.
+TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedgerTogether)
+{
+    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    // Not posted at save: the rows of the save are what is compared. The advance receipt is
+    // large enough for every sale.
+    ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'FD'");
+    ejecutar("update transacciones_cxc set cxc_monto_original = 9000000, cxc_balance = 9000000"
+             " where tdo_codigo = 'RC' and cxc_codigo = 7");
+    QRandomGenerator g(11809);
+    for (int vez = 0; vez < 150; ++vez) {
+        const double neto = monto(g, 50, 2000);
+        const double tasa = monto(g, 40, 70);
+        const double anticipo = monto(g, 0.01, neto - 0.01);
+        const double dolares = monto(g, 0.01, neto / tasa);
+        const double pesos = cuadre::Resto(neto, {dolares * tasa});
+        if (pesos < 0) continue;
+        factura::AnticipoAplicado a;
+        a.tdo_codigo = "RC";
+        a.cxc_codigo = 7;
+        a.ana_monto = anticipo;
+        a.cxc_pendiente = anticipo;
+        prueba::VentaPvtaPrueba v{
+            .tdo = "FD",  // a type with a payment breakdown: each row keeps its currency
+            .lineas = {{.art = "A2", .precio = neto, .costo = 1, .itbis = 0}},
+            .pagos = {{.fpa = "EF", .monto = dolares, .mon = "US$", .tasa = tasa},
+                      {.fpa = "EF", .monto = pesos, .mon = gs_mon_codigo}},
+            .anticipos = {a}};
+        if (!vender(v)) break;
+        SCOPED_TRACE(QString("%1 less %2, US$ %3 at %4 and %5")
+                         .arg(neto).arg(anticipo).arg(dolares).arg(tasa).arg(pesos)
+                         .toStdString());
+        db::Query caja(c());
+        caja.sql("select mon_codigo, trs_monto from cuadre_caja_detalle")
+            .sql(" where tdo_codigo = :t and trs_numero = :n order by ccd_item")
+            .bind("t", v.tdo)
+            .bind("n", v.venta.fac_codigo)
+            .open();
+        qint64 enCaja = 0, enPesos = 0;
+        for (const db::Row& r : caja.rows()) {
+            const bool us = r.str("mon_codigo").trimmed() == "US$";
+            EXPECT_GE(r.dbl("trs_monto"), 0);
+            EXPECT_LE(r.dbl("trs_monto"), us ? dolares : pesos);
+            enCaja += cuadre::Centavos(r.dbl("trs_monto") * (us ? tasa : 1));
+            if (!us) enPesos += cuadre::Centavos(r.dbl("trs_monto"));
+        }
+        // The pesos go first: the dollars are touched only once the pesos are used up.
+        EXPECT_EQ(enPesos, std::max<qint64>(cuadre::Centavos(pesos) - cuadre::Centavos(anticipo), 0));
+        auto debito = [&](const char* cuenta) {
+            db::Query q(c());
+            q.sql("select coalesce(sum(tdc_debito), 0) as s from facturas_detalle_contable")
+                .sql(" where tdo_codigo = :t and fac_codigo = :n and cat_codigo = :cat")
+                .bind("t", v.tdo)
+                .bind("n", v.venta.fac_codigo)
+                .bind("cat", QString(cuenta))
+                .open();
+            return cuadre::Centavos(q.dbl("s"));
+        };
+        EXPECT_EQ(debito("1101"), enCaja) << "the ledger's cash and the desk";
+        EXPECT_EQ(debito("2105"), cuadre::Centavos(anticipo)) << "the advance";
+        if (HasFailure()) break;
+    }
     prueba::VerificarEscritos(c());
 }
 
@@ -589,13 +665,14 @@ TEST_P(CuadrePedido, DrawnOrdersSavedRecalledAndSavedAgain)
 
 // Cash sales of the single-promissory-note and transport forms, whose accounting lines debit
 // each payment: a payment in dollars is money at its own rate, and a difference the breakdown
-// accepted goes to the cash line.
+// accepted goes to the rounding-difference account, not to the money lines.
 class CuadreContadoPorIngreso : public Cuadre {
   protected:
     void SetUp() override
     {
         Cuadre::SetUp();
         if (HasFatalFailure()) return;
+        ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
         ejecutar("update sublineas set cat_ingreso = '4110'");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
         ejecutar("update tipos_clientes set cat_codigo_prima = '1105'");
@@ -638,17 +715,17 @@ TEST_P(CuadreContadoPorIngreso, PaymentsAtTheirOwnRateAndTheAcceptedDifferenceAr
     struct Caso {
         const char* nombre;
         QList<FormaPago> pagos;
-        QStringList dinero;  // the payment lines, "account debit"
+        QStringList dinero;  // the payment and rounding lines, "account debit credit"
     };
     const QList<Caso> casos = {
         {"182.00 and US$ 5.00 at 58",
          {FormaPago{1, "EF", 182}, dolares(5, 58)},
-         {"1101 182.00", "1106 290.00"}},
-        {"0.10 short", {FormaPago{1, "EF", 471.90}}, {"1101 472.00"}},
-        // 471.825 converted is 471.83: the cash line takes the cent.
+         {"1101 182.00 0.00", "1106 290.00 0.00"}},
+        {"0.10 short", {FormaPago{1, "EF", 471.90}}, {"1101 471.90 0.00", "6999 0.10 0.00"}},
+        // 471.825 converted is 471.83: the desk got a cent more than the sale.
         {"US$ 8.10 at 58.25 and the rest in pesos",
          {FormaPago{1, "EF", 0.18}, dolares(8.10, 58.25)},
-         {"1101 0.17", "1106 471.83"}},
+         {"1101 0.18 0.00", "1106 471.83 0.00", "6999 0.00 0.01"}},
     };
     for (bool transporte : {false, true})
         for (const Caso& k : casos) {
@@ -657,14 +734,15 @@ TEST_P(CuadreContadoPorIngreso, PaymentsAtTheirOwnRateAndTheAcceptedDifferenceAr
             Factura f;
             ASSERT_TRUE(grabar(k.pagos, transporte, &f)) << mensajesTexto().toStdString();
             db::Query q(c(),
-                        "select cat_codigo, tdc_debito from facturas_detalle_contable"
+                        "select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable"
                         " where tdo_codigo = 'FD' and fac_codigo = :n"
-                        "   and cat_codigo in ('1101', '1106') order by tdc_item");
+                        "   and cat_codigo in ('1101', '1106', '6999') order by tdc_item");
             q.bind("n", f.clave.fac_codigo).open();
             QStringList dinero;
             for (const db::Row& r : q.rows())
                 dinero << r.str("cat_codigo").trimmed() + " " +
-                              QString::number(r.dbl("tdc_debito"), 'f', 2);
+                              QString::number(r.dbl("tdc_debito"), 'f', 2) + " " +
+                              QString::number(r.dbl("tdc_credito"), 'f', 2);
             EXPECT_EQ(dinero, k.dinero);
         }
     // A difference the breakdown never accepts is refused, nothing written.
@@ -677,8 +755,8 @@ TEST_P(CuadreContadoPorIngreso, PaymentsAtTheirOwnRateAndTheAcceptedDifferenceAr
 
 // The row: drawn lines on the single-promissory-note or the transport form, paid part in dollars
 // at a drawn rate and the rest in pesos. The pesos make up the net exactly, except one sale in four
-// whose pesos are off by what the breakdown lets pass; for those the ledger's cash line is not
-// compared with the desk.
+// whose pesos are off by what the breakdown lets pass: the money lines hold what the desk holds,
+// the difference is the rounding-difference account's.
 TEST_P(CuadreContadoPorIngreso, DrawnCashSalesPaidInTwoCurrencies)
 {
     ejecutar("update articulos_almacen set ara_existencia = 100000");
@@ -722,15 +800,54 @@ TEST_P(CuadreContadoPorIngreso, DrawnCashSalesPaidInTwoCurrencies)
         EXPECT_EQ(prueba::Caja(c(), "FD", f.clave.fac_codigo), caja) << "the desk";
         const QString efectivo = "select sum(tdc_debito) from facturas_detalle_contable" + donde;
         EXPECT_EQ(prueba::MontoConsulta(c(), efectivo + " and cat_codigo in ('1101', '1106')"),
-                  neto)
+                  pesos + convertidos)
             << "the ledger's money lines";
-        if (diferencia == 0) {
-            EXPECT_EQ(prueba::MontoConsulta(c(), efectivo + " and cat_codigo = '1101'"), pesos)
-                << "the ledger's cash line";
-        }
+        EXPECT_EQ(prueba::MontoConsulta(c(), efectivo + " and cat_codigo = '1101'"), pesos)
+            << "the ledger's cash line";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from"
+                                             " facturas_detalle_contable" + donde +
+                                                 " and cat_codigo = '6999'"),
+                  neto - pesos - convertidos)
+            << "the rounding-difference account";
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     prueba::VerificarEscritos(c());
 }
+
+
+// Financed instalments split into capital and interest: the interest is the lines' financing
+// interest at most what is financed, spread like the instalments; every instalment's parts lie
+// between 0 and the instalment and add up to it, and the parts of all add up to what is
+// financed and to that interest.
+TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
+{
+    QRandomGenerator g(11810);
+    for (int vez = 0; vez < 500; ++vez) {
+        const double financiado = monto(g, 1, 50000);
+        // Interest up to 60 % of what is financed, or beyond all of it (then all is interest).
+        const double interesLineas = g.bounded(4) == 0 ? monto(g, financiado, 2 * financiado)
+                                                       : monto(g, 0, 0.6 * financiado);
+        const int n = 1 + g.bounded(36);
+        const double interes = InteresFinanciado(interesLineas, financiado);
+        const QList<double> cuotas = MontosCuotas(financiado, n);
+        const PartesCuota regular = PartesCuotaRegular(interes, n, cuotas.first());
+        qint64 capitales = 0, intereses = 0;
+        for (int k = 1; k <= n; ++k) {
+            const double cuota = cuotas.at(k - 1);
+            const PartesCuota p = k == n ? PartesUltimaCuota(interes, n, regular.interes, cuota)
+                                         : regular;
+            ASSERT_GE(p.capital, 0) << financiado << " " << interesLineas << " / " << n;
+            ASSERT_GE(p.interes, 0) << financiado << " " << interesLineas << " / " << n;
+            ASSERT_EQ(cuadre::Centavos(p.capital) + cuadre::Centavos(p.interes),
+                      cuadre::Centavos(cuota));
+            capitales += cuadre::Centavos(p.capital);
+            intereses += cuadre::Centavos(p.interes);
+        }
+        ASSERT_EQ(capitales + intereses, cuadre::Centavos(financiado));
+        ASSERT_EQ(intereses, std::min(cuadre::Centavos(interesLineas), cuadre::Centavos(financiado)))
+            << financiado << " " << interesLineas << " / " << n;
+    }
+}
+
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "core/context/globals.h"
 #include "platform/report/document.h"
@@ -13,6 +14,7 @@
 #include "pos/screens/uproentradadesembolsos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -94,6 +96,52 @@ TEST_P(DiarioDesembolsos, SumaPorCuentaYLado)
     EXPECT_EQ(contar("diario_general", "dig_total_debito = 1200 and dig_total_credito = 1200 and dig_estado = 'P'"), 1);
     EXPECT_EQ(contar("diario_general_detalle", "dgd_estado = 'P'"), 4);
     EXPECT_EQ(contar("desembolsos_caja_dcontable", "dec_entrada_generada = 'S'"), 6);
+    EXPECT_TRUE(LineasDiarioDesembolsos(c(), entrada()).isEmpty());
+}
+
+// The entry sums and marks the same lines. A disbursement saved at another workstation between
+// the search and the generation would be marked without being summed, and never reach the
+// ledger: the generation is refused and asks for a new search; lines another entry took since
+// refuse it as the common generation does. Searched again, the entry takes the new lines, and
+// the lines it marks add up to its totals.
+TEST_P(DiarioDesembolsos, GeneraSoloLoQueSuma)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambio;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"a disbursement saved since",
+         [&] { documento(5, "A", {{"6101", 123.45, 0}, {"1101", 0, 123.45}}); },
+         kLineasCambiaronDesembolsos},
+        {"lines taken by another entry",
+         [&] {
+             ejecutar("update desembolsos_caja_dcontable set dec_estado = 'G',"
+                      " dec_entrada_generada = 'S', cdi_codigo = 'OT', dig_codigo = 77"
+                      " where dec_codigo = 1");
+         },
+         kLineasYaGeneradas},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QList<LineaDiario> buscadas = LineasDiarioDesembolsos(c(), entrada());
+        k.cambio();
+        const auto antes = prueba::fotoDatos(c());
+        EXPECT_EQ(prueba::rechazo([&] { GenerarEntradaDiario(c(), entrada(), buscadas); }), k.rechazo);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    }
+    const qint64 numero = GenerarEntradaDiario(c(), entrada(), LineasDiarioDesembolsos(c(), entrada()));
+    db::Query h(c(), "select dig_total_debito, dig_total_credito from diario_general where dig_codigo = :n");
+    h.bind("n", numero).open();
+    // Documents 2, 3 and 5: 500.00 + 200.00 + 123.45 debited.
+    EXPECT_DOUBLE_EQ(h.dbl("dig_total_debito"), 823.45);
+    db::Query m(c(), "select sum(dec_debito) as d, sum(dec_credito) as h, count(*) as n"
+                     " from desembolsos_caja_dcontable where cdi_codigo = 'CP' and dig_codigo = :n");
+    m.bind("n", numero).open();
+    EXPECT_DOUBLE_EQ(m.dbl("d"), h.dbl("dig_total_debito"));
+    EXPECT_DOUBLE_EQ(m.dbl("h"), h.dbl("dig_total_credito"));
+    EXPECT_EQ(m.integer("n"), 6);
     EXPECT_TRUE(LineasDiarioDesembolsos(c(), entrada()).isEmpty());
 }
 

@@ -371,6 +371,8 @@ TEST_P(PantallaPuntoVenta, OnlyAdvanceTypesGoInTheAdvancesGrid)
 TEST_P(PantallaPuntoVentaEsperaYPagos, PaymentPanelOfABreakdownTypeChecksTheAmounts)
 {
     ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+    // The coins' difference the breakdown accepts is booked on the rounding-difference account.
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
     w->btnLimpiarClick();
     ASSERT_EQ(w->editTdo_codigo->text(), "FD");
     vender("A2");

@@ -462,6 +462,59 @@ TEST_P(RegistroVenta, AnAdvanceInFullLeavesTheRestToTheTillAndPostingUsesItUp)
     EXPECT_EQ(contar("facturas", "fac_codigo = " + numero + " and fac_estado = 'A'"), 1);
 }
 
+// A sale of 1,000.00 with an advance of 300.00, paid with USD 10.00 at 58.7325 and 412.67: the
+// advance comes off the pesos, so the drawer holds the USD 10.00 handed over and 112.67; the
+// ledger debits cash with what the drawer holds, in pesos, and the advance's account with the
+// advance.
+TEST_P(RegistroVenta, AnAdvanceComesOffInTheCompanysCurrency)
+{
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "RC";
+    a.cxc_codigo = 7;
+    a.ana_monto = 300;
+    a.cxc_pendiente = 1000;
+    VentaPvtaPrueba v{.tdo = "FD",
+                      .lineas = {{.art = "A2", .precio = 1000, .costo = 100, .itbis = 0}},
+                      .pagos = {{.fpa = "EF", .monto = 10, .mon = "US$", .tasa = 58.7325},
+                                {.fpa = "EF", .monto = 412.67, .mon = gs_mon_codigo}},
+                      .anticipos = {a}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    const QString numero = QString::number(v.venta.fac_codigo);
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"mon_codigo", "trs_monto"},
+                    "tdo_codigo = 'FD' and trs_numero = " + numero),
+              QStringList({"1:US$:10", "2:" + gs_mon_codigo + ":112.67"}));
+    // USD 10.00 is 587.33 in pesos: 587.33 + 112.67 in the drawer, 300.00 taken before.
+    const QStringList a1 = asientos(v.venta.fac_codigo, "FD");
+    EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:700.00:0.00"});
+    EXPECT_EQ(a1.filter(QRegularExpression("^2105:")), QStringList{"2105:300.00:0.00"});
+    EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
+}
+
+// A sale of 472.00 paid 471.90: the drawer holds 471.90 and so does the ledger's cash; the
+// 0.10 the breakdown accepted is the rounding-difference account's. Without that account the
+// sale is refused, naming it.
+TEST_P(RegistroVenta, TheBreakdownsDifferenceIsNotCash)
+{
+    VentaPvtaPrueba v{.tdo = "FD",
+                      .lineas = {{.art = "A2", .precio = 400, .costo = 100}},
+                      .pagos = {{.fpa = "EF", .monto = 471.90, .mon = gs_mon_codigo}}};
+    const qint64 facturas = contar("facturas");
+    EXPECT_FALSE(prueba::grabarVentaPvta(c(), v).grabada);
+    EXPECT_TRUE(mensajesTexto().contains(kSinCuentaRedondeo)) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas"), facturas);
+
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    ASSERT_DOUBLE_EQ(v.venta.totales.neto, 472);
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"},
+                    "tdo_codigo = 'FD' and trs_numero = " + QString::number(v.venta.fac_codigo)),
+              QStringList{"1:471.9"});
+    const QStringList a1 = asientos(v.venta.fac_codigo, "FD");
+    EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:471.90:0.00"});
+    EXPECT_EQ(a1.filter(QRegularExpression("^6999:")), QStringList{"6999:0.10:0.00"});
+    EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
+}
+
 TEST_P(RegistroVenta, SerialRowsFollowTheLinesThatCarryThem)
 {
     VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 118, .costo = 60, .sar = "SER-1"},

@@ -3,7 +3,9 @@
 // closed with its report, and the vouchers as printed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -313,6 +315,32 @@ TEST_P(TarjetaPvta, TheSavedSaleBindsItsVouchersItemByItem)
     EXPECT_EQ(voucher(dos).str("voucher_status").trimmed(), "activo");
 }
 
+// A sale whose card charge was approved is not put on hold: the cashier is told to complete it
+// or void the charge, nothing is stored and the voucher waits for the sale; completed, the sale
+// binds it.
+TEST_P(TarjetaPvta, ASaleWithAnApprovedChargeIsNotHeld)
+{
+    auto t = terminal();
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', tdo_autorizar = 'S' where tdo_codigo = 'FC'");
+    const qint64 id = t->venta("TC", "T", 20, 20, 0, false).tarjetaid;
+    ASSERT_GT(id, 0);
+    prueba::VentaPvtaPrueba v;
+    v.lineas = {{.art = "A1", .cantidad = 1, .precio = 20}};
+    v.vouchers = {id};
+    v.retenida = true;
+    const qint64 facturas = contar("facturas");
+    (*mensajes)->clear();
+    EXPECT_FALSE(prueba::grabarVentaPvta(c(), v).grabada);
+    EXPECT_EQ((*mensajes)->last(), pvta::kRetenidaConTarjeta);
+    EXPECT_EQ(contar("facturas"), facturas);
+    EXPECT_EQ(voucher(id).integer("trs_numero"), 0);
+
+    v.retenida = false;
+    v.pagos = {{.fpa = "EF", .monto = 20}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(voucher(id).integer("trs_numero"), v.venta.fac_codigo);
+}
+
 TEST_P(TarjetaPvta, ReturnAndAnnulmentFromTheVoucherSection)
 {
     auto t = terminal();
@@ -488,6 +516,38 @@ TEST_P(TarjetaPvta, TheWindowChargesFromThePaymentPanel)
         EXPECT_EQ(voucher(id).str("voucher_status").trimmed(), "activo");
         EXPECT_EQ(voucher(id).integer("trs_numero"), 0);
     }
+}
+
+// The window: with an article rung up and its card charge approved, "Hold" says the sale must be
+// completed or its charge voided, and the sale stays in hand, unheld, its voucher with it.
+TEST_P(TarjetaPvta, TheWindowDoesNotHoldASaleWithAnApprovedCharge)
+{
+    prueba::puestoVenta(c(), {});
+    prueba::siFalta(c(), "verifon", {{"verifon", "VX520"}}, {});
+    prueba::siFalta(c(), "formas_pago", {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}},
+                    {{"fpa_descripcion", "TARJETA"}, {"fpa_tipo", "T"}});
+    ejecutar("update articulos set art_ind_facturable = 'S', art_precio = 100");
+    gs_alm_default = "01";
+    gs_loc_tipo_impresion = "NOFISCAL";
+    escribir("puertopvta.txt", {puerto, "", "", "0", "CAJA1", "EPSON", "COM1"});
+    auto w = std::make_unique<TFProPuntoVenta>();
+    w->show();
+    w->editart_codigo->setText("A2");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->editart_codigo, &enter);
+    ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    w->sgDesglose->setRowCount(2);
+    w->sgDesglose->setItem(0, 0, new QTableWidgetItem("TC"));
+    w->sgDesglose->setItem(0, 2, new QTableWidgetItem("1,250.00"));
+    w->sgDesglose->setCurrentCell(1, 0);
+    w->bgverifon->findChild<QPushButton*>("btnverifon_VX520")->click();
+    ASSERT_EQ(w->vouchers().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    (*mensajes)->clear();
+    w->btnHoldClick();
+    EXPECT_EQ((*mensajes)->last(), pvta::kRetenidaConTarjeta);
+    EXPECT_EQ(contar("facturas", "fac_estado = 'H'"), 0);
+    EXPECT_EQ(w->lineas().size(), 1);
+    EXPECT_EQ(w->vouchers().size(), 1);
 }
 
 }  // namespace

@@ -620,12 +620,12 @@ TEST_P(PosteoCobradores, BatchBecomesOneReceiptPerPaperReceipt)
                     " dcc_estado from transacciones_cxc_detalle where cxc_codigo = 1"
                     " order by dcc_item"),
               (QStringList{"1 01 10.00 5.00 100.00 A", "2 01 0.00 0.00 50.00 A"}));
-    // EF: payment 110, discount 5, receivable 105, charge 10; TC: 50, 0, 50, 0.
+    // EF: payment 110, discount 5, receivable 105, charge 10; TC: payment 50, receivable 50,
+    // and no discount or charge line of 0.00 for what only EF has.
     EXPECT_EQ(filas("select tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_estado"
                     " from transacciones_cxc_contable where cxc_codigo = 1 order by tdc_item"),
               (QStringList{"2 1101 110.00 0.00 P", "3 4201 5.00 0.00 P", "4 1201 0.00 105.00 P",
-                           "5 4101 0.00 10.00 P", "6 1102 50.00 0.00 P", "7 4201 0.00 0.00 P",
-                           "8 1201 0.00 50.00 P", "9 4101 0.00 0.00 P"}));
+                           "5 4101 0.00 10.00 P", "6 1102 50.00 0.00 P", "7 1201 0.00 50.00 P"}));
     EXPECT_EQ(filas("select tdc_item, cat_codigo from transacciones_cxc_contable"
                     " where cxc_codigo = 3 order by tdc_item"),
               (QStringList{"2 1101", "3 1201"}));

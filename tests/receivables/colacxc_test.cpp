@@ -48,7 +48,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         gs_clt_codigo.clear();
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
@@ -66,7 +66,7 @@ protected:
         prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
                                            {"caj_codigo", "01"}, {"caj_descripcion", "CAJA UNO"},
                                            {"caj_estado", "A"}, {"caj_turno", "1"}});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
         ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
                  "(select 1 from parametros_cxc where cia_codigo = '01')");
         ejecutar("update parametros_cxc set tdo_ri = 'RI', par_cargos_auto = 'S', par_cargos = 2,"
@@ -100,7 +100,7 @@ protected:
         r.cob = "CO";
         r.ven = "VE";
         r.caj = "01";
-        r.mon = "RD";
+        r.mon = "DOP";
         r.tasa = 1;
         r.lineas = lineas;
         r.aplicado = neto > 0 ? neto : TotalAplicado(lineas);
@@ -213,9 +213,9 @@ TEST_P(ColaCxc, PaymentLinesByPositionWithBatchNumbersAsText)
 {
     ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'RI'");
     ReciboAGrabar r = preRecibo("RI", {linea(1, "01", 500)});
-    FormaPagoRecibo tarjeta{.fpa = "TC", .monto = 300, .mon = "RD", .tasa = 1,
+    FormaPagoRecibo tarjeta{.fpa = "TC", .monto = 300, .mon = "DOP", .tasa = 1,
                             .numero = "4111111111111234", .aprobacion = "A77"};
-    FormaPagoRecibo cheque{.fpa = "CK", .monto = 200, .mon = "RD", .tasa = 1, .numero = "LOTE-9"};
+    FormaPagoRecibo cheque{.fpa = "CK", .monto = 200, .mon = "DOP", .tasa = 1, .numero = "LOTE-9"};
     r.formasPago = {tarjeta, cheque};
     ASSERT_TRUE(GrabarPreRecibo(c(), r));
     EXPECT_EQ(filas("select fpa_item, fpa_codigo, fpa_monto, chk_numero, fpa_numero_aprobacion,"
@@ -338,7 +338,7 @@ TEST_P(ColaCxc, ScreenSavesAPreReceiptPickedFromTheList)
     ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
     EXPECT_EQ(p.editcob_codigo->text(), "CO");
     ASSERT_TRUE(escribir(p.editcaj_codigo, "01", [&] { p.editcaj_codigoExit(); }));
-    ASSERT_TRUE(escribir(p.editmon_codigo, "RD", [&] { p.editmon_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.editmon_codigo, "DOP", [&] { p.editmon_codigoExit(); }));
     ASSERT_TRUE(ui::guarded([&] { p.btnBalanceClick(); }));
     ASSERT_FALSE(p.sgBalance->isHidden());
     ASSERT_TRUE(ui::guarded([&] { p.sgBalanceDblClick(0); }));
@@ -625,7 +625,7 @@ TEST_P(AnulacionColaCxc, ScreenCallsUpAVoidReadOnly)
     auto& v = abrirDesdeMenu<TFrecibosnulos>("RecibosNulos1");
     ASSERT_TRUE(escribir(v.editclt_codigo, "C1", [&] { v.editclt_codigoExit(); }));
     ASSERT_TRUE(escribir(v.editcaj_codigo, "01", [&] { v.editcaj_codigoExit(); }));
-    ASSERT_TRUE(escribir(v.editmon_codigo, "RD", [&] { v.editmon_codigoExit(); }));
+    ASSERT_TRUE(escribir(v.editmon_codigo, "DOP", [&] { v.editmon_codigoExit(); }));
     v.editcxc_concepto->setText("ANULADO");
     ASSERT_TRUE(escribir(v.editNetoAplicar, "0", [&] { v.editNetoAplicarExit(); }));
     EXPECT_EQ(v.sgDetalle->cells(0, 0), "NULO");

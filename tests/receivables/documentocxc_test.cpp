@@ -82,7 +82,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         prueba::tiposCxc(c());
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E',"
                  " cat_codigo = '4301', tdo_autorizar = 'S', tdo_ind_cuadre_caja = 'N'"
@@ -108,7 +108,7 @@ protected:
                                            {"caj_estado", "A"}, {"caj_turno", "3"}});
         prueba::cuota(c(), {.item = 1, .pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
         prueba::cuota(c(), {.item = 2, .pag = "02", .balance = 500, .vence = QDate(2026, 7, 1)});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
     }
     TipoDocumentoCxc tipo(const QString& tdo)
     {
@@ -125,7 +125,7 @@ protected:
         d.cltNombre = "JUAN";
         d.cob = "CO";
         d.concepto = "PRUEBA";
-        d.mon = "RD";
+        d.mon = "DOP";
         d.tasa = 1;
         d.neto = neto;
         return d;

@@ -46,7 +46,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
         gr_monto_inicial = 0;
@@ -116,10 +116,10 @@ protected:
     // Payment forms, the dollar at 58.50 and the accounts the receipts of other income use.
     void formasPagoYMonedas()
     {
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
         prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
         prueba::insertarFila(c(), "monedas_conversion",
-                             {{"mon_codigo", "US"}, {"mon_codigo_base", "RD"},
+                             {{"mon_codigo", "US"}, {"mon_codigo_base", "DOP"},
                               {"fecha", QDate(2026, 1, 1)}, {"mon_tasa", 58.5},
                               {"mon_operador", "*"}});
         for (const char* fpa : {"EF", "TC"})
@@ -164,7 +164,7 @@ protected:
         r.ven = "VE";
         r.caj = "01";
         r.turno = "1";
-        r.mon = "RD";
+        r.mon = "DOP";
         r.lineas = lineas;
         r.aplicado = TotalAplicado(lineas);
         r.neto = r.aplicado;
@@ -211,7 +211,7 @@ TEST(VerificarRecibo, ChecksInOrder)
         {[](ReciboAGrabar& x) { x.pendienteAplicar = 0; }, "Debe afectar por lo menos una factura."},
         {[](ReciboAGrabar& x) { x.neto = 10; x.tasa = 0; }, "Debe especificar una moneda."},
         {[](ReciboAGrabar& x) {
-             x.mon = "RD";
+             x.mon = "DOP";
              x.tasa = 1;
              LineaRecibo l;
              l.aplicado = 10;
@@ -358,6 +358,11 @@ TEST_P(Recibos, CreditInFavourKeepsItsBalanceAndDiscountRequestIsLogged)
     x.sql("select cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'").open();
     EXPECT_EQ(x.str("cxc_autorizada"), "N");
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'solicitudautorizacion'"), 1);
+    // The amount in the company's currency, whatever it is called.
+    db::Query log(c());
+    log.sql("select comentario from proceso_ejecutado where proceso = 'solicitudautorizacion'").open();
+    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: DOP$"))
+        << log.str("comentario").toStdString();
 }
 
 // The receipt that applies an authorised discount uses it up inside its save: the next receipt
@@ -383,6 +388,60 @@ TEST_P(Recibos, AuthorisedDiscountServesOneReceipt)
 
     DevolverDescuentosRecibo(c(), "01", "01", "RI", primero.numero);
     EXPECT_DOUBLE_EQ(ofrecido(), 30);
+}
+
+// A grant of 41.27 on instalment 01, which is lowered to 13.33 after the grant: the spread
+// takes the grant only up to what the instalment owes, the receipt's 100.00 goes on to
+// instalment 02, and posting lowers what is owed by exactly what was applied. A line filled by
+// other means that takes more than its instalment owes is refused by the save, before its money
+// enters the desk.
+TEST_P(Recibos, AGrantNeverAppliesMoreThanTheInstalmentOwes)
+{
+    ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 41.27), 1);
+    ejecutar("update transacciones_cxc set cxc_balance = 13.33"
+             " where tdo_codigo = 'FT' and pag_codigo = '01'");
+    ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    const QDate fecha(2026, 4, 20);  // before both due dates: no late charges
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", fecha, false);
+    ReciboAGrabar r = recibo(DistribuirPago(100, filas, [&](const FilaBalance& f) {
+        return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
+    }));
+    r.fecha = fecha;
+    ASSERT_EQ(r.lineas.size(), 2);
+    EXPECT_DOUBLE_EQ(r.lineas[0].descuento, 13.33);
+    EXPECT_DOUBLE_EQ(r.lineas[0].aplicado, 0);
+    EXPECT_DOUBLE_EQ(r.lineas[0].balanceActual, 0);
+    EXPECT_DOUBLE_EQ(r.lineas[1].aplicado, 100);
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << (*mensajes)->texts().join("\n").toStdString();
+    db::Query caja(c());
+    caja.sql("select sum(trs_monto) as monto from cuadre_caja_detalle where tdo_codigo = 'RI'").open();
+    EXPECT_DOUBLE_EQ(caja.dbl("monto"), 100);
+    EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    // Owed 13.33 + 500.00, paid 100.00 and 13.33 granted: 400.00 left, on instalment 02.
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 0);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 2), 400);
+
+    // By hand: the whole grant on an instalment that owes 13.33 again.
+    ejecutar("update transacciones_cxc set cxc_balance = 13.33"
+             " where tdo_codigo = 'FT' and pag_codigo = '01'");
+    LineaRecibo conGrant = linea("01", 0);
+    conGrant.pendiente = 13.33;
+    conGrant.descuento = 41.27;
+    ReciboAGrabar mano = recibo({conGrant, linea("02", 100)});
+    mano.fecha = fecha;
+    const int recibos = contar("transacciones_cxc", "tdo_codigo = 'RI'");
+    const int enCaja = contar("cuadre_caja_detalle", "tdo_codigo = 'RI'");
+    EXPECT_FALSE(GrabarRecibo(c(), p, mano));
+    EXPECT_EQ((*mensajes)->last(),
+              kReciboCancelado +
+                  "El monto aplicado es mayor que el balance pendiente para las siguientes facturas: 1");
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), recibos);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI'"), enCaja);
+    // What it owes exactly is accepted.
+    conGrant.descuento = 13.33;
+    mano = recibo({conGrant, linea("02", 100)});
+    mano.fecha = fecha;
+    EXPECT_TRUE(GrabarRecibo(c(), p, mano)) << (*mensajes)->texts().join("\n").toStdString();
 }
 
 TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
@@ -594,23 +653,23 @@ TEST(FormasPagoRecibo, BreakdownInTheReceiptsCurrency)
         {"dollars paid in dollars", {fila("EF", 100, "US", 58.5)}, 58.5, 100, true},
         {"0.15 short", {fila("EF", 99.85, "US", 58.5)}, 58.5, 100, true},
         {"0.25 short", {fila("EF", 99.75, "US", 58.5)}, 58.5, 100, false},
-        {"pesos in a dollar receipt", {fila("EF", 5850, "RD", 1)}, 58.5, 100, true},
-        {"pesos with no rate typed", {fila("EF", 5850, "RD", 0)}, 58.5, 100, true},
-        {"half and half", {fila("EF", 2925, "RD", 1), fila("TC", 50, "US", 58.5)}, 58.5, 100, true},
-        {"pesos", {fila("EF", 1000, "RD", 1)}, 1, 999.85, true},
-        {"pesos 0.25 over", {fila("EF", 1000, "RD", 1)}, 1, 999.75, false},
+        {"pesos in a dollar receipt", {fila("EF", 5850, "DOP", 1)}, 58.5, 100, true},
+        {"pesos with no rate typed", {fila("EF", 5850, "DOP", 0)}, 58.5, 100, true},
+        {"half and half", {fila("EF", 2925, "DOP", 1), fila("TC", 50, "US", 58.5)}, 58.5, 100, true},
+        {"pesos", {fila("EF", 1000, "DOP", 1)}, 1, 999.85, true},
+        {"pesos 0.25 over", {fila("EF", 1000, "DOP", 1)}, 1, 999.75, false},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        EXPECT_EQ(DesgloseReciboCuadra(TotalDesglose(k.filas, "RD", k.tasaRecibo), k.montoRecibo),
+        EXPECT_EQ(DesgloseReciboCuadra(TotalDesglose(k.filas, "DOP", k.tasaRecibo), k.montoRecibo),
                   k.cuadra);
     }
     // One payment form on two rows is named, whatever its case.
-    EXPECT_EQ(FormaPagoRepetida({fila("EF", 1, "RD", 1), fila("TC", 1, "RD", 1),
-                                 fila("ef", 1, "RD", 1)}),
+    EXPECT_EQ(FormaPagoRepetida({fila("EF", 1, "DOP", 1), fila("TC", 1, "DOP", 1),
+                                 fila("ef", 1, "DOP", 1)}),
               "La forma de pago EF está en más de una fila del desglose. Escriba su monto en una "
               "sola fila.");
-    EXPECT_FALSE(FormaPagoRepetida({fila("EF", 1, "RD", 1), fila("TC", 1, "US", 58.5)}));
+    EXPECT_FALSE(FormaPagoRepetida({fila("EF", 1, "DOP", 1), fila("TC", 1, "US", 58.5)}));
 }
 
 // From the menu: a dollar receipt paid in dollars is saved within the 0.20 tolerance, a peso row
@@ -658,23 +717,23 @@ TEST_P(RecibosPantalla, BreakdownOfDollarAndPesoReceipts)
     EXPECT_EQ(p.edittdo_codigo->text(), "OI");
     otroIngreso(p, "US", "100");
     ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
-    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
+    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "DOP"));
     EXPECT_EQ(g->cells(R::dTasa, 0), "1.0000");
     ASSERT_TRUE(g->enterText(R::dMonto, 0, "5850"));
     ui::guarded([&] { p.btnAceptarClick(); });
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(contar("transacciones_cxc_formas_pago",
-                     "tdo_codigo = 'OI' and mon_codigo = 'RD' and fpa_monto = 5850"),
+                     "tdo_codigo = 'OI' and mon_codigo = 'DOP' and fpa_monto = 5850"),
               1);
     ActualizarTransaccionCxc(c(), "OI", p.editcxc_codigo->text().toLongLong());
 
     // A peso row typed in a peso receipt: rate 1, no conversion asked for, the entry balances.
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'OI'");
     p.btnLimpiarClick();
-    otroIngreso(p, "RD", "100");
+    otroIngreso(p, "DOP", "100");
     (*mensajes)->clear();
     ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
-    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
+    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "DOP"));
     EXPECT_EQ(g->cells(R::dTasa, 0), "1.0000");
     ui::guarded([&] { p.btnAceptarClick(); });
     EXPECT_EQ((*mensajes)->texts(), QStringList({"Proceso terminado satisfactoriamente."}));

@@ -85,7 +85,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         registrarVentanas();
         prueba::tiposCxc(c());
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S'"
@@ -95,7 +95,7 @@ protected:
         prueba::cuota(c(), {.pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
         prueba::documentoCxc(c(), {.cxc = 3, .lineas = {{.pag = "01", .monto = 200}}});
         ejecutar("update transacciones_cxc set cxc_autorizada = 'S', cob_codigo = 'CO',"
-                 " mon_codigo = 'RD', cxc_ind_impresa = 'N' where tdo_codigo = 'RI'");
+                 " mon_codigo = 'DOP', cxc_ind_impresa = 'N' where tdo_codigo = 'RI'");
     }
     void TearDown() override
     {
@@ -166,7 +166,7 @@ TEST_P(ImpresionRecibos, TicketPostsMarksAndAsksForReprint)
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     ASSERT_EQ(tickets.size(), 1);
     EXPECT_EQ(puertos.first(), "lpt1");
-    EXPECT_TRUE(tickets.first().contains("Total Pagado: RD$200.00"));
+    EXPECT_TRUE(tickets.first().contains("Total Pagado: DOP$200.00"));
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'A' and "
                                           "cxc_ind_impresa = 'S'"),
               1);
@@ -275,7 +275,7 @@ TEST_P(ImpresionRecibos, PrintedOtherIncomeWithoutRequestIsNotPosted)
     ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'OI'");
     prueba::documentoCxc(c(), {.tdo = "OI", .cxc = 8});
     ejecutar("update transacciones_cxc set cxc_monto_original = 75, cxc_autorizada = 'S',"
-             " cob_codigo = 'CO', mon_codigo = 'RD', cxc_ind_impresa = 'S' where tdo_codigo = 'OI'");
+             " cob_codigo = 'CO', mon_codigo = 'DOP', cxc_ind_impresa = 'S' where tdo_codigo = 'OI'");
     R& p = abrir();
     imprimirRecibo(p, "OI", 8);
     EXPECT_EQ(impreso("OI", 8), "PS");
@@ -312,7 +312,7 @@ TEST_P(ImpresionRecibos, BalanceOfEachDocumentAndPaymentLines)
     };
     for (QVariantHash f : formas) {
         f.insert({{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
-                  {"cxc_codigo", 3}, {"mon_codigo", "RD"}, {"mon_tasa", 1.0}});
+                  {"cxc_codigo", 3}, {"mon_codigo", "DOP"}, {"mon_tasa", 1.0}});
         prueba::insertarFila(c(), "transacciones_cxc_formas_pago", f);
     }
     R& p = abrir();
@@ -350,7 +350,7 @@ TEST_P(ImpresionRecibos, ChargeOfTheReceiptsOwnCustomer)
                         .clt = "C2"});
     prueba::documentoCxc(c(), {.cxc = 4, .clt = "C2", .lineas = {{.cxc = 5, .pag = "01", .monto = 100}}});
     ejecutar("update transacciones_cxc set cxc_autorizada = 'S', cob_codigo = 'CO',"
-             " mon_codigo = 'RD', cxc_ind_impresa = 'N' where tdo_codigo = 'RI'");
+             " mon_codigo = 'DOP', cxc_ind_impresa = 'N' where tdo_codigo = 'RI'");
     R& p = abrir();
     p.editcxc_fecha->setDate(QDate(2026, 6, 10));
     p.editclt_codigo->setText("C1");

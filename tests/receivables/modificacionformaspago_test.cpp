@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "datoscxc.h"
@@ -21,7 +23,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         prueba::tiposCxc(c());
         ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'RI'");
         prueba::clienteCompleto(c(), {.clt = "C1"});
@@ -37,7 +39,7 @@ protected:
         prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}}, {});
         ejecutar("update parametros_fac set par_itbis_tarjeta = 18 where cia_codigo = '01'");
         prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 1, .lineas = {{.pag = "01", .monto = 1000}}});
-        ejecutar("update transacciones_cxc set caj_codigo = '01', mon_codigo = 'RD', mon_tasa = 1"
+        ejecutar("update transacciones_cxc set caj_codigo = '01', mon_codigo = 'DOP', mon_tasa = 1"
                  " where tdo_codigo = 'RI'");
         pagos({{"EF", 1000}});
     }
@@ -52,15 +54,15 @@ protected:
             prueba::insertarFila(c(), "transacciones_cxc_formas_pago",
                                  {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
                                   {"cxc_codigo", 1}, {"fpa_item", item}, {"fpa_codigo", fpa},
-                                  {"fpa_monto", monto}, {"mon_codigo", "RD"}, {"mon_tasa", 1},
+                                  {"fpa_monto", monto}, {"mon_codigo", "DOP"}, {"mon_tasa", 1},
                                   {"fpa_numero_tarjeta", item == 1 ? "4321" : ""}, {"fpa_estado", "P"}});
             m << MovimientoCaja{.ccd_item = item, .caj_codigo = "01", .fpa_codigo = fpa,
                                 .usr_codigo = "LUIS", .trs_fecha = QDate(2026, 6, 10),
-                                .trs_monto = monto, .mon_codigo = "RD", .ccd_turno = "1"};
+                                .trs_monto = monto, .mon_codigo = "DOP", .ccd_turno = "1"};
         }
         EscribirMovimientosCaja(c(), {"01", "01", "RI", 1}, m);
     }
-    static FormaPagoRecibo fila(const QString& fpa, double monto, const QString& mon = "RD", double tasa = 1)
+    static FormaPagoRecibo fila(const QString& fpa, double monto, const QString& mon = "DOP", double tasa = 1)
     {
         FormaPagoRecibo f;
         f.fpa = fpa;
@@ -165,6 +167,69 @@ TEST_P(CambioFormasPago, LoadsOnlyLinesInUse)
     EXPECT_EQ(r->cliente, "JUAN PEREZ");
     ejecutar("update transacciones_cxc_formas_pago set fpa_estado = 'R'");
     EXPECT_EQ(prueba::rechazo([&] { LeerReciboFormasPago(c(), "RI", 1); }), kReciboSinFormasPago);
+}
+
+// A receipt type with a payment breakdown and its own entry: a receipt of 3,944.47 paid in cash
+// and by card, corrected to the card alone. Its accounting lines follow the new rows: no cash
+// debit is left for money the count says never came, and the lines debit what the desk holds.
+// Once a journal entry took the lines, the change is refused and nothing moves.
+TEST_P(CambioFormasPago, ATypeWithItsOwnEntryRebuildsItsLinesFromTheNewRows)
+{
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', tdo_ediario_banco = 'E',"
+             " cat_codigo = '4301' where tdo_codigo = 'RI'");
+    ejecutar("update tipos_clientes set cat_codigo = '1201'");
+    ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+    ejecutar("update formas_pago set cat_codigo = '1102' where fpa_codigo = 'TC'");
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_efectivo = '1101', cat_cargo_tarjeta = '4102',"
+             " cat_itbis_tarjeta = '2101' where cia_codigo = '01'");
+    for (const char* cat : {"1101", "1102", "1201", "2101", "4102", "4301"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
+    ejecutar("update transacciones_cxc set cxc_monto_original = 3944.47 where tdo_codigo = 'RI'");
+    ejecutar("update transacciones_cxc_detalle set dcc_monto = 3944.47 where tdo_codigo = 'RI'");
+    pagos({{"EF", 2944.26}, {"TC", 1000.21}});
+    // The entry of the old rows: cash and card.
+    int item = 0;
+    for (const auto& [cat, debito, credito] : {std::tuple{"1101", 2944.26, 0.0},
+                                               std::tuple{"1102", 1000.21, 0.0},
+                                               std::tuple{"1201", 0.0, 3944.47}})
+        prueba::insertarFila(c(), "transacciones_cxc_contable",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cxc_codigo", 1}, {"tdc_item", ++item}, {"cat_codigo", cat},
+                              {"tdc_debito", debito}, {"tdc_credito", credito}, {"tdc_estado", "P"}});
+
+    GrabarCambioFormasPago(c(), "RI", 1, {fila("TC", 3944.47)});
+    auto suma = [&](const QString& sql) {
+        db::Query q(c());
+        q.sql(sql).open();
+        return q.dbl("s");
+    };
+    const QString lineas = "select sum(tdc_debito) as s from transacciones_cxc_contable"
+                           " where tdo_codigo = 'RI' and cxc_codigo = 1";
+    const QString caja = "select coalesce(sum(trs_monto), 0) as s from cuadre_caja_detalle"
+                         " where tdo_codigo = 'RI' and trs_numero = 1";
+    // Cash: nothing in the desk, nothing in the ledger.
+    EXPECT_DOUBLE_EQ(suma(caja + " and fpa_codigo = 'EF'"), 0);
+    EXPECT_DOUBLE_EQ(suma(lineas + " and cat_codigo = '1101'"), 0);
+    // Card: what the desk holds is what the entry debits, surcharge and its tax included.
+    EXPECT_DOUBLE_EQ(suma(caja + " and fpa_codigo = 'TC'"), 3944.47);
+    EXPECT_DOUBLE_EQ(suma(lineas + " and cat_codigo in ('1102', '4102', '2101')"), 3944.47);
+    EXPECT_DOUBLE_EQ(suma("select sum(tdc_credito) as s from transacciones_cxc_contable"
+                          " where tdo_codigo = 'RI' and cat_codigo = '1201'"),
+                     3944.47);
+    EXPECT_DOUBLE_EQ(suma(lineas), suma("select sum(tdc_credito) as s from transacciones_cxc_contable"
+                                        " where tdo_codigo = 'RI'"));
+
+    // In a journal entry: refused, nothing written.
+    ejecutar("update transacciones_cxc_contable set tdc_estado = 'G' where tdo_codigo = 'RI'");
+    const auto antes = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] {
+                  GrabarCambioFormasPago(c(), "RI", 1, {fila("EF", 2944.26), fila("TC", 1000.21)});
+              }),
+              kReciboEnDiario);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
 }
 
 QUIMBO_EN_MOTORES(CambioFormasPago);

@@ -101,7 +101,9 @@ TEST(NotasCxcContable, WorkedNotes)
     CuentasRecibo sinCuenta = k;
     sinCuenta.tipoDocumento.clear();
     auto d = [](const char* tipo, bool credito, double neto, double a = 0, double desc = 0, double cargo = 0,
-                bool f = false) { return DatosContablesDocumentoCxc{tipo, credito, neto, a, desc, cargo, f}; };
+                bool f = false, double descCargo = 0, double perdonado = 0) {
+        return DatosContablesDocumentoCxc{tipo, credito, neto, a, desc, cargo, f, descCargo, perdonado};
+    };
     struct Caso {
         const char* nombre;
         CuentasRecibo k;
@@ -118,9 +120,11 @@ TEST(NotasCxcContable, WorkedNotes)
          {"TIPO 300.00 0.00", "EFE 0.00 300.00"}},
         {"debit note of 250.00", k, d("ND", false, 250, 250), {"CXC 250.00 0.00", "TIPO 0.00 250.00"}},
         {"advance entered on the form", k, d("FT", true, 80), {"EFE 80.00 0.00", "TIPO 0.00 80.00"}},
-        // Charge and discount on one note: the proposal does not balance; the save refuses it.
-        {"charge 10 and discounts 25", k, d("NC", true, 305, 300, 25, 10),
-         {"TIPO 305.00 0.00", "DESC 25.00 0.00", "CXC 0.00 300.00", "MORA 0.00 10.00"}},
+        // Applied 100.00 with a charge of 10.00 of which 5.00 is forgiven, and 200.00 with a
+        // discount of 20.00: the receivable takes 100.00 + 220.00, the discount 20.00, the
+        // charge income 5.00; the entry balances.
+        {"charge 10 forgiven 5 and a discount of 20", k, d("NC", true, 305, 300, 25, 10, false, 5, 5),
+         {"TIPO 305.00 0.00", "DESC 20.00 0.00", "CXC 0.00 320.00", "MORA 0.00 5.00"}},
         {"type without an account", sinCuenta, d("NC", true, 1000, 1000), {}},
         {"net of zero", k, d("NC", true, 0, 0), {}},
     };
@@ -139,7 +143,7 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
+        gs_mon_codigo = "DOP";
         gs_version = "13";
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
@@ -169,7 +173,7 @@ protected:
         prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'AF'");
         prueba::cuota(c(), {.tdo = "AF", .cxc = 5, .balance = 215.40, .vence = QDate(2026, 4, 1)});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
         prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
     }
     void TearDown() override
@@ -192,7 +196,7 @@ protected:
         d.cob = "CO";
         d.ven = "VE";
         d.concepto = "PRUEBA";
-        d.mon = "RD";
+        d.mon = "DOP";
         d.tasa = 1;
         d.neto = neto;
         d.lineas = lineas;
@@ -596,6 +600,45 @@ TEST_P(NotasCxc, PostedNoteRewritesOnlyItsAccountingLines)
 }
 
 
+// A credit note of 1,234.57 over four instalments: a late charge of 6.78 collected on the first,
+// 7.5 % off the third (25.00 of 333.33). Its proposed entry balances, the receivable is credited
+// with what posting takes off the instalments, and the cash of the desk is not involved. A note
+// whose lines apply more than its net is refused by its writer, whoever calls it.
+TEST_P(NotasCxc, ChargeAndDiscountOnOneNoteBalanceLineByLine)
+{
+    prueba::cuota(c(), {.item = 3, .pag = "03", .balance = 333.33, .vence = QDate(2026, 8, 1)});
+    prueba::cuota(c(), {.item = 4, .pag = "04", .balance = 300, .vence = QDate(2026, 9, 1)});
+    const QList<LineaNotaCxc> lineas = {lineaNota("FT", 1, "01", 300, 600, 6.78),
+                                        lineaNota("FT", 1, "02", 400, 700),
+                                        lineaNota("FT", 1, "03", 308.33, 333.33, 0, 25),
+                                        lineaNota("FT", 1, "04", 219.46, 300)};
+    ASSERT_DOUBLE_EQ(AplicadoNotaCxc(lineas), 1234.57);
+    auto saldo = [&] {
+        return fila("select sum(cxc_balance) as s from transacciones_cxc where tdo_codigo = 'FT'"
+                    " and cxc_codigo = 1").dbl("s");
+    };
+    const double antes = saldo();
+    NotaCxcAGrabar d = nota("NC", 1234.57, lineas);
+    ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(textoContable(d.contables),
+              (QStringList{"4301 1234.57 0.00", "4201 25.00 0.00", "1201 0.00 1252.79",
+                           "4101 0.00 6.78"}));
+    const db::Row s = fila("select sum(tdc_debito) as d, sum(tdc_credito) as h,"
+                           " sum(case when cat_codigo = '1201' then tdc_credito else 0 end) as cxc"
+                           " from transacciones_cxc_contable where tdo_codigo = 'NC'");
+    EXPECT_DOUBLE_EQ(s.dbl("d"), s.dbl("h"));
+    EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", d.numero), QString());
+    EXPECT_NEAR(antes - saldo(), s.dbl("cxc"), 0.001);
+
+    // Applied 1,234.57 on a net of 1,200.00: refused before anything is written.
+    const int notas = contar("transacciones_cxc", "tdo_codigo = 'NC'");
+    NotaCxcAGrabar mas = nota("NC", 1200, lineas);
+    EXPECT_FALSE(GrabarNotaCxc(c(), mas, false));
+    EXPECT_EQ((*mensajes)->last(), kNotaCxcCancelada + "El monto aplicado es mayor al neto a aplicar.");
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), notas);
+    EXPECT_EQ(VerificarMontosNotaCxc(mas)->mensaje, kAplicadoMayorNeto);
+}
+
 // The form opened from its two menu items: "Devolución de Inicial" with the parameter empty is
 // the plain form; with it set, the type is fixed and the caption is the type's description.
 TEST_P(NotasCxc, FormOpensFromItsMenuItemsInBothModes)
@@ -854,6 +897,9 @@ TEST_P(NotasCxc, PrintingRules)
     const db::Row log = fila("select * from proceso_ejecutado where proceso = 'solicitudautorizacion'");
     EXPECT_EQ(log.str("enviar_notificacion"), "S");
     EXPECT_TRUE(log.str("comentario").startsWith("Enviada por [ANA]."));
+    // The amount in the company's currency, whatever it is called.
+    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: DOP$100.00\r\r"))
+        << log.str("comentario").toStdString();
     // Posted, it prints.
     ejecutar("update transacciones_cxc set cxc_estado = 'A' where tdo_codigo = 'NC'");
     p.btnImprimirClick();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QRandomGenerator>
 #include <optional>
 
 #include "core/context/globals.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "receivables/recibo_reglas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -116,7 +119,7 @@ TEST(DistribucionRecibo, ChargesFirstThenCapitalOldestFirst)
     };
     const Caso casos[] = {
         {"part of the charge excused", 12.10, 12.10, 5.25, 94.75, 238.58},
-        {"more than the charge excused", 20.00, 20.00, 0.00, 100.00, 233.33},
+        {"more than the charge excused: at most the charge", 20.00, 17.35, 0.00, 100.00, 233.33},
         {"no grant", std::nullopt, 0.00, 17.35, 82.65, 250.68},
     };
     const QList<FilaBalance> una = {{"FT", 1, "01", QDate(2026, 1, 1), 333.33, 17.35, "", "RD"}};
@@ -134,6 +137,50 @@ TEST(DistribucionRecibo, ChargesFirstThenCapitalOldestFirst)
         EXPECT_DOUBLE_EQ(x[0].aplicado, k.capital);
         EXPECT_DOUBLE_EQ(x[0].balanceActual, k.balance);
         EXPECT_DOUBLE_EQ(TotalAplicado(x), 100);
+    }
+}
+
+// An amount with cents between the bounds.
+double montoReciboAlAzar(QRandomGenerator& g, double desde, double hasta)
+{
+    return double(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100))) / 100.0;
+}
+
+// Receipts spread over instalments with grants of any size: no line takes (applied plus
+// discount) more than its instalment owes, no charge discount is more than the charge, and what
+// is collected is the amount or what was owed after the grants.
+TEST(DistribucionRecibo, RandomGrantsNeverApplyMoreThanIsOwed)
+{
+    QRandomGenerator g(11811);
+    for (int vez = 0; vez < 500; ++vez) {
+        QList<FilaBalance> filas;
+        QHash<QString, DescuentoAutorizado> concedidos;
+        qint64 debido = 0;
+        const int n = 1 + g.bounded(5);
+        for (int i = 0; i < n; ++i) {
+            const QString pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            const double pendiente = montoReciboAlAzar(g, 0.01, 900);
+            const double mora = g.bounded(2) ? montoReciboAlAzar(g, 0.01, 60) : 0.0;
+            filas << FilaBalance{"FT", 1, pag, QDate(2026, 1, 1).addMonths(i), pendiente, mora, "", "RD"};
+            const DescuentoAutorizado d{g.bounded(2) ? montoReciboAlAzar(g, 0.01, 1000) : 0.0,
+                                        g.bounded(2) ? montoReciboAlAzar(g, 0.01, 80) : 0.0};
+            concedidos.insert(pag, d);
+            debido += std::max<qint64>(num::centavos(pendiente) - num::centavos(d.capital), 0) +
+                      std::max<qint64>(num::centavos(mora) - num::centavos(d.cargo), 0);
+        }
+        const double pagado = montoReciboAlAzar(g, 0.01, 5000);
+        const QList<LineaRecibo> lineas = DistribuirPago(
+            pagado, filas, [&](const FilaBalance& f) { return concedidos.value(f.pag); });
+        for (const LineaRecibo& l : lineas) {
+            ASSERT_LE(num::centavos(l.aplicado) + num::centavos(l.descuento),
+                      num::centavos(l.pendiente)) << pagado << " " << l.pag.toStdString();
+            ASSERT_LE(num::centavos(l.descuentoMora), num::centavos(l.mora));
+            ASSERT_LE(num::centavos(l.moraCobrada) + num::centavos(l.descuentoMora),
+                      num::centavos(l.mora));
+            ASSERT_GE(l.balanceActual, 0);
+        }
+        ASSERT_EQ(num::centavos(TotalAplicado(lineas)),
+                  std::min(num::centavos(pagado), debido)) << pagado;
     }
 }
 

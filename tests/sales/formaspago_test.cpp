@@ -333,4 +333,43 @@ TEST_P(FormasPagoConAnticipo, TheAdvanceStaysOffTheTill)
     EXPECT_EQ(d.veredicto, "CAJA CUADRADA");
 }
 
+// The same rule for rows in other currencies: the advance comes off the rows in the company's
+// currency first, so a dollar row keeps the dollars handed over; only what the pesos cannot take
+// comes off the dollars, at their rate, and what is left of them stays in dollars.
+TEST_P(FormasPagoConAnticipo, TheAdvanceComesOffThePesosFirst)
+{
+    const std::optional<formaspago::Factura> f = formaspago::LeerFactura(c(), "FD", numero);
+    ASSERT_TRUE(f.has_value());
+    auto dolares = [](double monto) {
+        PagoDesglose p = pago("EF", monto);
+        p.mon_codigo = "US$";
+        p.tasa = 58.7325;
+        return p;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<PagoDesglose> pagos;
+        QStringList caja;  // item:currency:amount
+    };
+    const QString pesos = gs_mon_codigo;
+    const Caso casos[] = {
+        {"dollars first in the grid", {dolares(1.95), pago("EF", 250.96)},
+         {"1:US$:1.95", "2:" + pesos + ":0.21"}},
+        {"pesos first in the grid", {pago("EF", 250.96), dolares(1.95)},
+         {"1:" + pesos + ":0.21", "2:US$:1.95"}},
+        // 71.83 of pesos, then 178.92 of the advance off 293.66 worth of dollars: 114.74 left,
+        // USD 1.95.
+        {"more advance than pesos", {pago("EF", 71.83), dolares(5)},
+         {"1:" + pesos + ":0", "2:US$:1.95"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_TRUE(formaspago::GrabarFormasPago(c(), *f, k.pagos))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"mon_codigo", "trs_monto"},
+                        "tdo_codigo = 'FD' and trs_numero = " + QString::number(numero)),
+                  k.caja);
+    }
+}
+
 }  // namespace

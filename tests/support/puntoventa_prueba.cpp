@@ -193,6 +193,8 @@ pvta::VentaPvta ventaPvta(const VentaPvtaPrueba& p, pvta::ContextoGrabacion* k)
         f.fpa_item = ++item;
         f.fpa_codigo = x.fpa;
         f.fpa_monto = x.monto;
+        f.mon_codigo = x.mon;
+        f.mon_tasa = x.tasa;
         f.usr_codigo = gs_usr_codigo;
         f.caj_codigo = p.caja;
         v.pagos << f;

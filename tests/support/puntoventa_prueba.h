@@ -93,6 +93,8 @@ struct LineaVentaPrueba {
 struct PagoVentaPrueba {
     QString fpa = "EF";
     double monto = 0;
+    QString mon;      // the row's currency; empty: none named
+    double tasa = 1;  // its rate to the company's currency
 };
 struct VentaPvtaPrueba {
     QString tdo = "FC";

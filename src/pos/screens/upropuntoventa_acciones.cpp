@@ -497,6 +497,12 @@ bool TFProPuntoVenta::grabar(bool imprimir)
 
 void TFProPuntoVenta::btnHoldClick()
 {
+    // Said before any approval is asked: such a sale is never held.
+    if (totales_.neto > 0 && btnGrabar->isEnabled() && !vouchers_.isEmpty()) {
+        ui::advertir(pvta::kRetenidaConTarjeta);
+        btnHold->setFocus();
+        return;
+    }
     if (!puedeBorrar(usrBorraItem_)) {
         ui::advertir("STOP!!! Usted no Puede poner facturas en HOLD");
         btnHold->setFocus();
