@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "comun.h"
-#include "core/lookups/consultacampos.h"
 #include "core/context/datamodulo.h"
-#include "core/database/esquemas.h"
 #include "core/context/globals.h"
+#include "core/database/esquemas.h"
+#include "core/lookups/consultacampos.h"
 #include "core/schema.h"
 #include "crudo.h"
 #include "platform/db/query.h"
@@ -95,7 +95,18 @@ struct Entorno : bench::BaseDatos {
              " where ara.cia_codigo = a.cia_codigo and ara.art_codigo = a.art_codigo)"
              " as ara_existencia from articulos a"
              " where a.cia_codigo = $1 and a.tpi_codigo = $2 and a.art_descripcion >= $3"
-             " and a.art_descripcion < $4 order by a.art_descripcion, a.art_codigo limit 100"});
+             " and a.art_descripcion < $4 order by a.art_descripcion, a.art_codigo limit 100",
+             // The descriptions that hold the text anywhere, the first hundred in the list's
+             // order, each engine's plain condition (PostgreSQL's planner may take its trigram
+             // index for it).
+             QByteArray("select a.*, (a.art_precio + a.art_precio * 0.18) as art_precio_itbis,"
+                        " (select sum(ara.ara_existencia) from articulos_almacen ara"
+                        " where ara.cia_codigo = a.cia_codigo and ara.art_codigo = a.art_codigo)"
+                        " as ara_existencia from articulos a"
+                        " where a.cia_codigo = $1 and a.tpi_codigo = $2 and ") +
+                 (m == db::Engine::Postgres ? "upper(a.art_descripcion) like $3"
+                                            : "instr(upper(a.art_descripcion), $3) > 0") +
+                 " order by a.art_descripcion, a.art_codigo limit 100"});
     }
 };
 
@@ -179,6 +190,16 @@ QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
     return QList<db::Row>(n);
 }
 
+// The engine alone: the first page of the descriptions holding the text anywhere, in the list's
+// order, with the article search's columns.
+QList<db::Row> contieneCrudo(db::Connection& c, const QString& texto)
+{
+    const QByteArray t = texto.toUpper().toUtf8();
+    const int n =
+        g_entorno->crudo->run(1, {"01", "01", c.dialect().isPostgres() ? "%" + t + "%" : t});
+    return QList<db::Row>(n);
+}
+
 void registrar(db::Engine m)
 {
     const QString motor = bench::nombreMotor(m);
@@ -207,6 +228,7 @@ void registrar(db::Engine m)
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "CLAVO #21");
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "ZZZZ");
     for (const char* t : kTecleo) caso("PrefijoCrudo", prefijoCrudo, t);
+    for (const char* t : kTecleo) caso("ContieneCrudo", contieneCrudo, t);
 }
 
 }  // namespace
@@ -222,16 +244,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    // Each lookup of a typed text beside the raw prefix search of the same text.
+    // Each lookup of a typed text beside the raw prefix search and the raw contains scan of the
+    // same text.
     std::printf(
-        "\nbusqueda                                          ms    crudo ms  crudo/quimbo\n");
+        "\nbusqueda                                          ms  prefijo ms  prefijo/quimbo"
+        "  contiene ms  contiene/quimbo\n");
     for (const auto& [nombre, ms] : g_ms) {
-        if (nombre.rfind("PrefijoCrudo/", 0) == 0) continue;
+        if (nombre.rfind("PrefijoCrudo/", 0) == 0 || nombre.rfind("ContieneCrudo/", 0) == 0)
+            continue;
         const auto barra = nombre.find('/');
-        const auto crudo = g_ms.find("PrefijoCrudo" + nombre.substr(barra));
-        if (crudo == g_ms.end()) continue;
-        std::printf("%-44s %9.3f %9.3f %9.2f\n", nombre.c_str(), ms, crudo->second,
-                    crudo->second / ms);
+        const auto prefijo = g_ms.find("PrefijoCrudo" + nombre.substr(barra));
+        const auto contiene = g_ms.find("ContieneCrudo" + nombre.substr(barra));
+        if (prefijo == g_ms.end() || contiene == g_ms.end()) continue;
+        std::printf("%-44s %9.3f %11.3f %15.2f %12.3f %16.2f\n", nombre.c_str(), ms,
+                    prefijo->second, prefijo->second / ms, contiene->second, contiene->second / ms);
     }
     return 0;
 }
