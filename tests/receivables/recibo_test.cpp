@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/context/globals.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "receivables/recibo_reglas.h"
 #include "support/datos.h"

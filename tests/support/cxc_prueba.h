@@ -56,6 +56,15 @@ struct DocumentoCxc {
 };
 void documentoCxc(db::Connection& c, const DocumentoCxc& d);
 
+// The company receipts are taken in: types FT, RI and OI on the receivables, the pagarés and the
+// cash desk (OI a credit), AF a credit in the customer's favour, customer C1 active, desk 01 of
+// location 01 open on shift 1, RI the receipt type, late charges of 5 % after 5 days collected
+// automatically and cumulatively.
+void companiaRecibos(db::Connection& c);
+// Payment forms EF (cash) and TC (card) on 1101, currencies RD and US (58.50 from 01/01/2026)
+// and OI presenting a breakdown on 4301.
+void formasPagoRecibos(db::Connection& c);
+
 // Balance of one row.
 double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
 
