@@ -7,6 +7,7 @@
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
 #include "platform/db/query.h"
+#include "receivables/documentocxc.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
@@ -222,6 +223,128 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
         EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", numero));
         EXPECT_EQ(saldos(ft), antes);
         EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- debit and credit notes
+
+// The documents' company (support/cxc_prueba.h): notes with their own entry, saved pending and
+// posted by the posting screen.
+class CuadreDocumentoCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "RD";
+        prueba::companiaDocumentosCxc(c());
+    }
+    qint64 contable(const QString& tdo, qint64 numero, const QString& cat, const QString& columna)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(" + columna +
+                                         ") from transacciones_cxc_contable"
+                                         " where tdo_codigo = :t and cxc_codigo = :n"
+                                         " and cat_codigo = :cat",
+                                     {{"t", tdo}, {"n", numero}, {"cat", cat}});
+    }
+};
+QUIMBO_EN_MOTORES(CuadreDocumentoCxc);
+
+// The row: an invoice of one to four drawn instalments and a credit note taking part or all of
+// some of them, or a debit note adding to them; neither with a late charge nor a discount.
+TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
+{
+    qint64 factura = 0;
+    prueba::Recorrer(13702, 20, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura;
+        const bool credito = !s.una(3);
+        QList<double> balances;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            balances << s.monto(0.01, 9000);
+            prueba::cuota(c(), {.cxc = ft,
+                                .item = int(i + 1),
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.last(),
+                                .vence = QDate(2031, 1, 1).addMonths(int(i))});
+        }
+        QList<AplicacionDocumentoCxc> lineas;
+        QList<qint64> aplicado;
+        qint64 neto = 0;
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const qint64 debe = EnCentavos(balances.at(i));
+            qint64 a = 0;
+            const int forma = s.entero(0, 2);
+            if (!credito)
+                a = forma ? EnCentavos(s.monto(0.01, 5000)) : 0;
+            else if (forma == 0)
+                a = debe;
+            else if (forma == 1 && debe > 1)
+                a = EnCentavos(s.monto(0.01, DeCentavos(debe - 1)));
+            if (!a && i + 1 == balances.size() && neto == 0) a = credito ? debe : 1234;
+            aplicado << a;
+            if (!a) continue;
+            AplicacionDocumentoCxc l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.vence = QDate(2031, 1, 1).addMonths(int(i));
+            l.pendiente = balances.at(i);
+            l.aplicado = DeCentavos(a);
+            l.balanceActual = DeCentavos(credito ? debe - a : debe + a);
+            lineas << l;
+            neto += a;
+        }
+        s.anotar(QString("%1 on instalments %2 of %3")
+                     .arg(credito ? "NC" : "ND", prueba::Texto(balances))
+                     .arg(DeCentavos(neto), 0, 'f', 2));
+
+        DocumentoCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", credito ? "NC" : "ND");
+        d.fecha = d.vence = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN";
+        d.cob = "CO";
+        d.concepto = "NOTA";
+        d.mon = "RD";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        ASSERT_FALSE(VerificarDocumentoCxc(d));
+        const QStringList antes = prueba::Saldos(
+            c(), "transacciones_cxc", {"cxc_item"}, {"cxc_balance", "cxc_monto_pagado"},
+            "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
+        ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+        const QString tdo = d.tipo.tdo_codigo;
+
+        // The entry: the customer's receivable on one side, the type's account on the other,
+        // each the note's amount.
+        EXPECT_EQ(contable(tdo, d.numero, "1201", credito ? "tdc_credito" : "tdc_debito"), neto);
+        EXPECT_EQ(contable(tdo, d.numero, "4301", credito ? "tdc_debito" : "tdc_credito"), neto);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select cxc_monto_original from transacciones_cxc"
+                                        " where tdo_codigo = :t and cxc_codigo = :n",
+                                        {{"t", tdo}, {"n", d.numero}}),
+                  neto);
+
+        // Posted: each instalment moved by what the note applied to it, a credit never below 0.
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), tdo, d.numero), QString());
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const double queda = prueba::balanceCxc(c(), "FT", ft, int(i + 1));
+            const qint64 debe = EnCentavos(balances.at(i));
+            EXPECT_EQ(EnCentavos(queda), credito ? debe - aplicado.at(i) : debe + aplicado.at(i))
+                << "instalment " << i + 1;
+            if (credito && aplicado.at(i) == debe) {
+                EXPECT_EQ(queda, 0.0);
+            }
+        }
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), tdo, d.numero));
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
+                                 {"cxc_balance", "cxc_monto_pagado"},
+                                 "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft)),
+                  antes);
     });
     prueba::VerificarEscritos(c());
 }

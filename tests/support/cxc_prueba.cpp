@@ -73,6 +73,33 @@ void formasPagoRecibos(db::Connection& c)
                       {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
 }
 
+void companiaDocumentosCxc(db::Connection& c)
+{
+    tiposCxc(c);
+    ejecutarCxc(c, "update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E',"
+                   " cat_codigo = '4301', tdo_autorizar = 'S', tdo_ind_cuadre_caja = 'N'"
+                   " where tdo_codigo in ('FT', 'RI', 'OI', 'ND', 'NC', 'CD')");
+    ejecutarCxc(c, "update tipos_documentos set tdo_afecta_pagares = 'S' where tdo_codigo = 'FT'");
+    clienteCompleto(c, {.clt = "C1"});
+    ejecutarCxc(c, "update tipos_clientes set cat_codigo = '1201' where tcl_codigo = 'TC'");
+    siFalta(c, "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutarCxc(c, "update parametros_con set cat_efectivo = '1101', cat_otros_ingresos = '4101',"
+                   " cat_descto_ventas = '4201' where cia_codigo = '01'");
+    for (const char* cat : {"1101", "1201", "4101", "4201", "4301"})
+        insertarFila(c, "catalogo_cuentas",
+                     {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                      {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
+    insertarFila(c, "catalogo_cuentas",
+                 {{"cia_codigo", "01"}, {"cat_codigo", "1000"}, {"cat_descripcion", "ACTIVOS"},
+                  {"cat_tipo", "G"}});
+    insertarFila(c, "centros_costos",
+                 {{"cia_codigo", "01"}, {"cco_codigo", "CC1"}, {"cco_descripcion", "VENTAS"}});
+    insertarFila(c, "caja",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+                  {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "3"}});
+    siFalta(c, "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+}
+
 void cuota(db::Connection& c, const Cuota& k)
 {
     insertarFila(c, "transacciones_cxc",

@@ -65,6 +65,12 @@ void companiaRecibos(db::Connection& c);
 // and OI presenting a breakdown on 4301.
 void formasPagoRecibos(db::Connection& c);
 
+// The company receivable documents are written in: every type (tiposCxc) on the receivables with
+// its own entry on 4301, waiting for the posting screen and out of the cash desk, FT on the
+// pagarés; customer C1 of type TC on 1201; cash 1101, other income 4101 and sales discounts 4201
+// in the ledger parameters; desk 01 open on shift 3; the peso RD.
+void companiaDocumentosCxc(db::Connection& c);
+
 // Balance of one row.
 double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
 
