@@ -8,6 +8,7 @@
 #include "ledger/cuadre_invariantes.h"
 #include "platform/db/query.h"
 #include "receivables/documentocxc.h"
+#include "receivables/facturascxc.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
@@ -345,6 +346,76 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
                                  {"cxc_balance", "cxc_monto_pagado"},
                                  "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft)),
                   antes);
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
+// drawn number of instalments, planned as its window plans it, saved and posted.
+TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
+        CondicionesPlanCxc k;
+        k.principal = s.monto(100, 50000);
+        k.porciento = s.entero(0, 40) / 10.0;
+        k.cuotas = s.cuotas();
+        k.fecha = QDate(2026, 6, 10);
+        s.anotar(QString("%1 at %2 % in %3")
+                     .arg(k.principal, 0, 'f', 2)
+                     .arg(k.porciento, 0, 'f', 1)
+                     .arg(k.cuotas));
+        const PlanCxc plan = CalcularPlanCxc(k);
+        // Flat interest worked out apart: principal x rate x instalments, to the cent.
+        const qint64 interes =
+            prueba::DividirRedondeando(EnCentavos(k.principal) * qint64(k.porciento * 10) * k.cuotas,
+                                       1000);
+        EXPECT_EQ(EnCentavos(plan.total), EnCentavos(k.principal) + interes);
+        QList<double> montos, capitales;
+        qint64 capital = 0;
+        for (const CuotaPlanCxc& q : plan.cuotas) {
+            montos << q.monto;
+            capitales << q.capital;
+            capital += EnCentavos(q.capital);
+        }
+        prueba::VerificarCuotas(montos, plan.total, capitales);
+        EXPECT_EQ(capital, EnCentavos(k.principal)) << "the capitals against the principal";
+
+        FacturaCxcAGrabar d;
+        d.tdo = "FC";
+        d.fecha = k.fecha;
+        d.clt = "C1";
+        d.cob = "CO";
+        d.concepto = "FACTURA";
+        d.monto = plan.total;
+        d.montoCuotas = plan.montoCuota;
+        d.cantidadCuotas = k.cuotas;
+        d.subtotal = k.principal;
+        d.totalInteres = plan.totalInteres;
+        d.porciento = k.porciento;
+        int pos = 0;
+        for (const CuotaPlanCxc& q : plan.cuotas)
+            d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+        ASSERT_FALSE(VerificarFacturaCxc(c(), d));
+        ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
+
+        // What the customer owes: one row per instalment, each its amount, together the total.
+        QList<qint64> filas, plano;
+        db::Query q(c());
+        q.sql("select cxc_balance from transacciones_cxc where tdo_codigo = 'FC'")
+            .sql(" and cxc_codigo = :n order by cxc_item")
+            .bind("n", d.numero)
+            .open();
+        for (const db::Row& x : q.rows()) filas << EnCentavos(x.dbl("cxc_balance"));
+        for (double m : montos) plano << EnCentavos(m);
+        EXPECT_EQ(filas, plano);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select fcc_monto from facturas_cxc"
+                                        " where tdo_codigo = 'FC' and fcc_codigo = :n",
+                                        {{"n", d.numero}}),
+                  EnCentavos(plan.total));
     });
     prueba::VerificarEscritos(c());
 }
