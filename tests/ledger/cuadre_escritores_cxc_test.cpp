@@ -1,0 +1,423 @@
+// The writers' table, receivables (see ledger/cuadre_escritores.h): receipts applied to
+// instalments and paid in two currencies.
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include "core/context/globals.h"
+#include "ledger/cuadre_invariantes.h"
+#include "platform/db/query.h"
+#include "receivables/documentocxc.h"
+#include "receivables/facturascxc.h"
+#include "receivables/formaspagorecibo.h"
+#include "receivables/grabarrecibo.h"
+#include "receivables/posteocxc.h"
+#include "receivables/procesoscxc.h"
+#include "receivables/recibo_reglas.h"
+#include "receivables/transaccionescxc.h"
+#include "support/cxc_prueba.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/sorteo.h"
+
+namespace {
+
+using prueba::DeCentavos;
+using prueba::EnCentavos;
+
+// The receipts' company (support/cxc_prueba.h) with receipts RI presenting a payment breakdown
+// and writing their own entry: cash EF on 1101 in pesos, dollars DL on 1106 with their premium on
+// 1107, the customer's receivable on 1201. Every instalment falls due years after the receipts,
+// so none carries a late charge.
+class CuadreReciboCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::companiaRecibos(c());
+        prueba::formasPagoRecibos(c());
+        prueba::insertarFila(c(), "formas_pago",
+                             {{"cia_codigo", "01"},
+                              {"fpa_codigo", "DL"},
+                              {"fpa_descripcion", "DOLARES"},
+                              {"fpa_tipo", "EFECTIVO"},
+                              {"cat_codigo", "1106"},
+                              {"cat_codigo_prima", "1107"},
+                              {"fpa_estado", "A"}});
+        for (const char* cat : {"1106", "1107", "1201"})
+            prueba::insertarFila(c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"},
+                                  {"cat_codigo", cat},
+                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                                  {"cat_tipo", "D"}});
+        ejecutar("update tipos_clientes set cat_codigo = '1201'");
+        ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S',"
+                 " tdo_ediario_banco = 'E' where tdo_codigo = 'RI'");
+    }
+
+    // The instalments of invoice FT `cxc`, one per balance, numbered 01, 02 ...
+    void factura(qint64 cxc, const QList<double>& balances)
+    {
+        for (qsizetype i = 0; i < balances.size(); ++i)
+            prueba::cuota(c(), {.cxc = cxc,
+                                .item = int(i + 1),
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.at(i),
+                                .vence = QDate(2031, 1, 1).addMonths(int(i))});
+    }
+    QStringList saldos(qint64 cxc)
+    {
+        return prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
+                              {"cxc_balance", "cxc_monto_pagado"},
+                              "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(cxc));
+    }
+    // The entry's debits on one account, or its credits.
+    qint64 contable(qint64 numero, const QString& cat, const QString& columna)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(" + columna +
+                                         ") from transacciones_cxc_contable"
+                                         " where tdo_codigo = 'RI' and cxc_codigo = :n"
+                                         " and cat_codigo = :cat",
+                                     {{"n", numero}, {"cat", cat}});
+    }
+};
+QUIMBO_EN_MOTORES(CuadreReciboCxc);
+
+// The row: an invoice of one to four drawn instalments; a receipt pays some of them in full and
+// some in part, in pesos or in pesos and dollars at a drawn rate; saved, posted and unposted.
+TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
+{
+    qint64 factura_ = 0;
+    prueba::Recorrer(13701, 20, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura_;  // a second seed's invoices follow the first's
+        QList<double> balances;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) balances << s.monto(0.01, 9000);
+        factura(ft, balances);
+
+        // What each instalment is paid: all of it, a part, or nothing (at least one is paid).
+        QList<LineaRecibo> lineas;
+        QList<qint64> pagado;
+        qint64 neto = 0;
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const qint64 debe = EnCentavos(balances.at(i));
+            qint64 p = 0;
+            const int forma = s.entero(0, 2);
+            if (forma == 0 || (i + 1 == balances.size() && neto == 0))
+                p = debe;
+            else if (forma == 1 && debe > 1)
+                p = EnCentavos(s.monto(0.01, DeCentavos(debe - 1)));
+            pagado << p;
+            if (!p) continue;
+            LineaRecibo l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.vence = QDate(2031, 1, 1).addMonths(int(i));
+            l.pendiente = balances.at(i);
+            l.aplicado = DeCentavos(p);
+            l.balanceActual = DeCentavos(debe - p);
+            lineas << l;
+            neto += p;
+        }
+
+        // Dollars at a drawn rate for part of it, the rest in pesos.
+        qint64 dolares = 0, pesos = neto;
+        double tasa = 1;
+        if (s.una(2)) {
+            tasa = s.tasaCambio();
+            const double tope = DeCentavos(neto - 1) / tasa;
+            if (tope >= 0.01) {
+                dolares = EnCentavos(s.monto(0.01, tope));
+                pesos = neto - EnCentavos(DeCentavos(dolares) * tasa);
+            }
+        }
+        s.anotar(QString("instalments %1 paid %2, %3 pesos and %4 dollars at %5")
+                     .arg(prueba::Texto(balances))
+                     .arg(DeCentavos(neto), 0, 'f', 2)
+                     .arg(DeCentavos(pesos), 0, 'f', 2)
+                     .arg(DeCentavos(dolares), 0, 'f', 2)
+                     .arg(tasa, 0, 'f', 4));
+        ASSERT_GT(pesos, 0);
+
+        QList<FormaPagoRecibo> formas;
+        FormaPagoRecibo ef;
+        ef.fpa = "EF";
+        LeerFormaPagoRecibo(ef);
+        ef.monto = DeCentavos(pesos);
+        ef.mon = "DOP";
+        formas << ef;
+        if (dolares) {
+            FormaPagoRecibo dl;
+            dl.fpa = "DL";
+            LeerFormaPagoRecibo(dl);
+            dl.monto = DeCentavos(dolares);
+            dl.mon = "US";
+            dl.tasa = tasa;
+            formas << dl;
+        }
+        // The breakdown the window accepts is the receipt's amount to the cent.
+        EXPECT_EQ(EnCentavos(TotalDesglose(formas, "DOP", 1)), neto);
+
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.fecha = QDate(2026, 6, 10);
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        r.lineas = lineas;
+        r.aplicado = TotalAplicado(lineas);
+        r.neto = DeCentavos(neto);
+        r.formasPago = formas;
+        const QStringList antes = saldos(ft);
+        ASSERT_TRUE(GrabarRecibo(c(), LeerParametrosRecibo(c(), "01", "01", "ANA"), r))
+            << (*mensajes)->texts().join("\n").toStdString();
+        const qint64 numero = r.numero;
+        const QString donde = "where tdo_codigo = 'RI' and cxc_codigo = " + QString::number(numero);
+
+        // Stored: the amount drawn, each line what was paid on its instalment.
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select cxc_monto_original from transacciones_cxc " +
+                                                 donde),
+                  neto);
+        QList<qint64> lineasGuardadas, lineasPagadas;
+        db::Query d(c(), "select dcc_monto from transacciones_cxc_detalle " + donde +
+                             " order by pag_codigo_referencia");
+        d.open();
+        for (const db::Row& x : d.rows()) lineasGuardadas << EnCentavos(x.dbl("dcc_monto"));
+        for (qint64 p : pagado)
+            if (p) lineasPagadas << p;
+        EXPECT_EQ(lineasGuardadas, lineasPagadas);
+
+        // The desk holds what was handed over in each currency, and the entry's cash lines the
+        // same: the dollars at face value on their account, their premium beside them.
+        QMap<QString, qint64> caja{{"DOP", pesos}};
+        if (dolares) caja["US"] = dolares;
+        EXPECT_EQ(prueba::Caja(c(), "RI", numero), caja);
+        EXPECT_EQ(contable(numero, "1101", "tdc_debito"), pesos);
+        EXPECT_EQ(contable(numero, "1106", "tdc_debito"), dolares);
+        EXPECT_EQ(contable(numero, "1106", "tdc_debito") + contable(numero, "1107", "tdc_debito"),
+                  EnCentavos(DeCentavos(dolares) * tasa));
+        EXPECT_EQ(contable(numero, "1201", "tdc_credito"), neto);
+        EXPECT_EQ(saldos(ft), antes) << "nothing moves before the posting";
+
+        // Posted: each instalment lost what it was paid, never below 0; one paid in full holds
+        // exactly 0.
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const double queda = prueba::balanceCxc(c(), "FT", ft, int(i + 1));
+            EXPECT_EQ(EnCentavos(queda), EnCentavos(balances.at(i)) - pagado.at(i))
+                << "instalment " << i + 1;
+            if (pagado.at(i) == EnCentavos(balances.at(i))) {
+                EXPECT_EQ(queda, 0.0);
+            }
+        }
+
+        // Unposted: every balance as it was.
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", numero));
+        EXPECT_EQ(saldos(ft), antes);
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- debit and credit notes
+
+// The documents' company (support/cxc_prueba.h): notes with their own entry, saved pending and
+// posted by the posting screen.
+class CuadreDocumentoCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::companiaDocumentosCxc(c());
+    }
+    qint64 contable(const QString& tdo, qint64 numero, const QString& cat, const QString& columna)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(" + columna +
+                                         ") from transacciones_cxc_contable"
+                                         " where tdo_codigo = :t and cxc_codigo = :n"
+                                         " and cat_codigo = :cat",
+                                     {{"t", tdo}, {"n", numero}, {"cat", cat}});
+    }
+};
+QUIMBO_EN_MOTORES(CuadreDocumentoCxc);
+
+// The row: an invoice of one to four drawn instalments and a credit note taking part or all of
+// some of them, or a debit note adding to them; neither with a late charge nor a discount.
+TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
+{
+    qint64 factura = 0;
+    prueba::Recorrer(13702, 20, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura;
+        const bool credito = !s.una(3);
+        QList<double> balances;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            balances << s.monto(0.01, 9000);
+            prueba::cuota(c(), {.cxc = ft,
+                                .item = int(i + 1),
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.last(),
+                                .vence = QDate(2031, 1, 1).addMonths(int(i))});
+        }
+        QList<AplicacionDocumentoCxc> lineas;
+        QList<qint64> aplicado;
+        qint64 neto = 0;
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const qint64 debe = EnCentavos(balances.at(i));
+            qint64 a = 0;
+            const int forma = s.entero(0, 2);
+            if (!credito)
+                a = forma ? EnCentavos(s.monto(0.01, 5000)) : 0;
+            else if (forma == 0)
+                a = debe;
+            else if (forma == 1 && debe > 1)
+                a = EnCentavos(s.monto(0.01, DeCentavos(debe - 1)));
+            if (!a && i + 1 == balances.size() && neto == 0) a = credito ? debe : 1234;
+            aplicado << a;
+            if (!a) continue;
+            AplicacionDocumentoCxc l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.vence = QDate(2031, 1, 1).addMonths(int(i));
+            l.pendiente = balances.at(i);
+            l.aplicado = DeCentavos(a);
+            l.balanceActual = DeCentavos(credito ? debe - a : debe + a);
+            lineas << l;
+            neto += a;
+        }
+        s.anotar(QString("%1 on instalments %2 of %3")
+                     .arg(credito ? "NC" : "ND", prueba::Texto(balances))
+                     .arg(DeCentavos(neto), 0, 'f', 2));
+
+        DocumentoCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", credito ? "NC" : "ND");
+        d.fecha = d.vence = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN";
+        d.cob = "CO";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        ASSERT_FALSE(VerificarDocumentoCxc(d));
+        const QStringList antes = prueba::Saldos(
+            c(), "transacciones_cxc", {"cxc_item"}, {"cxc_balance", "cxc_monto_pagado"},
+            "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
+        ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+        const QString tdo = d.tipo.tdo_codigo;
+
+        // The entry: the customer's receivable on one side, the type's account on the other,
+        // each the note's amount.
+        EXPECT_EQ(contable(tdo, d.numero, "1201", credito ? "tdc_credito" : "tdc_debito"), neto);
+        EXPECT_EQ(contable(tdo, d.numero, "4301", credito ? "tdc_debito" : "tdc_credito"), neto);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select cxc_monto_original from transacciones_cxc"
+                                        " where tdo_codigo = :t and cxc_codigo = :n",
+                                        {{"t", tdo}, {"n", d.numero}}),
+                  neto);
+
+        // Posted: each instalment moved by what the note applied to it, a credit never below 0.
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), tdo, d.numero), QString());
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const double queda = prueba::balanceCxc(c(), "FT", ft, int(i + 1));
+            const qint64 debe = EnCentavos(balances.at(i));
+            EXPECT_EQ(EnCentavos(queda), credito ? debe - aplicado.at(i) : debe + aplicado.at(i))
+                << "instalment " << i + 1;
+            if (credito && aplicado.at(i) == debe) {
+                EXPECT_EQ(queda, 0.0);
+            }
+        }
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), tdo, d.numero));
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
+                                 {"cxc_balance", "cxc_monto_pagado"},
+                                 "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft)),
+                  antes);
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
+// drawn number of instalments, planned as its window plans it, saved and posted.
+TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
+        CondicionesPlanCxc k;
+        k.principal = s.monto(100, 50000);
+        k.porciento = s.entero(0, 40) / 10.0;
+        k.cuotas = s.cuotas();
+        k.fecha = QDate(2026, 6, 10);
+        s.anotar(QString("%1 at %2 % in %3")
+                     .arg(k.principal, 0, 'f', 2)
+                     .arg(k.porciento, 0, 'f', 1)
+                     .arg(k.cuotas));
+        const PlanCxc plan = CalcularPlanCxc(k);
+        // Flat interest worked out apart: principal x rate x instalments, to the cent.
+        const qint64 interes =
+            prueba::DividirRedondeando(EnCentavos(k.principal) * qint64(k.porciento * 10) * k.cuotas,
+                                       1000);
+        EXPECT_EQ(EnCentavos(plan.total), EnCentavos(k.principal) + interes);
+        QList<double> montos, capitales;
+        qint64 capital = 0;
+        for (const CuotaPlanCxc& q : plan.cuotas) {
+            montos << q.monto;
+            capitales << q.capital;
+            capital += EnCentavos(q.capital);
+        }
+        prueba::VerificarCuotas(montos, plan.total, capitales);
+        EXPECT_EQ(capital, EnCentavos(k.principal)) << "the capitals against the principal";
+
+        FacturaCxcAGrabar d;
+        d.tdo = "FC";
+        d.fecha = k.fecha;
+        d.clt = "C1";
+        d.cob = "CO";
+        d.concepto = "FACTURA";
+        d.monto = plan.total;
+        d.montoCuotas = plan.montoCuota;
+        d.cantidadCuotas = k.cuotas;
+        d.subtotal = k.principal;
+        d.totalInteres = plan.totalInteres;
+        d.porciento = k.porciento;
+        int pos = 0;
+        for (const CuotaPlanCxc& q : plan.cuotas)
+            d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+        ASSERT_FALSE(VerificarFacturaCxc(c(), d));
+        ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
+
+        // What the customer owes: one row per instalment, each its amount, together the total.
+        QList<qint64> filas, plano;
+        db::Query q(c());
+        q.sql("select cxc_balance from transacciones_cxc where tdo_codigo = 'FC'")
+            .sql(" and cxc_codigo = :n order by cxc_item")
+            .bind("n", d.numero)
+            .open();
+        for (const db::Row& x : q.rows()) filas << EnCentavos(x.dbl("cxc_balance"));
+        for (double m : montos) plano << EnCentavos(m);
+        EXPECT_EQ(filas, plano);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select fcc_monto from facturas_cxc"
+                                        " where tdo_codigo = 'FC' and fcc_codigo = :n",
+                                        {{"n", d.numero}}),
+                  EnCentavos(plan.total));
+    });
+    prueba::VerificarEscritos(c());
+}
+
+}  // namespace
