@@ -22,6 +22,7 @@
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     debit and credit notes on instalments              CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
+//     collector's batch, saved and posted into receipts   CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos

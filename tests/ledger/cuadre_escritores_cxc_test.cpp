@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
 #include "platform/db/query.h"
+#include "receivables/cobradores_reglas.h"
 #include "receivables/documentocxc.h"
 #include "receivables/facturascxc.h"
 #include "receivables/formaspagorecibo.h"
@@ -416,6 +418,183 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
                                         " where tdo_codigo = 'FC' and fcc_codigo = :n",
                                         {{"n", d.numero}}),
                   EnCentavos(plan.total));
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- collectors' batches
+
+// The collectors' company (support/cxc_prueba.h) in pesos DOP.
+class CuadreLoteCobrador : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::companiaCobradores(c());
+    }
+    // The receipts' accounting lines on one account, debits or credits.
+    qint64 contable(const QList<qint64>& recibos, const QString& cat, const QString& columna)
+    {
+        qint64 r = 0;
+        for (qint64 n : recibos)
+            r += prueba::MontoConsulta(c(),
+                                       "select sum(" + columna +
+                                           ") from transacciones_cxc_contable"
+                                           " where tdo_codigo = 'RI' and cxc_codigo = :n"
+                                           " and cat_codigo = :cat",
+                                       {{"n", n}, {"cat", cat}});
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreLoteCobrador);
+
+// The row: a batch of one to three customers, each with an invoice of one to three drawn
+// instalments; each instalment paid in full, in part or not at all, some with a discount, some
+// with a late charge collected, each in cash or by card; saved, then posted into one receipt per
+// paper receipt.
+TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
+{
+    qint64 factura = 0;
+    prueba::Recorrer(13704, 15, [&](prueba::Sorteo& s) {
+        struct Cuota {
+            qint64 ft = 0;
+            int item = 0;
+            qint64 debe = 0, aplicado = 0, descuento = 0;
+        };
+        QList<Cuota> cuotas;
+        QList<LineaLoteCobrador> filas;
+        QMap<QString, qint64> porForma;
+        qint64 aplicado = 0, descuento = 0, cargo = 0;
+        QStringList clientes{"C1", "C2", "C3"};
+        const int n = s.entero(1, 3);
+        QStringList anotado;
+        for (int k = 0; k < n; ++k) {
+            const QString clt = clientes.takeAt(s.entero(0, int(clientes.size()) - 1));
+            const qint64 ft = ++factura;
+            const QString manual = QString::number(ft);
+            for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
+                const QString pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+                Cuota q{ft, i + 1, EnCentavos(s.monto(0.02, 9000))};
+                prueba::cuota(c(), {.cxc = ft, .item = i + 1, .pag = pag,
+                                    .balance = DeCentavos(q.debe), .vence = QDate(2031, 1, 1).addMonths(i),
+                                    .clt = clt});
+                const int forma = s.entero(0, 2);
+                if (forma == 1 || (forma == 2 && q.debe > 1)) {
+                    // Part of it may be granted as a discount, the rest (or a drawn part) paid.
+                    if (s.una(3)) q.descuento = EnCentavos(s.monto(0.01, DeCentavos(q.debe - 1)));
+                    const qint64 resta = q.debe - q.descuento;
+                    q.aplicado = forma == 1 || resta < 2
+                                     ? resta
+                                     : EnCentavos(s.monto(0.01, DeCentavos(resta - 1)));
+                }
+                cuotas << q;
+                if (!q.aplicado) continue;
+                const qint64 mora = s.una(3) ? EnCentavos(s.monto(0.01, 250)) : 0;
+                const QString fpa = s.una(2) ? "TC" : "EF";
+                LineaLoteCobrador l;
+                l.manual = manual;
+                l.clt = clt;
+                l.tdo = "FT";
+                l.cxc = ft;
+                l.pag = pag;
+                l.aplicado = DeCentavos(q.aplicado);
+                l.descuento = DeCentavos(q.descuento);
+                l.cargo = DeCentavos(mora);
+                l.fpa = fpa;
+                filas << l;
+                porForma[fpa] += q.aplicado + mora;
+                aplicado += q.aplicado;
+                descuento += q.descuento;
+                cargo += mora;
+                anotado << QString("%1 %2-%3 owes %4: %5 paid, %6 off, %7 charge, %8")
+                               .arg(clt)
+                               .arg(ft)
+                               .arg(pag)
+                               .arg(DeCentavos(q.debe), 0, 'f', 2)
+                               .arg(DeCentavos(q.aplicado), 0, 'f', 2)
+                               .arg(DeCentavos(q.descuento), 0, 'f', 2)
+                               .arg(DeCentavos(mora), 0, 'f', 2)
+                               .arg(fpa);
+            }
+        }
+        s.anotar(anotado.join("; "));
+        if (filas.isEmpty()) return;  // nothing paid: no batch to save
+
+        LoteCobrador l;
+        l.tdo = "RC";
+        l.fecha = QDate(2026, 6, 10);
+        l.cob = "CO";
+        l.cobNombre = "PEDRO";
+        l.concepto = "RUTA";
+        l.caj = "01";
+        l.turno = "3";
+        l.filas = filas;
+        ASSERT_FALSE(VerificarLoteCobrador(c(), l));
+        const auto saldosFt = [&] {
+            return prueba::Saldos(c(), "transacciones_cxc", {"cxc_codigo", "cxc_item"},
+                                  {"cxc_balance"}, "tdo_codigo = 'FT'");
+        };
+        const QStringList antes = saldosFt();
+        ASSERT_TRUE(GrabarLoteCobrador(c(), l)) << (*mensajes)->texts().join("\n").toStdString();
+
+        // Stored: the batch is the money handed over, the desk holds it form by form.
+        const QVariantHash lote{{"n", l.numero}};
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select cre_monto from cobrador_recibo"
+                                        " where tdo_codigo = 'RC' and cre_codigo = :n",
+                                        lote),
+                  aplicado + cargo);
+        EXPECT_EQ(prueba::Caja(c(), "RC", l.numero), (QMap<QString, qint64>{{"DOP", aplicado + cargo}}));
+        for (auto it = porForma.cbegin(); it != porForma.cend(); ++it)
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(trs_monto) from cuadre_caja_detalle"
+                                            " where tdo_codigo = 'RC' and trs_numero = :n"
+                                            " and fpa_codigo = :f",
+                                            {{"n", l.numero}, {"f", it.key()}}),
+                      it.value())
+                << it.key().toStdString();
+        EXPECT_EQ(saldosFt(), antes) << "nothing moves before the posting";
+
+        // Posted: one receipt per customer's paper receipt; their entries book the money on each
+        // form's account, the discounts and charges apart, the receivable by what it lost.
+        const QList<qint64> recibos =
+            ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", l.numero);
+        EXPECT_EQ(recibos.size(), [&] {
+            QSet<QString> m;
+            for (const LineaLoteCobrador& f : filas) m << f.manual;
+            return m.size();
+        }());
+        EXPECT_EQ(contable(recibos, "1101", "tdc_debito"), porForma.value("EF"));
+        EXPECT_EQ(contable(recibos, "1102", "tdc_debito"), porForma.value("TC"));
+        EXPECT_EQ(contable(recibos, "4201", "tdc_debito"), descuento);
+        EXPECT_EQ(contable(recibos, "1201", "tdc_credito"), aplicado + descuento);
+        EXPECT_EQ(contable(recibos, "4101", "tdc_credito"), cargo);
+        qint64 recibido = 0;
+        for (qint64 r : recibos)
+            recibido += prueba::MontoConsulta(c(),
+                                              "select cxc_monto_original from transacciones_cxc"
+                                              " where tdo_codigo = 'RI' and cxc_codigo = :n",
+                                              {{"n", r}});
+        EXPECT_EQ(recibido, aplicado + cargo);
+        // Each instalment lost what was paid and granted on it; one settled holds exactly 0.
+        for (const Cuota& q : cuotas) {
+            const double queda = prueba::balanceCxc(c(), "FT", q.ft, q.item);
+            EXPECT_EQ(EnCentavos(queda), q.debe - q.aplicado - q.descuento)
+                << "FT " << q.ft << " instalment " << q.item;
+            if (q.aplicado + q.descuento == q.debe) {
+                EXPECT_EQ(queda, 0.0);
+            }
+        }
+        db::Query estado(c());
+        estado.sql("select cre_estado from cobrador_recibo where tdo_codigo = 'RC'")
+            .sql(" and cre_codigo = :n")
+            .bind("n", l.numero)
+            .open();
+        EXPECT_EQ(estado.str("cre_estado").trimmed(), "A");
     });
     prueba::VerificarEscritos(c());
 }

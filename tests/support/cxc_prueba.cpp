@@ -1,5 +1,7 @@
 #include "support/cxc_prueba.h"
 
+#include <utility>
+
 #include "platform/db/query.h"
 #include "support/datos.h"
 
@@ -97,6 +99,33 @@ void companiaDocumentosCxc(db::Connection& c)
                  {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
                   {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "3"}});
     siFalta(c, "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
+}
+
+void companiaCobradores(db::Connection& c)
+{
+    tiposCxc(c);
+    tipoDocumento(c, {.tdo = "RC", .tipo = "RI", .debitoCredito = "C"});
+    ejecutarCxc(c, "update tipos_documentos set tdo_afecta_cxc = 'S' where cia_codigo = '01'");
+    ejecutarCxc(c, "update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'RC'");
+    for (const char* clt : {"C1", "C2", "C3"}) clienteCompleto(c, {.clt = clt});
+    ejecutarCxc(c, "update clientes set clt_nombres = 'NOMBRE ' || clt_codigo");
+    ejecutarCxc(c, "update cobradores set cob_nombre = 'PEDRO' where cob_codigo = 'CO'");
+    ejecutarCxc(c, "insert into parametros_cxc (cia_codigo) select '01' where not exists "
+                   "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutarCxc(c, "update parametros_cxc set tdo_ri = 'RI', tdo_recibo_cobrador = 'RC',"
+                   " par_cargos_auto = 'S', par_cargos = 2, par_cargos_gracia = 5,"
+                   " par_descuentos_auto = 'N' where cia_codigo = '01'");
+    siFalta(c, "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutarCxc(c, "update parametros_con set cat_cxc_clientes = '1201', cat_descto_ventas = '4201',"
+                   " cat_otros_ingresos = '4101' where cia_codigo = '01'");
+    for (const auto& [fpa, cat] : {std::pair{"EF", "1101"}, std::pair{"TC", "1102"}})
+        formaPago(c, {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", fpa},
+                      {"cat_codigo", cat}});
+    siFalta(c, "parametros_fac", {{"cia_codigo", "01"}}, {});
+    ejecutarCxc(c, "update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");
+    insertarFila(c, "caja",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+                  {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "3"}});
 }
 
 void cuota(db::Connection& c, const Cuota& k)

@@ -71,6 +71,13 @@ void formasPagoRecibos(db::Connection& c);
 // in the ledger parameters; desk 01 open on shift 3; the peso DOP.
 void companiaDocumentosCxc(db::Connection& c);
 
+// The company collectors' batches are taken in: collector CO (PEDRO), batches of type RC (a
+// receipt kind entering the cash count) posted into receipts RI, every type on the receivables;
+// customers C1, C2 and C3 ("NOMBRE C1" ...); late charges of 2 % after 5 days, no automatic
+// discounts; payment forms EF (1101, the invoicing's cash form) and TC (1102); ledger
+// receivables 1201, sales discounts 4201, other income 4101; desk 01 open on shift 3.
+void companiaCobradores(db::Connection& c);
+
 // Balance of one row.
 double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
 
