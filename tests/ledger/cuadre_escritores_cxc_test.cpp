@@ -9,6 +9,7 @@
 #include "ledger/cuadre_invariantes.h"
 #include "platform/db/query.h"
 #include "receivables/cobradores_reglas.h"
+#include "receivables/descuentos_reglas.h"
 #include "receivables/documentocxc.h"
 #include "receivables/facturascxc.h"
 #include "receivables/formaspagorecibo.h"
@@ -29,8 +30,7 @@ using prueba::EnCentavos;
 
 // The receipts' company (support/cxc_prueba.h) with receipts RI presenting a payment breakdown
 // and writing their own entry: cash EF on 1101 in pesos, dollars DL on 1106 with their premium on
-// 1107, the customer's receivable on 1201. Every instalment falls due years after the receipts,
-// so none carries a late charge.
+// 1107, the customer's receivable on 1201.
 class CuadreReciboCxc : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -90,8 +90,9 @@ class CuadreReciboCxc : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(CuadreReciboCxc);
 
-// The row: an invoice of one to four drawn instalments; a receipt pays some of them in full and
-// some in part, in pesos or in pesos and dollars at a drawn rate; saved, posted and unposted.
+// The row: an invoice of one to four drawn instalments, all due years after the receipt (no late
+// charge); a receipt pays some of them in full and some in part, in pesos or in pesos and dollars
+// at a drawn rate; saved, posted and unposted.
 TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
 {
     qint64 factura_ = 0;
@@ -227,6 +228,127 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
         EXPECT_EQ(saldos(ft), antes);
         EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
     });
+    prueba::VerificarEscritos(c());
+}
+
+// The row: an invoice of one to three drawn instalments, some overdue by a drawn number of days
+// (so carrying a late charge at the receipt's date), some with a drawn grant; the receipt takes
+// a drawn amount spread as the window spreads it (charges first, then capital less the grant),
+// in pesos; saved, posted and unposted. Each document starts with the customer owing only its
+// invoice.
+TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
+{
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_descto_ventas = '4201', cat_otros_ingresos = '4101',"
+             " cat_diferencia_redondeo = '6101' where cia_codigo = '01'");
+    for (const char* cat : {"4101", "4201", "6101"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"},
+                              {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                              {"cat_tipo", "D"}});
+    const QDate fecha(2026, 6, 10);
+    qint64 factura_ = 0;
+    int conDescuento = 0, conMora = 0;
+    prueba::Recorrer(13705, 15, [&](prueba::Sorteo& s) {
+        ejecutar("update transacciones_cxc set cxc_balance = 0, cxc_mora_pendiente = 0"
+                 " where tdo_codigo = 'FT'");
+        ejecutar("delete from transacciones_cxc_descuento");
+        const qint64 ft = ++factura_;
+        QList<double> balances;
+        QStringList vencen;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            balances << s.monto(0.01, 9000);
+            const QDate vence = s.una(2) ? fecha.addDays(-s.entero(6, 120)) : QDate(2031, 1, 1);
+            vencen << vence.toString("yyyy-MM-dd");
+            prueba::cuota(c(), {.cxc = ft,
+                                .item = int(i + 1),
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.last(),
+                                .vence = vence});
+        }
+        double total = 0;
+        for (double b : balances) total += b;
+        const double concedido = s.una(2) ? s.monto(0.01, total) : 0;
+        if (concedido > 0) {
+            ASSERT_GT(DistribuirDescuento(c(), "01", "01", "C1", concedido), 0);
+        }
+        const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", fecha, false, {},
+                                                       "FT", ft);
+        double debe = 0;
+        for (const FilaBalance& f : filas) debe += f.pendiente + f.mora;
+        const double monto = s.monto(0.01, debe + 100);
+        s.anotar(QString("instalments %1 due %2, granted %3, paid %4")
+                     .arg(prueba::Texto(balances), vencen.join(" "))
+                     .arg(concedido, 0, 'f', 2)
+                     .arg(monto, 0, 'f', 2));
+        const QList<LineaRecibo> lineas = DistribuirPago(monto, filas, [&](const FilaBalance& f) {
+            return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
+        });
+        if (lineas.isEmpty()) return;
+        qint64 capital = 0, mora = 0, descuento = 0;
+        for (const LineaRecibo& l : lineas) {
+            capital += EnCentavos(l.aplicado);
+            mora += EnCentavos(l.moraCobrada);
+            descuento += EnCentavos(l.descuento);
+        }
+        const qint64 neto = capital + mora;
+        if (neto <= 0) return;
+        conDescuento += descuento > 0;
+        conMora += mora > 0;
+
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.fecha = fecha;
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        r.lineas = lineas;
+        r.aplicado = TotalAplicado(lineas);
+        r.neto = DeCentavos(neto);
+        FormaPagoRecibo ef;
+        ef.fpa = "EF";
+        LeerFormaPagoRecibo(ef);
+        ef.monto = DeCentavos(neto);
+        ef.mon = "DOP";
+        r.formasPago = {ef};
+        const QStringList antes = saldos(ft);
+        ASSERT_TRUE(GrabarRecibo(c(), p, r)) << (*mensajes)->texts().join("\n").toStdString();
+
+        // The desk holds the money; the entry books it on cash, the charges on other income,
+        // the grants on sales discounts and the receivable by capital and grant.
+        EXPECT_EQ(prueba::Caja(c(), "RI", r.numero), (QMap<QString, qint64>{{"DOP", neto}}));
+        EXPECT_EQ(contable(r.numero, "1101", "tdc_debito"), neto);
+        EXPECT_EQ(contable(r.numero, "4101", "tdc_credito"), mora);
+        EXPECT_EQ(contable(r.numero, "4201", "tdc_debito"), descuento);
+        EXPECT_EQ(contable(r.numero, "1201", "tdc_credito"), capital + descuento);
+        EXPECT_EQ(contable(r.numero, "6101", "tdc_debito") + contable(r.numero, "6101", "tdc_credito"),
+                  0)
+            << "nothing to round";
+
+        // Posted: each instalment lost its capital and grant, never below 0.
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            qint64 quita = 0;
+            for (const LineaRecibo& l : lineas)
+                if (l.pag == QString("%1").arg(i + 1, 2, 10, QChar('0')))
+                    quita += EnCentavos(l.aplicado) + EnCentavos(l.descuento);
+            const double queda = prueba::balanceCxc(c(), "FT", ft, int(i + 1));
+            EXPECT_EQ(EnCentavos(queda), EnCentavos(balances.at(i)) - quita) << "instalment " << i + 1;
+            EXPECT_GE(queda, 0.0);
+        }
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", r.numero));
+        EXPECT_EQ(saldos(ft), antes);
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    });
+    // The draws reached what this row is for.
+    EXPECT_GT(conDescuento, 0);
+    EXPECT_GT(conMora, 0);
     prueba::VerificarEscritos(c());
 }
 
