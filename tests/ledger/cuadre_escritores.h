@@ -18,6 +18,12 @@
 //     liquidation                                         CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas
+//   receivables (cuadre_escritores_cxc_test.cpp)
+//     receipt on instalments in pesos and dollars        CuadreReciboCxc
+//     receipt with grants and late charges               CuadreReciboCxc
+//     debit and credit notes on instalments              CuadreDocumentoCxc
+//     receivable invoice with an instalment plan         CuadreDocumentoCxc
+//     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos

@@ -6,7 +6,7 @@
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/actualizacioncxc.h"

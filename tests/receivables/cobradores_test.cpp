@@ -14,7 +14,7 @@
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -40,11 +40,9 @@ QStringList textosReporte(report::Report& r)
     return t;
 }
 
-// Company 01, location 01, collector CO. Batches are of type RC (a receipt kind entering the
-// cash count); receipts of RI. C1 owes FT 1 instalments 01 and 02 (500.00 each, due 1 May and
-// 1 July 2026), C2 owes FT 2 (300.00, no instalments, its code stored null), C3 owes FT 3
-// instalment 01 (200.00). Payment forms EF (account 1101) and TC (1102); cash desk 01 open on
-// shift 3. Ledger: receivables 1201, sales discounts 4201, other income 4101.
+// The collectors' company (support/cxc_prueba.h). C1 owes FT 1 instalments 01 and 02 (500.00
+// each, due 1 May and 1 July 2026), C2 owes FT 2 (300.00, no instalments, its code stored null),
+// C3 owes FT 3 instalment 01 (200.00).
 class Cobradores : public prueba::BaseDatos {
 protected:
     void SetUp() override
@@ -55,29 +53,7 @@ protected:
         gs_usr_codigo = "ANA";
         gs_forma_activa.clear();
         registrarVentanas();
-        prueba::tiposCxc(c());
-        prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RI", .debitoCredito = "C"});
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where cia_codigo = '01'");
-        ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'RC'");
-        for (const char* clt : {"C1", "C2", "C3"}) prueba::clienteCompleto(c(), {.clt = clt});
-        ejecutar("update clientes set clt_nombres = 'NOMBRE ' || clt_codigo");
-        ejecutar("update cobradores set cob_nombre = 'PEDRO' where cob_codigo = 'CO'");
-        ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
-                 "(select 1 from parametros_cxc where cia_codigo = '01')");
-        ejecutar("update parametros_cxc set tdo_ri = 'RI', tdo_recibo_cobrador = 'RC',"
-                 " par_cargos_auto = 'S', par_cargos = 2, par_cargos_gracia = 5,"
-                 " par_descuentos_auto = 'N' where cia_codigo = '01'");
-        prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
-        ejecutar("update parametros_con set cat_cxc_clientes = '1201', cat_descto_ventas = '4201',"
-                 " cat_otros_ingresos = '4101' where cia_codigo = '01'");
-        for (const auto& [fpa, cat] : {std::pair{"EF", "1101"}, std::pair{"TC", "1102"}})
-            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
-                                                      {"fpa_descripcion", fpa}, {"cat_codigo", cat}});
-        prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}}, {});
-        ejecutar("update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");
-        prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
-                                           {"caj_codigo", "01"}, {"caj_descripcion", "CAJA UNO"},
-                                           {"caj_estado", "A"}, {"caj_turno", "3"}});
+        prueba::companiaCobradores(c());
         prueba::cuota(c(), {.item = 1, .pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
         prueba::cuota(c(), {.item = 2, .pag = "02", .balance = 500, .vence = QDate(2026, 7, 1)});
         prueba::cuota(c(), {.cxc = 2, .balance = 300, .clt = "C2"});

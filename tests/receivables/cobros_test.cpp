@@ -14,7 +14,7 @@
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

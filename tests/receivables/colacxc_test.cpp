@@ -18,7 +18,7 @@
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

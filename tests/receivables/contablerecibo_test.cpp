@@ -4,7 +4,7 @@
 
 #include "core/documents/documento.h"
 #include "core/context/globals.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "receivables/contablerecibo.h"
 #include "receivables/formaspagorecibo.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/context/globals.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/datagrid.h"

@@ -12,7 +12,7 @@
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "receivables/cargos_reglas.h"
 #include "receivables/documentocxc.h"
@@ -83,32 +83,9 @@ protected:
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
         gs_mon_codigo = "DOP";
-        prueba::tiposCxc(c());
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E',"
-                 " cat_codigo = '4301', tdo_autorizar = 'S', tdo_ind_cuadre_caja = 'N'"
-                 " where tdo_codigo in ('FT', 'RI', 'OI', 'ND', 'NC', 'CD')");
-        ejecutar("update tipos_documentos set tdo_afecta_pagares = 'S' where tdo_codigo = 'FT'");
-        prueba::clienteCompleto(c(), {.clt = "C1"});
-        ejecutar("update tipos_clientes set cat_codigo = '1201' where tcl_codigo = 'TC'");
-        prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
-        ejecutar("update parametros_con set cat_efectivo = '1101', cat_otros_ingresos = '4101',"
-                 " cat_descto_ventas = '4201' where cia_codigo = '01'");
-        for (const char* cat : {"1101", "1201", "4101", "4201", "4301"})
-            prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)},
-                                  {"cat_tipo", "D"}});
-        prueba::insertarFila(c(), "catalogo_cuentas",
-                             {{"cia_codigo", "01"}, {"cat_codigo", "1000"},
-                              {"cat_descripcion", "ACTIVOS"}, {"cat_tipo", "G"}});
-        prueba::insertarFila(c(), "centros_costos",
-                             {{"cia_codigo", "01"}, {"cco_codigo", "CC1"}, {"cco_descripcion", "VENTAS"}});
-        prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
-                                           {"caj_codigo", "01"}, {"caj_descripcion", "CAJA UNO"},
-                                           {"caj_estado", "A"}, {"caj_turno", "3"}});
+        prueba::companiaDocumentosCxc(c());
         prueba::cuota(c(), {.item = 1, .pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
         prueba::cuota(c(), {.item = 2, .pag = "02", .balance = 500, .vence = QDate(2026, 7, 1)});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
     }
     TipoDocumentoCxc tipo(const QString& tdo)
     {

@@ -17,7 +17,7 @@
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -51,27 +51,7 @@ protected:
         gi_numero_doc = 0;
         gr_monto_inicial = 0;
         registrarVentanas();
-        prueba::tiposCxc(c());
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S',"
-                 " tdo_ind_cuadre_caja = 'S' where tdo_codigo in ('FT', 'RI', 'OI')");
-        ejecutar("update tipos_documentos set tdo_debito_credito = 'C' where tdo_codigo = 'OI'");
-        prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ind_cuadre_caja = 'S'"
-                 " where tdo_codigo = 'AF'");
-        prueba::clienteCompleto(c(), {.clt = "C1"});
-        ejecutar("update clientes set clt_estado = 'A'");
-        prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
-                                           {"caj_codigo", "01"}, {"caj_descripcion", "CAJA UNO"},
-                                           {"caj_estado", "A"}, {"caj_turno", "1"}});
-        ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
-                 "(select 1 from parametros_cxc where cia_codigo = '01')");
-        ejecutar("update parametros_cxc set tdo_ri = 'RI', par_cargos_auto = 'S',"
-                 " cargo_acumulativo = 'S' where cia_codigo = '01'");
-        ejecutar("delete from divisiones where div_codigo = 'DM'");
-        prueba::insertarFila(c(), "divisiones",
-                             {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"},
-                              {"div_porciento_mora", 5}, {"div_diasgracia_mora", 5}});
-        ejecutar("update localidades set div_codigo = 'DM' where cia_codigo = '01'");
+        prueba::companiaRecibos(c());
         prueba::cuota(c(), {.item = 1, .pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
         prueba::cuota(c(), {.item = 2, .pag = "02", .balance = 500, .vence = QDate(2026, 7, 1)});
     }
@@ -114,27 +94,7 @@ protected:
         return *w;
     }
     // Payment forms, the dollar at 58.50 and the accounts the receipts of other income use.
-    void formasPagoYMonedas()
-    {
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
-        prueba::insertarFila(c(), "monedas_conversion",
-                             {{"mon_codigo", "US"}, {"mon_codigo_base", "DOP"},
-                              {"fecha", QDate(2026, 1, 1)}, {"mon_tasa", 58.5},
-                              {"mon_operador", "*"}});
-        for (const char* fpa : {"EF", "TC"})
-            prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
-                                  {"fpa_descripcion", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
-                                  {"fpa_tipo", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
-                                  {"cat_codigo", "1101"}, {"fpa_estado", "A"}});
-        ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', cat_codigo = '4301'"
-                 " where tdo_codigo = 'OI'");
-        for (const char* cat : {"1101", "4301"})
-            prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)},
-                                  {"cat_tipo", "D"}});
-    }
+    void formasPagoYMonedas() { prueba::formasPagoRecibos(c()); }
     // A new receipt of other income of customer C1 for `monto` in currency `mon`.
     void otroIngreso(R& p, const QString& mon, const QString& monto)
     {

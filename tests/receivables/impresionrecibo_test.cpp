@@ -9,7 +9,7 @@
 #include "core/context/globals.h"
 #include "core/screens/uframesolicitudreimpresion.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/devices/commandstream.h"

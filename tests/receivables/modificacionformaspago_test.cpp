@@ -4,7 +4,7 @@
 
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "receivables/modificacionformaspago.h"
 #include "support/datos.h"

@@ -15,7 +15,7 @@
 #include "core/documents/numeracion.h"
 #include "core/screens/uframesolicitudreimpresion.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "payables/screens/griddetallecontable.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"

@@ -5,7 +5,7 @@
 #include "core/database/actualizacion.h"
 #include "core/context/globals.h"
 #include "core/schema.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "receivables/consultascxc.h"
 #include "receivables/posteocxc.h"

@@ -6,7 +6,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"

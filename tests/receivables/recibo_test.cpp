@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/context/globals.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "receivables/recibo_reglas.h"

@@ -11,7 +11,7 @@
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"

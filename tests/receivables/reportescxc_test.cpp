@@ -10,7 +10,7 @@
 
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
-#include "datoscxc.h"
+#include "support/cxc_prueba.h"
 #include "platform/report/correo.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
