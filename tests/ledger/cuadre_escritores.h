@@ -22,6 +22,7 @@
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc
 //     debit and credit notes on instalments              CuadreDocumentoCxc
+//     credit note with a late charge and a discount      CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
 //     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
