@@ -10,6 +10,7 @@
 //     point-of-sale sale, held, recalled and paid         CuadreVentaPvta
 //     invoice cash, credit and with a plan                CuadreFactura
 //     invoice disclosing the financing interest (TI)      CuadreFactura
+//     invoice of merged pro-formas, saved twice           CuadreFactura
 //     single-promissory-note ("_mv") and transport forms  CuadreContadoPorIngreso
 //     plan's initial payment by card                      CuadreInicialTarjeta
 //     customer order, saved, recalled and saved again     CuadrePedido
