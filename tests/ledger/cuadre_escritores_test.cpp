@@ -449,19 +449,33 @@ class CuadreFactura : public Cuadre {
         // What is owed: the net, less the initial paid; the instalments share what the plan
         // financed.
         db::Query q(c(),
-                    "select pag_codigo, cxc_monto_original, cxc_balance from transacciones_cxc"
-                    " where tdo_codigo = :t and cxc_codigo = :n order by cxc_item");
+                    "select pag_codigo, cxc_monto_original, cxc_balance, cxc_capital, cxc_interes"
+                    " from transacciones_cxc where tdo_codigo = :t and cxc_codigo = :n"
+                    " order by cxc_item");
         q.bind("t", tdo).bind("n", n).open();
-        QList<double> cuotas;
+        QList<double> cuotas, capitales;
         qint64 original = 0, balance = 0;
+        bool partida = false;  // the instalments are told apart into capital and interest
         for (const db::Row& r : q.rows()) {
             original += EnCentavos(r.dbl("cxc_monto_original"));
             balance += EnCentavos(r.dbl("cxc_balance"));
-            if (r.str("pag_codigo").trimmed() != "INI") cuotas << r.dbl("cxc_monto_original");
+            if (r.str("pag_codigo").trimmed() == "INI") continue;
+            cuotas << r.dbl("cxc_monto_original");
+            capitales << r.dbl("cxc_capital");
+            partida = partida || r.dbl("cxc_capital") != 0 || r.dbl("cxc_interes") != 0;
+            if (!partida) continue;
+            partidas_ += r.dbl("cxc_interes") > 0;
+            // Each instalment is its capital and its interest, neither below 0.
+            EXPECT_GE(r.dbl("cxc_interes"), 0.0) << "instalment " << r.str("pag_codigo").toStdString();
+            EXPECT_EQ(EnCentavos(r.dbl("cxc_capital")) + EnCentavos(r.dbl("cxc_interes")),
+                      EnCentavos(r.dbl("cxc_monto_original")))
+                << "instalment " << r.str("pag_codigo").toStdString();
         }
         EXPECT_EQ(original, tdo == "FC" ? 0 : neto) << "the receivable";
         EXPECT_EQ(balance, tdo == "FC" ? 0 : neto - inicial) << "what is owed";
-        if (tdo != "FC") prueba::VerificarCuotas(cuotas, prueba::DeCentavos(neto - inicial));
+        if (tdo != "FC")
+            prueba::VerificarCuotas(cuotas, prueba::DeCentavos(neto - inicial),
+                                    partida ? capitales : QList<double>{});
         if (inicial > 0 && !p.isEmpty()) {
             db::Query d(c(),
                         "select cxc_monto_original, cxc_balance from transacciones_cxc"
@@ -484,6 +498,7 @@ class CuadreFactura : public Cuadre {
             t.commit();
         }
     }
+    int partidas_ = 0;  // instalments told apart with some interest in them
 };
 QUIMBO_EN_MOTORES(CuadreFactura);
 
@@ -626,7 +641,7 @@ TEST_P(CuadreFactura, DrawnMergedProFormasSavedTwice)
 
 // TI: the typed prices are before interest; the window prices each line with the interest of its
 // instalments (facturasti::PreciosConInteres) and the lines are worked out at that price, each
-// at its own rate. The instalments' split into capital and interest is not checked here.
+// at its own rate. Posted, each instalment is its capital and its interest, each between 0 and it.
 TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 {
     prueba::Recorrer(52903, 10, [&](prueba::Sorteo& s) {
@@ -663,6 +678,7 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
                      .arg(cuotas));
         grabarYPostear(s, f, ls, k, 0);
     });
+    EXPECT_GT(partidas_, 0) << "the draws reached a plan told apart";
     prueba::VerificarEscritos(c());
 }
 
