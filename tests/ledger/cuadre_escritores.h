@@ -10,6 +10,7 @@
 //     point-of-sale sale, held, recalled and paid         CuadreVentaPvta
 //     invoice cash, credit and with a plan                CuadreFactura
 //     invoice disclosing the financing interest (TI)      CuadreFactura
+//     invoice of merged pro-formas, saved twice           CuadreFactura
 //     single-promissory-note ("_mv") and transport forms  CuadreContadoPorIngreso
 //     plan's initial payment by card                      CuadreInicialTarjeta
 //     customer order, saved, recalled and saved again     CuadrePedido
@@ -22,6 +23,7 @@
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc
 //     debit and credit notes on instalments              CuadreDocumentoCxc
+//     credit note with a late charge and a discount      CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
 //     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)

@@ -14,6 +14,7 @@
 #include "receivables/facturascxc.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/grabarrecibo.h"
+#include "receivables/notascxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
 #include "receivables/recibo_reglas.h"
@@ -470,6 +471,112 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
                                  {"cxc_balance", "cxc_monto_pagado"},
                                  "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft)),
                   antes);
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// The row: an invoice of two to four drawn instalments, the first overdue, and a credit note
+// whose line on it collects a drawn late charge and whose line on another grants a drawn
+// discount, the other lines taking part or all of theirs; its entry proposed line by line, saved,
+// posted and unposted.
+TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
+{
+    qint64 factura = 0;
+    prueba::Recorrer(13706, 15, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura;
+        const int n = s.entero(2, 4);
+        const int conDescuento = s.entero(2, n);  // the charge is on instalment 1
+        QList<double> balances;
+        for (int i = 0; i < n; ++i) {
+            balances << s.monto(0.02, 9000);
+            prueba::cuota(c(), {.cxc = ft,
+                                .item = i + 1,
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.last(),
+                                .vence = i == 0 ? QDate(2026, 6, 10).addDays(-s.entero(6, 120))
+                                                : QDate(2031, 1, 1).addMonths(i)});
+        }
+        QList<LineaNotaCxc> lineas;
+        QList<qint64> quita;  // what posting takes off each instalment: applied + discount
+        qint64 aplicado = 0, cargo = 0, descuento = 0;
+        QStringList anotado;
+        for (int i = 0; i < n; ++i) {
+            const qint64 debe = EnCentavos(balances.at(i));
+            LineaNotaCxc l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.pendiente = balances.at(i);
+            qint64 a = 0, m = 0, d = 0;
+            if (i == 0) {
+                m = EnCentavos(s.monto(0.01, 500));
+                a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
+            } else if (i + 1 == conDescuento) {
+                d = EnCentavos(s.monto(0.01, DeCentavos(debe - 1)));
+                a = s.una(2) ? debe - d : EnCentavos(s.monto(0.01, DeCentavos(debe - d)));
+            } else if (!s.una(3)) {
+                a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
+            }
+            quita << a + d;
+            if (!a) continue;
+            l.aplicado = DeCentavos(a);
+            l.cargo = DeCentavos(m);
+            l.descuento = DeCentavos(d);
+            l.balanceActual = DeCentavos(debe - a - d);
+            lineas << l;
+            aplicado += a;
+            cargo += m;
+            descuento += d;
+            anotado << QString("%1 owes %2: %3 applied, %4 charge, %5 off")
+                           .arg(l.pag)
+                           .arg(DeCentavos(debe), 0, 'f', 2)
+                           .arg(DeCentavos(a), 0, 'f', 2)
+                           .arg(DeCentavos(m), 0, 'f', 2)
+                           .arg(DeCentavos(d), 0, 'f', 2);
+        }
+        s.anotar(anotado.join("; "));
+        const qint64 neto = aplicado + cargo;
+        // The grid's figure: what the lines apply plus the charges collected.
+        EXPECT_EQ(EnCentavos(AplicadoNotaCxc(lineas)), neto);
+
+        NotaCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", "NC");
+        d.fecha = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN PEREZ";
+        d.cob = "CO";
+        d.ven = "VE";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        const auto saldos = [&] {
+            return prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
+                                  {"cxc_balance", "cxc_monto_pagado", "cxc_mora_pendiente"},
+                                  "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
+        };
+        const QStringList antes = saldos();
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+
+        // The entry: the note's net and the discounts debited, the receivable credited with what
+        // the instalments lose, the charges booked as other income.
+        EXPECT_EQ(contable("NC", d.numero, "4301", "tdc_debito"), neto);
+        EXPECT_EQ(contable("NC", d.numero, "4201", "tdc_debito"), descuento);
+        EXPECT_EQ(contable("NC", d.numero, "1201", "tdc_credito"), aplicado + descuento);
+        EXPECT_EQ(contable("NC", d.numero, "4101", "tdc_credito"), cargo);
+        EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
+
+        // Posted: each instalment lost what the note applied to it and granted on it, never
+        // below 0; unposted: every balance as it was.
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", d.numero), QString());
+        for (int i = 0; i < n; ++i) {
+            const double queda = prueba::balanceCxc(c(), "FT", ft, i + 1);
+            EXPECT_EQ(EnCentavos(queda), EnCentavos(balances.at(i)) - quita.at(i))
+                << "instalment " << i + 1;
+            EXPECT_GE(queda, 0.0);
+        }
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", d.numero));
+        EXPECT_EQ(saldos(), antes);
     });
     prueba::VerificarEscritos(c());
 }

@@ -449,19 +449,33 @@ class CuadreFactura : public Cuadre {
         // What is owed: the net, less the initial paid; the instalments share what the plan
         // financed.
         db::Query q(c(),
-                    "select pag_codigo, cxc_monto_original, cxc_balance from transacciones_cxc"
-                    " where tdo_codigo = :t and cxc_codigo = :n order by cxc_item");
+                    "select pag_codigo, cxc_monto_original, cxc_balance, cxc_capital, cxc_interes"
+                    " from transacciones_cxc where tdo_codigo = :t and cxc_codigo = :n"
+                    " order by cxc_item");
         q.bind("t", tdo).bind("n", n).open();
-        QList<double> cuotas;
+        QList<double> cuotas, capitales;
         qint64 original = 0, balance = 0;
+        bool partida = false;  // the instalments are told apart into capital and interest
         for (const db::Row& r : q.rows()) {
             original += EnCentavos(r.dbl("cxc_monto_original"));
             balance += EnCentavos(r.dbl("cxc_balance"));
-            if (r.str("pag_codigo").trimmed() != "INI") cuotas << r.dbl("cxc_monto_original");
+            if (r.str("pag_codigo").trimmed() == "INI") continue;
+            cuotas << r.dbl("cxc_monto_original");
+            capitales << r.dbl("cxc_capital");
+            partida = partida || r.dbl("cxc_capital") != 0 || r.dbl("cxc_interes") != 0;
+            if (!partida) continue;
+            partidas_ += r.dbl("cxc_interes") > 0;
+            // Each instalment is its capital and its interest, neither below 0.
+            EXPECT_GE(r.dbl("cxc_interes"), 0.0) << "instalment " << r.str("pag_codigo").toStdString();
+            EXPECT_EQ(EnCentavos(r.dbl("cxc_capital")) + EnCentavos(r.dbl("cxc_interes")),
+                      EnCentavos(r.dbl("cxc_monto_original")))
+                << "instalment " << r.str("pag_codigo").toStdString();
         }
         EXPECT_EQ(original, tdo == "FC" ? 0 : neto) << "the receivable";
         EXPECT_EQ(balance, tdo == "FC" ? 0 : neto - inicial) << "what is owed";
-        if (tdo != "FC") prueba::VerificarCuotas(cuotas, prueba::DeCentavos(neto - inicial));
+        if (tdo != "FC")
+            prueba::VerificarCuotas(cuotas, prueba::DeCentavos(neto - inicial),
+                                    partida ? capitales : QList<double>{});
         if (inicial > 0 && !p.isEmpty()) {
             db::Query d(c(),
                         "select cxc_monto_original, cxc_balance from transacciones_cxc"
@@ -484,6 +498,7 @@ class CuadreFactura : public Cuadre {
             t.commit();
         }
     }
+    int partidas_ = 0;  // instalments told apart with some interest in them
 };
 QUIMBO_EN_MOTORES(CuadreFactura);
 
@@ -520,9 +535,113 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
     prueba::VerificarEscritos(c());
 }
 
+// The row: two or three pending pro-formas of drawn lines merged into one cash invoice, saved,
+// its concept changed and saved again: the second save is accepted, the pro-formas stay closed by
+// that invoice, and its stored lines are the pro-formas' lines, its header their sum.
+TEST_P(CuadreFactura, DrawnMergedProFormasSavedTwice)
+{
+    qint64 prf = 0;
+    prueba::Recorrer(52906, 10, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls;
+        QList<QPair<QString, qint64>> fusionadas;
+        QStringList anotado;
+        const bool incluido = s.una(2);
+        const int tasa = s.tasaItbis();
+        for (int k = 0, n = s.entero(2, 3); k < n; ++k) {
+            const qint64 numero = ++prf;
+            QList<LineaSorteada> propias;
+            for (int i = 0, m = s.entero(1, 2); i < m; ++i) {
+                LineaSorteada l = s.linea(incluido);
+                l.tasa = tasa;
+                propias << l;
+            }
+            const prueba::ImporteEsperado t = prueba::Totales(propias);
+            prueba::insertarFila(c(), "prefacturas",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"},
+                                  {"prf_codigo", numero}, {"clt_codigo", "C1"},
+                                  {"prf_bruto", prueba::DeCentavos(t.bruto)},
+                                  {"prf_impuesto", prueba::DeCentavos(t.impuesto)},
+                                  {"prf_neto", prueba::DeCentavos(t.neto)}, {"prf_estado", "P"},
+                                  {"prf_indicador_facturada", "N"}});
+            for (qsizetype i = 0; i < propias.size(); ++i) {
+                const prueba::ImporteEsperado x = propias.at(i).esperado();
+                prueba::insertarFila(c(), "prefacturas_detalle",
+                                     {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                      {"tdo_codigo", "PF"}, {"prf_codigo", numero},
+                                      {"dpf_item", int(i + 1)}, {"art_codigo", "A2"},
+                                      {"dpf_cantidad", propias.at(i).cantidad},
+                                      {"dpf_precio_itbis", propias.at(i).precio},
+                                      {"dpf_bruto", prueba::DeCentavos(x.bruto)},
+                                      {"dpf_descuento", prueba::DeCentavos(x.descuento)},
+                                      {"dpf_subtotal", prueba::DeCentavos(x.subtotal)},
+                                      {"dpf_impuesto", prueba::DeCentavos(x.impuesto)},
+                                      {"dpf_neto", prueba::DeCentavos(x.neto)}, {"dpf_estado", "P"}});
+            }
+            fusionadas.append({"PF", numero});
+            ls << propias;
+            anotado << QString("PF %1: %2").arg(numero).arg(prueba::Texto(propias));
+        }
+        s.anotar(anotado.join("; "));
+
+        ContextoLineas k;
+        Factura f = facturaDe("FC", ls, k);
+        f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        e.prefacturasFusionadas = fusionadas;
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        const qint64 n = f.clave.fac_codigo;
+        f.encabezado.fac_concepto = "CAMBIADO";
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << "saved again: " << mensajesTexto().toStdString();
+        EXPECT_EQ(f.clave.fac_codigo, n);
+
+        const QString donde = " where tdo_codigo = 'FC' and fac_codigo = " + QString::number(n);
+        EXPECT_EQ(db::Query(c(), "select fac_concepto from facturas" + donde).open().str(
+                      "fac_concepto"),
+                  "CAMBIADO");
+        const qint64 neto = prueba::Totales(ls).neto;
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        EXPECT_EQ(pagadoFactura(donde), neto);
+        // The pro-formas' stored lines, in the order merged, are the invoice's.
+        QList<prueba::ImporteEsperado> deProformas;
+        for (const auto& [tdo, numero] : fusionadas)
+            deProformas << prueba::LineasGuardadas(
+                c(), "prefacturas_detalle",
+                {"dpf_bruto", "dpf_descuento", "dpf_subtotal", "dpf_impuesto", "dpf_neto"},
+                QString("where tdo_codigo = 'PF' and prf_codigo = %1").arg(numero), "dpf_item");
+        const QList<prueba::ImporteEsperado> guardadas = lineasFactura(donde);
+        ASSERT_EQ(guardadas.size(), deProformas.size());
+        for (qsizetype i = 0; i < guardadas.size(); ++i)
+            EXPECT_EQ(guardadas.at(i).texto(), deProformas.at(i).texto()) << "line " << i + 1;
+        // Closed by this invoice, lines and all.
+        for (const auto& [tdo, numero] : fusionadas) {
+            db::Query q(c(), "select prf_estado, prf_indicador_facturada, tdo_codigo_factura,"
+                             " numero_factura from prefacturas where tdo_codigo = 'PF'"
+                             " and prf_codigo = :n");
+            q.bind("n", numero).open();
+            EXPECT_EQ(QString("%1 %2 %3 %4")
+                          .arg(q.str("prf_estado").trimmed(), q.str("prf_indicador_facturada").trimmed(),
+                               q.str("tdo_codigo_factura").trimmed())
+                          .arg(q.integer("numero_factura")),
+                      QString("A S FC %1").arg(n))
+                << "PF " << numero;
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select count(*) from prefacturas_detalle"
+                                            " where tdo_codigo = 'PF' and prf_codigo = :n"
+                                            " and dpf_estado <> 'A'",
+                                            {{"n", numero}}),
+                      0);
+        }
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    prueba::VerificarEscritos(c());
+}
+
 // TI: the typed prices are before interest; the window prices each line with the interest of its
 // instalments (facturasti::PreciosConInteres) and the lines are worked out at that price, each
-// at its own rate. The instalments' split into capital and interest is not checked here.
+// at its own rate. Posted, each instalment is its capital and its interest, each between 0 and it.
 TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 {
     prueba::Recorrer(52903, 10, [&](prueba::Sorteo& s) {
@@ -559,6 +678,7 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
                      .arg(cuotas));
         grabarYPostear(s, f, ls, k, 0);
     });
+    EXPECT_GT(partidas_, 0) << "the draws reached a plan told apart";
     prueba::VerificarEscritos(c());
 }
 
