@@ -4,12 +4,13 @@
 // (scripts/pg-cluster build/bench/bench_antiguedad); bench_report renders a plain grouped
 // listing on the same machine for comparison.
 //
-// Then the read alone (LeerAntiguedadCxc: the rows, each document's last payment and the
-// interest) beside the engine's own client running one lean statement prepared once that gives
+// Then the read alone (LeerAntiguedadCxc: the rows handed over as they are read, each document's
+// last payment and the interest, summed as they arrive) beside the engine's own client running one lean statement prepared once that gives
 // the same rows in the same order with the columns the report prints and each document's last
-// payment, each row's age column and charge worked out as it arrives; the two alternate, five
-// rounds each, the medians give the ratio, and every round the rows' order, each column's balance
-// and the charges of the two sides are compared.
+// payment, each row's age column and charge worked out as it arrives, and beside the same client
+// running the program's own statement; the three alternate, five rounds each, the ratio is the
+// program's median over the faster raw side's, and every round the rows' order, each column's
+// balance and the charges of the three are compared.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -113,17 +114,18 @@ void BM_AntiguedadDetalladaPdf(benchmark::State& state, db::Engine m)
         const auto t0 = std::chrono::steady_clock::now();
         FiltroAntiguedadCxc f{.corte = kCorteAntiguedad, .hoy = kCorteAntiguedad,
                               .incluirCargos = true, .detallado = true};
-        const AntiguedadCxc a = LeerAntiguedadCxc(e.c(), f);
-        r.lectura = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EncabezadoReporte h;
         h.compania = "EMPRESA";
         h.titulo = "Antiguedad de Saldos";
         h.lineas << "Fecha Corte: 20/05/2026";
-        auto rep = ReporteAntiguedadCxc(e.c(), a, h, {1, true, false});
+        // The rows are read into the report's table as they arrive: reading ends with it.
+        auto rep = ReporteAntiguedadCxc(e.c(), f, h, {1, true, false});
+        r.lectura = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const int filas = rep->data().rowCount();
         rep->exportPdf(dir.filePath("antiguedad.pdf"));
         r.paginas = rep->pageNumber();
         r.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (a.filas.size() != kClientesAntiguedad * kCuotasAntiguedad)
+        if (filas != kClientesAntiguedad * kCuotasAntiguedad)
             state.SkipWithError("filas de mas o de menos");
     }
     g_resultadosAntiguedad[nombre] = r;
@@ -156,6 +158,24 @@ const QByteArray kLecturaCruda =
     " order by cxc.cia_codigo, clt.clt_nombres, clt.clt_apellidos, cxc.clt_codigo,"
     " cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item";
 
+// The program's own statement for this run (live rows, the charges, ordered by name) as its
+// read builds it, through the same client: what the engine costs it before the program's layer.
+const QByteArray kLecturaPropia =
+    "select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item, cxc.pag_codigo,"
+    " cxc.clt_codigo, cxc.cxc_fecha_vence, cxc.cxc_balance, cxc.clt_nombres, cxc.clt_apellidos,"
+    " cxc.clt_telefono, cxc.pro_codigo, cxc.pro_descripcion, cxc.sec_codigo, cxc.sec_descripcion"
+    " , cxc.cxc_mora_pendiente, u.ult_pago_documento"
+    " from vwtransacciones_cxc cxc"
+    " left join (select p.cia_codigo, p.loc_codigo, p.tdo_codigo, p.cxc_codigo,"
+    " max(p.cxc_fecha_ultimo_pago) as ult_pago_documento from transacciones_cxc p"
+    " where p.cia_codigo = $1 group by p.cia_codigo, p.loc_codigo, p.tdo_codigo, p.cxc_codigo) u"
+    " on u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo"
+    " and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo"
+    " where cxc.cia_codigo = $1 and cxc.cxc_balance > 0.05 and cxc.cxc_estado <> 'R'"
+    " and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D'"
+    " order by cxc.cia_codigo, cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo,"
+    " cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item";
+
 // What both sides must agree on: the rows' order (each row's document and instalment weighed by
 // its place), each age column's balance and the charges, in cents.
 struct CifrasAntiguedad {
@@ -173,12 +193,20 @@ struct CifrasAntiguedad {
     bool operator==(const CifrasAntiguedad&) const = default;
 };
 
-CifrasAntiguedad cifrasDe(const AntiguedadCxc& a)
+// The program's rows, summed as they are handed over.
+CifrasAntiguedad leerQuimbo(db::Connection& c)
 {
+    FiltroAntiguedadCxc f{.corte = kCorteAntiguedad, .hoy = kCorteAntiguedad,
+                          .incluirCargos = true, .detallado = true};
     CifrasAntiguedad k;
-    for (const FilaAntiguedadCxc& f : a.filas)
-        k.sumar(f.fila.integer("cxc_codigo"), f.fila.integer("cxc_item"), f.columna,
-                f.fila.dbl("cxc_balance"), f.mora);
+    int iCodigo = -1, iCuota = -1;
+    LeerAntiguedadCxc(c, f, [&](const FilaAntiguedadCxc& a) {
+        if (iCodigo < 0) {
+            iCodigo = a.fila.indexOf("cxc_codigo");
+            iCuota = a.fila.indexOf("cxc_item");
+        }
+        k.sumar(a.fila.integer(iCodigo), a.fila.integer(iCuota), a.columna, a.balance, a.mora);
+    });
     return k;
 }
 
@@ -194,16 +222,17 @@ QDate fechaCruda(const char* t)
     return QDate(n(0, 4), n(5, 2), n(8, 2));
 }
 
-// The raw side's rows, each given its column and charge by the same rule as it arrives.
-CifrasAntiguedad leerCrudo(bench::Crudo& crudo, const ParametrosCargo& p)
+// A raw side's rows (statement n, its recorded charge in column mora), each given its column
+// and charge by the same rule as it arrives.
+CifrasAntiguedad leerCrudo(bench::Crudo& crudo, int n, size_t mora, const ParametrosCargo& p)
 {
     CifrasAntiguedad k;
-    crudo.leer(0, {"01"}, [&](const std::vector<const char*>& c) {
+    crudo.leer(n, {"01"}, [&](const std::vector<const char*>& c) {
         const QDate vence = fechaCruda(c[6]);
         LineaCargo l;
         l.fechaVence = vence;
         l.balance = c[7] ? std::atof(c[7]) : 0;
-        l.moraPendiente = c[8] ? std::atof(c[8]) : 0;
+        l.moraPendiente = c[mora] ? std::atof(c[mora]) : 0;
         l.ultimoPagoDocumento = fechaCruda(c[16]);
         k.sumar(std::atoll(c[2]), std::atoll(c[3]),
                 TramoAntiguedad(vence.isValid() ? vence.daysTo(kCorteAntiguedad) : 0,
@@ -214,7 +243,7 @@ CifrasAntiguedad leerCrudo(bench::Crudo& crudo, const ParametrosCargo& p)
 }
 
 struct RazonLectura {
-    double quimbo = 0, crudo = 0;
+    double quimbo = 0, crudo = 0, propia = 0;
 };
 std::map<std::string, RazonLectura> g_lecturas;
 
@@ -228,27 +257,30 @@ void BM_AntiguedadLectura(benchmark::State& state, db::Engine m)
 {
     EntornoAntiguedad& e = bench::entornoDe(g_entornoAntiguedad, m);
     const bool pg = m == db::Engine::Postgres;
-    auto crudo = bench::crudoPara(pg, pg ? e.esquemaPg : e.c().params().database, {kLecturaCruda});
+    auto crudo = bench::crudoPara(pg, pg ? e.esquemaPg : e.c().params().database,
+                                  {kLecturaCruda, kLecturaPropia});
     // Every instalment is at location 01: its division's rate and grace, read once as the
     // program reads them once per location.
     const ParametrosCargo parametros =
         LeerParametrosCargo(e.c(), "01", "01", reglas_cargo::kAntiguedad);
-    std::vector<double> quimbo, raw;
+    std::vector<double> quimbo, raw, propia;
     for (auto _ : state) {
         for (int ronda = 0; ronda < 5; ++ronda) {
             auto t0 = std::chrono::steady_clock::now();
-            FiltroAntiguedadCxc f{.corte = kCorteAntiguedad, .hoy = kCorteAntiguedad,
-                                  .incluirCargos = true, .detallado = true};
-            const AntiguedadCxc a = LeerAntiguedadCxc(e.c(), f);
+            const CifrasAntiguedad a = leerQuimbo(e.c());
             quimbo.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             t0 = std::chrono::steady_clock::now();
-            const CifrasAntiguedad k = leerCrudo(*crudo, parametros);
+            const CifrasAntiguedad k = leerCrudo(*crudo, 0, 8, parametros);
             raw.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            t0 = std::chrono::steady_clock::now();
+            const CifrasAntiguedad k2 = leerCrudo(*crudo, 1, 15, parametros);
+            propia.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (k.filas != kClientesAntiguedad * kCuotasAntiguedad)
                 state.SkipWithError("filas de mas o de menos");
-            else if (!(cifrasDe(a) == k))
+            else if (!(a == k) || !(k2 == k))
                 state.SkipWithError("filas, columnas o cargos distintos");
             else if (k.cargos == 0 || k.columnas[0] == 0 || k.columnas[4] == 0)
                 state.SkipWithError("los datos no llenan las columnas ni dan cargos");
@@ -257,8 +289,10 @@ void BM_AntiguedadLectura(benchmark::State& state, db::Engine m)
     RazonLectura& r = g_lecturas["AntiguedadLectura/" + bench::nombreMotor(m).toStdString()];
     r.quimbo = medianaAntiguedad(quimbo);
     r.crudo = medianaAntiguedad(raw);
+    r.propia = medianaAntiguedad(propia);
     state.counters["quimbo_s"] = r.quimbo;
     state.counters["crudo_s"] = r.crudo;
+    state.counters["propia_s"] = r.propia;
 }
 
 }  // namespace
@@ -292,9 +326,10 @@ int main(int argc, char** argv)
     for (const auto& [nombre, r] : g_resultadosAntiguedad)
         std::printf("%-36s %9.2f %9.2f %9d %10.1f\n", nombre.c_str(), r.lectura, r.segundos,
                     r.paginas, r.segundos > 0 ? r.paginas / r.segundos : 0);
-    std::printf("\nlectura (mediana de 5)               quimbo s    crudo s  quimbo/crudo\n");
+    // The floor is the faster raw side: the lean statement or the program's own one.
+    std::printf("\nlectura (mediana de 5)               quimbo s    crudo s   propia s  quimbo/piso\n");
     for (const auto& [nombre, r] : g_lecturas)
-        std::printf("%-36s %9.3f %9.3f %12.2f\n", nombre.c_str(), r.quimbo, r.crudo,
-                    r.quimbo > 0 ? r.crudo / r.quimbo : 0);
+        std::printf("%-36s %9.3f %9.3f %10.3f %12.2f\n", nombre.c_str(), r.quimbo, r.crudo,
+                    r.propia, r.quimbo > 0 ? std::min(r.crudo, r.propia) / r.quimbo : 0);
     return 0;
 }

@@ -17,14 +17,13 @@ QString TextoSinCierreCxc(const QDate& corte)
 
 namespace {
 
-// The columns the aging reads and prints, of both the live and the snapshot view: no more, so a
-// view an installation keeps as its own needs only these.
+// The columns the aging prints or reckons with, of both the live and the snapshot view: no more,
+// so a view an installation keeps as its own needs only these, and the rows carry nothing the
+// report passes over.
 const QStringList kColumnasAntiguedadCxc = {
-    "cia_codigo",      "loc_codigo",      "tdo_codigo",         "cxc_codigo",   "cxc_item",
-    "pag_codigo",      "clt_codigo",      "cxc_fecha",          "cxc_fecha_vence",
-    "cxc_monto_original", "cxc_balance",  "cxc_estado",         "mon_codigo",   "clt_nombres",
-    "clt_apellidos",   "clt_telefono",    "pro_codigo",         "pro_descripcion",
-    "sec_codigo",      "sec_descripcion"};
+    "loc_codigo",   "tdo_codigo",      "cxc_codigo", "cxc_item",        "pag_codigo",
+    "clt_codigo",   "cxc_fecha_vence", "cxc_balance", "clt_nombres",    "clt_apellidos",
+    "clt_telefono", "pro_codigo",      "pro_descripcion", "sec_codigo", "sec_descripcion"};
 
 bool haySnapshotCxc(db::Connection& c, const QDate& corte)
 {
@@ -40,24 +39,28 @@ bool haySnapshotCxc(db::Connection& c, const QDate& corte)
 
 }  // namespace
 
-AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f)
+bool AntiguedadHistorica(const FiltroAntiguedadCxc& f)
+{
+    return f.hoy.isValid() && f.hoy > f.corte;
+}
+
+void LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f,
+                       const std::function<void(const FilaAntiguedadCxc&)>& porFila)
 {
     if (!f.corte.isValid()) throw Rechazo(kCxcAntiguedadFaltaCorte);
-    AntiguedadCxc r;
-    r.historico = f.hoy.isValid() && f.hoy > f.corte;
+    const bool historico = AntiguedadHistorica(f);
     const bool conCargos = f.incluirCargos && f.detallado;
 
     db::Query q(c);
     // The columns the report and its filters use, named: the live view's other columns include a
     // sum over each document's receipt lines that the aging never shows.
     q.sql("select cxc." + kColumnasAntiguedadCxc.join(", cxc."));
-    q.sql(r.historico ? "     , cxc.fecha_cierre"
-                      : "     , cxc.cxc_mora_pendiente, cxc.cxc_fecha_ultimo_pago");
-    if (conCargos && !r.historico) q.sql("     , u.ult_pago_documento");
-    q.sql(r.historico ? "  from vwtransacciones_cxc_historico cxc" : "  from vwtransacciones_cxc cxc");
+    // Snapshot rows carry no recorded charge nor last payment.
+    if (conCargos && !historico) q.sql("     , cxc.cxc_mora_pendiente, u.ult_pago_documento");
+    q.sql(historico ? "  from vwtransacciones_cxc_historico cxc" : "  from vwtransacciones_cxc cxc");
     // The document's own last payment (over all its instalments, the paid ones too) read in one
     // grouped pass joined to the rows, instead of a lookup per row.
-    if (conCargos && !r.historico) {
+    if (conCargos && !historico) {
         q.sql("  left join (select p.cia_codigo, p.loc_codigo, p.tdo_codigo, p.cxc_codigo,")
             .sql("                    max(p.cxc_fecha_ultimo_pago) as ult_pago_documento")
             .sql("               from transacciones_cxc p")
@@ -80,7 +83,7 @@ AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f)
         .sql("   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D'")
         .bind("cia", gs_cia_codigo);
     // Dates may carry a time of day: a whole day is everything before the next one.
-    if (r.historico)
+    if (historico)
         q.sql("   and cxc.fecha_cierre >= :corte and cxc.fecha_cierre < :sig")
             .bind("corte", f.corte)
             .bind("sig", f.corte.addDays(1));
@@ -104,41 +107,56 @@ AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f)
         q.sql(" order by cxc.cia_codigo, cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo,");
     else
         q.sql(" order by cxc.cia_codigo, cxc.clt_codigo,");
-    q.sql("          cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item").open();
-
-    if (q.isEmpty()) {
-        if (r.historico && !haySnapshotCxc(c, f.corte)) throw Rechazo(TextoSinCierreCxc(f.corte));
-        throw Rechazo(kCxcAntiguedadSinRegistros);
-    }
+    q.sql("          cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item");
 
     QHash<QString, ParametrosCargo> parametros;  // per location: its division's rate and grace
-    const QList<db::Row> filas = q.rows();
-    r.filas.reserve(filas.size());
-    for (const db::Row& fila : filas) {
-        FilaAntiguedadCxc a;
-        a.fila = fila;
-        const QDate vence = fila.date("cxc_fecha_vence");
+    QString locAnterior;
+    ParametrosCargo cargo;  // the previous row's location's: rows run by location
+    bool hayCargo = false;
+    // Each column found by its name once, on the first row.
+    int iVence = -1, iBalance = -1, iLoc = -1, iMora = -1, iUltPago = -1;
+    qsizetype entregadas = 0;
+    const qsizetype leidas = q.forEach([&](const db::Cursor& fila) {
+        if (iVence < 0) {
+            iVence = fila.indexOf("cxc_fecha_vence");
+            iBalance = fila.indexOf("cxc_balance");
+            iLoc = fila.indexOf("loc_codigo");
+            if (conCargos && !historico) {
+                iMora = fila.indexOf("cxc_mora_pendiente");
+                iUltPago = fila.indexOf("ult_pago_documento");
+            }
+        }
+        const QDate vence = fila.date(iVence);
+        FilaAntiguedadCxc a{fila};
         a.columna = TramoAntiguedad(vence.isValid() ? vence.daysTo(f.corte) : 0,
                                     kLimitesAntiguedadCxc);
-        if (!f.incluirNoVencido && a.columna == 0) continue;
+        if (!f.incluirNoVencido && a.columna == 0) return;
+        a.balance = fila.dbl(iBalance);
         if (conCargos) {
-            const QString loc = fila.str("loc_codigo").trimmed();
-            auto it = parametros.find(loc);
-            if (it == parametros.end())
-                it = parametros.insert(
-                    loc, LeerParametrosCargo(c, gs_cia_codigo, loc, reglas_cargo::kAntiguedad));
+            const QString loc = fila.str(iLoc).trimmed();
+            if (!hayCargo || loc != locAnterior) {
+                auto it = parametros.find(loc);
+                if (it == parametros.end())
+                    it = parametros.insert(
+                        loc, LeerParametrosCargo(c, gs_cia_codigo, loc, reglas_cargo::kAntiguedad));
+                cargo = *it;
+                hayCargo = true;
+                locAnterior = loc;
+            }
             LineaCargo l;
             l.fechaVence = vence;
-            l.balance = fila.dbl("cxc_balance");
-            // Snapshot rows carry no recorded charge nor last payment.
-            if (!r.historico) {
-                l.moraPendiente = fila.dbl("cxc_mora_pendiente");
-                l.ultimoPagoDocumento = fila.date("ult_pago_documento");
+            l.balance = a.balance;
+            if (!historico) {
+                l.moraPendiente = fila.dbl(iMora);
+                l.ultimoPagoDocumento = fila.date(iUltPago);
             }
-            a.mora = CargoMoraLinea(*it, l, f.corte);
+            a.mora = CargoMoraLinea(cargo, l, f.corte);
         }
-        r.filas << a;
-    }
-    if (r.filas.isEmpty()) throw Rechazo(kCxcAntiguedadSinRegistros);
-    return r;
+        ++entregadas;
+        porFila(a);
+    });
+
+    if (leidas == 0 && historico && !haySnapshotCxc(c, f.corte))
+        throw Rechazo(TextoSinCierreCxc(f.corte));
+    if (entregadas == 0) throw Rechazo(kCxcAntiguedadSinRegistros);
 }

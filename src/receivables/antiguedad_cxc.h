@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/db/row.h"
 
@@ -36,17 +37,19 @@ struct FiltroAntiguedadCxc {
     bool porSector = false;
 };
 
+// Whether the cut-off reads the closing snapshot: a date before the workstation's today.
+bool AntiguedadHistorica(const FiltroAntiguedadCxc& f);
+
+// One row as the aging reads it, valid while it is handed over: the view's columns the report
+// prints (and ult_pago_documento with the charges), read from the statement when asked for.
 struct FilaAntiguedadCxc {
-    db::Row fila;     // the view's columns the aging reads (ult_pago_documento with the charges)
+    const db::Cursor& fila;
     int columna = 0;  // 0 not due, 1 "01-30", 2 "31-60", 3 "61-90", 4 more than 90 days
+    double balance = 0;
     double mora = 0;
 };
 
-struct AntiguedadCxc {
-    bool historico = false;
-    QList<FilaAntiguedadCxc> filas;
-};
-
-// The rows in report order. Throws Rechazo with the user's text: no cut-off, no snapshot for a
-// past cut-off, nothing found.
-AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f);
+// Hands the rows to porFila in report order as they are read, none kept. Throws Rechazo with the
+// user's text: no cut-off, no snapshot for a past cut-off, nothing found.
+void LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f,
+                       const std::function<void(const FilaAntiguedadCxc&)>& porFila);

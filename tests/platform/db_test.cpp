@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
 #include "platform/db/causas.h"
@@ -864,6 +865,100 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         }
     }
     EXPECT_TRUE(todas.eof());
+}
+
+// A walk over the rows as the engine hands them over reads, column by column, what the rows
+// read whole give, through every typed reader; a walk may run other statements (its own text
+// too) and may be left by a throw, and the statement then runs again as before.
+TEST_P(Consultas, RowsWalkedAsTheyComeReadAsTheRowsReadWhole)
+{
+    const db::Dialect& d = c().dialect();
+    c().execRaw("create table prueba_w (id integer primary key, t varchar(30), e integer, "
+                "g bigint, n numeric(18,2), f " + d.columnType("float") + ", h " +
+                d.columnType("datetime") + ", fd date, b " + d.columnType("image") + ")");
+    const QList<QList<QVariant>> filas = {
+        {1, "2026-02-28", 42, qint64(1) << 40, 1234.56, -0.125,
+         QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250)), QDate(2026, 2, 28),
+         QByteArray("\0\1z\xff", 4)},
+        {2, " 2026-03-01", 0, -7, -0.5, 0.1 + 0.2, QDate(1999, 12, 31), QDate(1999, 12, 31),
+         QByteArray("abc")},
+        {3, "28/02/2026", -3, 0, 0.0, 1e10, QVariant(), QVariant(), QVariant()},
+        {4, "2026-02-30", QVariant(), QVariant(), QVariant(), QVariant(),
+         QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250)), QDate(2026, 1, 1), QVariant()},
+        {5, "12.75", 5, 5, 12.75, 3.0, QVariant(), QVariant(), QVariant()},
+        {6, "", 5, 5, 12.75, 3.0, QVariant(), QVariant(), QVariant()},
+        {7, QVariant(), 5, 5, 12.75, 3.0, QVariant(), QVariant(), QVariant()},
+        {8, "ÁRBOL ñ", 5, 5, 12.75, 3.0, QVariant(), QVariant(), QVariant()},
+        {9, "ÁRBOL ñ", 5, 5, 12.75, 3.0, QVariant(), QVariant(), QVariant()},
+    };
+    for (const QList<QVariant>& v : filas)
+        db::Query(c(), "insert into prueba_w values (:id, :t, :e, :g, :n, :f, :h, :fd, :b)")
+            .bind("id", v[0]).bind("t", v[1]).bind("e", v[2]).bind("g", v[3]).bind("n", v[4])
+            .bind("f", v[5]).bind("h", v[6]).bind("fd", v[7]).bind("b", v[8])
+            .exec();
+    // Each column also as text and as numbers, so every reader meets every kind of value.
+    const QString texto =
+        "select w.*, w.t as t2, w.e as e2, w.n as n2 from prueba_w w where w.id > :desde "
+        "order by w.id";
+    db::Query entera(c(), texto);
+    const QList<db::Row> esperadas = entera.bind("desde", 0).open().rows();
+    ASSERT_EQ(esperadas.size(), filas.size());
+
+    const auto igual = [](const db::Cursor& r, const db::Row& e) {
+        const QStringList nombres = e.columnNames();
+        for (int k = 0; k < nombres.size(); ++k) {
+            const QString& n = nombres[k];
+            SCOPED_TRACE(n.toStdString() + " " + e.str("id").toStdString());
+            EXPECT_EQ(r.indexOf(n), k);
+            EXPECT_EQ(r.value(n), e.value(n));
+            EXPECT_EQ(r.value(k).typeId(), e.value(n).typeId());
+            EXPECT_EQ(r.isNull(k), e.isNull(n));
+            EXPECT_EQ(r.str(k), e.str(n));
+            EXPECT_EQ(r.str(k).isNull(), e.str(n).isNull());
+            const double x = r.dbl(k), y = e.dbl(n);
+            EXPECT_TRUE(x == y || (std::isnan(x) && std::isnan(y))) << x << " " << y;
+            EXPECT_EQ(r.integer(k), e.integer(n));
+            EXPECT_EQ(r.date(k), e.date(n));
+        }
+        EXPECT_EQ(r.row().values(), e.values());
+        EXPECT_THROW(r.indexOf("no_existe"), db::Error);
+    };
+    db::Query q(c(), texto);
+    int i = 0;
+    qsizetype anidadas = 0;
+    EXPECT_EQ(q.bind("desde", 0).forEach([&](const db::Cursor& r) {
+        igual(r, esperadas[i]);
+        // The same text run again from inside the walk, held and walked.
+        if (i == 1) {
+            db::Query dentro(c(), texto);
+            EXPECT_EQ(dentro.bind("desde", 7).open().recordCount(), 2);
+            anidadas = dentro.forEach([](const db::Cursor&) {});
+        }
+        ++i;
+    }),
+              filas.size());
+    EXPECT_EQ(i, filas.size());
+    EXPECT_EQ(anidadas, 2);
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.isEmpty());
+
+    // A throw from the walk ends it and reaches the caller; the statement runs again whole.
+    i = 0;
+    EXPECT_THROW(q.forEach([&](const db::Cursor&) {
+        if (++i == 3) throw db::Error("alto");
+    }),
+                 db::Error);
+    EXPECT_EQ(i, 3);
+    i = 0;
+    EXPECT_EQ(q.forEach([&](const db::Cursor& r) { igual(r, esperadas[i++]); }), filas.size());
+    EXPECT_EQ(db::Query(c(), texto).bind("desde", 8).forEach([](const db::Cursor&) {}), 1);
+    EXPECT_EQ(db::Query(c(), texto).bind("desde", 9).forEach([](const db::Cursor&) {}), 0);
+    EXPECT_THROW(db::Query(c(), "select * from prueba_w where id = :falta")
+                     .forEach([](const db::Cursor&) {}),
+                 db::Error);
+    EXPECT_THROW(db::Query(c(), "select * from tabla_que_no_existe")
+                     .forEach([](const db::Cursor&) {}),
+                 db::Error);
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ TEST(AntiguedadCxc, BucketsByDaysWithTheCallersBorders)
     }
 }
 
+// The aging's rows as it hands them over, each kept whole for the checks.
+struct LeidaCxc {
+    db::Row fila;
+    int columna = 0;
+    double balance = 0, mora = 0;
+};
+QList<LeidaCxc> leerAntiguedad(db::Connection& c, const FiltroAntiguedadCxc& f)
+{
+    QList<LeidaCxc> filas;
+    LeerAntiguedadCxc(c, f, [&](const FilaAntiguedadCxc& a) {
+        filas.append({a.fila.row(), a.columna, a.balance, a.mora});
+    });
+    return filas;
+}
+
 class ReportesCxc : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -97,22 +112,26 @@ TEST_P(ReportesCxc, AgingPutsEachBalanceInItsColumnAtTheCutOff)
     debe("C1", 4, 10, 0.05);  // settled
     debe("C2", 5, 45, 400);   // 31-60, status MO
     FiltroAntiguedadCxc f{.corte = kHoyCxc, .hoy = kHoyCxc};
-    const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
-    EXPECT_FALSE(a.historico);
+    EXPECT_FALSE(AntiguedadHistorica(f));
     QMap<qint64, int> columnas;
-    for (const FilaAntiguedadCxc& x : a.filas) columnas[x.fila.integer("cxc_codigo")] = x.columna;
+    for (const LeidaCxc& x : leerAntiguedad(c(), f)) columnas[x.fila.integer("cxc_codigo")] = x.columna;
     EXPECT_EQ(columnas, (QMap<qint64, int>{{1, 1}, {2, 4}, {3, 0}, {5, 2}}));
 
     // The status selects rows; unticking "Incluir no Vencido" drops only the not-due row.
     f.stc_codigo = "MO";
-    ASSERT_EQ(LeerAntiguedadCxc(c(), f).filas.size(), 1);
+    ASSERT_EQ(leerAntiguedad(c(), f).size(), 1);
     f.stc_codigo.clear();
     f.incluirNoVencido = false;
-    EXPECT_EQ(LeerAntiguedadCxc(c(), f).filas.size(), 3);
+    EXPECT_EQ(leerAntiguedad(c(), f).size(), 3);
+    // A customer whose rows that box all leaves out has nothing found, as one with no row.
+    prueba::clienteCompleto(c(), {.clt = "C3", .nombres = "EVA", .apellidos = "RUIZ"});
+    debe("C3", 6, -5, 10);
+    f.clt_codigo = "C3";
+    EXPECT_EQ(prueba::rechazo([&] { leerAntiguedad(c(), f); }), kCxcAntiguedadSinRegistros);
     f.clt_codigo = "C9";
-    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), kCxcAntiguedadSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { leerAntiguedad(c(), f); }), kCxcAntiguedadSinRegistros);
     f = {};
-    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), kCxcAntiguedadFaltaCorte);
+    EXPECT_EQ(prueba::rechazo([&] { leerAntiguedad(c(), f); }), kCxcAntiguedadFaltaCorte);
 }
 
 TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
@@ -257,11 +276,16 @@ TEST_P(ReportesCxc, AgingLastPaymentAndChargesMatchThePerRowLookup)
         if (k.columna == "loc_codigo") f.loc_codigo = k.valor;
         if (k.columna == "tdo_codigo") f.tdo_codigo = k.valor;
         if (k.columna == "stc_codigo") f.stc_codigo = k.valor;
-        const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
+        const QList<LeidaCxc> a = leerAntiguedad(c(), f);
 
-        // The rows and last payments as the lookup per row read them.
+        // The rows and last payments as the lookup per row read them, with every column the
+        // report prints.
+        const QStringList impresas = {"clt_codigo",   "clt_nombres",     "clt_apellidos",
+                                      "clt_telefono", "pro_codigo",      "pro_descripcion",
+                                      "sec_codigo",   "sec_descripcion", "pag_codigo"};
         db::Query ref(c());
-        ref.sql("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,")
+        ref.sql("select cxc." + impresas.join(", cxc.") + ",")
+            .sql("       cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,")
             .sql("       cxc.cxc_balance, cxc.cxc_mora_pendiente, cxc.cxc_fecha_vence,")
             .sql("       (select max(u.cxc_fecha_ultimo_pago) from transacciones_cxc u")
             .sql("         where u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo")
@@ -282,22 +306,32 @@ TEST_P(ReportesCxc, AgingLastPaymentAndChargesMatchThePerRowLookup)
             l.balance = r.dbl("cxc_balance");
             l.moraPendiente = r.dbl("cxc_mora_pendiente");
             l.ultimoPagoDocumento = r.date("ult_pago");
-            esperado << QString("%1/%2/%3/%4 %5 %6")
+            QStringList textos;
+            for (const QString& col : impresas) textos << r.str(col);
+            esperado << QString("%1/%2/%3/%4 %5 %6 %7 %8 %9")
                             .arg(r.str("loc_codigo").trimmed(), r.str("tdo_codigo").trimmed())
                             .arg(r.integer("cxc_codigo"))
                             .arg(r.integer("cxc_item"))
                             .arg(l.ultimoPagoDocumento.toString(Qt::ISODate))
                             .arg(CargoMoraLinea(parametros[r.str("loc_codigo").trimmed()], l,
                                                 kHoyCxc),
-                                 0, 'f', 2);
+                                 0, 'f', 2)
+                            .arg(l.balance, 0, 'f', 2)
+                            .arg(l.fechaVence.toString(Qt::ISODate), textos.join('|'));
         }
-        for (const FilaAntiguedadCxc& x : a.filas)
-            leido << QString("%1/%2/%3/%4 %5 %6")
+        for (const LeidaCxc& x : a) {
+            QStringList textos;
+            for (const QString& col : impresas) textos << x.fila.str(col);
+            leido << QString("%1/%2/%3/%4 %5 %6 %7 %8 %9")
                          .arg(x.fila.str("loc_codigo").trimmed(), x.fila.str("tdo_codigo").trimmed())
                          .arg(x.fila.integer("cxc_codigo"))
                          .arg(x.fila.integer("cxc_item"))
                          .arg(x.fila.date("ult_pago_documento").toString(Qt::ISODate))
-                         .arg(x.mora, 0, 'f', 2);
+                         .arg(x.mora, 0, 'f', 2)
+                         .arg(x.balance, 0, 'f', 2)
+                         .arg(x.fila.date("cxc_fecha_vence").toString(Qt::ISODate),
+                              textos.join('|'));
+        }
         EXPECT_EQ(leido.join('\n').toStdString(), esperado.join('\n').toStdString()) << k.nombre;
         EXPECT_EQ(leido.size(), k.filas) << k.nombre;
     }
@@ -315,11 +349,11 @@ TEST_P(ReportesCxc, AgingAtAPastCutOffReadsTheSnapshotOfThatDate)
     debe("C1", 1, 1, 100);  // live only
 
     FiltroAntiguedadCxc f{.corte = ayer, .hoy = kHoyCxc, .incluirCargos = true, .detallado = true};
-    const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
-    EXPECT_TRUE(a.historico);
-    ASSERT_EQ(a.filas.size(), 1);
-    EXPECT_EQ(a.filas[0].fila.integer("cxc_codigo"), 9);
-    EXPECT_EQ(a.filas[0].columna, 2);
+    const QList<LeidaCxc> a = leerAntiguedad(c(), f);
+    EXPECT_TRUE(AntiguedadHistorica(f));
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0].fila.integer("cxc_codigo"), 9);
+    EXPECT_EQ(a[0].columna, 2);
 
     auto* w = abrir<TFRepAntiguedadSaldos>("TFRepAntiguedadSaldos");
     w->hoy = kHoyCxc;
@@ -329,7 +363,7 @@ TEST_P(ReportesCxc, AgingAtAPastCutOffReadsTheSnapshotOfThatDate)
     EXPECT_TRUE(hoja.contains("250.00"));
     // A date no closing was saved for says so.
     f.corte = ayer.addDays(-1);
-    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), TextoSinCierreCxc(f.corte));
+    EXPECT_EQ(prueba::rechazo([&] { leerAntiguedad(c(), f); }), TextoSinCierreCxc(f.corte));
     w->close();
 }
 

@@ -222,6 +222,31 @@ class PgStatement final : public PreparedStatement {
         return take(r, select, columns, rows, affected);
     }
 
+    QSqlError walk(const QVariantList& values, const std::function<void(const Cursor&)>& porFila,
+                   std::shared_ptr<const Columns>* columns) override
+    {
+        Valores v(*this, values);
+        PGresult* r = pq().PQexecPrepared(pg_, name_.constData(), v.n, v.punteros.data(),
+                                          v.largos.data(), v.formatos.data(), 0);
+        momentos_.clear();
+        const ExecStatusType estado = pq().PQresultStatus(r);
+        if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+            const QSqlError e = pgError(pg_, r, "Unable to execute statement");
+            pq().PQclear(r);
+            return e;
+        }
+        // Freed however the walk ends.
+        const std::unique_ptr<PGresult, void (*)(PGresult*)> libre(r, [](PGresult* x) {
+            pq().PQclear(x);
+        });
+        if (!columns_) readColumns(r);
+        *columns = columns_;
+        CursorPg cursor(columns_, *this, r);
+        const int filas = pq().PQntuples(r);
+        for (cursor.fila = 0; cursor.fila < filas; ++cursor.fila) porFila(cursor);
+        return {};
+    }
+
     bool send(const QVariantList& values) override
     {
         if (!pq().tuberia) return false;
@@ -246,6 +271,50 @@ class PgStatement final : public PreparedStatement {
     }
 
   private:
+    // One row of an answer, each value read from it when asked for.
+    class CursorPg final : public Cursor {
+      public:
+        CursorPg(std::shared_ptr<const Columns> columns, PgStatement& st, PGresult* r)
+            : Cursor(std::move(columns)), st_(st), r_(r)
+        {
+        }
+        int fila = 0;
+
+      protected:
+        QVariant valueAt(int c) const override { return st_.value(r_, fila, c); }
+        bool isNullAt(int c) const override { return pq().PQgetisnull(r_, fila, c); }
+        QString strAt(int c) const override
+        {
+            if (st_.tipos_.at(c) != QMetaType::QString) return Cursor::strAt(c);
+            if (pq().PQgetisnull(r_, fila, c)) return {};
+            return st_.textOf(c, pq().PQgetvalue(r_, fila, c), pq().PQgetlength(r_, fila, c));
+        }
+        double dblAt(int c) const override
+        {
+            if (st_.tipos_.at(c) != QMetaType::Double) return Cursor::dblAt(c);
+            if (pq().PQgetisnull(r_, fila, c)) return 0;
+            bool ok = false;
+            const double d = QByteArray::fromRawData(pq().PQgetvalue(r_, fila, c),
+                                                     pq().PQgetlength(r_, fila, c))
+                                 .toDouble(&ok);
+            return ok ? d : Cursor::dblAt(c);
+        }
+        QDate dateAt(int c) const override
+        {
+            if (st_.tipos_.at(c) != QMetaType::QDate) return Cursor::dateAt(c);
+            if (pq().PQgetisnull(r_, fila, c)) return {};
+            // Exactly the date, as the server writes one: any other text is read as value() does.
+            QDate d;
+            const int largo = pq().PQgetlength(r_, fila, c);
+            if (largo == 10 && isoDatePrefix(pq().PQgetvalue(r_, fila, c), largo, &d)) return d;
+            return Cursor::dateAt(c);
+        }
+
+      private:
+        PgStatement& st_;
+        PGresult* r_;
+    };
+
     // The values as the client library takes them: text, bytes as they are, null as null.
     struct Valores {
         Valores(PgStatement& st, const QVariantList& values)
@@ -416,7 +485,8 @@ class PgStatement final : public PreparedStatement {
     // Text repeats from row to row and from run to run (codes, "S"/"N" flags): a value equal
     // to the column's previous one shares its text instead of being decoded and allocated
     // again.
-    QVariant text(int c, const char* bytes, int n)
+    QVariant text(int c, const char* bytes, int n) { return textOf(c, bytes, n); }
+    QString textOf(int c, const char* bytes, int n)
     {
         if (n == 0) return QStringLiteral("");  // empty, not null
         QString& anterior = last_[c];

@@ -63,10 +63,7 @@ bool Row::isNull(const QString& column) const
 
 QString Row::str(const QString& column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-    return v.toString();
+    return variantToText(value(column));
 }
 
 double Row::dbl(const QString& column) const
@@ -92,6 +89,57 @@ QDateTime Row::dateTime(const QString& column) const
 QStringList Row::columnNames() const
 {
     return columns_ ? columns_->names() : QStringList();
+}
+
+int Cursor::indexOf(const QString& column) const
+{
+    const int i = columns_->indexOf(column);
+    if (i < 0) throw missingColumnError(column);
+    return i;
+}
+
+Row Cursor::row() const
+{
+    const int n = static_cast<int>(columns_->names().size());
+    QVariantList valores(n);
+    for (int i = 0; i < n; ++i) valores[i] = valueAt(i);
+    return Row(columns_, std::move(valores));
+}
+
+QString Cursor::strAt(int i) const
+{
+    return variantToText(valueAt(i));
+}
+
+qint64 Cursor::integerAt(int i) const
+{
+    return variantToInteger(valueAt(i));
+}
+
+QDate Cursor::dateAt(int i) const
+{
+    return variantToDate(valueAt(i));
+}
+
+QString variantToText(const QVariant& v)
+{
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+bool isoDatePrefix(const char* t, int n, QDate* date)
+{
+    if (n < 10 || t[4] != '-' || t[7] != '-') return false;
+    int partes[3] = {};
+    const int desde[3] = {0, 5, 8}, largo[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = desde[k]; i < desde[k] + largo[k]; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            partes[k] = partes[k] * 10 + (t[i] - '0');
+        }
+    *date = QDate(partes[0], partes[1], partes[2]);
+    return true;
 }
 
 qint64 variantToInteger(const QVariant& v)
@@ -277,6 +325,14 @@ bool reusable(const QString& sql)
     return false;
 }
 
+// An amount goes to its column at the column's decimals, on both engines alike.
+void atScales(const PreparedStatement& st, QVariantList& bound)
+{
+    const QList<int>& scales = st.scales();
+    for (qsizetype i = 0; i < scales.size() && i < bound.size(); ++i)
+        if (scales[i] >= 0) bound[i] = valueAtScale(bound[i], scales[i]);
+}
+
 }  // namespace
 
 bool staleOnServer(const QSqlError& e)
@@ -285,18 +341,8 @@ bool staleOnServer(const QSqlError& e)
     return code == "0A000" || code == "26000";
 }
 
-void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
+QVariantList Query::boundValues(const QStringList& names)
 {
-    const QString texto = lines_.size() == 1 ? lines_.first() : text();
-    StatementCache& cache = c_.statementCache();
-    // A kept statement implies an open connection: closing drops them all.
-    PreparedStatement* st = cache.find(texto);
-    const bool keep = st || reusable(texto);
-    QStringList parsedNames;
-    QString parsedSql;
-    if (!st) parsedSql = positionalSql(texto, &parsedNames);
-    const QStringList& names = st ? st->names() : parsedNames;
-
     // A few values are found by walking them; the hundreds of a multi-row insert through an
     // index built once, so that binding and finding stay linear in their number.
     constexpr qsizetype kBusquedaLineal = 16;
@@ -337,6 +383,22 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
             throw Error(controlCharacterText());
         bound << *it;
     }
+    return bound;
+}
+
+void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
+{
+    const QString texto = lines_.size() == 1 ? lines_.first() : text();
+    StatementCache& cache = c_.statementCache();
+    // A kept statement implies an open connection: closing drops them all.
+    PreparedStatement* st = cache.find(texto);
+    const bool keep = st || reusable(texto);
+    QStringList parsedNames;
+    QString parsedSql;
+    if (!st) parsedSql = positionalSql(texto, &parsedNames);
+    const QStringList& names = st ? st->names() : parsedNames;
+
+    QVariantList bound = boundValues(names);
 
     std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
     if (!st) {
@@ -351,10 +413,7 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
         }
     }
 
-    // An amount goes to its column at the column's decimals, on both engines alike.
-    const QList<int>& scales = st->scales();
-    for (qsizetype i = 0; i < scales.size() && i < bound.size(); ++i)
-        if (scales[i] >= 0) bound[i] = valueAtScale(bound[i], scales[i]);
+    atScales(*st, bound);
 
     rows_.clear();
     pos_ = 0;
@@ -399,6 +458,73 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
         throw engineError(c_.dialect(), e, st->sql());
     }
     if (!keep) cache.clear();
+}
+
+qsizetype Query::forEach(const std::function<void(const Cursor&)>& porFila)
+{
+    const QString texto = lines_.size() == 1 ? lines_.first() : text();
+    StatementCache& cache = c_.statementCache();
+    // Walked out of the cache: a statement run from inside the walk (a lookup per row) that has
+    // this text prepares one of its own, and nothing it runs can drop this one meanwhile.
+    std::unique_ptr<PreparedStatement> st = cache.take(texto);
+    const bool keep = st || reusable(texto);
+    struct Devolver {
+        Connection& c;
+        const QString& texto;
+        std::unique_ptr<PreparedStatement>& st;
+        bool keep;
+        ~Devolver()
+        {
+            if (!st) return;
+            if (!c.isOpen()) {
+                st->abandon();  // its session went with the connection
+            } else if (keep) {
+                c.statementCache().add(texto, std::move(st));
+            }
+        }
+    } devolver{c_, texto, st, keep};
+
+    QStringList parsedNames;
+    QString parsedSql;
+    if (!st) parsedSql = positionalSql(texto, &parsedNames);
+    QVariantList bound = boundValues(st ? st->names() : parsedNames);
+    c_.flushPending();
+    if (!st) st = PreparedStatement::prepare(c_, parsedSql, parsedNames);
+    atScales(*st, bound);
+
+    rows_.clear();
+    columns_.reset();
+    pos_ = 0;
+    qsizetype n = 0;
+    const auto contar = [&](const Cursor& fila) {
+        ++n;
+        porFila(fila);
+    };
+    c_.countStatement();
+    QSqlError e = st->walk(bound, contar, &columns_);
+    if (e.isValid() && n == 0 && keep && c_.dialect().isPostgres() && staleOnServer(e)) {
+        if (c_.inTransaction()) {
+            // Freed once the transaction ends: a failed transaction refuses the DEALLOCATE.
+            cache.retire(std::move(st));
+        } else {
+            // Prepared again and run once more, as open() does.
+            QString sql = st->sql();
+            QStringList sqlNames = st->names();
+            st.reset();
+            st = PreparedStatement::prepare(c_, std::move(sql), std::move(sqlNames));
+            c_.countStatement();
+            e = st->walk(bound, contar, &columns_);
+        }
+    }
+    if (e.isValid()) {
+        c_.checkDamage(e);
+        throw engineError(c_.dialect(), e, st ? st->sql() : texto);
+    }
+    if (!keep) {
+        cache.clear();
+        st.reset();
+    }
+    return n;
 }
 
 Row Query::row() const

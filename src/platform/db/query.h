@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "platform/db/connection.h"
@@ -29,6 +30,11 @@ public:
     QString text() const { return lines_.join('\n'); }
 
     Query& open();  // select; throws Error
+    // A select whose rows are handed to porFila one by one as the engine gives them, none kept
+    // (eof() and rows() see nothing afterwards); returns how many there were. porFila may run
+    // other statements on the connection, this one's text too; what it throws ends the walk and
+    // goes on to the caller.
+    qsizetype forEach(const std::function<void(const Cursor&)>& porFila);
     int exec();     // statement without result; returns rows affected; throws Error
     // A write whose count nobody reads. While the connection sends without waiting (a save
     // holding its counter, on PostgreSQL) it goes without waiting for the answer, and its
@@ -71,6 +77,7 @@ public:
 
 private:
     void run(bool select, int* affected, bool sinEsperar = false, bool conRespuesta = false);
+    QVariantList boundValues(const QStringList& names);
 
     Connection& c_;
     QStringList lines_;

@@ -54,7 +54,52 @@ private:
     QVariantList values_;
 };
 
+// The current row of a result walked as the engine hands it over (Query::forEach): each value is
+// read from the engine's own answer when asked for, so a report that prints a few columns of
+// many rows neither turns the others into values nor keeps the rows it already passed. Each
+// accessor gives what Row gives for the same column. Valid only inside the walk.
+class Cursor {
+public:
+    explicit Cursor(std::shared_ptr<const Columns> columns) : columns_(std::move(columns)) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    virtual ~Cursor() = default;
+
+    const Columns& columns() const { return *columns_; }
+    int indexOf(const QString& column) const;  // throws Error on an unknown column
+
+    // By position, as columns() numbers them: for a walk over many rows, the name looked up once.
+    QVariant value(int i) const { return valueAt(i); }
+    bool isNull(int i) const { return isNullAt(i); }
+    QString str(int i) const { return strAt(i); }
+    double dbl(int i) const { return dblAt(i); }
+    qint64 integer(int i) const { return integerAt(i); }
+    QDate date(int i) const { return dateAt(i); }
+
+    QVariant value(const QString& c) const { return valueAt(indexOf(c)); }
+    bool isNull(const QString& c) const { return isNullAt(indexOf(c)); }
+    QString str(const QString& c) const { return strAt(indexOf(c)); }
+    double dbl(const QString& c) const { return dblAt(indexOf(c)); }
+    qint64 integer(const QString& c) const { return integerAt(indexOf(c)); }
+    QDate date(const QString& c) const { return dateAt(indexOf(c)); }
+
+    Row row() const;  // the whole row, kept apart from the walk
+
+protected:
+    // What an engine can read without the value's variant overrides; the rest go through it.
+    virtual QVariant valueAt(int i) const = 0;
+    virtual bool isNullAt(int i) const { return valueAt(i).isNull(); }
+    virtual QString strAt(int i) const;
+    virtual double dblAt(int i) const { return valueAt(i).toDouble(); }
+    virtual qint64 integerAt(int i) const;
+    virtual QDate dateAt(int i) const;
+
+private:
+    std::shared_ptr<const Columns> columns_;
+};
+
 // Converts a variant as the engines return it into the typed value the system reads.
+QString variantToText(const QVariant& v);  // null reads as empty
 QDate variantToDate(const QVariant& v);
 QDateTime variantToDateTime(const QVariant& v);
 qint64 variantToInteger(const QVariant& v);

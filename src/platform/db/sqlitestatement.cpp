@@ -38,15 +38,7 @@ public:
         int rc = sqlite3_step(stmt_);
         if ((rc == SQLITE_ROW || rc == SQLITE_DONE) &&
             (select || sqlite3_column_count(stmt_) > 0)) {
-            // The engine prepares a statement again by itself after a schema change; its
-            // columns are read again then.
-            const int preparaciones = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (!columns_ || preparaciones != preparaciones_) {
-                columns_ = readColumns(rc == SQLITE_ROW);
-                preparaciones_ = preparaciones;
-                last_.assign(sqlite3_column_count(stmt_), QString());
-            }
-            *columns = columns_;
+            *columns = currentColumns(rc == SQLITE_ROW);
             const int count = sqlite3_column_count(stmt_);
             while (rc == SQLITE_ROW) {
                 // Sized once and filled in place: cheaper than growing the list value by value.
@@ -63,7 +55,111 @@ public:
         return finish(SQLITE_OK, nullptr);
     }
 
+    QSqlError walk(const QVariantList& values, const std::function<void(const Cursor&)>& porFila,
+                   std::shared_ptr<const Columns>* columns) override
+    {
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            return QSqlError("Parameter count mismatch", QString(), QSqlError::StatementError);
+        textos_.resize(values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            const int rc = bind(i + 1, values.at(i));
+            if (rc != SQLITE_OK) return finish(rc, "Unable to bind parameters");
+        }
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            *columns = currentColumns(rc == SQLITE_ROW);
+            CursorSqlite cursor(*columns, *this);
+            try {
+                while (rc == SQLITE_ROW) {
+                    porFila(cursor);
+                    rc = sqlite3_step(stmt_);
+                }
+            } catch (...) {
+                finish(SQLITE_OK, nullptr);
+                throw;
+            }
+        }
+        if (rc != SQLITE_DONE) return finish(rc, "Unable to fetch row");
+        return finish(SQLITE_OK, nullptr);
+    }
+
 private:
+    // The current row, each value read from the statement when asked for.
+    class CursorSqlite final : public Cursor {
+    public:
+        CursorSqlite(std::shared_ptr<const Columns> columns, SqliteStatement& st)
+            : Cursor(std::move(columns)), st_(st)
+        {
+        }
+
+    protected:
+        QVariant valueAt(int i) const override { return st_.value(i); }
+        bool isNullAt(int i) const override
+        {
+            return sqlite3_column_type(st_.stmt_, i) == SQLITE_NULL;
+        }
+        QString strAt(int i) const override
+        {
+            switch (sqlite3_column_type(st_.stmt_, i)) {
+                case SQLITE_TEXT:
+                    return st_.textOf(i);
+                case SQLITE_NULL:
+                    return {};
+                default:
+                    return Cursor::strAt(i);
+            }
+        }
+        double dblAt(int i) const override
+        {
+            switch (sqlite3_column_type(st_.stmt_, i)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    return sqlite3_column_double(st_.stmt_, i);
+                case SQLITE_NULL:
+                    return 0;
+                default:
+                    return Cursor::dblAt(i);
+            }
+        }
+        qint64 integerAt(int i) const override
+        {
+            switch (sqlite3_column_type(st_.stmt_, i)) {
+                case SQLITE_INTEGER:
+                    return sqlite3_column_int64(st_.stmt_, i);
+                case SQLITE_NULL:
+                    return 0;
+                default:
+                    return Cursor::integerAt(i);
+            }
+        }
+        QDate dateAt(int i) const override
+        {
+            if (sqlite3_column_type(st_.stmt_, i) == SQLITE_TEXT) {
+                QDate d;
+                if (isoDatePrefix(reinterpret_cast<const char*>(sqlite3_column_text(st_.stmt_, i)),
+                                  sqlite3_column_bytes(st_.stmt_, i), &d))
+                    return d;
+            }
+            return Cursor::dateAt(i);
+        }
+
+    private:
+        SqliteStatement& st_;
+    };
+
+    // The engine prepares a statement again by itself after a schema change; its columns are
+    // read again then.
+    std::shared_ptr<const Columns> currentColumns(bool hayFila)
+    {
+        const int preparaciones = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!columns_ || preparaciones != preparaciones_) {
+            columns_ = readColumns(hayFila);
+            preparaciones_ = preparaciones;
+            last_.assign(sqlite3_column_count(stmt_), QString());
+        }
+        return columns_;
+    }
+
     // Ready for the next run, and holding no read snapshot meanwhile.
     QSqlError finish(int rc, const char* what)
     {
@@ -150,7 +246,8 @@ private:
     // Text repeats from row to row and from run to run (codes, "S"/"N" flags): a value equal
     // to the column's previous one shares its text instead of being decoded and allocated
     // again. The engine keeps text as UTF-8, read as it is.
-    QVariant text(int i)
+    QVariant text(int i) { return textOf(i); }
+    QString textOf(int i)
     {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
         const int n = sqlite3_column_bytes(stmt_, i);

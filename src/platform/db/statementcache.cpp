@@ -71,7 +71,32 @@ private:
     std::shared_ptr<const Columns> columns_;
 };
 
+// A row already read into values, walked like the engines' own.
+class CursorLista final : public Cursor {
+public:
+    using Cursor::Cursor;
+    const QVariantList* fila = nullptr;
+
+protected:
+    QVariant valueAt(int i) const override { return fila->at(i); }
+};
+
 }  // namespace
+
+QSqlError PreparedStatement::walk(const QVariantList& values,
+                                  const std::function<void(const Cursor&)>& porFila,
+                                  std::shared_ptr<const Columns>* columns)
+{
+    QList<QVariantList> filas;
+    const QSqlError e = run(values, true, columns, &filas, nullptr);
+    if (e.isValid()) return e;
+    CursorLista cursor(*columns);
+    for (const QVariantList& f : std::as_const(filas)) {
+        cursor.fila = &f;
+        porFila(cursor);
+    }
+    return {};
+}
 
 std::unique_ptr<PreparedStatement> PreparedStatement::prepare(Connection& c, QString sql,
                                                               QStringList names)
@@ -126,6 +151,17 @@ void StatementCache::remove(const QString& text, bool later)
     index_.erase(it);
     if (later) retired_.push_back(std::move(entry->second));
     order_.erase(entry);
+}
+
+std::unique_ptr<PreparedStatement> StatementCache::take(const QString& text)
+{
+    const auto it = index_.constFind(text);
+    if (it == index_.constEnd()) return nullptr;
+    const auto entry = *it;
+    index_.erase(it);
+    std::unique_ptr<PreparedStatement> st = std::move(entry->second);
+    order_.erase(entry);
+    return st;
 }
 
 void StatementCache::releaseRetired()

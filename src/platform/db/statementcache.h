@@ -3,12 +3,14 @@
 // Inside the database layer only: the statements Query prepares and what a connection keeps of
 // them.
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@ namespace db {
 
 class Columns;
 class Connection;
+class Cursor;
 
 // A statement prepared on one connection. Kept, the next run of the same text only binds and
 // executes: on PostgreSQL one round trip (EXECUTE) instead of prepare, execute and deallocate, on
@@ -42,6 +45,12 @@ public:
     virtual QSqlError run(const QVariantList& values, bool select,
                           std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
                           int* affected) = 0;
+
+    // Runs a select and hands its rows to porFila one at a time, read from the engine's answer
+    // as asked for; what porFila throws goes on, the statement left ready to run again. The
+    // engines' own statements read in place; any other reads the rows first.
+    virtual QSqlError walk(const QVariantList& values, const std::function<void(const Cursor&)>& porFila,
+                           std::shared_ptr<const Columns>* columns);
 
     // Sends a run without waiting for its answer (PostgreSQL's pipeline); false when the
     // engine or its client cannot, and the caller runs it instead. The answers of what was sent
@@ -82,6 +91,10 @@ std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql
 // copy itself is no longer usable (its columns changed, or the server no longer has it).
 bool staleOnServer(const QSqlError& e);
 
+// A date written "yyyy-MM-dd" at the start of the text, read as the ISO reading of its first ten
+// characters reads it; false when it does not start so (the caller then reads the text itself).
+bool isoDatePrefix(const char* text, int size, QDate* date);
+
 // Asks for the answers of the runs sent without waiting, then, once each was collected, reads
 // the end of them and puts the connection back to one statement at a time.
 QSqlError syncPipelineOnPostgres(Connection& c);
@@ -103,6 +116,14 @@ public:
     // freed by releaseRetired(): on PostgreSQL freeing sends a DEALLOCATE, which a transaction
     // that already failed refuses.
     void remove(const QString& text, bool later = false);
+    // Takes the statement kept for this text out of the cache, to be added again when done;
+    // null when none.
+    std::unique_ptr<PreparedStatement> take(const QString& text);
+    // Frees a statement not in the cache with the retired ones.
+    void retire(std::unique_ptr<PreparedStatement> statement)
+    {
+        retired_.push_back(std::move(statement));
+    }
     void releaseRetired();
     // Drops every statement; closing says the session ends with them.
     void clear(bool closing = false);

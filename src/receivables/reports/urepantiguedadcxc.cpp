@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "core/lookups/busquedas.h"
@@ -26,7 +27,8 @@ const QStringList kColumnasEdad = {"novencido", "d0130", "d3160", "d6190", "d911
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const AntiguedadCxc& a,
+std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c,
+                                                     const FiltroAntiguedadCxc& f,
                                                      EncabezadoReporte e,
                                                      const FormatoAntiguedadCxc& formato)
 {
@@ -37,18 +39,29 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
                             "cxc_codigo",   "pag_codigo",   "cxc_fecha_vence"};
     columnas << kColumnasEdad << "mora" << "balance_mas_mora" << "saldo" << "ult_pago";
     report::Data d(columnas);
-    QString cliente;
+    // The read's columns, each found by its name once, in the order the report's own begin.
+    const QStringList leidas = {"clt_codigo",      "clt_telefono", "pro_codigo",
+                                "pro_descripcion", "sec_codigo",   "sec_descripcion",
+                                "tdo_codigo",      "cxc_codigo",   "pag_codigo",
+                                "cxc_fecha_vence", "clt_nombres",  "clt_apellidos"};
+    QVarLengthArray<int, 12> en;
+    QString cliente, nombre;
+    bool primera = true;
     double saldo = 0;
     QHash<QString, QDate> ultimoPago;
-    for (const FilaAntiguedadCxc& f : a.filas) {
-        const db::Row& r = f.fila;
-        const QString clt = r.str("clt_codigo").trimmed();
-        if (clt != cliente) {
+    LeerAntiguedadCxc(c, f, [&](const FilaAntiguedadCxc& a) {
+        const db::Cursor& r = a.fila;
+        if (en.isEmpty())
+            for (const QString& col : leidas) en.append(r.indexOf(col));
+        const QString clt = r.str(en[0]).trimmed();
+        if (primera || clt != cliente) {
+            primera = false;
             cliente = clt;
             saldo = 0;
+            // The name is the customer's: made once per customer, not per instalment.
+            nombre = QString(r.str(en[10]).trimmed() + " " + r.str(en[11]).trimmed()).trimmed();
         }
-        const double balance = r.dbl("cxc_balance");
-        const double conMora = balance + f.mora;
+        const double conMora = a.balance + a.mora;
         saldo += conMora;
         QDate pago;
         if (formato.fechaUltPago) {
@@ -56,25 +69,22 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
             if (it == ultimoPago.end()) it = ultimoPago.insert(clt, ObtenerFechaUltimoPago(c, clt));
             pago = *it;
         }
-        QVariantList v = {clt,
-                          QString(r.str("clt_nombres").trimmed() + " " +
-                                  r.str("clt_apellidos").trimmed())
-                              .trimmed(),
-                          r.str("clt_telefono").trimmed(),
-                          r.str("pro_codigo").trimmed(),
-                          r.str("pro_descripcion").trimmed(),
-                          r.str("sec_codigo").trimmed(),
-                          r.str("sec_descripcion").trimmed(),
-                          r.str("tdo_codigo").trimmed(),
-                          r.integer("cxc_codigo"),
-                          r.str("pag_codigo").trimmed(),
-                          // A date, not the engine's text of it: the layout formats it per line.
-                          r.date("cxc_fecha_vence")};
-        for (int i = 0; i < kColumnasEdad.size(); ++i) v << (i == f.columna ? balance : 0.0);
-        v << (formato.incluirCargos && detalle ? QVariant(f.mora) : QVariant()) << conMora
-          << saldo << (pago.isValid() ? QVariant(pago) : QVariant());
+        QVariantList v(columnas.size());
+        QVariant* x = v.data();
+        x[0] = clt;
+        x[1] = nombre;
+        for (int i = 1; i <= 6; ++i) x[i + 1] = r.str(en[i]).trimmed();  // telephone to type
+        x[8] = r.integer(en[7]);
+        x[9] = r.str(en[8]).trimmed();
+        // A date, not the engine's text of it: the layout formats it per line.
+        x[10] = r.date(en[9]);
+        for (int i = 0; i < kColumnasEdad.size(); ++i) x[11 + i] = i == a.columna ? a.balance : 0.0;
+        x[16] = formato.incluirCargos && detalle ? QVariant(a.mora) : QVariant();
+        x[17] = conMora;
+        x[18] = saldo;
+        x[19] = pago.isValid() ? QVariant(pago) : QVariant();
         d.addRow(v);
-    }
+    });
 
     e.columnas = {{"Cliente", "tdo_codigo", 14, {}},
                   {"Numero", "cxc_codigo", 17, {}},
@@ -229,7 +239,6 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
     k.detallado = tipo == 1;
     k.porSector = tipo >= 2;
     k.porNombre = opcion("rgOrden") == 1;
-    const AntiguedadCxc a = LeerAntiguedadCxc(Conexion(), k);
 
     EncabezadoReporte e = encabezado("Antiguedad de Saldos");
     e.lineas << "Fecha Corte: " + k.corte.toString("dd/MM/yyyy")
@@ -241,8 +250,8 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
         cobVen += "     Vendedor: " + k.ven_codigo + "  " + vendedor->descripcion()->text().trimmed();
     if (!cobVen.isEmpty()) e.lineas << cobVen;
     if (!k.loc_codigo.isEmpty()) e.lineas << localidad->descripcion()->text().trimmed();
-    if (a.historico) e.lineas << "Histórico";
-    auto r = ReporteAntiguedadCxc(Conexion(), a, e,
+    if (AntiguedadHistorica(k)) e.lineas << "Histórico";
+    auto r = ReporteAntiguedadCxc(Conexion(), k, e,
                                   {tipo, k.incluirCargos, cbFechaUltPago->isChecked()});
     // The recipient is left to the user in the mail client.
     report::proponerCorreo(*r, QString(), "Antiguedad de saldos");

@@ -20,8 +20,10 @@ struct FormatoAntiguedadCxc {
     bool fechaUltPago = false;
 };
 
-// The report of the rows read by LeerAntiguedadCxc; the header's lines are the caller's.
-std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const AntiguedadCxc& a,
+// The report of the rows LeerAntiguedadCxc reads, laid out as they arrive; the header's lines
+// are the caller's. Throws what the read throws.
+std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c,
+                                                     const FiltroAntiguedadCxc& f,
                                                      EncabezadoReporte e,
                                                      const FormatoAntiguedadCxc& formato);
 
