@@ -111,7 +111,7 @@ void LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f,
 
     QHash<QString, ParametrosCargo> parametros;  // per location: its division's rate and grace
     QString locAnterior;
-    ParametrosCargo cargo;  // the previous row's location's: rows run by location
+    ParametrosCargo cargo;  // the last row's location's, kept while the next rows share it
     bool hayCargo = false;
     // Each column found by its name once, on the first row.
     int iVence = -1, iBalance = -1, iLoc = -1, iMora = -1, iUltPago = -1;
