@@ -493,9 +493,18 @@ double TFProDevoluciones::disponible(const QString& alm, const QString& art) con
 void TFProDevoluciones::calcularLinea(int row)
 {
     const LineaDevolucion l = linea(row);
+    // A line whose invoice price held the tax is returned at that price the same way.
+    bool incluido = false;
+    for (const LineaFacturaDevolucion& lf : factura_.lineas)
+        if (lf.alm_codigo.compare(l.alm_codigo, Qt::CaseInsensitive) == 0 &&
+            lf.art_codigo.compare(l.art_codigo, Qt::CaseInsensitive) == 0) {
+            incluido = lf.incluido;
+            break;
+        }
     const ImportesLinea i = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
                                                     l.porciento_itbis,
-                                                    sgDetalle->cells(cGravado, row).trimmed() == "S");
+                                                    sgDetalle->cells(cGravado, row).trimmed() == "S",
+                                                    incluido);
     if (l.art_codigo.isEmpty()) return;
     sgDetalle->setCells(cImpuesto, row, num::formatear(i.impuesto, "###,##0.00"));
     sgDetalle->setCells(cTotal, row, num::formatear(i.neto, "#,###,##0.00"));
