@@ -184,6 +184,30 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     EXPECT_FALSE(p.btnGrabar->isEnabled());
 }
 
+// An invoice line of 7 x 10.10 whose price held the 18 % tax was sold for 70.70 (59.92 + 10.78);
+// returned whole it gives back 70.70, not its price without the tax (8.56) taxed again (70.71).
+TEST_P(PantallaDevoluciones, ALineWhosePriceHeldTheTaxComesBackAsItWasSold)
+{
+    ejecutar("update facturas_detalle set dfa_cantidad = 7, dfa_precio = 8.559322,"
+             " dfa_precio_itbis = 10.10, dfa_pdescuento = 0, dfa_bruto = 70.70,"
+             " dfa_descuento = 0, dfa_subtotal = 59.92, dfa_impuesto = 10.78, dfa_neto = 70.70"
+             " where art_codigo = 'A1'");
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
+    cargarFactura(p);
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fPrecio, 0), "10.10");
+    p.btnseleccionClick();
+    p.BitBtn2Click();
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "7"));
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cImpuesto, 0), "10.78");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "70.70");
+    ASSERT_TRUE(p.sgDetalle->setCurrent(TFProDevoluciones::cCantidad, 1));
+    p.sgDetalle->deleteCurrentRow();
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("devoluciones_ventas", "dev_neto = 70.7 and dev_impuesto = 10.78"
+                                            " and dev_subtotal = 59.92"),
+              1);
+}
+
 TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
 {
     TFProDevoluciones& p = abrir<TFProDevoluciones>();
