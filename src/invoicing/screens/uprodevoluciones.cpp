@@ -25,6 +25,10 @@
 
 namespace {
 
+// A unit price shown with the decimals the invoice priced it with (three, up to four), so the
+// return works it out at that price.
+const QString kMascaraPrecioDevolucion = QStringLiteral("#,0.00##");
+
 [[noreturn]] void foco(QWidget* w, const QString& mensaje)
 {
     w->setFocus();
@@ -326,7 +330,7 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
         sgFactura->setCells(fDescripcion, r, l.art_descripcion);
         sgFactura->setCells(fUnidad, r, l.unm_codigo);
         sgFactura->setCells(fCantidad, r, num::formatear(l.disponible(), "#,0.00"));
-        sgFactura->setCells(fPrecio, r, num::formatear(l.precio, "#,0.00"));
+        sgFactura->setCells(fPrecio, r, num::formatear(l.precio, kMascaraPrecioDevolucion));
         sgFactura->setCells(fDescuento, r, num::formatear(l.pdescuento, "#,0.00"));
         sgFactura->setCells(fImpuesto, r, num::formatear(l.impuesto, "#,0.00"));
         sgFactura->setCells(fTotal, r, num::formatear(l.neto, "#,0.00"));
@@ -659,7 +663,7 @@ void TFProDevoluciones::editdev_codigoExit()
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
         sgDetalle->setCells(cCantidad, r, num::formatear(l.dbl("dde_cantidad"), "###,##0.00"));
-        sgDetalle->setCells(cPrecio, r, num::formatear(l.dbl("dde_precio"), "#,###,##0.00"));
+        sgDetalle->setCells(cPrecio, r, num::formatear(l.dbl("dde_precio"), kMascaraPrecioDevolucion));
         sgDetalle->setCells(cImpuesto, r, num::formatear(l.dbl("dde_impuesto"), "###,##0.00"));
         sgDetalle->setCells(cTotal, r, num::formatear(l.dbl("dde_neto"), "#,###,##0.00"));
         sgDetalle->setCells(cCosto, r, QString::number(l.dbl("dde_costo_unitario")));
