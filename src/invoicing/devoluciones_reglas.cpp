@@ -244,17 +244,19 @@ void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const Devoluc
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& k)
 {
     db::Query q(c);
-    q.sql("select max(par.cat_itbis_retenido) as cat_itbis,")
-        .sql("       max(par.cat_descto_ventas) as cat_descuento,")
-        .sql("       max(par.cat_efectivo) as cat_efectivo, max(par.cat_cxc_clientes) as cat_cxc,")
-        .sql("       max(par.cat_inventario) as cat_inventario,")
-        .sql("       max(par.cat_costo_ventas_credito) as cat_costo_credito,")
-        .sql("       max(par.cat_costo_ventas_contado) as cat_costo_contado,")
-        .sql("       max(clt.cat_codigo) as clt_cuenta, max(tdo.cat_codigo) as tdo_cuenta,")
-        .sql("       max(tdo.tdo_afecta_cxc) as tdo_afecta_cxc, max(dev.dev_fecha) as dev_fecha,")
-        .sql("       sum(dde.dde_bruto) as bruto, sum(dde.dde_descuento) as descuento,")
-        .sql("       sum(dde.dde_impuesto) as impuesto, sum(dde.dde_neto) as neto,")
-        .sql("       sum(dde.dde_costo_total) as costo, art.cat_ingresos")
+    // Line by line: a line whose price held the tax keeps its gross and discount with it, and
+    // the income and discount lines take them before the tax.
+    q.sql("select par.cat_itbis_retenido as cat_itbis,")
+        .sql("       par.cat_descto_ventas as cat_descuento,")
+        .sql("       par.cat_efectivo as cat_efectivo, par.cat_cxc_clientes as cat_cxc,")
+        .sql("       par.cat_inventario as cat_inventario,")
+        .sql("       par.cat_costo_ventas_credito as cat_costo_credito,")
+        .sql("       par.cat_costo_ventas_contado as cat_costo_contado,")
+        .sql("       clt.cat_codigo as clt_cuenta, tdo.cat_codigo as tdo_cuenta,")
+        .sql("       tdo.tdo_afecta_cxc as tdo_afecta_cxc, dev.dev_fecha as dev_fecha,")
+        .sql("       dde.dde_bruto as bruto, dde.dde_descuento as descuento,")
+        .sql("       dde.dde_subtotal as subtotal, dde.dde_impuesto as impuesto,")
+        .sql("       dde.dde_neto as neto, dde.dde_costo_total as costo, art.cat_ingresos")
         .sql("  from devoluciones_ventas dev")
         .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
         .sql("   and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
@@ -267,8 +269,7 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("   and tdo.tdo_codigo = dev.tdo_codigo")
         .sql(" where dev.cia_codigo = :cia and dev.loc_codigo = :loc and dev.tdo_codigo = :tdo")
         .sql("   and dev.dev_codigo = :dev")
-        .sql(" group by art.cat_ingresos")
-        .sql(" order by art.cat_ingresos")
+        .sql(" order by art.cat_ingresos, dde.dde_item")
         .bind("cia", k.cia_codigo)
         .bind("loc", k.loc_codigo)
         .bind("tdo", k.tdo_codigo)
@@ -314,10 +315,13 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         if (ingresos.isEmpty()) ingresos = r.str("tdo_cuenta").trimmed();
         if (bloques.isEmpty() || bloques.last().ingresos != ingresos) bloques << Bloque{ingresos};
         Bloque& b = bloques.last();
-        b.bruto += r.dbl("bruto");
-        b.descuento += r.dbl("descuento");
-        b.impuesto += r.dbl("impuesto");
-        b.neto += r.dbl("neto");
+        const itbis::Importe i = itbis::ImporteDe(r.dbl("bruto"), r.dbl("descuento"),
+                                                  r.dbl("subtotal"), r.dbl("impuesto"),
+                                                  r.dbl("neto"));
+        b.bruto += i.brutoSinItbis();
+        b.descuento += i.descuentoSinItbis();
+        b.impuesto += i.impuesto;
+        b.neto += i.neto;
         b.costo += r.dbl("costo");
     }
     // Each account a line needs is named when it is blank, as the sale's own lines do.
@@ -401,6 +405,13 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         l.porciento_itbis = r.has("dfa_porciento_itbis") ? r.dbl("dfa_porciento_itbis") : 0;
         if (!(l.porciento_itbis > 0)) l.porciento_itbis = r.dbl("art_porciento_itbis");
         l.gravada = l.impuesto > 0;
+        // A price that held the tax is offered as the invoice showed it, and the return worked
+        // out from it as the sale was: from the price without it, the lines would differ by
+        // cents from what was sold.
+        l.incluido = itbis::ImporteDe(r.dbl("dfa_bruto"), r.dbl("dfa_descuento"),
+                                      r.dbl("dfa_subtotal"), l.impuesto, l.neto)
+                         .conItbisIncluido();
+        if (l.incluido && r.dbl("dfa_precio_itbis") > 0) l.precio = r.dbl("dfa_precio_itbis");
         if (l.gravada && !(l.porciento_itbis > 0)) l.porciento_itbis = gr_cia_itbis;
         anotadas[clave(l.alm_codigo, l.art_codigo)] += r.dbl("dfa_cantidad_devuelta");
         f.lineas << l;
@@ -481,10 +492,10 @@ QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint
 }
 
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
-                                      double porcientoItbis, bool gravada)
+                                      double porcientoItbis, bool gravada, bool incluido)
 {
     return itbis::CalcularImporte(cantidad, precio, pdescuento, gravada ? porcientoItbis : 0,
-                                  false);
+                                  gravada && incluido);
 }
 
 itbis::Importe LineaDevolucion::importe() const
@@ -492,6 +503,7 @@ itbis::Importe LineaDevolucion::importe() const
     itbis::Importe i = itbis::CalcularImporte(cantidad, precio, pdescuento, 0, false);
     i.impuesto = impuesto;
     i.neto = neto;
+    if (i.conItbisIncluido()) i.subtotal = cuadre::Monto(cuadre::Centavos(neto) - cuadre::Centavos(impuesto));
     return i;
 }
 

@@ -47,6 +47,7 @@ struct LineaFacturaDevolucion {
     double costo_unitario = 0;
     double porciento_itbis = 0;
     bool gravada = false;  // the invoice charged ITBIS on the line
+    bool incluido = false;  // its price held the tax, so a return of it is worked out the same way
     double disponible() const { return cantidad - devuelta > 0 ? cantidad - devuelta : 0; }
 };
 
@@ -82,11 +83,12 @@ QString ClaseNCFDevolucion(db::Connection& c, const QString& loc_codigo, const Q
 // The buyer's name a walk-in customer's invoice keeps; empty when the invoice has none.
 QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
 
-// Amounts of one return line by the one line rule (itbis::CalcularImporte): the price is the
-// invoice line's without tax, the tax goes on top when the line is taxed.
+// Amounts of one return line by the one line rule (itbis::CalcularImporte) at the invoice line's
+// price: the tax goes on top when the line is taxed, or is the taxed line's share of its amount
+// when that price held it (incluido), so returning all of a line gives back what it was sold for.
 using ImportesLinea = itbis::Importe;
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
-                                      double porcientoItbis, bool gravada);
+                                      double porcientoItbis, bool gravada, bool incluido = false);
 
 // One line of the return as the screen holds it.
 struct LineaDevolucion {
@@ -101,7 +103,9 @@ struct LineaDevolucion {
     double costo_unitario = 0;
     double porciento_itbis = 0;
 
-    // The line's figures: gross and discount by the line rule at its price, its tax and net.
+    // The line's figures: gross and discount by the line rule at its price, its tax and net; when
+    // gross less discount is the net of a taxed line, its price held the tax and the subtotal is
+    // what the tax leaves.
     itbis::Importe importe() const;
 };
 

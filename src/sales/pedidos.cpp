@@ -42,6 +42,26 @@ itbis::Importe Linea::importe() const
     return i;
 }
 
+QList<Linea> LineasDeCotizacion(const cotizacion::Cotizacion& q)
+{
+    QList<Linea> r;
+    for (const cotizacion::Linea& l : q.lineas) {
+        Linea x;
+        x.art_codigo = l.art_codigo;
+        x.art_descripcion = l.art_descripcion;
+        x.unm_codigo = l.unm_codigo;
+        x.cantidad = l.cantidad;
+        x.precio = l.precio;
+        x.pdescuento = q.cot_porciento_descuento;
+        x.gravado = l.gravado;
+        const itbis::Importe i = l.importe();
+        x.impuesto = i.impuesto;
+        x.neto = i.neto;
+        r << x;
+    }
+    return r;
+}
+
 Totales SumarTotales(const QList<Linea>& lineas)
 {
     Totales t;

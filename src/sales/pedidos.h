@@ -13,6 +13,7 @@
 #include "core/documents/documento.h"
 #include "core/itbis.h"
 #include "platform/db/row.h"
+#include "sales/cotizaciones.h"
 
 namespace db {
 class Connection;
@@ -84,6 +85,12 @@ struct Condiciones {
 // (itbis::CalcularLinea): the tax is added on top when the customer pays it and the article is
 // taxed.
 void CalcularLinea(Linea& l, const Condiciones& k);
+
+// The lines an order takes from a quotation (the order window's import): each at the quotation's
+// price before the tax as stored, and the quotation's own discount percentage (one worked back
+// from its rounded amounts may price the line a cent off), so the order comes to what the
+// quotation offered; tax and total by the quotation's figures until CalcularLinea runs.
+QList<Linea> LineasDeCotizacion(const cotizacion::Cotizacion& q);
 
 struct Totales {
     int items = 0;

@@ -184,6 +184,37 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     EXPECT_FALSE(p.btnGrabar->isEnabled());
 }
 
+// An invoice line of 7 x 10.10 whose price held the 18 % tax was sold for 70.70 (59.92 + 10.78);
+// returned whole it gives back 70.70, not its price without the tax (8.56) taxed again (70.71).
+// A line of 2 x 12.345 sold for 24.69 gives back 24.69, not 2 x 12.35.
+TEST_P(PantallaDevoluciones, ALineComesBackAsItWasSold)
+{
+    ejecutar("update facturas_detalle set dfa_cantidad = 7, dfa_precio = 8.559322,"
+             " dfa_precio_itbis = 10.10, dfa_pdescuento = 0, dfa_bruto = 70.70,"
+             " dfa_descuento = 0, dfa_subtotal = 59.92, dfa_impuesto = 10.78, dfa_neto = 70.70"
+             " where art_codigo = 'A1'");
+    ejecutar("update facturas_detalle set dfa_cantidad = 2, dfa_precio = 12.345,"
+             " dfa_precio_itbis = 12.345, dfa_pdescuento = 0, dfa_bruto = 24.69,"
+             " dfa_descuento = 0, dfa_subtotal = 24.69, dfa_impuesto = 0, dfa_neto = 24.69"
+             " where art_codigo = 'A2'");
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
+    cargarFactura(p);
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fPrecio, 0), "10.10");
+    p.btnseleccionClick();
+    p.BitBtn2Click();
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "7"));
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cImpuesto, 0), "10.78");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "70.70");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cPrecio, 1), "12.345");
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 1, "2"));
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 1), "24.69");
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "95.39");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("devoluciones_ventas", "dev_neto = 95.39 and dev_impuesto = 10.78"
+                                            " and dev_subtotal = 84.61"),
+              1);
+}
+
 TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
 {
     TFProDevoluciones& p = abrir<TFProDevoluciones>();

@@ -14,6 +14,8 @@
 //     single-promissory-note ("_mv") and transport forms  CuadreContadoPorIngreso
 //     plan's initial payment by card                      CuadreInicialTarjeta
 //     customer order, saved, recalled and saved again     CuadrePedido
+//     quotation taken to an order, the order invoiced     CuadreCotizacion
+//     sales return, cash and credit, of part of a sale    CuadreDevolucion
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
 //     reception with and without the tax in its prices, purchase return      CuadreRecepcion
 //     liquidation                                         CuadreLiquidacion
@@ -24,6 +26,7 @@
 //     receipt with grants and late charges               CuadreReciboCxc
 //     debit and credit notes on instalments              CuadreDocumentoCxc
 //     credit note with a late charge and a discount      CuadreDocumentoCxc
+//     debit note with charges and discounts              CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
 //     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)

@@ -581,6 +581,106 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
     prueba::VerificarEscritos(c());
 }
 
+// The row: an invoice of one to four drawn instalments and a debit note raising some of them,
+// some lines with a drawn charge, some with a drawn discount; its entry proposed, saved, posted
+// and unposted. The entry charges the customer with the note's amount (the grid's "Aplicado":
+// applied, plus charge less discount on a line with a charge); posting raises each instalment by
+// its line's applied amount and discount, and unposting gives every balance back.
+TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
+{
+    qint64 factura = 0;
+    int conCargo = 0, conDescuento = 0;
+    prueba::Recorrer(13707, 15, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura;
+        const int n = s.entero(1, 4);
+        QList<double> balances;
+        for (int i = 0; i < n; ++i) {
+            balances << s.monto(0.01, 9000);
+            prueba::cuota(c(), {.cxc = ft,
+                                .item = i + 1,
+                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
+                                .balance = balances.last(),
+                                .vence = QDate(2031, 1, 1).addMonths(i)});
+        }
+        QList<LineaNotaCxc> lineas;
+        QList<qint64> suma;  // what posting adds to each instalment
+        qint64 neto = 0;
+        QStringList anotado;
+        for (int i = 0; i < n; ++i) {
+            qint64 a = s.una(3) ? 0 : EnCentavos(s.monto(0.01, 5000));
+            if (!a && i + 1 == n && lineas.isEmpty()) a = 1234;
+            const qint64 m = a && s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
+            const qint64 d = a && s.una(3) ? EnCentavos(s.monto(0.01, DeCentavos(a))) : 0;
+            suma << (a ? a + d : 0);
+            if (!a) continue;
+            LineaNotaCxc l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.vence = QDate(2031, 1, 1).addMonths(i);
+            l.pendiente = balances.at(i);
+            l.aplicado = DeCentavos(a);
+            l.cargo = DeCentavos(m);
+            l.descuento = DeCentavos(d);
+            l.balanceActual = DeCentavos(EnCentavos(balances.at(i)) + a);
+            lineas << l;
+            neto += m ? a + m - d : a;
+            conCargo += m > 0;
+            conDescuento += d > 0;
+            anotado << QString("%1 owes %2: %3 applied, %4 charge, %5 off")
+                           .arg(l.pag)
+                           .arg(balances.at(i), 0, 'f', 2)
+                           .arg(DeCentavos(a), 0, 'f', 2)
+                           .arg(DeCentavos(m), 0, 'f', 2)
+                           .arg(DeCentavos(d), 0, 'f', 2);
+        }
+        s.anotar(anotado.join("; "));
+        EXPECT_EQ(EnCentavos(AplicadoNotaCxc(lineas)), neto) << "the grid's figure";
+
+        NotaCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", "ND");
+        d.fecha = d.vence = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN PEREZ";
+        d.cob = "CO";
+        d.ven = "VE";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        const auto saldos = [&] {
+            return prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
+                                  {"cxc_balance", "cxc_monto_pagado", "cxc_mora_pendiente"},
+                                  "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
+        };
+        const QStringList antes = saldos();
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+
+        // The entry: the customer charged the note's amount, the type's account credited it.
+        EXPECT_EQ(contable("ND", d.numero, "1201", "tdc_debito"), neto);
+        EXPECT_EQ(contable("ND", d.numero, "4301", "tdc_credito"), neto);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select cxc_monto_original from transacciones_cxc"
+                                        " where tdo_codigo = 'ND' and cxc_codigo = :n",
+                                        {{"n", d.numero}}),
+                  neto);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
+
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "ND", d.numero), QString());
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", ft, i + 1)),
+                      EnCentavos(balances.at(i)) + suma.at(i))
+                << "instalment " << i + 1;
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "ND", d.numero));
+        EXPECT_EQ(saldos(), antes) << "unposted";
+    });
+    // The draws reached what this row is for.
+    EXPECT_GT(conCargo, 0);
+    EXPECT_GT(conDescuento, 0);
+    prueba::VerificarEscritos(c());
+}
+
 // The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
 // drawn number of instalments, planned as its window plans it, saved and posted.
 TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QRandomGenerator>
+#include <cmath>
 #include <optional>
 
 #include "core/context/globals.h"
@@ -11,15 +12,19 @@
 #include "core/cuotasplan.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
+#include "invoicing/devoluciones_reglas.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
 #include "invoicing/posteofactura.h"
+#include "invoicing/posteodevolucion.h"
+#include "invoicing/referencias_reglas.h"
 #include "invoicing_variants/facturasti_reglas.h"
 #include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
 #include "pos/ventapos.h"
+#include "sales/cotizaciones.h"
 #include "sales/cotizaciones_prueba.h"
 #include "sales/pedidos.h"
 #include "support/datos.h"
@@ -456,10 +461,12 @@ class CuadreFactura : public Cuadre {
         QList<double> cuotas, capitales;
         qint64 original = 0, balance = 0;
         bool partida = false;  // the instalments are told apart into capital and interest
+        interesCuotas_ = 0;
         for (const db::Row& r : q.rows()) {
             original += EnCentavos(r.dbl("cxc_monto_original"));
             balance += EnCentavos(r.dbl("cxc_balance"));
             if (r.str("pag_codigo").trimmed() == "INI") continue;
+            interesCuotas_ += EnCentavos(r.dbl("cxc_interes"));
             cuotas << r.dbl("cxc_monto_original");
             capitales << r.dbl("cxc_capital");
             partida = partida || r.dbl("cxc_capital") != 0 || r.dbl("cxc_interes") != 0;
@@ -499,6 +506,7 @@ class CuadreFactura : public Cuadre {
         }
     }
     int partidas_ = 0;  // instalments told apart with some interest in them
+    qint64 interesCuotas_ = 0;  // the posted instalments' interest, added up
 };
 QUIMBO_EN_MOTORES(CuadreFactura);
 
@@ -677,8 +685,265 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
                      .arg(interes)
                      .arg(cuotas));
         grabarYPostear(s, f, ls, k, 0);
+        // The lines' financing interest, worked out apart: each line's amount before tax at its
+        // price with interest less the same at its price without, never below 0; all of it is in
+        // the instalments, up to what was financed.
+        qint64 interesLineas = 0;
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            LineaSorteada con = ls.at(i), sin = sinInteres.at(i);
+            con.tasa = sin.tasa = 0;
+            interesLineas += std::max<qint64>(con.esperado().subtotal - sin.esperado().subtotal, 0);
+        }
+        EXPECT_EQ(interesCuotas_, std::min(interesLineas, neto)) << "the instalments' interest";
     });
     EXPECT_GT(partidas_, 0) << "the draws reached a plan told apart";
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- sales returns
+
+// Returns of drawn invoices through the return's save, as its screen builds them from the posted
+// invoice (LeerFacturaDevolucion, CalcularLineaDevolucion): a cash invoice returned at the desk
+// (DC) or a credit one credited to its receivable (DV), each line all of it, a part or nothing.
+class CuadreDevolucion : public CuadreFactura {
+  protected:
+    void SetUp() override
+    {
+        CuadreFactura::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("delete from tipos_documentos where tdo_codigo in ('DV', 'DC')");
+        ejecutar("delete from secuencia_documentos_loc where tdo_codigo in ('DV', 'DC')");
+        for (const char* tdo : {"DV", "DC"})
+            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = "DV", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'S', tdo_ind_cuadre_caja = 'N'"
+                 " where tdo_codigo = 'DV'");
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'N', tdo_ind_cuadre_caja = 'S'"
+                 " where tdo_codigo = 'DC'");
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    }
+    // Saves and posts the invoice of the drawn lines; its number.
+    qint64 facturar(const QString& tdo, const QList<LineaSorteada>& ls)
+    {
+        ContextoLineas k;
+        k.credito = tdo != "FC";
+        Factura f = facturaDe(tdo, ls, k);
+        if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        db::Transaction t(c());
+        const QString error =
+            prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); });
+        EXPECT_EQ(error, "");
+        t.commit();
+        return error.isEmpty() ? f.clave.fac_codigo : 0;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreDevolucion);
+
+// An invoice line of 118.00 whose price holds the 18 % tax, 10 % off, returned whole: the return
+// gives back what it was sold for, 106.20 (90.00 + 16.20), not that price taxed again (125.32).
+// Its detail books the income and the discount before the tax.
+TEST_P(CuadreDevolucion, AWholeLineWhosePriceHeldTheTaxGivesBackWhatItWasSold)
+{
+    const LineaSorteada l{.cantidad = 1, .precio = 118, .pdescuento = 10, .tasa = 18, .incluido = true};
+    const qint64 n = facturar("FC", {l});
+    ASSERT_GT(n, 0);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FC", n, QDate(2026, 3, 10));
+    ASSERT_EQ(fd.lineas.size(), 1);
+    const LineaFacturaDevolucion& lf = fd.lineas.first();
+    EXPECT_TRUE(lf.incluido);
+    const ImportesLinea x = CalcularLineaDevolucion(1, lf.precio, lf.pdescuento, lf.porciento_itbis,
+                                                    lf.gravada, lf.incluido);
+    EXPECT_EQ(QString("%1/%2").arg(x.impuesto, 0, 'f', 2).arg(x.neto, 0, 'f', 2), "16.20/106.20");
+    DevolucionVenta d{.tdo_codigo = "DC", .fecha = QDate(2026, 3, 10), .tdo_factura = "FC",
+                      .factura = n, .clt_codigo = "C1", .ven_codigo = "VE", .cpa_codigo = "CO",
+                      .alm_codigo = "01", .concepto = "DEVOLUCION", .fpa_codigo = "EF",
+                      .caj_codigo = "01", .ccd_turno = "1"};
+    d.lineas << LineaDevolucion{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
+                                .unm_codigo = lf.unm_codigo, .cantidad = 1, .precio = lf.precio,
+                                .pdescuento = lf.pdescuento, .impuesto = x.impuesto,
+                                .neto = x.neto, .porciento_itbis = lf.porciento_itbis};
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+    const QString donde = " where tdo_codigo = 'DC' and dev_codigo = " + QString::number(d.numero);
+    const QList<prueba::ImporteEsperado> guardadas = prueba::LineasGuardadas(
+        c(), "devoluciones_ventas_detalle",
+        {"dde_bruto", "dde_descuento", "dde_subtotal", "dde_impuesto", "dde_neto"}, donde,
+        "dde_item");
+    ASSERT_EQ(guardadas.size(), 1);
+    EXPECT_EQ(guardadas.first().texto(), "118.00/11.80/90.00/16.20/106.20");
+    EXPECT_EQ(prueba::EncabezadoGuardado(
+                  c(), "devoluciones_ventas",
+                  {"dev_bruto", "dev_descuento", "dev_subtotal", "dev_impuesto", "dev_neto"}, donde)
+                  .texto(),
+              "100.00/10.00/90.00/16.20/106.20");
+    db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable" +
+                         QString(" where tdo_codigo = 'DC' and fac_codigo = %1 and cat_codigo in"
+                                 " ('1101', '4101', '4102', '2201') order by tdc_item")
+                             .arg(d.numero));
+    q.open();
+    QStringList lineas;
+    for (const db::Row& r : q.rows())
+        lineas << r.str("cat_codigo").trimmed() + " " + QString::number(r.dbl("tdc_debito"), 'f', 2) +
+                      "/" + QString::number(r.dbl("tdc_credito"), 'f', 2);
+    EXPECT_EQ(lineas, (QStringList{"1101 0.00/106.20", "4102 0.00/10.00", "2201 16.20/0.00",
+                                   "4101 100.00/0.00"}));
+    EXPECT_EQ(prueba::Caja(c(), "DC", d.numero), (QMap<QString, qint64>{{"RD", 10620}}));
+    prueba::VerificarEscritos(c());
+}
+
+// The row: an invoice of drawn lines, saved and posted, and a return of part of it. Each stored
+// return line is the one worked out by hand from what was drawn at the quantity returned, the
+// header their sum; no line gives back more than its invoice line, and a line returned whole
+// gives back exactly what it was sold for. The detail balances; the desk (cash) or the
+// receivable (credit) holds the return's net, and the posting brings the goods back.
+TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 0");
+    prueba::Recorrer(52908, 12, [&](prueba::Sorteo& s) {
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        const bool credito = s.una(2);
+        const QString tdo = credito ? "FR" : "FC";
+        const QString tdoDev = credito ? "DV" : "DC";
+        // What each line gives back: all of it, a part or nothing (at least one gives back).
+        QList<double> devueltas;
+        QStringList anotado;
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            const qint64 centesimas = std::llround(ls.at(i).cantidad * 100);
+            const int forma = s.entero(0, 2);
+            double q = 0;
+            if (forma == 0 || (i + 1 == ls.size() && anotado.isEmpty()))
+                q = ls.at(i).cantidad;
+            else if (forma == 1 && centesimas > 1)
+                q = s.entero(1, int(centesimas - 1)) / 100.0;
+            devueltas << q;
+            if (q > 0) anotado << QString("line %1: %2").arg(i + 1).arg(q, 0, 'f', 2);
+        }
+        s.anotar(tdo + " " + prueba::Texto(ls) + ", returned " + anotado.join(", "));
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        const qint64 n = facturar(tdo, ls);
+        ASSERT_GT(n, 0);
+        const QString dondeFactura =
+            " where tdo_codigo = '" + tdo + "' and fac_codigo = " + QString::number(n);
+        const QList<prueba::ImporteEsperado> vendidas = lineasFactura(dondeFactura);
+        ASSERT_EQ(vendidas.size(), ls.size());
+
+        // The return as its screen takes it from the invoice.
+        const QDate fecha(2026, 3, 10);
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
+        ASSERT_EQ(fd.lineas.size(), ls.size());
+        DevolucionVenta d;
+        d.tdo_codigo = tdoDev;
+        d.fecha = fecha;
+        d.tdo_factura = tdo;
+        d.factura = n;
+        d.clt_codigo = "C1";
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CO";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        d.caj_codigo = "01";
+        d.ccd_turno = "1";
+        QList<LineaSorteada> esperadas;
+        double cantidadDevuelta = 0;
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            if (devueltas.at(i) <= 0) continue;
+            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
+            LineaDevolucion l;
+            l.alm_codigo = lf.alm_codigo;
+            l.art_codigo = lf.art_codigo;
+            l.unm_codigo = lf.unm_codigo;
+            l.cantidad = devueltas.at(i);
+            l.precio = lf.precio;
+            l.pdescuento = lf.pdescuento;
+            l.costo_unitario = lf.costo_unitario;
+            l.porciento_itbis = lf.porciento_itbis;
+            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                            l.porciento_itbis, lf.gravada,
+                                                            lf.incluido);
+            l.impuesto = x.impuesto;
+            l.neto = x.neto;
+            d.lineas << l;
+            LineaSorteada r = ls.at(i);
+            r.cantidad = devueltas.at(i);
+            esperadas << r;
+            cantidadDevuelta += l.cantidad;
+        }
+        const qint64 neto = prueba::Totales(esperadas).neto;
+        EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
+        const QStringList antes = saldos();
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+        const QString donde =
+            " where tdo_codigo = '" + tdoDev + "' and dev_codigo = " + QString::number(d.numero);
+        const QList<prueba::ImporteEsperado> guardadas = prueba::LineasGuardadas(
+            c(), "devoluciones_ventas_detalle",
+            {"dde_bruto", "dde_descuento", "dde_subtotal", "dde_impuesto", "dde_neto"}, donde,
+            "dde_item");
+        prueba::VerificarLineas(guardadas, esperadas);
+        prueba::VerificarEncabezado(
+            prueba::EncabezadoGuardado(
+                c(), "devoluciones_ventas",
+                {"dev_bruto", "dev_descuento", "dev_subtotal", "dev_impuesto", "dev_neto"}, donde),
+            guardadas, neto);
+        // Against the invoice: never more than a line was sold for, exactly that when all of it
+        // comes back.
+        for (qsizetype i = 0, j = 0; i < ls.size(); ++i) {
+            if (devueltas.at(i) <= 0) continue;
+            const qint64 devuelto = guardadas.at(j++).neto;
+            EXPECT_LE(devuelto, vendidas.at(i).neto) << "line " << i + 1;
+            if (devueltas.at(i) == ls.at(i).cantidad) {
+                EXPECT_EQ(devuelto, vendidas.at(i).neto) << "line " << i + 1 << ", all of it";
+            }
+        }
+        // The money: refunded at the desk, or what the customer's account is credited with.
+        const QString contable = "select sum(tdc_credito) from facturas_detalle_contable" +
+                                 QString(" where tdo_codigo = '%1' and fac_codigo = %2")
+                                     .arg(tdoDev)
+                                     .arg(d.numero);
+        if (credito) {
+            EXPECT_EQ(prueba::Caja(c(), tdoDev, d.numero), (QMap<QString, qint64>{}));
+            EXPECT_EQ(prueba::MontoConsulta(c(), contable + " and cat_codigo in ('1102', '1199')"),
+                      neto)
+                << "the receivable's line";
+        } else {
+            EXPECT_EQ(prueba::Caja(c(), tdoDev, d.numero), (QMap<QString, qint64>{{"RD", neto}}))
+                << "the desk";
+            EXPECT_EQ(prueba::MontoConsulta(c(), contable + " and cat_codigo = '1101'"), neto)
+                << "the ledger's cash line";
+        }
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
+
+        // Posted: the goods come back and a credit return takes its net off what is owed.
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), tdoDev, d.numero); }),
+                      "");
+            t.commit();
+        }
+        double vendido = 0;
+        for (const LineaSorteada& l : ls) vendido += l.cantidad;
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(ara_existencia) from articulos_almacen"
+                                             " where art_codigo = 'A2' and alm_codigo = '01'"),
+                  EnCentavos(100000 - vendido + cantidadDevuelta))
+            << "the stock";
+        if (credito) {
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(cxc_balance) from transacciones_cxc"
+                                            " where tdo_codigo = 'FR' and cxc_codigo = :n",
+                                            {{"n", n}}),
+                      prueba::Totales(ls).neto - neto)
+                << "what is still owed";
+        }
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
     prueba::VerificarEscritos(c());
 }
 
@@ -777,6 +1042,150 @@ TEST_P(CuadrePedido, DrawnOrdersSavedRecalledAndSavedAgain)
         EXPECT_EQ(EnCentavos(w->totales.neto), prueba::Totales(ls).neto) << "recalled";
         ASSERT_TRUE(pedido::GrabarPedido(c(), *w));
         verificar(*w, ls);
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- quotation to order to invoice
+
+// A quotation of drawn lines (taxed A1, exempt A2; one discount for the whole quotation, as its
+// window takes it), taken into an order as the order window imports it, and the order into a
+// cash invoice (referencias::CargarReferencia): each document stores the figures the quotation
+// offered.
+class CuadreCotizacion : public CuadreFactura {
+  protected:
+    void SetUp() override
+    {
+        CuadreFactura::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "CT", .tipo = "CV", .secuencia = 10});
+        prueba::tipoDocumento(c(), {.tdo = "PE", .tipo = "PE", .secuencia = 0});
+        ejecutar("update articulos set art_ind_impuesto = 'S' where art_codigo = 'A1'");
+        ejecutar("update articulos set art_ind_impuesto = 'N' where art_codigo = 'A2'");
+    }
+    void TearDown() override
+    {
+        gr_cia_itbis = 18;
+        CuadreFactura::TearDown();
+    }
+    // A document's stored lines (five columns named, "where ..." naming it) checked against the
+    // drawn lines, and its header against their sum and the quotation's offer.
+    void verificar(const QString& tabla, const QString& detalle, const QStringList& encabezado,
+                   const QStringList& lineas, const QString& donde, const QString& orden,
+                   const QList<LineaSorteada>& ls, qint64 ofrecido)
+    {
+        SCOPED_TRACE(tabla.toStdString());
+        const QList<prueba::ImporteEsperado> guardadas =
+            prueba::LineasGuardadas(c(), detalle, lineas, donde, orden);
+        prueba::VerificarLineas(guardadas, ls, true);
+        prueba::VerificarEncabezado(prueba::EncabezadoGuardado(c(), tabla, encabezado, donde),
+                                    guardadas, ofrecido);
+    }
+};
+QUIMBO_EN_MOTORES(CuadreCotizacion);
+
+// The row: prices before the tax (an order's prices never hold it), the quotation saved, the
+// order taken from it saved, the invoice loaded from the order saved and paid in cash.
+TEST_P(CuadreCotizacion, DrawnQuotationsOrderedAndInvoiced)
+{
+    prueba::Recorrer(52909, 10, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        const double pdescuento = s.pdescuento();
+        int tasa = 18;
+        for (LineaSorteada& l : ls) {
+            l.incluido = false;
+            l.pdescuento = pdescuento;
+            if (l.tasa) tasa = l.tasa;
+        }
+        gr_cia_itbis = tasa;
+        s.anotar(prueba::Texto(ls));
+        const qint64 neto = prueba::Totales(ls).neto;
+
+        cotizacion::Cotizacion q;
+        q.tdo_codigo = "CT";
+        q.cot_fecha = QDate(2026, 3, 2);
+        q.clt_codigo = "C1";
+        q.clt_nombres = "COMPRADOR";
+        q.ven_codigo = "VE";
+        q.cpa_codigo = "CO";
+        q.alm_codigo = "01";
+        q.mon_codigo = gs_mon_codigo;
+        q.mon_tasa = 1;
+        q.cot_porciento_descuento = pdescuento;
+        for (const LineaSorteada& l : ls) {
+            cotizacion::Linea x;
+            x.art_codigo = l.tasa ? "A1" : "A2";
+            x.unm_codigo = "UND";
+            x.gravado = l.tasa ? "S" : "N";
+            x.cantidad = l.cantidad;
+            x.precio_itbis = l.precio;
+            cotizacion::CalcularLinea(
+                x, {.tasaItbis = double(tasa), .preciosIncluyen = false,
+                    .porcientoDescuento = pdescuento});
+            q.lineas << x;
+        }
+        q.totales = cotizacion::SumarTotales(q.lineas);
+        EXPECT_EQ(EnCentavos(q.totales.neto), neto) << "what the quotation offered";
+        ASSERT_TRUE(cotizacion::GrabarCotizacion(c(), q)) << mensajesTexto().toStdString();
+        verificar("cotizaciones", "cotizaciones_detalle",
+                  {"cot_bruto", "cot_monto_descuento", "cot_subtotal", "cot_impuesto", "cot_neto"},
+                  {"dco_bruto", "dco_monto_descuento", "dco_subtotal", "dco_impuesto", "dco_neto"},
+                  "where tdo_codigo = 'CT' and cot_codigo = " + QString::number(q.cot_codigo),
+                  "dco_item", ls, neto);
+
+        // The order window's import: the quotation's header, and each line at its price and the
+        // quotation's discount, worked out by the order's rule.
+        const std::optional<cotizacion::Cotizacion> leida =
+            cotizacion::LeerCotizacion(c(), "CT", q.cot_codigo);
+        ASSERT_TRUE(leida.has_value());
+        pedido::Pedido p;
+        p.tdo_codigo = "PE";
+        p.tdo_codigo_referencia = "CT";
+        p.ped_codigo_referencia = q.cot_codigo;
+        p.ped_fecha = leida->cot_fecha;
+        p.clt_codigo = leida->clt_codigo;
+        p.ven_codigo = leida->ven_codigo;
+        p.cpa_codigo = leida->cpa_codigo;
+        p.alm_codigo = leida->alm_codigo;
+        p.mon_codigo = gs_mon_codigo;
+        p.mon_tasa = 1;
+        for (const pedido::Linea& x : pedido::LineasDeCotizacion(*leida)) {
+            pedido::Linea l = x;
+            pedido::CalcularLinea(l, {double(tasa), true});
+            p.lineas << l;
+        }
+        p.totales = pedido::SumarTotales(p.lineas);
+        EXPECT_EQ(EnCentavos(p.totales.neto), neto) << "what the order's bar shows";
+        ASSERT_TRUE(pedido::GrabarPedido(c(), p)) << mensajesTexto().toStdString();
+        verificar("pedidos", "pedidos_detalle",
+                  {"ped_bruto", "ped_descuento", "ped_subtotal", "ped_impuesto", "ped_neto"},
+                  {"dpe_bruto", "dpe_descuento", "dpe_subtotal", "dpe_impuesto", "dpe_neto"},
+                  "where tdo_codigo = 'PE' and ped_codigo = " + QString::number(p.ped_codigo),
+                  "dpe_item", ls, neto);
+
+        // The invoice loaded from the order, paid in cash.
+        Factura f = facturaContado();
+        const referencias::Carga carga = referencias::CargarReferencia(
+            c(), "PE", p.ped_codigo, f, {.tasa = double(tasa), .preciosIncluyen = false});
+        ASSERT_TRUE(carga.ok()) << carga.error.toStdString();
+        f.clave.tdo_codigo = "FC";
+        f.clave.fac_codigo = 0;
+        EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the invoice window shows";
+        f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        // The invoice's line rules: the order's rate, prices without the tax.
+        GrabacionFactura g;
+        ContextoLineas k;
+        k.itbis.tasa = tasa;
+        k.backorder = true;
+        g.verificarExistencias = k;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        const QString donde =
+            " where tdo_codigo = 'FC' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        EXPECT_EQ(pagadoFactura(donde), neto) << "the payments";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     prueba::VerificarEscritos(c());
 }

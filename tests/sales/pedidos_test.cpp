@@ -434,7 +434,8 @@ TEST_P(PantallaPedidos, TheTotalShownIsTheStoredHeaderAndTheSumOfItsLines)
     }
 }
 
-TEST_P(PantallaPedidos, StartsFromAQuotation)
+// A quotation CT to C1 (ANA MARIA) by seller V2, in the working currency, without lines.
+cotizacion::Cotizacion cotizacionAna()
 {
     cotizacion::Cotizacion q;
     q.tdo_codigo = "CT";
@@ -446,6 +447,12 @@ TEST_P(PantallaPedidos, StartsFromAQuotation)
     q.alm_codigo = "01";
     q.mon_codigo = gs_mon_codigo;
     q.mon_tasa = 1;
+    return q;
+}
+
+TEST_P(PantallaPedidos, StartsFromAQuotation)
+{
+    cotizacion::Cotizacion q = cotizacionAna();
     cotizacion::Linea l;
     l.art_codigo = "A2";
     l.art_descripcion = "MARTILLO GRANDE";
@@ -492,6 +499,39 @@ TEST_P(PantallaPedidos, StartsFromAQuotation)
     p.editPed_Codigo_Referencia->setText("12");
     EXPECT_FALSE(ui::guarded([&] { p.editPed_Codigo_ReferenciaExit(); }));
     EXPECT_EQ((*mensajes)->last(), pedido::kReferenciaNoEncontrada);
+}
+
+// A quotation of 3 x 12.345 at 7.5 % off and 18 % offers 37.04 - 2.78 = 34.26 + 6.17 = 40.43;
+// the order taken from it keeps the price's third decimal and the quotation's discount, so it
+// comes to the same 40.43 (at 12.35 it came to 34.27 + 6.17 = 40.44).
+TEST_P(PantallaPedidos, AnOrderFromAQuotationComesToWhatItOffered)
+{
+    cotizacion::Cotizacion q = cotizacionAna();
+    q.cot_porciento_descuento = 7.5;
+    cotizacion::Linea l;
+    l.art_codigo = "A2";
+    l.cantidad = 3;
+    l.precio_itbis = 12.345;
+    cotizacion::CalcularLinea(l, {.tasaItbis = 18, .porcientoDescuento = 7.5});
+    q.lineas = {l};
+    q.totales = cotizacion::SumarTotales(q.lineas);
+    EXPECT_DOUBLE_EQ(q.totales.neto, 40.43);
+    ASSERT_TRUE(cotizacion::GrabarCotizacion(c(), q));
+
+    Tfpropedidos& p = abrir();
+    p.editTdo_Codigo_Referencia->setText("CT");
+    p.editPed_Codigo_Referencia->setText(QString::number(q.cot_codigo));
+    ASSERT_TRUE(ui::guarded([&] { p.editPed_Codigo_ReferenciaExit(); }));
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cPrecio, 0), "12.345");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cPDescuento, 0), "7.50");
+    EXPECT_EQ(p.total(Tfpropedidos::tNeto), "40.43");
+    p.editTdo_codigo->setText("PE");
+    p.editTdo_codigoExit();
+    p.editmon_codigo->setText(gs_mon_codigo);
+    p.editmon_codigoExit();
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("pedidos", "ped_bruto = 37.04 and ped_descuento = 2.78 and ped_neto = 40.43"),
+              1);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 
 namespace {
 
+// A unit price shown with the decimals the invoice priced it with (three, up to four), so the
+// return works it out at that price.
+const QString kMascaraPrecioDevolucion = QStringLiteral("#,0.00##");
+
 [[noreturn]] void foco(QWidget* w, const QString& mensaje)
 {
     w->setFocus();
@@ -326,7 +330,7 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
         sgFactura->setCells(fDescripcion, r, l.art_descripcion);
         sgFactura->setCells(fUnidad, r, l.unm_codigo);
         sgFactura->setCells(fCantidad, r, num::formatear(l.disponible(), "#,0.00"));
-        sgFactura->setCells(fPrecio, r, num::formatear(l.precio, "#,0.00"));
+        sgFactura->setCells(fPrecio, r, num::formatear(l.precio, kMascaraPrecioDevolucion));
         sgFactura->setCells(fDescuento, r, num::formatear(l.pdescuento, "#,0.00"));
         sgFactura->setCells(fImpuesto, r, num::formatear(l.impuesto, "#,0.00"));
         sgFactura->setCells(fTotal, r, num::formatear(l.neto, "#,0.00"));
@@ -493,9 +497,18 @@ double TFProDevoluciones::disponible(const QString& alm, const QString& art) con
 void TFProDevoluciones::calcularLinea(int row)
 {
     const LineaDevolucion l = linea(row);
+    // A line whose invoice price held the tax is returned at that price the same way.
+    bool incluido = false;
+    for (const LineaFacturaDevolucion& lf : factura_.lineas)
+        if (lf.alm_codigo.compare(l.alm_codigo, Qt::CaseInsensitive) == 0 &&
+            lf.art_codigo.compare(l.art_codigo, Qt::CaseInsensitive) == 0) {
+            incluido = lf.incluido;
+            break;
+        }
     const ImportesLinea i = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
                                                     l.porciento_itbis,
-                                                    sgDetalle->cells(cGravado, row).trimmed() == "S");
+                                                    sgDetalle->cells(cGravado, row).trimmed() == "S",
+                                                    incluido);
     if (l.art_codigo.isEmpty()) return;
     sgDetalle->setCells(cImpuesto, row, num::formatear(i.impuesto, "###,##0.00"));
     sgDetalle->setCells(cTotal, row, num::formatear(i.neto, "#,###,##0.00"));
@@ -650,7 +663,7 @@ void TFProDevoluciones::editdev_codigoExit()
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
         sgDetalle->setCells(cCantidad, r, num::formatear(l.dbl("dde_cantidad"), "###,##0.00"));
-        sgDetalle->setCells(cPrecio, r, num::formatear(l.dbl("dde_precio"), "#,###,##0.00"));
+        sgDetalle->setCells(cPrecio, r, num::formatear(l.dbl("dde_precio"), kMascaraPrecioDevolucion));
         sgDetalle->setCells(cImpuesto, r, num::formatear(l.dbl("dde_impuesto"), "###,##0.00"));
         sgDetalle->setCells(cTotal, r, num::formatear(l.dbl("dde_neto"), "#,###,##0.00"));
         sgDetalle->setCells(cCosto, r, QString::number(l.dbl("dde_costo_unitario")));

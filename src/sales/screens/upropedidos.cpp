@@ -28,6 +28,10 @@ namespace {
 using pantallafactura::kMonto;
 using pantallafactura::kTotal;
 using pantallafactura::texto;
+
+// A unit price shown with the decimals it was priced with (three, up to four), so saving the
+// grid keeps it.
+const QString kMascaraPrecioPedido = QStringLiteral("#,0.00##");
 const QString kFormaPedidos = QStringLiteral("fpropedidos");
 
 }  // namespace
@@ -627,7 +631,7 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
         poner(cReferencia, l.art_referencia);
         poner(cUnm, l.unm_codigo);
         poner(cCantidad, num::formatear(l.cantidad, kMonto));
-        poner(cPrecio, num::formatear(l.precio, report::kMascaraMonto));
+        poner(cPrecio, num::formatear(l.precio, kMascaraPrecioPedido));
         poner(cPDescuento, num::formatear(l.pdescuento, "##0.00"));
         poner(cImpuesto, num::formatear(l.impuesto, kMonto));
         poner(cTotal, num::formatear(l.neto, report::kMascaraMonto));
@@ -664,19 +668,20 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
     editPed_Concepto->setText(q->cot_concepto);
 
     sgDetalle->reset(0);
-    sgDetalle->setRowCount(static_cast<int>(q->lineas.size()) + 1);
-    for (int i = 0; i < q->lineas.size(); ++i) {
-        const cotizacion::Linea& l = q->lineas.at(i);
-        // Every column the order's line is read back from, as a stored order fills them.
-        const double pdescuento = l.bruto > 0 ? num::redondear(l.descuento / l.bruto * 100, 2) : 0;
+    const QList<pedido::Linea> lineas = pedido::LineasDeCotizacion(*q);
+    sgDetalle->setRowCount(static_cast<int>(lineas.size()) + 1);
+    for (int i = 0; i < lineas.size(); ++i) {
+        const pedido::Linea& l = lineas.at(i);
+        // Every column the order's line is read back from, as a stored order fills them; the
+        // price keeps the decimals the quotation priced it with.
         sgDetalle->setCells(cArt, i, l.art_codigo);
         sgDetalle->setCells(cDescripcion, i, l.art_descripcion);
         sgDetalle->setCells(cUnm, i, l.unm_codigo);
         sgDetalle->setCells(cCantidad, i, num::formatear(l.cantidad, kMonto));
-        sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, report::kMascaraMonto));
-        sgDetalle->setCells(cPDescuento, i, num::formatear(pdescuento, "##0.00"));
+        sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, kMascaraPrecioPedido));
+        sgDetalle->setCells(cPDescuento, i, num::formatear(l.pdescuento, "##0.00"));
         sgDetalle->setCells(cImpuesto, i, num::formatear(l.impuesto, kMonto));
-        sgDetalle->setCells(cTotal, i, num::formatear(l.bruto - l.descuento + l.impuesto, report::kMascaraMonto));
+        sgDetalle->setCells(cTotal, i, num::formatear(l.neto, report::kMascaraMonto));
         sgDetalle->setCells(cGravado, i, l.gravado);
     }
     pedido::Totales t;
