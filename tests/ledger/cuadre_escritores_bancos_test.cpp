@@ -318,7 +318,7 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
     qint64 libroEsperado = libro();
     prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
-        const bool dolares = tipo != "CHK" && s.una(2);
+        const bool dolares = s.una(2);
         const double tasa = dolares ? s.tasaCambio() : 1;
         TransaccionBanco t;
         t.ban_codigo = "B1";
@@ -375,7 +375,7 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             EXPECT_EQ(neto(k, "1102"), dolares ? convertido - monto : 0) << "the premium";
         } else {
             EXPECT_EQ(neto(k, "1101"), -monto) << "the bank line";
-            EXPECT_EQ(neto(k, "2101"), tipo == "TRA" ? convertido : monto) << "the supplier line";
+            EXPECT_EQ(neto(k, "2101"), convertido) << "the supplier line";
         }
         postear(s, k);
         libroEsperado += tipo == "DPT" ? monto : -monto;
