@@ -16,6 +16,7 @@
 #include "ledger/generacion.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "payables/cxp_filas.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/chequesnomina.h"
 #include "payroll/generacionnomina.h"
@@ -393,7 +394,9 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 // The row: a check request of one to three of S1's drawn debts, each applied in part or in full,
 // S1 formal or informal (ITBIS and a drawn retention withheld out of what is applied); saved with
 // the lines its screen proposes, approved into a check, and the check posted, one in two reversed
-// and posted again: each debt lowered by what was applied, not by the check, to the cent.
+// and posted again: each debt lowered by what was applied, not by the check, to the cent. One in
+// five meets a debt another payment lowered meanwhile below what the check applies: its posting
+// is refused with nothing moved.
 TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
 {
     prueba::Recorrer(13702, 12, [&](prueba::Sorteo& s) {
@@ -474,6 +477,33 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
                                         {{"n", cheque}}),
                   -neto(k, "1101"))
             << "the check against its bank line";
+        const qint64 primera = queda.firstKey();
+        const qint64 deMas = EnCentavos(s.monto(0.11, 50));
+        if (s.una(5) && deMas < balance(primera) - queda.first()) {
+            // A payment of the first debt landed after the request: the check now applies more
+            // than that debt's balance, by more than the posting's slack, and its posting is
+            // refused with nothing moved.
+            const qint64 pagado = queda.first() + deMas;
+            s.anotar(QString("debt %1 lowered by %2 meanwhile")
+                         .arg(primera)
+                         .arg(prueba::DeCentavos(pagado), 0, 'f', 2));
+            {
+                db::Transaction tr(c());
+                ASSERT_TRUE(MoverBalanceCxp(c(), {"CO", primera, {}, "S1"},
+                                            -prueba::DeCentavos(pagado),
+                                            prueba::DeCentavos(pagado)));
+                tr.commit();
+            }
+            const QStringList antes = saldos();
+            EXPECT_THROW(ActualizarTransaccionBanco(c(), k), db::Error);
+            EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+            EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'CHK' and bat_estado = 'P' and"
+                                                     " bat_numero = " + QString::number(cheque)),
+                      1)
+                << "the check stays pending";
+            RechazarTransaccionesBanco(c(), {k});
+            return;
+        }
         postear(s, k);
         for (auto it = queda.cbegin(); it != queda.cend(); ++it) {
             EXPECT_EQ(balance(it.key()), it.value()) << "debt " << it.key();
