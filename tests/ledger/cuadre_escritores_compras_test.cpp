@@ -647,8 +647,9 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
 QUIMBO_EN_MOTORES(CuadreTransaccionCxp);
 
 // The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn credit and debit notes
-// on it, each posted, one in two unposted and posted again; then the rest either paid by a last
-// note (the charge holds exactly 0 and is no longer owed) or reclassified into a drawn count of
+// on it, each posted, one in two unposted and posted again; one in four times a note of more than
+// the rest, refused at posting with nothing moved; then the rest either paid by a last note (the
+// charge holds exactly 0 and is no longer owed) or reclassified into a drawn count of
 // instalments, which become a purchases document owing them, each paid in drawn parts.
 TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
 {
@@ -687,6 +688,24 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
         }
 
         const double resto = prueba::DeCentavos(debe);
+        if (s.una(4)) {
+            // A credit note of more than the charge still owes is saved but not posted: refused
+            // with nothing moved, it is rejected.
+            const double mas = resto + s.monto(0.01, 10);
+            s.anotar(QString("NC %1 refused").arg(mas, 0, 'f', 2));
+            TransaccionCxp t = notaA("NC", "CG", cg, {}, mas);
+            const qint64 nn = grabada(t);
+            ASSERT_GT(nn, 0);
+            const QStringList antes = saldos();
+            try {
+                ActualizarDocumentoCxp(c(), "NC", nn);
+                ADD_FAILURE() << "a note above the balance was posted";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.text(), kCxpMontoMayorBalance);
+            }
+            EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+            RechazarTransaccionesCxp(c(), {{"NC", nn}}, kCxpPendiente);
+        }
         if (s.una(2)) {
             s.anotar(QString("rest %1 paid").arg(resto, 0, 'f', 2));
             TransaccionCxp t = notaA("NC", "CG", cg, {}, resto);
