@@ -258,7 +258,11 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
         l.credito = num::redondearMonto(credito);
         r << l;
     };
-    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, e.registroCheque ? a : s, 0);
+    // A check of the register debits the supplier with its amount; one in another currency that
+    // pays documents, with what they owe at the rate (as a transfer), so that its
+    // exchange-difference line balances the proposal instead of unbalancing it.
+    const bool conMonto = e.registroCheque && (!e.monedaExtranjera || num::esCero(s));
+    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, conMonto ? a : s, 0);
     if (tra && !e.catDiferencia.trimmed().isEmpty() && s > 0 && !num::montosIguales(a, s) &&
         (!e.registroCheque || e.monedaExtranjera))
         linea(e.catDiferencia.trimmed(), 0, std::fabs(a - s));

@@ -224,7 +224,8 @@ struct EntradaPropuesta {
     double aplicado = 0;          // sum of the applied column
     double descuento = 0;         // sum of the discounts, when the accounting tab is opened
     QString loc_codigo;           // the working location
-    // The check register: the supplier line carries the amount itself, and the
+    // The check register: the supplier line carries the amount itself (a foreign-currency check
+    // paying documents, their applied total at the rate, as a transfer), and the
     // exchange-difference line is proposed only for a foreign-currency check.
     bool registroCheque = false;
 };

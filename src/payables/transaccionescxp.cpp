@@ -251,12 +251,18 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
         if (!catSuplidor.isEmpty()) lineaSuplidor(neto, 0);
         if (!tipo.cat_codigo.isEmpty()) r.append({tipo.cat_codigo, {}, 0, neto});
     }
-    // Booked in the company's currency: each amount at the document's rate, to the cent, the
-    // supplier's line taking what rounding leaves.
-    QList<CamposFila> filas;
-    for (const LineaContableCxp& l : r)
+    // Booked in the company's currency: each amount at the document's rate, to the cent. The
+    // supplier is owed the net at the rate, as every other payable is booked; the largest of the
+    // other lines takes what rounding leaves (the supplier's only when it stands alone).
+    QList<CamposFila> filas, otras;
+    for (const LineaContableCxp& l : r) {
         filas.append({{"tdc_debito", l.debito * tasa}, {"tdc_credito", l.credito * tasa}});
-    cuadre::Cuadrar(filas, suplidor);
+        otras.append(filas.last());
+    }
+    if (suplidor >= 0) otras.removeAt(suplidor);
+    qsizetype resto = cuadre::LineaMayor(otras);
+    if (resto >= 0 && suplidor >= 0 && resto >= suplidor) ++resto;
+    cuadre::Cuadrar(filas, resto >= 0 ? resto : suplidor);
     for (qsizetype i = 0; i < r.size(); ++i) {
         r[i].debito = filas.at(i).at(0).second.toDouble();
         r[i].credito = filas.at(i).at(1).second.toDouble();

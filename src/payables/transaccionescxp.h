@@ -85,7 +85,8 @@ struct LineaContableCxp {
 // net less the ITBIS and the ITBIS-paid account with the ITBIS (charges only), and credits the
 // supplier's account with the net; a credit type debits the supplier's account and credits its
 // own. An account not set leaves its line out. Amounts are in the document's currency and the
-// lines in the company's: each at the rate, to the cent, the supplier's line taking the rest.
+// lines in the company's: each at the rate, to the cent, the supplier's line the net at the rate
+// and the largest of the others taking the rest.
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,

@@ -220,10 +220,20 @@ TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConElMonto)
         e.aplicado = aplicado;
         EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 1000, 1101 C 1000") << aplicado;
     }
-    // A foreign-currency check still gets the exchange-difference line.
+    // A foreign-currency check still gets the exchange-difference line, and debits the supplier
+    // with what the documents owe at the rate, so the proposal balances: US$ 100.10 applied at
+    // 58.7325 is 5,879.12, of which the bank pays 100.10 and the difference 5,779.02.
     e.monedaExtranjera = true;
     e.aplicado = 900;
-    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 1000, 4201 C 100, 1101 C 1000");
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 900, 4201 C 100, 1101 C 1000");
+    e.monto = e.aplicado = 100.10;
+    e.tasa = 58.7325;
+    const PropuestaContable p = ProponerLineasContables(e, {});
+    EXPECT_EQ(resumen(p), "2101 D 5879.12, 4201 C 5779.02, 1101 C 100.1");
+    EXPECT_EQ(TotalizarLineas(p.lineas).debito, TotalizarLineas(p.lineas).credito);
+    // Before any document is applied it proposes the amount on both sides.
+    e.aplicado = 0;
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 100.1, 1101 C 100.1");
 }
 
 TEST_P(RegistroCheques, PendientesDeTodasLasLocalidades)

@@ -21,6 +21,7 @@
 //     liquidation                                         CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas
+//     payable charge, debit/credit note, reclassification  CuadreTransaccionCxp
 //   receivables (cuadre_escritores_cxc_test.cpp)
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc
@@ -31,8 +32,13 @@
 //     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
+//     bank transfer, check and deposit at a rate, posted  CuadrePagoBanco
+//     supplier check request, approved and posted         CuadrePagoBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
+//   ledger and fixed assets (cuadre_escritores_mayor_test.cpp)
+//     journal generation from documents' lines            CuadreGeneracion
+//     depreciation and its entry                          CuadreDepreciacion
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "banks/entradacheques.h"
+#include "banks/fixture_posteo.h"
+#include "banks/libro_banco.h"
+#include "banks/solicitudcheques.h"
 #include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
@@ -13,6 +16,7 @@
 #include "ledger/generacion.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "payables/cxp_filas.h"
 #include "payroll/actualizacionnomina.h"
 #include "payroll/chequesnomina.h"
 #include "payroll/generacionnomina.h"
@@ -206,6 +210,309 @@ TEST_P(CuadreTransaccionBanco, ALineWithAnAmountAndNoAccountIsRefused)
     EXPECT_TRUE(q.aviso.isEmpty());
     EXPECT_EQ(q.lineas.size(), p.lineas.size() + 2);
     EXPECT_EQ(TotalizarLineas(q.lineas).debito, TotalizarLineas(q.lineas).credito);
+}
+
+// ---------------------------------------------------------------- bank payments at a rate
+
+// The banks' posting base (supplier S1 on 2101, bank B1 account 100 on 1101 with its premium
+// account 1102, cash 1001, exchange differences 4201), with dollars "US": transfers, checks of
+// the register and deposits of drawn amounts, and check requests of S1's debts, each saved with
+// the lines its screen proposes, posted, one in two reversed and posted again.
+class CuadrePagoBanco : public prueba::BasePosteoBancos {
+  protected:
+    void SetUp() override
+    {
+        BasePosteoBancos::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* cat : {"1001", "1102", "2101", "2105", "2106", "4105", "4201"})
+            prueba::cuentaContable(c(), cat);
+        ejecutar("update parametros_con set cat_itbis_retenido = '2105' where cia_codigo = '01'");
+        prueba::siFalta(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}},
+                        {{"sec_ultimo", 0}, {"sec_estado", "A"}});
+        (*mensajes)->setFallback(true);
+    }
+    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
+
+    // A posted debt of S1 in the currency, in cents; its number (from 100 on).
+    qint64 deuda(qint64 centavos, const QString& mon)
+    {
+        const qint64 n = 100 + ++deudas_;
+        prueba::deudaCxp(c(), {.tdo = "CO", .cxp = n, .monto = prueba::DeCentavos(centavos)});
+        ejecutar("update transacciones_cxp set mon_codigo = :m, cxp_referencia = :r"
+                 " where tdo_codigo = 'CO' and cxp_codigo = :n",
+                 {{"m", mon}, {"r", QString("F-" + QString::number(n))}, {"n", n}});
+        return n;
+    }
+    qint64 balance(qint64 n)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select cxp_balance from transacciones_cxp"
+                                     " where tdo_codigo = 'CO' and cxp_codigo = :n",
+                                     {{"n", n}});
+    }
+    // The lines the entry proposes for the amount, as its screen asks for them.
+    QList<LineaContableBanco> propuestas(const TransaccionBanco& t, bool registro)
+    {
+        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
+        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
+        EntradaPropuesta e;
+        e.monto = t.monto;
+        e.bat_tipo = t.bat_tipo;
+        e.hayCuenta = true;
+        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
+        e.tasa = t.mon_tasa;
+        e.catBanco = cuenta->cat_codigo;
+        e.catPrimaCuenta = cuenta->cat_prima;
+        e.catDiferencia = p.catDiferencia;
+        e.catEfectivo = p.catEfectivo;
+        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
+        e.efectoDebito = p.efectoDebito;
+        e.loc_codigo = "01";
+        e.registroCheque = registro;
+        for (const DocumentoBanco& d : t.documentos) e.aplicado += d.aplicado;
+        return ProponerLineasContables(e, {}).lineas;
+    }
+    // What posting moves: S1's payable rows.
+    QStringList saldos()
+    {
+        return prueba::Saldos(c(), "transacciones_cxp",
+                              {"loc_codigo", "tdo_codigo", "cxp_codigo", "cxp_item"},
+                              {"cxp_balance", "cxp_monto_pagado"}, "cxp_estado = 'A'");
+    }
+    void postear(prueba::Sorteo& s, const ClaveTransaccionBanco& k)
+    {
+        const QStringList antes = saldos();
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+        if (s.una(2)) {
+            ASSERT_TRUE(DesactualizarTransaccionBanco(c(), k));
+            EXPECT_EQ(saldos(), antes) << "what reversing gives back";
+            ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+        }
+    }
+    // The lines of the stored transaction on the account, in cents (debits less credits).
+    qint64 neto(const ClaveTransaccionBanco& k, const QString& cat)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(bdc_debito - bdc_credito) from"
+                                     " bancos_detalle_contable where bat_tipo = :t"
+                                     " and bat_numero = :n and cat_codigo = :cat",
+                                     {{"t", k.bat_tipo}, {"n", k.bat_numero}, {"cat", cat}});
+    }
+    // The account's book balance at the end, in cents.
+    qint64 libro()
+    {
+        const LibroBanco l = LeerLibroBanco(c(), "B1", "100", {}, QDate(2030, 1, 1), true);
+        return l.lineas.isEmpty() ? EnCentavos(l.balanceInicial)
+                                  : EnCentavos(l.lineas.last().balance);
+    }
+    int deudas_ = 0;
+};
+QUIMBO_EN_MOTORES(CuadrePagoBanco);
+
+// The row: a transfer or a check of the register paying part or all of a drawn debt, in pesos or
+// at a drawn dollar rate (the debt then in dollars), or a deposit at a drawn rate: saved with the
+// proposed lines, the supplier line the amount applied at the rate and the premium the deposit
+// at the rate less itself; posted, one in two reversed and posted again; the debt lowered by
+// what was applied and a debt paid in full at exactly 0; the book moved by the amount.
+TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
+{
+    qint64 libroEsperado = libro();
+    prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
+        const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
+        const bool dolares = s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = "100";
+        t.bat_tipo = tipo;
+        t.fecha = QDate(2026, 3, 20);
+        t.mon_codigo = dolares ? "US" : "RD$";
+        t.mon_tasa = tasa;
+        qint64 n = 0, debe = 0, aplicado = 0;
+        if (tipo == "DPT") {
+            t.beneficiario = "DEPOSITO";
+            t.monto = s.monto(0.01, 90000);
+        } else {
+            t.beneficiario_codigo = "S1";
+            t.beneficiario = "SUPLIDOR S1";
+            debe = EnCentavos(s.monto(1, 90000));
+            n = deuda(debe, t.mon_codigo);
+            aplicado = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            DocumentoBanco d;
+            d.loc_codigo = "01";
+            d.tdo_codigo = "CO";
+            d.cxp_codigo = n;
+            d.referencia = "F-" + QString::number(n);
+            d.pendiente = prueba::DeCentavos(debe);
+            d.aplicado = prueba::DeCentavos(aplicado);
+            d.balance = prueba::DeCentavos(debe - aplicado);
+            d.mon_codigo = t.mon_codigo;
+            t.documentos << d;
+            t.monto = d.aplicado;
+        }
+        s.anotar(QString("%1 of %2 %3 at %4, debt %5")
+                     .arg(tipo)
+                     .arg(t.monto, 0, 'f', 2)
+                     .arg(t.mon_codigo)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(prueba::DeCentavos(debe), 0, 'f', 2));
+        t.contables = propuestas(t, tipo == "CHK");
+        GrabadorTransaccionBanco g;
+        g.registroCheques = tipo == "CHK";
+        ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+        const ClaveTransaccionBanco k{"B1", "100", tipo, t.bat_numero};
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the saved detail";
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select bat_monto from bancos_transacciones"
+                                        " where bat_tipo = :t and bat_numero = :n",
+                                        {{"t", tipo}, {"n", t.bat_numero}}),
+                  EnCentavos(t.monto))
+            << "the stored amount";
+        const qint64 monto = EnCentavos(t.monto);
+        // The amount at the rate, worked out here from the cents typed.
+        const qint64 convertido = EnCentavos(prueba::DeCentavos(monto) * tasa);
+        if (tipo == "DPT") {
+            EXPECT_EQ(neto(k, "1101"), monto) << "the bank line";
+            EXPECT_EQ(neto(k, "1102"), dolares ? convertido - monto : 0) << "the premium";
+        } else {
+            EXPECT_EQ(neto(k, "1101"), -monto) << "the bank line";
+            EXPECT_EQ(neto(k, "2101"), convertido) << "the supplier line";
+        }
+        postear(s, k);
+        libroEsperado += tipo == "DPT" ? monto : -monto;
+        EXPECT_EQ(libro(), libroEsperado) << "the bank book";
+        if (n) {
+            EXPECT_EQ(balance(n), debe - aplicado) << "the debt after the payment";
+            if (debe == aplicado) {
+                EXPECT_EQ(BalanceFilaCxp(c(), {"CO", n, {}, "S1"}), 0.0) << "paid in full";
+            }
+        }
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// The row: a check request of one to three of S1's drawn debts, each applied in part or in full,
+// S1 formal or informal (ITBIS and a drawn retention withheld out of what is applied); saved with
+// the lines its screen proposes, approved into a check, and the check posted, one in two reversed
+// and posted again: each debt lowered by what was applied, not by the check, to the cent. One in
+// five meets a debt another payment lowered meanwhile below what the check applies: its posting
+// is refused with nothing moved.
+TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
+{
+    prueba::Recorrer(13702, 12, [&](prueba::Sorteo& s) {
+        const bool informal = s.una(2);
+        const double retencion = informal ? s.de(QList<double>{0, 2, 5, 10}) : 0;
+        ejecutar("update suplidores set sup_ind_informal = :i, sup_ind_itbis = 'S',"
+                 " sup_retencion = :r, cat_retencion = '2106' where sup_codigo = 'S1'",
+                 {{"i", informal ? "S" : "N"}, {"r", retencion}});
+        SolicitudCheque q;
+        q.ban_codigo = "B1";
+        q.cta_numero = "100";
+        q.fecha = QDate(2026, 4, 10);
+        q.beneficiario_codigo = "S1";
+        q.beneficiario = "SUPLIDOR S1";
+        q.concepto = "PAGO";
+        q.mon_codigo = "RD$";
+        q.mon_tasa = 1;
+        QMap<qint64, qint64> queda;  // each debt's balance after the payment, in cents
+        qint64 aplicado = 0;
+        QStringList texto;
+        for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
+            const qint64 debe = EnCentavos(s.monto(1, 60000));
+            const qint64 n = deuda(debe, "RD$");
+            const qint64 a = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            DocumentoBanco d;
+            d.loc_codigo = "01";
+            d.tdo_codigo = "CO";
+            d.cxp_codigo = n;
+            d.referencia = "F-" + QString::number(n);
+            d.pendiente = prueba::DeCentavos(debe);
+            d.aplicado = prueba::DeCentavos(a);
+            d.balance = prueba::DeCentavos(debe - a);
+            q.documentos << d;
+            queda[n] = debe - a;
+            aplicado += a;
+            texto << QString("%1 of %2").arg(d.aplicado, 0, 'f', 2).arg(d.pendiente, 0, 'f', 2);
+        }
+        const SuplidorSolicitud sup = LeerSuplidorSolicitud(c(), "S1");
+        const RetencionesSolicitud r = CalcularRetencionesSolicitud(
+            sup.informal, sup.conItbis, sup.retencion, gr_cia_itbis, prueba::DeCentavos(aplicado));
+        q.monto = NetoSolicitud(prueba::DeCentavos(aplicado), r);
+        s.anotar(QString("%1%2: %3")
+                     .arg(informal ? "informal, retention " : "formal")
+                     .arg(informal ? QString::number(retencion) : QString())
+                     .arg(texto.join(", ")));
+        EntradaPropuestaSolicitud e;
+        e.monto = q.monto;
+        e.aplicado = prueba::DeCentavos(aplicado);
+        e.hayCuenta = true;
+        e.catBanco = "1101";
+        e.catSuplidor = sup.cat_codigo;
+        e.catItbisRetenido = CuentaItbisRetenido(c());
+        e.catRetencion = sup.cat_retencion;
+        e.informal = sup.informal;
+        e.conItbis = sup.conItbis;
+        e.retencion = sup.retencion;
+        e.tasaItbis = gr_cia_itbis;
+        e.loc_codigo = "01";
+        q.contables = ProponerLineasSolicitud(e, {});
+        GrabadorSolicitudCheque g;
+        ASSERT_TRUE(g.grabar(c(), q, "01")) << g.error().toStdString();
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the request's detail";
+        // The supplier's line is what was applied; the bank's, the check.
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select sum(bdc_debito - bdc_credito) from"
+                                        " solicitud_cheques_det_contable where bat_numero = :n"
+                                        " and cat_codigo = :cat",
+                                        {{"n", q.bat_numero}, {"cat", sup.cat_codigo}}),
+                  aplicado)
+            << "the supplier line";
+        qint64 cheque = 0;
+        ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", q.bat_numero}, "01", &cheque));
+        const ClaveTransaccionBanco k{"B1", "100", "CHK", cheque};
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the check's detail";
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select bat_monto from bancos_transacciones"
+                                        " where bat_tipo = 'CHK' and bat_numero = :n",
+                                        {{"n", cheque}}),
+                  -neto(k, "1101"))
+            << "the check against its bank line";
+        const qint64 primera = queda.firstKey();
+        const qint64 deMas = EnCentavos(s.monto(0.11, 50));
+        if (s.una(5) && deMas < balance(primera) - queda.first()) {
+            // A payment of the first debt landed after the request: the check now applies more
+            // than that debt's balance, by more than the posting's slack, and its posting is
+            // refused with nothing moved.
+            const qint64 pagado = queda.first() + deMas;
+            s.anotar(QString("debt %1 lowered by %2 meanwhile")
+                         .arg(primera)
+                         .arg(prueba::DeCentavos(pagado), 0, 'f', 2));
+            {
+                db::Transaction tr(c());
+                ASSERT_TRUE(MoverBalanceCxp(c(), {"CO", primera, {}, "S1"},
+                                            -prueba::DeCentavos(pagado),
+                                            prueba::DeCentavos(pagado)));
+                tr.commit();
+            }
+            const QStringList antes = saldos();
+            EXPECT_THROW(ActualizarTransaccionBanco(c(), k), db::Error);
+            EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+            EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'CHK' and bat_estado = 'P' and"
+                                                     " bat_numero = " + QString::number(cheque)),
+                      1)
+                << "the check stays pending";
+            RechazarTransaccionesBanco(c(), {k});
+            return;
+        }
+        postear(s, k);
+        for (auto it = queda.cbegin(); it != queda.cend(); ++it) {
+            EXPECT_EQ(balance(it.key()), it.value()) << "debt " << it.key();
+            if (it.value() == 0) {
+                EXPECT_EQ(BalanceFilaCxp(c(), {"CO", it.key(), {}, "S1"}), 0.0);
+            }
+        }
+    });
+    prueba::VerificarEscritos(c());
 }
 
 // ---------------------------------------------------------------- payroll cheque requests

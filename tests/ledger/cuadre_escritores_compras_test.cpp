@@ -12,6 +12,8 @@
 #include "payables/cxp_filas.h"
 #include "payables/facturascxp.h"
 #include "payables/fixture_facturas.h"
+#include "payables/fixture_transacciones.h"
+#include "payables/posteotransaccionescxp.h"
 #include "payables/transaccionescxp.h"
 #include "platform/db/query.h"
 #include "purchasing/devolucion_reglas.h"
@@ -536,6 +538,219 @@ TEST_P(CuadreFacturaCxp, DrawnInvoicesOwedByTwoLocationsSavedPostedAndPaid)
         }
         gs_loc_codigo = "01";
         EXPECT_EQ(debe, porLocalidad) << "what each location owes";
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- payable charges, notes and
+// reclassifications
+
+// The transaction screen's types (charge CG, notes NC and ND), and RC, a reclassification whose
+// instalments become documents of the purchases type CO, on account T.
+class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
+  protected:
+    void SetUp() override
+    {
+        BaseTransaccionesCxp::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "RC",
+                                    .tipo = "RC",
+                                    .afectaExistencia = "N",
+                                    .afectaCxp = "S",
+                                    .debitoCredito = "C"});
+        ejecutar(
+            "update tipos_documentos set tdo_ind_reclasificacion = 'S', cat_codigo = 'T'"
+            " where tdo_codigo = 'RC'");
+        prueba::siFalta(c(), "parametros_cxp", {{"cia_codigo", "01"}});
+        ejecutar("update parametros_cxp set tdo_compras = 'CO' where cia_codigo = '01'");
+        (*mensajes)->setFallback(true);
+    }
+
+    // A charge of the net in the currency at the rate, as the screen proposes it; its number.
+    qint64 cargoA(double neto, double tasa)
+    {
+        TransaccionCxp t = cargo(neto);
+        t.referencia = "F-" + QString::number(++cargos_);
+        if (tasa != 1) t.mon_codigo = "US";
+        t.mon_tasa = tasa;
+        const auto tipo = LeerTipoTransaccionCxp(c(), "CG");
+        t.contables = ProponerContablesCxp(*tipo, "S", "I", neto, t.itbis, tasa);
+        const ResultadoGrabarCxp r = grabar(t);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.ok ? t.numero : 0;
+    }
+    // A note (NC lowers, ND raises, RC settles into the instalments) of the amount on the row.
+    TransaccionCxp notaA(const QString& tdo, const QString& ref, qint64 n, const QString& pag,
+                         double monto)
+    {
+        TransaccionCxp t;
+        t.tdo_codigo = tdo;
+        t.fecha = QDate(2026, 3, 10);
+        t.sup_codigo = "S1";
+        t.referencia = "N-" + QString::number(++notas_);
+        t.mon_codigo = "RD$";
+        t.mon_tasa = 1;
+        t.neto = monto;
+        AplicacionTransaccionCxp a;
+        a.tdo_referencia = ref;
+        a.cxp_referencia = n;
+        a.pag_referencia = pag;
+        a.pendiente = BalanceFilaCxp(c(), {ref, n, pag, "S1"});
+        a.monto = monto;
+        a.balance_actual = a.pendiente - monto;
+        t.lineas = {a};
+        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
+        t.contables = ProponerContablesCxp(*tipo, "S", "I", monto, 0);
+        return t;
+    }
+    qint64 grabada(TransaccionCxp& t)
+    {
+        const ResultadoGrabarCxp r = grabar(t);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the saved detail";
+        return r.ok ? t.numero : 0;
+    }
+    // What posting a note moves: every payable row's balance and amount paid.
+    QStringList saldos()
+    {
+        return prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "cxp_codigo", "cxp_item"},
+                              {"cxp_balance", "cxp_monto_pagado"},
+                              "coalesce(cxp_estado, '') <> 'R'");
+    }
+    // Posted; one in two unposted (everything it moved comes back) and posted again.
+    void postear(prueba::Sorteo& s, const QString& tdo, qint64 n)
+    {
+        const QStringList antes = saldos();
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, n), PosteoCxp::Actualizado);
+        if (s.una(2)) {
+            ASSERT_EQ(DesactualizarDocumentoCxp(c(), tdo, n), PosteoCxp::Actualizado);
+            EXPECT_EQ(saldos(), antes) << "what unposting " << tdo.toStdString() << " gives back";
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, n), PosteoCxp::Actualizado);
+        }
+    }
+    qint64 balance(const QString& tdo, qint64 n)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(cxp_balance) from transacciones_cxp"
+                                     " where tdo_codigo = :t and cxp_codigo = :n",
+                                     {{"t", tdo}, {"n", n}});
+    }
+    // The document still listed as owed to S1.
+    bool pendiente(const QString& tdo, qint64 n)
+    {
+        for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), "S1"))
+            if (r.tdo_codigo.trimmed() == tdo && r.cxp_codigo == n) return true;
+        return false;
+    }
+    int cargos_ = 0, notas_ = 0;
+};
+QUIMBO_EN_MOTORES(CuadreTransaccionCxp);
+
+// The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn credit and debit notes
+// on it, each posted, one in two unposted and posted again; one in four times a note of more than
+// the rest, refused at posting with nothing moved; then the rest either paid by a last note (the
+// charge holds exactly 0 and is no longer owed) or reclassified into a drawn count of
+// instalments, which become a purchases document owing them, each paid in drawn parts.
+TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
+{
+    prueba::Recorrer(13701, 12, [&](prueba::Sorteo& s) {
+        const double neto = s.monto(1, 50000);
+        const double tasa = s.una(2) ? 1 : s.tasaCambio();
+        s.anotar(QString("charge %1 at %2").arg(neto, 0, 'f', 2).arg(tasa, 0, 'f', 4));
+        const qint64 cg = cargoA(neto, tasa);
+        ASSERT_GT(cg, 0);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the charge's detail";
+        // The supplier is owed the net at its rate, the rest of the lines taking what rounding
+        // leaves.
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select sum(tdc_credito) from transacciones_cxp_det_contable"
+                                        " where tdo_codigo = 'CG' and cxp_codigo = :n"
+                                        "   and cat_codigo = 'S'",
+                                        {{"n", cg}}),
+                  EnCentavos(prueba::DeCentavos(EnCentavos(neto)) * tasa))
+            << "the supplier's line";
+        postear(s, "CG", cg);
+        qint64 debe = EnCentavos(neto);
+        EXPECT_EQ(balance("CG", cg), debe);
+
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            const bool credito = !s.una(3);
+            const double monto =
+                credito ? s.monto(0.01, prueba::DeCentavos(std::max<qint64>(1, debe / 2)))
+                        : s.monto(0.01, 5000);
+            s.anotar(QString("%1 %2").arg(credito ? "NC" : "ND").arg(monto, 0, 'f', 2));
+            TransaccionCxp t = notaA(credito ? "NC" : "ND", "CG", cg, {}, monto);
+            const qint64 nn = grabada(t);
+            ASSERT_GT(nn, 0);
+            postear(s, t.tdo_codigo, nn);
+            debe += credito ? -EnCentavos(monto) : EnCentavos(monto);
+            EXPECT_EQ(balance("CG", cg), debe) << "after the note";
+        }
+
+        const double resto = prueba::DeCentavos(debe);
+        if (s.una(4)) {
+            // A credit note of more than the charge still owes is saved but not posted: refused
+            // with nothing moved, it is rejected.
+            const double mas = resto + s.monto(0.01, 10);
+            s.anotar(QString("NC %1 refused").arg(mas, 0, 'f', 2));
+            TransaccionCxp t = notaA("NC", "CG", cg, {}, mas);
+            const qint64 nn = grabada(t);
+            ASSERT_GT(nn, 0);
+            const QStringList antes = saldos();
+            try {
+                ActualizarDocumentoCxp(c(), "NC", nn);
+                ADD_FAILURE() << "a note above the balance was posted";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.text(), kCxpMontoMayorBalance);
+            }
+            EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+            RechazarTransaccionesCxp(c(), {{"NC", nn}}, kCxpPendiente);
+        }
+        if (s.una(2)) {
+            s.anotar(QString("rest %1 paid").arg(resto, 0, 'f', 2));
+            TransaccionCxp t = notaA("NC", "CG", cg, {}, resto);
+            const qint64 nn = grabada(t);
+            ASSERT_GT(nn, 0);
+            postear(s, "NC", nn);
+        } else {
+            const int cuotas = s.entero(2, 9);
+            s.anotar(QString("rest %1 reclassified in %2").arg(resto, 0, 'f', 2).arg(cuotas));
+            TransaccionCxp t = notaA("RC", "CG", cg, {}, resto);
+            t.cantidadCuotas = cuotas;
+            t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, resto, cuotas);
+            const qint64 rc = grabada(t);
+            ASSERT_GT(rc, 0);
+            postear(s, "RC", rc);
+            // The purchases document the reclassification made owes each instalment.
+            db::Query q(c(),
+                        "select cxp_codigo, pag_codigo, cxp_monto_original, cxp_balance"
+                        "  from transacciones_cxp where tdo_codigo = 'CO' and cxp_concepto = :k"
+                        " order by cxp_item");
+            q.bind("k", QString(kCxpConceptoReclasificacion + "RC-" + QString::number(rc))).open();
+            QList<double> montos;
+            for (const db::Row& r : q.rows()) {
+                montos << r.dbl("cxp_monto_original");
+                EXPECT_EQ(EnCentavos(r.dbl("cxp_balance")), EnCentavos(r.dbl("cxp_monto_original")));
+            }
+            ASSERT_EQ(montos.size(), cuotas);
+            prueba::VerificarCuotas(montos, resto);
+            // Each instalment paid in drawn parts holds exactly 0 and is no longer owed.
+            for (const db::Row& r : q.rows()) {
+                const QString pag = r.str("pag_codigo").trimmed();
+                const qint64 co = r.integer("cxp_codigo");
+                for (double parte : s.partir(r.dbl("cxp_monto_original"), s.entero(1, 3))) {
+                    if (!(parte > 0)) continue;
+                    TransaccionCxp p = notaA("NC", "CO", co, pag, parte);
+                    const qint64 nn = grabada(p);
+                    ASSERT_GT(nn, 0);
+                    postear(s, "NC", nn);
+                }
+                EXPECT_EQ(BalanceFilaCxp(c(), {"CO", co, pag, "S1"}), 0.0) << "instalment " << pag.toStdString();
+            }
+            EXPECT_FALSE(pendiente("CO", q.rows().isEmpty() ? 0 : q.rows().first().integer("cxp_codigo")));
+        }
+        EXPECT_EQ(BalanceFilaCxp(c(), {"CG", cg, {}, "S1"}), 0.0) << "the charge paid in full";
+        EXPECT_FALSE(pendiente("CG", cg));
     });
     prueba::VerificarEscritos(c());
 }

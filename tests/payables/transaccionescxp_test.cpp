@@ -62,8 +62,8 @@ TEST_P(MontosCxp, ItbisYPropuestaPorTipoYSuplidor)
 }
 
 // A document in another currency is booked at its value in the company's: each line at the
-// rate, to the cent, the supplier's taking what rounding leaves; the document keeps its own
-// currency, amount and rate.
+// rate, to the cent, the supplier's the net at the rate and the largest other line taking what
+// rounding leaves; the document keeps its own currency, amount and rate.
 TEST_P(MontosCxp, UnDocumentoEnOtraMonedaSeContabilizaASuValor)
 {
     struct Caso {
@@ -76,8 +76,8 @@ TEST_P(MontosCxp, UnDocumentoEnOtraMonedaSeContabilizaASuValor)
     const QList<Caso> casos = {
         {"cargo de US$ 1,234.57", "CG", 1234.57, 58.7325,
          "E 61448.88/0.00; I 11060.50/0.00; S 0.00/72509.38"},
-        {"el suplidor toma el resto", "CG", 1000.05, 58.7325,
-         "E 49775.79/0.00; I 8959.64/0.00; S 0.00/58735.43"},
+        {"al suplidor se le debe el neto a la tasa; el gasto toma el resto", "CG", 1000.05,
+         58.7325, "E 49775.80/0.00; I 8959.64/0.00; S 0.00/58735.44"},
         {"nota de crédito", "NC", 500, 58.7325, "S 29366.25/0.00; T 0.00/29366.25"},
         {"moneda de la compañía", "CG", 1180, 1, "E 1000.00/0.00; I 180.00/0.00; S 0.00/1180.00"},
     };
