@@ -91,12 +91,7 @@ double DisponibleNotaCxc(db::Connection& c, const QString& tdo, qint64 cxc, cons
 double AplicadoNotaCxc(const QList<LineaNotaCxc>& lineas)
 {
     double a = 0;
-    for (const LineaNotaCxc& l : lineas) {
-        if (r2(l.cargo) > 0)
-            a += r2(l.aplicado) + r2(l.cargo) - r2(l.descuento);
-        else
-            a += r2(l.aplicado);
-    }
+    for (const LineaNotaCxc& l : lineas) a += AplicadoLineaCxc(l.aplicado, l.cargo, l.descuento);
     return r2(a);
 }
 
@@ -105,7 +100,8 @@ double BalanceActualNotaCxc(bool credito, const LineaNotaCxc& l)
     const double p = r2(l.pendiente);
     const double a = r2(l.aplicado);
     if (!(a > 0)) return p;
-    if (!credito) return r2(p + a);
+    // What posting will add: the line's part of the note, which is what the customer is charged.
+    if (!credito) return r2(p + AplicadoLineaCxc(a, l.cargo, l.descuento));
     // A charge collected with a discount leaves the discount out of the balance.
     if (r2(l.descuento) > 0 && r2(l.cargo) > 0) return r2(p - a);
     return r2(p - (a + r2(l.descuento)));

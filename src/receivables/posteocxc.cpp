@@ -56,14 +56,23 @@ QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QStrin
            " al que se aplica esta transacción. Por favor verifique.";
 }
 
-double MontoSaldadoLineaCxc(double monto, double descuento, double capital, double interes)
+double AplicadoLineaCxc(double monto, double cargo, double descuento)
+{
+    const double m = num::redondearMonto(monto);
+    const double k = num::redondearMonto(cargo);
+    return num::redondearMonto(k > 0 ? m + k - num::redondearMonto(descuento) : m);
+}
+
+double MontoSaldadoLineaCxc(bool credito, double monto, double cargo, double descuento, double capital,
+                            double interes)
 {
     // A financing company settles capital plus interest. The receipt save does not write those
     // columns yet: a line without them settles its amount and discount, as elsewhere, instead of
     // moving nothing.
     const bool capitalInteres = gb_cia_financiera && (num::compararMontos(capital, 0) != 0 ||
                                                       num::compararMontos(interes, 0) != 0);
-    return num::redondearMonto(capitalInteres ? capital + interes : monto + descuento);
+    if (capitalInteres) return num::redondearMonto(capital + interes);
+    return credito ? num::redondearMonto(monto + descuento) : AplicadoLineaCxc(monto, cargo, descuento);
 }
 
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64 cxc)
@@ -95,6 +104,7 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         .sql("       pag_codigo_referencia,")
         .sql("       coalesce(dcc_monto, 0) as dcc_monto,")
         .sql("       coalesce(dcc_descuento, 0) as dcc_descuento,")
+        .sql("       coalesce(dcc_cargo, 0) as dcc_cargo,")
         .sql("       coalesce(dcc_capital_pagado, 0) as dcc_capital_pagado,")
         .sql("       coalesce(dcc_interes_pagado, 0) as dcc_interes_pagado")
         .sql("  from transacciones_cxc_detalle")
@@ -112,8 +122,9 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         m.tdo = l.str("tdo_codigo_referencia").trimmed();
         m.cxc = l.integer("cxc_codigo_referencia");
         const QString pag = l.str("pag_codigo_referencia").trimmed();
-        m.saldado = MontoSaldadoLineaCxc(l.dbl("dcc_monto"), l.dbl("dcc_descuento"),
-                                         l.dbl("dcc_capital_pagado"), l.dbl("dcc_interes_pagado"));
+        m.saldado = MontoSaldadoLineaCxc(tipo->credito, l.dbl("dcc_monto"), l.dbl("dcc_cargo"),
+                                         l.dbl("dcc_descuento"), l.dbl("dcc_capital_pagado"),
+                                         l.dbl("dcc_interes_pagado"));
         db::Query ref(c);
         ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc");
         AbrirFilaAfectadaCxc(ref, m.tdo, m.cxc, pag);

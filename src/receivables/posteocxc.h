@@ -29,10 +29,17 @@ QString TextoSobreaplicado(const QStringList& documentos);
 // the initial payment (a code stored null included); locked for the caller's transaction.
 void AbrirFilaAfectadaCxc(db::Query& q, const QString& tdo, qint64 cxc, const QString& pag);
 
+// What one application line adds to a note's total ("Aplicado"), and for a debit document what
+// the customer's account is charged with for it: with a charge, the amount plus the charge less the
+// discount; without one, the amount alone.
+double AplicadoLineaCxc(double monto, double cargo, double descuento);
+
 // What posting moves the named row by for one application line, always positive (a credit
 // type subtracts it): capital plus interest paid for a financing company when the line carries
-// them, else the amount plus the discount. Unposting takes back exactly this.
-double MontoSaldadoLineaCxc(double monto, double descuento, double capital, double interes);
+// them; else, for a credit type, the amount plus the discount, and for a debit type what the line
+// charged the customer's account (AplicadoLineaCxc). Unposting takes back exactly this.
+double MontoSaldadoLineaCxc(bool credito, double monto, double cargo, double descuento, double capital,
+                            double interes);
 
 // Posts document (tdo, cxc) of the working company and location. Returns the report of
 // over-applied rows ("El monto aplicado es mayor que el balance pendiente para las siguientes

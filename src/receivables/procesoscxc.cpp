@@ -130,6 +130,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         l.sql("select tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia,")
             .sql("       coalesce(dcc_monto, 0) as dcc_monto,")
             .sql("       coalesce(dcc_descuento, 0) as dcc_descuento,")
+            .sql("       coalesce(dcc_cargo, 0) as dcc_cargo,")
             .sql("       coalesce(dcc_capital_pagado, 0) as dcc_capital_pagado,")
             .sql("       coalesce(dcc_interes_pagado, 0) as dcc_interes_pagado")
             .sql("  from transacciones_cxc_detalle");
@@ -150,8 +151,9 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
             ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
             if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(rtdo, rcxc, pag));
             const double saldado =
-                MontoSaldadoLineaCxc(r.dbl("dcc_monto"), r.dbl("dcc_descuento"),
-                                     r.dbl("dcc_capital_pagado"), r.dbl("dcc_interes_pagado"));
+                MontoSaldadoLineaCxc(tipo->credito, r.dbl("dcc_monto"), r.dbl("dcc_cargo"),
+                                     r.dbl("dcc_descuento"), r.dbl("dcc_capital_pagado"),
+                                     r.dbl("dcc_interes_pagado"));
             db::Query u(c);
             u.sql("update transacciones_cxc")
                 .sql("   set cxc_balance = round(coalesce(cxc_balance, 0) + :cambio, 2)")

@@ -611,7 +611,9 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
             if (!a && i + 1 == n && lineas.isEmpty()) a = 1234;
             const qint64 m = a && s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
             const qint64 d = a && s.una(3) ? EnCentavos(s.monto(0.01, DeCentavos(a))) : 0;
-            suma << (a ? a + d : 0);
+            // A charge raises the instalment with the note, its discount lowers it; a discount
+            // without a charge is no part of the note's amount.
+            suma << (a ? (m ? a + m - d : a) : 0);
             if (!a) continue;
             LineaNotaCxc l;
             l.tdo = "FT";
@@ -622,7 +624,7 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
             l.aplicado = DeCentavos(a);
             l.cargo = DeCentavos(m);
             l.descuento = DeCentavos(d);
-            l.balanceActual = DeCentavos(EnCentavos(balances.at(i)) + a);
+            l.balanceActual = BalanceActualNotaCxc(false, l);  // as the window shows it
             lineas << l;
             neto += m ? a + m - d : a;
             conCargo += m > 0;
@@ -668,10 +670,18 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
         EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
 
         EXPECT_EQ(ActualizarTransaccionCxc(c(), "ND", d.numero), QString());
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", ft, i + 1)),
-                      EnCentavos(balances.at(i)) + suma.at(i))
-                << "instalment " << i + 1;
+        // The subledger against the ledger: what the instalments rose by is what the entry
+        // charged the customer's account; and each instalment holds what the window showed.
+        qint64 subida = 0;
+        for (int i = 0; i < n; ++i) {
+            const qint64 ahora = EnCentavos(prueba::balanceCxc(c(), "FT", ft, i + 1));
+            subida += ahora - EnCentavos(balances.at(i));
+            EXPECT_EQ(ahora, EnCentavos(balances.at(i)) + suma.at(i)) << "instalment " << i + 1;
+        }
+        EXPECT_EQ(subida, contable("ND", d.numero, "1201", "tdc_debito")) << "receivable against instalments";
+        for (const LineaNotaCxc& l : lineas)
+            EXPECT_EQ(EnCentavos(l.balanceActual), EnCentavos(prueba::balanceCxc(c(), "FT", ft, l.pag.toInt())))
+                << "balance after shown for " << l.pag.toStdString();
         EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "ND", d.numero));
         EXPECT_EQ(saldos(), antes) << "unposted";
     });

@@ -87,6 +87,7 @@ TEST(NotasCxcGrid, AppliedTotalsDuplicatesAndTheCreditLimit)
     EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 60, 100, 0, 10)), 30);
     EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 60, 100, 5, 10)), 40);
     EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(false, lineaNota("FT", 1, "01", 60, 100)), 160);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(false, lineaNota("FT", 1, "01", 60, 100, 5, 10)), 155);
     EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 0, 100)), 100);
 }
 
@@ -311,8 +312,9 @@ TEST_P(NotasCxc, DistributedNotesSettleDebtsAndOnlyAReturnTakesTheAdvance)
     }
 }
 
-// A note's charge is kept apart from what it settles: at a financing company as at any other,
-// the instalment moves by the amount applied, and back by the same on unposting.
+// A credit note's charge is kept apart from what it settles: at a financing company as at any
+// other, the instalment moves by the amount applied. A debit note charges its charge to the
+// instalment with the amount, as its entry charges the customer. Unposting moves back the same.
 TEST_P(NotasCxc, ChargeOnANoteSettlesNothingAtAnyCompany)
 {
     struct Caso {
@@ -322,7 +324,7 @@ TEST_P(NotasCxc, ChargeOnANoteSettlesNothingAtAnyCompany)
     };
     const Caso casos[] = {
         {"credit note", "NC", 123.45, 6.78, 376.55},
-        {"debit note", "ND", 123.45, 6.78, 623.45},
+        {"debit note", "ND", 123.45, 6.78, 630.23},
         {"charge only", "NC", 0, 6.78, 500},
     };
     for (bool financiera : {true, false}) {
@@ -637,6 +639,42 @@ TEST_P(NotasCxc, ChargeAndDiscountOnOneNoteBalanceLineByLine)
     EXPECT_EQ((*mensajes)->last(), kNotaCxcCancelada + "El monto aplicado es mayor al neto a aplicar.");
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), notas);
     EXPECT_EQ(VerificarMontosNotaCxc(mas)->mensaje, kAplicadoMayorNeto);
+}
+
+// A debit note (and a bounced cheque, posted the same way) raises the instalment by what its
+// entry charges the customer's account, which is also the balance after its window shows; a
+// discount without a charge is no part of the note. Unposting brings the instalment back.
+TEST_P(NotasCxc, DebitNoteRaisesTheInstalmentByWhatItsEntryCharges)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double aplicado, cargo, descuento, despues;
+    };
+    const Caso casos[] = {
+        {"debit note of 100.00 with 10.00 off", "ND", 100, 0, 10, 700},
+        {"debit note with a charge and a discount", "ND", 100, 10.10, 3.33, 706.77},
+        {"bounced cheque with a charge", "CD", 333.33, 25, 0, 958.33},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update transacciones_cxc set cxc_balance = 600 where tdo_codigo = 'FT' and pag_codigo = '01'");
+        LineaNotaCxc l = lineaNota("FT", 1, "01", k.aplicado, 600, k.cargo, k.descuento);
+        l.balanceActual = BalanceActualNotaCxc(false, l);
+        EXPECT_DOUBLE_EQ(l.balanceActual, k.despues) << "the window's balance after";
+        NotaCxcAGrabar d = nota(k.tdo, AplicadoNotaCxc({l}), {l});
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+        const double cxc = fila(QString("select sum(tdc_debito) as d from transacciones_cxc_contable"
+                                        " where tdo_codigo = '%1' and cxc_codigo = %2 and cat_codigo = '1201'")
+                                    .arg(k.tdo)
+                                    .arg(d.numero))
+                               .dbl("d");
+        EXPECT_TRUE(ActualizarTransaccionCxc(c(), k.tdo, d.numero).isEmpty());
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.despues);
+        EXPECT_NEAR(prueba::balanceCxc(c(), "FT", 1, 1) - 600, cxc, 0.001) << "instalment against the ledger";
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), k.tdo, d.numero));
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 600);
+    }
 }
 
 // The form opened from its two menu items: "Devolución de Inicial" with the parameter empty is

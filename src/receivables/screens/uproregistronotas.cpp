@@ -497,7 +497,11 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
             sgDetalle->setCells(cBalance, row, num::formatearMonto(pendiente));
         }
     } else if (col == cDescto && numero(cDescto, row) > 0) {
-        sgDetalle->setCells(cBalance, row, num::formatearMonto(numero(cPendiente, row) - numero(cDescto, row), "###,###,##0.00"));
+        // A debit note shows what its posting will add; a credit note the discount taken off.
+        if (!credito())
+            sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(false, linea(row))));
+        else
+            sgDetalle->setCells(cBalance, row, num::formatearMonto(numero(cPendiente, row) - numero(cDescto, row), "###,###,##0.00"));
     } else if (col == cAplicado && !texto.isEmpty()) {
         if (sgDetalle->cells(cPagare, row).trimmed().isEmpty()) {
             double balance = 0;
