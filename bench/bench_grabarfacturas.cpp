@@ -99,13 +99,13 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base, bool postear)
     for (int i = 0; i < kLineas; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         const QByteArray art = "'" + articulo(base + i).toUtf8() + "'";
-        const QByteArray q = "$" + QByteArray::number(3 + 3 * i);
+        // One type for the quantity wherever it goes, so PostgreSQL deduces one for it.
+        const QByteArray q = "cast($" + QByteArray::number(3 + 3 * i) + " as numeric)";
         const QByteArray neto = "$" + QByteArray::number(4 + 3 * i);
         const QByteArray costo = "$" + QByteArray::number(5 + 3 * i);
         lineas += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " + n + ", $2, '01', '01', " +
                   art + ", 'UND', " + q + ", 100, 100, " + neto + ", 60, " + costo + ", 'N', " +
-                  estado + ", 100 * cast(" + q + " as numeric), 100 * cast(" + q +
-                  " as numeric), 18 * cast(" + q + " as numeric), 100, " + q +
+                  estado + ", 100 * " + q + ", 100 * " + q + ", 18 * " + q + ", 100, " + q +
                   ", 0, 0, 'N', 0, 0, 0, 0, 0, 0, 'N', 0)";
         // Inventory lines: $1 number, $2 date, then quantity and cost total of each line.
         const QByteArray qi = "$" + QByteArray::number(3 + 2 * i);
@@ -533,7 +533,7 @@ std::map<std::string, BajoContador>& bajoContador()
 }
 
 // variante: 0 the invoice save, 1 the single-promissory-note save, 2 the transport invoice save,
-// 3 the invoice save with its posting committed apart.
+// 3 the invoice save with its posting in the save's commit.
 // propios: each workstation sells articles of its own.
 void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
                        bool crudo, int variante, bool propios, const std::string& nombre)
@@ -589,12 +589,13 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                         numerada = std::chrono::steady_clock::now();
                         sentencias = cx->statementCount();
                     };
-                    // The posting commits with the save, under a savepoint of its own; as
-                    // variant 3, a unit of work of its own after the save (two commits).
+                    // The posting a unit of work of its own after the save (two commits), as
+                    // the point of sale posts; as variant 3, in the save's commit under a
+                    // savepoint of its own.
                     PosteoAlGrabar posteo;
-                    if (postear && variante != 3) PostearAlGrabar(g, posteo);
+                    if (postear && variante == 3) PostearAlGrabar(g, posteo);
                     bool ok = GuardarFactura(*cx, f, e, g);
-                    if (ok && postear && variante == 3) {
+                    if (ok && postear && variante != 3) {
                         db::Transaction t(*cx);
                         PostearFactura(*cx, "FC", f.clave.fac_codigo);
                         t.commit();
@@ -785,10 +786,12 @@ void BM_VentaPvta(benchmark::State& state, db::Engine m, int estaciones, bool pu
                         factura::Factura f = factura10();
                         EstadoFactura e;
                         GrabacionFactura g;
-                        PosteoAlGrabar posteo;
-                        PostearAlGrabar(g, posteo);
-                        ok = GuardarFactura(*cx, f, e, g) && posteo.posteada;
-                        if (ok) AplicarPosteoFactura(posteo.resultado);
+                        ok = GuardarFactura(*cx, f, e, g);
+                        if (ok) {
+                            db::Transaction t(*cx);
+                            ActualizarFactura(*cx, "FC", f.clave.fac_codigo);
+                            t.commit();
+                        }
                         numero = f.clave.fac_codigo;
                     }
                     std::lock_guard<std::mutex> l(mu);
@@ -870,20 +873,20 @@ void imprimirConexiones()
                     double(b.sentencias) / b.facturas);
 }
 
-// The save and posting in one commit beside the same with the posting committed apart, and
+// The save and posting in two commits (as the point of sale) beside the same in one commit, and
 // each beside the raw client.
-void imprimirRazonesDos()
+void imprimirRazonesUno()
 {
-    std::printf("\ncaso                                                 crudo/s  un commit/s   dos/s"
-                "  uno/crudo  dos/crudo\n");
+    std::printf("\ncaso                                                 crudo/s  dos commits/s  uno/s"
+                "  dos/crudo  uno/crudo\n");
     for (const auto& [nombre, tasa] : bench::tasas()) {
-        const auto barra = nombre.rfind("/dos");
+        const auto barra = nombre.rfind("/uno");
         if (barra == std::string::npos || barra + 4 != nombre.size()) continue;
         const std::string caso = nombre.substr(0, barra);
         const auto q = bench::tasas().find(caso + "/quimbo");
         const auto k = bench::tasas().find(caso + "/crudo");
         if (q == bench::tasas().end() || k == bench::tasas().end()) continue;
-        std::printf("%-50s %9.1f %11.1f %8.1f %10.2f %10.2f\n", caso.c_str(), k->second,
+        std::printf("%-50s %9.1f %13.1f %6.1f %10.2f %10.2f\n", caso.c_str(), k->second,
                     q->second, tasa, q->second / k->second, tasa / k->second);
     }
 }
@@ -929,7 +932,7 @@ int main(int argc, char** argv)
         for (const bool crudo : {true, false})
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);
-        registrar("GrabarYActualizarFacturas/" + caso + "/dos", m, estaciones, true, false, 3);
+        registrar("GrabarYActualizarFacturas/" + caso + "/uno", m, estaciones, true, false, 3);
     }
     // The same workstations each selling 20 articles of their own: only the counters are shared.
     if (pg)
@@ -940,7 +943,7 @@ int main(int argc, char** argv)
                           db::Engine::Postgres, kEstaciones, caso != "GrabarFacturas", crudo, 0,
                           true);
     if (pg)
-        registrar("GrabarYActualizarFacturas/PostgreSQL/8conexiones/propios/dos",
+        registrar("GrabarYActualizarFacturas/PostgreSQL/8conexiones/propios/uno",
                   db::Engine::Postgres, kEstaciones, true, false, 3, true);
     for (const auto& [caso, estaciones] : casos) {
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
@@ -960,7 +963,7 @@ int main(int argc, char** argv)
     bench::imprimirRazones();
     imprimirConexiones();
     imprimirRazonesMv();
-    imprimirRazonesDos();
+    imprimirRazonesUno();
     imprimirRazonesVenta();
     return 0;
 }

@@ -379,4 +379,27 @@ TEST_P(GrabacionPuntoVenta, SavedAndPostedSalesWriteTheKnownRows)
                   .toStdString());
 }
 
+// The posting inside the save's transaction: posted, the invoice commits in state "A"; refused,
+// it goes back to its savepoint and the invoice stays saved and pending with the refusal's text.
+TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    for (const bool rehusada : {false, true}) {
+        SCOPED_TRACE(rehusada ? "refused" : "posted");
+        if (rehusada) ejecutar("update parametros_cxc set par_cob_codigo = null");
+        factura::Factura f = facturaContado();
+        GrabacionFactura g;
+        PosteoAlGrabar p;
+        PostearAlGrabar(g, p);
+        ASSERT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(p.posteada, !rehusada);
+        EXPECT_EQ(estado(f.clave.fac_codigo, f.clave.tdo_codigo), rehusada ? "P" : "A");
+        EXPECT_EQ(p.rechazo.value_or(QString()), rehusada ? kSinCobradorDefecto : QString());
+        EXPECT_FALSE(c().inTransaction());
+    }
+}
+
 }  // namespace
