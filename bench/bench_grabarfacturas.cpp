@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -68,43 +69,52 @@ enum Crudas {
     cCaja,
     cContables,
     cBitacora,
-    cTomar,
-    cLeerLineas,
     cMover,
     cInventario,
     cInventarioLineas,
-    cEstadoFactura,
-    cEstadoLineas,
-    cEstadoContable,
 };
 
 // base: the first article of the workstation's own 20 (0 when they all sell the same ones).
-std::vector<QByteArray> sentenciasCrudas(bool postgres, int base)
+// postear: the invoice is posted in the same transaction, its rows written in their posted
+// state at once and its stock moved before the number is drawn.
+std::vector<QByteArray> sentenciasCrudas(bool postgres, int base, bool postear)
 {
+    const QByteArray estado = postear ? "'A'" : "'P'";
     // Lines: $1 number, $2 date, then quantity, net and cost total of each line.
     QByteArray lineas =
         "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item,"
         " dfa_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dfa_cantidad, dfa_precio,"
         " dfa_precio_itbis, dfa_neto, dfa_costo_unitario, dfa_costo_total, art_despacho_conduce,"
-        " dfa_estado) values ";
+        " dfa_estado, dfa_bruto, dfa_subtotal, dfa_impuesto, dfa_precio_sin_interes,"
+        " dfa_entregadas, dfa_cantidad_devuelta, dfa_clt_comision, dfa_debajo_precio_minimo,"
+        " dfa_descuento, dfa_entregar, dfa_pdescuento, dfa_pendientes, dfa_porciento_itbis,"
+        " dfa_proporcion_inicial, dfa_sin_existencia, ven_comision) values ";
     QByteArray inventario =
         "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
         " dti_item, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad,"
-        " dti_costo_unitario, dti_costo_total, dti_costo_neto, dti_estado) values ";
+        " dti_costo_unitario, dti_costo_total, dti_costo_neto, dti_estado, dti_monto_descuento,"
+        " dti_monto_itbis) values ";
+    // The stock of the 20 articles in one statement: $1.. the quantity of each line.
+    QByteArray casos, articulos;
     for (int i = 0; i < kLineas; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         const QByteArray art = "'" + articulo(base + i).toUtf8() + "'";
-        const QByteArray q = "$" + QByteArray::number(3 + 3 * i);
+        // One type for the quantity wherever it goes, so PostgreSQL deduces one for it.
+        const QByteArray q = "cast($" + QByteArray::number(3 + 3 * i) + " as numeric)";
         const QByteArray neto = "$" + QByteArray::number(4 + 3 * i);
         const QByteArray costo = "$" + QByteArray::number(5 + 3 * i);
         lineas += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " + n + ", $2, '01', '01', " +
-                  art + ", 'UND', " + q + ", 100, 100, " + neto + ", 60, " + costo + ", 'N', 'P')";
+                  art + ", 'UND', " + q + ", 100, 100, " + neto + ", 60, " + costo + ", 'N', " +
+                  estado + ", 100 * " + q + ", 100 * " + q + ", 18 * " + q + ", 100, " + q +
+                  ", 0, 0, 'N', 0, 0, 0, 0, 0, 0, 'N', 0)";
         // Inventory lines: $1 number, $2 date, then quantity and cost total of each line.
         const QByteArray qi = "$" + QByteArray::number(3 + 2 * i);
         const QByteArray ci = "$" + QByteArray::number(4 + 2 * i);
         inventario += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " + n +
                       ", $2, '01', '01', " + art + ", 'UND', " + qi + ", 60, " + ci + ", " + ci +
-                      ", 'A')";
+                      ", 'A', 0, 0)";
+        casos += " when " + art + " then cast($" + n + " as numeric)";
+        articulos += QByteArray(i ? ", " : "") + art;
     }
     QByteArray contables =
         "insert into facturas_detalle_contable (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
@@ -115,13 +125,18 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base)
                      QByteArray::number(i + 1) + ", $2, '" + cuentas[i] + "', " +
                      (i < 2 ? QByteArray("$" + QByteArray::number(3 + i) + ", 0")
                             : QByteArray("0, $" + QByteArray::number(3 + i))) +
-                     ", 'P')";
-    const QByteArray porFactura =
-        " where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'FC' and fac_codigo = $1";
-    return {
+                     ", " + estado + ")";
+    const QByteArray columnasEncabezado =
+        "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_fecha,"
+        " clt_codigo, clt_nombres, ven_codigo, cpa_codigo, caj_codigo, mon_codigo, mon_tasa,"
+        " ncf_codigo, fac_ncf, fac_bruto, fac_subtotal, fac_impuesto, fac_neto, fac_costo,"
+        " fac_estado, fac_ind_impresa, usr_codigo, usr_codigo_add, fecha_add, hora_add,"
+        " fac_descuento, ven_comision, fac_tipo_precio)";
+    const QByteArray numero =
         "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
         " where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'FC'"
-        " returning tdo_secuencia",
+        " returning tdo_secuencia";
+    const QByteArray ncf =
         postgres ? "update clases_documentos_localidad set ncf_secuencia ="
                    " lpad(cast(cast(ncf_secuencia as bigint) + 1 as text), 8, '0')"
                    " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
@@ -129,20 +144,41 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base)
                  : "update clases_documentos_localidad set ncf_secuencia ="
                    " substr('00000000' || (cast(ncf_secuencia as integer) + 1), -8)"
                    " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
-                   " and ncf_codigo = $1 returning ncf_secuencia",
-        "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_fecha,"
-        " clt_codigo, clt_nombres, ven_codigo, cpa_codigo, caj_codigo, mon_codigo, mon_tasa,"
-        " ncf_codigo, fac_ncf, fac_bruto, fac_subtotal, fac_impuesto, fac_neto, fac_costo,"
-        " fac_estado, fac_ind_impresa, usr_codigo, usr_codigo_add, fecha_add, hora_add)"
-        " values ('01', '01', 'FC', $1, $2, 'C1', 'CLIENTE', 'VE', 'CO', '01', 'RD', 1, $3, $4,"
-        " $5, $5, $6, $7, $8, 'P', 'N', 'BENCH', 'BENCH', $2, '12:00:00')",
+                   " and ncf_codigo = $1 returning ncf_secuencia";
+    // On PostgreSQL the header takes the number and the NCF from their counters in its own
+    // statement ($1 the NCF class, $2 the date, $3 to $6 gross, tax, net, cost), one round trip
+    // under the counters' locks; the rest after it goes without waiting, with the commit.
+    const QByteArray encabezado =
+        postgres ? QByteArray("with n as (" + numero + "), f as (" + ncf + ") " + columnasEncabezado +
+                       " select '01', '01', 'FC', n.tdo_secuencia, cast($2 as date), 'C1',"
+                       " 'CLIENTE', 'VE', 'CO', '01', 'RD', 1, $1, substr($1, 1, 3) ||"
+                       " f.ncf_secuencia, cast($3 as numeric), cast($3 as numeric),"
+                       " cast($4 as numeric), cast($5 as numeric), cast($6 as numeric), " +
+                       estado +
+                       ", 'N', 'BENCH', 'BENCH', cast($2 as date), '12:00:00', 0, 0, '2'"
+                       " from n, f"
+                       " returning fac_codigo, fac_ncf")
+                 : QByteArray(columnasEncabezado +
+                       " values ('01', '01', 'FC', $1, $2, 'C1', 'CLIENTE', 'VE', 'CO', '01',"
+                       " 'RD', 1, $3, $4, $5, $5, $6, $7, $8, " +
+                       estado + ", 'N', 'BENCH', 'BENCH', $2, '12:00:00', 0, 0, '2')");
+    const QByteArray claveExistencia =
+        " where cia_codigo = '01' and alm_codigo = '01' and tpi_codigo = '01' and art_codigo in (" +
+        articulos + ")";
+    return {
+        numero,
+        ncf,
+        encabezado,
         lineas,
         // The walk-in buyer's row every cash invoice carries.
         "insert into facturas_clientes_contado (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
         " clt_codigo, clt_nombres) values ('01', '01', 'FC', $1, 'C1', 'CLIENTE')",
         "insert into facturas_formas_pago (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
-        " fpa_item, fpa_codigo, fpa_monto, mon_codigo, mon_tasa, fac_fecha, fpa_estado)"
-        " values ('01', '01', 'FC', $1, 1, 'EF', $2, 'RD', 1, $3, 'P')",
+        " fpa_item, fpa_codigo, fpa_monto, mon_codigo, mon_tasa, fac_fecha, fpa_estado,"
+        " caj_codigo, usr_codigo, fpa_monto_cargo, fpa_monto_itbis, fpa_porciento_cargo,"
+        " fpa_porciento_itbis)"
+        " values ('01', '01', 'FC', $1, 1, 'EF', $2, 'RD', 1, $3, 'P', '01', 'BENCH', 0, 0, 0,"
+        " 0)",
         "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero, ccd_item,"
         " caj_codigo, fpa_codigo, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo,"
         " ccd_estado, cliente_suplidor_beneficiario)"
@@ -150,26 +186,24 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base)
         " 'CLIENTE')",
         contables,
         "insert into proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha,"
-        " hora, usr_codigo, comentario, enviar_notificacion, notificacion_enviada)"
-        " values ('insertando', '01', '01', 'FC', $1, $2, '12:00:00', 'BENCH', 'Cliente: C1',"
-        " 'S', 'N')",
-        "select * from facturas" + porFactura + " and fac_estado = 'P'" +
-            (postgres ? " for update" : ""),
-        "select d.dfa_item, d.alm_codigo, d.art_codigo, d.dfa_cantidad, a.art_controla_existencia,"
-        " a.art_ind_ensamblado from facturas_detalle d join articulos a"
-        " on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo"
-        " and a.art_codigo = d.art_codigo where d.cia_codigo = '01' and d.loc_codigo = '01'"
-        " and d.tdo_codigo = 'FC' and d.fac_codigo = $1 order by d.alm_codigo, d.art_codigo",
-        "update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) - $1"
-        " where cia_codigo = '01' and alm_codigo = '01' and tpi_codigo = '01' and art_codigo = $2"
-        " returning ara_existencia",
+        " hora, usr_codigo, comentario)"
+        " values ('insertando', '01', '01', 'FC', $1, $2, '12:00:00', 'BENCH',"
+        " 'Cliente: C1 CLIENTE')",
+        // The stock rows locked in key order, as the posting locks them, and moved by one
+        // statement that gives back what each row left.
+        "update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) - case"
+        " art_codigo" + casos + " end, ara_fecha_fin_existencia = case when"
+        " coalesce(ara_existencia, 0) - case art_codigo" + casos + " end <= 0 then current_date"
+        " else ara_fecha_fin_existencia end, ara_backorder = case when ara_backorder > 0 then"
+        " ara_backorder else 0 end" + claveExistencia +
+            (postgres ? " and art_codigo in (select art_codigo from articulos_almacen" +
+                            claveExistencia + " order by art_codigo for update)"
+                      : QByteArray()) +
+            " returning art_codigo, ara_existencia",
         "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha,"
         " alm_codigo, tri_costo_bruto, tri_costo_neto, tri_estado, fecha_add, hora_add)"
         " values ('01', '01', 'FC', $1, $2, '01', $3, $3, 'A', $2, '12:00:00')",
         inventario,
-        "update facturas set fac_estado = 'A'" + porFactura,
-        "update facturas_detalle set dfa_estado = 'A'" + porFactura,
-        "update facturas_detalle_contable set tdc_estado = 'A'" + porFactura,
     };
 }
 
@@ -195,6 +229,7 @@ struct Entorno : bench::BaseDatos {
             " cat_inventario, cat_costo_ventas_contado) values ('01', '1101', '2201',"
             " '1301', '5102')");
         // The payment form's own account takes the cash debit of the accounts by income account.
+        cx.execRaw("delete from formas_pago where cia_codigo = '01' and fpa_codigo = 'EF'");
         cx.execRaw(
             "insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, cat_codigo)"
             " values ('01', 'EF', 'EFECTIVO', '1101')");
@@ -295,6 +330,67 @@ struct Entorno : bench::BaseDatos {
         return q.dbl("n") == facturas;
     }
 
+    // What a side wrote, to compare with the other side's: every row of the tables an invoice's
+    // save and posting write, without the columns that hold the moment or the number a
+    // workstation happened to draw (sorted: with 8 connections the numbers fall differently),
+    // and how many rows every other table holds.
+    QStringList filasEscritas()
+    {
+        static const QSet<QString> fuera{"fecha_add", "hora_add", "fecha_mod", "hora_mod",
+                                         "trs_hora",  "fecha",    "hora",     "fac_codigo",
+                                         "tri_codigo", "trs_numero", "numero", "fac_ncf"};
+        static const QSet<QString> enteras{
+            "facturas",         "facturas_detalle",          "facturas_clientes_contado",
+            "facturas_formas_pago", "cuadre_caja_detalle",   "facturas_detalle_contable",
+            "proceso_ejecutado", "transacciones_inv",        "transacciones_inv_detalle",
+            "articulos_almacen", "secuencia_documentos_loc", "clases_documentos_localidad"};
+        db::Connection& cx = c();
+        db::Query t(cx, cx.dialect().isSqlite()
+                            ? "select name as tabla from sqlite_master where type = 'table'"
+                              " and name not like 'sqlite%' order by name"
+                            : "select table_name as tabla from information_schema.tables"
+                              " where table_schema = current_schema()"
+                              " and table_type = 'BASE TABLE' order by table_name");
+        t.open();
+        QStringList r;
+        for (const db::Row& f : t.rows()) {
+            const QString tabla = f.str("tabla").toLower();
+            if (!enteras.contains(tabla)) {
+                db::Query n(cx, "select count(*) as n from " + tabla);
+                n.open();
+                r << tabla + " " + QString::number(n.integer("n"));
+                continue;
+            }
+            db::Query q(cx, "select * from " + tabla);
+            q.open();
+            QStringList filas;
+            for (const db::Row& fila : q.rows()) {
+                QStringList v;
+                for (const QString& col : fila.columnNames()) {
+                    const QString nombre = col.toLower();
+                    if (fuera.contains(nombre)) continue;
+                    const QVariant x = fila.value(col);
+                    QString texto;
+                    if (x.isNull())
+                        texto = "-";
+                    else if (x.typeId() == QMetaType::Int || x.typeId() == QMetaType::LongLong ||
+                             x.typeId() == QMetaType::Double)
+                        texto = QString::number(x.toDouble(), 'f', 6);
+                    else
+                        texto = x.toString().trimmed().left(
+                            x.typeId() == QMetaType::QDate || x.typeId() == QMetaType::QDateTime
+                                ? 10
+                                : -1);
+                    v << nombre + "=" + texto;
+                }
+                filas << tabla + ": " + v.join(' ');
+            }
+            filas.sort();
+            r << filas;
+        }
+        return r;
+    }
+
     double existenciaTotal()
     {
         db::Query q(c(), "select sum(ara_existencia) as total from articulos_almacen");
@@ -339,13 +435,16 @@ factura::Factura factura20(int base = 0)
     return f;
 }
 
-// One invoice through the engine's own client: the save, and with postear the posting, in one
-// transaction. Returns its number and NCF.
-std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postear, int base)
+// One invoice through the engine's own client, the set-based way the engine allows: one
+// transaction; with postear the stock moved first (it needs no number), then the number and the
+// NCF drawn from their counters, then only the rows that carry the number (on PostgreSQL sent
+// without waiting, read with the commit), then one commit. Returns its number and NCF.
+std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postgres, bool postear)
 {
     const QByteArray fecha = "2026-05-01";
     double bruto = 0, impuesto = 0, costo = 0;
     std::vector<QByteArray> lineas{QByteArray(), fecha};
+    std::vector<QByteArray> cantidades;
     for (int i = 0; i < kLineas; ++i) {
         bruto += 100 * (1 + i);
         impuesto += 18 * (1 + i);
@@ -353,42 +452,53 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool poste
         lineas.push_back(QByteArray::number(1 + i));
         lineas.push_back(QByteArray::number(118 * (1 + i)));
         lineas.push_back(QByteArray::number(60 * (1 + i)));
+        cantidades.push_back(QByteArray::number(1 + i));
     }
     const QByteArray neto = QByteArray::number(bruto + impuesto);
     k.begin();
-    k.run(cNumero, {});
-    const QByteArray n = k.primero();
-    k.run(cNCF, {kTipoNCF.toUtf8()});
-    const QByteArray ncf = kTipoNCF.left(3).toUtf8() + k.primero();
-    k.run(cEncabezado, {n, fecha, kTipoNCF.toUtf8(), ncf, QByteArray::number(bruto),
-                        QByteArray::number(impuesto), neto, QByteArray::number(costo)});
+    if (postear) {
+        // The posting's stock check: every line's row there and none left below zero.
+        int movidas = 0;
+        k.leer(cMover, cantidades, [&movidas](const std::vector<const char*>& fila) {
+            if (!fila[1] || std::atof(fila[1]) < 0)
+                throw std::runtime_error("existencia insuficiente");
+            ++movidas;
+        });
+        if (movidas != kLineas) throw std::runtime_error("sin fila de existencia");
+    }
+    QByteArray n, ncf;
+    if (postgres) {
+        const auto f = k.filas(cEncabezado, {kTipoNCF.toUtf8(), fecha, QByteArray::number(bruto),
+                                             QByteArray::number(impuesto), neto,
+                                             QByteArray::number(costo)});
+        if (f.size() != 1) throw std::runtime_error("sin contador");
+        n = f[0][0];
+        ncf = f[0][1];
+    } else {
+        k.run(cNumero, {});
+        n = k.primero();
+        k.run(cNCF, {kTipoNCF.toUtf8()});
+        ncf = kTipoNCF.left(3).toUtf8() + k.primero();
+        k.run(cEncabezado, {n, fecha, kTipoNCF.toUtf8(), ncf, QByteArray::number(bruto),
+                            QByteArray::number(impuesto), neto, QByteArray::number(costo)});
+    }
     lineas[0] = n;
-    k.run(cLineas, lineas);
-    k.run(cClienteContado, {n});
-    k.run(cPago, {n, neto, fecha});
-    k.run(cCaja, {n, fecha, neto});
-    k.run(cContables, {n, fecha, neto, QByteArray::number(costo), QByteArray::number(bruto),
-                       QByteArray::number(impuesto), QByteArray::number(costo)});
-    k.run(cBitacora, {n, fecha});
-    if (!postear) {
-        k.commit();
-        return {n.toLongLong(), ncf};
+    k.send(cLineas, lineas);
+    k.send(cClienteContado, {n});
+    k.send(cPago, {n, neto, fecha});
+    k.send(cCaja, {n, fecha, neto});
+    k.send(cContables, {n, fecha, neto, QByteArray::number(costo), QByteArray::number(bruto),
+                        QByteArray::number(impuesto), QByteArray::number(costo)});
+    k.send(cBitacora, {n, fecha});
+    if (postear) {
+        k.send(cInventario, {n, fecha, QByteArray::number(costo)});
+        std::vector<QByteArray> inventario{n, fecha};
+        for (int i = 0; i < kLineas; ++i) {
+            inventario.push_back(QByteArray::number(1 + i));
+            inventario.push_back(QByteArray::number(60 * (1 + i)));
+        }
+        k.send(cInventarioLineas, inventario);
     }
-    if (k.run(cTomar, {n}) != 1) throw std::runtime_error("factura no pendiente");
-    k.run(cLeerLineas, {n});
-    for (int i = 0; i < kLineas; ++i)
-        if (k.run(cMover, {QByteArray::number(1 + i), articulo(base + i).toUtf8()}) != 1)
-            throw std::runtime_error("sin fila de existencia");
-    k.run(cInventario, {n, fecha, QByteArray::number(costo)});
-    std::vector<QByteArray> inventario{n, fecha};
-    for (int i = 0; i < kLineas; ++i) {
-        inventario.push_back(QByteArray::number(1 + i));
-        inventario.push_back(QByteArray::number(60 * (1 + i)));
-    }
-    k.run(cInventarioLineas, inventario);
-    k.run(cEstadoFactura, {n});
-    k.run(cEstadoLineas, {n});
-    k.run(cEstadoContable, {n});
     k.commit();
     return {n.toLongLong(), ncf};
 }
@@ -422,7 +532,8 @@ std::map<std::string, BajoContador>& bajoContador()
     return b;
 }
 
-// variante: 0 the invoice save, 1 the single-promissory-note save, 2 the transport invoice save.
+// variante: 0 the invoice save, 1 the single-promissory-note save, 2 the transport invoice save,
+// 3 the invoice save with its posting in the save's commit.
 // propios: each workstation sells articles of its own.
 void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
                        bool crudo, int variante, bool propios, const std::string& nombre)
@@ -445,9 +556,10 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
             const int articulos = propios ? i * kLineas : 0;
             try {
                 if (crudo) {
-                    const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg, articulos));
+                    const auto k =
+                        bench::crudoPara(pg, base, sentenciasCrudas(pg, articulos, postear));
                     for (int n = 0; n < kFacturas / estaciones; ++n) {
-                        const auto [numero, ncf] = grabarYActualizarCrudo(*k, postear, articulos);
+                        const auto [numero, ncf] = grabarYActualizarCrudo(*k, pg, postear);
                         std::lock_guard<std::mutex> l(mu);
                         numeros.insert(numero);
                         ncfs.insert(QString::fromUtf8(ncf));
@@ -462,7 +574,8 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                     cx = propia.get();
                 }
                 for (int n = 0; n < kFacturas / estaciones; ++n) {
-                    factura::Factura f = variante > 0 ? factura20Mv() : factura20(articulos);
+                    factura::Factura f =
+                        variante == 1 || variante == 2 ? factura20Mv() : factura20(articulos);
                     // The transport form keeps the seller in the header.
                     if (variante == 2) f.encabezado.ven_codigo = "VE";
                     EstadoFactura e;
@@ -476,18 +589,24 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                         numerada = std::chrono::steady_clock::now();
                         sentencias = cx->statementCount();
                     };
+                    // The posting a unit of work of its own after the save (two commits), as
+                    // the point of sale posts; as variant 3, in the save's commit under a
+                    // savepoint of its own.
+                    PosteoAlGrabar posteo;
+                    if (postear && variante == 3) PostearAlGrabar(g, posteo);
                     bool ok = GuardarFactura(*cx, f, e, g);
+                    if (ok && postear && variante != 3) {
+                        db::Transaction t(*cx);
+                        PostearFactura(*cx, "FC", f.clave.fac_codigo);
+                        t.commit();
+                    } else if (postear) {
+                        ok = ok && posteo.posteada;
+                    }
                     const double bloqueo = std::chrono::duration<double>(
                                                std::chrono::steady_clock::now() - numerada)
                                                .count();
                     // The counter's own update is the first statement under its lock.
                     sentencias = cx->statementCount() - sentencias + 1;
-                    if (ok && postear) {
-                        // The posting, a unit of work of its own after the save.
-                        db::Transaction t(*cx);
-                        PostearFactura(*cx, "FC", f.clave.fac_codigo);
-                        t.commit();
-                    }
                     std::lock_guard<std::mutex> l(mu);
                     if (!ok) ++fallidas;
                     numeros.insert(f.clave.fac_codigo);
@@ -526,6 +645,36 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
         state.SkipWithError("la existencia final no cuadra");
     else if (!g_entorno->contablesCuadran(kFacturas * int(state.iterations())))
         state.SkipWithError("accounting lines missing or debits and credits apart");
+    // The rows of each side against the other side's of the same case, every round.
+    if (variante == 0 || variante == 3) {
+        static std::map<std::string, std::pair<std::string, QStringList>> escritas;
+        const std::string caso = nombre.substr(0, nombre.rfind('/'));
+        const std::string lado = nombre.substr(nombre.rfind('/') + 1);
+        QStringList filas = g_entorno->filasEscritas();
+        const auto otra = escritas.find(caso);
+        if (otra != escritas.end() && otra->second.first != lado && otra->second.second != filas) {
+            // The first rows each side has and the other has not.
+            // The first rows each side has and the other has not, one per table.
+            const auto solo = [](const QStringList& x, const QStringList& y) {
+                const QSet<QString> otras(y.cbegin(), y.cend());
+                QStringList r;
+                QSet<QString> tablas;
+                for (const QString& f : x) {
+                    const QString tabla = f.section(':', 0, 0);
+                    if (otras.contains(f) || tablas.contains(tabla)) continue;
+                    tablas << tabla;
+                    r << f;
+                }
+                return r.join(" / ").toStdString();
+            };
+            const QStringList& a = otra->second.second;
+            const std::string diferencia = "filas distintas de " + otra->second.first + ": " +
+                                           solo(a, filas) + " | " + lado + ": " + solo(filas, a);
+            std::fprintf(stderr, "%s: %s\n", nombre.c_str(), diferencia.c_str());
+            state.SkipWithError(diferencia.c_str());
+        }
+        escritas[caso] = {lado, std::move(filas)};
+    }
     state.counters["facturas/s"] = benchmark::Counter(
         double(kFacturas) * double(state.iterations()), benchmark::Counter::kIsRate);
     if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
@@ -724,6 +873,24 @@ void imprimirConexiones()
                     double(b.sentencias) / b.facturas);
 }
 
+// The save and posting in two commits (as the point of sale) beside the same in one commit, and
+// each beside the raw client.
+void imprimirRazonesUno()
+{
+    std::printf("\ncaso                                                 crudo/s  dos commits/s  uno/s"
+                "  dos/crudo  uno/crudo\n");
+    for (const auto& [nombre, tasa] : bench::tasas()) {
+        const auto barra = nombre.rfind("/uno");
+        if (barra == std::string::npos || barra + 4 != nombre.size()) continue;
+        const std::string caso = nombre.substr(0, barra);
+        const auto q = bench::tasas().find(caso + "/quimbo");
+        const auto k = bench::tasas().find(caso + "/crudo");
+        if (q == bench::tasas().end() || k == bench::tasas().end()) continue;
+        std::printf("%-50s %9.1f %13.1f %6.1f %10.2f %10.2f\n", caso.c_str(), k->second,
+                    q->second, tasa, q->second / k->second, tasa / k->second);
+    }
+}
+
 void imprimirRazonesVenta()
 {
     std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura\n");
@@ -765,6 +932,7 @@ int main(int argc, char** argv)
         for (const bool crudo : {true, false})
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);
+        registrar("GrabarYActualizarFacturas/" + caso + "/uno", m, estaciones, true, false, 3);
     }
     // The same workstations each selling 20 articles of their own: only the counters are shared.
     if (pg)
@@ -774,6 +942,9 @@ int main(int argc, char** argv)
                               (crudo ? "/crudo" : "/quimbo"),
                           db::Engine::Postgres, kEstaciones, caso != "GrabarFacturas", crudo, 0,
                           true);
+    if (pg)
+        registrar("GrabarYActualizarFacturas/PostgreSQL/8conexiones/propios/uno",
+                  db::Engine::Postgres, kEstaciones, true, false, 3, true);
     for (const auto& [caso, estaciones] : casos) {
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
         for (const bool puntoVenta : {false, true}) {
@@ -792,6 +963,7 @@ int main(int argc, char** argv)
     bench::imprimirRazones();
     imprimirConexiones();
     imprimirRazonesMv();
+    imprimirRazonesUno();
     imprimirRazonesVenta();
     return 0;
 }

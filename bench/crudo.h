@@ -29,6 +29,9 @@ class Crudo {
     virtual void commit() = 0;
     // Runs prepared statement `n` with the values; returns how many rows it gave.
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
+    // A write whose answer nobody reads: on PostgreSQL it goes without waiting (pipeline mode),
+    // its answer read with the commit's, a failure failing the commit; elsewhere it runs.
+    virtual void send(int n, const std::vector<QByteArray>& valores) { run(n, valores); }
     // The first column of the first row the last run gave, as text.
     const QByteArray& primero() const { return primero_; }
     // Runs prepared statement `n` and hands every row to `fila`, its columns as the engine's
@@ -174,7 +177,44 @@ class CrudoPostgres : public Crudo {
     }
     ~CrudoPostgres() override { PQfinish(pg_); }
     void begin() override { ejecutar("begin"); }
-    void commit() override { ejecutar("commit"); }
+    void commit() override
+    {
+        if (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF) {
+            ejecutar("commit");
+            return;
+        }
+        // The commit travels with the writes sent before it: one round trip for all.
+        if (!PQsendQueryParams(pg_, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQpipelineSync(pg_))
+            throw std::runtime_error(PQerrorMessage(pg_));
+        std::string error;
+        for (;;) {
+            PGresult* r = PQgetResult(pg_);
+            if (!r) continue;  // the end of one statement's answer
+            const ExecStatusType s = PQresultStatus(r);
+            if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_PIPELINE_SYNC &&
+                error.empty())
+                error = PQresultErrorMessage(r);
+            PQclear(r);
+            if (s == PGRES_PIPELINE_SYNC) break;
+        }
+        PQexitPipelineMode(pg_);
+        if (!error.empty()) {
+            // A transaction whose write failed never commits.
+            ejecutar("rollback");
+            throw std::runtime_error(error);
+        }
+    }
+    void send(int n, const std::vector<QByteArray>& valores) override
+    {
+        if (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(pg_))
+            throw std::runtime_error(PQerrorMessage(pg_));
+        std::vector<const char*> p;
+        for (const QByteArray& v : valores) p.push_back(v.isNull() ? nullptr : v.constData());
+        if (!PQsendQueryPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()), p.data(),
+                                 nullptr, nullptr, 0))
+            throw std::runtime_error(PQerrorMessage(pg_));
+    }
     int run(int n, const std::vector<QByteArray>& valores) override
     {
         PGresult* r = ejecutarPreparada(n, valores);

@@ -1237,6 +1237,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
 
     GrabadorDocumento gd(kTablasFactura);
     gd.trasPaso = g.trasPasoDocumento;
+    gd.antesDeConfirmar = g.antesDeConfirmar;
     gd.mensajeCancelado = kCanceladoFactura;
     gd.mensajeDescuadre = kSinDesgloseContable;
     gd.numeroLibreAlInsertar = true;

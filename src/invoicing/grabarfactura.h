@@ -93,6 +93,9 @@ struct GrabacionFactura {
     // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.
     // A throw fails the save.
     std::function<void(db::Connection&, qint64 fac_codigo)> trasFormasPago;
+    // Work that commits with the save, inside its transaction once the invoice is written (the
+    // posting of a sale posted at once); a throw fails the save. See PostearAlGrabar.
+    std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;
 
     // Out: the field to focus after a refusal of the checks (the screen's component name).
     QString foco;

@@ -13,6 +13,8 @@
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"
 #include "invoicing/contablefactura.h"
+#include "invoicing/grabarfactura.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -456,7 +458,28 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
 
 void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
 {
-    const ResultadoPosteoFactura r = PostearFactura(c, tdo_codigo, fac_codigo);
+    AplicarPosteoFactura(PostearFactura(c, tdo_codigo, fac_codigo));
+}
+
+void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
+{
+    g.antesDeConfirmar = [&p](db::Connection& c, const ClaveDocumento& k) {
+        p = {};
+        // Outside the refusal's catch: a failure of the save's own writes, read here, fails
+        // the save.
+        db::Savepoint s(c);
+        try {
+            p.resultado = PostearFactura(c, k.tdo_codigo, k.numero);
+            s.release();
+            p.posteada = true;
+        } catch (const db::Error& x) {
+            p.rechazo = x.text();
+        }
+    };
+}
+
+void AplicarPosteoFactura(const ResultadoPosteoFactura& r)
+{
     gb_ind_tres_d = r.tresD;
     gs_cia_codigo_externa = r.ciaDueno;
     gs_loc_codigo_externa = r.locDueno;

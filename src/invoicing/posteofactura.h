@@ -11,12 +11,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "invoicing/encabezado_reglas.h"
 
 namespace db {
 class Connection;
 }
+struct GrabacionFactura;
 
 inline const QString kSinCobradorDefecto = QStringLiteral(
     "Debe definir un cobrador por defecto. En los parámetros de cuentas por cobrar.");
@@ -60,3 +62,17 @@ CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, q
 // flag go into the working context (gb_ind_tres_d, gs_cia_codigo_externa, gs_loc_codigo_externa,
 // gs_clt_codigo_externo, gb_controlar_existencia_pos) and the notices are shown.
 void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
+// What ActualizarFactura does after the posting: the working context and the notices.
+void AplicarPosteoFactura(const ResultadoPosteoFactura& r);
+
+// A sale posted as it is saved: the posting runs inside the save's transaction, once the sale is
+// written, under a savepoint of its own, and commits with it (one flush of the disk for both). A
+// refused posting goes back to the savepoint: the sale stays saved and pending, the refusal's
+// text in `rechazo` (empty when it had none). Read once the save returned true.
+struct PosteoAlGrabar {
+    bool posteada = false;
+    std::optional<QString> rechazo;
+    ResultadoPosteoFactura resultado;
+};
+// Sets g so that its save posts the invoice it writes, telling p.
+void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p);

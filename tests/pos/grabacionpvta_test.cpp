@@ -7,7 +7,10 @@
 #include "pos/ventapos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/golden.h"
 #include "support/puntoventa_prueba.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,6 +18,39 @@ using pvta::GrabarVentaPvta;
 using pvta::LeerVentaPvta;
 using pvta::SumarTotalesPvta;
 using pvta::VentaPvta;
+
+// Every row of every table a sale's save and posting change, one line each, in the order of
+// its columns: the tables whose rows differ from before, whole. The columns that hold the
+// moment of the save are left out.
+QStringList filasCambiadas(db::Connection& c, const QMap<QString, QStringList>& antes,
+                           QMap<QString, QStringList>* todas = nullptr)
+{
+    static const QRegularExpression kMomento(
+        QStringLiteral(" ?\\b(fecha_add|hora_add|fecha_mod|hora_mod|trs_hora|fecha|hora)=[^ ]*"));
+    db::Query t(c, c.dialect().engine() == db::Engine::Sqlite
+                       ? "select name as tabla from sqlite_master where type = 'table'"
+                         " and name not like 'sqlite%' order by name"
+                       : "select table_name as tabla from information_schema.tables"
+                         " where table_schema = current_schema() and table_type = 'BASE TABLE'"
+                         " order by table_name");
+    t.open();
+    QStringList r;
+    for (const db::Row& f : t.rows()) {
+        const QString tabla = f.str("tabla").toLower();
+        // SQLite's own bookkeeping of generated keys: PostgreSQL keeps it in sequences.
+        if (tabla == "autonumeracion") continue;
+        QStringList filas = prueba::filasComoTexto(c, "select * from " + tabla);
+        // A date the posting takes from the clock (the day a stock ran out) reads as "hoy".
+        const QString hoy = QDate::currentDate().toString(Qt::ISODate);
+        for (QString& l : filas) l.remove(kMomento).replace(hoy, QStringLiteral("hoy"));
+        filas.sort();
+        if (todas) todas->insert(tabla, filas);
+        if (antes.value(tabla) == filas) continue;
+        r << "# " + tabla;
+        r << filas;
+    }
+    return r;
+}
 
 // Sales of the point of sale saved through the invoice tables. FC is a cash type without
 // breakdown (one payment in the default form), FD shows the payment breakdown; both need
@@ -293,6 +329,77 @@ TEST_P(GrabacionPuntoVenta, ASaleIsNotTakenIntoAClosedDesk)
     EXPECT_EQ(contar("facturas"), 0);
     EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
     EXPECT_EQ(contadorNCF(), "00000500");
+}
+
+// Sales saved and posted at once (one of two lines at prices that do not divide evenly), a hold,
+// and a sale whose posting is refused for want of stock write exactly the rows kept in
+// datos/venta_posteada_filas.txt, on both engines: the invoice, its payment, desk and accounting
+// lines, the counters, the stock moved, the inventory transaction, the receivables and the log.
+TEST_P(GrabacionPuntoVenta, SavedAndPostedSalesWriteTheKnownRows)
+{
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    ejecutar("update articulos set art_precio = 10.10 where art_codigo = 'A1'");
+    QMap<QString, QStringList> antes;
+    filasCambiadas(c(), {}, &antes);
+
+    VentaPvta una = venta();
+    pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), una, k);
+    EXPECT_TRUE(r.grabada && r.posteada) << (*mensajes)->texts().join("\n").toStdString();
+
+    VentaPvta dos = venta();
+    dos.lineas << pvta::EntradaArticulo(c(), {.codigo = "A1", .cantidad = 1}, entrada(), {});
+    dos.totales = SumarTotalesPvta(dos.lineas);
+    r = GrabarVentaPvta(c(), dos, k);
+    EXPECT_TRUE(r.grabada && r.posteada) << (*mensajes)->texts().join("\n").toStdString();
+
+    VentaPvta retenida = venta();
+    retenida.retenida = true;
+    r = GrabarVentaPvta(c(), retenida, k);
+    EXPECT_TRUE(r.grabada && !r.posteada) << (*mensajes)->texts().join("\n").toStdString();
+
+    ejecutar("update parametros_fac set par_controlar_existencia_pos = 'S'");
+    ejecutar("update articulos set art_controla_existencia = 'S' where art_codigo = 'A2'");
+    ejecutar("update articulos_almacen set ara_existencia = 0 where art_codigo = 'A2'");
+    (*mensajes)->clear();
+    VentaPvta sinExistencia = venta();
+    r = GrabarVentaPvta(c(), sinExistencia, k);
+    EXPECT_TRUE(r.grabada && !r.posteada);
+    EXPECT_TRUE((*mensajes)->texts().contains(kCanceladoFactura))
+        << (*mensajes)->texts().join("\n").toStdString();
+
+    const QStringList cambiadas = filasCambiadas(c(), antes);
+    EXPECT_EQ(cambiadas.join('\n').toStdString(),
+              prueba::golden(QStringLiteral(QUIMBO_DATOS_PRUEBA), "venta_posteada_filas.txt",
+                             cambiadas)
+                  .join('\n')
+                  .toStdString());
+}
+
+// The posting inside the save's transaction: posted, the invoice commits in state "A"; refused,
+// it goes back to its savepoint and the invoice stays saved and pending with the refusal's text.
+TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    for (const bool rehusada : {false, true}) {
+        SCOPED_TRACE(rehusada ? "refused" : "posted");
+        if (rehusada) ejecutar("update parametros_cxc set par_cob_codigo = null");
+        factura::Factura f = facturaContado();
+        GrabacionFactura g;
+        PosteoAlGrabar p;
+        PostearAlGrabar(g, p);
+        ASSERT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(p.posteada, !rehusada);
+        EXPECT_EQ(estado(f.clave.fac_codigo, f.clave.tdo_codigo), rehusada ? "P" : "A");
+        EXPECT_EQ(p.rechazo.value_or(QString()), rehusada ? kSinCobradorDefecto : QString());
+        EXPECT_FALSE(c().inTransaction());
+    }
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
                                       d.comentario, false, momento ? *momento : MomentoServidor(c));
         paso(Paso::Bitacora);
 
+        if (antesDeConfirmar) antesDeConfirmar(c, k);
         tr.commit();
     } catch (const db::Error& e) {
         fallo = true;

@@ -118,6 +118,11 @@ public:
     // TablasDocumento::localidadContable.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;
+    // Work that commits with the save: run inside its transaction once everything, the process
+    // log included, is written, right before the commit, so one flush of the disk serves both
+    // (a posting that follows the save, under a savepoint of its own when its refusal must
+    // leave the document saved). A throw fails the save.
+    std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;
     // Told after each step; a throw there fails the save at that step (tests use it).
     std::function<void(Paso)> trasPaso;
     // The audit dates and times of the header (fecha_add/hora_add, fecha_mod/hora_mod) from the

@@ -344,6 +344,7 @@ void Connection::checkDamage(const QSqlError& e) const
 void Connection::transactionEnded()
 {
     fallaEnviada_ = false;
+    puntos_.clear();
     cache_->releaseRetired();
 }
 
@@ -393,6 +394,13 @@ void Connection::commit()
 void Connection::rollback()
 {
     if (depth_ == 0) return;
+    if (!puntos_.empty() && depth_ > puntos_.back().depth) {
+        // Inside a savepoint: the levels up to it fail, the transaction goes back to it when
+        // its own unit ends (rollbackToSavepoint), not further.
+        aborted_ = true;
+        --depth_;
+        return;
+    }
     if (!aborted_) {
         aborted_ = true;
         try {
@@ -405,6 +413,63 @@ void Connection::rollback()
         aborted_ = false;
         transactionEnded();
     }
+}
+
+namespace {
+
+// One name per nesting level: the statements stay the same text and are kept prepared.
+QString nombrePunto(size_t nivel)
+{
+    return QStringLiteral("punto_%1").arg(nivel);
+}
+
+}  // namespace
+
+void Connection::savepoint()
+{
+    if (depth_ == 0) throw Error("No hay una transacción abierta");
+    if (aborted_) throw Error("La transacción fue cancelada");
+    // The writes sent before it go with it; a failure among them is the enclosing work's.
+    send("savepoint " + nombrePunto(puntos_.size() + 1));
+    puntos_.push_back({depth_, fallaEnviada_});
+    ++depth_;
+}
+
+void Connection::releaseSavepoint()
+{
+    if (puntos_.empty() || depth_ != puntos_.back().depth + 1)
+        throw Error("No hay un punto de guardado abierto");
+    // A level inside it rolled back, or a write sent without waiting failed and someone went on
+    // past its error: what it holds is not kept.
+    if (aborted_ || fallaEnviada_ != puntos_.back().fallaEnviada) {
+        rollbackToSavepoint();
+        throw Error("La transacción fue cancelada");
+    }
+    try {
+        send("release savepoint " + nombrePunto(puntos_.size()));
+    } catch (const Error&) {
+        rollbackToSavepoint();
+        throw;
+    }
+    puntos_.pop_back();
+    --depth_;
+}
+
+void Connection::rollbackToSavepoint()
+{
+    if (puntos_.empty()) return;
+    const PuntoGuardado p = puntos_.back();
+    const QString nombre = nombrePunto(puntos_.size());
+    puntos_.pop_back();
+    // Answers still unread belong to what is undone.
+    flushPending(false);
+    depth_ = p.depth;
+    // Until the engine has gone back, the enclosing transaction may not commit.
+    aborted_ = true;
+    send("rollback to savepoint " + nombre);
+    send("release savepoint " + nombre);
+    aborted_ = false;
+    fallaEnviada_ = p.fallaEnviada;
 }
 
 }  // namespace db

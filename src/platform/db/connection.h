@@ -66,6 +66,13 @@ public:
     void begin();
     void commit();
     void rollback();
+    // A savepoint inside the open transaction: a level of its own, whose rollback undoes only
+    // what was written since and leaves the transaction open and sound. A rollback of a level
+    // opened inside it (a Transaction of a routine it runs) goes back to the savepoint, not
+    // further. Use through Savepoint.
+    void savepoint();
+    void releaseSavepoint();
+    void rollbackToSavepoint();
     int depth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
     // Depth held by the innermost open unit of work (Transaction), 0 when none is open. Levels
@@ -135,6 +142,13 @@ private:
     std::vector<Pendiente> pendientes_;
     int sinEspera_ = 0;
     bool fallaEnviada_ = false;  // a statement sent without waiting failed in this transaction
+    // The open savepoints, innermost last: the depth each was opened at and what the
+    // transaction's failure marks were then.
+    struct PuntoGuardado {
+        int depth = 0;
+        bool fallaEnviada = false;
+    };
+    std::vector<PuntoGuardado> puntos_;
     std::unique_ptr<StatementCache> cache_;
 };
 
@@ -149,6 +163,46 @@ public:
 
 private:
     Connection& c_;
+};
+
+// Part of a unit of work that may fail on its own without spoiling the rest: release keeps what
+// it wrote in the enclosing transaction, leaving scope without it rolls back to where it began.
+// Needs an open transaction.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& c) : c_(c)
+    {
+        c_.savepoint();
+        c_.enterUnit();
+    }
+    ~Savepoint()
+    {
+        if (!done_) {
+            c_.leaveUnit();
+            try {
+                c_.rollbackToSavepoint();
+            } catch (...) {
+            }
+        }
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release()
+    {
+        done_ = true;
+        c_.leaveUnit();
+        c_.releaseSavepoint();
+    }
+    void rollback()
+    {
+        done_ = true;
+        c_.leaveUnit();
+        c_.rollbackToSavepoint();
+    }
+
+private:
+    Connection& c_;
+    bool done_ = false;
 };
 
 // Unit of work for one save: commit is explicit, leaving scope without it rolls back.
