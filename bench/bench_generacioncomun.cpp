@@ -376,7 +376,7 @@ QByteArray centavosTexto(qint64 c)
 }
 
 // The run as a lean program of the raw client would do it; returns the entries written.
-int generarCrudo(bench::Crudo& k, const QStringList& localidades)
+int generarCrudo(bench::Crudo& k, const QStringList& localidades, bool postgres)
 {
     const QByteArray cia = "01", desde = "2025-03-01", hasta = "2025-04-01", fin = "2025-03-31";
     int entradas = 0;
@@ -385,6 +385,8 @@ int generarCrudo(bench::Crudo& k, const QStringList& localidades)
         for (int g = 0; g < 3; ++g) {
             const GrupoCrudo& x = kGruposCrudos[g];
             k.begin();
+            // As the program does: the claim's estimate is far above its work.
+            if (postgres) k.correr("set local jit = off", {});
             k.run(cCodigo, {cia, x.cdi});
             k.run(cCodigoLocalidad, {cia, loc, x.cdi});
             k.run(cContador, {cia, loc, x.cdi});
@@ -506,7 +508,7 @@ void BM_GeneracionFrenteCrudo(benchmark::State& state, db::Engine m)
                     GenerarEntradasComunes(e.c(), k, res);
                     entradas = static_cast<int>(res.entradas.size());
                 } else {
-                    entradas = generarCrudo(*cliente, k.localidades);
+                    entradas = generarCrudo(*cliente, k.localidades, m == db::Engine::Postgres);
                 }
                 const double s =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

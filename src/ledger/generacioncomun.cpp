@@ -261,6 +261,9 @@ void tomarLineas(db::Connection& c, const Grupo& g, const CriterioGeneracionComu
     }
     columnas << g.tabla + "." + t.item;
     deVista << QStringLiteral("v.item");
+    // PostgreSQL estimates the view's branch far above the rows it reads and would compile the
+    // claim, which costs more than running it.
+    if (c.dialect().isPostgres()) db::Query(c, "set local jit = off").exec();
     db::Query q(c);
     q.sql("update " + g.tabla + " set " + AsignacionLineaTomada(g.tabla))
         .sql(" where " + CondicionLineaLibre(g.tabla, g.tabla))
