@@ -316,14 +316,17 @@ ResumenGrupoComun resumenTomado(db::Connection& c, const Grupo& g, const QString
     const TablaLineasContables& t = TablaLineas(g.tabla);
     const auto [debito, credito] = ColumnasMontoLineas(g.tabla);
     db::Query q(c);
-    q.sql("select l.cat_codigo, max(cat.cat_descripcion) as cat_descripcion,")
-        .sql("       sum(l." + debito + ") as debito, sum(l." + credito + ") as credito")
-        .sql("  from " + g.tabla + " l")
+    // Summed first, so each account's description is looked up once.
+    q.sql("select s.cat_codigo, cat.cat_descripcion, s.debito, s.credito")
+        .sql("  from (select l.cia_codigo, l.cat_codigo, sum(l." + debito + ") as debito,")
+        .sql("               sum(l." + credito + ") as credito")
+        .sql("          from " + g.tabla + " l")
+        .sql("         where l.cia_codigo = :cia and l.loc_codigo = :loc")
+        .sql("           and l.cdi_codigo = :cdi and l.dig_codigo = :dig")
+        .sql("           and l." + t.estado + " = 'G'")
+        .sql("         group by l.cia_codigo, l.cat_codigo) s")
         .sql("  left join catalogo_cuentas cat")
-        .sql("    on cat.cia_codigo = l.cia_codigo and cat.cat_codigo = l.cat_codigo")
-        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc")
-        .sql("   and l.cdi_codigo = :cdi and l.dig_codigo = :dig and l." + t.estado + " = 'G'")
-        .sql(" group by l.cat_codigo")
+        .sql("    on cat.cia_codigo = s.cia_codigo and cat.cat_codigo = s.cat_codigo")
         .bind("cia", gs_cia_codigo)
         .bind("loc", loc)
         .bind("cdi", g.cdi)

@@ -703,12 +703,15 @@ TEST_P(GeneracionComun, GenerationsRunningAtOnceSumExactlyTheLinesTheyMark)
     auto comun = [&](int i) {
         db::Connection otra("comun" + QString::number(i));
         otra.open(params);
-        errores[i] = prueba::rechazo([&] {
-            while (guardando) {
+        while (guardando && errores[i].isEmpty()) {
+            const QString e = prueba::rechazo([&] {
                 ResultadoGeneracionComun r;
                 GenerarEntradasComunes(otra, marzo({kFacturas}), r);
-            }
-        });
+            });
+            // The invoice screen marks the lines it found in another order: the engine may roll
+            // either back whole as a deadlock's victim.
+            if (e != db::databaseFailureText()) errores[i] = e;
+        }
     };
     auto guardar = [&] {
         db::Connection otra("guardar");
@@ -751,7 +754,9 @@ TEST_P(GeneracionComun, GenerationsRunningAtOnceSumExactlyTheLinesTheyMark)
                 GenerarEntradaContable(otra, OrigenFacturacion(), criterioFacturas(), b);
             });
             // Lines the common generation took between the search and the entry refuse it.
-            if (!e.isEmpty() && e != kLineasYaGeneradas && e != kSinRegistrosMayor) errores[3] = e;
+            if (!e.isEmpty() && e != kLineasYaGeneradas && e != kSinRegistrosMayor &&
+                e != db::databaseFailureText())
+                errores[3] = e;
         }
     };
     std::thread a(comun, 0), b(comun, 1), g(guardar), f(facturas);
