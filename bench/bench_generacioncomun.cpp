@@ -8,10 +8,12 @@
 // BENCH_GENERACION_LINEAS sets another number of lines for a quick run.
 //
 // GeneracionFrenteCrudo: the same run beside the engine's own client (statements prepared once)
-// writing the same rows with the same commits, one per group and location: the group's lines
-// read and summed, the counter, the entry and its lines, the lines marked and their documents
-// flagged by one statement each. The rows of both sides are compared after every round; medians
-// of alternating rounds (BENCH_GENERACION_RONDAS, 3 by default), the ratio printed at the end.
+// writing the same rows with the same commits, one per group and location, in sets: the counter,
+// the group's free lines claimed by one update on the line table and its document (no view), the
+// claimed lines summed by account on the server, the entry and all its lines by one statement
+// each, the documents flagged by one more. The rows of both sides are compared after every round;
+// medians of alternating rounds (BENCH_GENERACION_RONDAS, 3 by default), the ratio printed at the
+// end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -190,7 +192,7 @@ void BM_Generacion(benchmark::State& state, db::Engine m, bool soloResumen)
                 for (GrupoComun g : grupos)
                     entradas +=
                         ResumirGrupoComun(e.c(), g, k, loc, QDate(2025, 3, 1), QDate(2025, 3, 31))
-                                .lineas.isEmpty()
+                                .filas.isEmpty()
                             ? 0
                             : 1;
         } else {
@@ -258,72 +260,95 @@ void BM_Importacion(benchmark::State& state, db::Engine m)
 
 // ---- The run beside a raw client writing the same rows ----
 
-// The three groups of the benchmark: module, lines, document, its number column and flag, the
-// journal code and module word, and the group's test on the document type (t: the types).
+// The three groups of the benchmark: lines, document, its number column, state and flag, the
+// journal code and module word, the group's test on the line's type ($3 the company) and on its
+// document (h), the document found as the auxiliary view finds it.
 struct GrupoCrudo {
-    const char* modulo;
     const char* lineas;
     const char* documento;
     const char* numero;
+    const char* estado;
     const char* marca;
     const char* cdi;
     const char* palabra;
-    const char* filtro;
+    const char* tipos;
+    const char* unaFila;
 };
 
-// In the order the program takes them: invoicing, receivables, inventory.
+// In the order the program takes them: invoicing, receivables, inventory. The invoicing group
+// takes returns too: their lines carry the return's type and number.
 const GrupoCrudo kGruposCrudos[] = {
-    {"FAC", "facturas_detalle_contable", "facturas", "fac_codigo", "fac_entrada_generada", "EFAC",
-     "FACTURACION",
-     "(v.tdo_codigo in (select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $2"
-     "   and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')"
-     " or (v.tdo_codigo in (select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $2"
-     "   and t.tdo_tipo = 'DV' and t.tdo_debito_credito = 'C') and coalesce(v.caj_codigo, '') = ''))"},
-    {"CXC", "transacciones_cxc_contable", "transacciones_cxc", "cxc_codigo",
+    {"facturas_detalle_contable", "facturas", "fac_codigo", "fac_estado", "fac_entrada_generada",
+     "EFAC", "FACTURACION",
+     "select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $3"
+     " and ((t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')"
+     "  or (t.tdo_tipo = 'DV' and t.tdo_debito_credito = 'C'))",
+     ""},
+    {"transacciones_cxc_contable", "transacciones_cxc", "cxc_codigo", "cxc_estado",
      "cxc_entrada_generada", "ECXC", "CUENTAS POR COBRAR",
-     "v.afecta_cxc = 'S' and (v.tdo_codigo in (select t.tdo_codigo from tipos_documentos t"
-     "   where t.cia_codigo = $2 and t.tdo_tipo in ('RI'))"
-     " or v.tdo_codigo in (select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $2"
-     "   and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C'))"},
-    {"INV", "transacciones_inv_contable", "transacciones_inv", "tri_codigo",
+     "select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $3"
+     " and t.tdo_afecta_cxc = 'S' and (t.tdo_tipo in ('RI')"
+     "  or (t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C'))",
+     " and h.cxc_item = (select min(x.cxc_item) from transacciones_cxc x"
+     " where x.cia_codigo = l.cia_codigo and x.loc_codigo = l.loc_codigo"
+     " and x.tdo_codigo = l.tdo_codigo and x.cxc_codigo = l.cxc_codigo)"},
+    {"transacciones_inv_contable", "transacciones_inv", "tri_codigo", "tri_estado",
      "tri_entrada_generada", "EINV", "INVENTARIO",
-     "v.tdo_codigo in (select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $2"
-     "   and t.tdo_afecta_existencia = 'S' and t.tdo_tipo in ('CO', 'DC'))"},
+     "select t.tdo_codigo from tipos_documentos t where t.cia_codigo = $3"
+     " and t.tdo_afecta_existencia = 'S' and t.tdo_tipo in ('CO', 'DC')",
+     ""},
 };
 
-// Per group: summary, marking and flagging; then the statements every group shares.
-enum { cResumen, cMarcar, cBandera, kPorGrupo };
-enum { cPeriodo = 3 * kPorGrupo, cCodigo, cCodigoLocalidad, cContador, cEncabezado, cLinea };
+// Per group: claim, sum and flag; then the statements every group shares.
+enum { cTomar, cSumar, cBandera, kPorGrupo };
+enum { cPeriodo = 3 * kPorGrupo, cCodigo, cCodigoLocalidad, cContador, cEncabezado };
 
 std::vector<QByteArray> sentenciasGeneracionCruda()
 {
     std::vector<QByteArray> r;
-    const QString condicion =
-        " from viewdetalle_contable_auxiliar v where v.modulo = $1 and v.cia_codigo = $2"
-        " and v.loc_codigo = $3 and v.fecha >= $4 and v.fecha < $5"
-        " and coalesce(v.estado, 'P') <> 'G' and coalesce(v.estado, 'P') <> 'R'"
-        " and coalesce(v.trs_estado, 'P') = 'A' and ";
     for (const GrupoCrudo& g : kGruposCrudos) {
-        const QString lineas = g.lineas, doc = g.documento, num = g.numero;
-        r.push_back(("select v.cat_codigo, v.cat_descripcion, v.debito, v.credito" + condicion +
-                     g.filtro)
+        const QString l = g.lineas, doc = g.documento, num = g.numero;
+        const auto enlace = [&](const QString& h, const QString& linea) -> QString {
+            return h + ".cia_codigo = " + linea + ".cia_codigo and " + h + ".loc_codigo = " +
+                   linea + ".loc_codigo and " + h + ".tdo_codigo = " + linea + ".tdo_codigo and " +
+                   h + "." + num + " = " + linea + "." + num;
+        };
+        // The free lines of posted documents of the month (the returns' lines of posted returns
+        // where the group takes them), neither taken, annulled nor of a flagged document.
+        QString documentoPosteado =
+            "exists (select 1 from " + doc + " h where " + enlace("h", "l") + " and h." +
+            g.estado + " = 'A'" + QString(g.unaFila) + ")";
+        QString documentoMarcado = "exists (select 1 from " + doc + " h where " +
+                                   enlace("h", "l") + " and h." + g.marca + " = 'S')";
+        if (doc == "facturas") {
+            documentoPosteado =
+                "(" + documentoPosteado +
+                " or (not exists (select 1 from facturas h where " + enlace("h", "l") +
+                ") and exists (select 1 from devoluciones_ventas d where d.cia_codigo ="
+                " l.cia_codigo and d.loc_codigo = l.loc_codigo and d.tdo_codigo = l.tdo_codigo"
+                " and d.dev_codigo = l.fac_codigo and d.dev_estado = 'A')))";
+            documentoMarcado += " or exists (select 1 from devoluciones_ventas d where"
+                                " d.cia_codigo = l.cia_codigo and d.loc_codigo = l.loc_codigo"
+                                " and d.tdo_codigo = l.tdo_codigo and d.dev_codigo ="
+                                " l.fac_codigo and d.dev_entrada_generada = 'S')";
+        }
+        r.push_back(("update " + l + " as l set tdc_estado = 'G', cdi_codigo = $1,"
+                     " dig_codigo = $2 where l.cia_codigo = $3 and l.loc_codigo = $4"
+                     " and l.tdc_fecha >= $5 and l.tdc_fecha < $6"
+                     " and coalesce(l.tdc_estado, '') <> 'G' and coalesce(l.tdc_estado, '') <> 'R'"
+                     " and l.tdo_codigo in (" + g.tipos + ") and " + documentoPosteado +
+                     " and not (" + documentoMarcado + ")")
                         .toUtf8());
-        // Joined with the group's lines of the view: both engines take "update ... from".
-        r.push_back(("update " + lineas + " set tdc_estado = 'G', cdi_codigo = $6, dig_codigo = $7" +
-                     QString(condicion).replace(" where ", " where " + lineas + ".cia_codigo = v.cia_codigo"
-                                                  " and " + lineas + ".loc_codigo = v.loc_codigo"
-                                                  " and " + lineas + ".tdo_codigo = v.tdo_codigo"
-                                                  " and " + lineas + "." + num + " = v.numero"
-                                                  " and " + lineas + ".tdc_item = v.item and ") +
-                     g.filtro)
+        r.push_back(("select cat_codigo, sum(tdc_debito), sum(tdc_credito) from " + l +
+                     " where cia_codigo = $1 and loc_codigo = $2 and cdi_codigo = $3"
+                     " and dig_codigo = $4 and tdc_estado = 'G' group by cat_codigo"
+                     " order by cat_codigo")
                         .toUtf8());
-        const QString enlace = "l.cia_codigo = " + doc + ".cia_codigo and l.loc_codigo = " + doc +
-                               ".loc_codigo and l.tdo_codigo = " + doc + ".tdo_codigo and l." +
-                               num + " = " + doc + "." + num;
-        r.push_back(("update " + doc + " set " + g.marca + " = 'S' where cia_codigo = $1"
-                     " and loc_codigo = $2 and exists (select 1 from " + lineas + " l where " +
-                     enlace + " and l.cdi_codigo = $3 and l.dig_codigo = $4)"
-                     " and not exists (select 1 from " + lineas + " l where " + enlace +
+        r.push_back(("update " + doc + " set " + g.marca + " = 'S' where (cia_codigo, loc_codigo,"
+                     " tdo_codigo, " + num + ") in (select cia_codigo, loc_codigo, tdo_codigo, " +
+                     num + " from " + l + " where cia_codigo = $1 and loc_codigo = $2"
+                     " and cdi_codigo = $3 and dig_codigo = $4 and tdc_estado = 'G')"
+                     " and not exists (select 1 from " + l + " l where " + enlace(doc, "l") +
                      " and coalesce(l.tdc_estado, '') <> 'G' and coalesce(l.tdc_estado, '') <> 'R')")
                         .toUtf8());
     }
@@ -342,10 +367,6 @@ std::vector<QByteArray> sentenciasGeneracionCruda()
                 " dig_total_credito, dig_estado, dig_indicador_auxiliar, usr_codigo_add,"
                 " dig_fecha_add) values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'P', 'S', $11,"
                 " $12)");
-    r.push_back("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo,"
-                " dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo, cco_codigo,"
-                " dgd_debito, dgd_credito, dgd_estado) values ($1, $2, $3, $4, $5, $6, $7, $8, $9,"
-                " '', $10, $11, 'P')");
     return r;
 }
 
@@ -355,7 +376,7 @@ QByteArray centavosTexto(qint64 c)
 }
 
 // The run as a lean program of the raw client would do it; returns the entries written.
-int generarCrudo(bench::Crudo& k, const QStringList& localidades)
+int generarCrudo(bench::Crudo& k, const QStringList& localidades, bool postgres)
 {
     const QByteArray cia = "01", desde = "2025-03-01", hasta = "2025-04-01", fin = "2025-03-31";
     int entradas = 0;
@@ -364,49 +385,59 @@ int generarCrudo(bench::Crudo& k, const QStringList& localidades)
         for (int g = 0; g < 3; ++g) {
             const GrupoCrudo& x = kGruposCrudos[g];
             k.begin();
-            struct Cuenta {
-                std::string descripcion;
-                qint64 debito = 0, credito = 0;
-            };
-            std::map<std::string, Cuenta> cuentas;
-            k.leer(g * kPorGrupo + cResumen, {x.modulo, cia, loc, desde, hasta},
-                   [&](const std::vector<const char*>& f) {
-                       Cuenta& c = cuentas[f[0]];
-                       if (f[1]) c.descripcion = f[1];
-                       c.debito += std::llround(std::strtod(f[2], nullptr) * 100);
-                       c.credito += std::llround(std::strtod(f[3], nullptr) * 100);
-                   });
-            qint64 debitos = 0, creditos = 0;
-            for (const auto& [cat, c] : cuentas) {
-                debitos += std::max<qint64>(c.debito, 0);
-                creditos += std::max<qint64>(c.credito, 0);
-            }
-            if (debitos <= 0 || debitos != creditos) {
-                k.commit();
-                continue;
-            }
-            if (k.run(cPeriodo, {cia, loc, fin}) == 0) throw std::runtime_error("sin periodo");
-            const QByteArray periodo = k.primero();
+            // As the program does: the claim's estimate is far above its work.
+            if (postgres) k.correr("set local jit = off", {});
             k.run(cCodigo, {cia, x.cdi});
             k.run(cCodigoLocalidad, {cia, loc, x.cdi});
             k.run(cContador, {cia, loc, x.cdi});
             const QByteArray numero = k.primero();
+            k.run(g * kPorGrupo + cTomar, {x.cdi, numero, cia, loc, desde, hasta});
+            struct Cuenta {
+                QByteArray cat;
+                qint64 debito = 0, credito = 0;
+            };
+            std::vector<Cuenta> cuentas;
+            k.leer(g * kPorGrupo + cSumar, {cia, loc, x.cdi, numero},
+                   [&](const std::vector<const char*>& f) {
+                       cuentas.push_back({f[0], f[1] ? std::llround(std::strtod(f[1], nullptr) * 100) : 0,
+                                          f[2] ? std::llround(std::strtod(f[2], nullptr) * 100) : 0});
+                   });
+            qint64 debitos = 0, creditos = 0;
+            for (const Cuenta& c : cuentas) {
+                debitos += std::max<qint64>(c.debito, 0);
+                creditos += std::max<qint64>(c.credito, 0);
+            }
+            if (debitos <= 0 || debitos != creditos) {
+                k.rollback();
+                continue;
+            }
+            if (k.run(cPeriodo, {cia, loc, fin}) == 0) throw std::runtime_error("sin periodo");
+            const QByteArray periodo = k.primero();
             k.run(cEncabezado,
                   {cia, loc, x.cdi, numero, fin, "2025", "3",
                    QByteArray("Generada desde el módulo de ") + x.palabra, centavosTexto(debitos),
                    centavosTexto(creditos), "BENCH",
                    QDate::currentDate().toString(Qt::ISODate).toUtf8()});
+            // Debit lines, then credit lines, each in account order: one statement.
+            std::vector<QByteArray> valores;
             int item = 0;
             for (int lado = 0; lado < 2; ++lado)
-                for (const auto& [cat, c] : cuentas) {
+                for (const Cuenta& c : cuentas) {
                     const qint64 monto = lado == 0 ? c.debito : c.credito;
                     if (monto <= 0) continue;
-                    k.run(cLinea, {cia, loc, x.cdi, numero, QByteArray::number(++item), fin,
-                                   "2025", "3", cat.c_str(),
-                                   lado == 0 ? centavosTexto(monto) : QByteArray("0.00"),
-                                   lado == 1 ? centavosTexto(monto) : QByteArray("0.00")});
+                    for (const QByteArray& v :
+                         {cia, loc, QByteArray(x.cdi), numero, QByteArray::number(++item), fin,
+                          QByteArray("2025"), QByteArray("3"), c.cat, QByteArray(""),
+                          lado == 0 ? centavosTexto(monto) : QByteArray("0.00"),
+                          lado == 1 ? centavosTexto(monto) : QByteArray("0.00"),
+                          QByteArray("P")})
+                        valores.push_back(v);
                 }
-            k.run(g * kPorGrupo + cMarcar, {x.modulo, cia, loc, desde, hasta, x.cdi, numero});
+            k.correr("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo,"
+                     " dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo,"
+                     " cco_codigo, dgd_debito, dgd_credito, dgd_estado) values " +
+                         bench::filasValores(item, 13),
+                     valores);
             k.run(g * kPorGrupo + cBandera, {cia, loc, x.cdi, numero});
             k.commit();
             ++entradas;
@@ -477,7 +508,7 @@ void BM_GeneracionFrenteCrudo(benchmark::State& state, db::Engine m)
                     GenerarEntradasComunes(e.c(), k, res);
                     entradas = static_cast<int>(res.entradas.size());
                 } else {
-                    entradas = generarCrudo(*cliente, k.localidades);
+                    entradas = generarCrudo(*cliente, k.localidades, m == db::Engine::Postgres);
                 }
                 const double s =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

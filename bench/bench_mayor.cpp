@@ -6,10 +6,10 @@
 // BENCH_MAYOR_ENTRADAS sets another number of entries for a quick run.
 //
 // MayorizarFrenteCrudo: the same posting beside the engine's own client (statements prepared
-// once) writing the same rows in one transaction: the lines read once, summed in memory, each
-// balance row upserted once, entries and lines marked with one statement each, the profits and
-// the process log; the rows of both sides compared after every round, medians of alternating
-// rounds (BENCH_MAYOR_RONDAS, 3 by default), the ratio printed at the end.
+// once) writing the same rows in one transaction: the lines read once, summed in memory, the
+// balance rows upserted 500 to a statement, entries and lines marked with one statement each,
+// the profits and the process log; the rows of both sides compared after every round, medians
+// of alternating rounds (BENCH_MAYOR_RONDAS, 3 by default), the ratio printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -229,28 +229,44 @@ enum SentenciaCruda {
     cProceso
 };
 
+// Balance rows go to the engine this many to a statement.
+constexpr int kFilasUpsert = 500;
+
+// The upsert of `filas` balance rows of the level whose key columns are `clave`: each row its
+// key, year, period, account, debit, credit and balance.
+QByteArray acumulaCrudo(const QString& tabla, const QStringList& clave, int filas)
+{
+    const int n = static_cast<int>(clave.size()) + 6;
+    QStringList valores;
+    for (int f = 0; f < filas; ++f) {
+        QStringList m;
+        for (int i = 0; i < n; ++i) m << "$" + QString::number(f * n + i + 1);
+        valores << "(" + m.mid(0, n - 3).join(", ") + ", 0, " + m.mid(n - 3).join(", ") +
+                       ", 0, 0, 0)";
+    }
+    return (QString("insert into %1 (%2, pfi_ano, dpf_codigo, cat_codigo,"
+                    " acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,"
+                    " acc_debito_mes_anterior, acc_credito_mes_anterior,"
+                    " acc_balance_mes_anterior) values %3"
+                    " on conflict (%2, pfi_ano, dpf_codigo, cat_codigo) do update"
+                    " set acc_debito = coalesce(%1.acc_debito, 0) + excluded.acc_debito,"
+                    " acc_credito = coalesce(%1.acc_credito, 0) + excluded.acc_credito,"
+                    " acc_balance_actual = coalesce(%1.acc_balance_anterior, 0)"
+                    " + coalesce(%1.acc_debito, 0) + excluded.acc_debito"
+                    " - coalesce(%1.acc_credito, 0) - excluded.acc_credito")
+                .arg(tabla, clave.join(", "), valores.join(", ")))
+        .toUtf8();
+}
+
+const QString kTablasAcumulado[] = {"acumulados_cuentas", "acumulados_cuentas_localidad",
+                                    "acumulados_cuentas_centros"};
+const QStringList kClavesAcumulado[] = {
+    {"cia_codigo"}, {"cia_codigo", "loc_codigo"}, {"cia_codigo", "loc_codigo", "cco_codigo"}};
+
 std::vector<QByteArray> sentenciasMayorCrudo()
 {
-    const auto acumula = [](const QString& tabla, const QStringList& clave) {
-        QStringList marcas;
-        for (int i = 0; i < clave.size() + 3; ++i) marcas << "$" + QString::number(i + 1);
-        const int n = static_cast<int>(clave.size()) + 3;
-        const QString t = tabla;
-        return (QString("insert into %1 (%2, pfi_ano, dpf_codigo, cat_codigo,"
-                        " acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,"
-                        " acc_debito_mes_anterior, acc_credito_mes_anterior,"
-                        " acc_balance_mes_anterior) values (%3, 0, $%4, $%5, $%6, 0, 0, 0)"
-                        " on conflict (%2, pfi_ano, dpf_codigo, cat_codigo) do update"
-                        " set acc_debito = coalesce(%1.acc_debito, 0) + excluded.acc_debito,"
-                        " acc_credito = coalesce(%1.acc_credito, 0) + excluded.acc_credito,"
-                        " acc_balance_actual = coalesce(%1.acc_balance_anterior, 0)"
-                        " + coalesce(%1.acc_debito, 0) + excluded.acc_debito"
-                        " - coalesce(%1.acc_credito, 0) - excluded.acc_credito")
-                    .arg(t, clave.join(", "), marcas.join(", "))
-                    .arg(n + 1)
-                    .arg(n + 2)
-                    .arg(n + 3))
-            .toUtf8();
+    const auto acumula = [](int nivel) {
+        return acumulaCrudo(kTablasAcumulado[nivel], kClavesAcumulado[nivel], kFilasUpsert);
     };
     return {
         "select dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.pfi_ano, dgd.dpf_codigo,"
@@ -273,9 +289,9 @@ std::vector<QByteArray> sentenciasMayorCrudo()
         "select cat_codigo, cat_cuenta_control from catalogo_cuentas where cia_codigo = $1",
         "select cco_codigo from centros_costos where cia_codigo = $1 limit 1",
         "select cco_codigo from parametros_con where cia_codigo = $1",
-        acumula("acumulados_cuentas", {"cia_codigo"}),
-        acumula("acumulados_cuentas_localidad", {"cia_codigo", "loc_codigo"}),
-        acumula("acumulados_cuentas_centros", {"cia_codigo", "loc_codigo", "cco_codigo"}),
+        acumula(0),
+        acumula(1),
+        acumula(2),
         "update diario_general_detalle set dgd_estado = 'M' where cia_codigo = $1"
         " and exists (select 1 from diario_general h where h.cia_codigo = diario_general_detalle.cia_codigo"
         "  and h.loc_codigo = diario_general_detalle.loc_codigo"
@@ -381,14 +397,26 @@ void mayorizarCrudo(bench::Crudo& k)
             }
         }
     }
+    // Each level's rows in statements of kFilasUpsert rows, the rest in one more.
     for (int n = 0; n < 3; ++n) {
+        std::vector<QByteArray> v;
+        int filas = 0;
+        const auto enviar = [&] {
+            if (filas == kFilasUpsert)
+                k.run(cAcumCia + n, v);
+            else if (filas > 0)
+                k.correr(acumulaCrudo(kTablasAcumulado[n], kClavesAcumulado[n], filas), v);
+            v.clear();
+            filas = 0;
+        };
         for (const auto& [texto, s] : sumas[n]) {
-            std::vector<QByteArray> v = s.clave;
+            v.insert(v.end(), s.clave.begin(), s.clave.end());
             v.push_back(montoCrudo(s.debito));
             v.push_back(montoCrudo(s.credito));
             v.push_back(montoCrudo(s.debito - s.credito));
-            k.run(cAcumCia + n, v);
+            if (++filas == kFilasUpsert) enviar();
         }
+        enviar();
     }
     k.run(cMarcarLineas, {cia, desde, hasta});
     k.run(cMarcarEntradas, {cia, desde, hasta});

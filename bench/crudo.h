@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -27,6 +28,7 @@ class Crudo {
     virtual ~Crudo() = default;
     virtual void begin() = 0;
     virtual void commit() = 0;
+    virtual void rollback() = 0;
     // Runs prepared statement `n` with the values; returns how many rows it gave.
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
     // A write whose answer nobody reads: on PostgreSQL it goes without waiting (pipeline mode),
@@ -38,6 +40,9 @@ class Crudo {
     // text (a null pointer for null); returns how many rows it gave.
     using Fila = std::function<void(const std::vector<const char*>&)>;
     virtual int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) = 0;
+    // Runs a statement written for this one call (a multi-row statement, its size that of the
+    // call's rows); returns how many rows it changed or gave.
+    virtual int correr(const QByteArray& sql, const std::vector<QByteArray>& valores) = 0;
     // Every row statement `n` gives with the values, each column as text (null stays null).
     std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores)
     {
@@ -89,6 +94,23 @@ class CrudoSqlite : public Crudo {
     }
     void begin() override { ejecutar("begin immediate"); }
     void commit() override { ejecutar("commit"); }
+    void rollback() override { ejecutar("rollback"); }
+    int correr(const QByteArray& sql, const std::vector<QByteArray>& valores) override
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, paraSqlite(sql.constData()).constData(), -1, &s, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        enlazarEn(s, valores);
+        int filas = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) ++filas;
+        const bool bien = rc == SQLITE_DONE;
+        if (sqlite3_column_count(s) == 0) filas = sqlite3_changes(db_);
+        sqlite3_finalize(s);
+        if (!bien) throw std::runtime_error(sqlite3_errmsg(db_));
+        return filas;
+    }
     int run(int n, const std::vector<QByteArray>& valores) override
     {
         sqlite3_stmt* s = enlazar(n, valores);
@@ -139,7 +161,10 @@ class CrudoSqlite : public Crudo {
     // A null value binds null.
     sqlite3_stmt* enlazar(int n, const std::vector<QByteArray>& valores)
     {
-        sqlite3_stmt* s = sentencias_.at(n);
+        return enlazarEn(sentencias_.at(n), valores);
+    }
+    static sqlite3_stmt* enlazarEn(sqlite3_stmt* s, const std::vector<QByteArray>& valores)
+    {
         for (size_t i = 0; i < valores.size(); ++i) {
             if (valores[i].isNull())
                 sqlite3_bind_null(s, static_cast<int>(i + 1));
@@ -215,6 +240,18 @@ class CrudoPostgres : public Crudo {
                                  nullptr, nullptr, 0))
             throw std::runtime_error(PQerrorMessage(pg_));
     }
+    void rollback() override { ejecutar("rollback"); }
+    int correr(const QByteArray& sql, const std::vector<QByteArray>& valores) override
+    {
+        std::vector<const char*> p;
+        for (const QByteArray& v : valores) p.push_back(v.isNull() ? nullptr : v.constData());
+        PGresult* r = PQexecParams(pg_, sql.constData(), static_cast<int>(p.size()), nullptr,
+                                   p.data(), nullptr, nullptr, 0);
+        const int filas = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r)
+                                                                : std::atoi(PQcmdTuples(r));
+        comprobar(r);
+        return filas;
+    }
     int run(int n, const std::vector<QByteArray>& valores) override
     {
         PGresult* r = ejecutarPreparada(n, valores);
@@ -262,6 +299,20 @@ class CrudoPostgres : public Crudo {
     }
     PGconn* pg_ = nullptr;
 };
+
+// "($1, $2), ($3, $4)": the values of a multi-row statement, `columnas` to a row, numbered from
+// `desde`.
+inline QByteArray filasValores(int filas, int columnas, int desde = 1)
+{
+    QByteArray r;
+    for (int f = 0; f < filas; ++f) {
+        r += f == 0 ? "(" : ", (";
+        for (int c = 0; c < columnas; ++c)
+            r += (c == 0 ? "$" : ", $") + QByteArray::number(desde + f * columnas + c);
+        r += ')';
+    }
+    return r;
+}
 
 // A raw client of the engine on the database of a benchmark: the SQLite file, or the PostgreSQL
 // schema (QUIMBO_PG_DSN names the server).

@@ -238,12 +238,107 @@ PeriodoContable periodoLocalidad(db::Connection& c, const QString& loc, const QD
     return p;
 }
 
-qint64 escribirEntrada(db::Connection& c, const Grupo& g, const QString& loc, const QDate& fecha,
-                       const ResumenGrupoComun& r)
+// The journal code at the location, created on first use, and the entry's number.
+qint64 numeroEntrada(db::Connection& c, const Grupo& g, const QString& loc)
+{
+    crearCodigoDiario(c, g.cdi, loc);
+    return SiguienteNumeroEntrada(c, g.cdi, loc);
+}
+
+// Claims the group's free lines for the entry in one statement. A line saved after it stays free
+// for the next run; a line another entry took first is no longer free and is left out, so what
+// the entry sums is exactly what it marked.
+void tomarLineas(db::Connection& c, const Grupo& g, const CriterioGeneracionComun& k,
+                 const QString& loc, const QDate& desde, const QDate& hasta, qint64 numero)
+{
+    const TablaLineasContables& t = TablaLineas(g.tabla);
+    QStringList columnas;
+    QStringList deVista;
+    for (int i = 0; i < t.documento.size(); ++i) {
+        columnas << g.tabla + "." + t.documento[i];
+        deVista << (i + 1 == t.documento.size() ? QStringLiteral("v.numero")
+                                                : "v." + t.documento[i]);
+    }
+    columnas << g.tabla + "." + t.item;
+    deVista << QStringLiteral("v.item");
+    // PostgreSQL estimates the view's branch far above the rows it reads and would compile the
+    // claim, which costs more than running it.
+    if (c.dialect().isPostgres()) db::Query(c, "set local jit = off").exec();
+    db::Query q(c);
+    q.sql("update " + g.tabla + " set " + AsignacionLineaTomada(g.tabla))
+        .sql(" where " + CondicionLineaLibre(g.tabla, g.tabla))
+        .sql("   and (" + columnas.join(", ") + ") in (select " + deVista.join(", "))
+        .sql("         from viewdetalle_contable_auxiliar v");
+    condicionGrupo(q, g, k, loc, desde, hasta);
+    q.sql(")").bind("cdi", g.cdi).bind("dig", numero).exec();
+}
+
+// The sums by account (cat_codigo, cat_descripcion, debito, credito) as the grid shows them:
+// debit lines first, then credit lines, each in account order; the sides never netted.
+ResumenGrupoComun resumenDeSumas(db::Query& q, const QString& loc)
+{
+    struct Suma {
+        QString descripcion;
+        double debito = 0;
+        double credito = 0;
+    };
+    QMap<QString, Suma> sumas;
+    for (const db::Row& f : q.rows()) {
+        Suma& s = sumas[f.str("cat_codigo").trimmed()];
+        s.descripcion = f.str("cat_descripcion").trimmed();
+        s.debito += f.dbl("debito");
+        s.credito += f.dbl("credito");
+    }
+    ResumenGrupoComun r;
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+        const double d = num::redondearMonto(it->debito);
+        if (d > 0) {
+            r.filas << FilaComun{loc, it.key(), it->descripcion, d, 0};
+            r.debito += d;
+        }
+    }
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+        const double cr = num::redondearMonto(it->credito);
+        if (cr > 0) {
+            r.filas << FilaComun{loc, it.key(), it->descripcion, 0, cr};
+            r.credito += cr;
+        }
+    }
+    r.debito = num::redondearMonto(r.debito);
+    r.credito = num::redondearMonto(r.credito);
+    return r;
+}
+
+// The lines the entry claimed, summed by account on the server.
+ResumenGrupoComun resumenTomado(db::Connection& c, const Grupo& g, const QString& loc,
+                                qint64 numero)
+{
+    const TablaLineasContables& t = TablaLineas(g.tabla);
+    const auto [debito, credito] = ColumnasMontoLineas(g.tabla);
+    db::Query q(c);
+    // Summed first, so each account's description is looked up once.
+    q.sql("select s.cat_codigo, cat.cat_descripcion, s.debito, s.credito")
+        .sql("  from (select l.cia_codigo, l.cat_codigo, sum(l." + debito + ") as debito,")
+        .sql("               sum(l." + credito + ") as credito")
+        .sql("          from " + g.tabla + " l")
+        .sql("         where l.cia_codigo = :cia and l.loc_codigo = :loc")
+        .sql("           and l.cdi_codigo = :cdi and l.dig_codigo = :dig")
+        .sql("           and l." + t.estado + " = 'G'")
+        .sql("         group by l.cia_codigo, l.cat_codigo) s")
+        .sql("  left join catalogo_cuentas cat")
+        .sql("    on cat.cia_codigo = s.cia_codigo and cat.cat_codigo = s.cat_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("cdi", g.cdi)
+        .bind("dig", numero)
+        .open();
+    return resumenDeSumas(q, loc);
+}
+
+void escribirEntrada(db::Connection& c, const Grupo& g, const QString& loc, const QDate& fecha,
+                     qint64 numero, const ResumenGrupoComun& r)
 {
     const PeriodoContable p = periodoLocalidad(c, loc, fecha);
-    crearCodigoDiario(c, g.cdi, loc);
-    const qint64 numero = SiguienteNumeroEntrada(c, g.cdi, loc);
     db::Query h(c);
     h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo, dig_fecha,")
         .sql("  pfi_ano, dpf_codigo, dig_concepto, dig_total_debito, dig_total_credito,")
@@ -268,8 +363,7 @@ qint64 escribirEntrada(db::Connection& c, const Grupo& g, const QString& loc, co
     for (int i = 0; i < r.filas.size(); ++i)
         InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, QStringLiteral(""),
                             r.filas[i].debito, r.filas[i].credito);
-    MarcarLineasTomadas(c, r.tabla, r.lineas, g.cdi, numero);
-    return numero;
+    MarcarDocumentosDeEntrada(c, g.tabla, loc, g.cdi, numero);
 }
 
 }  // namespace
@@ -334,53 +428,13 @@ ResumenGrupoComun ResumirGrupoComun(db::Connection& c, GrupoComun gc,
                                     const QDate& desde, const QDate& hasta)
 {
     const Grupo& g = grupo(gc);
-    ResumenGrupoComun r;
-    r.tabla = g.tabla;
-    const TablaLineasContables& t = TablaLineas(g.tabla);
     db::Query q(c);
-    q.sql("select v.cia_codigo, v.loc_codigo, v.caj_codigo, v.tdo_codigo, v.numero, v.item,")
-        .sql("       v.ban_codigo, v.cta_numero, v.bat_tipo,")
-        .sql("       v.cat_codigo, v.cat_descripcion, v.debito, v.credito")
+    q.sql("select v.cat_codigo, max(v.cat_descripcion) as cat_descripcion,")
+        .sql("       sum(v.debito) as debito, sum(v.credito) as credito")
         .sql("  from viewdetalle_contable_auxiliar v");
     condicionGrupo(q, g, k, loc_codigo, desde, hasta);
-    q.sql(" order by v.cat_codigo").open();
-
-    struct Suma {
-        QString descripcion;
-        double debito = 0;
-        double credito = 0;
-    };
-    QMap<QString, Suma> sumas;
-    for (const db::Row& f : q.rows()) {
-        QVariantList clave;
-        for (int i = 0; i < t.documento.size(); ++i)
-            clave << f.value(i + 1 == t.documento.size() ? QStringLiteral("numero")
-                                                         : t.documento[i]);
-        clave << f.value("item");
-        r.lineas << clave;
-        Suma& s = sumas[f.str("cat_codigo").trimmed()];
-        s.descripcion = f.str("cat_descripcion").trimmed();
-        s.debito += f.dbl("debito");
-        s.credito += f.dbl("credito");
-    }
-    // Debit lines first, then credit lines, each in account order; the sides never netted.
-    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
-        const double d = num::redondearMonto(it->debito);
-        if (d > 0) {
-            r.filas << FilaComun{loc_codigo, it.key(), it->descripcion, d, 0};
-            r.debito += d;
-        }
-    }
-    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
-        const double cr = num::redondearMonto(it->credito);
-        if (cr > 0) {
-            r.filas << FilaComun{loc_codigo, it.key(), it->descripcion, 0, cr};
-            r.credito += cr;
-        }
-    }
-    r.debito = num::redondearMonto(r.debito);
-    r.credito = num::redondearMonto(r.credito);
-    return r;
+    q.sql(" group by v.cat_codigo").open();
+    return resumenDeSumas(q, loc_codigo);
 }
 
 void GenerarEntradasComunes(db::Connection& c, const CriterioGeneracionComun& k,
@@ -390,8 +444,11 @@ void GenerarEntradasComunes(db::Connection& c, const CriterioGeneracionComun& k,
     for (const QString& loc : k.localidades) {
         for (const Grupo& g : grupos()) {
             if (!grupoElegido(g, k)) continue;
+            // The number first, then the claim: a group that is not written rolls both back.
             db::Transaction t(c);
-            r.ultimo = ResumirGrupoComun(c, g.grupo, k, loc, desde, hasta);
+            const qint64 numero = numeroEntrada(c, g, loc);
+            tomarLineas(c, g, k, loc, desde, hasta, numero);
+            r.ultimo = resumenTomado(c, g, loc, numero);
             const qint64 d = qRound64(r.ultimo.debito * 100);
             const qint64 cr = qRound64(r.ultimo.credito * 100);
             if (d <= 0 || d != cr) {
@@ -400,7 +457,7 @@ void GenerarEntradasComunes(db::Connection& c, const CriterioGeneracionComun& k,
                     d <= 0 && cr <= 0 ? MotivoNoGenerado::SinLineas : MotivoNoGenerado::Descuadre};
                 continue;
             }
-            const qint64 numero = escribirEntrada(c, g, loc, hasta, r.ultimo);
+            escribirEntrada(c, g, loc, hasta, numero, r.ultimo);
             t.commit();
             r.entradas << EntradaComun{loc, g.cdi, numero};
         }

@@ -1,17 +1,18 @@
 #pragma once
 
 // The common journal generation: for one month, every ticked location and module group
-// (banks, payables, invoicing, receivables, inventory, cash desk, in that order) sums its free
-// accounting lines of posted documents by account through viewdetalle_contable_auxiliar and
-// writes one pending entry, marking exactly the lines it summed. Each group and location is
-// one transaction of its own. Only a group whose debits equal its credits is written; the
-// others are reported with their difference.
+// (banks, payables, invoicing, receivables, inventory, cash desk, in that order) takes the
+// entry's number, claims its free accounting lines of posted documents (those
+// viewdetalle_contable_auxiliar shows for the group) with one update, and sums the lines so
+// claimed by account on the server into one pending entry: it sums exactly the lines it marked,
+// whatever other workstations save or take meanwhile. Each group and location is one
+// transaction of its own. Only a group whose debits equal its credits is written; the others
+// are rolled back (number and claim) and reported with their difference.
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -40,11 +41,9 @@ struct FilaComun {
 };
 
 // One group of one location, summed: debit lines first, then credit lines, each in account
-// order; the keys of the lines summed.
+// order.
 struct ResumenGrupoComun {
-    QString tabla;  // the module table the lines come from
     QList<FilaComun> filas;
-    QList<QVariantList> lineas;
     double debito = 0;
     double credito = 0;
 };
@@ -82,7 +81,8 @@ QString PalabraModuloGrupo(GrupoComun g);
 // Year and month required and defined for the company; returns the month's first and last day.
 QPair<QDate, QDate> ValidarMesGeneracionComun(db::Connection& c, const CriterioGeneracionComun& k);
 
-// The free lines of the group at the location between the dates, of posted documents.
+// The free lines of the group at the location between the dates, of posted documents, summed
+// by account (nothing claimed).
 ResumenGrupoComun ResumirGrupoComun(db::Connection& c, GrupoComun g,
                                     const CriterioGeneracionComun& k, const QString& loc_codigo,
                                     const QDate& desde, const QDate& hasta);

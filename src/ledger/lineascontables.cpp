@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/context/errores.h"
+#include "core/context/globals.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -24,6 +25,9 @@ QString enlaceDocumento(const TablaLineasContables& t, const DocumentoLineas& d,
 struct Rama {
     QString modulo;
     QString select;
+    QString tabla;
+    QString debito;
+    QString credito;
 };
 
 QList<Rama>& ramas()
@@ -245,9 +249,7 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
     for (qsizetype desde = 0; desde < claves.size(); desde += kClavesPorSentencia) {
         const qsizetype hasta = std::min(claves.size(), desde + kClavesPorSentencia);
         db::Query m(c);
-        m.sql("update " + tabla + " set " + t.estado + " = 'G', cdi_codigo = :cdi,")
-            .sql("       dig_codigo = :dig" +
-                 (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'"))
+        m.sql("update " + tabla + " set " + AsignacionLineaTomada(tabla))
             .sql(" where " + EnListaClaves(m, columnas, claves, desde, hasta, "k"))
             .sql("   and " + CondicionLineaLibre(tabla, tabla))
             .bind("cdi", cdi_codigo)
@@ -272,16 +274,58 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
     }
 }
 
+QString AsignacionLineaTomada(const QString& tabla)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    return t.estado + " = 'G', cdi_codigo = :cdi, dig_codigo = :dig" +
+           (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'");
+}
+
+void MarcarDocumentosDeEntrada(db::Connection& c, const QString& tabla, const QString& loc_codigo,
+                               const QString& cdi_codigo, qint64 dig_codigo)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    QStringList deLinea;
+    for (const QString& col : t.documento) deLinea << "e." + col;
+    for (const DocumentoLineas& d : t.documentos) {
+        QStringList enlace;
+        for (int i = 0; i < t.documento.size(); ++i)
+            enlace << d.tabla + "." + (i + 1 == t.documento.size() ? d.numero : t.documento[i]);
+        db::Query f(c);
+        f.sql("update " + d.tabla + " set " + d.marca + " = 'S'")
+            .sql(" where (" + enlace.join(", ") + ") in (select " + deLinea.join(", "))
+            .sql("        from " + tabla + " e")
+            .sql("       where e.cia_codigo = :cia and e.loc_codigo = :loc")
+            .sql("         and e.cdi_codigo = :cdi and e.dig_codigo = :dig")
+            .sql("         and e." + t.estado + " = 'G')")
+            .sql("   and not exists (select 1 from " + tabla + " l where " +
+                 enlaceDocumento(t, d, "l").replace("doc_t.", d.tabla + ".") + " and " +
+                 CondicionLineaLibre(tabla, "l") + ")")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", loc_codigo)
+            .bind("cdi", cdi_codigo)
+            .bind("dig", dig_codigo)
+            .exec();
+    }
+}
+
+QPair<QString, QString> ColumnasMontoLineas(const QString& tabla)
+{
+    for (const Rama& r : ramas())
+        if (r.tabla == tabla) return {r.debito, r.credito};
+    throw db::Error("Tabla de lineas contables sin rama en la vista: " + tabla);
+}
+
 void RegistrarRamaDetalleAuxiliar(schema::Registro& r, const RamaDetalleAuxiliar& rama)
 {
-    const QString select = selectRama(rama);
+    const Rama nueva{rama.modulo, selectRama(rama), rama.tabla, rama.debito, rama.credito};
     bool ya = false;
     for (Rama& x : ramas()) {
         if (x.modulo == rama.modulo) {
-            x.select = select;
+            x = nueva;
             ya = true;
         }
     }
-    if (!ya) ramas() << Rama{rama.modulo, select};
+    if (!ya) ramas() << nueva;
     r.vista("viewdetalle_contable_auxiliar", textoVista());
 }

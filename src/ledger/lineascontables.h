@@ -11,6 +11,7 @@
 // added by its module with RegistrarRamaDetalleAuxiliar.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -60,6 +61,17 @@ QString CondicionLineaLibre(const QString& tabla, const QString& alias);
 // (taken meanwhile by another generation) refuses the whole marking.
 void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QVariantList>& claves,
                          const QString& cdi_codigo, qint64 dig_codigo);
+
+// The assignment that marks a line as taken by the entry (":cdi" and ":dig" left to bind).
+QString AsignacionLineaTomada(const QString& tabla);
+
+// Flags every document of the lines the entry took at the location (state "G" with its code and
+// number) that has no free line left. Runs in the caller's transaction.
+void MarcarDocumentosDeEntrada(db::Connection& c, const QString& tabla, const QString& loc_codigo,
+                               const QString& cdi_codigo, qint64 dig_codigo);
+
+// The line's debit and credit columns, as its module's branch of the auxiliary view names them.
+QPair<QString, QString> ColumnasMontoLineas(const QString& tabla);
 
 // Keys go to the engines in lists: one statement per list instead of one per row.
 inline constexpr qsizetype kClavesPorSentencia = 250;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "ledger/generacion.h"
 #include "ledger/generacioncomun.h"
@@ -87,6 +91,98 @@ class GeneracionComun : public prueba::Mayor {
             if (modulo == "CAJ") l.insert("caj_codigo", "C1");
             prueba::insertarFila(c(), x.lineas, l);
         }
+    }
+
+    // A bank transaction of the account (bank "B1", account "100") with its accounting lines.
+    void transaccionBanco(const QString& tipo, qint64 numero, const QDate& fecha,
+                          const Lineas& lineas, const QString& loc = "01",
+                          const QString& estado = "A", const QString& moneda = "DOP")
+    {
+        prueba::insertarFila(c(), "bancos_transacciones",
+                             {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "100"},
+                              {"bat_tipo", tipo}, {"bat_numero", numero}, {"bat_fecha", fecha},
+                              {"bat_estado", estado}, {"mon_codigo", moneda},
+                              {"mon_tasa", moneda == "DOP" ? 1.0 : 58.7325}});
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : lineas)
+            prueba::insertarFila(c(), "bancos_detalle_contable",
+                                 {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "100"},
+                                  {"bat_tipo", tipo}, {"bat_numero", numero}, {"bat_item", ++item},
+                                  {"loc_codigo", loc}, {"bat_fecha", fecha}, {"cat_codigo", cuenta},
+                                  {"bdc_debito", debito}, {"bdc_credito", credito},
+                                  {"bdc_estado", "A"}});
+    }
+
+    void tipo(const QString& tdo, const QString& clase, const QString& debitoCredito,
+              const QString& cxc, const QString& cxp, const QString& existencia)
+    {
+        prueba::insertarFila(c(), "tipos_documentos",
+                             {{"cia_codigo", "01"},
+                              {"tdo_codigo", tdo},
+                              {"tdo_descripcion", QString("TIPO " + tdo)},
+                              {"tdo_tipo", clase},
+                              {"tdo_debito_credito", debitoCredito},
+                              {"tdo_afecta_cxc", cxc},
+                              {"tdo_afecta_cxp", cxp},
+                              {"tdo_afecta_existencia", existencia}});
+    }
+
+    // Every row a generation writes or marks, one table after another.
+    QStringList filasGeneracion()
+    {
+        struct Tabla {
+            QString nombre, columnas, tipos;
+        };
+        const QList<Tabla> tablas = {
+            {"diario_general",
+             "loc_codigo, cdi_codigo, dig_codigo, dig_fecha, pfi_ano, dpf_codigo, dig_concepto,"
+             " dig_total_debito, dig_total_credito, dig_estado, dig_indicador_auxiliar,"
+             " usr_codigo_add",
+             "ttndnntmmttt"},
+            {"diario_general_detalle",
+             "loc_codigo, cdi_codigo, dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo,"
+             " cat_codigo, cco_codigo, dgd_debito, dgd_credito, dgd_estado",
+             "ttnndnnttmmt"},
+            {"codigos_diario", "cdi_codigo, cdi_descripcion, cdi_estado", "ttt"},
+            {"codigos_diario_localidad", "loc_codigo, cdi_codigo, cdl_secuencia, loc_descripcion",
+             "ttnt"},
+            {"bancos_detalle_contable",
+             "loc_codigo, bat_tipo, bat_numero, bat_item, bdc_estado, bdc_entrada_generada,"
+             " cdi_codigo, dig_codigo",
+             "ttnntttn"},
+            {"facturas_detalle_contable",
+             "loc_codigo, tdo_codigo, fac_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+             "ttnnttn"},
+            {"transacciones_cxc_contable",
+             "loc_codigo, tdo_codigo, cxc_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+             "ttnnttn"},
+            {"transacciones_inv_contable",
+             "loc_codigo, tdo_codigo, tri_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+             "ttnnttn"},
+            {"transacciones_cxp_det_contable",
+             "loc_codigo, tdo_codigo, cxp_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+             "ttnnttn"},
+            {"desembolsos_caja_dcontable",
+             "loc_codigo, caj_codigo, tdo_codigo, dec_codigo, dcd_item, dec_estado, cdi_codigo,"
+             " dig_codigo, dec_entrada_generada",
+             "tttnnttnt"},
+            {"bancos_transacciones", "bat_tipo, bat_numero, bat_entrada_generada", "tnt"},
+            {"facturas", "loc_codigo, tdo_codigo, fac_codigo, fac_entrada_generada", "ttnt"},
+            {"devoluciones_ventas", "loc_codigo, tdo_codigo, dev_codigo, dev_entrada_generada",
+             "ttnt"},
+            {"transacciones_cxc",
+             "loc_codigo, tdo_codigo, cxc_codigo, cxc_item, cxc_entrada_generada", "ttnnt"},
+            {"transacciones_inv", "loc_codigo, tdo_codigo, tri_codigo, tri_entrada_generada",
+             "ttnt"},
+            {"transacciones_cxp", "loc_codigo, tdo_codigo, cxp_codigo, cxp_entrada_generada",
+             "ttnt"},
+            {"desembolsos_caja", "loc_codigo, caj_codigo, tdo_codigo, dec_codigo, dec_estado",
+             "tttnt"},
+        };
+        QStringList filas;
+        for (const Tabla& t : tablas)
+            filas << filasTexto(t.nombre, "select " + t.columnas + " from " + t.nombre, t.tipos);
+        return filas;
     }
 
     CriterioGeneracionComun marzo(const QList<int>& modulos,
@@ -470,6 +566,244 @@ TEST_P(GeneracionComun, ASeededMonthGeneratesTheKnownRows)
     const QStringList esperadas =
         prueba::golden(QStringLiteral(QUIMBO_ESTADOS_ORO), "generacioncomun_filas.txt", filas);
     EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
+}
+
+// Every group at three locations, with the lines each group leaves out (another kind, a type
+// that does not touch receivables, an annulled or taken line, a document not posted, of another
+// month or a bank type not ticked), documents in two currencies, a line without a state and
+// groups that do not balance, generated three times with documents saved in between: the result
+// of each run, the grid of its last group and every row written or marked are those kept in
+// oro/generacioncomun_identidad.txt.
+TEST_P(GeneracionComun, AMixedMonthOfEveryGroupWritesTheKnownRows)
+{
+    periodos("03", 2025);
+    tipo("ZFD", "FT", "D", "N", "N", "N");
+    tipo("ZDV", "DV", "C", "N", "N", "N");
+    tipo("ZFC", "FT", "C", "S", "N", "N");
+    tipo("ZRI", "RI", "C", "S", "N", "N");
+    tipo("ZRN", "RI", "C", "N", "N", "N");
+    tipo("ZND", "ND", "D", "S", "N", "N");
+    tipo("ZNC", "NC", "C", "S", "N", "N");
+    tipo("ZCO", "CO", "D", "N", "N", "S");
+    tipo("ZAJ", "AJ", "D", "N", "N", "S");
+    tipo("ZTR", "TR", "D", "N", "N", "S");
+    tipo("ZAN", "AJ", "D", "N", "N", "N");
+    tipo("ZPF", "CO", "C", "N", "S", "N");
+    tipo("ZPN", "NC", "D", "N", "S", "N");
+    tipo("ZPX", "CO", "C", "N", "N", "N");
+    tipo("ZCA", "SA", "D", "N", "N", "N");
+
+    const QDate d(2025, 3, 5);
+    // Banks: cheques and deposits ticked, a bank credit and debit left out.
+    transaccionBanco("CHK", 1, d, {{"6101", 587.33, 0}, {"1101", 0, 587.33}}, "01", "A", "USD");
+    transaccionBanco("DPT", 2, QDate(2025, 3, 31), {{"1101", 1000, 0}, {"4101", 0, 333.33},
+                                                    {"4101", 0, 333.33}, {"4101", 0, 333.34}});
+    transaccionBanco("TRA", 3, d, {{"2101", 10.10, 0}, {"1101", 0, 10.10}}, "02");
+    transaccionBanco("CRE", 4, d, {{"1101", 5, 0}, {"4101", 0, 5}});
+    transaccionBanco("DEB", 5, d, {{"6101", 6, 0}, {"1101", 0, 6}});
+    transaccionBanco("CHK", 6, d, {{"6101", 7, 0}, {"1101", 0, 7}}, "01", "P");
+    transaccionBanco("CHK", 7, QDate(2025, 2, 28), {{"6101", 8, 0}, {"1101", 0, 8}});
+    // Invoicing: invoices in two currencies, a return, a taken invoice, an annulled line.
+    documento("FAC", "ZFD", 1, d, {{"1101", 10.10, 0}, {"4101", 0, 10.10}});
+    documento("FAC", "ZFD", 2, d, {{"1101", 587.33, 0}, {"4101", 0, 587.33}});
+    ejecutar("update facturas set mon_codigo = 'USD', mon_tasa = 58.7325 where fac_codigo = 2");
+    documento("FAC", "ZFD", 3, d, {{"1101", 44, 0}, {"4101", 0, 44}});
+    ejecutar("update facturas set fac_entrada_generada = 'S' where fac_codigo = 3");
+    documento("FAC", "ZFD", 4, d, {{"1101", 12.12, 0}, {"4101", 0, 12.12}, {"6101", 99, 0}});
+    ejecutar("update facturas_detalle_contable set tdc_estado = 'R'"
+             " where fac_codigo = 4 and tdc_item = 3");
+    documento("DEV", "ZDV", 1, d, {{"4101", 2.50, 0}, {"1101", 0, 2.50}}, "02");
+    documento("FAC", "ZFD", 5, d, {{"1101", 0.80, 0}}, "03");  // off by 0.80
+    // Receivables: receipts, a credit invoice, a debit note not ticked, a type off receivables,
+    // a line without a state.
+    documento("CXC", "ZRI", 1, d, {{"1101", 3.37, 0}, {"1101", 3.37, 0}, {"1101", 3.37, 0},
+                                   {"4101", 0, 10.11}});
+    ejecutar("update transacciones_cxc_contable set tdc_estado = null"
+             " where cxc_codigo = 1 and tdc_item = 2");
+    documento("CXC", "ZFC", 1, d, {{"4101", 20, 0}, {"1101", 0, 20}});
+    documento("CXC", "ZND", 1, d, {{"1101", 30, 0}, {"4101", 0, 30}});
+    documento("CXC", "ZRN", 1, d, {{"1101", 40, 0}, {"4101", 0, 40}});
+    documento("CXC", "ZNC", 1, d, {{"4101", 1.11, 0}, {"1101", 0, 1.11}}, "02");
+    // Inventory: purchases, adjustments and a transfer; one adjustment type moves no stock; the
+    // location 03 does not balance.
+    documento("INV", "ZCO", 1, d, {{"1101", 20, 0}, {"2101", 0, 20}});
+    documento("INV", "ZAJ", 1, d, {{"6101", 1.01, 0}, {"1101", 0, 1.01}});
+    documento("INV", "ZTR", 1, d, {{"1101", 2, 0}, {"1101", 0, 2}});
+    documento("INV", "ZAN", 1, d, {{"6101", 50, 0}, {"1101", 0, 50}});
+    documento("INV", "ZCO", 2, d, {{"1101", 20, 0}, {"2101", 0, 21.60}}, "03");
+    // Payables: the location 02 is off by a cent; a type that does not touch payables.
+    documento("CXP", "ZPF", 1, d, {{"6101", 28492.10, 0}, {"2101", 0, 28492.10}});
+    documento("CXP", "ZPN", 1, d, {{"2101", 10.10, 0}, {"6101", 0, 10.10}});
+    documento("CXP", "ZPX", 1, d, {{"6101", 70, 0}, {"2101", 0, 70}});
+    documento("CXP", "ZPF", 2, d, {{"6101", 10.01, 0}, {"2101", 0, 10}}, "02");
+    ejecutar("update transacciones_cxp set mon_codigo = 'USD', mon_tasa = 58.7325"
+             " where cxp_codigo = 1 and tdo_codigo = 'ZPF'");
+    // Cash desk.
+    documento("CAJ", "ZCA", 1, d, {{"6101", 15.15, 0}, {"1101", 0, 15.15}});
+    documento("CAJ", "ZCA", 2, d, {{"6101", 4, 0}, {"1101", 0, 4}}, "03");
+
+    CriterioGeneracionComun k = marzo({0, 1, kFacturasSuplidores, 6, kFacturas, kRecibos, 10,
+                                       kCompras, kAjustes, 13, kCaja},
+                                      {"01", "02", "03"});
+    QStringList filas;
+    const auto resultado = [&filas](const QString& paso, const ResultadoGeneracionComun& r) {
+        filas << "# " + paso + " resultado";
+        for (const EntradaComun& e : r.entradas)
+            filas << e.loc_codigo + "|" + e.cdi_codigo + "|" + QString::number(e.dig_codigo);
+        for (const GrupoNoGenerado& g : r.noGenerados)
+            filas << g.loc_codigo + "|" + g.cdi_codigo + "|" +
+                         QString::number(g.diferencia, 'f', 2) + "|" +
+                         QString::number(static_cast<int>(g.motivo));
+        filas << "# " + paso + " rejilla";
+        for (const FilaComun& f : r.ultimo.filas)
+            filas << f.loc_codigo + "|" + f.cat_codigo + "|" + f.cat_descripcion + "|" +
+                         QString::number(f.debito, 'f', 2) + "|" +
+                         QString::number(f.credito, 'f', 2);
+        filas << QString::number(r.ultimo.debito, 'f', 2) + "|" +
+                     QString::number(r.ultimo.credito, 'f', 2);
+    };
+    resultado("primera", generar(k));
+    documento("FAC", "ZFD", 6, QDate(2025, 3, 20), {{"1101", 7.77, 0}, {"4101", 0, 7.77}});
+    documento("FAC", "ZFD", 7, QDate(2025, 3, 20), {{"4101", 0.80, 0}}, "03");
+    transaccionBanco("DPT", 8, QDate(2025, 3, 21), {{"1101", 9.99, 0}, {"4101", 0, 9.99}}, "03");
+    documento("CXP", "ZPF", 2, d, {{"2101", 0, 0.01}}, "01");
+    resultado("segunda", generar(k));
+    // Another bank chosen: the bank group takes nothing of the bank "B1".
+    k.ban_codigo = "B2";
+    transaccionBanco("CHK", 9, d, {{"6101", 1, 0}, {"1101", 0, 1}});
+    resultado("tercera", generar(k));
+    filas << filasGeneracion();
+    const QStringList esperadas =
+        prueba::golden(QStringLiteral(QUIMBO_ESTADOS_ORO), "generacioncomun_identidad.txt", filas);
+    EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
+}
+
+// Two workstations generate the month at once while a third saves invoices and a fourth runs
+// the invoice screen's generation over the same lines. Every entry holds exactly the lines it
+// marked, no line is in two entries, a line saved meanwhile is left for the next run, and the
+// entries' numbers follow each other.
+TEST_P(GeneracionComun, GenerationsRunningAtOnceSumExactlyTheLinesTheyMark)
+{
+    if (GetParam() != db::Engine::Postgres) GTEST_SKIP() << "one workstation on SQLite";
+    constexpr int kIniciales = 120;
+    constexpr int kNuevas = 120;
+    for (int n = 1; n <= kIniciales; ++n)
+        documento("FAC", "FC", n, QDate(2025, 3, 1 + n % 28),
+                  {{"1101", 10.10 + n, 0}, {"4101", 0, 10.10 + n}});
+    // The journal code exists already: its first creation is not what races here.
+    prueba::insertarFila(c(), "codigos_diario",
+                         {{"cia_codigo", "01"}, {"cdi_codigo", "EFAC"}, {"cdi_descripcion", "EFAC"},
+                          {"cdi_estado", "A"}});
+    prueba::insertarFila(c(), "codigos_diario_localidad",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"cdi_codigo", "EFAC"},
+                          {"cdl_secuencia", 0}, {"loc_descripcion", "01"}});
+    const db::ConnectionParams params = c().params();
+    std::atomic<bool> guardando{true};
+    QString errores[4];
+    auto comun = [&](int i) {
+        db::Connection otra("comun" + QString::number(i));
+        otra.open(params);
+        while (guardando && errores[i].isEmpty()) {
+            const QString e = prueba::rechazo([&] {
+                ResultadoGeneracionComun r;
+                GenerarEntradasComunes(otra, marzo({kFacturas}), r);
+            });
+            // The invoice screen marks the lines it found in another order: the engine may roll
+            // either back whole as a deadlock's victim.
+            if (e != db::databaseFailureText()) errores[i] = e;
+        }
+    };
+    auto guardar = [&] {
+        db::Connection otra("guardar");
+        otra.open(params);
+        errores[2] = prueba::rechazo([&] {
+            for (int n = kIniciales + 1; n <= kIniciales + kNuevas; ++n) {
+                db::Transaction t(otra);
+                db::Query h(otra);
+                h.sql("insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,")
+                    .sql("  fac_fecha, fac_estado) values ('01', '01', 'FC', :n, :f, 'A')")
+                    .bind("n", n)
+                    .bind("f", QDate(2025, 3, 1 + n % 28))
+                    .exec();
+                for (int item = 1; item <= 2; ++item) {
+                    db::Query l(otra);
+                    l.sql("insert into facturas_detalle_contable (cia_codigo, loc_codigo,")
+                        .sql("  tdo_codigo, fac_codigo, tdc_item, tdc_fecha, cat_codigo,")
+                        .sql("  tdc_debito, tdc_credito, tdc_estado)")
+                        .sql("values ('01', '01', 'FC', :n, :item, :f, :cat, :d, :c, 'A')")
+                        .bind("n", n)
+                        .bind("item", item)
+                        .bind("f", QDate(2025, 3, 1 + n % 28))
+                        .bind("cat", item == 1 ? "1101" : "4101")
+                        .bind("d", item == 1 ? 0.37 * n : 0.0)
+                        .bind("c", item == 2 ? 0.37 * n : 0.0)
+                        .exec();
+                }
+                t.commit();
+            }
+        });
+        guardando = false;
+    };
+    auto facturas = [&] {
+        db::Connection otra("facturas");
+        otra.open(params);
+        while (guardando) {
+            const QString e = prueba::rechazo([&] {
+                const ResumenGeneracion b =
+                    ResumirLineasContables(otra, OrigenFacturacion(), criterioFacturas());
+                GenerarEntradaContable(otra, OrigenFacturacion(), criterioFacturas(), b);
+            });
+            // Lines the common generation took between the search and the entry refuse it.
+            if (!e.isEmpty() && e != kLineasYaGeneradas && e != kSinRegistrosMayor &&
+                e != db::databaseFailureText())
+                errores[3] = e;
+        }
+    };
+    std::thread a(comun, 0), b(comun, 1), g(guardar), f(facturas);
+    a.join();
+    b.join();
+    g.join();
+    f.join();
+    for (const QString& e : errores) EXPECT_EQ(e, QString());
+    generar(marzo({kFacturas}));
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado <> 'G'"), 0);
+    EXPECT_EQ(contar("facturas", "fac_entrada_generada = 'S'"), kIniciales + kNuevas);
+
+    // Each entry against the lines that carry its code and number, to the cent.
+    db::Query q(c());
+    q.sql("select h.cdi_codigo, h.dig_codigo, h.dig_total_debito, h.dig_total_credito,")
+        .sql("       (select count(*) from facturas_detalle_contable l")
+        .sql("         where l.cdi_codigo = h.cdi_codigo and l.dig_codigo = h.dig_codigo) as n,")
+        .sql("       (select sum(l.tdc_debito) from facturas_detalle_contable l")
+        .sql("         where l.cdi_codigo = h.cdi_codigo and l.dig_codigo = h.dig_codigo) as d,")
+        .sql("       (select sum(l.tdc_credito) from facturas_detalle_contable l")
+        .sql("         where l.cdi_codigo = h.cdi_codigo and l.dig_codigo = h.dig_codigo) as c,")
+        .sql("       (select sum(x.dgd_debito) from diario_general_detalle x")
+        .sql("         where x.cdi_codigo = h.cdi_codigo and x.dig_codigo = h.dig_codigo) as dd")
+        .sql("  from diario_general h order by h.cdi_codigo, h.dig_codigo")
+        .open();
+    qint64 lineas = 0;
+    qint64 debitos = 0;
+    QList<qint64> numeros;
+    for (const db::Row& r : q.rows()) {
+        const QString entrada = r.str("cdi_codigo") + " " + QString::number(r.integer("dig_codigo"));
+        EXPECT_GT(r.integer("n"), 0) << entrada.toStdString();
+        EXPECT_EQ(qRound64(r.dbl("d") * 100), qRound64(r.dbl("dig_total_debito") * 100))
+            << entrada.toStdString();
+        EXPECT_EQ(qRound64(r.dbl("c") * 100), qRound64(r.dbl("dig_total_credito") * 100))
+            << entrada.toStdString();
+        EXPECT_EQ(qRound64(r.dbl("dd") * 100), qRound64(r.dbl("dig_total_debito") * 100))
+            << entrada.toStdString();
+        lineas += r.integer("n");
+        debitos += qRound64(r.dbl("dig_total_debito") * 100);
+        if (r.str("cdi_codigo").trimmed() == "EFAC") numeros << r.integer("dig_codigo");
+    }
+    EXPECT_EQ(lineas, 2 * (kIniciales + kNuevas));
+    db::Query t(c(), "select sum(tdc_debito) as d from facturas_detalle_contable");
+    t.open();
+    EXPECT_EQ(debitos, qRound64(t.dbl("d") * 100));
+    ASSERT_FALSE(numeros.isEmpty());
+    EXPECT_EQ(numeros.last(), numeros.size());
 }
 
 }  // namespace
