@@ -418,20 +418,30 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
         orden.removeDuplicates();
         const QString primera = orden.first();
         const QString filas = " limit :" + parametro + "_filas";
+        // A text the index holds no more often than the page has rows is all of the page: its
+        // matches are sorted without a walk (the count stops one past the page).
+        const QString cuantas = "(select count(*) from (select rowid from " + fts + " where " +
+                                fts + " match :" + parametro + "_fts limit :" + parametro +
+                                "_tope))";
         auto tramo = [&](const QString& desde, const QStringList& condiciones) -> QString {
             return "select * from (select " + nombre + ".* from " + desde + " where " +
                    condiciones.join(" and ") + " order by " + orden.join(", ") + filas + ")";
         };
+        const QString pocas = cuantas + " <= :" + parametro + "_filas";
         f.desde = "(" +
                   tramo(f.desde, QStringList(iguales)
-                                     << primera + " <= :" + parametro + "_limite" << f.condicion) +
+                                     << primera + " <= :" + parametro + "_limite"
+                                     << "not " + pocas << f.condicion) +
                   " union all " +
                   tramo(desdeIndice, QStringList{condicionIndice}
-                                         << iguales << primera + " > :" + parametro + "_limite") +
+                                         << iguales
+                                         << "(" + primera + " > :" + parametro + "_limite or " +
+                                                pocas + ")") +
                   filas + ") " + nombre;
         q.bind(parametro + "_fts", frase)
             .bind(parametro + "_limite", limite)
-            .bind(parametro + "_filas", lista->filas);
+            .bind(parametro + "_filas", lista->filas)
+            .bind(parametro + "_tope", lista->filas + 1);
         return f;
     }
     if (!pocosSqlite(c, fts, frase) && recorrer()) return f;
