@@ -16,9 +16,9 @@ const QString kTablaHuellaEsquema = QStringLiteral("esquema_programa");
 constexpr int kRevisionActualizacion = 1;
 
 // What the database's catalogue says of its schema in one cheap read: SQLite counts every change
-// of its schema in the file's own schema version; on PostgreSQL a digest, worked out by the
-// server, of the current schema's relations, columns (type, nulls, identity, default), indexes
-// and extensions. Any change of what the upgrade looks at, by any program, changes it.
+// of its schema in the file's own schema version; on PostgreSQL the versions of the catalogue's
+// rows of the current schema's relations (tables, views, indexes) and columns, and of the
+// extensions. Any change of what the upgrade looks at, by any program, changes it.
 struct EstadoCatalogo {
     bool hayRegistro = false;  // the record table exists
     QString version;
@@ -31,27 +31,19 @@ EstadoCatalogo estadoCatalogo(db::Connection& c)
         q.sql("select (select count(*) from sqlite_master where type = 'table' and name = :tabla)")
             .sql("       as hay, (select schema_version from pragma_schema_version) as version");
     } else {
+        // Every change of a relation, column, default or extension writes a new version of its
+        // catalogue row, with the writing transaction's id: the count and the sum of those ids
+        // change with it. Statistics are written in place and leave them as they are.
+        auto firma = [](const QString& desde) -> QString {
+            return "(select count(*) || ':' || coalesce(sum(cast(cast(x.xmin as text) as bigint)),"
+                   " 0) from " + desde + ")";
+        };
+        const QString esquema = "cast(current_schema() as regnamespace)";
         q.sql("select case when to_regclass(cast(:tabla as text)) is null then 0 else 1 end as hay,")
-            .sql("       (select md5(coalesce(string_agg(d, chr(10) order by d), '')) from (")
-            .sql("          select cast(k.relname as text) || ' ' || cast(k.relkind as text)")
-            .sql("                 || ' ' || coalesce(cast(a.attname as text), '')")
-            .sql("                 || ' ' || coalesce(format_type(a.atttypid, a.atttypmod), '')")
-            .sql("                 || ' ' || coalesce(cast(a.attnotnull as text), '')")
-            .sql("                 || ' ' || coalesce(cast(a.attidentity as text), '')")
-            .sql("                 || ' ' || coalesce(pg_get_expr(ad.adbin, ad.adrelid), '') as d")
-            .sql("            from pg_class k join pg_namespace n on n.oid = k.relnamespace")
-            .sql("            left join pg_attribute a on a.attrelid = k.oid and a.attnum > 0")
-            .sql("                 and not a.attisdropped")
-            .sql("            left join pg_attrdef ad on ad.adrelid = k.oid and ad.adnum = a.attnum")
-            .sql("           where n.nspname = current_schema()")
-            .sql("          union all")
-            .sql("          select pg_get_indexdef(i.indexrelid) from pg_index i")
-            .sql("            join pg_class k on k.oid = i.indrelid")
-            .sql("            join pg_namespace n on n.oid = k.relnamespace")
-            .sql("           where n.nspname = current_schema()")
-            .sql("          union all")
-            .sql("          select cast(extname as text) || ' ' || extversion from pg_extension) x)")
-            .sql("       as version");
+            .sql("       " + firma("pg_class x where x.relnamespace = " + esquema) + " || '/' ||")
+            .sql("       " + firma("pg_attribute x join pg_class k on k.oid = x.attrelid"
+                               " where k.relnamespace = " + esquema) + " || '/' ||")
+            .sql("       " + firma("pg_extension x") + " as version");
     }
     q.bind("tabla", kTablaHuellaEsquema).open();
     return {q.integer("hay") != 0, q.str("version")};
@@ -63,7 +55,7 @@ void DeclararHuellaEsquema(Registro& r)
 {
     r.tabla(kTablaHuellaEsquema)
         .col("clave", "varchar(16)")
-        .col("huella", "varchar(64)")
+        .col("huella", "varchar(200)")
         .pk({"clave"});
 }
 
