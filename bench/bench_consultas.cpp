@@ -138,9 +138,19 @@ using Busqueda = std::function<QList<db::Row>(db::Connection&, const QString&)>;
 // Milliseconds per search of each case, by "case/engine/text".
 std::map<std::string, double> g_ms;
 
+bool mismasPaginas(db::Engine m);
+
+// Whether each engine's pages agreed with the plain scan, checked at its first case.
+std::map<db::Engine, bool> g_paginasIguales;
+
 void medir(benchmark::State& state, db::Engine m, const Busqueda& buscar, const QString& texto,
            const std::string& nombre)
 {
+    if (!g_paginasIguales.contains(m)) g_paginasIguales[m] = mismasPaginas(m);
+    if (!g_paginasIguales[m]) {
+        state.SkipWithError("las páginas difieren del escaneo simple");
+        return;
+    }
     db::Connection& c = conexion(m);
     qsizetype filas = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -200,6 +210,64 @@ QList<db::Row> contieneCrudo(db::Connection& c, const QString& texto)
     return QList<db::Row>(n);
 }
 
+// The pages the lookups give are the first rows of a plain scan in the list's order, for texts
+// found early, found late, found nowhere and of one letter: a faster search must not give
+// another page. Checked once per engine before anything is timed; false on a difference.
+bool mismasPaginas(db::Engine m)
+{
+    db::Connection& c = conexion(m);
+    auto escaneo = [&c](const QString& tabla, const QString& codigo, const QString& columna,
+                        const QString& texto) {
+        db::Query q(c);
+        q.sql("select " + codigo + " as codigo from " + tabla + " where cia_codigo = '01'")
+            .sql(" and upper(" + columna + ") like :p escape '\\'")
+            .sql(" order by " + columna + ", " + codigo + " limit 100")
+            .bind("p", QString("%" + db::escapeLike(texto.toUpper()) + "%"))
+            .open();
+        QStringList out;
+        for (; !q.eof(); q.next()) out << q.str("codigo");
+        return out;
+    };
+    auto codigos = [](const QList<db::Row>& filas, const char* codigo) {
+        QStringList out;
+        for (const db::Row& r : filas) out << r.str(codigo);
+        return out;
+    };
+    bool iguales = true;
+    auto comparar = [&](const char* caso, const QString& texto, const QStringList& programa,
+                        const QStringList& plano) {
+        if (programa == plano) return;
+        iguales = false;
+        std::fprintf(stderr, "%s/%s/%s: %lld filas, el escaneo %lld\n", caso,
+                     qPrintable(bench::nombreMotor(m)), qPrintable(texto),
+                     static_cast<long long>(programa.size()), static_cast<long long>(plano.size()));
+    };
+    for (const char* t : {"T", "TUE", "TUERC", "ZZZZ", "CEMENTO TUERCA"}) {
+        comparar("BusquedaArticulosDescripcion", t,
+                 codigos(articulos(BusquedaArticulo::Descripcion)(c, t), "art_codigo"),
+                 escaneo("articulos", "art_codigo", "art_descripcion", t));
+        comparar("ConsultaEstandarArticulos", t, codigos(estandarArticulos(c, t), "codigo"),
+                 escaneo("articulos", "art_codigo", "art_descripcion", t));
+    }
+    for (const char* t : {"R-9", "R-99", "ZZZZ"})
+        comparar("BusquedaArticulosReferencia", t,
+                 codigos(articulos(BusquedaArticulo::Referencia)(c, t), "art_codigo"),
+                 escaneo("articulos", "art_codigo", "art_referencia", t));
+    for (const char* t : {"A0123", "ZZZZ"})
+        comparar("BusquedaArticulosCodigo", t,
+                 codigos(articulos(BusquedaArticulo::Codigo)(c, t), "art_codigo"),
+                 escaneo("articulos", "art_codigo", "art_codigo", t));
+    for (const char* t : {"C", "CLAVO #21", "#299", "ZZZZ"})
+        comparar("BusquedaClientesDireccion", t,
+                 codigos(clientes(BusquedaCliente::Direccion)(c, t), "clt_codigo"),
+                 escaneo("clientes", "clt_codigo", "clt_direccion", t));
+    for (const char* t : {"M", "MARI", "ZZZZ"})
+        comparar("BusquedaClientesNombre", t,
+                 codigos(clientes(BusquedaCliente::Nombre)(c, t), "clt_codigo"),
+                 escaneo("clientes", "clt_codigo", "clt_nombres", t));
+    return iguales;
+}
+
 void registrar(db::Engine m)
 {
     const QString motor = bench::nombreMotor(m);
@@ -244,6 +312,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
+    for (const auto& [motor, iguales] : g_paginasIguales)
+        if (!iguales) return 1;
     // Each lookup of a typed text beside the raw prefix search and the raw contains scan of the
     // same text.
     std::printf(

@@ -188,6 +188,7 @@ void quimbo_schema_core(schema::Registro& r)
         .col("ultimo", "bigint", true)
         .pk({"tabla", "columna"});
     schema::DeclararVistasPrograma(r);
+    schema::DeclararHuellaEsquema(r);
     r.datosIniciales(datosInicialesCore);
 }
 

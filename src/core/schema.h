@@ -132,6 +132,15 @@ void ActualizarVistas(db::Connection& c, const Registro& r,
 void DeclararVistasPrograma(Registro& r);
 // Hash of a view's text as the program writes it.
 QString HuellaVista(const QString& sql);
+// The start-up check of an up-to-date database in one cheap read: after a full check the
+// declarations' digest (HuellaDeclarada) and what the catalogue says of the schema are recorded
+// in esquema_programa (DeclararHuellaEsquema, AnotarEsquemaAlDia); EsquemaAlDia is true while
+// both still agree, so the full check only runs when the program's declarations or the
+// database's schema changed since.
+void DeclararHuellaEsquema(Registro& r);
+QString HuellaDeclarada(const Registro& r);
+bool EsquemaAlDia(db::Connection& c, const QString& declarada);
+void AnotarEsquemaAlDia(db::Connection& c, const QString& declarada);
 // Gives an existing table the primary key it declares when an older version made it with
 // another one: key columns left NULL become empty text, every row and column is kept. Nothing
 // happens when the table is missing or its key is already the declared one. Runs before

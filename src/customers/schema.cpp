@@ -104,6 +104,7 @@ void quimbo_schema_customers(schema::Registro& r)
         .indice({"cia_codigo", "clt_cedula"})
         .indice({"cia_codigo", "clt_rnc"})
         .indice({"cia_codigo", "clt_telefono"})
+        .indice({"cia_codigo", "clt_direccion"})
         // The customer search finds any part of these.
         .contiene({"clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono", "clt_cedula",
                    "clt_direccion"});

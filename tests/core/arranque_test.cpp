@@ -29,29 +29,73 @@ void unSoloMensaje(ui::RecordingMessages& m, const QString& comienzo)
 class ArranqueAlDia : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(ArranqueAlDia);
 
-// Statements of the schema check of an up-to-date database, on SQLite and on PostgreSQL: the
-// catalogue's reads (four on PostgreSQL; three on SQLite, whose keys come with its columns),
-// the views' record, the count of companies, and on SQLite the full-text tables' list and, for
-// each autonumbered column, the check of its counter.
-constexpr qint64 kSentenciasEsquemaAlDia[] = {6, 6};
+// Statements of the schema check of an up-to-date database, on SQLite and on PostgreSQL: what
+// the catalogue says of the schema, the record of the last full check, the count of companies.
+constexpr qint64 kSentenciasEsquemaAlDia = 3;
+// Statements of the full check, with nothing to do: the look at the record that finds it out of
+// date (two), the catalogue's reads (four on PostgreSQL; three on SQLite, whose keys come with
+// its columns), the views' record, the count of companies, and on SQLite the full-text tables'
+// list and, for each autonumbered column, the check of its counter; then the new record (the
+// catalogue's state, and the delete and the insert in a transaction of their own: four).
+constexpr qint64 kSentenciasChequeoCompleto[] = {13, 13};
 constexpr qint64 kSentenciasPorAutonumeradoSqlite = 6;
 
-// The catalogue is read once, one statement per kind, and shared by the keys, the tables, the
-// column upgrade, the views and the lookup indexes: a step that reads it again, or a table at a
-// time, shows here, as does a check that leaves something to do for the next start.
-TEST_P(ArranqueAlDia, SchemaCheckReadsTheCatalogueOnce)
+// An up-to-date database costs a few statements, whatever the size of the schema: a check that
+// reads the catalogue when nothing changed, or that leaves something to do for the next start,
+// shows here.
+TEST_P(ArranqueAlDia, SchemaCheckOfAnUpToDateDatabaseIsAFewStatements)
 {
-    qint64 esperadas = kSentenciasEsquemaAlDia[GetParam() == db::Engine::Postgres];
-    if (GetParam() == db::Engine::Sqlite)
-        for (const schema::Tabla& t : prueba::registroPrograma().tablas())
-            for (const schema::Columna& col : t.columnas())
-                if (col.autonumerico) esperadas += kSentenciasPorAutonumeradoSqlite;
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         const qint64 antes = c().statementCount();
         datos->ActualizarEsquema(prueba::registroPrograma());
-        EXPECT_EQ(c().statementCount() - antes, esperadas);
+        EXPECT_EQ(c().statementCount() - antes, kSentenciasEsquemaAlDia);
     }
+}
+
+// A change of the database's schema made by anything else, or a declaration the database has not
+// been checked against, brings the full check back once; it reads the catalogue once, one
+// statement per kind, shared by the keys, the tables, the column upgrade, the views and the
+// lookup indexes (a step that reads it again, or a table at a time, shows here); what it mends
+// is there again, and the next start is cheap again.
+TEST_P(ArranqueAlDia, AChangedSchemaOrDeclarationIsCheckedInFullOnce)
+{
+    qint64 completo = kSentenciasChequeoCompleto[GetParam() == db::Engine::Postgres];
+    if (GetParam() == db::Engine::Sqlite)
+        for (const schema::Tabla& t : prueba::registroPrograma().tablas())
+            for (const schema::Columna& col : t.columnas())
+                if (col.autonumerico) completo += kSentenciasPorAutonumeradoSqlite;
+    auto sentencias = [this](const schema::Registro& r) {
+        const qint64 antes = c().statementCount();
+        datos->ActualizarEsquema(r);
+        return c().statementCount() - antes;
+    };
+    auto hayIndice = [this](const QString& nombre) {
+        db::Query q(c(), c().dialect().indexNamesSql());
+        q.open();
+        for (; !q.eof(); q.next())
+            if (q.str("nombre").compare(nombre, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    auto hayColumna = [this](const QString& tabla, const QString& columna) {
+        return schema::ColumnasExistentes(c()).value(tabla).contains(columna);
+    };
+    const QString indice = "ix_clientes_cia_codigo_clt_direccion";
+    ASSERT_TRUE(hayIndice(indice));
+    c().execRaw("drop index " + indice);
+    EXPECT_EQ(sentencias(prueba::registroPrograma()), completo + 1);  // the index made again
+    EXPECT_TRUE(hayIndice(indice));
+    EXPECT_EQ(sentencias(prueba::registroPrograma()), kSentenciasEsquemaAlDia);
+
+    schema::Registro nuevo = prueba::registroPrograma();
+    nuevo.tabla("ayuda").col("ayuda_nota_prueba", "varchar(10)");
+    ASSERT_FALSE(hayColumna("ayuda", "ayuda_nota_prueba"));
+    EXPECT_GT(sentencias(nuevo), completo);
+    EXPECT_TRUE(hayColumna("ayuda", "ayuda_nota_prueba"));
+    EXPECT_EQ(sentencias(nuevo), kSentenciasEsquemaAlDia);
+    // The program's own declarations again: checked in full once, the column left as it is.
+    EXPECT_EQ(sentencias(prueba::registroPrograma()), completo);
+    EXPECT_EQ(sentencias(prueba::registroPrograma()), kSentenciasEsquemaAlDia);
 }
 
 // ---------------------------------------------------------------- start-up that cannot go on

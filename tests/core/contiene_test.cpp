@@ -193,13 +193,23 @@ class Contiene : public prueba::BaseDatos {
                               int cuantas) { return BuscarDatosConsulta(c(), b, desde, cuantas); },
                           "codigo"),
                   escaneo("articulos", "art_codigo", "art_descripcion", texto));
-        EXPECT_EQ(paginas(
-                      [&](int desde, int cuantas) {
-                          return BuscarClientesConsulta(c(), BusquedaCliente::Nombre, texto,
-                                                        desde, cuantas);
-                      },
-                      "clt_codigo"),
-                  escaneo("clientes", "clt_codigo", "clt_nombres", texto));
+        b.porCodigo = true;
+        EXPECT_EQ(paginas([&](int desde,
+                              int cuantas) { return BuscarDatosConsulta(c(), b, desde, cuantas); },
+                          "codigo"),
+                  escaneo("articulos", "art_codigo", "art_codigo", texto));
+        const std::pair<BusquedaCliente, const char*> porCliente[] = {
+            {BusquedaCliente::Nombre, "clt_nombres"},
+            {BusquedaCliente::Direccion, "clt_direccion"},
+            {BusquedaCliente::Codigo, "clt_codigo"}};
+        for (const auto& [modo, columna] : porCliente)
+            EXPECT_EQ(paginas(
+                          [&](int desde, int cuantas) {
+                              return BuscarClientesConsulta(c(), modo, texto, desde, cuantas);
+                          },
+                          "clt_codigo"),
+                      escaneo("clientes", "clt_codigo", columna, texto))
+                << columna;
     }
 
     // Whether the index serves a search of the column for the text.
@@ -284,11 +294,22 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         return FiltrarContiene(q, "articulos", "a", "art_descripcion", texto, "texto", &lista)
             .recorre;
     };
-    EXPECT_TRUE(recorre("COMUN", 2));   // both within the first four rows
-    EXPECT_FALSE(recorre("COMUN", 3));  // the page wants a third one
-    EXPECT_TRUE(recorre("alfa", 1));
-    EXPECT_FALSE(recorre("RARO", 1));   // only past the rows looked ahead
-    EXPECT_FALSE(recorre("ZZZZ", 1));   // nowhere
+    if (GetParam() == db::Engine::Sqlite) {
+        // SQLite walks and, when the walk ends short, goes on to the index inside the search's
+        // own statement: once the walk's bound is known the filter sends nothing of its own.
+        recorre("COMUN", 1);
+        for (const char* t : {"COMUN", "RARO", "ZZZZ", "alfa"}) {
+            const qint64 antes = c().statementCount();
+            EXPECT_TRUE(recorre(t, 3)) << t;
+            EXPECT_EQ(c().statementCount() - antes, 0) << t;
+        }
+    } else {
+        EXPECT_TRUE(recorre("COMUN", 2));   // both within the first four rows
+        EXPECT_FALSE(recorre("COMUN", 3));  // the page wants a third one
+        EXPECT_TRUE(recorre("alfa", 1));
+        EXPECT_FALSE(recorre("RARO", 1));  // only past the rows looked ahead
+        EXPECT_FALSE(recorre("ZZZZ", 1));  // nowhere
+    }
     // Without the list the walk is taken as before.
     db::Query q(c());
     EXPECT_EQ(FiltrarContiene(q, "articulos", "a", "art_descripcion", "RARO").desde, "articulos a");

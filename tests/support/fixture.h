@@ -67,8 +67,8 @@ protected:
     std::unique_ptr<ui::ScopedRecorder> mensajes;
 };
 
-// Every declared table's rows as text, sorted, by table: two databases with equal photos hold
-// the same data.
+// Every declared table's rows as text, sorted, by table (but the record of the last schema
+// check): two databases with equal photos hold the same data.
 QMap<QString, QStringList> fotoDatos(db::Connection& c);
 
 // The tables, views and starting data the program declares.

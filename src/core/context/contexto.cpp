@@ -329,6 +329,27 @@ void Tfdatamodulo::SeleccionarTipoInventario(const QString& tpi_codigo)
 void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
 {
     db::Connection& c = principal();
+    // A database checked in full by this program's declarations and unchanged since needs no
+    // catalogue read.
+    const QString declarada = schema::HuellaDeclarada(registro);
+    if (!schema::EsquemaAlDia(c, declarada)) {
+        actualizarEsquemaCompleto(registro);
+        schema::AnotarEsquemaAlDia(c, declarada);
+    }
+
+    // A new database gets the least that makes the program usable at once.
+    db::Query q(c, "select count(*) as n from companias");
+    q.open();
+    if (q.integer("n") == 0 && !registro.pasosIniciales().empty()) {
+        db::Transaction t(c);
+        for (const auto& paso : registro.pasosIniciales()) paso(c);
+        t.commit();
+    }
+}
+
+void Tfdatamodulo::actualizarEsquemaCompleto(const schema::Registro& registro)
+{
+    db::Connection& c = principal();
     // The declared tables come first and may add the upgrade's columns themselves; the upgrade
     // then still fills them.
     // One catalogue read serves the keys, the tables, the column upgrade, the views and the
@@ -346,13 +367,4 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     AmpliarColumnasAntiguas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
-
-    // A new database gets the least that makes the program usable at once.
-    db::Query q(c, "select count(*) as n from companias");
-    q.open();
-    if (q.integer("n") == 0 && !registro.pasosIniciales().empty()) {
-        db::Transaction t(c);
-        for (const auto& paso : registro.pasosIniciales()) paso(c);
-        t.commit();
-    }
 }

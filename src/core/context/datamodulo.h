@@ -47,7 +47,9 @@ public:
     void ConfigurarConexiones();
     // Reads "quimbossl.txt" into the connection globals, applying the server rule.
     static void LeerArchivoConexion();
-    // Creates missing tables, views and columns, then the starting data of a new database.
+    // Creates missing tables, views and columns, then the starting data of a new database. The
+    // catalogue is read and compared only when the declarations or the database's schema
+    // changed since the last full check (schema::EsquemaAlDia).
     void ActualizarEsquema(const schema::Registro& registro);
 
     // The two access layers of the original design are one connection here, so one save is
@@ -95,6 +97,8 @@ public:
     db::ConnectionParams ParametrosConexion(const QString& sufijoBase = {}) const;
 
 private:
+    // The full check: the catalogue read and every missing table, column, view and index made.
+    void actualizarEsquemaCompleto(const schema::Registro& registro);
     void ValidarAccesoLocalidad(const QString& loc_codigo);
     void ValidarAccesoAlmacen(const QString& alm_codigo);
 

@@ -22,7 +22,10 @@ UmbralesContiene& umbralesContiene()
     // Up to candidatos* matches are read and sorted whole. More mean the text is common: the
     // walk of the list's order is tried over recorrido* rows first, and taken if it meets the
     // page there. SQLite counts the matches in the full-text index alone, PostgreSQL also reads
-    // each row, so it counts fewer. On SQLite a row walked costs a third of one sorted. On
+    // each row, so it counts fewer. On SQLite a search of a list ordered by the searched column
+    // counts nothing: its statement walks recorridoSqlite rows and sorts the index's matches
+    // past them only when the walk ends short of the page; a row walked costs about a tenth of a
+    // match sorted. On
     // PostgreSQL the walk reads the order's index alone, an entry at about a quarter of a match
     // sorted: the walk given up costs about what sorting the fewest matches it may spare would
     // (measured with the lookup benchmark).
@@ -209,9 +212,42 @@ bool paginaPronto(db::Connection& c, const QString& tabla, const QString& nombre
     return q.integer("n") >= lista.filas;
 }
 
-// PostgreSQL: whether the list's order is the searched column's own, so that its index (the
-// list's conditions, then the column) holds all a walk of the order needs and the table is not
-// read while walking.
+// SQLite: the value of the list's first order column at the end of a walk of `recorrido` rows,
+// where the search stops walking and asks the full-text index for what lies beyond; invalid when
+// the whole list is shorter. Any value splits the list in two without losing or repeating a row
+// (the rows up to it, then those after it, both in the list's order), so what is kept on the
+// connection only decides how far a walk goes, never what a page holds.
+QVariant limiteRecorrido(db::Connection& c, const QString& tabla, const ListaContiene& lista,
+                         int recorrido)
+{
+    const QString primera = lista.orden.first();
+    QStringList clave{"contiene.limite", tabla.toLower(), primera.toLower(),
+                      QString::number(recorrido)};
+    db::Query q(c);
+    QStringList donde;
+    for (qsizetype i = 0; i < lista.iguales.size(); ++i) {
+        const QString p = QString("igual%1").arg(i);
+        donde << lista.iguales[i].first + " = :" + p;
+        q.bind(p, lista.iguales[i].second);
+        clave << lista.iguales[i].first.toLower() << lista.iguales[i].second.toString();
+    }
+    const QString nombreNota = clave.join(QChar(0x1f));
+    if (const QVariant v = db::nota(c, nombreNota, kEdadNotas); v.isValid())
+        return v.toList().value(0);
+    q.sql("select " + primera + " as limite from " + tabla)
+        .sql(donde.isEmpty() ? QString() : " where " + donde.join(" and "))
+        .sql(" order by " + primera + " limit 1 offset :antes")
+        .bind("antes", std::max(recorrido - 1, 0))
+        .open();
+    // A null value of the column sorts first but bounds nothing: the walk then takes the list.
+    const QVariant limite = q.isEmpty() || q.isNull("limite") ? QVariant() : q.value("limite");
+    db::anotar(c, nombreNota, limite.isValid() ? QVariantList{limite} : QVariantList{});
+    return limite;
+}
+
+// Whether the list's order is the searched column's own, so that its index (the list's
+// conditions, then the column) holds all a walk of the order needs: on PostgreSQL the table is
+// not read while walking, on SQLite the column's value bounds the walk.
 bool recorridoSoloIndice(const ListaContiene* lista, const QString& columna)
 {
     return lista && lista->filas > 0 && !lista->orden.isEmpty() &&
@@ -359,12 +395,59 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     if (corto || !hayTextoCompleto(c, tabla, columna)) return f;
     const QString fts = TablaContiene(tabla);
     const QString frase = fraseTextoCompleto(columna, mayusculas);
+    // CROSS JOIN keeps SQLite from walking the table's own indexes first.
+    const QString desdeIndice = fts + " cross join " + f.desde;
+    const QString condicionIndice = nombre + ".rowid = " + fts + ".rowid and " + fts +
+                                    " match :" + parametro + "_fts and " + f.condicion;
+    if (recorridoSoloIndice(lista, columna)) {
+        // One statement: the list's order is walked up to a bound, and its limit ends the walk
+        // as soon as the page is full; only a walk that ends short goes on to the index's
+        // matches past the bound, sorted. Every row up to the bound comes before every row past
+        // it, so the page is the first rows of the whole list in its order.
+        const QVariant limite =
+            limiteRecorrido(c, tabla, *lista, umbralesContiene().recorridoSqlite);
+        if (!limite.isValid()) return f;  // the whole list is shorter than a walk
+        QStringList iguales;
+        for (qsizetype i = 0; i < lista->iguales.size(); ++i) {
+            const QString p = parametro + QString("_igual%1").arg(i);
+            iguales << nombre + "." + lista->iguales[i].first + " = :" + p;
+            q.bind(p, lista->iguales[i].second);
+        }
+        QStringList orden;
+        for (const QString& o : lista->orden) orden << nombre + "." + o;
+        orden.removeDuplicates();
+        const QString primera = orden.first();
+        const QString filas = " limit :" + parametro + "_filas";
+        // A text the index holds no more often than the page has rows is all of the page: its
+        // matches are sorted without a walk (the count stops one past the page).
+        const QString cuantas = "(select count(*) from (select rowid from " + fts + " where " +
+                                fts + " match :" + parametro + "_fts limit :" + parametro +
+                                "_tope))";
+        auto tramo = [&](const QString& desde, const QStringList& condiciones) -> QString {
+            return "select * from (select " + nombre + ".* from " + desde + " where " +
+                   condiciones.join(" and ") + " order by " + orden.join(", ") + filas + ")";
+        };
+        const QString pocas = cuantas + " <= :" + parametro + "_filas";
+        f.desde = "(" +
+                  tramo(f.desde, QStringList(iguales)
+                                     << primera + " <= :" + parametro + "_limite"
+                                     << "not " + pocas << f.condicion) +
+                  " union all " +
+                  tramo(desdeIndice, QStringList{condicionIndice}
+                                         << iguales
+                                         << "(" + primera + " > :" + parametro + "_limite or " +
+                                                pocas + ")") +
+                  filas + ") " + nombre;
+        q.bind(parametro + "_fts", frase)
+            .bind(parametro + "_limite", limite)
+            .bind(parametro + "_filas", lista->filas)
+            .bind(parametro + "_tope", lista->filas + 1);
+        return f;
+    }
     if (!pocosSqlite(c, fts, frase) && recorrer()) return f;
     f.recorre = false;
-    // CROSS JOIN keeps SQLite from walking the table's own indexes first.
-    f.desde = fts + " cross join " + f.desde;
-    f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +
-                  "_fts and " + f.condicion;
+    f.desde = desdeIndice;
+    f.condicion = condicionIndice;
     q.bind(parametro + "_fts", frase);
     return f;
 }

@@ -28,7 +28,10 @@ QString TablaContiene(const QString& tabla);
 struct FiltroContiene {
     QString desde;      // the FROM item of the table (on SQLite joined to its full-text table)
     QString condicion;  // to add to the WHERE conditions with "and"
-    bool recorre = false;  // the rows come from walking the list's order, not from the index
+    // The rows come from walking the list's order, not from the index (on SQLite, with the list
+    // ordered by the searched column, first from a bounded walk, then from the index's matches
+    // past it when the walk ends short).
+    bool recorre = false;
 };
 
 // The paged list a search fills, so that a text too common for the index to pay off is searched by
