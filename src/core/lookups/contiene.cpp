@@ -464,14 +464,12 @@ namespace {
 bool enUnidad(db::Connection& c, const std::function<void()>& pasos)
 {
     if (c.inTransaction()) {
-        c.execRaw("savepoint indices_contiene");
         try {
+            db::Savepoint s(c);
             pasos();
-            c.execRaw("release savepoint indices_contiene");
+            s.release();
             return true;
         } catch (const db::Error&) {
-            c.execRaw("rollback to savepoint indices_contiene");
-            c.execRaw("release savepoint indices_contiene");
             return false;
         }
     }
