@@ -41,23 +41,28 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
 {
     QList<LineaContableCxc> r;
     const double neto = num::redondearMonto(d.neto);
-    if (neto <= 0 || k.tipoDocumento.isEmpty()) return r;
+    if (!(neto > 0) || k.tipoDocumento.trimmed().isEmpty()) return r;
     auto debito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, monto, 0}); };
     auto credito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, 0, monto}); };
-    const QString& t = d.tipo;
-    if (!d.credito) {
-        debito(k.cxcTipoCliente, neto);
-        credito(k.tipoDocumento, neto);
-    } else if (t == "RI" || t == "NC") {
-        const double a = num::redondearMonto(d.aplicado);
-        const double desc = num::redondearMonto(d.descuento);
-        const double cargo = num::redondearMonto(d.cargo);
+    const bool sinAplicaciones = d.tipo == "FT" || d.tipo == "RE" || d.tipo == "OI";
+    if (d.credito && !sinAplicaciones) {
+        // The receivable is credited with what the lines settle, which is what posting takes
+        // off the rows they name; a discount that came off a charge is neither discount nor
+        // charge income.
+        const double perdonado = num::redondearMonto(d.cargoPerdonado);
+        const double cxc = num::redondearMonto(num::redondearMonto(d.aplicado) + num::redondearMonto(d.descuento) -
+                                               num::redondearMonto(d.descuentoConCargo));
+        const double desc = num::redondearMonto(num::redondearMonto(d.descuento) - perdonado);
+        const double cargo = num::redondearMonto(num::redondearMonto(d.cargo) - perdonado);
         debito(k.tipoDocumento, neto);
         if (desc > 0) debito(k.descuento, desc);
-        credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, num::redondearMonto(a + desc));
+        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cxc);
         if (cargo > 0) credito(k.cargoMora, cargo);
-    } else if (t == "FT" || t == "RE" || t == "OI") {
+    } else if (d.credito) {
         debito(k.efectivo, neto);
+        credito(k.tipoDocumento, neto);
+    } else {
+        debito(k.cxcTipoCliente, neto);
         credito(k.tipoDocumento, neto);
     }
     return r;
@@ -72,11 +77,16 @@ DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumento
     d.neto = neto;
     QHash<QString, bool> credito;  // by referenced type
     for (const AplicacionDocumentoCxc& l : lineas) {
-        if (!(l.aplicado > 0)) continue;
-        d.aplicado += l.aplicado;
-        d.descuento += l.descuento;
-        d.cargo += l.cargo;
-        const QString tdo = l.tdo.trimmed();
+        const double a = num::redondearMonto(l.aplicado);
+        const double desc = num::redondearMonto(l.descuento);
+        d.aplicado += a;
+        d.descuento += desc;
+        d.cargo += num::redondearMonto(l.cargo);
+        if (tipo.credito) {
+            d.descuentoConCargo += num::redondearMonto(a + desc - SaldadoLineaCxc(tipo, a, l.cargo, desc));
+            d.cargoPerdonado += CargoPerdonadoLineaCxc(tipo, l.cargo, desc);
+        }
+        const QString tdo = l.tdo.trimmed().toUpper();
         if (!credito.contains(tdo)) {
             const auto t = LeerTipoDocumentoCxc(c, gs_cia_codigo, tdo);
             credito.insert(tdo, t && t->credito);
@@ -92,8 +102,12 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(db::Connection& c,
                                                       const QList<AplicacionDocumentoCxc>& lineas)
 {
     if (!tipo.diarioPropio) return {};
+    // The save writes the lines with an amount applied; the entry is made of the same.
+    QList<AplicacionDocumentoCxc> aplicadas;
+    for (const AplicacionDocumentoCxc& l : lineas)
+        if (l.aplicado > 0) aplicadas.append(l);
     const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, clt, tipo.tdo_codigo);
-    QList<LineaContableCxc> r = ProponerContableDocumentoCxc(k, DatosContables(c, tipo, neto, lineas));
+    QList<LineaContableCxc> r = ProponerContableDocumentoCxc(k, DatosContables(c, tipo, neto, aplicadas));
     for (LineaContableCxc& l : r)
         if (!l.cat.isEmpty()) l.descripcion = descripcionCuenta(c, l.cat);
     return r;
@@ -146,7 +160,7 @@ double DocumentoCxcAGrabar::aplicado() const
 {
     if (tipo.sinAplicaciones()) return num::redondearMonto(neto);
     double a = 0;
-    for (const AplicacionDocumentoCxc& l : lineas) a += num::redondearMonto(l.aplicado) + num::redondearMonto(l.cargo);
+    for (const AplicacionDocumentoCxc& l : lineas) a += AplicadoDocumentoLineaCxc(tipo, l.aplicado, l.cargo, l.descuento);
     return num::redondearMonto(a);
 }
 
@@ -447,9 +461,9 @@ QString ValidarAplicadoCxc(bool credito, double neto, double aplicado, double pe
     return {};
 }
 
-double BalanceActualAplicacionCxc(bool credito, double pendiente, double aplicado, double descuento)
+double BalanceActualAplicacionCxc(const TipoDocumentoCxc& tipo, const AplicacionDocumentoCxc& l)
 {
-    return num::redondearMonto(credito ? pendiente - (aplicado + descuento) : pendiente + aplicado);
+    return BalanceActualLineaCxc(tipo, l.pendiente, l.aplicado, l.cargo, l.descuento);
 }
 
 QList<db::Row> LeerDocumentoCxcImprimir(db::Connection& c, const QString& tdo, qint64 cxc, bool lineas)

@@ -52,27 +52,30 @@ struct DatosContablesDocumentoCxc {
     double descuento = 0;    // D
     double cargo = 0;        // C
     bool aplicaACredito = false;  // F: such a line names a document of a credit type
-    // A note's lines that carry a charge: their discount is forgiven charge, not a discount of
-    // what they settle. descuentoConCargo is those lines' part of D, cargoPerdonado what their
-    // charges absorb of it (each line at most its charge).
+    // Lines whose discount came off their charge (CargoPerdonadoLineaCxc) settle their amount
+    // alone: descuentoConCargo is their part of D, cargoPerdonado what their charges absorb of it.
     double descuentoConCargo = 0;
     double cargoPerdonado = 0;
 };
 
-// The lines proposed for a document, in order (account and amounts; no description). Nothing
-// when the net is 0 or less, when the document type has no account, or for a kind the rule
-// does not cover. An account left blank in the parameters stays blank on its line, so the save
-// refuses the entry as unbalanced instead of writing half of it.
+// The lines proposed for a document or a note, in order (account and amounts; no description).
+// A credit document debits its type's account with the net and the discounts granted, and
+// credits the customer's receivable (cash, when it applies to a credit document) with what its
+// lines settle and the charges collected as other income; an advance, charge or other income
+// debits cash; a debit document debits the customer. Nothing when the net is 0 or less or the
+// document type has no account. An account left blank in the parameters stays blank on its
+// line, so the save refuses the entry as unbalanced instead of writing half of it.
 QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
                                                       const DatosContablesDocumentoCxc& d);
 
-// The sums of the lines, with F read from the types of the documents the lines name.
+// The sums of the lines given (every one counts), by the line rule of the document's type, with
+// F read from the types of the documents the lines name.
 DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumentoCxc& tipo,
                                           double neto,
                                           const QList<AplicacionDocumentoCxc>& lineas);
 
-// The proposal for the document with each account's description; nothing for a type without
-// its own entry.
+// The proposal for the document, over its lines with an amount applied, with each account's
+// description; nothing for a type without its own entry.
 QList<LineaContableCxc> ProponerContableDocumentoCxc(db::Connection& c,
                                                       const TipoDocumentoCxc& tipo,
                                                       const QString& clt, double neto,
@@ -115,8 +118,8 @@ struct DocumentoCxcAGrabar {
 
     // Kinds that apply nothing: their whole net counts as applied and they keep no lines.
     bool sinLineas() const { return tipo.tipo == "FT" || tipo.tipo == "OI"; }
-    // "Aplicado": the net for advances, charges and other income, else the lines' applied
-    // amounts and late charges.
+    // "Aplicado": the net for advances, charges and other income, else what the lines add by the
+    // line rule of the type (AplicadoDocumentoLineaCxc).
     double aplicado() const;
 };
 
@@ -182,8 +185,8 @@ QString ValidarCuotaAplicacionCxc(db::Connection& c, bool recibo, const QString&
 // Column "Aplicado": the net must be set, and a credit document may not apply more than the
 // row owes.
 QString ValidarAplicadoCxc(bool credito, double neto, double aplicado, double pendiente);
-// The named row's balance after this document.
-double BalanceActualAplicacionCxc(bool credito, double pendiente, double aplicado, double descuento);
+// The named row's balance after the line, by the line rule of the document's type.
+double BalanceActualAplicacionCxc(const TipoDocumentoCxc& tipo, const AplicacionDocumentoCxc& l);
 
 // ---- Printing ----
 

@@ -95,16 +95,9 @@ double AplicadoNotaCxc(const QList<LineaNotaCxc>& lineas)
     return r2(a);
 }
 
-double BalanceActualNotaCxc(bool credito, const LineaNotaCxc& l)
+double BalanceActualNotaCxc(const TipoDocumentoCxc& tipo, const LineaNotaCxc& l)
 {
-    const double p = r2(l.pendiente);
-    const double a = r2(l.aplicado);
-    if (!(a > 0)) return p;
-    // What posting will add: the line's part of the note, which is what the customer is charged.
-    if (!credito) return r2(p + AplicadoLineaCxc(a, l.cargo, l.descuento));
-    // A charge collected with a discount leaves the discount out of the balance.
-    if (r2(l.descuento) > 0 && r2(l.cargo) > 0) return r2(p - a);
-    return r2(p - (a + r2(l.descuento)));
+    return BalanceActualAplicacionCxc(tipo, l);
 }
 
 bool HayDuplicadoNotaCxc(const QList<LineaNotaCxc>& lineas)
@@ -321,65 +314,18 @@ QString ValidarAplicadoLineaNotaCxc(bool credito, double neto, const LineaNotaCx
 
 // ---- Accounting lines ----
 
-QList<LineaContableCxc> ProponerContableNotaCxc(const CuentasRecibo& k, const DatosContablesDocumentoCxc& d)
-{
-    QList<LineaContableCxc> r;
-    const double neto = r2(d.neto);
-    if (!(neto > 0) || k.tipoDocumento.trimmed().isEmpty()) return r;
-    auto debito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, monto, 0}); };
-    auto credito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, 0, monto}); };
-    const bool sinAplicaciones = d.tipo == "FT" || d.tipo == "RE" || d.tipo == "OI";
-    if (d.credito && !sinAplicaciones) {
-        // Per line: the receivable is credited with what each line settles (applied plus
-        // discount; applied alone on a line with a charge, whose discount forgives charge), the
-        // discount debited for the lines it was credited for, the charge income net of what was
-        // forgiven of it.
-        const double perdonado = r2(d.cargoPerdonado);
-        const double cxc = r2(r2(d.aplicado) + r2(d.descuento) - r2(d.descuentoConCargo));
-        const double desc = r2(r2(d.descuento) - perdonado);
-        const double cargo = r2(r2(d.cargo) - perdonado);
-        debito(k.tipoDocumento, neto);
-        if (desc > 0) debito(k.descuento, desc);
-        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cxc);
-        if (cargo > 0) credito(k.cargoMora, cargo);
-    } else if (d.credito) {
-        debito(k.efectivo, neto);
-        credito(k.tipoDocumento, neto);
-    } else {
-        debito(k.cxcTipoCliente, neto);
-        credito(k.tipoDocumento, neto);
-    }
-    return r;
-}
-
 QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDocumentoCxc& tipo,
                                                 const QString& clt, double neto,
                                                 const QList<LineaNotaCxc>& lineas)
 {
     if (!tipo.diarioPropio) return {};
-    DatosContablesDocumentoCxc d;
-    d.tipo = tipo.tipo;
-    d.credito = tipo.credito;
-    d.neto = neto;
-    QHash<QString, bool> credito;
-    for (const LineaNotaCxc& l : lineas) {
-        const QString tdo = l.tdo.trimmed().toUpper();
-        if (tdo.isEmpty()) continue;
-        d.aplicado += r2(l.aplicado);
-        d.cargo += r2(l.cargo);
-        d.descuento += r2(l.descuento);
-        if (r2(l.cargo) > 0) {
-            d.descuentoConCargo += r2(l.descuento);
-            d.cargoPerdonado += std::min(r2(l.descuento), r2(l.cargo));
-        }
-        if (!credito.contains(tdo)) {
-            const auto t = LeerTipoDocumentoCxc(c, gs_cia_codigo, tdo);
-            credito.insert(tdo, t && t->credito);
-        }
-        if (credito.value(tdo)) d.aplicaACredito = true;
-    }
+    // Every row that names a type counts, as the window shows them.
+    QList<AplicacionDocumentoCxc> filas;
+    for (const LineaNotaCxc& l : lineas)
+        if (!l.tdo.trimmed().isEmpty()) filas.append(l);
+    const DatosContablesDocumentoCxc d = DatosContables(c, tipo, neto, filas);
     const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, clt, tipo.tdo_codigo);
-    QList<LineaContableCxc> r = ProponerContableNotaCxc(k, d);
+    QList<LineaContableCxc> r = ProponerContableDocumentoCxc(k, d);
     for (LineaContableCxc& l : r) {
         if (l.cat.trimmed().isEmpty()) continue;
         l.descripcion = descripcionCuentaNota(c, l.cat);

@@ -41,8 +41,9 @@ double DisponibleNotaCxc(db::Connection& c, const QString& tdo, qint64 cxc, cons
 // "Aplicado": per row, applied + charge − discount when the row carries a charge, else applied.
 double AplicadoNotaCxc(const QList<LineaNotaCxc>& lineas);
 
-// The referenced row's balance after the line ("Balance Actual").
-double BalanceActualNotaCxc(bool credito, const LineaNotaCxc& l);
+// The referenced row's balance after the line ("Balance Actual"), by the line rule of the note's
+// type (BalanceActualAplicacionCxc).
+double BalanceActualNotaCxc(const TipoDocumentoCxc& tipo, const LineaNotaCxc& l);
 
 // Two rows naming the same type, number and instalment; empty rows are no duplicates.
 bool HayDuplicadoNotaCxc(const QList<LineaNotaCxc>& lineas);
@@ -104,13 +105,9 @@ QString ValidarAplicadoLineaNotaCxc(bool credito, double neto, const LineaNotaCx
 
 // ---- Accounting lines ----
 
-// The lines a note proposes, from its type's and the parameters' accounts: a credit note
-// debits its type's account with the net and its discounts, credits the customer's (or cash,
-// when it applies to a credit document) and the charge income; an advance, charge or income
-// entered here debits cash; a debit note debits the customer. No account on the type: none.
-QList<LineaContableCxc> ProponerContableNotaCxc(const CuentasRecibo& k, const DatosContablesDocumentoCxc& d);
-// The same, read from the database, with the accounts' descriptions; nothing for a type without
-// its own entry or a net of 0. The sums cover every grid row that names a type.
+// The lines a note proposes (ProponerContableDocumentoCxc) from its type's and the parameters'
+// accounts, with the accounts' descriptions; nothing for a type without its own entry or a net
+// of 0. The sums cover every grid row that names a type.
 QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDocumentoCxc& tipo,
                                                 const QString& clt, double neto,
                                                 const QList<LineaNotaCxc>& lineas);

@@ -1,5 +1,7 @@
 #include "receivables/posteocxc.h"
 
+#include <algorithm>
+
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "platform/db/connection.h"
@@ -63,16 +65,56 @@ double AplicadoLineaCxc(double monto, double cargo, double descuento)
     return num::redondearMonto(k > 0 ? m + k - num::redondearMonto(descuento) : m);
 }
 
-double MontoSaldadoLineaCxc(bool credito, double monto, double cargo, double descuento, double capital,
-                            double interes)
+namespace {
+
+// A receipt settles its discount; on every other document a discount on a line with a charge
+// comes off the charge.
+bool descuentoAlCargo(const TipoDocumentoCxc& tipo, double cargo)
+{
+    return !tipo.esRecibo() && num::redondearMonto(cargo) > 0;
+}
+
+}  // namespace
+
+double AplicadoDocumentoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo, double descuento)
+{
+    if (tipo.esRecibo()) return num::redondearMonto(num::redondearMonto(monto) + num::redondearMonto(cargo));
+    return AplicadoLineaCxc(monto, cargo, descuento);
+}
+
+double SaldadoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo, double descuento)
+{
+    if (!tipo.credito) return AplicadoLineaCxc(monto, cargo, descuento);
+    const double m = num::redondearMonto(monto);
+    if (descuentoAlCargo(tipo, cargo)) return m;
+    return num::redondearMonto(m + num::redondearMonto(descuento));
+}
+
+double CargoPerdonadoLineaCxc(const TipoDocumentoCxc& tipo, double cargo, double descuento)
+{
+    if (!tipo.credito || !descuentoAlCargo(tipo, cargo)) return 0;
+    return std::max(0.0, std::min(num::redondearMonto(descuento), num::redondearMonto(cargo)));
+}
+
+double MontoSaldadoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo, double descuento,
+                            double capital, double interes)
 {
     // A financing company settles capital plus interest. The receipt save does not write those
-    // columns yet: a line without them settles its amount and discount, as elsewhere, instead of
+    // columns yet: a line without them settles by the line rule, as elsewhere, instead of
     // moving nothing.
     const bool capitalInteres = gb_cia_financiera && (num::compararMontos(capital, 0) != 0 ||
                                                       num::compararMontos(interes, 0) != 0);
     if (capitalInteres) return num::redondearMonto(capital + interes);
-    return credito ? num::redondearMonto(monto + descuento) : AplicadoLineaCxc(monto, cargo, descuento);
+    return SaldadoLineaCxc(tipo, monto, cargo, descuento);
+}
+
+double BalanceActualLineaCxc(const TipoDocumentoCxc& tipo, double pendiente, double monto, double cargo,
+                             double descuento)
+{
+    const double p = num::redondearMonto(pendiente);
+    if (!(num::redondearMonto(monto) > 0)) return p;
+    const double saldado = SaldadoLineaCxc(tipo, monto, cargo, descuento);
+    return num::redondearMonto(tipo.credito ? p - saldado : p + saldado);
 }
 
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64 cxc)
@@ -122,7 +164,7 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         m.tdo = l.str("tdo_codigo_referencia").trimmed();
         m.cxc = l.integer("cxc_codigo_referencia");
         const QString pag = l.str("pag_codigo_referencia").trimmed();
-        m.saldado = MontoSaldadoLineaCxc(tipo->credito, l.dbl("dcc_monto"), l.dbl("dcc_cargo"),
+        m.saldado = MontoSaldadoLineaCxc(*tipo, l.dbl("dcc_monto"), l.dbl("dcc_cargo"),
                                          l.dbl("dcc_descuento"), l.dbl("dcc_capital_pagado"),
                                          l.dbl("dcc_interes_pagado"));
         db::Query ref(c);

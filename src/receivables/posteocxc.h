@@ -11,6 +11,7 @@ namespace db {
 class Connection;
 class Query;
 }
+struct TipoDocumentoCxc;
 
 inline const QString kDocumentoNoEncontrado =
     QStringLiteral("Documento no encontrado. Por favor verifique.");
@@ -34,12 +35,35 @@ void AbrirFilaAfectadaCxc(db::Query& q, const QString& tdo, qint64 cxc, const QS
 // discount; without one, the amount alone.
 double AplicadoLineaCxc(double monto, double cargo, double descuento);
 
-// What posting moves the named row by for one application line, always positive (a credit
-// type subtracts it): capital plus interest paid for a financing company when the line carries
-// them; else, for a credit type, the amount plus the discount, and for a debit type what the line
-// charged the customer's account (AplicadoLineaCxc). Unposting takes back exactly this.
-double MontoSaldadoLineaCxc(bool credito, double monto, double cargo, double descuento, double capital,
-                            double interes);
+// The one rule of a line, from the window to the ledger, by the kind of the document that holds
+// it. A receipt's discount lowers what the named row owes and its charge is collected whole; on
+// any other document (notes above all) a discount on a line with a charge comes off the charge.
+
+// What the line adds to the document's "Aplicado", and so to its net: for a receipt the amount
+// plus the charge; for any other document AplicadoLineaCxc.
+double AplicadoDocumentoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo,
+                                 double descuento);
+
+// What the line moves the named row by, always positive (a credit type takes it off): for a
+// debit type what it charges the customer's account (AplicadoLineaCxc); for a credit type its
+// amount plus its discount, or its amount alone when the discount came off a charge. The
+// window's balance after, the entry's receivable and the posting all take this figure.
+double SaldadoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo, double descuento);
+
+// The part of a credit line's discount that came off its charge (at most the charge): the entry
+// books it neither as discount nor as charge income. 0 on a receipt's line and on a debit type's.
+double CargoPerdonadoLineaCxc(const TipoDocumentoCxc& tipo, double cargo, double descuento);
+
+// What posting moves the named row by for one application line: capital plus interest paid for
+// a financing company when the line carries them, else SaldadoLineaCxc. Unposting takes back
+// exactly this.
+double MontoSaldadoLineaCxc(const TipoDocumentoCxc& tipo, double monto, double cargo, double descuento,
+                            double capital, double interes);
+
+// The named row's balance after the line: what it owed less (credit) or plus (debit) what the
+// line moves it by; what it owed while the line applies nothing.
+double BalanceActualLineaCxc(const TipoDocumentoCxc& tipo, double pendiente, double monto, double cargo,
+                             double descuento);
 
 // Posts document (tdo, cxc) of the working company and location. Returns the report of
 // over-applied rows ("El monto aplicado es mayor que el balance pendiente para las siguientes

@@ -151,7 +151,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
             ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
             if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(rtdo, rcxc, pag));
             const double saldado =
-                MontoSaldadoLineaCxc(tipo->credito, r.dbl("dcc_monto"), r.dbl("dcc_cargo"),
+                MontoSaldadoLineaCxc(*tipo, r.dbl("dcc_monto"), r.dbl("dcc_cargo"),
                                      r.dbl("dcc_descuento"), r.dbl("dcc_capital_pagado"),
                                      r.dbl("dcc_interes_pagado"));
             db::Query u(c);

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
@@ -368,6 +369,37 @@ class CuadreDocumentoCxc : public prueba::BaseDatos {
         gs_mon_codigo = "DOP";
         prueba::companiaDocumentosCxc(c());
     }
+    // A document of customer C1 dated 10 June, in pesos, entered on the receivable document form.
+    DocumentoCxcAGrabar documento(const QString& tdo, qint64 neto, const QList<AplicacionDocumentoCxc>& lineas)
+    {
+        DocumentoCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", tdo);
+        d.fecha = d.vence = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN PEREZ";
+        d.cob = "CO";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        return d;
+    }
+    // The same note entered on the notes form.
+    NotaCxcAGrabar nota(const QString& tdo, qint64 neto, const QList<LineaNotaCxc>& lineas)
+    {
+        NotaCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", tdo);
+        d.fecha = d.vence = QDate(2026, 6, 10);
+        d.clt = "C1";
+        d.cltNombre = "JUAN PEREZ";
+        d.cob = "CO";
+        d.ven = "VE";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        d.neto = DeCentavos(neto);
+        d.lineas = lineas;
+        return d;
+    }
     qint64 contable(const QString& tdo, qint64 numero, const QString& cat, const QString& columna)
     {
         return prueba::MontoConsulta(c(),
@@ -428,16 +460,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
                      .arg(credito ? "NC" : "ND", prueba::Texto(balances))
                      .arg(DeCentavos(neto), 0, 'f', 2));
 
-        DocumentoCxcAGrabar d;
-        d.tipo = *LeerTipoDocumentoCxc(c(), "01", credito ? "NC" : "ND");
-        d.fecha = d.vence = QDate(2026, 6, 10);
-        d.clt = "C1";
-        d.cltNombre = "JUAN";
-        d.cob = "CO";
-        d.concepto = "NOTA";
-        d.mon = "DOP";
-        d.neto = DeCentavos(neto);
-        d.lineas = lineas;
+        DocumentoCxcAGrabar d = documento(credito ? "NC" : "ND", neto, lineas);
         ASSERT_FALSE(VerificarDocumentoCxc(d));
         const QStringList antes = prueba::Saldos(
             c(), "transacciones_cxc", {"cxc_item"}, {"cxc_balance", "cxc_monto_pagado"},
@@ -476,12 +499,15 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
 }
 
 // The row: an invoice of two to four drawn instalments, the first overdue, and a credit note
-// whose line on it collects a drawn late charge and whose line on another grants a drawn
-// discount, the other lines taking part or all of theirs; its entry proposed line by line, saved,
-// posted and unposted.
+// whose line on it collects a drawn late charge, sometimes with a drawn discount taken off it,
+// and whose line on another grants a drawn discount, the other lines taking part or all of
+// theirs; its entry proposed line by line, saved through the notes form or the receivable
+// document form, posted and unposted. The receivable the entry
+// credits is what the instalments lose.
 TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
 {
     qint64 factura = 0;
+    int ambos = 0, porFormulario[2] = {0, 0};
     prueba::Recorrer(13706, 15, [&](prueba::Sorteo& s) {
         const qint64 ft = ++factura;
         const int n = s.entero(2, 4);
@@ -497,8 +523,10 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
                                                 : QDate(2031, 1, 1).addMonths(i)});
         }
         QList<LineaNotaCxc> lineas;
-        QList<qint64> quita;  // what posting takes off each instalment: applied + discount
-        qint64 aplicado = 0, cargo = 0, descuento = 0;
+        // What posting takes off each instalment: applied + discount, the applied amount alone
+        // where the discount is taken off a charge.
+        QList<qint64> quita;
+        qint64 aplicado = 0, cargo = 0, descuento = 0, perdonado = 0, alCargo = 0;
         QStringList anotado;
         for (int i = 0; i < n; ++i) {
             const qint64 debe = EnCentavos(balances.at(i));
@@ -511,22 +539,29 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
             if (i == 0) {
                 m = EnCentavos(s.monto(0.01, 500));
                 a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
+                // Below what the line brings, so the note keeps a net above 0.
+                if (s.una(2)) d = EnCentavos(s.monto(0.01, DeCentavos(std::min(debe - a + m, a + m - 1))));
             } else if (i + 1 == conDescuento) {
                 d = EnCentavos(s.monto(0.01, DeCentavos(debe - 1)));
                 a = s.una(2) ? debe - d : EnCentavos(s.monto(0.01, DeCentavos(debe - d)));
             } else if (!s.una(3)) {
                 a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
             }
-            quita << a + d;
+            quita << (m > 0 && d > 0 ? a : a + d);
             if (!a) continue;
             l.aplicado = DeCentavos(a);
             l.cargo = DeCentavos(m);
             l.descuento = DeCentavos(d);
-            l.balanceActual = DeCentavos(debe - a - d);
+            l.balanceActual = DeCentavos(debe - quita.last());
             lineas << l;
             aplicado += a;
             cargo += m;
             descuento += d;
+            ambos += m > 0 && d > 0;
+            if (m > 0) {
+                alCargo += d;
+                perdonado += std::min(d, m);
+            }
             anotado << QString("%1 owes %2: %3 applied, %4 charge, %5 off")
                            .arg(l.pag)
                            .arg(DeCentavos(debe), 0, 'f', 2)
@@ -534,62 +569,84 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
                            .arg(DeCentavos(m), 0, 'f', 2)
                            .arg(DeCentavos(d), 0, 'f', 2);
         }
+        // Either window writes the note: the notes form or the receivable document form.
+        const bool porDocumento = s.una(2);
+        ++porFormulario[porDocumento];
+        anotado << (porDocumento ? "through the document form" : "through the notes form");
         s.anotar(anotado.join("; "));
-        const qint64 neto = aplicado + cargo;
-        // The grid's figure: what the lines apply plus the charges collected.
+        const qint64 neto = aplicado + cargo - alCargo;
+        const TipoDocumentoCxc tipo = *LeerTipoDocumentoCxc(c(), "01", "NC");
+        QList<AplicacionDocumentoCxc> aplicaciones;
+        for (const LineaNotaCxc& l : lineas) {
+            aplicaciones << l;
+            // The balance after each window shows is what this row says posting leaves.
+            EXPECT_EQ(EnCentavos(BalanceActualNotaCxc(tipo, l)), EnCentavos(l.balanceActual)) << l.pag.toStdString();
+            EXPECT_EQ(EnCentavos(BalanceActualAplicacionCxc(tipo, l)), EnCentavos(l.balanceActual)) << l.pag.toStdString();
+        }
+        // The grid's figure: what the lines apply plus the charges collected, less the discounts
+        // taken off them; the same on both windows.
         EXPECT_EQ(EnCentavos(AplicadoNotaCxc(lineas)), neto);
 
-        NotaCxcAGrabar d;
-        d.tipo = *LeerTipoDocumentoCxc(c(), "01", "NC");
-        d.fecha = QDate(2026, 6, 10);
-        d.clt = "C1";
-        d.cltNombre = "JUAN PEREZ";
-        d.cob = "CO";
-        d.ven = "VE";
-        d.concepto = "NOTA";
-        d.mon = "DOP";
-        d.neto = DeCentavos(neto);
-        d.lineas = lineas;
         const auto saldos = [&] {
             return prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
                                   {"cxc_balance", "cxc_monto_pagado", "cxc_mora_pendiente"},
                                   "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
         };
         const QStringList antes = saldos();
-        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+        qint64 numero = 0;
+        if (porDocumento) {
+            DocumentoCxcAGrabar d = documento("NC", neto, aplicaciones);
+            EXPECT_EQ(EnCentavos(d.aplicado()), neto) << "the document form's figure";
+            ASSERT_FALSE(VerificarDocumentoCxc(d));
+            ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+            numero = d.numero;
+        } else {
+            NotaCxcAGrabar d = nota("NC", neto, lineas);
+            ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+            numero = d.numero;
+        }
 
         // The entry: the note's net and the discounts debited, the receivable credited with what
         // the instalments lose, the charges booked as other income.
-        EXPECT_EQ(contable("NC", d.numero, "4301", "tdc_debito"), neto);
-        EXPECT_EQ(contable("NC", d.numero, "4201", "tdc_debito"), descuento);
-        EXPECT_EQ(contable("NC", d.numero, "1201", "tdc_credito"), aplicado + descuento);
-        EXPECT_EQ(contable("NC", d.numero, "4101", "tdc_credito"), cargo);
+        const qint64 cxcLibro = contable("NC", numero, "1201", "tdc_credito");
+        EXPECT_EQ(contable("NC", numero, "4301", "tdc_debito"), neto);
+        EXPECT_EQ(contable("NC", numero, "4201", "tdc_debito"), descuento - perdonado);
+        EXPECT_EQ(contable("NC", numero, "4101", "tdc_credito"), cargo - perdonado);
+        EXPECT_EQ(neto + descuento - perdonado, cxcLibro + cargo - perdonado) << "the entry balances";
         EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
 
         // Posted: each instalment lost what the note applied to it and granted on it, never
         // below 0; unposted: every balance as it was.
-        EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", d.numero), QString());
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", numero), QString());
+        qint64 caida = 0;
         for (int i = 0; i < n; ++i) {
             const double queda = prueba::balanceCxc(c(), "FT", ft, i + 1);
             EXPECT_EQ(EnCentavos(queda), EnCentavos(balances.at(i)) - quita.at(i))
                 << "instalment " << i + 1;
             EXPECT_GE(queda, 0.0);
+            caida += EnCentavos(balances.at(i)) - EnCentavos(queda);
         }
-        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", d.numero));
+        EXPECT_EQ(cxcLibro, caida) << "the ledger's receivable against the instalments' fall";
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", numero));
         EXPECT_EQ(saldos(), antes);
     });
+    // The draws reached what this row is for: lines with both a charge and a discount, and
+    // notes written by each window.
+    EXPECT_GT(ambos, 0);
+    EXPECT_GT(porFormulario[0], 0);
+    EXPECT_GT(porFormulario[1], 0);
     prueba::VerificarEscritos(c());
 }
 
 // The row: an invoice of one to four drawn instalments and a debit note raising some of them,
-// some lines with a drawn charge, some with a drawn discount; its entry proposed, saved, posted
-// and unposted. The entry charges the customer with the note's amount (the grid's "Aplicado":
+// some lines with a drawn charge, some with a drawn discount; its entry proposed, saved through
+// the notes form or the receivable document form, posted and unposted. The entry charges the customer with the note's amount (the grid's "Aplicado":
 // applied, plus charge less discount on a line with a charge); posting raises each instalment by
 // its line's applied amount and discount, and unposting gives every balance back.
 TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
 {
     qint64 factura = 0;
-    int conCargo = 0, conDescuento = 0;
+    int conCargo = 0, conDescuento = 0, porFormulario[2] = {0, 0};
     prueba::Recorrer(13707, 15, [&](prueba::Sorteo& s) {
         const qint64 ft = ++factura;
         const int n = s.entero(1, 4);
@@ -624,7 +681,7 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
             l.aplicado = DeCentavos(a);
             l.cargo = DeCentavos(m);
             l.descuento = DeCentavos(d);
-            l.balanceActual = BalanceActualNotaCxc(false, l);  // as the window shows it
+            l.balanceActual = BalanceActualNotaCxc(prueba::reglaCxc("ND", false), l);  // as the window shows it
             lineas << l;
             neto += m ? a + m - d : a;
             conCargo += m > 0;
@@ -636,40 +693,47 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
                            .arg(DeCentavos(m), 0, 'f', 2)
                            .arg(DeCentavos(d), 0, 'f', 2);
         }
+        // Either window writes the note: the notes form or the receivable document form.
+        const bool porDocumento = s.una(2);
+        ++porFormulario[porDocumento];
+        anotado << (porDocumento ? "through the document form" : "through the notes form");
         s.anotar(anotado.join("; "));
         EXPECT_EQ(EnCentavos(AplicadoNotaCxc(lineas)), neto) << "the grid's figure";
 
-        NotaCxcAGrabar d;
-        d.tipo = *LeerTipoDocumentoCxc(c(), "01", "ND");
-        d.fecha = d.vence = QDate(2026, 6, 10);
-        d.clt = "C1";
-        d.cltNombre = "JUAN PEREZ";
-        d.cob = "CO";
-        d.ven = "VE";
-        d.concepto = "NOTA";
-        d.mon = "DOP";
-        d.neto = DeCentavos(neto);
-        d.lineas = lineas;
         const auto saldos = [&] {
             return prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"},
                                   {"cxc_balance", "cxc_monto_pagado", "cxc_mora_pendiente"},
                                   "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
         };
         const QStringList antes = saldos();
-        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+        qint64 numero = 0;
+        if (porDocumento) {
+            DocumentoCxcAGrabar d = documento("ND", neto, QList<AplicacionDocumentoCxc>(lineas.begin(), lineas.end()));
+            for (const AplicacionDocumentoCxc& l : d.lineas)
+                EXPECT_EQ(EnCentavos(BalanceActualAplicacionCxc(d.tipo, l)), EnCentavos(l.balanceActual))
+                    << "the document form's balance after for " << l.pag.toStdString();
+            EXPECT_EQ(EnCentavos(d.aplicado()), neto) << "the document form's figure";
+            ASSERT_FALSE(VerificarDocumentoCxc(d));
+            ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+            numero = d.numero;
+        } else {
+            NotaCxcAGrabar d = nota("ND", neto, lineas);
+            ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+            numero = d.numero;
+        }
 
         // The entry: the customer charged the note's amount, the type's account credited it.
-        EXPECT_EQ(contable("ND", d.numero, "1201", "tdc_debito"), neto);
-        EXPECT_EQ(contable("ND", d.numero, "4301", "tdc_credito"), neto);
+        EXPECT_EQ(contable("ND", numero, "1201", "tdc_debito"), neto);
+        EXPECT_EQ(contable("ND", numero, "4301", "tdc_credito"), neto);
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select cxc_monto_original from transacciones_cxc"
                                         " where tdo_codigo = 'ND' and cxc_codigo = :n",
-                                        {{"n", d.numero}}),
+                                        {{"n", numero}}),
                   neto);
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
         EXPECT_EQ(saldos(), antes) << "nothing moves before the posting";
 
-        EXPECT_EQ(ActualizarTransaccionCxc(c(), "ND", d.numero), QString());
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "ND", numero), QString());
         // The subledger against the ledger: what the instalments rose by is what the entry
         // charged the customer's account; and each instalment holds what the window showed.
         qint64 subida = 0;
@@ -678,16 +742,18 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
             subida += ahora - EnCentavos(balances.at(i));
             EXPECT_EQ(ahora, EnCentavos(balances.at(i)) + suma.at(i)) << "instalment " << i + 1;
         }
-        EXPECT_EQ(subida, contable("ND", d.numero, "1201", "tdc_debito")) << "receivable against instalments";
+        EXPECT_EQ(subida, contable("ND", numero, "1201", "tdc_debito")) << "receivable against instalments";
         for (const LineaNotaCxc& l : lineas)
             EXPECT_EQ(EnCentavos(l.balanceActual), EnCentavos(prueba::balanceCxc(c(), "FT", ft, l.pag.toInt())))
                 << "balance after shown for " << l.pag.toStdString();
-        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "ND", d.numero));
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "ND", numero));
         EXPECT_EQ(saldos(), antes) << "unposted";
     });
     // The draws reached what this row is for.
     EXPECT_GT(conCargo, 0);
     EXPECT_GT(conDescuento, 0);
+    EXPECT_GT(porFormulario[0], 0);
+    EXPECT_GT(porFormulario[1], 0);
     prueba::VerificarEscritos(c());
 }
 

@@ -13,6 +13,8 @@
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
 #include "support/cxc_prueba.h"
+#include "receivables/posteocxc.h"
+#include "receivables/procesoscxc.h"
 #include "platform/db/query.h"
 #include "receivables/cargos_reglas.h"
 #include "receivables/documentocxc.h"
@@ -310,6 +312,54 @@ TEST_P(DocumentosCxc, TypeThatDoesNotWaitIsPostedBySave)
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 400);
 }
 
+// One line of 100.00 with a charge of 10.10 and 3.33 off on an instalment of 600.00, entered on
+// this form: what it adds to the document, the balance after shown, the customer's receivable in
+// the entry, the posted instalment and the customer's balance are one figure for each kind; the
+// entry balances and unposting brings the instalment back to 600.00.
+TEST_P(DocumentosCxc, ChargeAndDiscountLineMovesTheInstalmentByWhatTheEntryBooks)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double neto, despues, cxc;  // cxc: the entry's debit less credit on the customer's account
+    };
+    const Caso casos[] = {
+        {"credit note: the discount comes off the charge", "NC", 106.77, 500, -100},
+        {"receipt: the discount settles, the charge is collected whole", "RI", 110.10, 496.67, -103.33},
+        {"debit note: the discount comes off the charge", "ND", 106.77, 706.77, 106.77},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update transacciones_cxc set cxc_balance = 600 where tdo_codigo = 'FT' and pag_codigo = '01'");
+        const double cliente = BalancePendienteCxc(c(), "C1");
+        AplicacionDocumentoCxc l = linea("01", 100, 10.10);
+        l.descuento = 3.33;
+        l.pendiente = 600;
+        l.balanceActual = BalanceActualAplicacionCxc(tipo(k.tdo), l);
+        EXPECT_DOUBLE_EQ(l.balanceActual, k.despues) << "the form's balance after";
+        DocumentoCxcAGrabar d = documento(k.tdo, k.neto);
+        d.lineas = {l};
+        EXPECT_DOUBLE_EQ(d.aplicado(), k.neto) << "the form's \"Aplicado\"";
+        ASSERT_FALSE(VerificarDocumentoCxc(d));
+        ASSERT_TRUE(GrabarDocumentoCxc(c(), d)) << (*mensajes)->last().toStdString();
+        const db::Row s = fila(QString("select sum(tdc_debito) as d, sum(tdc_credito) as h,"
+                                       " sum(case when cat_codigo = '1201' then tdc_debito - tdc_credito else 0 end)"
+                                       " as cxc from transacciones_cxc_contable"
+                                       " where tdo_codigo = '%1' and cxc_codigo = %2")
+                                   .arg(k.tdo)
+                                   .arg(d.numero));
+        EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.001) << "the entry balances";
+        EXPECT_NEAR(s.dbl("cxc"), k.cxc, 0.001) << "the customer's receivable in the entry";
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), k.tdo, d.numero), QString());
+        const double queda = prueba::balanceCxc(c(), "FT", 1, 1);
+        EXPECT_DOUBLE_EQ(queda, k.despues) << "the posted instalment";
+        EXPECT_NEAR(queda - 600, s.dbl("cxc"), 0.001) << "instalment against the ledger";
+        EXPECT_NEAR(BalancePendienteCxc(c(), "C1") - cliente, s.dbl("cxc"), 0.001) << "the customer's balance";
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), k.tdo, d.numero));
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 600);
+    }
+}
+
 TEST_P(DocumentosCxc, OverAppliedPostingIsReportedAndStillSaved)
 {
     ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'NC'");
@@ -441,10 +491,18 @@ TEST(AplicacionDocumentoCxc, AmountAppliedAndBalanceAfter)
 {
     // A debit note raises what the instalment owes; a credit note may not take more than it owes.
     EXPECT_EQ(ValidarAplicadoCxc(false, 100, 100, 40), QString());
-    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(false, 40, 100, 0), 140);
+    auto linea = [](double pendiente, double aplicado, double cargo = 0, double descuento = 0) {
+        AplicacionDocumentoCxc l;
+        l.pendiente = pendiente;
+        l.aplicado = aplicado;
+        l.cargo = cargo;
+        l.descuento = descuento;
+        return l;
+    };
+    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(prueba::reglaCxc("ND", false), linea(40, 100)), 140);
     EXPECT_EQ(ValidarAplicadoCxc(true, 100, 100, 40), "Este valor es mayor el balance pendiente.");
     EXPECT_EQ(ValidarAplicadoCxc(true, 100, 40, 40), QString());
-    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(true, 40, 30, 5), 5);
+    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(prueba::reglaCxc("RI", true), linea(40, 30, 0, 5)), 5);
     EXPECT_EQ(ValidarAplicadoCxc(true, 0, 10, 40), "Debe especificar un neto a aplicar.");
 }
 

@@ -84,11 +84,11 @@ TEST(NotasCxcGrid, AppliedTotalsDuplicatesAndTheCreditLimit)
     };
     for (const Ap& a : aps) EXPECT_EQ(ValidarAplicadoLineaNotaCxc(a.credito, a.neto, a.l), a.esperado);
 
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 60, 100, 0, 10)), 30);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 60, 100, 5, 10)), 40);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(false, lineaNota("FT", 1, "01", 60, 100)), 160);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(false, lineaNota("FT", 1, "01", 60, 100, 5, 10)), 155);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(true, lineaNota("FT", 1, "01", 0, 100)), 100);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 60, 100, 0, 10)), 30);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 40);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("ND", false), lineaNota("FT", 1, "01", 60, 100)), 160);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("ND", false), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 155);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 0, 100)), 100);
 }
 
 TEST(NotasCxcContable, WorkedNotes)
@@ -129,7 +129,7 @@ TEST(NotasCxcContable, WorkedNotes)
         {"type without an account", sinCuenta, d("NC", true, 1000, 1000), {}},
         {"net of zero", k, d("NC", true, 0, 0), {}},
     };
-    for (const Caso& c : casos) EXPECT_EQ(textoContable(ProponerContableNotaCxc(c.k, c.d)), c.esperado) << c.nombre;
+    for (const Caso& c : casos) EXPECT_EQ(textoContable(ProponerContableDocumentoCxc(c.k, c.d)), c.esperado) << c.nombre;
 }
 
 // Company 01, location 01, customer C1 (type TC, account 1201) owing FT 1 instalments 01
@@ -660,7 +660,7 @@ TEST_P(NotasCxc, DebitNoteRaisesTheInstalmentByWhatItsEntryCharges)
         SCOPED_TRACE(k.nombre);
         ejecutar("update transacciones_cxc set cxc_balance = 600 where tdo_codigo = 'FT' and pag_codigo = '01'");
         LineaNotaCxc l = lineaNota("FT", 1, "01", k.aplicado, 600, k.cargo, k.descuento);
-        l.balanceActual = BalanceActualNotaCxc(false, l);
+        l.balanceActual = BalanceActualNotaCxc(tipo(k.tdo), l);
         EXPECT_DOUBLE_EQ(l.balanceActual, k.despues) << "the window's balance after";
         NotaCxcAGrabar d = nota(k.tdo, AplicadoNotaCxc({l}), {l});
         ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
@@ -673,6 +673,45 @@ TEST_P(NotasCxc, DebitNoteRaisesTheInstalmentByWhatItsEntryCharges)
         EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.despues);
         EXPECT_NEAR(prueba::balanceCxc(c(), "FT", 1, 1) - 600, cxc, 0.001) << "instalment against the ledger";
         EXPECT_TRUE(DesactualizarTransaccionCxc(c(), k.tdo, d.numero));
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 600);
+    }
+}
+
+// A credit note lowers the instalment by what its entry credits the customer's account, which is
+// also the balance after its window shows: on a line with a charge, the discount is taken off the
+// charge and the instalment loses the applied amount alone. The entry balances and unposting
+// brings the instalment back.
+TEST_P(NotasCxc, CreditNoteLowersTheInstalmentByWhatItsEntryCredits)
+{
+    struct Caso {
+        const char* nombre;
+        double aplicado, cargo, descuento, despues;
+    };
+    const Caso casos[] = {
+        {"credit note with a charge and a discount", 100, 10.10, 3.33, 500},
+        {"credit note with a discount alone", 100, 0, 3.33, 496.67},
+        {"credit note with a charge alone", 100, 10.10, 0, 500},
+        {"credit note with a discount above its charge", 333.33, 1.01, 6.67, 266.67},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update transacciones_cxc set cxc_balance = 600 where tdo_codigo = 'FT' and pag_codigo = '01'");
+        LineaNotaCxc l = lineaNota("FT", 1, "01", k.aplicado, 600, k.cargo, k.descuento);
+        const double cliente = BalancePendienteCxc(c(), "C1");
+        l.balanceActual = BalanceActualNotaCxc(tipo("NC"), l);
+        EXPECT_DOUBLE_EQ(l.balanceActual, k.despues) << "the window's balance after";
+        NotaCxcAGrabar d = nota("NC", AplicadoNotaCxc({l}), {l});
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+        const db::Row s = fila(QString("select sum(tdc_debito) as d, sum(tdc_credito) as h,"
+                                       " sum(case when cat_codigo = '1201' then tdc_credito else 0 end) as cxc"
+                                       " from transacciones_cxc_contable where tdo_codigo = 'NC' and cxc_codigo = %1")
+                                   .arg(d.numero));
+        EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.001) << "the entry balances";
+        EXPECT_TRUE(ActualizarTransaccionCxc(c(), "NC", d.numero).isEmpty());
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.despues);
+        EXPECT_NEAR(600 - prueba::balanceCxc(c(), "FT", 1, 1), s.dbl("cxc"), 0.001) << "instalment against the ledger";
+        EXPECT_NEAR(cliente - BalancePendienteCxc(c(), "C1"), s.dbl("cxc"), 0.001) << "the customer's balance";
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", d.numero));
         EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 600);
     }
 }

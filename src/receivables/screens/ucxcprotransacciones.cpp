@@ -254,11 +254,25 @@ void TFCxcProTransacciones::editnetoExit()
     recalcularAplicado();
 }
 
+TipoDocumentoCxc TFCxcProTransacciones::reglaLinea() const
+{
+    TipoDocumentoCxc t;
+    t.tipo = tdo_tipo_;
+    t.credito = credito();
+    return t;
+}
+
 void TFCxcProTransacciones::recalcularAplicado()
 {
     // Advances, charges and other income apply nothing: the whole net counts as applied.
     double aplicado = leer(editneto);
-    if (!sinAplicaciones()) aplicado = totalColumna(cAplicado) + totalColumna(cCargo);
+    if (!sinAplicaciones()) {
+        // By the line rule of the type, as the save stores it.
+        DocumentoCxcAGrabar d;
+        d.tipo = reglaLinea();
+        d.lineas = lineas();
+        aplicado = d.aplicado();
+    }
     ponerMonto(editaplicado, aplicado);
     ponerMonto(editpendiente, leer(editneto) - aplicado);
 }
@@ -397,7 +411,7 @@ bool TFCxcProTransacciones::celdaExit(int col, int row)
         rechazo = ValidarAplicadoCxc(credito(), leer(editneto), a.aplicado, a.pendiente);
         if (rechazo.isEmpty()) {
             sgDetalle->setCells(cBalance, row,
-                                num::formatearMonto(BalanceActualAplicacionCxc(credito(), a.pendiente, a.aplicado, a.descuento)));
+                                num::formatearMonto(BalanceActualAplicacionCxc(reglaLinea(), a)));
             recalcularAplicado();
             if (num::compararMontos(leer(editneto), leer(editaplicado)) < 0) rechazo = kAplicadoMayorNeto;
         }

@@ -104,6 +104,8 @@ class TFCxcProTransacciones : public TFormaDocumento {
     void ponerMonto(QLineEdit* e, double valor, const QString& mascara = "#,###,##0.00");
     bool credito() const { return tdo_debcre_ == "C"; }
     bool sinAplicaciones() const { return tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI"; }
+    // The document's kind and side, which pick the line rule of the grid.
+    TipoDocumentoCxc reglaLinea() const;
     void recalcularAplicado();
     void ncfActivo(bool activo);
     AplicacionDocumentoCxc linea(int row) const;

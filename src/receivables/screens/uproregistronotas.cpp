@@ -450,6 +450,14 @@ bool Tfproregistronotasdebitocredito::hayDuplicado() const
     return HayDuplicadoNotaCxc(lineas());
 }
 
+TipoDocumentoCxc Tfproregistronotasdebitocredito::reglaLinea() const
+{
+    TipoDocumentoCxc t;
+    t.tipo = tdo_tipo_;
+    t.credito = credito();
+    return t;
+}
+
 void Tfproregistronotasdebitocredito::recalcularAplicado()
 {
     const double aplicado = sinAplicaciones() ? leer(editNetoAplicar) : AplicadoNotaCxc(lineas());
@@ -497,11 +505,8 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
             sgDetalle->setCells(cBalance, row, num::formatearMonto(pendiente));
         }
     } else if (col == cDescto && numero(cDescto, row) > 0) {
-        // A debit note shows what its posting will add; a credit note the discount taken off.
-        if (!credito())
-            sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(false, linea(row))));
-        else
-            sgDetalle->setCells(cBalance, row, num::formatearMonto(numero(cPendiente, row) - numero(cDescto, row), "###,###,##0.00"));
+        // What posting will do to the row with the line as it stands.
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(reglaLinea(), linea(row))));
     } else if (col == cAplicado && !texto.isEmpty()) {
         if (sgDetalle->cells(cPagare, row).trimmed().isEmpty()) {
             double balance = 0;
@@ -517,7 +522,7 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
             throw Rechazo(r);
         }
         sgDetalle->setCells(cAplicado, row, num::formatearMonto(l.aplicado));
-        sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(credito(), l)));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(reglaLinea(), l)));
         recalcularAplicado();
         if (num::compararMontos(leer(editNetoAplicar), leer(editaplicado)) < 0)
             EnfocarYRechazar(editNetoAplicar, kAplicadoMayorNeto);

@@ -118,6 +118,8 @@ class Tfproregistronotasdebitocredito : public TFormaDocumento {
     bool credito() const { return tdo_debcre_ == "C"; }
     bool sinAplicaciones() const { return tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI"; }
     void ncfActivo(bool activo);
+    // The document's kind and side, which pick the line rule of the grid.
+    TipoDocumentoCxc reglaLinea() const;
     void recalcularAplicado();
     LineaNotaCxc linea(int row) const;
     void escribirLinea(int row, const LineaNotaCxc& l);
