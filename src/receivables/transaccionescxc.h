@@ -40,6 +40,15 @@ struct TipoDocumentoCxc {
     // Documents with no application lines: advances and charges, disbursements, other income.
     bool sinAplicaciones() const { return tipo == "FT" || tipo == "RE" || tipo == "OI"; }
     bool esRecibo() const { return tipo == "RI"; }
+
+    // A type of the kind and side given: enough for the line rule of its application lines.
+    static TipoDocumentoCxc deRegla(const QString& tipo, bool credito)
+    {
+        TipoDocumentoCxc t;
+        t.tipo = tipo;
+        t.credito = credito;
+        return t;
+    }
 };
 
 // The type in the company; nullopt when it does not exist.

@@ -681,7 +681,7 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
             l.aplicado = DeCentavos(a);
             l.cargo = DeCentavos(m);
             l.descuento = DeCentavos(d);
-            l.balanceActual = BalanceActualNotaCxc(prueba::reglaCxc("ND", false), l);  // as the window shows it
+            l.balanceActual = BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("ND", false), l);  // as the window shows it
             lineas << l;
             neto += m ? a + m - d : a;
             conCargo += m > 0;

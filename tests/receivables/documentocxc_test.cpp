@@ -499,10 +499,10 @@ TEST(AplicacionDocumentoCxc, AmountAppliedAndBalanceAfter)
         l.descuento = descuento;
         return l;
     };
-    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(prueba::reglaCxc("ND", false), linea(40, 100)), 140);
+    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(TipoDocumentoCxc::deRegla("ND", false), linea(40, 100)), 140);
     EXPECT_EQ(ValidarAplicadoCxc(true, 100, 100, 40), "Este valor es mayor el balance pendiente.");
     EXPECT_EQ(ValidarAplicadoCxc(true, 100, 40, 40), QString());
-    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(prueba::reglaCxc("RI", true), linea(40, 30, 0, 5)), 5);
+    EXPECT_DOUBLE_EQ(BalanceActualAplicacionCxc(TipoDocumentoCxc::deRegla("RI", true), linea(40, 30, 0, 5)), 5);
     EXPECT_EQ(ValidarAplicadoCxc(true, 0, 10, 40), "Debe especificar un neto a aplicar.");
 }
 

@@ -84,11 +84,11 @@ TEST(NotasCxcGrid, AppliedTotalsDuplicatesAndTheCreditLimit)
     };
     for (const Ap& a : aps) EXPECT_EQ(ValidarAplicadoLineaNotaCxc(a.credito, a.neto, a.l), a.esperado);
 
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 60, 100, 0, 10)), 30);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 40);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("ND", false), lineaNota("FT", 1, "01", 60, 100)), 160);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("ND", false), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 155);
-    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(prueba::reglaCxc("NC", true), lineaNota("FT", 1, "01", 0, 100)), 100);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("NC", true), lineaNota("FT", 1, "01", 60, 100, 0, 10)), 30);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("NC", true), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 40);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("ND", false), lineaNota("FT", 1, "01", 60, 100)), 160);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("ND", false), lineaNota("FT", 1, "01", 60, 100, 5, 10)), 155);
+    EXPECT_DOUBLE_EQ(BalanceActualNotaCxc(TipoDocumentoCxc::deRegla("NC", true), lineaNota("FT", 1, "01", 0, 100)), 100);
 }
 
 TEST(NotasCxcContable, WorkedNotes)

@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QVariantHash>
 
-#include "receivables/transaccionescxc.h"
-
 namespace db {
 class Connection;
 }
@@ -82,15 +80,6 @@ void companiaCobradores(db::Connection& c);
 
 // Balance of one row.
 double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
-
-// A document type of the kind and side given, for the line rule.
-inline TipoDocumentoCxc reglaCxc(const QString& tipo, bool credito)
-{
-    TipoDocumentoCxc t;
-    t.tipo = tipo;
-    t.credito = credito;
-    return t;
-}
 
 // Proposed accounting lines as "account debit credit", amounts to two decimals.
 template <class LineaContable>

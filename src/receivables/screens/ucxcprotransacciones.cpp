@@ -254,14 +254,6 @@ void TFCxcProTransacciones::editnetoExit()
     recalcularAplicado();
 }
 
-TipoDocumentoCxc TFCxcProTransacciones::reglaLinea() const
-{
-    TipoDocumentoCxc t;
-    t.tipo = tdo_tipo_;
-    t.credito = credito();
-    return t;
-}
-
 void TFCxcProTransacciones::recalcularAplicado()
 {
     // Advances, charges and other income apply nothing: the whole net counts as applied.

@@ -105,7 +105,7 @@ class TFCxcProTransacciones : public TFormaDocumento {
     bool credito() const { return tdo_debcre_ == "C"; }
     bool sinAplicaciones() const { return tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI"; }
     // The document's kind and side, which pick the line rule of the grid.
-    TipoDocumentoCxc reglaLinea() const;
+    TipoDocumentoCxc reglaLinea() const { return TipoDocumentoCxc::deRegla(tdo_tipo_, credito()); }
     void recalcularAplicado();
     void ncfActivo(bool activo);
     AplicacionDocumentoCxc linea(int row) const;

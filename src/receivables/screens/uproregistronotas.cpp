@@ -450,14 +450,6 @@ bool Tfproregistronotasdebitocredito::hayDuplicado() const
     return HayDuplicadoNotaCxc(lineas());
 }
 
-TipoDocumentoCxc Tfproregistronotasdebitocredito::reglaLinea() const
-{
-    TipoDocumentoCxc t;
-    t.tipo = tdo_tipo_;
-    t.credito = credito();
-    return t;
-}
-
 void Tfproregistronotasdebitocredito::recalcularAplicado()
 {
     const double aplicado = sinAplicaciones() ? leer(editNetoAplicar) : AplicadoNotaCxc(lineas());

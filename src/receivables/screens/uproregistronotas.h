@@ -119,7 +119,7 @@ class Tfproregistronotasdebitocredito : public TFormaDocumento {
     bool sinAplicaciones() const { return tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI"; }
     void ncfActivo(bool activo);
     // The document's kind and side, which pick the line rule of the grid.
-    TipoDocumentoCxc reglaLinea() const;
+    TipoDocumentoCxc reglaLinea() const { return TipoDocumentoCxc::deRegla(tdo_tipo_, credito()); }
     void recalcularAplicado();
     LineaNotaCxc linea(int row) const;
     void escribirLinea(int row, const LineaNotaCxc& l);
