@@ -355,8 +355,8 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
     prueba::VerificarEscritos(c());
 }
 
-// The row: an invoice of one to three drawn instalments paid in full by a receipt taken in a
-// drawn mix of payment forms (cash, card and cheque in pesos, dollars at a drawn rate), saved and
+// The row: an invoice of one to three drawn instalments paid in full by a receipt, or one in
+// three an other income of a drawn amount, taken in a drawn mix of payment forms (cash, card and cheque in pesos, dollars at a drawn rate), saved and
 // posted; its payment forms are then changed to another drawn mix of the same total. The stored
 // payment rows, the desk and the entry's lines on each form's account are the new mix, the
 // receivable keeps its credit, and nothing else moves. One receipt in three is first offered a
@@ -376,6 +376,7 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
                                 {"cat_codigo", cat},
                                 {"fpa_estado", "A"}});
     }
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'OI'");
     const QMap<QString, QString> cuentas{{"EF", "1101"}, {"TC", "1102"}, {"CK", "1103"}};
     // A drawn mix of distinct forms adding up to the amount: the dollars at the rate to the
     // cent, the rest shared out among the peso forms, each at least a cent.
@@ -433,15 +434,24 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
     const QStringList reescritas{"transacciones_cxc_formas_pago", "cuadre_caja_detalle",
                                  "transacciones_cxc_contable", "proceso_ejecutado"};
     qint64 factura_ = 0;
-    int distintos = 0, conDolares = 0;
+    int distintos = 0, conDolares = 0, otrosIngresos = 0;
     prueba::Recorrer(13708, 12, [&](prueba::Sorteo& s) {
-        const qint64 ft = ++factura_;
+        // A receipt on instalments, or one in three an other income on no document.
+        const QString tdo = s.una(3) ? "OI" : "RI";
+        otrosIngresos += tdo == "OI";
         QList<double> balances;
-        for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.monto(0.01, 9000);
-        factura(ft, balances);
+        if (tdo == "OI") {
+            balances << s.monto(0.01, 9000);
+        } else {
+            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.monto(0.01, 9000);
+            factura(++factura_, balances);
+        }
+        const qint64 ft = factura_;
         QList<LineaRecibo> lineas;
         qint64 neto = 0;
         for (qsizetype i = 0; i < balances.size(); ++i) {
+            neto += EnCentavos(balances.at(i));
+            if (tdo == "OI") continue;
             LineaRecibo l;
             l.tdo = "FT";
             l.cxc = ft;
@@ -449,18 +459,17 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
             l.vence = QDate(2031, 1, 1).addMonths(int(i));
             l.pendiente = l.aplicado = balances.at(i);
             lineas << l;
-            neto += EnCentavos(balances.at(i));
         }
         QList<FormaPagoRecibo> antes = mezcla(s, neto);
         for (FormaPagoRecibo& f : antes) LeerFormaPagoRecibo(f);
         const QList<FormaPagoRecibo> despues = mezcla(s, neto);
         const bool probarDistinto = s.una(3);
-        s.anotar(QString("instalments %1 paid [%2], changed to [%3]")
-                     .arg(prueba::Texto(balances), texto(antes).join(" | "),
+        s.anotar(QString("%1 of %2 paid [%3], changed to [%4]")
+                     .arg(tdo, prueba::Texto(balances), texto(antes).join(" | "),
                           texto(despues).join(" | ")));
 
         ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", tdo);
         r.fecha = QDate(2026, 6, 10);
         r.clt = "C1";
         r.cltNombre = "JUAN PEREZ";
@@ -476,8 +485,8 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
         ASSERT_TRUE(GrabarRecibo(c(), LeerParametrosRecibo(c(), "01", "01", "ANA"), r))
             << (*mensajes)->texts().join("\n").toStdString();
         const qint64 numero = r.numero;
-        ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
-        EXPECT_EQ(prueba::Caja(c(), "RI", numero), enCaja(antes));
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), tdo, numero), QString());
+        EXPECT_EQ(prueba::Caja(c(), tdo, numero), enCaja(antes));
 
         if (probarDistinto) {
             ++distintos;
@@ -486,22 +495,22 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
             const qint64 x = s.entero(21, 5000);
             f.monto = DeCentavos(EnCentavos(f.monto) + (EnCentavos(f.monto) > x && s.una(2) ? -x : x));
             const auto foto = prueba::fotoDatos(c());
-            EXPECT_EQ(prueba::rechazo([&] { GrabarCambioFormasPago(c(), "RI", numero, distinto); }),
+            EXPECT_EQ(prueba::rechazo([&] { GrabarCambioFormasPago(c(), tdo, numero, distinto); }),
                       kDesgloseDistintoRecibo)
                 << texto(distinto).join(" | ").toStdString();
             EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused change wrote";
         }
 
         const auto foto = prueba::fotoDatos(c(), reescritas);
-        GrabarCambioFormasPago(c(), "RI", numero, despues);
+        GrabarCambioFormasPago(c(), tdo, numero, despues);
         EXPECT_EQ(prueba::fotoDatos(c(), reescritas), foto) << "the change moved something else";
 
         // The stored rows are the new mix, in its order; the desk holds it in each currency.
         QStringList guardadas;
         db::Query q(c(), "select fpa_codigo, fpa_monto, mon_codigo, mon_tasa"
-                         " from transacciones_cxc_formas_pago where tdo_codigo = 'RI'"
+                         " from transacciones_cxc_formas_pago where tdo_codigo = :t"
                          " and cxc_codigo = :n order by fpa_item");
-        q.bind("n", numero).open();
+        q.bind("t", tdo).bind("n", numero).open();
         for (const db::Row& x : q.rows())
             guardadas << QString("%1 %2 %3 %4")
                              .arg(x.str("fpa_codigo").trimmed())
@@ -509,10 +518,11 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
                              .arg(x.str("mon_codigo").trimmed())
                              .arg(x.dbl("mon_tasa"), 0, 'f', 4);
         EXPECT_EQ(guardadas, texto(despues));
-        EXPECT_EQ(prueba::Caja(c(), "RI", numero), enCaja(despues));
+        EXPECT_EQ(prueba::Caja(c(), tdo, numero), enCaja(despues));
 
-        // The entry books each form on its account, the dollars at face value with their
-        // premium beside them, against the receivable's unchanged credit.
+        // The entry books each form on its account, against the receivable's unchanged credit
+        // or the other income's; a receipt's dollars at face value with their premium beside
+        // them, an other income's converted on their own account.
         QMap<QString, qint64> porCuenta;
         qint64 dolares = 0, dolaresEnPesos = 0;
         for (const FormaPagoRecibo& f : despues) {
@@ -524,20 +534,29 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
                 porCuenta[cuentas.value(f.fpa)] += EnCentavos(f.monto);
             }
         }
+        const auto contableDe = [&](const QString& cat, const QString& columna) {
+            return prueba::MontoConsulta(c(),
+                                         "select sum(" + columna +
+                                             ") from transacciones_cxc_contable"
+                                             " where tdo_codigo = :t and cxc_codigo = :n"
+                                             " and cat_codigo = :cat",
+                                         {{"t", tdo}, {"n", numero}, {"cat", cat}});
+        };
         for (const QString& cat : cuentas)
-            EXPECT_EQ(contable(numero, cat, "tdc_debito"), porCuenta.value(cat)) << cat.toStdString();
-        EXPECT_EQ(contable(numero, "1106", "tdc_debito"), dolares);
-        EXPECT_EQ(contable(numero, "1106", "tdc_debito") + contable(numero, "1107", "tdc_debito"),
+            EXPECT_EQ(contableDe(cat, "tdc_debito"), porCuenta.value(cat)) << cat.toStdString();
+        EXPECT_EQ(contableDe("1106", "tdc_debito"), tdo == "OI" ? dolaresEnPesos : dolares);
+        EXPECT_EQ(contableDe("1106", "tdc_debito") + contableDe("1107", "tdc_debito"),
                   dolaresEnPesos);
-        EXPECT_EQ(contable(numero, "1201", "tdc_credito"), neto);
+        EXPECT_EQ(contableDe(tdo == "OI" ? "4301" : "1201", "tdc_credito"), neto);
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select sum(tdc_debito) from transacciones_cxc_contable"
-                                        " where tdo_codigo = 'RI' and cxc_codigo = :n",
-                                        {{"n", numero}}),
+                                        " where tdo_codigo = :t and cxc_codigo = :n",
+                                        {{"t", tdo}, {"n", numero}}),
                   neto);
     });
     EXPECT_GT(distintos, 0);
     EXPECT_GT(conDolares, 0);
+    EXPECT_GT(otrosIngresos, 0);
     prueba::VerificarEscritos(c());
 }
 

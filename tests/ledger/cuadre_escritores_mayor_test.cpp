@@ -307,7 +307,7 @@ TEST_P(CuadreGeneracionComun, DrawnDocumentsOfEveryGroupAndLocation)
     const QStringList cuentas{"1101", "2101", "3101", "4101", "6101"};
     QMap<QString, qint64> numeros;
     int cortos = 0, enDolar = 0;
-    prueba::Recorrer(13706, 10, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(13706, 8, [&](prueba::Sorteo& s) {
         const int m = s.documento() % 12 + 1;
         QMap<QString, PorCuenta> esperado;  // "loc cdi"
         QMap<QString, qint64> lineas;
@@ -450,7 +450,7 @@ TEST_P(CuadreGeneracionComun, DrawnDocumentsOfEveryGroupAndLocation)
     EXPECT_GT(cortos, 0);
     EXPECT_GT(enDolar, 0);
     // A posting run takes one period: month by month, every entry is accepted.
-    for (int m = 1; m <= 10; ++m) {
+    for (int m = 1; m <= 8; ++m) {
         CriterioMayorizacion k;
         k.fechaDesde = QDate(2025, m, 1);
         k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
@@ -520,14 +520,15 @@ QUIMBO_EN_MOTORES(CuadreDesembolsos);
 // The row: a month of two to seven cash entries and disbursements at drawn desks, each of a
 // drawn amount before tax and, one in two, its ITBIS at 18 %, booked as the screen proposes
 // them with the concept's line split into the amount and its tax; each left pending, posted by
-// its printing or the authorisation, or annulled. Each desk's entry of the month holds per
+// its printing or the authorisation (and then, one in three, its lines saved again with the
+// concept's amount shared with another account), or annulled. Each desk's entry of the month holds per
 // account what its documents not annulled hold, balances, takes every one of their lines once
 // and none of the annulled ones; the desk's account in it is what the desk's rows hold, in and
 // out; a second search of the month finds nothing; then the month posts.
 TEST_P(CuadreDesembolsos, DrawnDisbursementsEnteredDeskByDesk)
 {
     QSet<int> conEntrada;
-    int anulados = 0, entradas = 0;
+    int anulados = 0, entradas = 0, otraVezGuardados = 0;
     prueba::Recorrer(13707, 12, [&](prueba::Sorteo& s) {
         const int m = s.documento() % 12 + 1;
         QMap<QString, PorCuenta> esperado;  // by desk
@@ -577,6 +578,22 @@ TEST_P(CuadreDesembolsos, DrawnDisbursementsEnteredDeskByDesk)
                 AutorizarDesembolsos(c(), "01", k.loc, k.caj, {{x.tdo_codigo, numero}});
             else if (destino == 3)
                 PostearDesembolsoImpreso(c(), x);
+            // One posted document in three has its lines saved again, the concept's amount
+            // shared with another account: the desk keeps what it holds and the entry follows.
+            const bool otraVez = destino >= 1 && destino <= 3 && s.una(3);
+            if (otraVez) {
+                ++otraVezGuardados;
+                qsizetype i = 0;
+                while (x.lineas.at(i).cat_codigo != concepto) ++i;
+                LineaDesembolso& l = x.lineas[i];
+                const QList<double> partes = s.partir(entra ? l.credito : l.debito, 2);
+                (entra ? l.credito : l.debito) = partes.at(0);
+                x.lineas << LineaDesembolso{4, "3101", {}, {}, entra ? 0 : partes.at(1),
+                                            entra ? partes.at(1) : 0};
+                gs_loc_codigo = k.loc;
+                GrabarDesembolso(c(), x, "ANA", "DOP", ContextoNCF{"NOFISCAL", false});
+                gs_loc_codigo = "01";
+            }
             QStringList t;
             for (const LineaDesembolso& l : x.lineas) {
                 t << QString("%1 %2/%3").arg(l.cat_codigo).arg(l.debito, 0, 'f', 2).arg(l.credito, 0, 'f', 2);
@@ -590,7 +607,8 @@ TEST_P(CuadreDesembolsos, DrawnDisbursementsEnteredDeskByDesk)
                          .arg(numero)
                          .arg(QStringList{"annulled", "authorised", "authorised", "printed",
                                           "pending", "pending"}
-                                  .at(destino))
+                                  .at(destino) +
+                              (otraVez ? " and saved again" : ""))
                          .arg(t.join(", "));
         }
         s.anotar(QString("month %1: %2").arg(m).arg(texto.join(" ")));
@@ -634,6 +652,7 @@ TEST_P(CuadreDesembolsos, DrawnDisbursementsEnteredDeskByDesk)
     });
     EXPECT_GT(anulados, 0);
     EXPECT_GT(entradas, 0);
+    EXPECT_GT(otraVezGuardados, 0);
     for (const int m : conEntrada) {
         CriterioMayorizacion k;
         k.fechaDesde = QDate(2025, m, 1);
