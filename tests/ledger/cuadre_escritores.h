@@ -25,6 +25,7 @@
 //   receivables (cuadre_escritores_cxc_test.cpp)
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc
+//     payment forms of a posted receipt changed          CuadreReciboCxc
 //     debit and credit notes on instalments              CuadreDocumentoCxc
 //     credit note with a late charge and a discount      CuadreDocumentoCxc
 //     debit note with charges and discounts              CuadreDocumentoCxc
@@ -38,6 +39,8 @@
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
 //   ledger and fixed assets (cuadre_escritores_mayor_test.cpp)
 //     journal generation from documents' lines            CuadreGeneracion
+//     common generation of a month, groups and locations  CuadreGeneracionComun
+//     desk's entry of its cash entries and disbursements  CuadreDesembolsos
 //     depreciation and its entry                          CuadreDepreciacion
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and

@@ -1,5 +1,5 @@
 // The writers' table, receivables (see ledger/cuadre_escritores.h): receipts applied to
-// instalments and paid in two currencies.
+// instalments and paid in two currencies, and the change of a posted receipt's payment forms.
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -15,6 +15,7 @@
 #include "receivables/facturascxc.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/grabarrecibo.h"
+#include "receivables/modificacionformaspago.h"
 #include "receivables/notascxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
@@ -23,6 +24,7 @@
 #include "support/cxc_prueba.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 #include "support/sorteo.h"
 
 namespace {
@@ -351,6 +353,211 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
     // The draws reached what this row is for.
     EXPECT_GT(conDescuento, 0);
     EXPECT_GT(conMora, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// The row: an invoice of one to three drawn instalments paid in full by a receipt, or one in
+// three an other income of a drawn amount, taken in a drawn mix of payment forms (cash, card and cheque in pesos, dollars at a drawn rate), saved and
+// posted; its payment forms are then changed to another drawn mix of the same total. The stored
+// payment rows, the desk and the entry's lines on each form's account are the new mix, the
+// receivable keeps its credit, and nothing else moves. One receipt in three is first offered a
+// mix that misses its amount by more than the breakdown's tolerance: refused with the screen's
+// message and nothing written.
+TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
+{
+    for (const auto& [fpa, cat] : {std::pair{"TC", "1102"}, std::pair{"CK", "1103"}}) {
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"},
+                              {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                              {"cat_tipo", "D"}});
+        prueba::formaPago(c(), {{"cia_codigo", "01"},
+                                {"fpa_codigo", fpa},
+                                {"fpa_descripcion", QString("FORMA %1").arg(fpa)},
+                                {"cat_codigo", cat},
+                                {"fpa_estado", "A"}});
+    }
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'OI'");
+    const QMap<QString, QString> cuentas{{"EF", "1101"}, {"TC", "1102"}, {"CK", "1103"}};
+    // A drawn mix of distinct forms adding up to the amount: the dollars at the rate to the
+    // cent, the rest shared out among the peso forms, each at least a cent.
+    const auto mezcla = [](prueba::Sorteo& s, qint64 neto) {
+        QStringList formas{"EF", "TC", "CK"};
+        const QStringList pesos = [&] {
+            QStringList r;
+            for (const QString& f : formas)
+                if (s.una(2)) r << f;
+            return r.isEmpty() ? QStringList{s.de(formas)} : r;
+        }();
+        QList<FormaPagoRecibo> filas;
+        qint64 resto = neto;
+        const int n = int(std::min<qint64>(pesos.size(), neto));
+        if (s.una(2)) {
+            const double tasa = s.tasaCambio();
+            const double tope = DeCentavos(neto - n) / tasa;
+            if (tope >= 0.01) {
+                FormaPagoRecibo dl;
+                dl.fpa = "DL";
+                dl.mon = "US";
+                dl.tasa = tasa;
+                dl.monto = s.monto(0.01, tope);
+                resto -= EnCentavos(dl.monto * tasa);
+                filas << dl;
+            }
+        }
+        const QList<double> partes = s.partir(DeCentavos(resto - n), n);
+        for (int i = 0; i < n; ++i) {
+            FormaPagoRecibo f;
+            f.fpa = pesos.at(i);
+            f.mon = "DOP";
+            f.monto = partes.at(i) + 0.01;
+            filas.insert(s.entero(0, int(filas.size())), f);
+        }
+        return filas;
+    };
+    const auto texto = [](const QList<FormaPagoRecibo>& filas) {
+        QStringList r;
+        for (const FormaPagoRecibo& f : filas)
+            r << QString("%1 %2 %3 %4")
+                     .arg(f.fpa)
+                     .arg(f.monto, 0, 'f', 2)
+                     .arg(f.mon)
+                     .arg(f.tasa, 0, 'f', 4);
+        return r;
+    };
+    // What the mix leaves in the desk, in each currency.
+    const auto enCaja = [](const QList<FormaPagoRecibo>& filas) {
+        QMap<QString, qint64> r;
+        for (const FormaPagoRecibo& f : filas) r[f.mon] += EnCentavos(f.monto);
+        return r;
+    };
+    // Tables the change rewrites; the process log records it.
+    const QStringList reescritas{"transacciones_cxc_formas_pago", "cuadre_caja_detalle",
+                                 "transacciones_cxc_contable", "proceso_ejecutado"};
+    qint64 factura_ = 0;
+    int distintos = 0, conDolares = 0, otrosIngresos = 0;
+    prueba::Recorrer(13708, 12, [&](prueba::Sorteo& s) {
+        // A receipt on instalments, or one in three an other income on no document.
+        const QString tdo = s.una(3) ? "OI" : "RI";
+        otrosIngresos += tdo == "OI";
+        QList<double> balances;
+        if (tdo == "OI") {
+            balances << s.monto(0.01, 9000);
+        } else {
+            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.monto(0.01, 9000);
+            factura(++factura_, balances);
+        }
+        const qint64 ft = factura_;
+        QList<LineaRecibo> lineas;
+        qint64 neto = 0;
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            neto += EnCentavos(balances.at(i));
+            if (tdo == "OI") continue;
+            LineaRecibo l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+            l.vence = QDate(2031, 1, 1).addMonths(int(i));
+            l.pendiente = l.aplicado = balances.at(i);
+            lineas << l;
+        }
+        QList<FormaPagoRecibo> antes = mezcla(s, neto);
+        for (FormaPagoRecibo& f : antes) LeerFormaPagoRecibo(f);
+        const QList<FormaPagoRecibo> despues = mezcla(s, neto);
+        const bool probarDistinto = s.una(3);
+        s.anotar(QString("%1 of %2 paid [%3], changed to [%4]")
+                     .arg(tdo, prueba::Texto(balances), texto(antes).join(" | "),
+                          texto(despues).join(" | ")));
+
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", tdo);
+        r.fecha = QDate(2026, 6, 10);
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        r.lineas = lineas;
+        r.aplicado = TotalAplicado(lineas);
+        r.neto = DeCentavos(neto);
+        r.formasPago = antes;
+        ASSERT_TRUE(GrabarRecibo(c(), LeerParametrosRecibo(c(), "01", "01", "ANA"), r))
+            << (*mensajes)->texts().join("\n").toStdString();
+        const qint64 numero = r.numero;
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), tdo, numero), QString());
+        EXPECT_EQ(prueba::Caja(c(), tdo, numero), enCaja(antes));
+
+        if (probarDistinto) {
+            ++distintos;
+            QList<FormaPagoRecibo> distinto = despues;
+            FormaPagoRecibo& f = distinto.last();
+            const qint64 x = s.entero(21, 5000);
+            f.monto = DeCentavos(EnCentavos(f.monto) + (EnCentavos(f.monto) > x && s.una(2) ? -x : x));
+            const auto foto = prueba::fotoDatos(c());
+            EXPECT_EQ(prueba::rechazo([&] { GrabarCambioFormasPago(c(), tdo, numero, distinto); }),
+                      kDesgloseDistintoRecibo)
+                << texto(distinto).join(" | ").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused change wrote";
+        }
+
+        const auto foto = prueba::fotoDatos(c(), reescritas);
+        GrabarCambioFormasPago(c(), tdo, numero, despues);
+        EXPECT_EQ(prueba::fotoDatos(c(), reescritas), foto) << "the change moved something else";
+
+        // The stored rows are the new mix, in its order; the desk holds it in each currency.
+        QStringList guardadas;
+        db::Query q(c(), "select fpa_codigo, fpa_monto, mon_codigo, mon_tasa"
+                         " from transacciones_cxc_formas_pago where tdo_codigo = :t"
+                         " and cxc_codigo = :n order by fpa_item");
+        q.bind("t", tdo).bind("n", numero).open();
+        for (const db::Row& x : q.rows())
+            guardadas << QString("%1 %2 %3 %4")
+                             .arg(x.str("fpa_codigo").trimmed())
+                             .arg(x.dbl("fpa_monto"), 0, 'f', 2)
+                             .arg(x.str("mon_codigo").trimmed())
+                             .arg(x.dbl("mon_tasa"), 0, 'f', 4);
+        EXPECT_EQ(guardadas, texto(despues));
+        EXPECT_EQ(prueba::Caja(c(), tdo, numero), enCaja(despues));
+
+        // The entry books each form on its account, against the receivable's unchanged credit
+        // or the other income's; a receipt's dollars at face value with their premium beside
+        // them, an other income's converted on their own account.
+        QMap<QString, qint64> porCuenta;
+        qint64 dolares = 0, dolaresEnPesos = 0;
+        for (const FormaPagoRecibo& f : despues) {
+            if (f.fpa == "DL") {
+                ++conDolares;
+                dolares = EnCentavos(f.monto);
+                dolaresEnPesos = EnCentavos(f.monto * f.tasa);
+            } else {
+                porCuenta[cuentas.value(f.fpa)] += EnCentavos(f.monto);
+            }
+        }
+        const auto contableDe = [&](const QString& cat, const QString& columna) {
+            return prueba::MontoConsulta(c(),
+                                         "select sum(" + columna +
+                                             ") from transacciones_cxc_contable"
+                                             " where tdo_codigo = :t and cxc_codigo = :n"
+                                             " and cat_codigo = :cat",
+                                         {{"t", tdo}, {"n", numero}, {"cat", cat}});
+        };
+        for (const QString& cat : cuentas)
+            EXPECT_EQ(contableDe(cat, "tdc_debito"), porCuenta.value(cat)) << cat.toStdString();
+        EXPECT_EQ(contableDe("1106", "tdc_debito"), tdo == "OI" ? dolaresEnPesos : dolares);
+        EXPECT_EQ(contableDe("1106", "tdc_debito") + contableDe("1107", "tdc_debito"),
+                  dolaresEnPesos);
+        EXPECT_EQ(contableDe(tdo == "OI" ? "4301" : "1201", "tdc_credito"), neto);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select sum(tdc_debito) from transacciones_cxc_contable"
+                                        " where tdo_codigo = :t and cxc_codigo = :n",
+                                        {{"t", tdo}, {"n", numero}}),
+                  neto);
+    });
+    EXPECT_GT(distintos, 0);
+    EXPECT_GT(conDolares, 0);
+    EXPECT_GT(otrosIngresos, 0);
     prueba::VerificarEscritos(c());
 }
 

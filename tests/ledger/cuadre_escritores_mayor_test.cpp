@@ -1,8 +1,10 @@
 // The writers' table, ledger and fixed assets (see ledger/cuadre_escritores.h): the journal
-// generation from documents' accounting lines, and the monthly depreciation and its entry.
+// generation from documents' accounting lines, the common generation of a month, the journal
+// entry of a desk's cash entries and disbursements, and the monthly depreciation and its entry.
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 
 #include "core/context/globals.h"
@@ -10,9 +12,13 @@
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/diario.h"
 #include "ledger/generacion.h"
+#include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
+#include "pos/desembolsos.h"
+#include "pos/desembolsos_lista.h"
+#include "pos/diariodesembolsos.h"
 #include "support/datos.h"
 #include "support/sorteo.h"
 
@@ -40,13 +46,13 @@ QString Texto(const PorCuenta& m)
     return r.join(", ");
 }
 
-// The entry's lines added up by account, each side apart; and its header's totals.
-PorCuenta LineasEntrada(db::Connection& c, const QString& cdi, qint64 n)
+// The entry's lines added up by account, each side apart.
+PorCuenta LineasEntrada(db::Connection& c, const QString& cdi, qint64 n, const QString& loc = "01")
 {
     db::Query q(c,
                 "select cat_codigo, dgd_debito, dgd_credito from diario_general_detalle"
-                " where cdi_codigo = :cdi and dig_codigo = :n");
-    q.bind("cdi", cdi).bind("n", n).open();
+                " where loc_codigo = :loc and cdi_codigo = :cdi and dig_codigo = :n");
+    q.bind("loc", loc).bind("cdi", cdi).bind("n", n).open();
     PorCuenta r;
     for (const db::Row& x : q.rows()) {
         Lados& l = r[x.str("cat_codigo").trimmed()];
@@ -213,6 +219,447 @@ TEST_P(CuadreGeneracion, DrawnDocumentsEnteredMonthByMonth)
         k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
         EXPECT_GT(MayorizarEntradas(c(), k), 0) << m;
     }
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- common generation
+
+// The ledger's small chart and 2025 calendar, location 02 with its own, and one document type per
+// group the run ticks: invoices ZFD, receipts ZRI, supplier invoices ZPF, purchases ZCO and the
+// cash desk's documents ZCA.
+class CuadreGeneracionComun : public prueba::Mayor {
+  protected:
+    struct Grupo {
+        QString modulo, tdo, cdi, tabla, estado;
+    };
+    static const QList<Grupo>& grupos()
+    {
+        static const QList<Grupo> g = {
+            {"FAC", "ZFD", "EFAC", "facturas_detalle_contable", "tdc_estado"},
+            {"CXC", "ZRI", "ECXC", "transacciones_cxc_contable", "tdc_estado"},
+            {"CXP", "ZPF", "ECXP", "transacciones_cxp_det_contable", "tdc_estado"},
+            {"INV", "ZCO", "EINV", "transacciones_inv_contable", "tdc_estado"},
+            {"CAJ", "ZCA", "ECAJ", "desembolsos_caja_dcontable", "dec_estado"},
+        };
+        return g;
+    }
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::localidad(c(), "02");
+        periodos("02", 2025);
+        tipo("ZFD", "FT", "D", "N", "N", "N");
+        tipo("ZRI", "RI", "C", "S", "N", "N");
+        tipo("ZPF", "CO", "C", "N", "S", "N");
+        tipo("ZCO", "CO", "D", "N", "N", "S");
+        tipo("ZCA", "SA", "D", "N", "N", "N");
+    }
+    static CriterioGeneracionComun mes(int m)
+    {
+        CriterioGeneracionComun k;
+        k.ano = "2025";
+        k.mes = m;
+        k.modulos = {4, 7, 8, 11, 14};  // supplier invoices, invoices, receipts, purchases, desk
+        k.localidades = {"01", "02"};
+        return k;
+    }
+    ResultadoGeneracionComun generar(int m)
+    {
+        ResultadoGeneracionComun r;
+        GenerarEntradasComunes(c(), mes(m), r);
+        return r;
+    }
+    // The group's lines at the location not taken by any entry, and those an entry took.
+    qint64 libres(const Grupo& g, const QString& loc)
+    {
+        return contar(g.tabla, "loc_codigo = '" + loc + "' and coalesce(" + g.estado +
+                                   ", 'P') <> 'G'");
+    }
+    qint64 tomadas(const Grupo& g, const QString& loc, qint64 n)
+    {
+        return contar(g.tabla, QString("loc_codigo = '%1' and %2 = 'G' and cdi_codigo = '%3'"
+                                       " and dig_codigo = %4")
+                                   .arg(loc, g.estado, g.cdi)
+                                   .arg(n));
+    }
+    qint64 numerados(const QString& loc, const QString& cdi)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select cdl_secuencia from codigos_diario_localidad"
+                                     " where loc_codigo = :loc and cdi_codigo = :cdi",
+                                     {{"loc", loc}, {"cdi", cdi}}) /
+               100;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreGeneracionComun);
+
+// The row: a month of two to six drawn documents, each of a drawn group at a drawn location,
+// of one to three drawn debits whose credits share them out to the cent; one in two months holds
+// a document in dollars at 58.7325 or a drawn rate, whose peso lines are its dollars converted
+// line by line. One month in three, the first document's credits fall short by drawn cents:
+// that group at that location is refused with its difference and writes nothing (no entry, no
+// number, its lines free) while the others are written; corrected, it is generated by the next
+// run, and a further one finds nothing. Each entry holds per account what its group's lines
+// hold, balances and takes every line once; then the month posts.
+TEST_P(CuadreGeneracionComun, DrawnDocumentsOfEveryGroupAndLocation)
+{
+    const QStringList cuentas{"1101", "2101", "3101", "4101", "6101"};
+    QMap<QString, qint64> numeros;
+    int cortos = 0, enDolar = 0;
+    prueba::Recorrer(13706, 8, [&](prueba::Sorteo& s) {
+        const int m = s.documento() % 12 + 1;
+        QMap<QString, PorCuenta> esperado;  // "loc cdi"
+        QMap<QString, qint64> lineas;
+        const bool descuadrado = s.una(3);
+        QString corto;
+        qint64 falta = 0;
+        std::tuple<QString, QString, qint64, int> aCorregir;  // table, number column, number, item
+        const int enDolares = s.una(2) ? 0 : -1;
+        QStringList texto;
+        for (int d = 0, n = s.entero(2, 6); d < n; ++d) {
+            const Grupo& g = d == enDolares ? grupos().at(s.entero(0, 2)) : s.de(grupos());
+            const QString loc = s.una(2) ? "01" : "02";
+            const double tasa = d == enDolares ? (s.una(2) ? 58.7325 : s.tasaCambio()) : 1;
+            prueba::LineasDocumento ls;
+            qint64 total = 0;
+            for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
+                const double x = s.monto(0.01, tasa > 1 ? 1999.99 : 99999);
+                const qint64 pesos = EnCentavos(x * tasa);
+                ls << std::tuple<QString, double, double>{s.de(cuentas), DeCentavos(pesos), 0};
+                total += pesos;
+            }
+            for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
+                ls << std::tuple<QString, double, double>{s.de(cuentas), 0, parte};
+            const QString clave = loc + " " + g.cdi;
+            const qint64 numero = ++numeros[g.modulo];
+            if (descuadrado && d == 0) {
+                const qint64 ultimo = EnCentavos(std::get<2>(ls.last()));
+                falta = std::min<qint64>(s.entero(1, 99), ultimo);
+                std::get<2>(ls.last()) = DeCentavos(ultimo - falta);
+                if (falta > 0) corto = clave;
+                const QString col = g.modulo == "CAJ" ? "dcd_item" : "tdc_item";
+                aCorregir = {g.tabla, g.modulo == "FAC"   ? "fac_codigo"
+                                      : g.modulo == "CXC" ? "cxc_codigo"
+                                      : g.modulo == "CXP" ? "cxp_codigo"
+                                      : g.modulo == "INV" ? "tri_codigo"
+                                                          : "dec_codigo",
+                             numero, int(ls.size())};
+            }
+            QStringList t;
+            for (const auto& [cat, deb, cre] : ls) {
+                esperado[clave][cat].debito += EnCentavos(deb);
+                esperado[clave][cat].credito += EnCentavos(cre);
+                t << QString("%1 %2/%3").arg(cat).arg(deb, 0, 'f', 2).arg(cre, 0, 'f', 2);
+            }
+            lineas[clave] += ls.size();
+            documento(g.modulo, g.tdo, numero, QDate(2025, m, s.entero(1, 28)), ls, loc);
+            if (tasa > 1) {
+                const QString pre = g.modulo == "FAC" ? "fac" : g.modulo == "CXC" ? "cxc" : "cxp";
+                ++enDolar;
+                ejecutar("update " + QString(g.modulo == "FAC"   ? "facturas"
+                                             : g.modulo == "CXC" ? "transacciones_cxc"
+                                                                 : "transacciones_cxp") +
+                             " set mon_codigo = 'USD', mon_tasa = :t where tdo_codigo = :tdo and " +
+                             pre + "_codigo = :n",
+                         {{"t", tasa}, {"tdo", g.tdo}, {"n", numero}});
+            }
+            texto << QString("%1 %2 %3%4 [%5]")
+                         .arg(g.tdo, loc)
+                         .arg(numero)
+                         .arg(tasa > 1 ? QString(" USD at %1").arg(tasa, 0, 'f', 4) : QString())
+                         .arg(t.join(", "));
+        }
+        s.anotar(QString("month %1, short %2 by %3: %4")
+                     .arg(m)
+                     .arg(corto)
+                     .arg(DeCentavos(falta), 0, 'f', 2)
+                     .arg(texto.join(" ")));
+
+        QList<EntradaComun> entradas;
+        if (!corto.isEmpty()) {
+            ++cortos;
+            const QString loc = corto.section(' ', 0, 0), cdi = corto.section(' ', 1, 1);
+            const Grupo& g = *std::find_if(grupos().cbegin(), grupos().cend(),
+                                           [&](const Grupo& x) { return x.cdi == cdi; });
+            const qint64 libresAntes = libres(g, loc), numeroAntes = numerados(loc, cdi);
+            const qint64 entradasAntes = contar(
+                "diario_general", "loc_codigo = '" + loc + "' and cdi_codigo = '" + cdi + "'");
+            const ResultadoGeneracionComun r = generar(m);
+            // The short group is reported with what its debits exceed its credits by, and no
+            // other group of the month is.
+            QStringList descuadres;
+            for (const GrupoNoGenerado& x : r.noGenerados)
+                if (x.motivo == MotivoNoGenerado::Descuadre)
+                    descuadres << x.loc_codigo + " " + x.cdi_codigo + " " +
+                                      QString::number(x.diferencia, 'f', 2);
+            EXPECT_EQ(descuadres, QStringList{corto + " " + QString::number(DeCentavos(falta), 'f', 2)});
+            for (const EntradaComun& e : r.entradas)
+                EXPECT_NE(e.loc_codigo + " " + e.cdi_codigo, corto) << "the short group written";
+            EXPECT_EQ(libres(g, loc), libresAntes);
+            EXPECT_EQ(numerados(loc, cdi), numeroAntes);
+            EXPECT_EQ(contar("diario_general",
+                             "loc_codigo = '" + loc + "' and cdi_codigo = '" + cdi + "'"),
+                      entradasAntes);
+            entradas << r.entradas;
+            // The correction screen's fix: the short line takes what was missing.
+            const auto& [tabla, columna, numero, item] = aCorregir;
+            const QString credito = tabla == "desembolsos_caja_dcontable" ? "dec_credito" : "tdc_credito";
+            const QString itemCol = tabla == "desembolsos_caja_dcontable" ? "dcd_item" : "tdc_item";
+            ejecutar("update " + tabla + " set " + credito + " = " + credito + " + :f where " +
+                         columna + " = :n and " + itemCol + " = :i and tdo_codigo = :t",
+                     {{"f", DeCentavos(falta)}, {"n", numero}, {"i", item}, {"t", g.tdo}});
+            db::Query q(c(), "select cat_codigo from " + tabla + " where " + columna +
+                                 " = :n and " + itemCol + " = :i and tdo_codigo = :t");
+            q.bind("n", numero).bind("i", item).bind("t", g.tdo).open();
+            esperado[corto][q.str("cat_codigo").trimmed()].credito += falta;
+        }
+        const ResultadoGeneracionComun r = generar(m);
+        for (const GrupoNoGenerado& x : r.noGenerados)
+            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
+        entradas << r.entradas;
+
+        QStringList escritas, esperadas = esperado.keys();
+        for (const EntradaComun& e : entradas) {
+            const QString clave = e.loc_codigo + " " + e.cdi_codigo;
+            escritas << clave;
+            const PorCuenta entrada = LineasEntrada(c(), e.cdi_codigo, e.dig_codigo, e.loc_codigo);
+            EXPECT_EQ(Texto(entrada), Texto(esperado.value(clave))) << clave.toStdString();
+            Lados total;
+            for (const Lados& l : entrada) total.debito += l.debito, total.credito += l.credito;
+            EXPECT_EQ(total.debito, total.credito) << clave.toStdString();
+            const auto h = LeerEntradaDiario(c(), e.loc_codigo, e.cdi_codigo, e.dig_codigo);
+            ASSERT_TRUE(h);
+            EXPECT_EQ(EnCentavos(h->totalDebito), total.debito) << clave.toStdString();
+            EXPECT_EQ(EnCentavos(h->totalCredito), total.credito) << clave.toStdString();
+            const Grupo& g = *std::find_if(grupos().cbegin(), grupos().cend(),
+                                           [&](const Grupo& x) { return x.cdi == e.cdi_codigo; });
+            EXPECT_EQ(tomadas(g, e.loc_codigo, e.dig_codigo), lineas.value(clave))
+                << clave.toStdString();
+        }
+        std::sort(escritas.begin(), escritas.end());
+        EXPECT_EQ(escritas, esperadas) << "one entry per group and location with lines";
+        // Every line taken; after a correction, a further run finds nothing.
+        for (const Grupo& g : grupos())
+            for (const QString& loc : {QString("01"), QString("02")})
+                EXPECT_EQ(libres(g, loc), 0) << g.cdi.toStdString() << " " << loc.toStdString();
+        if (!corto.isEmpty()) {
+            EXPECT_TRUE(generar(m).entradas.isEmpty());
+        }
+    });
+    EXPECT_GT(cortos, 0);
+    EXPECT_GT(enDolar, 0);
+    // A posting run takes one period: month by month, every entry is accepted.
+    for (int m = 1; m <= 8; ++m) {
+        CriterioMayorizacion k;
+        k.fechaDesde = QDate(2025, m, 1);
+        k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
+        EXPECT_GT(MayorizarEntradas(c(), k), 0) << m;
+    }
+    EXPECT_EQ(contar("diario_general", "dig_estado = 'P'"), 0) << "entries left unposted";
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- cash desk's journal entry
+
+// The ledger's small chart and 2025 calendar, location 02 with its own, the journal code "CP", and
+// three desks: C1 and C2 at location 01 (accounts 1101 and 1102), C3 at location 02 (1101).
+// Money leaves a desk by purchase returns DS and enters it by other income IC, each type
+// counting in the desk and numbered at both locations.
+class CuadreDesembolsos : public prueba::Mayor {
+  protected:
+    struct Caja {
+        QString loc, caj, cat;
+    };
+    static const QList<Caja>& cajas()
+    {
+        static const QList<Caja> k = {{"01", "C1", "1101"}, {"01", "C2", "1102"},
+                                      {"02", "C3", "1101"}};
+        return k;
+    }
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::localidad(c(), "02");
+        periodos("02", 2025);
+        cuenta("1102", "11", "D", "1");
+        prueba::insertarFila(c(), "codigos_diario",
+                             {{"cia_codigo", "01"}, {"cdi_codigo", "CP"}, {"cdi_descripcion", "CAJA"}});
+        for (const QString loc : {"01", "02"}) {
+            prueba::tipoDocumento(c(), {.tdo = "DS", .tipo = "DC", .loc = loc, .afectaExistencia = "N"});
+            prueba::tipoDocumento(c(), {.tdo = "IC", .tipo = "OI", .loc = loc, .afectaExistencia = "N"});
+        }
+        ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo in ('DS', 'IC')");
+    }
+    void TearDown() override
+    {
+        gs_loc_codigo = "01";
+        Mayor::TearDown();
+    }
+    static EntradaDesembolsos entrada(const Caja& k, int m)
+    {
+        const QDate desde(2025, m, 1);
+        return {"01", k.loc, k.caj, "CP", 2025, m, desde, desde.addMonths(1).addDays(-1)};
+    }
+    // What the desk's rows of the type's documents hold, annulled ones left out.
+    qint64 enCaja(const Caja& k, const QString& tdo, const QList<qint64>& numeros)
+    {
+        QStringList n{"0"};
+        for (qint64 x : numeros) n << QString::number(x);
+        return prueba::MontoConsulta(
+            c(),
+            "select sum(trs_monto) from cuadre_caja_detalle where loc_codigo = :loc"
+            " and caj_codigo = :caj and tdo_codigo = :tdo and ccd_estado <> 'R'"
+            " and trs_numero in (" + n.join(", ") + ")",
+            {{"loc", k.loc}, {"caj", k.caj}, {"tdo", tdo}});
+    }
+};
+QUIMBO_EN_MOTORES(CuadreDesembolsos);
+
+// The row: a month of two to seven cash entries and disbursements at drawn desks, each of a
+// drawn amount before tax and, one in two, its ITBIS at 18 %, booked as the screen proposes
+// them with the concept's line split into the amount and its tax; each left pending, posted by
+// its printing or the authorisation (and then, one in three, its lines saved again with the
+// concept's amount shared with another account), or annulled. Each desk's entry of the month holds per
+// account what its documents not annulled hold, balances, takes every one of their lines once
+// and none of the annulled ones; the desk's account in it is what the desk's rows hold, in and
+// out; a second search of the month finds nothing; then the month posts.
+TEST_P(CuadreDesembolsos, DrawnDisbursementsEnteredDeskByDesk)
+{
+    QSet<int> conEntrada;
+    int anulados = 0, entradas = 0, otraVezGuardados = 0;
+    prueba::Recorrer(13707, 12, [&](prueba::Sorteo& s) {
+        const int m = s.documento() % 12 + 1;
+        QMap<QString, PorCuenta> esperado;  // by desk
+        QMap<QString, qint64> lineas;
+        QMap<QString, QList<qint64>> documentos;  // "desk type"
+        QStringList texto;
+        for (int d = 0, n = s.entero(2, 7); d < n; ++d) {
+            const Caja& k = s.de(cajas());
+            const bool entra = s.una(2);
+            const qint64 subtotal = EnCentavos(s.monto(0.01, 9999.99));
+            const qint64 itbis = s.una(2) ? prueba::DividirRedondeando(subtotal * 18, 100) : 0;
+            const QString concepto = entra ? "4101" : "6101";
+            Desembolso x;
+            x.cia_codigo = "01";
+            x.loc_codigo = k.loc;
+            x.caj_codigo = k.caj;
+            x.tdo_codigo = entra ? "IC" : "DS";
+            x.dec_fecha = QDate(2025, m, s.entero(1, 28));
+            x.dec_beneficiario = "BENEFICIARIO";
+            x.cdc_codigo = "1";
+            x.dec_concepto = "CONCEPTO";
+            x.dec_subtotal = DeCentavos(subtotal);
+            x.dec_itbis = DeCentavos(itbis);
+            x.dec_monto = DeCentavos(subtotal + itbis);
+            x.fpa_codigo = "EF";
+            x.caj_turno = "1";
+            // The screen's two lines for the total; the concept's takes the amount before tax
+            // and a third line the ITBIS.
+            x.lineas = LineasPropuestas(entra ? "OI" : "DC", k.cat, concepto, x.dec_monto);
+            for (LineaDesembolso& l : x.lineas)
+                if (l.cat_codigo == concepto) (entra ? l.credito : l.debito) = x.dec_subtotal;
+            if (itbis)
+                x.lineas << LineaDesembolso{3, "2101", {}, {}, entra ? 0 : x.dec_itbis,
+                                            entra ? x.dec_itbis : 0};
+            const int destino = s.entero(0, 5);  // 0 annulled, 1-2 authorised, 3 printed
+            gs_loc_codigo = k.loc;
+            const qint64 numero =
+                GrabarDesembolso(c(), x, "ANA", "DOP", ContextoNCF{"NOFISCAL", false}).numero;
+            gs_loc_codigo = "01";
+            x.dec_codigo = numero;
+            documentos[k.caj + " " + x.tdo_codigo] << numero;
+            anulados += destino == 0;
+            entradas += entra;
+            if (destino == 0)
+                AnularDesembolsos(c(), "01", k.loc, k.caj, {{x.tdo_codigo, numero}});
+            else if (destino <= 2)
+                AutorizarDesembolsos(c(), "01", k.loc, k.caj, {{x.tdo_codigo, numero}});
+            else if (destino == 3)
+                PostearDesembolsoImpreso(c(), x);
+            // One posted document in three has its lines saved again, the concept's amount
+            // shared with another account: the desk keeps what it holds and the entry follows.
+            const bool otraVez = destino >= 1 && destino <= 3 && s.una(3);
+            if (otraVez) {
+                ++otraVezGuardados;
+                qsizetype i = 0;
+                while (x.lineas.at(i).cat_codigo != concepto) ++i;
+                LineaDesembolso& l = x.lineas[i];
+                const QList<double> partes = s.partir(entra ? l.credito : l.debito, 2);
+                (entra ? l.credito : l.debito) = partes.at(0);
+                x.lineas << LineaDesembolso{4, "3101", {}, {}, entra ? 0 : partes.at(1),
+                                            entra ? partes.at(1) : 0};
+                gs_loc_codigo = k.loc;
+                GrabarDesembolso(c(), x, "ANA", "DOP", ContextoNCF{"NOFISCAL", false});
+                gs_loc_codigo = "01";
+            }
+            QStringList t;
+            for (const LineaDesembolso& l : x.lineas) {
+                t << QString("%1 %2/%3").arg(l.cat_codigo).arg(l.debito, 0, 'f', 2).arg(l.credito, 0, 'f', 2);
+                if (destino == 0) continue;
+                esperado[k.caj][l.cat_codigo].debito += EnCentavos(l.debito);
+                esperado[k.caj][l.cat_codigo].credito += EnCentavos(l.credito);
+                ++lineas[k.caj];
+            }
+            texto << QString("%1 %2 %3 %4 [%5]")
+                         .arg(k.caj, x.tdo_codigo)
+                         .arg(numero)
+                         .arg(QStringList{"annulled", "authorised", "authorised", "printed",
+                                          "pending", "pending"}
+                                  .at(destino) +
+                              (otraVez ? " and saved again" : ""))
+                         .arg(t.join(", "));
+        }
+        s.anotar(QString("month %1: %2").arg(m).arg(texto.join(" ")));
+
+        for (const Caja& k : cajas()) {
+            const EntradaDesembolsos e = entrada(k, m);
+            const QList<LineaDiario> buscadas = LineasDiarioDesembolsos(c(), e);
+            if (!esperado.contains(k.caj)) {
+                EXPECT_TRUE(buscadas.isEmpty()) << k.caj.toStdString();
+                continue;
+            }
+            PrepararEntradaDiario(c(), e, buscadas);
+            const qint64 n = GenerarEntradaDiario(c(), e, buscadas);
+            conEntrada << m;
+            const PorCuenta entrada = LineasEntrada(c(), "CP", n, k.loc);
+            EXPECT_EQ(Texto(entrada), Texto(esperado.value(k.caj))) << k.caj.toStdString();
+            Lados total;
+            for (const Lados& l : entrada) total.debito += l.debito, total.credito += l.credito;
+            EXPECT_EQ(total.debito, total.credito) << k.caj.toStdString();
+            const auto h = LeerEntradaDiario(c(), k.loc, "CP", n);
+            ASSERT_TRUE(h);
+            EXPECT_EQ(EnCentavos(h->totalDebito), total.debito);
+            EXPECT_EQ(EnCentavos(h->totalCredito), total.credito);
+            // The desk's account: in, what entered the desk; out, what left it.
+            EXPECT_EQ(entrada.value(k.cat).debito, enCaja(k, "IC", documentos.value(k.caj + " IC")))
+                << k.caj.toStdString();
+            EXPECT_EQ(entrada.value(k.cat).credito, enCaja(k, "DS", documentos.value(k.caj + " DS")))
+                << k.caj.toStdString();
+            // Every line of the documents not annulled taken by this entry, none of the others.
+            EXPECT_EQ(contar("desembolsos_caja_dcontable",
+                             QString("loc_codigo = '%1' and caj_codigo = '%2' and cdi_codigo = 'CP'"
+                                     " and dig_codigo = %3 and dec_entrada_generada = 'S'")
+                                 .arg(k.loc, k.caj)
+                                 .arg(n)),
+                      lineas.value(k.caj));
+            EXPECT_TRUE(LineasDiarioDesembolsos(c(), e).isEmpty()) << "lines left after the entry";
+        }
+        EXPECT_EQ(contar("desembolsos_caja_dcontable",
+                         "dec_estado = 'R' and coalesce(dec_entrada_generada, 'N') <> 'N'"),
+                  0);
+    });
+    EXPECT_GT(anulados, 0);
+    EXPECT_GT(entradas, 0);
+    EXPECT_GT(otraVezGuardados, 0);
+    for (const int m : conEntrada) {
+        CriterioMayorizacion k;
+        k.fechaDesde = QDate(2025, m, 1);
+        k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
+        EXPECT_GT(MayorizarEntradas(c(), k), 0) << m;
+    }
+    EXPECT_EQ(contar("diario_general", "dig_estado = 'P'"), 0) << "entries left unposted";
     prueba::VerificarEscritos(c());
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Lineas = QList<std::tuple<QString, double, double>>;
+using Lineas = prueba::LineasDocumento;
 
 // Items of the module list.
 constexpr int kFacturasSuplidores = 4;
@@ -44,55 +44,6 @@ class GeneracionComun : public prueba::Mayor {
                               {"tdo_afecta_existencia", "N"}});
     }
 
-    // A document of one module table with its accounting lines (account, debit, credit).
-    void documento(const QString& modulo, const QString& tdo, qint64 numero, const QDate& fecha,
-                   const Lineas& lineas, const QString& loc = "01", const QString& estado = "A")
-    {
-        struct Tablas {
-            QString encabezado, lineas, numero, numeroLinea, pre, debito, credito, estadoLinea,
-                item;
-        };
-        static const QHash<QString, Tablas> t = {
-            {"FAC",
-             {"facturas", "facturas_detalle_contable", "fac_codigo", "fac_codigo", "fac",
-              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
-            {"DEV",
-             {"devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo", "dev",
-              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
-            {"INV",
-             {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo", "tri",
-              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
-            {"CXC",
-             {"transacciones_cxc", "transacciones_cxc_contable", "cxc_codigo", "cxc_codigo", "cxc",
-              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
-            {"CXP",
-             {"transacciones_cxp", "transacciones_cxp_det_contable", "cxp_codigo", "cxp_codigo",
-              "cxp", "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
-            {"CAJ",
-             {"desembolsos_caja", "desembolsos_caja_dcontable", "dec_codigo", "dec_codigo", "dec",
-              "dec_debito", "dec_credito", "dec_estado", "dcd_item"}},
-        };
-        const Tablas& x = t.value(modulo);
-        QVariantHash h = {{"cia_codigo", "01"},      {"loc_codigo", loc},
-                          {"tdo_codigo", tdo},       {x.numero, numero},
-                          {x.pre + "_fecha", fecha}, {x.pre + "_estado", estado}};
-        if (modulo == "CXP") h.insert("cxp_item", 1);
-        if (modulo == "CXC") h.insert("cxc_item", 1);
-        if (modulo == "CAJ") h.insert("caj_codigo", "C1");
-        prueba::insertarFila(c(), x.encabezado, h);
-        int item = 0;
-        for (const auto& [cuenta, debito, credito] : lineas) {
-            QVariantHash l = {
-                {"cia_codigo", "01"},   {"loc_codigo", loc},
-                {"tdo_codigo", tdo},    {x.numeroLinea, numero},
-                {x.item, ++item},       {modulo == "CAJ" ? "dec_fecha" : "tdc_fecha", fecha},
-                {"cat_codigo", cuenta}, {x.debito, debito},
-                {x.credito, credito},   {x.estadoLinea, "A"}};
-            if (modulo == "CAJ") l.insert("caj_codigo", "C1");
-            prueba::insertarFila(c(), x.lineas, l);
-        }
-    }
-
     // A bank transaction of the account (bank "B1", account "100") with its accounting lines.
     void transaccionBanco(const QString& tipo, qint64 numero, const QDate& fecha,
                           const Lineas& lineas, const QString& loc = "01",
@@ -111,20 +62,6 @@ class GeneracionComun : public prueba::Mayor {
                                   {"loc_codigo", loc}, {"bat_fecha", fecha}, {"cat_codigo", cuenta},
                                   {"bdc_debito", debito}, {"bdc_credito", credito},
                                   {"bdc_estado", "A"}});
-    }
-
-    void tipo(const QString& tdo, const QString& clase, const QString& debitoCredito,
-              const QString& cxc, const QString& cxp, const QString& existencia)
-    {
-        prueba::insertarFila(c(), "tipos_documentos",
-                             {{"cia_codigo", "01"},
-                              {"tdo_codigo", tdo},
-                              {"tdo_descripcion", QString("TIPO " + tdo)},
-                              {"tdo_tipo", clase},
-                              {"tdo_debito_credito", debitoCredito},
-                              {"tdo_afecta_cxc", cxc},
-                              {"tdo_afecta_cxp", cxp},
-                              {"tdo_afecta_existencia", existencia}});
     }
 
     // Every row a generation writes or marks, one table after another.

@@ -2,7 +2,8 @@
 
 // A company with a small chart, the journal code "DG", the calendar 1 of 2025 (company and
 // location "01" periods, month by month) and the ledger parameters; builders for cost centres,
-// indicator groups and indicators, and entries stored under a number of their own.
+// indicator groups and indicators, entries stored under a number of their own, document types
+// and posted documents of each module with their accounting lines.
 //
 //   1 ACTIVOS (G) > 11 CORRIENTE (G) > 1101 CAJA (D)          class 1
 //   2 PASIVOS (G) > 2101 PROVEEDORES (D)                      class 2
@@ -11,7 +12,9 @@
 //   6 GASTOS (G) > 6101 ALQUILER (D)                          class 6
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "ledger/cierres.h"
@@ -22,6 +25,9 @@
 #include "support/fixture.h"
 
 namespace prueba {
+
+// A document's accounting lines: (account, debit, credit).
+using LineasDocumento = QList<std::tuple<QString, double, double>>;
 
 class Mayor : public BaseDatos {
   protected:
@@ -90,6 +96,70 @@ class Mayor : public BaseDatos {
             fila.insert("loc_codigo", loc);
             insertarFila(c(), "periodo_fiscal_localidad", fila);
         }
+    }
+
+    // A document of one module table with its accounting lines (account, debit, credit).
+    void documento(const QString& modulo, const QString& tdo, qint64 numero, const QDate& fecha,
+                   const LineasDocumento& lineas, const QString& loc = "01", const QString& estado = "A")
+    {
+        struct Tablas {
+            QString encabezado, lineas, numero, numeroLinea, pre, debito, credito, estadoLinea,
+                item;
+        };
+        static const QHash<QString, Tablas> t = {
+            {"FAC",
+             {"facturas", "facturas_detalle_contable", "fac_codigo", "fac_codigo", "fac",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"DEV",
+             {"devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo", "dev",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"INV",
+             {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo", "tri",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CXC",
+             {"transacciones_cxc", "transacciones_cxc_contable", "cxc_codigo", "cxc_codigo", "cxc",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CXP",
+             {"transacciones_cxp", "transacciones_cxp_det_contable", "cxp_codigo", "cxp_codigo",
+              "cxp", "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CAJ",
+             {"desembolsos_caja", "desembolsos_caja_dcontable", "dec_codigo", "dec_codigo", "dec",
+              "dec_debito", "dec_credito", "dec_estado", "dcd_item"}},
+        };
+        const Tablas& x = t.value(modulo);
+        QVariantHash h = {{"cia_codigo", "01"},      {"loc_codigo", loc},
+                          {"tdo_codigo", tdo},       {x.numero, numero},
+                          {x.pre + "_fecha", fecha}, {x.pre + "_estado", estado}};
+        if (modulo == "CXP") h.insert("cxp_item", 1);
+        if (modulo == "CXC") h.insert("cxc_item", 1);
+        if (modulo == "CAJ") h.insert("caj_codigo", "C1");
+        prueba::insertarFila(c(), x.encabezado, h);
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : lineas) {
+            QVariantHash l = {
+                {"cia_codigo", "01"},   {"loc_codigo", loc},
+                {"tdo_codigo", tdo},    {x.numeroLinea, numero},
+                {x.item, ++item},       {modulo == "CAJ" ? "dec_fecha" : "tdc_fecha", fecha},
+                {"cat_codigo", cuenta}, {x.debito, debito},
+                {x.credito, credito},   {x.estadoLinea, "A"}};
+            if (modulo == "CAJ") l.insert("caj_codigo", "C1");
+            prueba::insertarFila(c(), x.lineas, l);
+        }
+    }
+
+    // A document type of the company with its kind, side and the modules it touches.
+    void tipo(const QString& tdo, const QString& clase, const QString& debitoCredito,
+              const QString& cxc, const QString& cxp, const QString& existencia)
+    {
+        prueba::insertarFila(c(), "tipos_documentos",
+                             {{"cia_codigo", "01"},
+                              {"tdo_codigo", tdo},
+                              {"tdo_descripcion", QString("TIPO " + tdo)},
+                              {"tdo_tipo", clase},
+                              {"tdo_debito_credito", debitoCredito},
+                              {"tdo_afecta_cxc", cxc},
+                              {"tdo_afecta_cxp", cxp},
+                              {"tdo_afecta_existencia", existencia}});
     }
 
     // Saves an entry of "DG" dated the 10th of the month of 2025 at the location and posts the

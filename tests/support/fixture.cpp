@@ -47,13 +47,13 @@ schema::Registro& registroPrograma()
     return schema::Registro::global();
 }
 
-QMap<QString, QStringList> fotoDatos(db::Connection& c)
+QMap<QString, QStringList> fotoDatos(db::Connection& c, const QStringList& salvo)
 {
     QMap<QString, QStringList> f;
     for (const schema::Tabla& t : registroPrograma().tablas()) {
         // The record of the last schema check names, on PostgreSQL, the transactions that wrote
         // the catalogue: two databases built alike differ there and nowhere else.
-        if (t.nombre() == "esquema_programa") continue;
+        if (t.nombre() == "esquema_programa" || salvo.contains(t.nombre())) continue;
         db::Query q(c, "select * from " + t.nombre());
         q.open();
         QStringList filas;

@@ -68,8 +68,9 @@ protected:
 };
 
 // Every declared table's rows as text, sorted, by table (but the record of the last schema
-// check): two databases with equal photos hold the same data.
-QMap<QString, QStringList> fotoDatos(db::Connection& c);
+// check): two databases with equal photos hold the same data. The tables named in `salvo` are
+// left out, so a step that rewrites them can be shown to have moved nothing else.
+QMap<QString, QStringList> fotoDatos(db::Connection& c, const QStringList& salvo = {});
 
 // The tables, views and starting data the program declares.
 schema::Registro& registroPrograma();
