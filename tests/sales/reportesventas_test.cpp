@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -711,6 +712,66 @@ TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
         for (const QString& x : k.hay) EXPECT_TRUE(t.contains(x)) << x.toStdString() << " in " << t.join('|').toStdString();
         for (const QString& x : k.noHay) EXPECT_FALSE(t.contains(x)) << x.toStdString();
     }
+}
+
+// The sales by product in every layout, and the lines each customer bought, print what they
+// printed when their rows were read whole with every column of the lines: the texts of each
+// page, hashed, pinned from that reading.
+TEST_P(VentasLineas, LineListingsPrintAsBefore)
+{
+    insertarFila(c(), "devoluciones_ventas_detalle",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", 7},
+                  {"dde_item", 1}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"alm_codigo", "01"},
+                  {"dde_cantidad", 0.5}, {"dde_precio", 10.1}, {"dde_bruto", 5.05},
+                  {"dde_descuento", 0.0}, {"dde_subtotal", 5.05}, {"dde_impuesto", 0.0},
+                  {"dde_neto", 5.05}, {"dde_estado", "A"}});
+    // One customer in a zone, so that the zone layout breaks.
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    ejecutar("update facturas set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    ejecutar("update facturas_detalle set dfa_porciento_itbis = 18 where art_codigo = 'A2'");
+    const auto huella = [](report::Report& r) {
+        r.setPrintDateTime(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
+        const QString t = textosPdf(r).join('|');
+        return std::pair{QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString(), t};
+    };
+    using F = reportesventas::FiltroVentasProductos;
+    using A = reportesventas::AgrupacionProductos;
+    struct Caso {
+        A agrupacion;
+        bool resumido;
+        const char* esperada;
+    } casos[] = {
+        {A::Articulo, false, "924b77ce6cabe2f3"},
+        {A::Articulo, true, "f472c7bd5ef72f98"},
+        {A::Vendedor, false, "1578d6907ac4ca77"},
+        {A::Vendedor, true, "d3758eb87cfe67cf"},
+        {A::LineaSubLinea, false, "a4c7f604d77fec42"},
+        // Lines without a zone come first on SQLite and last on PostgreSQL, as they always did.
+        {A::Sector, false, c().dialect().isPostgres() ? "010ed4af2f546136" : "e56876c10950ec11"},
+        {A::Localidad, false, "330793de635c6900"},
+    };
+    for (const Caso& k : casos) {
+        EncabezadoReporte e;
+        e.compania = "EMPRESA DE PRUEBA";
+        e.titulo = "Reporte de Ventas por Producto";
+        auto r = ReporteVentasProductos(reportesventas::VentasProductos(c(), F{}, k.agrupacion), e,
+                                        k.agrupacion, k.resumido, {"Localidad: Todas"});
+        const auto [h, t] = huella(*r);
+        EXPECT_EQ(h, k.esperada) << int(k.agrupacion) << " " << k.resumido << ": " << t.toStdString();
+    }
+
+    reportesventas::FiltroClientesProductos f;
+    f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Facturas por Clientes";
+    auto r = ReporteVentasClientesProductos(reportesventas::VentasClientesProductos(c(), f, 0), e);
+    const auto [h, t] = huella(*r);
+    EXPECT_EQ(h, "92a12aee9d66e6c0") << "por clientes: " << t.toStdString();
+
+    auto categorias = ReporteVentaCategoriaImpuesto(reportesventas::VentasCategoriaImpuesto(c(), {}), e);
+    const auto [hc, tc] = huella(*categorias);
+    EXPECT_EQ(hc, "bdac602886384879") << "por categoria: " << tc.toStdString();
 }
 
 TEST_P(VentasLineas, SalesByCustomerScreenBothVariants)
