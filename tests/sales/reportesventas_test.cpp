@@ -608,6 +608,13 @@ class VentasLineas : public ListadoFacturas {
         for (const db::Row& r : filas) k << r.str("fac_codigo") + ":" + r.str("art_codigo");
         return k;
     }
+    static QStringList claves(const report::Data& filas)
+    {
+        QStringList k;
+        for (int i = 0; i < filas.rowCount(); ++i)
+            k << filas.value(i, "fac_codigo").toString() + ":" + filas.value(i, "art_codigo").toString();
+        return k;
+    }
 };
 QUIMBO_EN_MOTORES(VentasLineas);
 
@@ -627,17 +634,17 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
                   {"dde_neto", 5.0}, {"dde_estado", "A"}});
     using F = reportesventas::FiltroVentasProductos;
     using A = reportesventas::AgrupacionProductos;
-    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    const report::Data filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
     EXPECT_EQ(claves(filas), QStringList({"7:A1", "2:A1", "1:A1", "4:A1", "1:A2"}));
     double cantidad = 0, neto = 0;
-    for (const db::Row& r : filas)
-        if (r.str("art_codigo") == "A1") {
-            cantidad += r.dbl("dfa_cantidad");
-            neto += r.dbl("dfa_neto");
+    for (int i = 0; i < filas.rowCount(); ++i)
+        if (filas.value(i, "art_codigo").toString() == "A1") {
+            cantidad += filas.value(i, "dfa_cantidad").toDouble();
+            neto += filas.value(i, "dfa_neto").toDouble();
         }
     EXPECT_DOUBLE_EQ(cantidad, 5.5);
     EXPECT_NEAR(neto, 95, 0.001);
-    EXPECT_EQ(filas.first().str("tdo_codigo"), "DV");
+    EXPECT_EQ(filas.value(0, "tdo_codigo").toString(), "DV");
     // The invoice type and number criteria select the returns of those invoices.
     F f;
     f.tdo_codigo = "FC";
@@ -645,8 +652,8 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
               QStringList({"7:A1", "2:A1"}));
 
     QStringList clientes;
-    for (const db::Row& r : reportesventas::VentasClientesProductos(c(), {}, 0))
-        clientes << r.str("fac_codigo");
+    const report::Data compradas = reportesventas::VentasClientesProductos(c(), {}, 0);
+    for (int i = 0; i < compradas.rowCount(); ++i) clientes << compradas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(clientes.contains("5"));
     QStringList comisiones;
     for (const db::Row& r : reportesventas::ComisionVendedores(c(), {}))
@@ -687,9 +694,9 @@ TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
         k.criterio(f);
         EXPECT_EQ(claves(reportesventas::VentasProductos(c(), f, k.agrupacion)), k.esperadas) << k.que;
     }
-    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");      // credit: the master's names
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "MARIA DE PASO");  // cash: the walk-in buyer
+    const report::Data filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");      // credit: the master's names
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "MARIA DE PASO");  // cash: the walk-in buyer
 
     // The layouts: detail and summary by article, the line layout with no invoice lines.
     struct Impresion {
