@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -736,11 +735,6 @@ TEST_P(VentasLineas, LineListingsPrintAsBefore)
     ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
     ejecutar("update facturas set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
     ejecutar("update facturas_detalle set dfa_porciento_itbis = 18 where art_codigo = 'A2'");
-    const auto huella = [](report::Report& r) {
-        r.setPrintDateTime(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
-        const QString t = textosPdf(r).join('|');
-        return std::pair{QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString(), t};
-    };
     using F = reportesventas::FiltroVentasProductos;
     using A = reportesventas::AgrupacionProductos;
     struct Caso {
@@ -763,7 +757,7 @@ TEST_P(VentasLineas, LineListingsPrintAsBefore)
         e.titulo = "Reporte de Ventas por Producto";
         auto r = ReporteVentasProductos(reportesventas::VentasProductos(c(), F{}, k.agrupacion), e,
                                         k.agrupacion, k.resumido, {"Localidad: Todas"});
-        const auto [h, t] = huella(*r);
+        const auto [h, t] = prueba::huellaPdf(*r);
         EXPECT_EQ(h, k.esperada) << int(k.agrupacion) << " " << k.resumido << ": " << t.toStdString();
     }
 
@@ -773,11 +767,11 @@ TEST_P(VentasLineas, LineListingsPrintAsBefore)
     e.compania = "EMPRESA DE PRUEBA";
     e.titulo = "Relacion de Facturas por Clientes";
     auto r = ReporteVentasClientesProductos(reportesventas::VentasClientesProductos(c(), f, 0), e);
-    const auto [h, t] = huella(*r);
+    const auto [h, t] = prueba::huellaPdf(*r);
     EXPECT_EQ(h, "92a12aee9d66e6c0") << "por clientes: " << t.toStdString();
 
     auto categorias = ReporteVentaCategoriaImpuesto(reportesventas::VentasCategoriaImpuesto(c(), {}), e);
-    const auto [hc, tc] = huella(*categorias);
+    const auto [hc, tc] = prueba::huellaPdf(*categorias);
     EXPECT_EQ(hc, "bdac602886384879") << "por categoria: " << tc.toStdString();
 }
 
