@@ -140,7 +140,7 @@ TEST_P(ReportesInventario, CurrentStockPrintsAsBefore)
         o.encabezado.compania = "EMPRESA DE PRUEBA";
         o.encabezado.titulo = "Reporte de Inventario Actual";
         o.agrupadoLinea = k.agrupadoLinea;
-        auto r = ReporteInventarioActual(report::Data::fromQuery(q->abrir()), o);
+        auto r = ReporteInventarioActual(DatosReporte(*q, QString()), o);
         const auto [h, t] = prueba::huellaPdf(*r);
         EXPECT_EQ(h, k.esperada) << k.agrupadoLinea << k.itbis << ": " << t.toStdString();
     }
