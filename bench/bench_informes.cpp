@@ -80,7 +80,7 @@ void valorizacion(benchmark::State& state, db::Engine m)
         FiltroInventarioActual f;
         f.costoUtilizado = "P";
         auto q = ConsultaInventarioActual(g_entorno->c(), f);
-        const report::Data datos = report::Data::fromQuery(q->abrir());
+        const report::Data datos = report::Data::fromSelect(q->consulta());
         OpcionesInventarioActual o;
         o.encabezado.compania = "EMPRESA DE PRUEBA";
         o.encabezado.titulo = "Reporte de Inventario Actual";

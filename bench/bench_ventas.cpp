@@ -144,7 +144,7 @@ void VentasProductosPdf(benchmark::State& state, db::Engine m)
     for (auto _ : state) {
         QElapsedTimer reloj;
         reloj.start();
-        const QList<db::Row> datos =
+        const report::Data datos =
             reportesventas::VentasProductos(e.c(), {}, reportesventas::AgrupacionProductos::Articulo);
         EncabezadoReporte enc;
         enc.compania = "EMPRESA DE PRUEBA";
@@ -152,7 +152,7 @@ void VentasProductosPdf(benchmark::State& state, db::Engine m)
         auto r = ReporteVentasProductos(datos, enc, reportesventas::AgrupacionProductos::Articulo, false, {});
         paginas = RenderizarPdf(*r, pdf);
         segundos += reloj.elapsed() / 1000.0;
-        filas += datos.size();
+        filas += datos.rowCount();
     }
     state.counters["paginas"] = paginas;
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());

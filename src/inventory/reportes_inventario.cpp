@@ -96,11 +96,14 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
     else if (f.itbis)
         factor = "(1 + coalesce(art.art_porciento_itbis, 0) / 100.0)";
     // The rate is never 0 (TasaReporte), so the division is safe.
-    q->select("select cia.cia_descripcion, cia.cia_rnc, ara.*,")
+    // The columns the listing prints and breaks on, no more: it may read a whole warehouse.
+    q->select("select ara.alm_codigo, ara.art_codigo, ara.ara_existencia,")
         .select("       (" + costo + " / :tasa) * " + factor + " as costo_articulo,")
         .select("       ((ara.ara_existencia * " + costo + ") / :tasa) * " + factor +
                 " as costo_total,")
-        .select(kColumnasArticulo)
+        .select("       alm.alm_descripcion, art.art_descripcion as descripcion_articulo,")
+        .select("       art.art_referencia as referencia_articulo, art.lin_codigo, art.sbl_codigo,")
+        .select("       lin.lin_descripcion, sbl.sbl_descripcion")
         .bind("tasa", f.tasa > 0 ? f.tasa : 1.0);
 
     if (!f.tri.trimmed().isEmpty()) {

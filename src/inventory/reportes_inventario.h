@@ -52,7 +52,8 @@ struct FiltroInventarioActual : FiltroExistencias {
 };
 
 // Stock rows with their value: costo_articulo (cost / rate × factor) and costo_total
-// (stock × cost / rate × factor), the factor being the tax or the seller markup.
+// (stock × cost / rate × factor), the factor being the tax or the seller markup; beside them
+// only what the listing prints and breaks on (warehouse, article, stock, line and sub-line).
 std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
                                                            const FiltroInventarioActual& f);
 

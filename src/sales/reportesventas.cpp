@@ -293,16 +293,6 @@ QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f
 
 namespace {
 
-// The buyer's name of each line in the statement itself: one look-up per printed line does not
-// scale to the line reports.
-const char* const kNombreLinea =
-    "       case when v.tdo_afecta_cxc = 'S' then v.nombre_completo_cliente"
-    " else coalesce(fcc.clt_nombres, '') end as nombre_cliente";
-const char* const kContadoLinea =
-    " left join facturas_clientes_contado fcc on fcc.cia_codigo = v.cia_codigo"
-    "  and fcc.loc_codigo = v.loc_codigo and fcc.tdo_codigo = v.tdo_codigo"
-    "  and fcc.fac_codigo = v.fac_codigo";
-
 void EstadoFactura(CriteriosReporte& q, const QString& columna, int estado)
 {
     static const char* const kEstados[] = {"P", "A", "R"};
@@ -370,11 +360,16 @@ const char* const kLineasVentaYDevolucion =
 
 }  // namespace
 
-QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
-                               AgrupacionProductos agrupacion)
+report::Data VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
+                             AgrupacionProductos agrupacion)
 {
     CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*, v.pro_codigo as provincia, v.sec_codigo as sector")
+    q.select("select v.loc_codigo, v.loc_descripcion, v.tdo_codigo, v.fac_codigo, v.fac_fecha,")
+        .select("       v.clt_codigo, v.nombre_cliente, v.pro_codigo as provincia, v.pro_descripcion,")
+        .select("       v.sec_codigo as sector, v.sec_descripcion, v.ven_codigo, v.ven_nombre,")
+        .select("       v.art_codigo, v.art_descripcion, v.art_referencia, v.lin_codigo,")
+        .select("       v.lin_descripcion, v.sbl_codigo, v.dfa_cantidad, v.dfa_precio, v.dfa_bruto,")
+        .select("       v.dfa_descuento, v.dfa_impuesto, v.dfa_neto")
         .from(kLineasVentaYDevolucion)
         .igual("v.loc_codigo", f.loc_codigo);
     LocalidadesDelUsuario(q, "v.loc_codigo");
@@ -401,14 +396,17 @@ QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f
         case AgrupacionProductos::Localidad: orden = "v.art_codigo, v.loc_codigo, "; break;
     }
     q.orden("v.cia_codigo, " + orden + "v.tdo_codigo, v.fac_codigo, v.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
-                                       int estado)
+report::Data VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
+                                     int estado)
 {
     CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*,").select(kNombreLinea).from(QString("vwfacturas_detalle v") + kContadoLinea)
+    q.select("select v.clt_codigo, v.clt_nombres, v.clt_telefono, v.clt_cedula, v.tdo_codigo,")
+        .select("       v.fac_codigo, v.fac_fecha, v.art_codigo, v.art_descripcion, v.dfa_cantidad,")
+        .select("       v.dfa_precio_itbis, v.loc_descripcion")
+        .from("vwfacturas_detalle v")
         .igual("v.loc_codigo", f.loc_codigo);
     LocalidadesDelUsuario(q, "v.loc_codigo");
     q.igual("v.tdo_codigo", f.tdo_codigo)
@@ -437,7 +435,7 @@ QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesPr
     }
     EstadoFactura(q, "v.fac_estado", estado);
     q.orden("v.cia_codigo, v.clt_nombres, v.fac_fecha, v.loc_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
@@ -648,17 +646,17 @@ void CriteriosCategoria(CriteriosReporte& q, const FiltroCategoriaImpuesto& f)
 
 }  // namespace
 
-QList<db::Row> VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f)
+report::Data VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f)
 {
     CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*,")
+    q.select("select v.cia_descripcion, v.fac_fecha, v.dfa_neto,")
         .select("       case when coalesce(v.dfa_porciento_itbis, 0) = 0 then v.dfa_neto else 0 end as excento");
     for (const char* t : kTasas)
         q.select(QString(", case when v.dfa_porciento_itbis = %1 then v.dfa_neto else 0 end as porciento%1").arg(t));
     q.from("vwfacturas_detalle v");
     CriteriosCategoria(q, f);
     q.orden("v.cia_codigo, v.loc_codigo, v.fac_fecha, v.tdo_codigo, v.fac_codigo, v.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const FiltroCategoriaImpuesto& f)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class CriteriosReporte;
 
@@ -98,8 +99,9 @@ struct FiltroVentasProductos : FiltroDocumentos {
 
 // Invoice lines never annulled, ordered for the grouping, with "nombre_cliente" (the master's
 // names on credit documents, the walk-in buyer's on cash ones) and "provincia" and "sector"
-// (the customer's codes the zone groups break on).
-QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
+// (the customer's codes the zone groups break on): the columns the layouts print and break on,
+// each row kept as it is read.
+report::Data VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
                                AgrupacionProductos agrupacion);
 
 // The criteria of the articles each customer bought.
@@ -110,9 +112,10 @@ struct FiltroClientesProductos : FiltroDocumentos {
     QString art_texto;        // contained in the description or the reference, only without a code
 };
 
-// Invoice lines of the period by customer name, date, location, type and number. estado: 0 every
-// one but the annulled, 1 pending, 2 posted, 3 annulled. Both dates are required.
-QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
+// Invoice lines of the period by customer name, date, location, type and number, with the
+// columns their listing prints, each row kept as it is read. estado: 0 every one but the
+// annulled, 1 pending, 2 posted, 3 annulled. Both dates are required.
+report::Data VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
                                        int estado);
 
 // The criteria of the invoices' payments.
@@ -156,8 +159,9 @@ struct FiltroCategoriaImpuesto : FiltroDocumentos {
     QString lin_codigo, sbl_codigo, mar_codigo;
 };
 // Invoice lines never annulled with their net under "excento" or "porciento8" ... "porciento18"
-// by the line's rate, by location, date, type and number.
-QList<db::Row> VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f);
+// by the line's rate, by location, date, type and number; the columns the listing prints (and
+// "cia_descripcion"), each row kept as it is read.
+report::Data VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f);
 // One row per invoice: the exempt net and the taxed bases by rate, the payment form's name.
 // Both dates are required.
 QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const FiltroCategoriaImpuesto& f);

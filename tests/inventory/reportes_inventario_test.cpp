@@ -24,6 +24,7 @@
 #include "platform/report/report.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -111,6 +112,38 @@ TEST_P(ReportesInventario, TheRateTypedIsReadAsOneWhenItCannotServe)
     EXPECT_EQ(TasaReporte("2"), 2.0);
     EXPECT_EQ(TasaReporte("1,234.50"), 1234.5);
     for (const char* t : {"", "0", "-3", "1.2.3"}) EXPECT_EQ(TasaReporte(t), 1.0) << t;
+}
+
+// The current stock listing, flat and by line, with and without tax, prints what it printed when
+// it read every column of the stock rows: the texts of its pages, hashed, pinned from that.
+TEST_P(ReportesInventario, CurrentStockPrintsAsBefore)
+{
+    prueba::articulo(c(), {.art = "POS", .existencias = {{"01", 5}}, .costo = 100});
+    prueba::articulo(c(), {.art = "BARATO", .existencias = {{"01", 3}}, .costo = 10.1});
+    prueba::articulo(c(), {.art = "SINLINEA", .lin = "", .sbl = "", .existencias = {{"01", 1}}, .costo = 58.7325});
+    existencia("POS", "01", 5, 100, 80, 60);
+    itbis("POS", 18);
+    struct Caso {
+        bool agrupadoLinea, itbis;
+        const char* esperada;
+    } casos[] = {{false, false, "687d4295658bb656"},
+                 {true, false, "454420f190aba60a"},
+                 {false, true, "06d52904c1fd2ea9"},
+                 {true, true, "3c6db75f22cf7800"}};
+    for (const Caso& k : casos) {
+        FiltroInventarioActual f;
+        f.costoUtilizado = "P";
+        f.agrupadoLinea = k.agrupadoLinea;
+        f.itbis = k.itbis;
+        auto q = ConsultaInventarioActual(c(), f);
+        OpcionesInventarioActual o;
+        o.encabezado.compania = "EMPRESA DE PRUEBA";
+        o.encabezado.titulo = "Reporte de Inventario Actual";
+        o.agrupadoLinea = k.agrupadoLinea;
+        auto r = ReporteInventarioActual(DatosReporte(*q, QString()), o);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << k.agrupadoLinea << k.itbis << ": " << t.toStdString();
+    }
 }
 
 TEST_P(ReportesInventario, StockSignCostRangeAndSellerMarkup)

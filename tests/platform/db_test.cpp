@@ -18,6 +18,7 @@
 #include "platform/db/notas.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcache.h"
+#include "platform/report/data.h"
 #include "platform/system/bitacora.h"
 #include "support/fixture.h"
 
@@ -1046,6 +1047,17 @@ TEST_P(Consultas, RowsWalkedAsTheyComeReadAsTheRowsReadWhole)
     EXPECT_THROW(db::Query(c(), "select * from tabla_que_no_existe")
                      .forEach([](const db::Cursor&) {}),
                  db::Error);
+
+    // A report's table filled as the rows are walked holds what the whole result held, and an
+    // empty one still names its columns.
+    for (const int desde : {0, 9}) {
+        const report::Data leida = report::Data::fromSelect(db::Query(c(), texto).bind("desde", desde));
+        db::Query todo(c(), texto);
+        const report::Data completa = report::Data::fromQuery(todo.bind("desde", desde).open());
+        EXPECT_EQ(leida.columns(), completa.columns());
+        ASSERT_EQ(leida.rowCount(), completa.rowCount());
+        for (int f = 0; f < leida.rowCount(); ++f) EXPECT_EQ(leida.row(f), completa.row(f));
+    }
 }
 
 }  // namespace

@@ -607,6 +607,13 @@ class VentasLineas : public ListadoFacturas {
         for (const db::Row& r : filas) k << r.str("fac_codigo") + ":" + r.str("art_codigo");
         return k;
     }
+    static QStringList claves(const report::Data& filas)
+    {
+        QStringList k;
+        for (int i = 0; i < filas.rowCount(); ++i)
+            k << filas.value(i, "fac_codigo").toString() + ":" + filas.value(i, "art_codigo").toString();
+        return k;
+    }
 };
 QUIMBO_EN_MOTORES(VentasLineas);
 
@@ -626,17 +633,17 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
                   {"dde_neto", 5.0}, {"dde_estado", "A"}});
     using F = reportesventas::FiltroVentasProductos;
     using A = reportesventas::AgrupacionProductos;
-    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    const report::Data filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
     EXPECT_EQ(claves(filas), QStringList({"7:A1", "2:A1", "1:A1", "4:A1", "1:A2"}));
     double cantidad = 0, neto = 0;
-    for (const db::Row& r : filas)
-        if (r.str("art_codigo") == "A1") {
-            cantidad += r.dbl("dfa_cantidad");
-            neto += r.dbl("dfa_neto");
+    for (int i = 0; i < filas.rowCount(); ++i)
+        if (filas.value(i, "art_codigo").toString() == "A1") {
+            cantidad += filas.value(i, "dfa_cantidad").toDouble();
+            neto += filas.value(i, "dfa_neto").toDouble();
         }
     EXPECT_DOUBLE_EQ(cantidad, 5.5);
     EXPECT_NEAR(neto, 95, 0.001);
-    EXPECT_EQ(filas.first().str("tdo_codigo"), "DV");
+    EXPECT_EQ(filas.value(0, "tdo_codigo").toString(), "DV");
     // The invoice type and number criteria select the returns of those invoices.
     F f;
     f.tdo_codigo = "FC";
@@ -644,8 +651,8 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
               QStringList({"7:A1", "2:A1"}));
 
     QStringList clientes;
-    for (const db::Row& r : reportesventas::VentasClientesProductos(c(), {}, 0))
-        clientes << r.str("fac_codigo");
+    const report::Data compradas = reportesventas::VentasClientesProductos(c(), {}, 0);
+    for (int i = 0; i < compradas.rowCount(); ++i) clientes << compradas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(clientes.contains("5"));
     QStringList comisiones;
     for (const db::Row& r : reportesventas::ComisionVendedores(c(), {}))
@@ -686,9 +693,9 @@ TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
         k.criterio(f);
         EXPECT_EQ(claves(reportesventas::VentasProductos(c(), f, k.agrupacion)), k.esperadas) << k.que;
     }
-    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");      // credit: the master's names
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "MARIA DE PASO");  // cash: the walk-in buyer
+    const report::Data filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");      // credit: the master's names
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "MARIA DE PASO");  // cash: the walk-in buyer
 
     // The layouts: detail and summary by article, the line layout with no invoice lines.
     struct Impresion {
@@ -711,6 +718,61 @@ TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
         for (const QString& x : k.hay) EXPECT_TRUE(t.contains(x)) << x.toStdString() << " in " << t.join('|').toStdString();
         for (const QString& x : k.noHay) EXPECT_FALSE(t.contains(x)) << x.toStdString();
     }
+}
+
+// The sales by product in every layout, and the lines each customer bought, print what they
+// printed when their rows were read whole with every column of the lines: the texts of each
+// page, hashed, pinned from that reading.
+TEST_P(VentasLineas, LineListingsPrintAsBefore)
+{
+    insertarFila(c(), "devoluciones_ventas_detalle",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", 7},
+                  {"dde_item", 1}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"alm_codigo", "01"},
+                  {"dde_cantidad", 0.5}, {"dde_precio", 10.1}, {"dde_bruto", 5.05},
+                  {"dde_descuento", 0.0}, {"dde_subtotal", 5.05}, {"dde_impuesto", 0.0},
+                  {"dde_neto", 5.05}, {"dde_estado", "A"}});
+    // One customer in a zone, so that the zone layout breaks.
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    ejecutar("update facturas set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    ejecutar("update facturas_detalle set dfa_porciento_itbis = 18 where art_codigo = 'A2'");
+    using F = reportesventas::FiltroVentasProductos;
+    using A = reportesventas::AgrupacionProductos;
+    struct Caso {
+        A agrupacion;
+        bool resumido;
+        const char* esperada;
+    } casos[] = {
+        {A::Articulo, false, "924b77ce6cabe2f3"},
+        {A::Articulo, true, "f472c7bd5ef72f98"},
+        {A::Vendedor, false, "1578d6907ac4ca77"},
+        {A::Vendedor, true, "d3758eb87cfe67cf"},
+        {A::LineaSubLinea, false, "a4c7f604d77fec42"},
+        // Lines without a zone come first on SQLite and last on PostgreSQL, as they always did.
+        {A::Sector, false, c().dialect().isPostgres() ? "010ed4af2f546136" : "e56876c10950ec11"},
+        {A::Localidad, false, "330793de635c6900"},
+    };
+    for (const Caso& k : casos) {
+        EncabezadoReporte e;
+        e.compania = "EMPRESA DE PRUEBA";
+        e.titulo = "Reporte de Ventas por Producto";
+        auto r = ReporteVentasProductos(reportesventas::VentasProductos(c(), F{}, k.agrupacion), e,
+                                        k.agrupacion, k.resumido, {"Localidad: Todas"});
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << int(k.agrupacion) << " " << k.resumido << ": " << t.toStdString();
+    }
+
+    reportesventas::FiltroClientesProductos f;
+    f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Facturas por Clientes";
+    auto r = ReporteVentasClientesProductos(reportesventas::VentasClientesProductos(c(), f, 0), e);
+    const auto [h, t] = prueba::huellaPdf(*r);
+    EXPECT_EQ(h, "92a12aee9d66e6c0") << "por clientes: " << t.toStdString();
+
+    auto categorias = ReporteVentaCategoriaImpuesto(reportesventas::VentasCategoriaImpuesto(c(), {}), e);
+    const auto [hc, tc] = prueba::huellaPdf(*categorias);
+    EXPECT_EQ(hc, "bdac602886384879") << "por categoria: " << tc.toStdString();
 }
 
 TEST_P(VentasLineas, SalesByCustomerScreenBothVariants)

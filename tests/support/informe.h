@@ -2,8 +2,12 @@
 
 // What a report shows, as the tests compare it.
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <utility>
 
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -18,6 +22,15 @@ inline QStringList textosPdf(report::Report& r)
     for (int p = 0; p < d.pageCount(); ++p)
         for (const QString& x : d.texts(p)) t << x.trimmed();
     return t;
+}
+
+// What a report prints, pinned: printed at a fixed moment, its texts joined, with a short hash of
+// them to compare with the hash the report gave before a change (the texts show what moved).
+inline std::pair<std::string, QString> huellaPdf(report::Report& r)
+{
+    r.setPrintDateTime(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
+    const QString t = textosPdf(r).join('|');
+    return {QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString(), t};
 }
 
 // The text printed next after a caption (texts read top to bottom and left to right): the value

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/lookups/busquedas.h"
+#include "core/lookups/criterios.h"
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
@@ -20,6 +21,7 @@
 #include "core/screens/uformas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
@@ -131,6 +133,13 @@ void ArmarColumnas(report::Band& b, const QList<ColumnaReporte>& columnas)
         x += c.ancho + 1;
     }
     if (b.height() < 4.5) b.setHeight(4.5);
+}
+
+report::Data DatosReporte(CriteriosReporte& q, const QString& sinFilas)
+{
+    report::Data d = report::Data::fromSelect(q.consulta());
+    if (d.isEmpty()) throw db::Error(sinFilas);
+    return d;
 }
 
 double PosicionColumna(const QList<ColumnaReporte>& columnas, const QString& campo)

@@ -20,6 +20,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/childwindow.h"
 
+class CriteriosReporte;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -68,6 +69,9 @@ void ArmarColumnas(report::Band& b, const QList<ColumnaReporte>& columnas);
 // Left edge and width of the column showing `campo` (totals go under their column).
 double PosicionColumna(const QList<ColumnaReporte>& columnas, const QString& campo);
 double AnchoColumna(const QList<ColumnaReporte>& columnas, const QString& campo);
+// Runs a report's query and keeps its rows as the report's table, each as the engine hands it
+// over (no other copy of the result is made); with none, throws db::Error with `sinFilas`.
+report::Data DatosReporte(CriteriosReporte& q, const QString& sinFilas);
 // A sum of the column under it on a footer band, reset with the group (empty: the report).
 report::Element& TotalColumna(report::Band& b, const QList<ColumnaReporte>& columnas,
                               const QString& campo, const QString& formato,

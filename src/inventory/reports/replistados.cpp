@@ -23,13 +23,6 @@ const QString kSinRegistrosListado =
     "No se encontraron Registros con estos criterios. Por favor Verifíque!";
 const QString kSinTransaccionesListado = "No se encontraron transacciones.";
 
-report::Data datosListado(CriteriosReporte& q, const QString& sinFilas)
-{
-    const db::Query& d = q.abrir();
-    if (d.isEmpty()) throw db::Error(sinFilas);
-    return report::Data::fromQuery(d);
-}
-
 OrdenReporte ordenListado(int opcion)
 {
     return opcion == 1 ? OrdenReporte::Descripcion : OrdenReporte::Codigo;
@@ -139,7 +132,7 @@ std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
 {
     const FiltroArticulos f = filtro();
     auto q = ConsultaArticulos(Conexion(), f);
-    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
+    const report::Data datos = DatosReporte(*q, kSinTransaccionesListado);
 
     const bool existencia = cbExistencia->isChecked();
     EncabezadoReporte e = encabezado("Reporte de Articulos");
@@ -189,7 +182,7 @@ std::unique_ptr<report::Report> TFRepLineasSubLineas::generarReporte()
     auto q = ConsultaLineasSubLineas(Conexion(), gs_cia_codigo, editlin_codigod->text(),
                                      editlin_codigoh->text(), editsbl_codigod->text(),
                                      editsbl_codigoh->text(), ordenListado(opcion("rgOrden")));
-    const report::Data datos = datosListado(*q, kSinRegistrosListado);
+    const report::Data datos = DatosReporte(*q, kSinRegistrosListado);
     const bool detallado = opcion("rgTipo") == 1;
 
     EncabezadoReporte e = encabezado("Reporte de Lineas y Sub-Lineas");
@@ -232,7 +225,7 @@ std::unique_ptr<report::Report> TFRepMarcaModelo::generarReporte()
 {
     auto q = ConsultaMarcasModelos(Conexion(), gs_cia_codigo, editmar_codigod->text(),
                                    editmar_codigoh->text(), ordenListado(opcion("rgOrden")));
-    const report::Data datos = datosListado(*q, kSinRegistrosListado);
+    const report::Data datos = DatosReporte(*q, kSinRegistrosListado);
 
     EncabezadoReporte e = encabezado("Reporte de Marcas y Modelos");
     e.columnas = {{"Codigo", "mod_codigo", 25, {}}, {"Descripcion", "mod_descripcion", 120, {}}};
@@ -268,7 +261,7 @@ std::unique_ptr<report::Report> TFRepUnidadesMedidas::generarReporte()
     const OrdenReporte orden = ordenListado(opcion("rgOrden"));
     auto q = conversiones_ ? ConsultaConversionUnidades(Conexion(), orden)
                            : ConsultaUnidadesMedidas(Conexion(), orden);
-    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
+    const report::Data datos = DatosReporte(*q, kSinTransaccionesListado);
     EncabezadoReporte e = encabezado(conversiones_ ? "Reporte de Conversión de Unidades"
                                                    : "Reporte de Unidades de Medidas");
     e.lineas = LineasLocalidad(true);
@@ -302,7 +295,7 @@ std::unique_ptr<report::Report> TFRepAlmacenes::generarReporte()
 {
     auto q = ConsultaAlmacenes(Conexion(), gs_cia_codigo, editalm_codigo->text(),
                                ordenListado(opcion("rgOrden")));
-    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
+    const report::Data datos = DatosReporte(*q, kSinTransaccionesListado);
     EncabezadoReporte e = encabezado("Reporte de Almacenes");
     e.columnas = {{"Almacén", "alm_codigo", 20, {}},
                   {"Descripción", "alm_descripcion", 90, {}},

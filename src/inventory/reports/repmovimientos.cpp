@@ -139,8 +139,7 @@ std::unique_ptr<report::Report> TFRepTransferencias::generarReporte()
     f.almDestino = edidalm_codigo->text();
     f.art = editart_codigo->text();
     auto q = ConsultaTransaccionesInventario(fdatamodulo->principal(), f);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error("No se encontraron transacciones.");
+    const report::Data filas = DatosReporte(*q, "No se encontraron transacciones.");
 
     EncabezadoReporte e = encabezado("Reporte de Transferencias entre almacenes");
     e.lineas = LineasLocalidad(true);
@@ -148,7 +147,7 @@ std::unique_ptr<report::Report> TFRepTransferencias::generarReporte()
     if (!edittri_fechad->isBlank()) periodo = "Desde el: " + edittri_fechad->text().trimmed();
     if (!edittri_fechah->isBlank()) periodo += " Hasta el: " + edittri_fechah->text().trimmed();
     e.lineas << periodo << gs_usr_codigo;
-    return ReporteTransferencias(report::Data::fromQuery(filas), e);
+    return ReporteTransferencias(filas, e);
 }
 
 // ---- Movements ----

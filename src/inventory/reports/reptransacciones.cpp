@@ -139,8 +139,7 @@ std::unique_ptr<report::Report> TFRepTransaccionesInventario::generarReporte()
     f.alm = editalm_codigo->text();
     f.art = editart_codigo->text();
     auto q = ConsultaTransaccionesInventario(fdatamodulo->principal(), f);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error("No se encontraron transacciones.");
+    const report::Data filas = DatosReporte(*q, "No se encontraron transacciones.");
 
     const bool detalle = opcion("rgTipo") == 1;
     EncabezadoReporte e = encabezado(detalle ? "Reporte de Transaccines (Detallado)"
@@ -156,5 +155,5 @@ std::unique_ptr<report::Report> TFRepTransaccionesInventario::generarReporte()
     if (!edittri_fechad->isBlank()) periodo = "Desde el: " + edittri_fechad->text().trimmed();
     if (!edittri_fechah->isBlank()) periodo += " Hasta el: " + edittri_fechah->text().trimmed();
     e.lineas << periodo;
-    return ReporteTransaccionesInventario(report::Data::fromQuery(filas), e, detalle);
+    return ReporteTransaccionesInventario(filas, e, detalle);
 }

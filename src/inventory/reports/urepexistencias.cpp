@@ -21,14 +21,6 @@ namespace {
 const QString kSinTransacciones = "No se encontraron transacciones.";
 const QString kSinRegistros = "No se encontraron registros con estos critérios. Verifíque.!";
 
-// Rows of the query, or the screen's message when there are none.
-report::Data datosDe(CriteriosReporte& q, const QString& sinFilas)
-{
-    const db::Query& d = q.abrir();
-    if (d.isEmpty()) throw db::Error(sinFilas);
-    return report::Data::fromQuery(d);
-}
-
 // Group per warehouse: code and name above its rows; "Total", the name and the number of
 // articles below, and the sum of a value column when one is given.
 report::Group& grupoAlmacen(report::Report& r, const QList<ColumnaReporte>& columnas,
@@ -302,7 +294,7 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
         f.fechaCierre = fechaCriterio(editfecha, "Fecha");
     }
     auto q = ConsultaInventarioActual(Conexion(), f);
-    const report::Data datos = datosDe(*q, kSinTransacciones);
+    const report::Data datos = DatosReporte(*q, kSinTransacciones);
 
     OpcionesInventarioActual o;
     o.encabezado = encabezado(windowTitle());
@@ -426,7 +418,7 @@ std::unique_ptr<report::Report> TFRepArticulosAlmacen::generarReporte()
     filtro(f);
     f.existenciaCero = cbExistencia->isChecked();
     auto q = ConsultaArticulosAlmacen(Conexion(), f);
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    const report::Data datos = DatosReporte(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Articulos por Almacen");
     e.columnas = {{"CODIGO", "art_codigo", 28, {}},
@@ -477,7 +469,7 @@ std::unique_ptr<report::Report> TFRepInventarioUnidades::generarReporte()
     f.unm = editunm_codigo->text();
     f.ordenUnidad = edituma_codigo->text();
     auto q = ConsultaInventarioUnidades(Conexion(), f);
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    const report::Data datos = DatosReporte(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Inventario por Unidades de Medidas");
     e.lineas = LineasLocalidad(true);
@@ -523,7 +515,7 @@ std::unique_ptr<report::Report> TFRepMinimaMaximaReorden::generarReporte()
     f.existenciaCero = cbExistencia->isChecked();
     f.soloReorden = cbReorden->isChecked();
     auto q = ConsultaMinimaMaximaReorden(Conexion(), f);
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    const report::Data datos = DatosReporte(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte Existencia Minima, Maxima y Punto de Reorden");
     e.columnas = {{"CODIGO", "art_codigo", 24, {}},
@@ -557,7 +549,7 @@ std::unique_ptr<report::Report> TFRepArticulosSinExistencia::generarReporte()
     FiltroExistencias f;
     filtro(f);
     auto q = ConsultaArticulosSinExistencia(Conexion(), f);
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    const report::Data datos = DatosReporte(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Articulos sin Existencia");
     e.columnas = {{"CODIGO", "art_codigo", 28, {}},
@@ -589,7 +581,7 @@ std::unique_ptr<report::Report> TFRepExistenciasPreciosCostos::generarReporte()
     FiltroExistencias f;
     filtro(f);
     auto q = ConsultaExistenciasPreciosCostos(Conexion(), f, cbExistencia->isChecked());
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    const report::Data datos = DatosReporte(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Existencias, Precios y Costos");
     e.columnas = {{"CODIGO", "art_codigo", 24, {}},

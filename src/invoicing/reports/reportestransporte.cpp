@@ -235,12 +235,11 @@ std::unique_ptr<report::Report> TFRepGastosMediosTransporte::generarReporte()
     k.mtr = editmtr_codigo->text().trimmed();
     k.resumido = opcion("rgTipo") == 0;
     auto q = ConsultaGastosMedios(fdatamodulo->principal(), k);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error("No se encontraron transacciones.");
+    const report::Data filas = DatosReporte(*q, "No se encontraron transacciones.");
     EncabezadoReporte e = encabezado(k.resumido ? "Reporte de Ingresos y Gastos por Fichas"
                                                 : "Reporte de Gastos por Fichas");
     e.lineas << lineaPeriodo(edittri_fechad, edittri_fechah, " ");
-    return ReporteGastosMedios(report::Data::fromQuery(filas), e, k.resumido);
+    return ReporteGastosMedios(filas, e, k.resumido);
 }
 
 TFRepFacturasMediosTransporte::TFRepFacturasMediosTransporte(QWidget* parent)
@@ -288,13 +287,12 @@ std::unique_ptr<report::Report> TFRepFacturasMediosTransporte::generarReporte()
     k.estado = static_cast<FiltroVentasMedios::Estado>(std::max(0, opcion("rgEstado")));
     k.porFecha = opcion("rgOrden") == 1;
     auto q = ConsultaVentasMedios(fdatamodulo->principal(), k);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
+    const report::Data filas = DatosReporte(*q, "No se encontraron registros.");
     static const QStringList estados = {"Todas las facturas", "Facturas pendientes",
                                         "Facturas actualizadas", "Facturas anuladas"};
     EncabezadoReporte e = encabezado("Relacion de Facturas por Fichas");
     e.lineas << (k.mon.isEmpty() ? QString("Valores en RD$")
                                  : "En " + editsimbolo->text().trimmed())
              << estados[k.estado] << lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
-    return ReporteVentasMedios(report::Data::fromQuery(filas), e);
+    return ReporteVentasMedios(filas, e);
 }

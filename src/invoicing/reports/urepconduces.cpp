@@ -97,14 +97,13 @@ std::unique_ptr<report::Report> TfReportefacturassinconduces::generarReporte()
 
     db::Connection& c = fdatamodulo->principal();
     auto q = ConsultaFacturasSinConduces(c, k);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosConduces);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosConduces);
     EncabezadoReporte e = encabezado(
         "Reportede Productos " +
         (k.estado == FiltroFacturasSinConduces::Todas ? QString("Pendientes y Retirados")
                                                       : kEstados[k.estado]));
     e.lineas << lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
-    return ReporteFacturasSinConduces(c, report::Data::fromQuery(filas), e, k.agruparSector);
+    return ReporteFacturasSinConduces(c, filas, e, k.agruparSector);
 }
 
 // ---- Delivery-note lines ----
@@ -153,9 +152,8 @@ std::unique_ptr<report::Report> TFRepConduces::generarReporte()
 
     db::Connection& c = fdatamodulo->principal();
     auto q = ConsultaConduces(c, k);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosConduces);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosConduces);
     EncabezadoReporte e = encabezado("Relacion de Conduces");
     e.lineas << lineaPeriodo(editcon_fechad, editcon_fechah, " ");
-    return ReporteConduces(report::Data::fromQuery(filas), e, cbIncluirSerie->isChecked());
+    return ReporteConduces(filas, e, cbIncluirSerie->isChecked());
 }

@@ -17,6 +17,22 @@ Data Data::fromQuery(const db::Query& query)
     return d;
 }
 
+Data Data::fromSelect(db::Query& query)
+{
+    QList<QVariantList> filas;
+    int n = -1;
+    query.forEach([&](const db::Cursor& c) {
+        if (n < 0) n = static_cast<int>(c.columns().names().size());
+        QVariantList v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i) v.append(c.value(i));
+        filas.append(std::move(v));
+    });
+    Data d(query.columnNames());
+    d.rows_ = std::move(filas);
+    return d;
+}
+
 Data Data::fromRows(const QList<db::Row>& rows)
 {
     if (rows.isEmpty()) return Data();

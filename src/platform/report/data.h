@@ -19,6 +19,9 @@ class Data {
     Data() = default;
     Data(const QStringList& columns, const QList<QVariantList>& rows = {});
     static Data fromQuery(const db::Query& query);
+    // Runs the select and keeps each row as the engine hands it over: no other copy of the
+    // result is made. The select names only the columns the report reads.
+    static Data fromSelect(db::Query& query);
     static Data fromRows(const QList<db::Row>& rows);
 
     void addRow(const QVariantList& values);

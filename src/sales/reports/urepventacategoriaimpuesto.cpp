@@ -27,7 +27,7 @@ const QStringList kCategorias = {"excento", "porciento8", "porciento11", "porcie
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const report::Data& filas, EncabezadoReporte e)
 {
     e.titulo = "Reporte de ventas por categoria de impuesto";
     e.columnas = {{"Fecha", "fac_fecha", 30, {}}, {"Excento", "excento", 30, report::kMascaraMonto}, {"8%", "porciento8", 30, report::kMascaraMonto},
@@ -51,7 +51,7 @@ std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Ro
     report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
     s.line(0, 0.5, r->page().bodyWidth(), 0.5, "linTotal");
     for (const QString& c : kCategorias) TotalColumna(s, e.columnas, c, report::kMascaraMonto).at(PosicionColumna(e.columnas, c), 1.5);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -130,10 +130,10 @@ std::unique_ptr<report::Report> Tfrepventacategoriaimpuesto::generarReporte()
     }
     f.fechaDesde = fechaCriterio(editfac_fechad);
     f.fechaHasta = fechaCriterio(editfac_fechah);
-    const QList<db::Row> filas = reportesventas::VentasCategoriaImpuesto(c, f);
+    const report::Data filas = reportesventas::VentasCategoriaImpuesto(c, f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado(QString());
-    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.first().str("cia_descripcion").trimmed()
+    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.value(0, "cia_descripcion").toString().trimmed()
                                                   : ObtenerTituloReporte(f.loc_codigo.trimmed());
     QString periodo;
     if (f.fechaDesde.isValid()) periodo = "Desde el " + editfac_fechad->text().trimmed();

@@ -5,10 +5,11 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 
-std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Row>& filas, EncabezadoReporte e);
+std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const report::Data& filas, EncabezadoReporte e);
 // The workbook of the invoices: from the template when it exists, else a plain sheet with the
 // same columns; `localidad` and `fecha` as the template's values.
 void EscribirVentaCategoriaImpuesto(const QList<db::Row>& filas, const QString& plantilla, const QString& salida,

@@ -57,7 +57,7 @@ std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& fact
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteVentasClientesProductos(const QList<db::Row>& lineas,
+std::unique_ptr<report::Report> ReporteVentasClientesProductos(const report::Data& lineas,
                                                                EncabezadoReporte e)
 {
     e.lineas << "[  TELEFONO  CEDULA  CLIENTE  ]";
@@ -90,7 +90,7 @@ std::unique_ptr<report::Report> ReporteVentasClientesProductos(const QList<db::R
     }
     g.footer().setHeight(1);
     r->summary().setHeight(report::kAltoFila + 2).label("Fin del reporte *******", "lblFin").at(0, 1).size(80, report::kAltoFila).bold();
-    r->setData(report::Data::fromRows(lineas));
+    r->setData(lineas);
     return r;
 }
 
@@ -156,7 +156,7 @@ std::unique_ptr<report::Report> TFRepVentasClientes::generarReporte()
         f.venHasta = editven_codigoh->text();
         f.art_codigo = editart_codigo->text();
         f.art_texto = editart_descripcion->text();
-        const QList<db::Row> lineas = reportesventas::VentasClientesProductos(c, f, estado);
+        const report::Data lineas = reportesventas::VentasClientesProductos(c, f, estado);
         if (lineas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
         e.lineas << "Desde el: " + editfac_fechad->text().trimmed() + "  Hasta el: " + editfac_fechah->text().trimmed();
         return ReporteVentasClientesProductos(lineas, e);

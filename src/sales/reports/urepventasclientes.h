@@ -5,6 +5,7 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -12,7 +13,7 @@ class QLineEdit;
 // Invoices grouped by customer (reportesventas::Facturas rows in customer order).
 std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& facturas, EncabezadoReporte e);
 // The lines each customer bought (reportesventas::VentasClientesProductos rows).
-std::unique_ptr<report::Report> ReporteVentasClientesProductos(const QList<db::Row>& lineas,
+std::unique_ptr<report::Report> ReporteVentasClientesProductos(const report::Data& lineas,
                                                                EncabezadoReporte e);
 
 class TFRepVentasClientes : public TFRepCriterios {

@@ -56,7 +56,7 @@ void TotalGeneral(report::Report& r, const QList<ColumnaReporte>& cols, const QS
 }
 
 // By article, with the seller inside it for the seller grouping; summary or detail.
-std::unique_ptr<report::Report> PorArticulo(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> PorArticulo(const report::Data& filas, EncabezadoReporte e,
                                             bool porVendedor, bool resumido)
 {
     e.columnas = ColumnasLinea(!resumido);
@@ -85,12 +85,12 @@ std::unique_ptr<report::Report> PorArticulo(const QList<db::Row>& filas, Encabez
         TotalColumna(ven.footer(), e.columnas, "dfa_neto", report::kMascaraMonto, ven.name());
     }
     TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 // One line per product line with its sums; no invoice lines.
-std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> PorLinea(const report::Data& filas, EncabezadoReporte e,
                                          const QStringList& filtros)
 {
     e.titulo = "Reporte de Ventas por Productos";
@@ -114,12 +114,12 @@ std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, Encabezado
     for (const char* c : {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"})
         TotalColumna(lin.footer(), e.columnas, c, report::kMascaraMonto, lin.name());
     TotalGeneral(*r, e.columnas, "TOTAL GENERAL", {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"}, report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 // Province, sector, then article, with the invoice lines.
-std::unique_ptr<report::Report> PorZona(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> PorZona(const report::Data& filas, EncabezadoReporte e)
 {
     e.titulo = "Reporte de Ventas por Producto por Zona";
     e.columnas = ColumnasLinea(true);
@@ -145,12 +145,12 @@ std::unique_ptr<report::Report> PorZona(const QList<db::Row>& filas, EncabezadoR
     TotalColumna(art.footer(), e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold();
     TotalColumna(art.footer(), e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold();
     TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 // Article, then its sums per location; no invoice lines.
-std::unique_ptr<report::Report> PorLocalidad(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> PorLocalidad(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"Codigo", "art_codigo", 30, {}},
                   {"Descripcion", "art_descripcion", 80, {}},
@@ -172,13 +172,13 @@ std::unique_ptr<report::Report> PorLocalidad(const QList<db::Row>& filas, Encabe
     TotalColumna(loc.footer(), e.columnas, "dfa_cantidad", report::kMascaraMonto, loc.name());
     TotalColumna(loc.footer(), e.columnas, "dfa_neto", report::kMascaraMonto, loc.name());
     TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteVentasProductos(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteVentasProductos(const report::Data& filas, EncabezadoReporte e,
                                                        AgrupacionProductos agrupacion, bool resumido,
                                                        const QStringList& filtros)
 {
@@ -249,7 +249,7 @@ std::unique_ptr<report::Report> TFRepVentasProductos::generarReporte()
     f.sbl_codigo = editsbl_codigo->text();
     f.mar_codigo = editmar_codigo->text();
     const AgrupacionProductos agrupacion = kAgrupaciones[qBound(0, opcion("rgAgrupado"), 4)];
-    const QList<db::Row> filas = reportesventas::VentasProductos(fdatamodulo->principal(), f, agrupacion);
+    const report::Data filas = reportesventas::VentasProductos(fdatamodulo->principal(), f, agrupacion);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
 
     QStringList filtros;

@@ -4,14 +4,14 @@
 // it), by product line, by the customer's zone or by location.
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 #include "sales/reportesventas.h"
 
 class QLineEdit;
 
 // The layout of the grouping over reportesventas::VentasProductos rows; `filtros` are the lines
 // the line layout prints under its title; `resumido` only changes the article layout.
-std::unique_ptr<report::Report> ReporteVentasProductos(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteVentasProductos(const report::Data& filas, EncabezadoReporte e,
                                                        reportesventas::AgrupacionProductos agrupacion,
                                                        bool resumido, const QStringList& filtros);
 
