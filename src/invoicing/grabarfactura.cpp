@@ -1249,10 +1249,11 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
         if (estado == "R") throw Rechazo(kFacturaRechazada);
     };
     Escritura escritura(enMano, e, g, t);
+    DocumentoAGrabar d;
     gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
         escritura.preparar(cx, k, guardada);
+        if (g.antesDelNumero) g.antesDelNumero(cx, k, guardada, enMano, d);
     };
-    DocumentoAGrabar d;
     d.tdo_codigo = f.clave.tdo_codigo;
     d.numero = f.clave.fac_codigo;
     // Known before the number, so that the log's moment is read before it too.

@@ -93,6 +93,13 @@ struct GrabacionFactura {
     // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.
     // A throw fails the save.
     std::function<void(db::Connection&, qint64 fac_codigo)> trasFormasPago;
+    // Work inside the save's transaction before the invoice's number is drawn, given whether the
+    // invoice is stored already and the header and lines as the save is about to write them
+    // (the lines are items 1, 2, ...): what the posting of a sale posted at once can do without
+    // the number. A throw fails the save. See PostearAlGrabar.
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existente,
+                       const factura::Factura& enMano, const DocumentoAGrabar& documento)>
+        antesDelNumero;
     // Work that commits with the save, inside its transaction once the invoice is written (the
     // posting of a sale posted at once); a throw fails the save. See PostearAlGrabar.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;
