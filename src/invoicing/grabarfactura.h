@@ -100,6 +100,9 @@ struct GrabacionFactura {
     std::function<void(db::Connection&, const ClaveDocumento&, bool existente,
                        const factura::Factura& enMano, const DocumentoAGrabar& documento)>
         antesDelNumero;
+    // Set by antesDelNumero when the posting that follows the save is decided: the header, the
+    // lines and the accounting lines are written in the posted state ("A") at once.
+    bool escribirActualizada = false;
     // Work that commits with the save, inside its transaction once the invoice is written (the
     // posting of a sale posted at once); a throw fails the save. See PostearAlGrabar.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;

@@ -158,7 +158,6 @@ namespace {
 void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimiento,
                     bool controlar, const ModoConduces& modo)
 {
-    a.momento = MomentoServidor(c);
     // Stock rows are taken in key order, the same for every posting, so workstations posting
     // invoices over the same articles wait for each other instead of deadlocking.
     QList<db::Row> orden = a.lineas;
@@ -309,11 +308,45 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
 
 namespace {
 
+// What the posting of the invoice f reads of the company's set-up, in one statement: the
+// invoicing and receivable parameters, the type, the NCF class, the reference type, the payment
+// condition and the customer, and the server's moment; a column of a missing row reads null
+// ("tipo", "comprobante", "condicion" and "cliente" tell whether theirs was found).
+db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f)
+{
+    db::Query q(c);
+    q.sql("select pf.par_ind_tres_d, pf.par_desglozar_unm, pf.par_tdo_iniciales,")
+        .sql("       pf.par_controlar_existencia_pos, pf.par_conduce_informativo,")
+        .sql("       pf.par_sf_conduce, pc.par_cob_codigo, pc.tdo_nc, pc.tdo_nd,")
+        .sql("       td.tdo_codigo as tipo, td.tdo_afecta_cxc, td.tdo_afecta_pagares,")
+        .sql("       td.tdo_presentar_desglose, td.tdo_afecta_existencia, td.tdo_entrada_salida,")
+        .sql("       cf.ncf_codigo as comprobante, cf.ncf_ind_credito_fiscal,")
+        .sql("       tr.tdo_afecta_existencia as referencia_afecta_existencia,")
+        .sql("       cp.cpa_codigo as condicion, cp.cpa_dias,")
+        .sql("       cl.clt_codigo as cliente, cl.clt_referencia,")
+        .sql("       m.momento")
+        .sql("  from (" + c.dialect().serverDateTimeSql() + ") m")
+        .sql("  left join parametros_fac pf on pf.cia_codigo = :cia")
+        .sql("  left join parametros_cxc pc on pc.cia_codigo = :cia")
+        .sql("  left join tipos_documentos td on td.cia_codigo = :cia and td.tdo_codigo = :tdo")
+        .sql("  left join comprobantes_fiscales cf on cf.cia_codigo = :cia and cf.ncf_codigo = :ncf")
+        .sql("  left join tipos_documentos tr on tr.cia_codigo = :cia and tr.tdo_codigo = :ref")
+        .sql("  left join condiciones_pago cp on cp.cia_codigo = :cia and cp.cpa_codigo = :cpa")
+        .sql("  left join clientes cl on cl.cia_codigo = :cia and cl.clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .bind("ncf", txt(f, "ncf_codigo").trimmed())
+        .bind("ref", txt(f, "tdo_codigo_referencia").trimmed())
+        .bind("cpa", txt(f, "cpa_codigo").trimmed())
+        .bind("clt", txt(f, "clt_codigo").trimmed())
+        .open();
+    return q.row();
+}
+
 // What the invoice's posting reads and checks, and the rows it will write, built without
-// writing. leer hands the invoice's header and lines over once the company's parameters are read
-// (a company not set up for posting refuses first). porNumero: the invoice's own rows are stored
-// and may be read by its number; otherwise (a new invoice before its number is drawn) the
-// posting is prepared only when nothing but numbered rows is left to write, and soloNumerado
+// writing. leer hands the invoice's header and lines over. porNumero: the invoice's own rows are
+// stored and may be read by its number; otherwise (a new invoice before its number is drawn)
+// the posting is prepared only when nothing but numbered rows is left to write, and soloNumerado
 // false leaves it to the posting from the stored rows.
 PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
                             const std::function<void(PosteoPreparado&)>& leer, bool porNumero,
@@ -321,37 +354,31 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
 {
     PosteoPreparado a;
     a.tdo = tdo;
+    leer(a);
+    const db::Row& f = a.f;
+    const db::Row p = leerPreparativos(c, tdo, f);
+
     ResultadoPosteoFactura& r = a.r;
-    const db::Row fac = leerFila(c, "select * from parametros_fac where cia_codigo = :cia",
-                                 {{"cia", gs_cia_codigo}});
-    const bool tresD = mayusPosteo(txt(fac, "par_ind_tres_d")) == "S";
-    const bool desglozar = mayusPosteo(txt(fac, "par_desglozar_unm")) == "S";
-    const QString tdoIniciales = mayusPosteo(txt(fac, "par_tdo_iniciales"));
-    r.controlarExistencia = mayusPosteo(txt(fac, "par_controlar_existencia_pos")) == "S";
-    const ModoConduces modo{.informativo = mayusPosteo(txt(fac, "par_conduce_informativo")) == "S",
-                            .alFacturar = mayusPosteo(txt(fac, "par_sf_conduce")) == "S"};
+    const bool tresD = mayusPosteo(p.str("par_ind_tres_d")) == "S";
+    const bool desglozar = mayusPosteo(p.str("par_desglozar_unm")) == "S";
+    const QString tdoIniciales = mayusPosteo(p.str("par_tdo_iniciales"));
+    r.controlarExistencia = mayusPosteo(p.str("par_controlar_existencia_pos")) == "S";
+    const ModoConduces modo{.informativo = mayusPosteo(p.str("par_conduce_informativo")) == "S",
+                            .alFacturar = mayusPosteo(p.str("par_sf_conduce")) == "S"};
     if (tresD) {
         const CodigosExternos e = LeerCodigosExternos(c, gs_loc_codigo, true);
         r = {e.tresD, e.cia, e.loc, e.clt, r.controlarExistencia, {}};
     } else {
         r = {false, gs_cia_codigo, gs_loc_codigo, QString(), r.controlarExistencia, {}};
     }
-
-    const db::Row cxc = leerFila(
-        c, "select par_cob_codigo, tdo_nc, tdo_nd from parametros_cxc where cia_codigo = :cia",
-        {{"cia", gs_cia_codigo}});
-    const QString cob = txt(cxc, "par_cob_codigo").trimmed();
+    // A company not set up for posting refuses first.
+    const QString cob = p.str("par_cob_codigo").trimmed();
     if (cob.isEmpty()) throw RechazoProceso(kSinCobradorDefecto);
-
-    leer(a);
-    const db::Row& f = a.f;
+    if (a.f.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
     const Clave k{tdo, f.integer("fac_codigo")};
 
-    const db::Row tipo = leerFila(c,
-                                  "select * from tipos_documentos where cia_codigo = :cia"
-                                  "   and tdo_codigo = :tdo",
-                                  {{"cia", gs_cia_codigo}, {"tdo", k.tdo}});
-    if (tipo.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+    const db::Row& tipo = p;
+    if (tipo.isNull("tipo")) throw RechazoProceso(kNoSePuedeActualizar);
     if (a.lineas.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
     // A line whose article has left the master would post the invoice without its goods leaving
     // stock: the posting is refused instead.
@@ -360,15 +387,9 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
             throw RechazoProceso("Articulo no encontrado en el maestro: '" +
                                  linea.str("art_codigo").trimmed() + "'");
 
-    const QString ncf = f.str("ncf_codigo").trimmed();
-    if (!ncf.isEmpty()) {
-        const db::Row comprobante = leerFila(
-            c,
-            "select ncf_ind_credito_fiscal from comprobantes_fiscales where cia_codigo = :cia"
-            "   and ncf_codigo = :ncf",
-            {{"cia", gs_cia_codigo}, {"ncf", ncf}});
-        if (comprobante.isEmpty()) throw RechazoProceso(kComprobanteNoEncontrado);
-        a.creditoFiscal = comprobante.str("ncf_ind_credito_fiscal").trimmed().toLower() == "s";
+    if (!f.str("ncf_codigo").trimmed().isEmpty()) {
+        if (p.isNull("comprobante")) throw RechazoProceso(kComprobanteNoEncontrado);
+        a.creditoFiscal = p.str("ncf_ind_credito_fiscal").trimmed().toLower() == "s";
         if (a.creditoFiscal) {
             r.ciaDueno = gs_cia_codigo;
             r.locDueno = gs_loc_codigo;
@@ -376,20 +397,10 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
         }
     }
 
-    bool salida = true;
-    if (ConvertirTextoANumero(f.str("fac_codigo_referencia")) > 0) {
-        const db::Row ref =
-            leerFila(c,
-                     "select tdo_afecta_existencia from tipos_documentos"
-                     " where cia_codigo = :cia and tdo_codigo = :tdo",
-                     {{"cia", gs_cia_codigo}, {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
-        salida = mayusPosteo(txt(ref, "tdo_afecta_existencia")) == "N";
-    }
+    const bool salida = ConvertirTextoANumero(f.str("fac_codigo_referencia")) <= 0 ||
+                        mayusPosteo(p.str("referencia_afecta_existencia")) == "N";
 
-    const db::Row condicion = leerFila(
-        c, "select cpa_dias from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa",
-        {{"cia", gs_cia_codigo}, {"cpa", f.str("cpa_codigo").trimmed()}});
-    if (condicion.isEmpty()) throw RechazoProceso(kCondicionNoEncontrada);
+    if (p.isNull("condicion")) throw RechazoProceso(kCondicionNoEncontrada);
 
     if (!f.str("fac_orden").trimmed().isEmpty()) {
         a.proyectos = existeTabla(c, "projecto");
@@ -410,22 +421,25 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
     d.contadoEnCxc = mayusPosteo(tipo.str("tdo_afecta_cxc")) == "N" && desglozar;
     d.tdoIniciales = tdoIniciales;
     d.cob = cob;
-    d.tdoNc = txt(cxc, "tdo_nc").trimmed();
-    d.tdoNd = txt(cxc, "tdo_nd").trimmed();
-    d.cpaDias = condicion.toInt("cpa_dias");
+    d.tdoNc = p.str("tdo_nc").trimmed();
+    d.tdoNd = p.str("tdo_nd").trimmed();
+    d.cpaDias = p.toInt("cpa_dias");
     d.ciaDueno = r.ciaDueno;
     d.locDueno = r.locDueno;
     // A cash sale without advances leaves no receivable document (the receivables write
     // nothing for it), so only its numbered rows remain: the inventory transaction and the
-    // states. Anything else reads its stored rows and counters after the number.
-    a.soloNumerado = mayusPosteo(f.str("fac_estado")) == "P" && !d.afectaCxc && !d.financiada &&
+    // states. Anything else reads its stored rows and counters after the number. Posted from
+    // its stored rows, an invoice's advances are read there.
+    a.soloNumerado = !porNumero && mayusPosteo(f.str("fac_estado")) == "P" && !d.afectaCxc &&
+                     !d.financiada &&
                      !d.contadoEnCxc && !conAnticipos &&
                      !(r.tresD && gb_transparentar_interes && !a.creditoFiscal);
     if (!porNumero && !a.soloNumerado) return a;
 
-    bool clienteExiste = false;
-    d.clt = clienteCxc(c, f.str("clt_codigo").trimmed(), &clienteExiste);
-    if (!clienteExiste) r.avisos << kClienteNoEncontrado;
+    // The customer whose receivables carry the invoice: its reference customer when it has one.
+    d.clt = p.str("clt_referencia").trimmed();
+    if (p.isNull("cliente") || d.clt.isEmpty()) d.clt = f.str("clt_codigo").trimmed();
+    if (p.isNull("cliente")) r.avisos << kClienteNoEncontrado;
 
     if (d.financiada) {
         d.plan = leerPlan(c, k);
@@ -441,6 +455,7 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
     }
     if (porNumero) d.monto = montoCxc(c, k, tipo, f, d.plan);
 
+    a.momento = p.dateTime("momento");
     a.salida = mayusPosteo(tipo.str("tdo_afecta_existencia")) == "S" && salida;
     if (a.salida)
         prepararSalida(c, a, mayusPosteo(tipo.str("tdo_entrada_salida")), r.controlarExistencia,
@@ -448,15 +463,17 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
     return a;
 }
 
-// The goods leave stock: one statement per stock row, each answering with the stock left (the
-// refusal of a stock that would fall short). Needs no number.
+// The goods leave stock, the stock left read back for the refusal of a stock that would fall
+// short. Needs no number.
 void moverExistencias(db::Connection& c, const PosteoPreparado& a)
 {
     if (a.salida) MoverExistenciasVenta(c, a.movimientos);
 }
 
-// The posting's writes once the goods have left stock, the invoice numbered fac.
-void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac)
+// The posting's writes once the goods have left stock, the invoice numbered fac. estados: the
+// invoice's header, lines and accounting lines pass to state "A" (the save has not written them
+// so).
+void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac, bool estados)
 {
     const Clave k{a.tdo, fac};
     const db::Row& f = a.f;
@@ -484,6 +501,7 @@ void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac)
         EscribirCxcFactura(c, d);
     }
 
+    if (!estados) return;
     for (const auto& [tabla, columna] :
          {std::pair{"facturas", "fac_estado"}, std::pair{"facturas_detalle", "dfa_estado"},
           std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
@@ -518,7 +536,8 @@ void leerFacturaGuardada(db::Connection& c, PosteoPreparado& a, const Clave& k)
     h.sql(c.dialect().forUpdate());
     bindFactura(h, k);
     h.open();
-    if (h.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+    // Not pending: refused once the parameters are checked.
+    if (h.isEmpty()) return;
     a.f = h.row();
 
     db::Query l(c);
@@ -545,11 +564,16 @@ QVariant comoGuardado(const QString& tabla, const QString& columna, const QVaria
 // columns read from the master in one statement (a line whose article is missing gets nulls).
 void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGrabar& doc)
 {
+    // The amounts the posting reads, at their columns' decimals; the rest as bound.
+    static const QStringList kMontosEncabezado{"fac_costo", "fac_neto", "mon_tasa"};
+    static const QStringList kMontosLinea{"dfa_cantidad",          "dfa_costo_unitario",
+                                          "dfa_costo_total",       "dfa_precio_sin_interes",
+                                          "dfa_precio_itbis",      "dfa_pdescuento"};
     QStringList columnas;
     QVariantList valores;
     for (const auto& [col, v] : doc.encabezado + doc.encabezadoAlCrear) {
         columnas << col;
-        valores << comoGuardado("facturas", col, v);
+        valores << (kMontosEncabezado.contains(col) ? comoGuardado("facturas", col, v) : v);
     }
     // Columns the save leaves null on a new header.
     for (const char* col : {"fac_codigo_referencia", "tdo_codigo_referencia", "fac_orden",
@@ -591,13 +615,15 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
                               "unm_articulo",      "art_controla_existencia",
                               "art_ind_ensamblado"};
     const auto cols = std::make_shared<const db::Columns>(nombres);
+    QHash<QString, int> escalas;
+    for (const QString& col : kMontosLinea)
+        escalas.insert(col, db::columnLimits("facturas_detalle", col).scale);
     for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
         QHash<QString, QVariant> linea;
-        for (const auto& [col, v] : doc.lineas.at(i))
-            linea.insert(col.toLower(), comoGuardado("facturas_detalle", col, v));
+        for (const auto& [col, v] : doc.lineas.at(i)) linea.insert(col.toLower(), v);
         const auto numero = [&](const char* col) {
             const QVariant v = linea.value(QString::fromLatin1(col));
-            return v.isNull() ? QVariant(0.0) : v;
+            return v.isNull() ? QVariant(0.0) : db::valueAtScale(v, escalas.value(QString::fromLatin1(col)));
         };
         const db::Row m = maestros.value(i);
         const auto maestro = [&](const char* col) {
@@ -626,7 +652,7 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     const PosteoPreparado a = armarPosteo(
         c, k.tdo, [&](PosteoPreparado& x) { leerFacturaGuardada(c, x, k); }, true, false);
     moverExistencias(c, a);
-    escribirPosteo(c, a, k.fac);
+    escribirPosteo(c, a, k.fac, true);
     return a.r;
 }
 
@@ -640,9 +666,10 @@ void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
     p = {};
     // A new invoice: what the posting reads is read, and its goods leave stock, before the
     // number is drawn, from the header and lines the save is about to write; a refusal there
-    // goes back to its savepoint and the sale is saved pending. Under the number only the
-    // posting's numbered rows follow the save's, sent without waiting, then the commit.
-    g.antesDelNumero = [&p](db::Connection& c, const ClaveDocumento& k, bool existente,
+    // goes back to its savepoint and the sale is saved pending. Otherwise the save writes the
+    // sale's rows posted, and under the number only the inventory transaction follows them,
+    // sent without waiting, then the commit.
+    g.antesDelNumero = [&p, &g](db::Connection& c, const ClaveDocumento& k, bool existente,
                             const factura::Factura& enMano, const DocumentoAGrabar& doc) {
         p = {};
         if (existente) return;
@@ -656,7 +683,11 @@ void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
                 false, conAnticipos));
             if (a->soloNumerado) moverExistencias(c, *a);
             s.release();
-            if (a->soloNumerado) p.preparado = std::move(a);
+            if (a->soloNumerado) {
+                p.preparado = std::move(a);
+                // Decided: the sale's rows are written posted.
+                g.escribirActualizada = true;
+            }
         } catch (const db::Error& x) {
             p.rechazo = x.text();
         }
@@ -666,7 +697,7 @@ void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
         if (p.preparado) {
             // Refusals were all given before the number: a failure of these writes is the
             // save's, and rolls all of it back.
-            escribirPosteo(c, *p.preparado, k.numero);
+            escribirPosteo(c, *p.preparado, k.numero, false);
             p.resultado = p.preparado->r;
             p.posteada = true;
             return;
