@@ -11,7 +11,7 @@
 //
 // Then the same invoices saved and posted (the posting a unit of work of its own after the save:
 // the stock exit of every line, the inventory transaction, the states; and, as "uno", in the
-// save's commit as the point of sale posts), beside the engine's own
+// save's commit, prepared before the number), beside the engine's own
 // client writing the same rows in one transaction per invoice with statements prepared once: the
 // number and the NCF drawn from their counter rows, header, lines, payment, cash-desk line,
 // accounting lines and process log, then the posting. The ratios close the report.
@@ -590,8 +590,8 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                         numerada = std::chrono::steady_clock::now();
                         sentencias = cx->statementCount();
                     };
-                    // The posting a unit of work of its own after the save (two commits); as
-                    // variant 3, in the save's commit, as the point of sale posts: prepared
+                    // The posting a unit of work of its own after the save (two commits), as
+                    // the point of sale posts; as variant 3, in the save's commit: prepared
                     // before the number, only its numbered rows after it.
                     PosteoAlGrabar posteo;
                     if (postear && variante == 3) PostearAlGrabar(g, posteo);

@@ -815,15 +815,6 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     g.trasFormasPago = [&v, tdo](db::Connection& cx, qint64 numero) {
         PostTransaccionTarjeta(cx, gs_cia_codigo, gs_loc_codigo, tdo, numero, v.vouchers);
     };
-    db::Query t(c);
-    t.sql("select tdo_autorizar from tipos_documentos where cia_codigo = :cia and tdo_codigo = :t")
-        .bind("cia", gs_cia_codigo)
-        .bind("t", tdo);
-    const bool autorizar = si(primeraFila(t).str("tdo_autorizar"));
-    // Posted at once, the sale commits with its posting; a refused posting leaves it saved and
-    // pending.
-    PosteoAlGrabar posteo;
-    if (!v.retenida && !autorizar) PostearAlGrabar(g, posteo);
     if (!GuardarFactura(c, f, e, g)) {
         r.foco = g.foco;
         return r;
@@ -832,13 +823,22 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     v.fac_codigo = f.clave.fac_codigo;
     v.fac_ncf = f.encabezado.fac_ncf;
     r.grabada = true;
+
+    db::Query t(c);
+    t.sql("select tdo_autorizar from tipos_documentos where cia_codigo = :cia and tdo_codigo = :t")
+        .bind("cia", gs_cia_codigo)
+        .bind("t", tdo);
+    const bool autorizar = si(primeraFila(t).str("tdo_autorizar"));
     if (v.retenida || autorizar) return r;
-    if (posteo.posteada) {
-        AplicarPosteoFactura(posteo.resultado);
+    // The sale stays saved whatever the posting does: it is its own unit of work.
+    try {
+        db::Transaction tx(c);
+        ActualizarFactura(c, tdo, v.fac_codigo);
+        tx.commit();
         r.posteada = true;
-    } else {
+    } catch (const db::Error& x) {
         ui::advertir(kCanceladoFactura);
-        if (posteo.rechazo && !posteo.rechazo->isEmpty()) ui::advertir(*posteo.rechazo);
+        if (!x.text().isEmpty()) ui::advertir(x.text());
     }
     return r;
 }
