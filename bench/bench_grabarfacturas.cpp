@@ -10,7 +10,8 @@
 // account with one debit per payment form, debits checked against credits).
 //
 // Then the same invoices saved and posted (the posting a unit of work of its own after the save:
-// the stock exit of every line, the inventory transaction, the states), beside the engine's own
+// the stock exit of every line, the inventory transaction, the states; and, as "uno", in the
+// save's commit, prepared before the number), beside the engine's own
 // client writing the same rows in one transaction per invoice with statements prepared once: the
 // number and the NCF drawn from their counter rows, header, lines, payment, cash-desk line,
 // accounting lines and process log, then the posting. The ratios close the report.
@@ -590,8 +591,8 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                         sentencias = cx->statementCount();
                     };
                     // The posting a unit of work of its own after the save (two commits), as
-                    // the point of sale posts; as variant 3, in the save's commit under a
-                    // savepoint of its own.
+                    // the point of sale posts; as variant 3, in the save's commit: prepared
+                    // before the number, only its numbered rows after it.
                     PosteoAlGrabar posteo;
                     if (postear && variante == 3) PostearAlGrabar(g, posteo);
                     bool ok = GuardarFactura(*cx, f, e, g);

@@ -1210,6 +1210,13 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     return t;
 }
 
+// The row's state column set to posted ("A").
+void conEstado(CamposFila& fila, const QString& columna)
+{
+    for (auto& [col, valor] : fila)
+        if (col == columna) valor = QStringLiteral("A");
+}
+
 // The save; t receives the type and parameters it read (once, before the transaction).
 bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g, Tipo& t)
 {
@@ -1249,10 +1256,15 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
         if (estado == "R") throw Rechazo(kFacturaRechazada);
     };
     Escritura escritura(enMano, e, g, t);
+    DocumentoAGrabar d;
     gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
         escritura.preparar(cx, k, guardada);
+        g.escribirActualizada = false;
+        if (g.antesDelNumero) g.antesDelNumero(cx, k, guardada, enMano, d);
+        if (!g.escribirActualizada) return;
+        conEstado(d.encabezado, "fac_estado");
+        for (CamposFila& l : d.lineas) conEstado(l, "dfa_estado");
     };
-    DocumentoAGrabar d;
     d.tdo_codigo = f.clave.tdo_codigo;
     d.numero = f.clave.fac_codigo;
     // Known before the number, so that the log's moment is read before it too.
@@ -1267,7 +1279,11 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                        const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (g.retenida) return QList<CamposFila>{};  // a held sale has no accounting yet
         if (!t.contable) return std::nullopt;
-        if (auto filas = escritura.contablesPrevias(k)) return filas;
+        if (auto filas = escritura.contablesPrevias(k)) {
+            if (g.escribirActualizada)
+                for (CamposFila& fila : *filas) conEstado(fila, "tdc_estado");
+            return filas;
+        }
         if (g.contablePorIngreso) return DetalleContableFacturaPorIngreso(cx, k, *g.contablePorIngreso);
         return g.puntoVenta ? DetalleContableFacturaPorIngreso(cx, k)
                             : DetalleContableFactura(cx, k);

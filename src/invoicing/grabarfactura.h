@@ -93,6 +93,16 @@ struct GrabacionFactura {
     // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.
     // A throw fails the save.
     std::function<void(db::Connection&, qint64 fac_codigo)> trasFormasPago;
+    // Work inside the save's transaction before the invoice's number is drawn, given whether the
+    // invoice is stored already and the header and lines as the save is about to write them
+    // (the lines are items 1, 2, ...): what the posting of a sale posted at once can do without
+    // the number. A throw fails the save. See PostearAlGrabar.
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existente,
+                       const factura::Factura& enMano, const DocumentoAGrabar& documento)>
+        antesDelNumero;
+    // Set by antesDelNumero when the posting that follows the save is decided: the header, the
+    // lines and the accounting lines are written in the posted state ("A") at once.
+    bool escribirActualizada = false;
     // Work that commits with the save, inside its transaction once the invoice is written (the
     // posting of a sale posted at once); a throw fails the save. See PostearAlGrabar.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;

@@ -15,6 +15,8 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -62,12 +64,12 @@ bool existeTabla(db::Connection& c, const QString& tabla)
 }
 
 // Projects named in the invoice's order field, one per line, are closed with their open phases.
-// Databases without the project tables have nothing to close.
-void cerrarProyectos(db::Connection& c, const QString& orden, const QDate& fecha)
+// Databases without the project tables have nothing to close: which tables there are is read
+// with the rest of what the posting reads (proyectos, fases), before anything is written.
+void cerrarProyectos(db::Connection& c, const QString& orden, const QDate& fecha, bool proyectos,
+                     bool fases)
 {
     if (orden.trimmed().isEmpty()) return;
-    const bool proyectos = existeTabla(c, "projecto");
-    const bool fases = existeTabla(c, "projecto_fase");
     for (const QString& linea : orden.split('\n')) {
         bool numero = false;
         const qint64 codigo = linea.trimmed().toLongLong(&numero);
@@ -95,7 +97,7 @@ void cerrarProyectos(db::Connection& c, const QString& orden, const QDate& fecha
                     .bind("loc", gs_loc_codigo);
             else
                 q.sql("   and codigo_proyecto = :codigo");
-            q.exec();
+            q.send();
         }
     }
 }
@@ -126,39 +128,44 @@ PlanFinanciamiento leerPlan(db::Connection& c, const Clave& k)
     return p;
 }
 
-// The goods of the invoice leave stock: the inventory transaction under the invoice's key (its
-// header even when no line moves stock) and one stock movement per line that moves.
-void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
-                      const QList<db::Row>& lineas, const QString& movimiento, bool controlar,
-                      const ModoConduces& modo)
-{
-    const QDateTime ahora = MomentoServidor(c);
-    GuardarFilaPorClave(c, "transacciones_inv",
-                        {{"cia_codigo", gs_cia_codigo},
-                         {"loc_codigo", gs_loc_codigo},
-                         {"tdo_codigo", k.tdo},
-                         {"tri_codigo", k.fac},
-                         {"fecha_add", ahora.date()},
-                         {"hora_add", ahora.time().toString("hh:mm:ss")},
-                         {"tri_fecha", f.value("fac_fecha")},
-                         {"alm_codigo", lineas.first().value("alm_codigo")},
-                         {"tri_costo_bruto", f.dbl("fac_costo")},
-                         {"tri_costo_neto", f.dbl("fac_costo")},
-                         {"tri_estado", "A"}},
-                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+}  // namespace
 
+// Everything the posting of one invoice reads and decides before it writes: the refusals are
+// all given while it is built, so that what is written after it (the rows that carry the
+// invoice's number) needs no answer from the server.
+struct PosteoPreparado {
+    QString tdo;
+    ResultadoPosteoFactura r;
+    db::Row f;  // the header as stored
+    QList<db::Row> lineas;
+    CxcFactura d;
+    bool creditoFiscal = false;
+    bool salida = false;  // the goods leave stock
+    QDateTime momento;    // of the inventory transaction
+    QList<MovimientoVenta> movimientos;
+    QList<QVariantHash> detalle;  // the inventory lines, without the number
+    bool proyectos = false;
+    bool fases = false;
+    // Nothing is left to write but the rows that carry the number: no receivable document, no
+    // second counter, no advance to settle. Otherwise the posting runs from the stored rows.
+    bool soloNumerado = false;
+};
+
+namespace {
+
+// The stock movements of the lines that move stock and their inventory lines, built from the
+// lines; the conversions between units read once per pair.
+void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimiento,
+                    bool controlar, const ModoConduces& modo)
+{
     // Stock rows are taken in key order, the same for every posting, so workstations posting
     // invoices over the same articles wait for each other instead of deadlocking.
-    QList<db::Row> orden = lineas;
-    std::stable_sort(orden.begin(), orden.end(), [](const db::Row& a, const db::Row& b) {
-        const QString ka = a.str("alm_codigo") + '\x01' + a.str("art_codigo");
-        const QString kb = b.str("alm_codigo") + '\x01' + b.str("art_codigo");
-        return ka < kb;
+    QList<db::Row> orden = a.lineas;
+    std::stable_sort(orden.begin(), orden.end(), [](const db::Row& x, const db::Row& y) {
+        const QString kx = x.str("alm_codigo") + '\x01' + x.str("art_codigo");
+        const QString ky = y.str("alm_codigo") + '\x01' + y.str("art_codigo");
+        return kx < ky;
     });
-    // The lines that move stock go to the engine together (one statement per stock row) and
-    // their inventory lines are written together after them.
-    QList<MovimientoVenta> movimientos;
-    QList<QVariantHash> detalle;
     QHash<QString, double> factores;  // by unit pair: each conversion read once
     for (const db::Row& l : orden) {
         if (mayusPosteo(l.str("dfa_despacho_conduce")) == "S" && modo.notasMuevenExistencia()) continue;
@@ -176,32 +183,51 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
         const double cantidad = l.dbl("dfa_cantidad") * factor;
-        movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
-                                       .art = l.str("art_codigo"),
-                                       .movimiento = movimiento,
-                                       .ado = true,
-                                       .cantidad = cantidad,
-                                       .controlar = controlar,
-                                       .ensamblado = ensamblado};
-        detalle << QVariantHash{{"cia_codigo", gs_cia_codigo},
-                                {"loc_codigo", gs_loc_codigo},
-                                {"tdo_codigo", k.tdo},
-                                {"tri_codigo", k.fac},
-                                {"dti_item", l.value("dfa_item")},
-                                {"dti_fecha", l.value("dfa_fecha")},
-                                {"alm_codigo", l.value("alm_codigo")},
-                                {"tpi_codigo", l.value("tpi_codigo")},
-                                {"art_codigo", l.value("art_codigo")},
-                                {"unm_codigo", unmBase},
-                                {"dti_cantidad", cantidad},
-                                {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
-                                {"dti_costo_total", l.dbl("dfa_costo_total")},
-                                {"dti_costo_neto", l.dbl("dfa_costo_total")},
-                                {"dti_monto_descuento", 0.0},
-                                {"dti_monto_itbis", 0.0},
-                                {"dti_estado", "A"}};
+        a.movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
+                                         .art = l.str("art_codigo"),
+                                         .movimiento = movimiento,
+                                         .ado = true,
+                                         .cantidad = cantidad,
+                                         .controlar = controlar,
+                                         .ensamblado = ensamblado};
+        a.detalle << QVariantHash{{"cia_codigo", gs_cia_codigo},
+                                  {"loc_codigo", gs_loc_codigo},
+                                  {"tdo_codigo", a.tdo},
+                                  {"dti_item", l.value("dfa_item")},
+                                  {"dti_fecha", l.value("dfa_fecha")},
+                                  {"alm_codigo", l.value("alm_codigo")},
+                                  {"tpi_codigo", l.value("tpi_codigo")},
+                                  {"art_codigo", l.value("art_codigo")},
+                                  {"unm_codigo", unmBase},
+                                  {"dti_cantidad", cantidad},
+                                  {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
+                                  {"dti_costo_total", l.dbl("dfa_costo_total")},
+                                  {"dti_costo_neto", l.dbl("dfa_costo_total")},
+                                  {"dti_monto_descuento", 0.0},
+                                  {"dti_monto_itbis", 0.0},
+                                  {"dti_estado", "A"}};
     }
-    MoverExistenciasVenta(c, movimientos);
+}
+
+// The inventory transaction under the invoice's key (its header even when no line moves stock)
+// and its lines.
+void escribirSalida(db::Connection& c, const PosteoPreparado& a, const Clave& k)
+{
+    GuardarFilaPorClave(c, "transacciones_inv",
+                        {{"cia_codigo", gs_cia_codigo},
+                         {"loc_codigo", gs_loc_codigo},
+                         {"tdo_codigo", k.tdo},
+                         {"tri_codigo", k.fac},
+                         {"fecha_add", a.momento.date()},
+                         {"hora_add", a.momento.time().toString("hh:mm:ss")},
+                         {"tri_fecha", a.f.value("fac_fecha")},
+                         {"alm_codigo", a.lineas.first().value("alm_codigo")},
+                         {"tri_costo_bruto", a.f.dbl("fac_costo")},
+                         {"tri_costo_neto", a.f.dbl("fac_costo")},
+                         {"tri_estado", "A"}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+    QList<QVariantHash> detalle = a.detalle;
+    for (QVariantHash& d : detalle) d.insert("tri_codigo", k.fac);
     GuardarFilasPorClave(c, "transacciones_inv_detalle", detalle,
                          {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
 }
@@ -280,152 +306,113 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
     return {};
 }
 
-ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
-                                      qint64 fac_codigo)
-{
-    const Clave k{tdo_codigo.trimmed(), fac_codigo};
-    ResultadoPosteoFactura r;
-    // The writes whose count nothing reads go with the next read or the caller's commit.
-    db::WithoutWaiting sinEspera(c);
+namespace {
 
-    // Parameters first: a company not set up for posting refuses before anything is written.
-    const db::Row fac = leerFila(c, "select * from parametros_fac where cia_codigo = :cia",
-                                 {{"cia", gs_cia_codigo}});
-    const bool tresD = mayusPosteo(txt(fac, "par_ind_tres_d")) == "S";
-    const bool desglozar = mayusPosteo(txt(fac, "par_desglozar_unm")) == "S";
-    const QString tdoIniciales = mayusPosteo(txt(fac, "par_tdo_iniciales"));
-    r.controlarExistencia = mayusPosteo(txt(fac, "par_controlar_existencia_pos")) == "S";
-    const ModoConduces modo{.informativo = mayusPosteo(txt(fac, "par_conduce_informativo")) == "S",
-                            .alFacturar = mayusPosteo(txt(fac, "par_sf_conduce")) == "S"};
+// What the posting of the invoice f reads of the company's set-up, in one statement: the
+// invoicing and receivable parameters, the type, the NCF class, the reference type, the payment
+// condition and the customer, and the server's moment; a column of a missing row reads null
+// ("tipo", "comprobante", "condicion" and "cliente" tell whether theirs was found).
+db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f)
+{
+    db::Query q(c);
+    q.sql("select pf.par_ind_tres_d, pf.par_desglozar_unm, pf.par_tdo_iniciales,")
+        .sql("       pf.par_controlar_existencia_pos, pf.par_conduce_informativo,")
+        .sql("       pf.par_sf_conduce, pc.par_cob_codigo, pc.tdo_nc, pc.tdo_nd,")
+        .sql("       td.tdo_codigo as tipo, td.tdo_afecta_cxc, td.tdo_afecta_pagares,")
+        .sql("       td.tdo_presentar_desglose, td.tdo_afecta_existencia, td.tdo_entrada_salida,")
+        .sql("       cf.ncf_codigo as comprobante, cf.ncf_ind_credito_fiscal,")
+        .sql("       tr.tdo_afecta_existencia as referencia_afecta_existencia,")
+        .sql("       cp.cpa_codigo as condicion, cp.cpa_dias,")
+        .sql("       cl.clt_codigo as cliente, cl.clt_referencia,")
+        .sql("       m.momento")
+        .sql("  from (" + c.dialect().serverDateTimeSql() + ") m")
+        .sql("  left join parametros_fac pf on pf.cia_codigo = :cia")
+        .sql("  left join parametros_cxc pc on pc.cia_codigo = :cia")
+        .sql("  left join tipos_documentos td on td.cia_codigo = :cia and td.tdo_codigo = :tdo")
+        .sql("  left join comprobantes_fiscales cf on cf.cia_codigo = :cia and cf.ncf_codigo = :ncf")
+        .sql("  left join tipos_documentos tr on tr.cia_codigo = :cia and tr.tdo_codigo = :ref")
+        .sql("  left join condiciones_pago cp on cp.cia_codigo = :cia and cp.cpa_codigo = :cpa")
+        .sql("  left join clientes cl on cl.cia_codigo = :cia and cl.clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .bind("ncf", txt(f, "ncf_codigo").trimmed())
+        .bind("ref", txt(f, "tdo_codigo_referencia").trimmed())
+        .bind("cpa", txt(f, "cpa_codigo").trimmed())
+        .bind("clt", txt(f, "clt_codigo").trimmed())
+        .open();
+    return q.row();
+}
+
+// What the invoice's posting reads and checks, and the rows it will write, built without
+// writing. leer hands the invoice's header and lines over. porNumero: the invoice's own rows are
+// stored and may be read by its number; otherwise (a new invoice before its number is drawn)
+// the posting is prepared only when nothing but numbered rows is left to write, and soloNumerado
+// false leaves it to the posting from the stored rows.
+PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
+                            const std::function<void(PosteoPreparado&)>& leer, bool porNumero,
+                            bool conAnticipos)
+{
+    PosteoPreparado a;
+    a.tdo = tdo;
+    leer(a);
+    const db::Row& f = a.f;
+    const db::Row p = leerPreparativos(c, tdo, f);
+
+    ResultadoPosteoFactura& r = a.r;
+    const bool tresD = mayusPosteo(p.str("par_ind_tres_d")) == "S";
+    const bool desglozar = mayusPosteo(p.str("par_desglozar_unm")) == "S";
+    const QString tdoIniciales = mayusPosteo(p.str("par_tdo_iniciales"));
+    r.controlarExistencia = mayusPosteo(p.str("par_controlar_existencia_pos")) == "S";
+    const ModoConduces modo{.informativo = mayusPosteo(p.str("par_conduce_informativo")) == "S",
+                            .alFacturar = mayusPosteo(p.str("par_sf_conduce")) == "S"};
     if (tresD) {
         const CodigosExternos e = LeerCodigosExternos(c, gs_loc_codigo, true);
         r = {e.tresD, e.cia, e.loc, e.clt, r.controlarExistencia, {}};
     } else {
         r = {false, gs_cia_codigo, gs_loc_codigo, QString(), r.controlarExistencia, {}};
     }
-
-    const db::Row cxc = leerFila(
-        c, "select par_cob_codigo, tdo_nc, tdo_nd from parametros_cxc where cia_codigo = :cia",
-        {{"cia", gs_cia_codigo}});
-    const QString cob = txt(cxc, "par_cob_codigo").trimmed();
+    // A company not set up for posting refuses first.
+    const QString cob = p.str("par_cob_codigo").trimmed();
     if (cob.isEmpty()) throw RechazoProceso(kSinCobradorDefecto);
+    if (a.f.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+    const Clave k{tdo, f.integer("fac_codigo")};
 
-    // Taken only while still pending, under a lock held to the caller's commit: a second
-    // posting, here or at another workstation, finds nothing to post.
-    db::Query h(c);
-    h.sql("select * from facturas").sql(kWhereFactura).sql("   and fac_estado = 'P'");
-    h.sql(c.dialect().forUpdate());
-    bindFactura(h, k);
-    h.open();
-    if (h.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
-    const db::Row f = h.row();
-
-    const db::Row tipo = leerFila(c,
-                                  "select * from tipos_documentos where cia_codigo = :cia"
-                                  "   and tdo_codigo = :tdo",
-                                  {{"cia", gs_cia_codigo}, {"tdo", k.tdo}});
-    if (tipo.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
-
-    db::Query l(c);
-    l.sql("select d.dfa_item, d.dfa_fecha, d.alm_codigo, d.tpi_codigo, d.art_codigo,")
-        .sql("       d.unm_codigo as unm_factura, coalesce(d.dfa_cantidad, 0) as dfa_cantidad,")
-        .sql("       coalesce(d.dfa_costo_unitario, 0) as dfa_costo_unitario,")
-        .sql("       coalesce(d.dfa_costo_total, 0) as dfa_costo_total,")
-        .sql("       d.art_despacho_conduce as dfa_despacho_conduce,")
-        .sql("       coalesce(d.dfa_precio_sin_interes, 0) as dfa_precio_sin_interes,")
-        .sql("       coalesce(d.dfa_precio_itbis, 0) as dfa_precio_itbis,")
-        .sql("       coalesce(d.dfa_pdescuento, 0) as dfa_pdescuento,")
-        .sql("       art.art_codigo as art_maestro, art.unm_codigo as unm_articulo,")
-        .sql("       art.art_controla_existencia, art.art_ind_ensamblado")
-        .sql("  from facturas_detalle d")
-        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
-        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
-        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo")
-        .sql("   and d.fac_codigo = :fac")
-        .sql(" order by d.dfa_item");
-    bindFactura(l, k);
-    l.open();
-    if (l.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
-    const QList<db::Row> lineas = l.rows();
+    const db::Row& tipo = p;
+    if (tipo.isNull("tipo")) throw RechazoProceso(kNoSePuedeActualizar);
+    if (a.lineas.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
     // A line whose article has left the master would post the invoice without its goods leaving
     // stock: the posting is refused instead.
-    for (const db::Row& linea : lineas)
+    for (const db::Row& linea : a.lineas)
         if (linea.isNull("art_maestro"))
             throw RechazoProceso("Articulo no encontrado en el maestro: '" +
                                  linea.str("art_codigo").trimmed() + "'");
 
-    const QString ncf = f.str("ncf_codigo").trimmed();
-    bool creditoFiscal = false;
-    if (!ncf.isEmpty()) {
-        const db::Row comprobante = leerFila(
-            c,
-            "select ncf_ind_credito_fiscal from comprobantes_fiscales where cia_codigo = :cia"
-            "   and ncf_codigo = :ncf",
-            {{"cia", gs_cia_codigo}, {"ncf", ncf}});
-        if (comprobante.isEmpty()) throw RechazoProceso(kComprobanteNoEncontrado);
-        creditoFiscal = comprobante.str("ncf_ind_credito_fiscal").trimmed().toLower() == "s";
-        if (creditoFiscal) {
+    if (!f.str("ncf_codigo").trimmed().isEmpty()) {
+        if (p.isNull("comprobante")) throw RechazoProceso(kComprobanteNoEncontrado);
+        a.creditoFiscal = p.str("ncf_ind_credito_fiscal").trimmed().toLower() == "s";
+        if (a.creditoFiscal) {
             r.ciaDueno = gs_cia_codigo;
             r.locDueno = gs_loc_codigo;
             r.cltDueno.clear();
         }
     }
 
-    bool salida = true;
-    if (ConvertirTextoANumero(f.str("fac_codigo_referencia")) > 0) {
-        const db::Row ref =
-            leerFila(c,
-                     "select tdo_afecta_existencia from tipos_documentos"
-                     " where cia_codigo = :cia and tdo_codigo = :tdo",
-                     {{"cia", gs_cia_codigo}, {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
-        salida = mayusPosteo(txt(ref, "tdo_afecta_existencia")) == "N";
+    const bool salida = ConvertirTextoANumero(f.str("fac_codigo_referencia")) <= 0 ||
+                        mayusPosteo(p.str("referencia_afecta_existencia")) == "N";
+
+    if (p.isNull("condicion")) throw RechazoProceso(kCondicionNoEncontrada);
+
+    if (!f.str("fac_orden").trimmed().isEmpty()) {
+        a.proyectos = existeTabla(c, "projecto");
+        a.fases = existeTabla(c, "projecto_fase");
     }
 
-    const db::Row condicion = leerFila(
-        c, "select cpa_dias from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa",
-        {{"cia", gs_cia_codigo}, {"cpa", f.str("cpa_codigo").trimmed()}});
-    if (condicion.isEmpty()) throw RechazoProceso(kCondicionNoEncontrada);
-
-    cerrarProyectos(c, f.str("fac_orden"), f.date("fac_fecha"));
-
-    const QString solicitud = f.str("numero_solicitud_credito").trimmed();
-    if (!solicitud.isEmpty()) {
-        db::Query s(c);
-        s.sql("update solicitud_credito set clt_estado = 'A'")
-            .sql(" where cia_codigo = :cia and clt_codigo = :scr")
-            .bind("cia", gs_cia_codigo)
-            .bind("scr", solicitud)
-            .exec();
-    }
-
-    CxcFactura d;
+    CxcFactura& d = a.d;
     d.tdo = k.tdo;
     d.fac = k.fac;
     d.fecha = f.date("fac_fecha");
-    bool clienteExiste = false;
-    d.clt = clienteCxc(c, f.str("clt_codigo").trimmed(), &clienteExiste);
-    if (!clienteExiste) r.avisos << kClienteNoEncontrado;
-
     d.financiada = mayusPosteo(tipo.str("tdo_afecta_pagares")) == "S";
     d.neto = f.dbl("fac_neto");
-    if (d.financiada) {
-        d.plan = leerPlan(c, k);
-        // A plan split into capital and interest carries the lines' interest exactly.
-        if (d.plan.capital != 0 || d.plan.interes != 0) {
-            double interes = 0;
-            for (const db::Row& linea : lineas)
-                interes += InteresLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_itbis"),
-                                        linea.dbl("dfa_precio_sin_interes"),
-                                        linea.dbl("dfa_pdescuento"));
-            d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
-        }
-    }
-    d.monto = montoCxc(c, k, tipo, f, d.plan);
-
-    if (mayusPosteo(tipo.str("tdo_afecta_existencia")) == "S" && salida)
-        salidaExistencia(c, k, f, lineas, mayusPosteo(tipo.str("tdo_entrada_salida")),
-                         r.controlarExistencia, modo);
-
     d.caj = f.str("caj_codigo");
     d.ven = f.str("ven_codigo");
     d.mon = f.str("mon_codigo");
@@ -434,17 +421,87 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.contadoEnCxc = mayusPosteo(tipo.str("tdo_afecta_cxc")) == "N" && desglozar;
     d.tdoIniciales = tdoIniciales;
     d.cob = cob;
-    d.tdoNc = txt(cxc, "tdo_nc").trimmed();
-    d.tdoNd = txt(cxc, "tdo_nd").trimmed();
-    d.cpaDias = condicion.toInt("cpa_dias");
+    d.tdoNc = p.str("tdo_nc").trimmed();
+    d.tdoNd = p.str("tdo_nd").trimmed();
+    d.cpaDias = p.toInt("cpa_dias");
     d.ciaDueno = r.ciaDueno;
     d.locDueno = r.locDueno;
-    // A sale financed by the external company with its interest disclosed: the receivable
-    // document it leaves there gets its accounting lines (a fiscal-credit invoice stays home).
-    if (r.tresD && gb_transparentar_interes && !creditoFiscal)
-        GenerarDetalleContableCxcFinanciada(c, {r.ciaDueno, r.locDueno, k.tdo, k.fac});
-    EscribirCxcFactura(c, d);
+    // A cash sale without advances leaves no receivable document (the receivables write
+    // nothing for it), so only its numbered rows remain: the inventory transaction and the
+    // states. Anything else reads its stored rows and counters after the number. Posted from
+    // its stored rows, an invoice's advances are read there.
+    a.soloNumerado = !porNumero && mayusPosteo(f.str("fac_estado")) == "P" && !d.afectaCxc &&
+                     !d.financiada &&
+                     !d.contadoEnCxc && !conAnticipos &&
+                     !(r.tresD && gb_transparentar_interes && !a.creditoFiscal);
+    if (!porNumero && !a.soloNumerado) return a;
 
+    // The customer whose receivables carry the invoice: its reference customer when it has one.
+    d.clt = p.str("clt_referencia").trimmed();
+    if (p.isNull("cliente") || d.clt.isEmpty()) d.clt = f.str("clt_codigo").trimmed();
+    if (p.isNull("cliente")) r.avisos << kClienteNoEncontrado;
+
+    if (d.financiada) {
+        d.plan = leerPlan(c, k);
+        // A plan split into capital and interest carries the lines' interest exactly.
+        if (d.plan.capital != 0 || d.plan.interes != 0) {
+            double interes = 0;
+            for (const db::Row& linea : a.lineas)
+                interes += InteresLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_itbis"),
+                                        linea.dbl("dfa_precio_sin_interes"),
+                                        linea.dbl("dfa_pdescuento"));
+            d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
+        }
+    }
+    if (porNumero) d.monto = montoCxc(c, k, tipo, f, d.plan);
+
+    a.momento = p.dateTime("momento");
+    a.salida = mayusPosteo(tipo.str("tdo_afecta_existencia")) == "S" && salida;
+    if (a.salida)
+        prepararSalida(c, a, mayusPosteo(tipo.str("tdo_entrada_salida")), r.controlarExistencia,
+                       modo);
+    return a;
+}
+
+// The goods leave stock, the stock left read back for the refusal of a stock that would fall
+// short. Needs no number.
+void moverExistencias(db::Connection& c, const PosteoPreparado& a)
+{
+    if (a.salida) MoverExistenciasVenta(c, a.movimientos);
+}
+
+// The posting's writes once the goods have left stock, the invoice numbered fac. estados: the
+// invoice's header, lines and accounting lines pass to state "A" (the save has not written them
+// so).
+void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac, bool estados)
+{
+    const Clave k{a.tdo, fac};
+    const db::Row& f = a.f;
+    if (a.salida) escribirSalida(c, a, k);
+    cerrarProyectos(c, f.str("fac_orden"), f.date("fac_fecha"), a.proyectos, a.fases);
+
+    const QString solicitud = f.str("numero_solicitud_credito").trimmed();
+    if (!solicitud.isEmpty()) {
+        db::Query s(c);
+        s.sql("update solicitud_credito set clt_estado = 'A'")
+            .sql(" where cia_codigo = :cia and clt_codigo = :scr")
+            .bind("cia", gs_cia_codigo)
+            .bind("scr", solicitud)
+            .send();
+    }
+
+    if (!a.soloNumerado) {
+        CxcFactura d = a.d;
+        d.fac = fac;
+        // A sale financed by the external company with its interest disclosed: the receivable
+        // document it leaves there gets its accounting lines (a fiscal-credit invoice stays
+        // home).
+        if (a.r.tresD && gb_transparentar_interes && !a.creditoFiscal)
+            GenerarDetalleContableCxcFinanciada(c, {a.r.ciaDueno, a.r.locDueno, k.tdo, k.fac});
+        EscribirCxcFactura(c, d);
+    }
+
+    if (!estados) return;
     for (const auto& [tabla, columna] :
          {std::pair{"facturas", "fac_estado"}, std::pair{"facturas_detalle", "dfa_estado"},
           std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
@@ -453,7 +510,150 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
         bindFactura(u, k);
         u.send();
     }
-    return r;
+}
+
+// The columns of the invoice's lines the posting reads, with their article's: the stored lines
+// joined to the master, or (lineasEnMano) the lines a save is about to write.
+const char* const kColumnasLinea =
+    "d.dfa_item, d.dfa_fecha, d.alm_codigo, d.tpi_codigo, d.art_codigo,"
+    " d.unm_codigo as unm_factura, coalesce(d.dfa_cantidad, 0) as dfa_cantidad,"
+    " coalesce(d.dfa_costo_unitario, 0) as dfa_costo_unitario,"
+    " coalesce(d.dfa_costo_total, 0) as dfa_costo_total,"
+    " d.art_despacho_conduce as dfa_despacho_conduce,"
+    " coalesce(d.dfa_precio_sin_interes, 0) as dfa_precio_sin_interes,"
+    " coalesce(d.dfa_precio_itbis, 0) as dfa_precio_itbis,"
+    " coalesce(d.dfa_pdescuento, 0) as dfa_pdescuento,"
+    " art.art_codigo as art_maestro, art.unm_codigo as unm_articulo,"
+    " art.art_controla_existencia, art.art_ind_ensamblado";
+
+// The invoice's stored header, locked while pending, and its lines.
+void leerFacturaGuardada(db::Connection& c, PosteoPreparado& a, const Clave& k)
+{
+    // Taken only while still pending, under a lock held to the caller's commit: a second
+    // posting, here or at another workstation, finds nothing to post.
+    db::Query h(c);
+    h.sql("select * from facturas").sql(kWhereFactura).sql("   and fac_estado = 'P'");
+    h.sql(c.dialect().forUpdate());
+    bindFactura(h, k);
+    h.open();
+    // Not pending: refused once the parameters are checked.
+    if (h.isEmpty()) return;
+    a.f = h.row();
+
+    db::Query l(c);
+    l.sql(QString("select ") + kColumnasLinea)
+        .sql("  from facturas_detalle d")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo")
+        .sql("   and d.fac_codigo = :fac")
+        .sql(" order by d.dfa_item");
+    bindFactura(l, k);
+    l.open();
+    a.lineas = l.rows();
+}
+
+// A value as the save stores it in the column: amounts at the column's decimals.
+QVariant comoGuardado(const QString& tabla, const QString& columna, const QVariant& v)
+{
+    return db::valueAtScale(v, db::columnLimits(tabla, columna).scale);
+}
+
+// The header and lines a new invoice's save is about to write, as the posting would read them
+// back: the header's columns as bound, the lines with their items from 1 and their articles'
+// columns read from the master in one statement (a line whose article is missing gets nulls).
+void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGrabar& doc)
+{
+    // The amounts the posting reads, at their columns' decimals; the rest as bound.
+    static const QStringList kMontosEncabezado{"fac_costo", "fac_neto", "mon_tasa"};
+    static const QStringList kMontosLinea{"dfa_cantidad",          "dfa_costo_unitario",
+                                          "dfa_costo_total",       "dfa_precio_sin_interes",
+                                          "dfa_precio_itbis",      "dfa_pdescuento"};
+    QStringList columnas;
+    QVariantList valores;
+    for (const auto& [col, v] : doc.encabezado + doc.encabezadoAlCrear) {
+        columnas << col;
+        valores << (kMontosEncabezado.contains(col) ? comoGuardado("facturas", col, v) : v);
+    }
+    // Columns the save leaves null on a new header.
+    for (const char* col : {"fac_codigo_referencia", "tdo_codigo_referencia", "fac_orden",
+                            "numero_solicitud_credito", "ncf_codigo", "fac_estado"})
+        if (!columnas.contains(QString::fromLatin1(col), Qt::CaseInsensitive)) {
+            columnas << QString::fromLatin1(col);
+            valores << QVariant();
+        }
+    columnas << "fac_codigo";
+    valores << QVariant(qint64(0));
+    a.f = db::Row(std::make_shared<const db::Columns>(columnas), valores);
+    if (doc.lineas.isEmpty()) return;
+
+    db::Query q(c);
+    QStringList partes;
+    for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
+        const QString n = QString::number(i);
+        QVariant tpi, art;
+        for (const auto& [col, v] : doc.lineas.at(i)) {
+            if (col == "tpi_codigo") tpi = v;
+            if (col == "art_codigo") art = v;
+        }
+        partes << "select " + n + " as fila, art_codigo as art_maestro, unm_codigo as unm_articulo,"
+                  " art_controla_existencia, art_ind_ensamblado from articulos"
+                  " where cia_codigo = :cia and tpi_codigo = :t" + n + " and art_codigo = :a" + n;
+        q.bind("t" + n, tpi).bind("a" + n, art);
+    }
+    q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo).open();
+    QHash<qint64, db::Row> maestros;
+    for (const db::Row& m : q.rows()) maestros.insert(m.integer("fila"), m);
+
+    const QStringList nombres{"dfa_item",          "dfa_fecha",
+                              "alm_codigo",        "tpi_codigo",
+                              "art_codigo",        "unm_factura",
+                              "dfa_cantidad",      "dfa_costo_unitario",
+                              "dfa_costo_total",   "dfa_despacho_conduce",
+                              "dfa_precio_sin_interes", "dfa_precio_itbis",
+                              "dfa_pdescuento",    "art_maestro",
+                              "unm_articulo",      "art_controla_existencia",
+                              "art_ind_ensamblado"};
+    const auto cols = std::make_shared<const db::Columns>(nombres);
+    QHash<QString, int> escalas;
+    for (const QString& col : kMontosLinea)
+        escalas.insert(col, db::columnLimits("facturas_detalle", col).scale);
+    for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
+        QHash<QString, QVariant> linea;
+        for (const auto& [col, v] : doc.lineas.at(i)) linea.insert(col.toLower(), v);
+        const auto numero = [&](const char* col) {
+            const QVariant v = linea.value(QString::fromLatin1(col));
+            return v.isNull() ? QVariant(0.0) : db::valueAtScale(v, escalas.value(QString::fromLatin1(col)));
+        };
+        const db::Row m = maestros.value(i);
+        const auto maestro = [&](const char* col) {
+            return m.isEmpty() ? QVariant() : m.value(QString::fromLatin1(col));
+        };
+        a.lineas << db::Row(cols, {QVariant(qint64(i + 1)), linea.value("dfa_fecha"),
+                                   linea.value("alm_codigo"), linea.value("tpi_codigo"),
+                                   linea.value("art_codigo"), linea.value("unm_codigo"),
+                                   numero("dfa_cantidad"), numero("dfa_costo_unitario"),
+                                   numero("dfa_costo_total"), linea.value("art_despacho_conduce"),
+                                   numero("dfa_precio_sin_interes"), numero("dfa_precio_itbis"),
+                                   numero("dfa_pdescuento"), maestro("art_maestro"),
+                                   maestro("unm_articulo"), maestro("art_controla_existencia"),
+                                   maestro("art_ind_ensamblado")});
+    }
+}
+
+}  // namespace
+
+ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
+                                      qint64 fac_codigo)
+{
+    const Clave k{tdo_codigo.trimmed(), fac_codigo};
+    // The writes whose count nothing reads go with the next read or the caller's commit.
+    db::WithoutWaiting sinEspera(c);
+    const PosteoPreparado a = armarPosteo(
+        c, k.tdo, [&](PosteoPreparado& x) { leerFacturaGuardada(c, x, k); }, true, false);
+    moverExistencias(c, a);
+    escribirPosteo(c, a, k.fac, true);
+    return a.r;
 }
 
 void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
@@ -463,8 +663,45 @@ void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_
 
 void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
 {
-    g.antesDeConfirmar = [&p](db::Connection& c, const ClaveDocumento& k) {
+    p = {};
+    // A new invoice: what the posting reads is read, and its goods leave stock, before the
+    // number is drawn, from the header and lines the save is about to write; a refusal there
+    // goes back to its savepoint and the sale is saved pending. Otherwise the save writes the
+    // sale's rows posted, and under the number only the inventory transaction follows them,
+    // sent without waiting, then the commit.
+    g.antesDelNumero = [&p, &g](db::Connection& c, const ClaveDocumento& k, bool existente,
+                            const factura::Factura& enMano, const DocumentoAGrabar& doc) {
         p = {};
+        if (existente) return;
+        bool conAnticipos = false;
+        for (const factura::AnticipoAplicado& x : enMano.anticipos)
+            if (num::compararMontos(x.ana_monto, 0) > 0) conAnticipos = true;
+        db::Savepoint s(c);
+        try {
+            auto a = std::make_shared<PosteoPreparado>(armarPosteo(
+                c, k.tdo_codigo.trimmed(), [&](PosteoPreparado& x) { leerFacturaEnMano(c, x, doc); },
+                false, conAnticipos));
+            if (a->soloNumerado) moverExistencias(c, *a);
+            s.release();
+            if (a->soloNumerado) {
+                p.preparado = std::move(a);
+                // Decided: the sale's rows are written posted.
+                g.escribirActualizada = true;
+            }
+        } catch (const db::Error& x) {
+            p.rechazo = x.text();
+        }
+    };
+    g.antesDeConfirmar = [&p](db::Connection& c, const ClaveDocumento& k) {
+        if (p.rechazo) return;
+        if (p.preparado) {
+            // Refusals were all given before the number: a failure of these writes is the
+            // save's, and rolls all of it back.
+            escribirPosteo(c, *p.preparado, k.numero, false);
+            p.resultado = p.preparado->r;
+            p.posteada = true;
+            return;
+        }
         // Outside the refusal's catch: a failure of the save's own writes, read here, fails
         // the save.
         db::Savepoint s(c);

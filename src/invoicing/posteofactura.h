@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "invoicing/encabezado_reglas.h"
@@ -19,6 +20,7 @@ namespace db {
 class Connection;
 }
 struct GrabacionFactura;
+struct PosteoPreparado;
 
 inline const QString kSinCobradorDefecto = QStringLiteral(
     "Debe definir un cobrador por defecto. En los parámetros de cuentas por cobrar.");
@@ -65,14 +67,20 @@ void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_
 // What ActualizarFactura does after the posting: the working context and the notices.
 void AplicarPosteoFactura(const ResultadoPosteoFactura& r);
 
-// A sale posted as it is saved: the posting runs inside the save's transaction, once the sale is
-// written, under a savepoint of its own, and commits with it (one flush of the disk for both). A
-// refused posting goes back to the savepoint: the sale stays saved and pending, the refusal's
-// text in `rechazo` (empty when it had none). Read once the save returned true.
+// A sale posted as it is saved: the posting runs inside the save's transaction and commits with
+// it (one flush of the disk for both). For a new invoice, what the posting reads and checks is
+// read, and its goods leave stock, before the number is drawn, from the header and lines the
+// save is about to write; once the number is drawn only the posting's rows that carry it follow
+// the save's, sent without waiting for their answers, and the commit. A sale whose posting also
+// writes receivable documents, and a re-saved one, is posted from its stored rows once it is
+// written. A refused posting goes back to its savepoint: the sale stays saved and pending, the
+// refusal's text in `rechazo` (empty when it had none). A failure of the posting's numbered
+// writes fails the save. Read once the save returned true.
 struct PosteoAlGrabar {
     bool posteada = false;
     std::optional<QString> rechazo;
     ResultadoPosteoFactura resultado;
+    std::shared_ptr<PosteoPreparado> preparado;  // the posting prepared before the number
 };
 // Sets g so that its save posts the invoice it writes, telling p.
 void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p);

@@ -96,6 +96,14 @@ class GrabacionPuntoVenta : public prueba::FacturaBase {
         e.itbis = k.itbis;
         return e;
     }
+    // What the posting reads: the default collector and the payment condition CO.
+    void listoParaPostear(int dias = 0)
+    {
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+        ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
+        prueba::insertarFila(c(), "condiciones_pago",
+                             {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", dias}});
+    }
     QString estado(qint64 fac, const QString& tdo = "FC")
     {
         db::Query q(c(), "select fac_estado from facturas where tdo_codigo = :t and fac_codigo = :f");
@@ -218,10 +226,7 @@ TEST_P(GrabacionPuntoVenta, RefusalsWriteNothing)
 TEST_P(GrabacionPuntoVenta, TypeWithoutAuthorisationIsPostedAtOnce)
 {
     ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
-    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
-    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
-    prueba::insertarFila(c(), "condiciones_pago",
-                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    listoParaPostear();
     VentaPvta v = venta();
     const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     ASSERT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
@@ -338,10 +343,7 @@ TEST_P(GrabacionPuntoVenta, ASaleIsNotTakenIntoAClosedDesk)
 TEST_P(GrabacionPuntoVenta, SavedAndPostedSalesWriteTheKnownRows)
 {
     ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
-    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
-    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
-    prueba::insertarFila(c(), "condiciones_pago",
-                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    listoParaPostear();
     ejecutar("update articulos set art_precio = 10.10 where art_codigo = 'A1'");
     QMap<QString, QStringList> antes;
     filasCambiadas(c(), {}, &antes);
@@ -383,10 +385,7 @@ TEST_P(GrabacionPuntoVenta, SavedAndPostedSalesWriteTheKnownRows)
 // it goes back to its savepoint and the invoice stays saved and pending with the refusal's text.
 TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
 {
-    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
-    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
-    prueba::insertarFila(c(), "condiciones_pago",
-                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    listoParaPostear();
     for (const bool rehusada : {false, true}) {
         SCOPED_TRACE(rehusada ? "refused" : "posted");
         if (rehusada) ejecutar("update parametros_cxc set par_cob_codigo = null");
@@ -399,6 +398,68 @@ TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
         EXPECT_EQ(estado(f.clave.fac_codigo, f.clave.tdo_codigo), rehusada ? "P" : "A");
         EXPECT_EQ(p.rechazo.value_or(QString()), rehusada ? kSinCobradorDefecto : QString());
         EXPECT_FALSE(c().inTransaction());
+    }
+}
+
+// A new invoice posted as it is saved: what the posting reads and its stock exit are prepared
+// before the number from the rows the save is about to write. Each kind of posting writes, on
+// a database of its own, exactly the rows of the same invoice saved and then posted from its
+// stored rows in a transaction of its own: a cash sale (prepared, its stock moved), a credit
+// sale (receivables: posted from the stored rows inside the save's commit) and a cash sale
+// whose stock runs short (refused: saved and pending both ways).
+TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingFromTheRowsWrites)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        bool existencia;  // stock left for the sale
+        bool preparada;   // the posting is prepared before the number
+    };
+    const Caso casos[] = {{"cash", "FC", true, true},
+                          {"credit", "FR", true, false},
+                          {"stock short", "FC", false, false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList filas[2];
+        for (const bool alGrabar : {false, true}) {
+            SCOPED_TRACE(alGrabar ? "posted as saved" : "posted after the save");
+            // A database of its own for each way.
+            TearDown();
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+            listoParaPostear(30);
+            ejecutar("update parametros_fac set par_controlar_existencia_pos = 'S'");
+            ejecutar("update articulos set art_controla_existencia = 'S'");
+            ejecutar("update articulos_almacen set ara_existencia = 10");
+            // The first line (two units of A1) moves stock; the second goes by delivery note.
+            if (!caso.existencia)
+                ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A1'");
+            QMap<QString, QStringList> antes;
+            filasCambiadas(c(), {}, &antes);
+
+            factura::Factura f = facturaContado();
+            f.clave.tdo_codigo = caso.tdo;
+            GrabacionFactura g;
+            PosteoAlGrabar p;
+            if (alGrabar) PostearAlGrabar(g, p);
+            ASSERT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+            bool posteada = p.posteada;
+            if (!alGrabar) {
+                try {
+                    db::Transaction t(c());
+                    PostearFactura(c(), caso.tdo, f.clave.fac_codigo);
+                    t.commit();
+                    posteada = true;
+                } catch (const db::Error&) {
+                }
+            } else {
+                EXPECT_EQ(p.preparado != nullptr, caso.preparada);
+            }
+            EXPECT_EQ(posteada, caso.existencia);
+            EXPECT_EQ(estado(f.clave.fac_codigo, caso.tdo), caso.existencia ? "A" : "P");
+            filas[alGrabar] = filasCambiadas(c(), antes);
+        }
+        EXPECT_EQ(filas[1].join('\n').toStdString(), filas[0].join('\n').toStdString());
     }
 }
 

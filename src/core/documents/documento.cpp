@@ -66,11 +66,12 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             existe = !q.isEmpty();
             if (existe && alModificar) alModificar(q.row());
         }
-        if (antesDeLineas) antesDeLineas(c, k);
         // The server's moment of the header's audit columns and of the process log, read before
-        // the counter too.
+        // the counter too, and before the work ahead of it: what that work locks is held no
+        // longer than it must.
         std::optional<QDateTime> momento;
         if (relojServidor || !d.proceso.isEmpty()) momento = MomentoServidor(c);
+        if (antesDeLineas) antesDeLineas(c, k);
         paso(Paso::Preparar);
 
         // Drawn last before the numbered rows, so the counter row stays locked briefly: from
