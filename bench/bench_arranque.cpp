@@ -105,7 +105,7 @@ int hijoPrograma(int argc, char** argv, const QString& menus)
         std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
         return 1;
     }
-    CrearDialogosCompartidos(&ventana);
+    CrearDialogosCompartidosTrasPintar(&ventana);
     if (!menus.isEmpty()) {
         QFile f(menus);
         if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {

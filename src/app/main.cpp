@@ -89,8 +89,8 @@ int escribirArchivo(const char* opcion)
 }  // namespace
 
 // Start-up order: the data module, the main window (whose creation logs the user in and makes
-// the selections), the shared dialogs other modules use without creating them, then the
-// message loop.
+// the selections), then the message loop; the shared dialogs other modules use without creating
+// them follow the main window's first paint.
 int main(int argc, char** argv)
 {
     // A file-size limit of the process makes a write fail (and the screen say so) instead of
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
 
     TFMenuPrincipal ventana;
     if (!ventana.FormCreate()) return 0;
-    CrearDialogosCompartidos(&ventana);
+    CrearDialogosCompartidosTrasPintar(&ventana);
 
     // Sized to the screen as well, for desktops that do not maximise by themselves.
     if (const QScreen* pantalla = ventana.screen())

@@ -11,19 +11,23 @@ void EscribirLibroFiscal(const QString& salida, const QString& hoja,
     const office::CellFormat monto = office::CellFormat::number("#,0.00");
     for (int j = 0; j < columnas.size(); ++j) h.writeHeading(0, j, columnas[j].titulo);
     h.reserve(filas.size() * columnas.size());
+    // Each column's place in the rows once, not per cell.
+    QList<int> lugares;
+    if (!filas.isEmpty())
+        for (const ColumnaLibro& c : columnas) lugares << filas.first().indexOf(c.campo);
     int i = 1;
     for (const db::Row& r : filas) {
         for (int j = 0; j < columnas.size(); ++j) {
-            const ColumnaLibro& c = columnas[j];
-            switch (c.tipo) {
+            const int k = lugares[j];
+            switch (columnas[j].tipo) {
             case ColumnaLibro::Numero:
-                h.writeNumber(i, j, r.dbl(c.campo), monto);
+                h.writeNumber(i, j, r.dbl(k), monto);
                 break;
             case ColumnaLibro::Fecha:
-                h.writeText(i, j, r.date(c.campo).toString(u"dd/MM/yyyy"));
+                h.writeText(i, j, r.date(k).toString(u"dd/MM/yyyy"));
                 break;
             case ColumnaLibro::Texto:
-                h.writeText(i, j, r.str(c.campo).trimmed());
+                h.writeText(i, j, r.str(k).trimmed());
                 break;
             }
         }

@@ -186,14 +186,18 @@ void EscribirLibro607(const QString& plantilla, const QString& salida, const db:
     for (const QString& col : columnas)
         clases << (col.startsWith("fecha_") ? Fecha : EsTexto607(col) ? Texto : Numero);
     hoja.reserve(rows.size() * columnas.size());
+    // Each column's place in the rows once, not per cell.
+    QList<int> lugares;
+    if (!rows.isEmpty())
+        for (const QString& col : columnas) lugares << rows.first().indexOf(col);
     int i = 1;
     for (const db::Row& r : rows) {
         for (int j = 0; j < columnas.size(); ++j) {
-            const QString& col = columnas[j];
+            const int k = lugares[j];
             switch (clases[j]) {
-            case Fecha: hoja.writeText(i, j, r.date(col).toString(u"yyyyMMdd")); break;
-            case Texto: hoja.writeText(i, j, r.str(col).trimmed()); break;
-            case Numero: hoja.writeNumber(i, j, r.dbl(col), monto); break;
+            case Fecha: hoja.writeText(i, j, r.date(k).toString(u"yyyyMMdd")); break;
+            case Texto: hoja.writeText(i, j, r.str(k).trimmed()); break;
+            case Numero: hoja.writeNumber(i, j, r.dbl(k), monto); break;
             }
         }
         ++i;

@@ -2,6 +2,7 @@
 // user types, and indexes that follow every change of their tables.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "core/lookups/consultacampos.h"
@@ -294,21 +295,14 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         return FiltrarContiene(q, "articulos", "a", "art_descripcion", texto, "texto", &lista)
             .recorre;
     };
-    if (GetParam() == db::Engine::Sqlite) {
-        // SQLite walks and, when the walk ends short, goes on to the index inside the search's
-        // own statement: once the walk's bound is known the filter sends nothing of its own.
-        recorre("COMUN", 1);
-        for (const char* t : {"COMUN", "RARO", "ZZZZ", "alfa"}) {
-            const qint64 antes = c().statementCount();
-            EXPECT_TRUE(recorre(t, 3)) << t;
-            EXPECT_EQ(c().statementCount() - antes, 0) << t;
-        }
-    } else {
-        EXPECT_TRUE(recorre("COMUN", 2));   // both within the first four rows
-        EXPECT_FALSE(recorre("COMUN", 3));  // the page wants a third one
-        EXPECT_TRUE(recorre("alfa", 1));
-        EXPECT_FALSE(recorre("RARO", 1));  // only past the rows looked ahead
-        EXPECT_FALSE(recorre("ZZZZ", 1));  // nowhere
+    // Both engines walk and, when the walk ends short, go on to the index inside the search's
+    // own statement: once what the filter looks up (the walk's bound, the index, the
+    // statistics) is kept on the connection, it sends nothing of its own.
+    recorre("COMUN", 1);
+    for (const char* t : {"COMUN", "RARO", "ZZZZ", "alfa"}) {
+        const qint64 antes = c().statementCount();
+        EXPECT_TRUE(recorre(t, 3)) << t;
+        EXPECT_EQ(c().statementCount() - antes, 0) << t;
     }
     // Without the list the walk is taken as before.
     db::Query q(c());
@@ -318,32 +312,38 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
 
     // PostgreSQL: a short walk of the order comes first; when it does not fill the page the
     // index counts the matches, and once the column's statistics are gathered a longer walk is
-    // not begun where they put the first match beyond the rows it may walk.
+    // not begun where they put the first match beyond the rows it may walk. Which steps ran is
+    // read from the plan of the search's statement.
     if (GetParam() != db::Engine::Postgres) return;
     umbralesContiene() = {0, 0, 2, 2, 1};
-    auto sentencias = [this](const char* texto) {
+    // Whether the longer walk ran, and the codes the search found.
+    auto larga = [this](const char* texto, int hasta) {
         db::Query consulta(c());
         ListaContiene lista;
         lista.iguales = {{QString("cia_codigo"), QVariant(QString("01"))},
                          {QString("tpi_codigo"), QVariant(QString("01"))}};
         lista.orden = QStringList{"art_descripcion", "art_codigo"};
-        lista.filas = 1;
-        const qint64 antes = c().statementCount();
-        FiltrarContiene(consulta, "articulos", "a", "art_descripcion", texto, "texto", &lista);
-        return c().statementCount() - antes;
+        lista.filas = hasta;
+        const FiltroContiene f =
+            FiltrarContiene(consulta, "articulos", "a", "art_descripcion", texto, "texto", &lista);
+        consulta.sql("explain (analyze, costs off, timing off, summary off)")
+            .sql("select a.art_codigo from " + f.desde + " where a.cia_codigo = '01' and " +
+                 f.condicion + " order by a.art_descripcion, a.art_codigo")
+            .open();
+        QStringList plan;
+        for (; !consulta.eof(); consulta.next()) plan << consulta.row().values().value(0).toString();
+        const qsizetype cte = plan.indexOf(QRegularExpression("^\\s*CTE larga$"));
+        return cte >= 0 && !plan.value(cte + 1).contains("never executed");
     };
-    // The short walk, the count, the look at the statistics, then the longer walk if begun.
-    EXPECT_EQ(sentencias("RARO"), 4);  // no statistics: walked in vain, then sorted
-    // What the statistics said is kept on the connection: not read again for the next search,
-    // read afresh once the table is analysed.
-    EXPECT_EQ(sentencias("RARO"), 3);
+    EXPECT_TRUE(larga("RARO", 1));    // no statistics: walked in vain, then sorted
+    EXPECT_FALSE(larga("COMUN", 1));  // the first row matches: the short walk fills the page
+    EXPECT_TRUE(larga("COMUN", 2));   // the second match is the longer walk's
     c().execRaw("analyze articulos");
-    EXPECT_EQ(sentencias("RARO"), 3);
-    EXPECT_EQ(sentencias("RARO"), 2);
-    EXPECT_EQ(sentencias("COMUN"), 1);  // the first row matches: the short walk fills the page
+    EXPECT_FALSE(larga("RARO", 1));   // the statistics put it past the walk
+    EXPECT_TRUE(larga("COMUN", 2));
     // A short walk as long as the longer one leaves nothing for the statistics to decide.
     umbralesContiene() = {0, 0, 2, 2, 2};
-    EXPECT_EQ(sentencias("RARO"), 2);
+    EXPECT_FALSE(larga("COMUN", 3));
     for (const char* t : {"COMUN", "RARO"}) comoEscaneoPorPaginas(t);
 }
 

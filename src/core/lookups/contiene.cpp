@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QtDebug>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/database/catalogo.h"
@@ -124,43 +125,21 @@ Estadisticas estadisticasColumna(db::Connection& c, const QString& tabla, const 
 }
 
 // PostgreSQL: how many rows match, counted up to one past the limit in one round trip; -1 when
-// the column has no trigram index (the count runs only when the index is there). Asked for, and
-// when the count reaches the limit, also about how many rows of the table at least sort before
-// the first match counted (from the column's statistics, estadisticasColumna; -1 without
-// them), so that a walk of the order is not begun where its first match lies beyond its reach.
-struct CandidatosPostgres {
-    qint64 n = -1;
-    double antes = -1;
-};
-
-CandidatosPostgres candidatosPostgres(db::Connection& c, const QString& tabla,
-                                      const QString& columna, const QString& patron,
-                                      bool estimar)
+// the column has no trigram index (the count runs only when the index is there).
+qint64 candidatosPostgres(db::Connection& c, const QString& tabla, const QString& columna,
+                          const QString& patron)
 {
-    const int tope = umbralesContiene().candidatosPostgres + 1;
     db::Query q(c);
-    q.sql("with m as (select count(*) as n, min(x.v) as primera from (select " + columna +
-          " as v from " + tabla + " where upper(" + columna + ") like :patron escape '\\'" +
-          " limit :tope) x where to_regclass(cast(:indice as text)) is not null)")
+    q.sql("with m as (select count(*) as n from (select 1 from " + tabla + " where upper(" +
+          columna + ") like :patron escape '\\' limit :tope) x" +
+          " where to_regclass(cast(:indice as text)) is not null)")
         .sql(" select case when to_regclass(cast(:indice as text)) is null then -1 else m.n end"
-             " as n, m.primera from m")
+             " as n from m")
         .bind("indice", nombreIndiceTrigramas(tabla, columna))
         .bind("patron", patron)
-        .bind("tope", tope)
+        .bind("tope", umbralesContiene().candidatosPostgres + 1)
         .open();
-    CandidatosPostgres r;
-    r.n = q.integer("n");
-    if (!estimar || r.n < tope) return r;
-    // The histogram's bounds below the first match, less one, are buckets wholly before it; the
-    // most common values and the empty ones lie outside the histogram.
-    const Estadisticas e = estadisticasColumna(c, tabla, columna);
-    if (e.filas < 0 || e.limites.size() < 2) return r;
-    const QString primera = q.str("primera");
-    const qsizetype debajo =
-        std::count_if(e.limites.cbegin(), e.limites.cend(),
-                      [&primera](const QString& b) { return b < primera; });
-    r.antes = e.filas * double(std::max<qsizetype>(debajo - 1, 0)) / double(e.limites.size() - 1);
-    return r;
+    return q.integer("n");
 }
 
 // The condition "column contains the text" as each engine tests it fastest. PostgreSQL's trigram
@@ -254,40 +233,94 @@ bool recorridoSoloIndice(const ListaContiene* lista, const QString& columna)
            lista->orden.first().compare(columna, Qt::CaseInsensitive) == 0;
 }
 
-// PostgreSQL: the values of the column of the first matches in the list's order, walking its
-// index only (no row of the table is read) over at most `recorrido` entries; fewer than the
-// page's rows when the page does not end within them.
-QStringList clavesPagina(db::Connection& c, const QString& tabla, const QString& columna,
-                         const QString& patron, const ListaContiene& lista, int recorrido)
+// PostgreSQL: whether the column has its trigram index; a database where pg_trgm could not be
+// created has none.
+bool hayTrigramas(db::Connection& c, const QString& tabla, const QString& columna)
 {
-    db::Query q(c);
-    QStringList donde;
-    for (qsizetype i = 0; i < lista.iguales.size(); ++i) {
-        const QString p = QString("igual%1").arg(i);
-        donde << "t." + lista.iguales[i].first + " = :" + p;
-        q.bind(p, lista.iguales[i].second);
-    }
-    q.sql("select r.clave from (select t." + columna + " as clave from " + tabla + " t")
-        .sql(donde.isEmpty() ? QString() : " where " + donde.join(" and "))
-        .sql(" order by t." + columna + " limit :recorrido) r")
-        .sql(" where " + comoContiene(c, "r.clave", ":patron") + " limit :filas")
-        .bind("recorrido", recorrido)
-        .bind("patron", patron)
-        .bind("filas", lista.filas)
-        .open();
-    QStringList claves;
-    for (; !q.eof(); q.next()) claves << q.str("clave");
-    return claves;
+    const QString clave = "contiene.trigramas." + tabla.toLower() + "." + columna.toLower();
+    if (const QVariant v = db::nota(c, clave, kEdadNotas); v.isValid()) return v.toBool();
+    db::Query q(c, "select to_regclass(cast(:indice as text)) is not null as hay");
+    q.bind("indice", nombreIndiceTrigramas(tabla, columna)).open();
+    const bool hay = q.value("hay").toBool();
+    db::anotar(c, clave, hay);
+    return hay;
 }
 
-// A PostgreSQL array literal of texts, bound as one parameter: every element quoted, its quotes
-// and backslashes escaped, so no value can end it early.
-QString arregloTextos(QStringList valores)
+// PostgreSQL: the rows of a page of a list ordered by the searched column, in one statement.
+// Walking the column's index alone costs a fraction of reading a row: a short walk of the order
+// finds the page's values first (a common text fills the page within its first entries); when it
+// ends short, and the index counts more matches than are worth sorting, a longer walk is tried,
+// unless the column's statistics place the first match beyond its reach; when no walk fills the
+// page, the matches are sorted (`ordenadas`, or without the index the order is scanned). Each step
+// runs only when the one before it ends short. A page found by walking is read as every row of
+// each value found (the matches with a smaller value all come before, so the page is among them).
+QString unaPasadaPostgres(db::Query& q, const QString& tabla, const QString& columna,
+                          const QString& parametro, const QStringList& iguales,
+                          const QStringList& orden, const ListaContiene& lista, bool indice,
+                          const QString& ordenadas)
 {
-    valores.removeDuplicates();
-    for (QString& v : valores)
-        v = "\"" + v.replace('\\', "\\\\").replace('"', "\\\"") + "\"";
-    return "{" + valores.join(",") + "}";
+    db::Connection& c = q.connection();
+    const UmbralesContiene& u = umbralesContiene();
+    const QString p = ":" + parametro;
+    const QString donde = iguales.isEmpty() ? QString() : " where " + iguales.join(" and ");
+    auto camino = [&](const QString& tope) -> QString {
+        return "select r.clave from (select " + columna + " as clave from " + tabla + donde +
+               " order by " + columna + " limit " + tope + ") r where upper(r.clave) like " + p +
+               " escape '\\' limit " + p + "_filas";
+    };
+    const int corta = std::min(u.recorridoCortoPostgres, u.recorridoPostgres);
+    const QString cortaLlena = "(select count(*) from corta) >= " + p + "_filas";
+    QString sql = "with corta as materialized (" + camino(p + "_corta") + ")";
+    QString claves = "select clave from corta where " + cortaLlena;
+    if (corta < u.recorridoPostgres) {
+        // Without the index every match would be read: the longer walk is tried first.
+        QStringList larga{"not " + cortaLlena};
+        if (indice) {
+            sql += ", cuenta as materialized (select count(*) as n, min(x.v) as primera from"
+                   " (select " + columna + " as v from " + tabla + " where upper(" + columna +
+                   ") like " + p + " escape '\\' limit " + p + "_tope) x)";
+            larga << "(select n from cuenta) > " + p + "_candidatos";
+            q.bind(parametro + "_tope", u.candidatosPostgres + 1)
+                .bind(parametro + "_candidatos", u.candidatosPostgres);
+            // The rows before the first match, from the histogram: a bucket wholly below it
+            // holds its share of the rows outside the most common and empty values. The walk
+            // is given up where they are more than it reaches, that is where the first match
+            // lies past the last bound that still leaves the walk in reach.
+            const Estadisticas e = estadisticasColumna(c, tabla, columna);
+            const qsizetype cubetas = e.limites.size() - 1;
+            if (e.filas > 0 && cubetas > 0) {
+                const double alcance = u.recorridoPostgres * double(cubetas) / e.filas;
+                const qsizetype j = qsizetype(std::ceil(alcance + 1)) - 1;
+                if (j < e.limites.size()) {
+                    larga << "(select primera from cuenta) <= " + p + "_alcance";
+                    q.bind(parametro + "_alcance", e.limites.at(std::max<qsizetype>(j, 0)));
+                }
+            }
+        }
+        sql += ", larga as materialized (" + camino(p + "_recorre") + ")";
+        // Each step asked only when the one before leaves the walk worth trying (a case keeps
+        // the planner from reordering them by cost).
+        QString paso = larga.takeLast();
+        while (!larga.isEmpty()) paso = "case when " + larga.takeLast() + " then " + paso + " else false end";
+        claves += " union all select clave from larga where " + paso;
+        q.bind(parametro + "_recorre", u.recorridoPostgres);
+    }
+    sql += ", claves as materialized (" + claves + ")";
+    const QString llena = "(select count(*) from claves) >= " + p + "_filas";
+    // Without the index the list's order is walked to the end of the page.
+    const QString resto =
+        indice ? ordenadas
+               : "select * from " + tabla + " where " +
+                     (QStringList{"(upper(" + columna + ") || '') like " + p + " escape '\\'"} +
+                      iguales)
+                         .join(" and ") +
+                     " order by " + orden.join(", ") + " limit " + p + "_filas";
+    sql += " select * from " + tabla + " where " +
+           (QStringList(iguales) << columna + " = any(array(select clave from claves))" << llena)
+               .join(" and ") +
+           " union all select * from (" + resto + " offset 0) x where not " + llena;
+    q.bind(parametro + "_corta", corta).bind(parametro + "_filas", lista.filas);
+    return sql;
 }
 
 }  // namespace
@@ -317,77 +350,52 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     // The index finds the rows that hold the text; the condition on the column still decides, so
     // letter case and wildcards behave as in a plain scan.
     if (c.dialect().isPostgres()) {
-        const bool soloIndice = recorridoSoloIndice(lista, columna);
-        const int recorre = umbralesContiene().recorridoPostgres;
         // The list's other conditions, on the table's own columns.
-        auto iguales = [&] {
-            QStringList donde;
-            for (qsizetype i = 0; lista && i < lista->iguales.size(); ++i) {
-                const QString p = parametro + QString("_igual%1").arg(i);
-                donde << lista->iguales[i].first + " = :" + p;
-                q.bind(p, lista->iguales[i].second);
-            }
-            return donde;
-        };
-        // Walking the column's index alone costs a fraction of reading a row: the page's
-        // values are found there and only the page's rows are read, every row of each value
-        // (the matches with a smaller value all come before, so the page is among them).
-        auto porClaves = [&](const QStringList& claves) {
-            QStringList donde = iguales();
-            donde << columna + " = any(cast(:" + parametro + "_claves as text[]))";
-            q.bind(parametro + "_claves", arregloTextos(claves));
-            f.desde = "(select * from " + tabla + " where " + donde.join(" and ") + " offset 0) " +
-                      nombre;
-            f.recorre = true;
-            return f;
-        };
-        // A common text fills the page within the first entries of the order: a short walk
-        // finds that out before the index is asked how many rows hold the text, which costs
-        // more than the walk. The same page a longer walk would give.
-        bool caminado = false;  // the short walk went as far as any walk may
-        if (soloIndice) {
-            const int corta = std::min(umbralesContiene().recorridoCortoPostgres, recorre);
-            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista, corta);
-            if (claves.size() >= lista->filas) return porClaves(claves);
-            caminado = corta >= recorre;
+        QStringList iguales;
+        for (qsizetype i = 0; lista && i < lista->iguales.size(); ++i) {
+            const QString p = parametro + QString("_igual%1").arg(i);
+            iguales << lista->iguales[i].first + " = :" + p;
+            q.bind(p, lista->iguales[i].second);
         }
-        const CandidatosPostgres candidatos =
-            corto ? CandidatosPostgres{}
-                  : candidatosPostgres(c, tabla, columna, patron, soloIndice && !caminado);
-        const qint64 n = candidatos.n;
-        const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
+        QStringList orden = lista ? lista->orden : QStringList{};
+        orden.removeDuplicates();
         // A text too short for the trigram index, or so common that walking the list's order
         // finds a page sooner: the expression differs from the index's, so no plan (not even
         // one made once for any text) reads the whole index for it.
-        auto recorrido = [&] {
-            f.recorre = true;
-            f.condicion = "(upper(" + nombre + "." + columna + ") || '') like :" + parametro +
-                          " escape '\\'";
-            return f;
-        };
-        if (!pocos && soloIndice && !caminado && candidatos.antes < recorre) {
-            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista, recorre);
-            if (claves.size() >= lista->filas) return porClaves(claves);
-            if (n < 0) return recorrido();
-        } else if (n < 0 || (!pocos && !soloIndice && recorrer())) {
-            return recorrido();
-        }
+        const QString recorrido =
+            "(upper(" + nombre + "." + columna + ") || '') like :" + parametro + " escape '\\'";
         // Planned apart from the list's order and limit, so the planner reads the matches
-        // through the trigram index instead of walking the order in hope of a page soon.
-        QString coinciden = "select * from " + tabla + " where " + como(columna);
-        if (lista && lista->filas > 0 && !lista->orden.isEmpty()) {
-            // Only the columns of the order travel through the sort; the page's whole rows
-            // are read afterwards by their place in the table.
-            const QStringList donde = QStringList{como(columna)} + iguales();
-            QStringList orden = lista->orden;
-            orden.removeDuplicates();
-            coinciden = "select * from " + tabla +
-                        " where ctid = any(array(select ctid from (select ctid, " +
-                        orden.join(", ") + " from " + tabla + " where " + donde.join(" and ") +
-                        " offset 0) x order by " + orden.join(", ") + " limit :" + parametro +
-                        "_filas))";
+        // through the trigram index instead of walking the order in hope of a page soon. Only
+        // the columns of the order travel through the sort; the page's whole rows are read
+        // afterwards by their place in the table.
+        auto ordenadas = [&]() -> QString {
             q.bind(parametro + "_filas", lista->filas);
+            return "select * from " + tabla +
+                   " where ctid = any(array(select ctid from (select ctid, " + orden.join(", ") +
+                   " from " + tabla + " where " +
+                   (QStringList{como(columna)} + iguales).join(" and ") + " offset 0) x order by " +
+                   orden.join(", ") + " limit :" + parametro + "_filas))";
+        };
+        if (recorridoSoloIndice(lista, columna)) {
+            const bool indice = !corto && hayTrigramas(c, tabla, columna);
+            f.desde = "(" +
+                      unaPasadaPostgres(q, tabla, columna, parametro, iguales, orden, *lista,
+                                        indice, indice ? ordenadas() : QString()) +
+                      ") " + nombre;
+            f.recorre = true;
+            if (!indice) f.condicion = recorrido;
+            return f;
         }
+        const qint64 n = corto ? -1 : candidatosPostgres(c, tabla, columna, patron);
+        const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
+        if (n < 0 || (!pocos && recorrer())) {
+            f.recorre = true;
+            f.condicion = recorrido;
+            return f;
+        }
+        const QString coinciden = lista && lista->filas > 0 && !orden.isEmpty()
+                                      ? ordenadas()
+                                      : QString("select * from " + tabla + " where " + como(columna));
         f.desde = "(" + coinciden + " offset 0) " + nombre;
         return f;
     }

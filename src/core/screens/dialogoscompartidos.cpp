@@ -1,8 +1,10 @@
 #include "core/screens/dialogoscompartidos.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -17,6 +19,30 @@ QHash<QString, QPointer<QDialog>>& instancias()
     static QHash<QString, QPointer<QDialog>> i;
     return i;
 }
+
+// Waits for the window's first paint, then has the dialogs created once the event loop is free.
+class TrasPrimerPintado : public QObject {
+public:
+    explicit TrasPrimerPintado(QWidget* ventana) : QObject(ventana), ventana_(ventana)
+    {
+        ventana->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == ventana_ && e->type() == QEvent::Paint) {
+            ventana_->removeEventFilter(this);
+            QWidget* ventana = ventana_;
+            QMetaObject::invokeMethod(
+                ventana, [ventana] { CrearDialogosCompartidos(ventana); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* ventana_;
+};
 
 }  // namespace
 
@@ -51,6 +77,11 @@ void CrearDialogosCompartidos(QWidget* parent)
         d->hide();
         instancias().insert(clase, d);
     }
+}
+
+void CrearDialogosCompartidosTrasPintar(QWidget* ventana)
+{
+    new TrasPrimerPintado(ventana);
 }
 
 QDialog* DialogoCompartido(const QString& clase)

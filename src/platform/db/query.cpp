@@ -86,6 +86,23 @@ QDateTime Row::dateTime(const QString& column) const
     return variantToDateTime(value(column));
 }
 
+int Row::indexOf(const QString& column) const
+{
+    const int i = columns_ ? columns_->indexOf(column) : -1;
+    if (i < 0) throw missingColumnError(column);
+    return i;
+}
+
+QString Row::str(int i) const
+{
+    return variantToText(values_.at(i));
+}
+
+QDate Row::date(int i) const
+{
+    return variantToDate(values_.at(i));
+}
+
 QStringList Row::columnNames() const
 {
     return columns_ ? columns_->names() : QStringList();

@@ -49,6 +49,14 @@ public:
     QStringList columnNames() const;
     const QVariantList& values() const { return values_; }
 
+    // By position, as the result numbers its columns: for a walk over many rows, each name
+    // looked up once (indexOf). Each gives what the same accessor by name gives.
+    int indexOf(const QString& column) const;  // throws Error on an unknown column
+    QVariant value(int i) const { return values_.at(i); }
+    QString str(int i) const;
+    double dbl(int i) const { return values_.at(i).toDouble(); }
+    QDate date(int i) const;
+
 private:
     std::shared_ptr<const Columns> columns_;
     QVariantList values_;
