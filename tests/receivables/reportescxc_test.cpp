@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
@@ -537,6 +538,75 @@ TEST_P(ReportesCxc, TransactionsReviewMatchesTypesLiterally)
     EXPECT_TRUE(hoja.contains("TOTAL POR LOCALIDAD:"));
     EXPECT_TRUE(hoja.contains("30.00"));
     w->close();
+}
+
+// What the transactions review and the balance by invoice print, pinned from the reports as
+// they read before they named their columns: every grouping, with the NCF, summed by location,
+// and by instalment at each format.
+TEST_P(ReportesCxc, TransactionsReviewAndBalanceByInvoicePrintAsPinned)
+{
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 1, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 10.10}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 2, .clt = "C2", .estado = "P",
+                               .lineas = {{.tdo = "FT", .cxc = 2, .monto = 333.33, .cargo = 1.5}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 3, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 3, .monto = 58.73}}, .loc = "02"});
+    ejecutar("update transacciones_cxc set cxc_concepto = 'ABONO'"
+             " where tdo_codigo = 'RI' and cxc_codigo = 2");
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    auto* w = abrir<TFCxcproRevisarTransacciones>("TFCxcproRevisarTransacciones");
+    w->presentar = fijar;
+    w->editcxc_fechad->setDate(QDate(2026, 6, 1));
+    w->editcxc_fechah->setDate(QDate(2026, 6, 30));
+    w->mmoLocalidad->setPlainText("01\n02");
+    struct Revision {
+        int agrupado;
+        bool ncf, resumido;
+        const char* esperada;
+    };
+    const Revision revisiones[] = {{0, false, false, "31c6c5228632a8fa"},
+                                   {0, true, true, "a46c7f0409a43072"},
+                                   {1, true, false, "6a3b802db959070f"},
+                                   {2, true, false, "e97ae6b18f378e74"},
+                                   {3, false, false, "81adc1a5bb26a51d"}};
+    for (const Revision& k : revisiones) {
+        w->setOpcion("rgAgrupado", k.agrupado);
+        w->cbIncluirNCF->setChecked(k.ncf);
+        w->cbResumidoLocalidad->setChecked(k.resumido);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.agrupado << k.ncf << k.resumido << ": "
+                                      << texto.toStdString();
+    }
+    w->close();
+
+    debe("C1", 1, 10, 100.10);
+    debe("C2", 2, 70, 333.33);
+    debe("C2", 4, 5, 58.73);
+    auto* b = abrir<TFRepcxcbalanceFactura>("TFRepcxcbalanceFactura");
+    b->presentar = fijar;
+    b->editloc_codigo->clear();
+    b->editdfecha->setDate(QDate(2026, 1, 1));
+    b->editcxc_fecha_corte->setDate(QDate(2026, 12, 31));
+    struct Balance {
+        int filtrado, formato;
+        const char* esperada;
+    };
+    const Balance balances[] = {{0, 0, "af3db512d8cadb89"},
+                                  {1, 0, "2fea2ec8acaf182f"},
+                                  {1, 1, "a56fcfdff79449af"},
+                                  {1, 2, "6c9763d9b44a9493"}};
+    for (const Balance& k : balances) {
+        b->setOpcion("rgFiltrado", k.filtrado);
+        b->setOpcion("rgFormato", k.formato);
+        huella.clear();
+        b->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.filtrado << k.formato << ": " << texto.toStdString();
+    }
+    b->close();
 }
 
 TEST_P(ReportesCxc, BalanceInvoiceReviewAndAmountsOwed)
