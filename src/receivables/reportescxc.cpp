@@ -231,10 +231,15 @@ QList<db::Row> LineasRevisionFacturasCxc(db::Connection& c, const CriterioDocume
     return q.abrir().rows();
 }
 
-QList<db::Row> LineasBalanceFactura(db::Connection& c, const FiltroBalanceFactura& f)
+std::unique_ptr<CriteriosReporte> ConsultaBalanceFactura(db::Connection& c,
+                                                         const FiltroBalanceFactura& f)
 {
-    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*")
+    auto p = std::make_unique<CriteriosReporte>(c, "v.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select v.cob_codigo, v.cob_nombre, v.pro_codigo, v.pro_descripcion, v.sec_codigo,")
+        .select("       v.sec_descripcion, v.clt_codigo, v.clt_nombre_completo, v.clt_telefono,")
+        .select("       v.clt_celular, v.cxc_balance, v.cxc_fecha, v.tdo_codigo, v.cxc_codigo,")
+        .select("       v.pag_codigo, v.cxc_fecha_vence, v.cxc_referencia")
         .from("vwtransacciones_cxc v")
         .where("v.cxc_balance > 0.05")
         .where("v.cxc_estado <> 'R'")
@@ -249,13 +254,20 @@ QList<db::Row> LineasBalanceFactura(db::Connection& c, const FiltroBalanceFactur
         .igual("v.cgr_codigo", f.cgr_codigo)
         .orden("v.cia_codigo, v.cob_codigo, v.pro_codigo, v.sec_codigo, v.clt_codigo,"
                " v.tdo_codigo, v.cxc_codigo, v.pag_codigo");
-    return q.abrir().rows();
+    return p;
 }
 
-QList<db::Row> LineasRevisionTransacciones(db::Connection& c, const FiltroRevisionTransacciones& f)
+std::unique_ptr<CriteriosReporte> ConsultaRevisionTransacciones(db::Connection& c,
+                                                                const FiltroRevisionTransacciones& f)
 {
-    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
-    q.select("select v.*, v.clt_nombre_completo as nombre_completo,")
+    auto p = std::make_unique<CriteriosReporte>(c, "v.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select v.loc_codigo, v.loc_descripcion, v.tdo_codigo, v.tdo_descripcion,")
+        .select("       v.cxc_codigo, v.cxc_fecha, v.clt_codigo, v.cxc_concepto, v.cxc_ncf,")
+        .select("       v.cxc_monto_original, v.cxc_mora_cobrada, v.cob_codigo, v.cob_nombre,")
+        .select("       v.cob_codigo_cxc, v.cob_nombre_cxc, v.ven_codigo_cxc, v.ven_nombre_cxc,")
+        .select("       v.pro_codigo, v.pro_descripcion, v.sec_codigo, v.sec_descripcion,")
+        .select("       v.clt_nombre_completo as nombre_completo,")
         .select("       (v.cxc_monto_original - v.cxc_mora_cobrada) as cxc_monto_neto")
         .from("vwtransacciones_cxc v")
         .where("v.cxc_item = 1")
@@ -295,7 +307,7 @@ QList<db::Row> LineasRevisionTransacciones(db::Connection& c, const FiltroRevisi
     case AgrupacionRevisionCxc::TipoDocumento: break;
     }
     q.orden(orden + "v.loc_codigo, v.tdo_codigo, v.cxc_codigo");
-    return q.abrir().rows();
+    return p;
 }
 
 QList<db::Row> LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarClientes& f)

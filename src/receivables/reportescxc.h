@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
+#include "core/lookups/criterios.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -72,7 +74,9 @@ struct FiltroBalanceFactura {
     QDate desde, hasta;
     bool porVencimiento = true;
 };
-QList<db::Row> LineasBalanceFactura(db::Connection& c, const FiltroBalanceFactura& f);
+// The open debit rows, with only the columns the report's layouts read.
+std::unique_ptr<CriteriosReporte> ConsultaBalanceFactura(db::Connection& c,
+                                                         const FiltroBalanceFactura& f);
 
 // ---- transactions review
 enum class EstadoRevisionCxc { Todas, Pendientes, Actualizadas, Nulas };
@@ -89,8 +93,10 @@ struct FiltroRevisionTransacciones {
     bool soloIngresos = false;
     bool soloRecMora = false;
 };
-// Rows of the view with nombre_completo and cxc_monto_neto.
-QList<db::Row> LineasRevisionTransacciones(db::Connection& c, const FiltroRevisionTransacciones& f);
+// The select of the review: only the view's columns its layouts print, group or total on, with
+// nombre_completo and cxc_monto_neto.
+std::unique_ptr<CriteriosReporte> ConsultaRevisionTransacciones(db::Connection& c,
+                                                                const FiltroRevisionTransacciones& f);
 
 // ---- amounts owed to customers
 struct FiltroPorPagarClientes {

@@ -528,7 +528,7 @@ TEST_P(ReportesCxc, TransactionsReviewMatchesTypesLiterally)
         f.doc.tdo_codigo = k.tipo;
         f.incremental = k.incremental;
         f.localidades = k.memo;
-        EXPECT_EQ(LineasRevisionTransacciones(c(), f).size(), k.filas) << k.tipo.toStdString()
+        EXPECT_EQ(report::Data::fromSelect(ConsultaRevisionTransacciones(c(), f)->consulta()).rowCount(), k.filas) << k.tipo.toStdString()
                                                                         << k.memo.toStdString();
     }
     auto* w = abrir<TFCxcproRevisarTransacciones>("TFCxcproRevisarTransacciones");

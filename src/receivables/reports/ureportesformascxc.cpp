@@ -54,20 +54,20 @@ void campo(report::Band& b, const QString& columna, double x, double ancho)
 
 // The rows with a column that holds 1 on the first row of each customer under `fuera` (the
 // outer groups' columns) and 0 elsewhere: summed, it counts customers.
-report::Data conClientesNuevos(const QList<db::Row>& filas, const QStringList& columnas,
+report::Data conClientesNuevos(const report::Data& filas, const QStringList& columnas,
                                const QStringList& fuera)
 {
     QStringList todas = columnas;
     todas << "cliente_nuevo";
     report::Data d(todas);
     QString anterior;
-    for (const db::Row& r : filas) {
+    for (int i = 0; i < filas.rowCount(); ++i) {
         QStringList k;
-        for (const QString& c : fuera) k << r.str(c).trimmed();
-        k << r.str("clt_codigo").trimmed();
+        for (const QString& c : fuera) k << filas.value(i, c).toString().trimmed();
+        k << filas.value(i, "clt_codigo").toString().trimmed();
         const QString clave = k.join('\x1f');
         QVariantList v;
-        for (const QString& c : columnas) v << r.value(c);
+        for (const QString& c : columnas) v << filas.value(i, c);
         v << (clave != anterior ? 1 : 0);
         anterior = clave;
         d.addRow(v);
@@ -161,8 +161,8 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
     k.desde = fechaCriterio(editdfecha, "Desde Fecha");
     k.hasta = fechaCriterio(editcxc_fecha_corte, "Hasta Fecha");
     k.porVencimiento = opcion("rgFecha") == 1;
-    const QList<db::Row> filas = LineasBalanceFactura(Conexion(), k);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaBalanceFactura(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
     const bool porPagare = opcion("rgFiltrado") == 1;
     const int formato = std::max(0, opcion("rgFormato"));
 
@@ -213,13 +213,13 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
     report::Data d(QStringList(columnas) << "nuevo_cob" << "nuevo_pro" << "nuevo_sec");
     {
         QString ks;
-        for (const db::Row& f : filas) {
-            const QString sec = f.str("cob_codigo").trimmed() + '\x1f' +
-                                f.str("pro_codigo").trimmed() + '\x1f' +
-                                f.str("sec_codigo").trimmed();
-            const QString clt = f.str("clt_codigo").trimmed();
+        for (int i = 0; i < filas.rowCount(); ++i) {
+            const QString sec = filas.value(i, "cob_codigo").toString().trimmed() + '\x1f' +
+                                filas.value(i, "pro_codigo").toString().trimmed() + '\x1f' +
+                                filas.value(i, "sec_codigo").toString().trimmed();
+            const QString clt = filas.value(i, "clt_codigo").toString().trimmed();
             QVariantList v;
-            for (const QString& c : columnas) v << f.value(c);
+            for (const QString& c : columnas) v << filas.value(i, c);
             const bool nuevo = sec + '\x1f' + clt != ks;
             v << (nuevo ? 1 : 0) << (nuevo ? 1 : 0) << (nuevo ? 1 : 0);
             ks = sec + '\x1f' + clt;
@@ -337,8 +337,8 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
     k.agrupacion = static_cast<AgrupacionRevisionCxc>(std::max(0, opcion("rgAgrupado")));
     k.soloIngresos = cbSoloIngresos->isChecked();
     k.soloRecMora = cbSoloRecMora->isChecked();
-    const QList<db::Row> filas = LineasRevisionTransacciones(Conexion(), k);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaRevisionTransacciones(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
 
     static const QStringList kTitulos = {"Reporte de Transacciones",
                                          "Reporte de Transacciones Pendientes",
@@ -357,7 +357,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
                       {"Nombre", "nombre_completo", 60, {}},  {"Fecha", "cxc_fecha", 20, {}},
                       {"Monto", "cxc_monto_original", 30, report::kMascaraMonto},
                       {"Tipo", "tdo_codigo", 12, {}},         {"Descripcion", "tdo_descripcion", 35, {}}};
-        auto r = listadoFormas("rptTransaccionesSector", e, report::Data::fromRows(filas));
+        auto r = listadoFormas("rptTransaccionesSector", e, filas);
         report::Group& cob = r->addGroup("grpCobrador", "cob_codigo");
         cob.setNewPage(true);
         campo(cob.header(), "cob_codigo", 0, 15);
@@ -385,7 +385,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
                   {"Monto", "cxc_monto_neto", 28, report::kMascaraMonto},
                   {ncf ? "NCF" : "Concepto", ncf ? "cxc_ncf" : "cxc_concepto", 40, {}},
                   {"Mora", "cxc_mora_cobrada", 25, report::kMascaraMonto}};
-    auto r = listadoFormas("rptRevisarTransacciones", e, report::Data::fromRows(filas));
+    auto r = listadoFormas("rptRevisarTransacciones", e, filas);
     QStringList fuera;
     if (k.agrupacion == AgrupacionRevisionCxc::Cobrador) {
         report::Group& g = r->addGroup("grpCobrador", "cob_codigo_cxc");
