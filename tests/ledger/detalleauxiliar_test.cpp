@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -159,6 +161,32 @@ TEST_P(DetalleAuxiliar, ScreenRequiresDatesAndPrintsEachFormat)
     p.edidcat_codigo->setText("9%");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// Every format prints what it printed when the lines were read with every column of the view:
+// the texts of its pages, hashed, pinned from that.
+TEST_P(DetalleAuxiliar, EveryFormatPrintsAsBefore)
+{
+    Tfrepdetallecontableauxiliar p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editbat_fechad->setText("01/03/2025");
+    p.editbat_fechah->setText("31/03/2025");
+    struct Caso {
+        int formato, grupo;
+        bool noCuadradas;
+        const char* esperada;
+    } casos[] = {{0, 0, false, "7bc7ad7ef9aaa2ab"}, {1, 0, false, "ff9a25566fbf43be"},
+                 {2, 0, false, "944860771e50e62d"}, {2, 0, true, "4eba92c076363a76"},
+                 {2, 1, false, "0aea014c9168e5e2"}, {2, 1, true, "32255c0a3c569a37"}};
+    for (const Caso& k : casos) {
+        p.setOpcion("rgTipo", k.formato);
+        p.setOpcion("rgGrupo", k.grupo);
+        p.cbCuadrada->setChecked(k.noCuadradas);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << k.formato << k.grupo;
+        EXPECT_EQ(huella, k.esperada) << k.formato << k.grupo << k.noCuadradas << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace
