@@ -66,11 +66,12 @@ class DetalleAuxiliar : public prueba::Mayor {
         return f;
     }
     // "tdo numero cuenta" of each line.
-    static QStringList claves(const QList<db::Row>& filas)
+    static QStringList claves(const report::Data& filas)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            l << r.str("tdo_codigo").trimmed() + " " + r.str("numero") + " " + r.str("cat_codigo").trimmed();
+        for (int i = 0; i < filas.rowCount(); ++i)
+            l << filas.value(i, "tdo_codigo").toString().trimmed() + " " + filas.value(i, "numero").toString() +
+                     " " + filas.value(i, "cat_codigo").toString().trimmed();
         l.sort();
         return l;
     }
@@ -110,21 +111,21 @@ TEST_P(DetalleAuxiliar, FiltersSelectTheLines)
     // The document-type format ignores "No Cuadradas".
     FiltroDetalleAuxiliar f = marzo();
     f.noCuadradas = true;
-    EXPECT_EQ(LineasDetalleAuxiliar(c(), f, true).size(), 9);
-    EXPECT_EQ(LineasDetalleAuxiliar(c(), marzo(), false).size(), 9);
+    EXPECT_EQ(LineasDetalleAuxiliar(c(), f, true).rowCount(), 9);
+    EXPECT_EQ(LineasDetalleAuxiliar(c(), marzo(), false).rowCount(), 9);
 }
 
 TEST_P(DetalleAuxiliar, ByDateSumsPerAccountDateAndLocation)
 {
     FiltroDetalleAuxiliar f = marzo();
     f.cuenta = "4101";
-    const QList<db::Row> r = ResumenDetalleAuxiliarFecha(c(), f);
-    ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0].str("loc_codigo"), "01");
-    EXPECT_DOUBLE_EQ(r[0].dbl("credito"), 100);
-    EXPECT_DOUBLE_EQ(r[0].dbl("diferencia"), -100);
-    EXPECT_EQ(r[1].str("loc_codigo"), "02");
-    EXPECT_DOUBLE_EQ(r[1].dbl("credito"), 20);
+    const report::Data r = ResumenDetalleAuxiliarFecha(c(), f);
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, "loc_codigo").toString(), "01");
+    EXPECT_DOUBLE_EQ(r.value(0, "credito").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r.value(0, "diferencia").toDouble(), -100);
+    EXPECT_EQ(r.value(1, "loc_codigo").toString(), "02");
+    EXPECT_DOUBLE_EQ(r.value(1, "credito").toDouble(), 20);
 }
 
 TEST_P(DetalleAuxiliar, ScreenRequiresDatesAndPrintsEachFormat)
