@@ -220,7 +220,7 @@ void BM_ReporteAuxiliar(benchmark::State& state, db::Engine m, int formato)
     for (auto _ : state) {
         if (formato == 0) {
             f.noCuadradas = true;
-            benchmark::DoNotOptimize(LineasDetalleAuxiliar(e.c(), f, false).size());
+            benchmark::DoNotOptimize(LineasDetalleAuxiliar(e.c(), f, false).rowCount());
         } else {
             if (ResumenDetalleAuxiliarFecha(e.c(), f).isEmpty())
                 state.SkipWithError("resumen vacío");

@@ -574,9 +574,13 @@ std::unique_ptr<CriteriosReporte> ConsultaDepreciacionAcumulada(db::Connection& 
                                                                 const QString& cat_codigo)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "afd.cia_codigo", gs_cia_codigo);
+    // What the report prints, totals and breaks on, no more; the acquisition date under the
+    // name the report prints it by.
     QString select =
-        "select afd.*, acf.acf_descripcion, acf.acf_fecha_adquisicion, acf.caf_codigo,"
-        " acf.afg_codigo, acf.cat_valor_original, cia.cia_descripcion";
+        "select afd.acf_codigo, afd.pfi_ano, afd.dpf_codigo, afd.acf_valor_original,"
+        " afd.acf_dep_periodo, afd.acf_dep_acumulada, afd.acf_valor_libro, acf.acf_descripcion,"
+        " acf.acf_fecha_adquisicion as fecha_adquisicion, acf.caf_codigo, acf.afg_codigo,"
+        " acf.cat_valor_original";
     QString from = "activos_fijos_depreciacion afd"
                    " join activos_fijos acf on acf.cia_codigo = afd.cia_codigo"
                    " and acf.acf_codigo = afd.acf_codigo"

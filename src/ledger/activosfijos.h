@@ -110,7 +110,8 @@ void RechazarReevaluacion(db::Connection& c, qint64 afr_codigo);
 // The revaluation with the company's name and the asset's description, for its print.
 std::optional<db::Row> ReevaluacionImpresion(db::Connection& c, qint64 afr_codigo);
 
-// The accumulated depreciation report: the period's depreciation rows with their assets. agrupado
+// The accumulated depreciation report: the period's depreciation rows with their assets, only the
+// columns the report prints and breaks on (fecha_adquisicion the acquisition date). agrupado
 // 0 by code, 1 by group (a group typed filters), 2 by the account of original value (an account
 // typed filters).
 std::unique_ptr<CriteriosReporte> ConsultaDepreciacionAcumulada(db::Connection& c, int pfi_ano,

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <string>
+#include <tuple>
 
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
@@ -22,6 +24,7 @@
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 using prueba::rechazo;
@@ -594,6 +597,29 @@ TEST_P(PantallasActivos, TheDepreciationReportPrintsEachGrouping)
                                              p.editdpf_codigo->setText("3");
                                          });
     EXPECT_EQ((*mensajes)->last(), "Debe especificar un año.");
+}
+
+// Each grouping prints what it printed when the depreciation rows were read with every column:
+// the texts of its pages, hashed, pinned from that.
+TEST_P(PantallasActivos, TheDepreciationReportPrintsAsBefore)
+{
+    grupos();
+    activo({.acf = "A1", .afg = "G1"});
+    activo({.acf = "A2", .original = 2400, .afg = "G2"});
+    activo({.acf = "A3", .original = 1000.10});
+    CalcularDepreciacion(c(), 2025, 3);
+    const char* esperadas[] = {"570ba974acbe6b14", "e26ff7d09dc05769", "89d401becdfaa3df"};
+    for (int agrupado = 0; agrupado < 3; ++agrupado) {
+        TFRepDepreciacionAcumulada p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.editpfi_ano->setText("2025");
+        p.editdpf_codigo->setText("3");
+        p.setOpcion("rgAgrupado", agrupado);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << agrupado;
+        EXPECT_EQ(huella, esperadas[agrupado]) << agrupado << ": " << texto.toStdString();
+    }
 }
 
 TEST_P(PantallasActivos, TheRegisterAndGroupReportsPrint)

@@ -174,11 +174,11 @@ TEST_P(BancosAuxiliar, TheReportTellsChecksOfTwoAccountsApartWithTheirBankAndAcc
     f.desde = QDate(2025, 3, 1);
     f.hasta = QDate(2025, 3, 31);
     f.porNumero = true;
-    const QList<db::Row> filas = LineasDetalleAuxiliar(c(), f, false);
-    ASSERT_EQ(filas.size(), 4);
-    for (int i = 0; i < filas.size(); ++i) {
-        EXPECT_EQ(filas[i].str("cta_numero").trimmed(), i < 2 ? "100" : "200") << i;
-        EXPECT_EQ(filas[i].str("banco_cuenta").trimmed(), i < 2 ? "B1-100" : "B1-200") << i;
+    const report::Data filas = LineasDetalleAuxiliar(c(), f, false);
+    ASSERT_EQ(filas.rowCount(), 4);
+    for (int i = 0; i < filas.rowCount(); ++i) {
+        EXPECT_EQ(filas.value(i, "cta_numero").toString().trimmed(), i < 2 ? "100" : "200") << i;
+        EXPECT_EQ(filas.value(i, "banco_cuenta").toString().trimmed(), i < 2 ? "B1-100" : "B1-200") << i;
     }
     p.cbCuadrada->setChecked(false);
     impreso.clear();

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -64,11 +66,12 @@ class DetalleAuxiliar : public prueba::Mayor {
         return f;
     }
     // "tdo numero cuenta" of each line.
-    static QStringList claves(const QList<db::Row>& filas)
+    static QStringList claves(const report::Data& filas)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            l << r.str("tdo_codigo").trimmed() + " " + r.str("numero") + " " + r.str("cat_codigo").trimmed();
+        for (int i = 0; i < filas.rowCount(); ++i)
+            l << filas.value(i, "tdo_codigo").toString().trimmed() + " " + filas.value(i, "numero").toString() +
+                     " " + filas.value(i, "cat_codigo").toString().trimmed();
         l.sort();
         return l;
     }
@@ -108,21 +111,21 @@ TEST_P(DetalleAuxiliar, FiltersSelectTheLines)
     // The document-type format ignores "No Cuadradas".
     FiltroDetalleAuxiliar f = marzo();
     f.noCuadradas = true;
-    EXPECT_EQ(LineasDetalleAuxiliar(c(), f, true).size(), 9);
-    EXPECT_EQ(LineasDetalleAuxiliar(c(), marzo(), false).size(), 9);
+    EXPECT_EQ(LineasDetalleAuxiliar(c(), f, true).rowCount(), 9);
+    EXPECT_EQ(LineasDetalleAuxiliar(c(), marzo(), false).rowCount(), 9);
 }
 
 TEST_P(DetalleAuxiliar, ByDateSumsPerAccountDateAndLocation)
 {
     FiltroDetalleAuxiliar f = marzo();
     f.cuenta = "4101";
-    const QList<db::Row> r = ResumenDetalleAuxiliarFecha(c(), f);
-    ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0].str("loc_codigo"), "01");
-    EXPECT_DOUBLE_EQ(r[0].dbl("credito"), 100);
-    EXPECT_DOUBLE_EQ(r[0].dbl("diferencia"), -100);
-    EXPECT_EQ(r[1].str("loc_codigo"), "02");
-    EXPECT_DOUBLE_EQ(r[1].dbl("credito"), 20);
+    const report::Data r = ResumenDetalleAuxiliarFecha(c(), f);
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, "loc_codigo").toString(), "01");
+    EXPECT_DOUBLE_EQ(r.value(0, "credito").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r.value(0, "diferencia").toDouble(), -100);
+    EXPECT_EQ(r.value(1, "loc_codigo").toString(), "02");
+    EXPECT_DOUBLE_EQ(r.value(1, "credito").toDouble(), 20);
 }
 
 TEST_P(DetalleAuxiliar, ScreenRequiresDatesAndPrintsEachFormat)
@@ -159,6 +162,32 @@ TEST_P(DetalleAuxiliar, ScreenRequiresDatesAndPrintsEachFormat)
     p.edidcat_codigo->setText("9%");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// Every format prints what it printed when the lines were read with every column of the view:
+// the texts of its pages, hashed, pinned from that.
+TEST_P(DetalleAuxiliar, EveryFormatPrintsAsBefore)
+{
+    Tfrepdetallecontableauxiliar p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editbat_fechad->setText("01/03/2025");
+    p.editbat_fechah->setText("31/03/2025");
+    struct Caso {
+        int formato, grupo;
+        bool noCuadradas;
+        const char* esperada;
+    } casos[] = {{0, 0, false, "7bc7ad7ef9aaa2ab"}, {1, 0, false, "ff9a25566fbf43be"},
+                 {2, 0, false, "944860771e50e62d"}, {2, 0, true, "4eba92c076363a76"},
+                 {2, 1, false, "0aea014c9168e5e2"}, {2, 1, true, "32255c0a3c569a37"}};
+    for (const Caso& k : casos) {
+        p.setOpcion("rgTipo", k.formato);
+        p.setOpcion("rgGrupo", k.grupo);
+        p.cbCuadrada->setChecked(k.noCuadradas);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << k.formato << k.grupo;
+        EXPECT_EQ(huella, k.esperada) << k.formato << k.grupo << k.noCuadradas << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

@@ -138,21 +138,13 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
     auto q = ConsultaDepreciacionAcumulada(Conexion(), ano, periodo, editloc_codigo->text().trimmed(),
                                            agrupado, editafg_codigo->text().trimmed(),
                                            editcat_valor_original->text().trimmed());
-    const QList<db::Row> filas = q->abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
-
-    QStringList columnas = filas.first().columnNames();
-    columnas << "fecha_adquisicion";
-    report::Data datos(columnas);
-    for (const db::Row& f : filas)
-        datos.addRow(QVariantList(f.values())
-                     << f.date("acf_fecha_adquisicion").toString("dd/MM/yyyy"));
+    const report::Data datos = DatosReporte(*q, kSinRegistrosMayor);
 
     const QString loc = editloc_codigo->text().trimmed();
     EncabezadoReporte e = encabezado("Reporte de Depreciación Acumulada de Activos Fijos");
     e.compania = ObtenerTituloReporte(loc.isEmpty() ? gs_loc_codigo : loc);
-    e.lineas = {"Año: " + QString::number(filas.first().integer("pfi_ano")) +
-                "    Periodo: " + QString::number(filas.first().integer("dpf_codigo"))};
+    e.lineas = {"Año: " + QString::number(datos.value(0, "pfi_ano").toLongLong()) +
+                "    Periodo: " + QString::number(datos.value(0, "dpf_codigo").toLongLong())};
     e.columnas = {{"Codigo", "acf_codigo", 22, {}},
                   {"Descripcion", "acf_descripcion", 70, {}},
                   {"Categoria", "caf_codigo", 18, {}},
@@ -166,6 +158,7 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
     r->page().letter().setLandscape(true).setMargins(6.35);
     ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtfecha_adquisicion")->setFormat("dd/mm/yyyy");
     const QStringList montos = {"acf_valor_original", "acf_dep_periodo", "acf_dep_acumulada",
                                 "acf_valor_libro"};
     if (agrupado == 1 || agrupado == 2) {

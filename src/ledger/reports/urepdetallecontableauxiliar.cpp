@@ -12,6 +12,7 @@
 #include "core/context/seguridad.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/row.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -52,19 +53,19 @@ QString textoFechas(const FiltroDetalleAuxiliar& f)
 }
 
 std::unique_ptr<report::Report> nuevoAuxiliar(const QString& nombre, const EncabezadoReporte& e,
-                                              const QList<db::Row>& filas, bool apaisado = false)
+                                              const report::Data& filas, bool apaisado = false)
 {
     auto r = std::make_unique<report::Report>(nombre);
     r->setDocumentName(e.titulo.isEmpty() ? e.compania : e.titulo);
     r->page().letter().setMargins(6.35);
     if (apaisado) r->page().setLandscape(true);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 // Per account, per date, one line per location.
-std::unique_ptr<report::Report> ReporteFecha(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteFecha(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"CUENTA", "loc_codigo", 22, {}},
                   {"DESCRIPCION DE LA CUENTA", "loc_descripcion", 80, {}},
@@ -90,7 +91,7 @@ std::unique_ptr<report::Report> ReporteFecha(const QList<db::Row>& filas, Encabe
 }
 
 // Per account, one line per document type.
-std::unique_ptr<report::Report> ReporteDocumento(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteDocumento(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 20, {}},
                   {"", "tipo_documento", 90, {}},
@@ -116,7 +117,7 @@ std::unique_ptr<report::Report> ReporteDocumento(const QList<db::Row>& filas, En
 }
 
 // Line by line per account, with the account's difference.
-std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteCuenta(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"Fecha", "fecha", 22, {}},
                   {"Tipo", "tdo_codigo", 16, {}},
@@ -150,7 +151,7 @@ std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, Encab
 }
 
 // Line by line per location, type and transaction.
-std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteTransaccion(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"NUMERO", "numero", 16, {}},
                   {"FECHA", "fecha", 20, {}},
@@ -193,7 +194,7 @@ std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, 
 
 }  // namespace
 
-QList<db::Row> ResumenDetalleAuxiliarFecha(db::Connection& c, const FiltroDetalleAuxiliar& f)
+report::Data ResumenDetalleAuxiliarFecha(db::Connection& c, const FiltroDetalleAuxiliar& f)
 {
     CriteriosReporte q(c, "dco.cia_codigo", gs_cia_codigo);
     q.select("select dco.cia_codigo, dco.cat_codigo, dco.fecha, dco.loc_codigo,")
@@ -210,16 +211,19 @@ QList<db::Row> ResumenDetalleAuxiliarFecha(db::Connection& c, const FiltroDetall
     filtrosComunes(q, f);
     q.agrupar("dco.cia_codigo, dco.cat_codigo, dco.fecha, dco.loc_codigo")
         .orden("dco.cia_codigo, dco.cat_codigo, dco.fecha, dco.loc_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxiliar& f,
-                                     bool porTipo)
+report::Data LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxiliar& f,
+                                   bool porTipo)
 {
     CriteriosReporte q(c, "dco.cia_codigo", gs_cia_codigo);
     q.select("select case when loc.loc_ind_ncf = 'S' then loc.loc_descripcion")
         .select("            else cia.cia_descripcion end as cia_descripcion,")
-        .select("       loc.loc_descripcion, dco.*,")
+        .select("       loc.loc_descripcion, dco.loc_codigo, dco.cat_codigo, dco.cat_descripcion,")
+        .select("       dco.fecha, dco.tdo_codigo, dco.tdo_descripcion, dco.tipo_documento,")
+        .select("       dco.numero, dco.concepto, dco.debito, dco.credito, dco.ban_codigo,")
+        .select("       dco.cta_numero,")
         .select("       case when dco.ban_codigo is null then ''")
         .select("            else dco.ban_codigo || '-' || coalesce(dco.cta_numero, '') end as banco_cuenta")
         .from("viewdetalle_contable_auxiliar dco"
@@ -247,7 +251,7 @@ QList<db::Row> LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxil
         q.orden("dco.loc_codigo, dco.tdo_codigo, dco.fecha, dco.numero, dco.ban_codigo,"
                 " dco.cta_numero, dco.item");
     else q.orden("dco.cat_codigo, dco.fecha, dco.tdo_codigo, dco.numero, dco.item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 Tfrepdetallecontableauxiliar::Tfrepdetallecontableauxiliar(QWidget* parent)
@@ -303,24 +307,24 @@ std::unique_ptr<report::Report> Tfrepdetallecontableauxiliar::generarReporte()
     const FiltroDetalleAuxiliar k = filtro();
     db::Connection& c = fdatamodulo->principal();
     const int formato = opcion("rgTipo");
-    const QList<db::Row> filas = formato == 0 ? ResumenDetalleAuxiliarFecha(c, k)
-                                              : LineasDetalleAuxiliar(c, k, formato == 1);
+    const report::Data filas = formato == 0 ? ResumenDetalleAuxiliarFecha(c, k)
+                                            : LineasDetalleAuxiliar(c, k, formato == 1);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosAuxiliar);
 
     EncabezadoReporte e = encabezado(formato == 0 || k.porNumero ? QString() : kTituloGastosAuxiliar);
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     if (formato == 0) {
         e.lineas << textoFechas(k);
         return ReporteFecha(filas, e);
     }
     if (formato == 1) {
-        e.lineas << filas.first().str("loc_descripcion").trimmed();
+        e.lineas << filas.value(0, "loc_descripcion").toString().trimmed();
         return ReporteDocumento(filas, e);
     }
     if (k.porNumero) {
         e.lineas << "STATUS: " + kEstadosAuxiliar.value(k.estado);
         return ReporteTransaccion(filas, e);
     }
-    e.lineas << textoFechas(k) << filas.first().str("loc_descripcion").trimmed();
+    e.lineas << textoFechas(k) << filas.value(0, "loc_descripcion").toString().trimmed();
     return ReporteCuenta(filas, e);
 }

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QListWidget;
@@ -35,11 +35,13 @@ struct FiltroDetalleAuxiliar {
 };
 
 // Per company, account, date and location: debits, credits and their difference.
-QList<db::Row> ResumenDetalleAuxiliarFecha(db::Connection& c, const FiltroDetalleAuxiliar& f);
-// The lines with the company title, the location, account and type names. porTipo: account,
-// type and number order (the "Tipo Docmto" format, where noCuadradas takes no part).
-QList<db::Row> LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxiliar& f,
-                                     bool porTipo);
+report::Data ResumenDetalleAuxiliarFecha(db::Connection& c, const FiltroDetalleAuxiliar& f);
+// The lines with the company title, the location, account and type names, and of each line
+// only what the formats print and break on (a month of every module's lines is read); kept as
+// they are read. porTipo: account, type and number order (the "Tipo Docmto" format, where
+// noCuadradas takes no part).
+report::Data LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxiliar& f,
+                                   bool porTipo);
 
 class Tfrepdetallecontableauxiliar : public TFRepCriterios {
     Q_OBJECT
