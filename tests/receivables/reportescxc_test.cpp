@@ -504,6 +504,64 @@ TEST_P(ReportesCxc, MasterListsKeepRowsWithoutZoneOrOfficer)
     pro->close();
 }
 
+// What the customer and collector lists print, pinned from the reports as they read before they
+// named their columns: each grouping and order, a customer without zone and a collector without
+// officer among them.
+TEST_P(ReportesCxc, CustomerAndCollectorListsPrintAsPinned)
+{
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                           {"sec_codigo", "S1"}, {"sec_descripcion", "CENTRO"}});
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1', clt_cedula = '001-0000001-1',"
+             " clt_direccion = 'CALLE 1', clt_telefono = '809-555-0101', clt_contacto = 'ANA'"
+             " where clt_codigo = 'C1'");
+    ejecutar("update clientes set pro_codigo = null, sec_codigo = null where clt_codigo = 'C2'");
+    prueba::insertarFila(c(), "oficial_cobro", {{"cia_codigo", "01"}, {"ofc_codigo", "OF"},
+                                                {"ofc_nombre", "OFICIAL UNO"}});
+    prueba::insertarFila(c(), "cobradores", {{"cia_codigo", "01"}, {"cob_codigo", "CZ"},
+                                             {"cob_nombre", "ALBA"}, {"cob_cedula", "002-1"},
+                                             {"cob_telefono", "809-1"}, {"cob_comision", "2.5"},
+                                             {"ofc_codigo", "OF"}});
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    // A blank zone or officer sorts first on SQLite and last on PostgreSQL, so those lists are
+    // pinned per engine.
+    const bool pg = GetParam() == db::Engine::Postgres;
+    auto* w = abrir<TFCxcRepClientes>("TFCxcRepClientes");
+    w->presentar = fijar;
+    struct Clientes {
+        int agrupado, orden;
+        const char *sqlite, *postgres;
+    };
+    const Clientes clientes[] = {{0, 0, "2729de818249d64b", "2729de818249d64b"},
+                                 {0, 2, "113398035349d349", "113398035349d349"},
+                                 {1, 0, "e68bd79318aa6b1b", "cc27b7392da555a7"},
+                                 {1, 1, "e68bd79318aa6b1b", "cc27b7392da555a7"}};
+    for (const Clientes& k : clientes) {
+        w->setOpcion("rgAgrupado", k.agrupado);
+        w->setOpcion("rgOrden", k.orden);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, pg ? k.postgres : k.sqlite) << k.agrupado << k.orden << ": "
+                                                      << texto.toStdString();
+    }
+    w->close();
+
+    auto* b = abrir<TFCxcRepCobradores>("TFCxcRepCobradores");
+    b->presentar = fijar;
+    for (const int orden : {0, 1}) {
+        b->setOpcion("rgOrden", orden);
+        huella.clear();
+        b->btnImprimir->click();
+        EXPECT_EQ(huella, pg ? "39b2a6efccd3b45b" : "c59b51fc750e64a9") << orden << ": "
+                                                                        << texto.toStdString();
+    }
+    b->close();
+}
+
 TEST_P(ReportesCxc, TransactionsReviewMatchesTypesLiterally)
 {
     prueba::tipoDocumento(c(), {.tdo = "RIX", .tipo = "RI", .debitoCredito = "C"});
