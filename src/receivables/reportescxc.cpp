@@ -157,11 +157,14 @@ QList<db::Row> LineasComisionCobradores(db::Connection& c, const FiltroComisionC
     return q.abrir().rows();
 }
 
-QList<db::Row> LineasClientesCxc(db::Connection& c, const FiltroClientesCxc& f)
+std::unique_ptr<CriteriosReporte> ConsultaClientesCxc(db::Connection& c, const FiltroClientesCxc& f)
 {
     // Customers without province or sector are listed too, under a blank zone.
-    CriteriosReporte q(c, "clt.cia_codigo", gs_cia_codigo);
-    q.select("select clt.*, pro.pro_descripcion, sec.sec_descripcion,")
+    auto p = std::make_unique<CriteriosReporte>(c, "clt.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select clt.clt_codigo, clt.clt_cedula, clt.clt_direccion, clt.clt_telefono,")
+        .select("       clt.clt_contacto, clt.pro_codigo, clt.sec_codigo, pro.pro_descripcion,")
+        .select("       sec.sec_descripcion,")
         .select(QString("       ") + kNombreCliente + " as clt_nombre")
         .from("clientes clt"
               " left join provincias_pueblos pro on pro.cia_codigo = clt.cia_codigo"
@@ -176,22 +179,23 @@ QList<db::Row> LineasClientesCxc(db::Connection& c, const FiltroClientesCxc& f)
     orden += f.orden == 0 ? "clt.clt_codigo" : f.orden == 1 ? "clt.clt_nombres, clt.clt_codigo"
                                                             : "clt.clt_apellidos, clt.clt_codigo";
     q.orden(orden);
-    return q.abrir().rows();
+    return p;
 }
 
-QList<db::Row> LineasCobradoresCxc(db::Connection& c, const QString& desde, const QString& hasta,
-                                   bool porNombre)
+std::unique_ptr<CriteriosReporte> ConsultaCobradoresCxc(db::Connection& c, const QString& desde,
+                                                        const QString& hasta, bool porNombre)
 {
     // Collectors without a collection officer are listed too.
-    CriteriosReporte q(c, "cob.cia_codigo", gs_cia_codigo);
-    q.select("select cob.*, ofc.ofc_nombre")
+    auto p = std::make_unique<CriteriosReporte>(c, "cob.cia_codigo", gs_cia_codigo);
+    p->select("select cob.cob_codigo, cob.cob_nombre, cob.cob_cedula, cob.cob_telefono,")
+        .select("       cob.cob_comision, cob.ofc_codigo, ofc.ofc_nombre")
         .from("cobradores cob"
               " left join oficial_cobro ofc on ofc.cia_codigo = cob.cia_codigo"
               "  and ofc.ofc_codigo = cob.ofc_codigo")
         .rango("cob.cob_codigo", desde, hasta)
         .orden(porNombre ? "cob.cia_codigo, ofc.ofc_nombre, cob.ofc_codigo, cob.cob_nombre"
                          : "cob.cia_codigo, cob.ofc_codigo, cob.cob_codigo");
-    return q.abrir().rows();
+    return p;
 }
 
 QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,

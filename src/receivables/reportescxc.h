@@ -59,9 +59,11 @@ struct FiltroClientesCxc {
     int orden = 1;  // 0 code, 1 names, 2 surnames
     bool porZona = true;
 };
-QList<db::Row> LineasClientesCxc(db::Connection& c, const FiltroClientesCxc& f);
-QList<db::Row> LineasCobradoresCxc(db::Connection& c, const QString& desde, const QString& hasta,
-                                   bool porNombre);
+// The customers with only the columns the list prints or groups on, clt_nombre among them.
+std::unique_ptr<CriteriosReporte> ConsultaClientesCxc(db::Connection& c, const FiltroClientesCxc& f);
+// The collectors with only the columns the list prints or groups on, ofc_nombre among them.
+std::unique_ptr<CriteriosReporte> ConsultaCobradoresCxc(db::Connection& c, const QString& desde,
+                                                        const QString& hasta, bool porNombre);
 QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,
                                         const QString& hasta, bool porDescripcion);
 

@@ -18,12 +18,18 @@
 namespace {
 
 std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
-                                        const QList<db::Row>& filas)
+                                        const report::Data& datos)
 {
     auto r = ListadoCarta(nombre, e);
     r->setPreviewMaximized(true);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(datos);
     return r;
+}
+
+std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
+                                        const QList<db::Row>& filas)
+{
+    return listado(nombre, e, report::Data::fromRows(filas));
 }
 
 // A group header or footer of a caption and fields on one line, left to right.
@@ -306,8 +312,8 @@ std::unique_ptr<report::Report> TFCxcRepClientes::generarReporte()
     k.cgr_codigo = editcgr_codigo->text().trimmed();
     k.orden = std::max(0, opcion("rgOrden"));
     k.porZona = opcion("rgAgrupado") == 1;
-    const QList<db::Row> filas = LineasClientesCxc(Conexion(), k);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaClientesCxc(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Clientes");
     if (!k.porZona) {
         e.lineas << "Grupo: " + editcgr_descripcion->text().trimmed();
@@ -369,10 +375,9 @@ TFCxcRepCobradores::TFCxcRepCobradores(QWidget* parent)
 
 std::unique_ptr<report::Report> TFCxcRepCobradores::generarReporte()
 {
-    const QList<db::Row> filas =
-        LineasCobradoresCxc(Conexion(), edidcob_codigo->text().trimmed(),
-                            edihcob_codigo->text().trimmed(), opcion("rgOrden") == 1);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaCobradoresCxc(Conexion(), edidcob_codigo->text().trimmed(),
+                                   edihcob_codigo->text().trimmed(), opcion("rgOrden") == 1);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Cobradores");
     e.columnas = {{"Codigo", "cob_codigo", 20, {}},
                   {"Nombre", "cob_nombre", 70, {}},
