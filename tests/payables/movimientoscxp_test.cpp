@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
@@ -13,6 +15,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -110,6 +113,37 @@ TEST_P(MovimientosCxp, ScreenPrintsAndStopsOnAFailedFill)
     EXPECT_EQ((*mensajes)->last(), "'1x' no es un número válido.");
     ui::dropExitHandlers(p);
     delete p;
+}
+
+// The report prints what it printed when the documents were read with every column: documents of
+// two suppliers, one in two instalments, with payments, a discount and a rejected note; the
+// texts of its pages, hashed, pinned from that.
+TEST_P(MovimientosCxp, ThePrintedReportIsAsBefore)
+{
+    const QDate dia(2026, 3, 1);
+    prueba::deudaCxp(c(), {.cxp = 1, .monto = 1000.10, .fecha = dia});
+    ejecutar("update transacciones_cxp set cxp_referencia = 'FT-1' where cxp_codigo = 1");
+    prueba::notaCxp(c(), {.tdo = "PA", .cxp = 10, .estado = "A",
+                          .lineas = {{.cxp = 1, .monto = 333.33, .descuento = 20}}, .fecha = dia.addDays(5)});
+    prueba::notaCxp(c(), {.tdo = "NC", .cxp = 12, .estado = "R", .lineas = {{.cxp = 1, .monto = 50}},
+                          .fecha = dia.addDays(10)});
+    prueba::deudaCxp(c(), {.cxp = 2, .sup = "S2", .cuotas = 2, .monto = 300, .fecha = dia});
+    prueba::notaCxp(c(), {.tdo = "PA", .cxp = 13, .sup = "S2", .estado = "A",
+                          .lineas = {{.cxp = 2, .pag = "02", .monto = 100}}, .fecha = dia.addDays(20)});
+    gs_mon_codigo = "RD$";
+    prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD$"}}, {});
+    ejecutar("update monedas set mon_simbolo = 'RD' where mon_codigo = 'RD$'");
+
+    registrarVentanas();
+    TFCxpRepMovimientosFacturas p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.show();
+    Q_EMIT p.activated();
+    p.editcxp_fecha_corte->setDate(QDate(2026, 3, 31));
+    p.btnImprimir->click();
+    EXPECT_EQ(huella, "3355f9cd9d736b12") << texto.toStdString();
 }
 
 }  // namespace

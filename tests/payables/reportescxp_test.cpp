@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
@@ -13,6 +15,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -185,6 +188,29 @@ TEST_P(ReportesCxp, AccountingDetailAndMaster)
     });
     EXPECT_TRUE(t.isEmpty());
     EXPECT_EQ((*mensajes)->last(), kCxpRepSinRegistros);
+}
+
+// The supplier master prints what it printed when the suppliers were read with every column, for
+// the whole company and for one supplier type: the texts of its pages, hashed, pinned from that.
+TEST_P(ReportesCxp, TheSupplierMasterPrintsAsBefore)
+{
+    prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "L"}},
+                    {{"tsu_descripcion", "LOCALES"}, {"tsu_estado", "A"}});
+    prueba::suplidor(c(), "S3", "TERCERO \u00d1ANDU");
+    ejecutar("update suplidores set sup_direccion = 'C/ DUARTE 10', sup_telefono = '809-555-0101',"
+             " tsu_codigo = 'L' where sup_codigo in ('S1', 'S3')");
+    const char* esperadas[] = {"fdf0e158386734ab", "f649bc5ae603c799"};
+    const char* tipos[] = {"", "L"};
+    for (int i = 0; i < 2; ++i) {
+        registrarVentanas();
+        TFRepMaestroSuplidores p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.edittsu_codigo->setText(tipos[i]);
+        p.btnImprimir->click();
+        EXPECT_EQ(huella, esperadas[i]) << i << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

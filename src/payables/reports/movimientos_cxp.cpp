@@ -77,7 +77,10 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
     }
 
     CriteriosReporte docs(c, "cxp.cia_codigo", gs_cia_codigo);
-    docs.select("select cxp.*")
+    // What each document's lines copy, no more.
+    docs.select("select cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item,")
+        .select("       cxp.pag_codigo, cxp.sup_codigo, cxp.cxp_referencia, cxp.cxp_fecha,")
+        .select("       cxp.cxp_fecha_vence, cxp.cxp_monto_original")
         .from("transacciones_cxp cxp join tipos_documentos tdo on tdo.cia_codigo = cxp.cia_codigo"
               " and tdo.tdo_codigo = cxp.tdo_codigo")
         .where("cxp.loc_codigo = :loc_trabajo")
@@ -91,8 +94,6 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
         .where("tdo.tdo_tipo = 'CO'")
         .orden("cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item");
     if (conNumero) docs.bind("numero", numero);
-    const QList<db::Row> documentos = docs.abrir().rows();
-
     // The movements of every document at once, by the document they apply to. The applying
     // document's header is its first row: one line is one movement, whatever its instalments.
     CriteriosReporte mov(c, "d.cia_codigo", gs_cia_codigo);
@@ -121,31 +122,11 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
 
     int indice = 0;
     LoteMovimientosCxp lote(c);
-    for (int i = 0; i < documentos.size();) {
-        const db::Row& primero = documentos.at(i);
-        const QString clave = claveMovimientoCxp(primero.str("tdo_codigo"),
-                                                 primero.integer("cxp_codigo"),
-                                                 primero.str("sup_codigo"));
-        int j = i;
-        for (; j < documentos.size(); ++j) {
-            const db::Row& r = documentos.at(j);
-            if (claveMovimientoCxp(r.str("tdo_codigo"), r.integer("cxp_codigo"),
-                                   r.str("sup_codigo")) != clave)
-                break;
-            lote.agregar({{"usr_codigo", gs_usr_codigo},
-                                      {"cia_codigo", r.value("cia_codigo")},
-                                      {"loc_codigo", r.value("loc_codigo")},
-                                      {"tdo_codigo", r.value("tdo_codigo")},
-                                      {"cxp_codigo", r.value("cxp_codigo")},
-                                      {"cxp_item", r.value("cxp_item")},
-                                      {"pag_codigo", r.value("pag_codigo")},
-                                      {"sup_codigo", r.value("sup_codigo")},
-                                      {"cxp_referencia", r.value("cxp_referencia")},
-                                      {"cxp_fecha", r.value("cxp_fecha")},
-                                      {"cxp_fecha_vence", r.value("cxp_fecha_vence")},
-                                      {"cxp_monto_original", r.value("cxp_monto_original")},
-                                      {"cxp_indice", ++indice}});
-        }
+    // The documents as the engine hands them over, each document's lines (its instalments) in a
+    // run and then the movements applied to it.
+    QString clave;
+    QVariant supDocumento;
+    auto movimientosDe = [&] {
         for (const db::Row& l : movimientos.value(clave)) {
             const double descuento = l.dbl("dcp_monto_descuento");
             const QString pag = l.str("pag_codigo_referencia").trimmed();
@@ -158,7 +139,7 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
                     {"tdo_codigo", l.value("tdo_codigo")},
                     {"cxp_codigo", l.value("cxp_codigo_referencia")},
                     {"cxp_item", ok ? QVariant(item) : QVariant()},
-                    {"sup_codigo", primero.value("sup_codigo")},
+                    {"sup_codigo", supDocumento},
                     {"tdo_referencia", l.value("tdo_codigo_referencia")},
                     {"cxp_referencia", QString::number(l.integer("cxp_codigo"))},
                     {"cxp_fecha", l.value("dcp_fecha")},
@@ -169,8 +150,30 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
                     {"cta_numero", l.value("cta_numero")},
                     {"bat_numero", l.value("bat_numero")}});
         }
-        i = j;
-    }
+    };
+    docs.consulta().forEach([&](const db::Cursor& r) {
+        const QString k = claveMovimientoCxp(r.str("tdo_codigo"), r.integer("cxp_codigo"),
+                                             r.str("sup_codigo"));
+        if (k != clave) {
+            if (!clave.isNull()) movimientosDe();
+            clave = k;
+            supDocumento = r.value("sup_codigo");
+        }
+        lote.agregar({{"usr_codigo", gs_usr_codigo},
+                      {"cia_codigo", r.value("cia_codigo")},
+                      {"loc_codigo", r.value("loc_codigo")},
+                      {"tdo_codigo", r.value("tdo_codigo")},
+                      {"cxp_codigo", r.value("cxp_codigo")},
+                      {"cxp_item", r.value("cxp_item")},
+                      {"pag_codigo", r.value("pag_codigo")},
+                      {"sup_codigo", r.value("sup_codigo")},
+                      {"cxp_referencia", r.value("cxp_referencia")},
+                      {"cxp_fecha", r.value("cxp_fecha")},
+                      {"cxp_fecha_vence", r.value("cxp_fecha_vence")},
+                      {"cxp_monto_original", r.value("cxp_monto_original")},
+                      {"cxp_indice", ++indice}});
+    });
+    if (!clave.isNull()) movimientosDe();
     lote.vaciar();
     t.commit();
     return indice;

@@ -116,19 +116,16 @@ QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleCont
     return q.abrir().rows();
 }
 
-QList<db::Row> LeerMaestroSuplidores(db::Connection& c, const QString& tsu_codigo,
-                                     const QString& sup_codigo)
+std::unique_ptr<CriteriosReporte> ConsultaMaestroSuplidores(db::Connection& c,
+                                                            const QString& tsu_codigo,
+                                                            const QString& sup_codigo)
 {
-    CriteriosReporte q(c, "sup.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, sup.*")
-        .from("suplidores sup"
-              " join companias cia on cia.cia_codigo = sup.cia_codigo"
-              " left join localidades loc on loc.cia_codigo = sup.cia_codigo"
-              "  and loc.loc_codigo = :loc_trabajo")
-        .bind("loc_trabajo", gs_loc_codigo)
+    // What the listing prints, no more; its header comes from the session, not from the rows.
+    auto q = std::make_unique<CriteriosReporte>(c, "sup.cia_codigo", gs_cia_codigo);
+    q->select("select sup.sup_codigo, sup.sup_nombre, sup.sup_direccion, sup.sup_telefono")
+        .from("suplidores sup")
         .igual("sup.sup_codigo", sup_codigo)
         .igual("sup.tsu_codigo", tsu_codigo)
         .orden("sup.sup_codigo");
-    return q.abrir().rows();
+    return q;
 }

@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
+#include "core/lookups/criterios.h"
 #include "platform/db/row.h"
 #include "platform/report/data.h"
 
@@ -50,6 +52,7 @@ struct FiltroDetalleContableCxp {
 // stored (cat_diferencia_prima). Throws db::Error for a number bound that is not a number.
 QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f);
 
-// The company's suppliers, by code, with the working location's header data.
-QList<db::Row> LeerMaestroSuplidores(db::Connection& c, const QString& tsu_codigo,
-                                     const QString& sup_codigo);
+// The company's suppliers, by code: the columns the master listing prints.
+std::unique_ptr<CriteriosReporte> ConsultaMaestroSuplidores(db::Connection& c,
+                                                            const QString& tsu_codigo,
+                                                            const QString& sup_codigo);

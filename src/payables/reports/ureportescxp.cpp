@@ -276,15 +276,15 @@ TFRepMaestroSuplidores::TFRepMaestroSuplidores(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepMaestroSuplidores::generarReporte()
 {
-    const QList<db::Row> filas =
-        LeerMaestroSuplidores(fdatamodulo->principal(), edittsu_codigo->text(), editsup_codigo->text());
-    if (filas.isEmpty()) throw db::Error(kCxpRepSinRegistros);
+    auto q = ConsultaMaestroSuplidores(fdatamodulo->principal(), edittsu_codigo->text(),
+                                       editsup_codigo->text());
+    const report::Data datos = DatosReporte(*q, kCxpRepSinRegistros);
     EncabezadoReporte e = encabezado("Reporte Maestro de Suplidores");
     e.columnas = {{"CODIGO", "sup_codigo", 24, {}},
                   {"NOMBRE", "sup_nombre", 70, {}},
                   {"DIRECCION", "sup_direccion", 70, {}},
                   {"TELEFONO", "sup_telefono", 32, {}}};
-    auto r = ReporteListado("rptMaestroSuplidores", e, report::Data::fromRows(filas));
+    auto r = ReporteListado("rptMaestroSuplidores", e, datos);
     r->setPreviewMaximized(true);
     return r;
 }
