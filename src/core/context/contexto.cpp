@@ -331,9 +331,7 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     db::Connection& c = principal();
     // A database checked in full by this program's declarations and unchanged since needs no
     // catalogue read.
-    const QString declarada = huellaDeclarada_.valid() && huellaDe_ == &registro
-                                  ? huellaDeclarada_.get()
-                                  : schema::HuellaDeclarada(registro);
+    const QString declarada = schema::HuellaDeclarada(registro);
     if (!schema::EsquemaAlDia(c, declarada)) {
         actualizarEsquemaCompleto(registro);
         schema::AnotarEsquemaAlDia(c, declarada);

@@ -112,11 +112,6 @@ bool Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
     gb_indicador_seguimiento = false;
     gb_loc_indicador_rep = false;
 
-    // Nothing changes the declarations from here on: their fingerprint is worked out on another
-    // thread while the database opens and is checked for damage.
-    huellaDe_ = &registro;
-    huellaDeclarada_ = std::async(std::launch::async,
-                                  [&registro] { return schema::HuellaDeclarada(registro); });
     ConfigurarConexiones();
     // Without its database the program cannot work; the reason has been shown already.
     if (!principal_->isOpen()) return false;

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <QVariant>
-#include <future>
 #include <utility>
 #include <memory>
 
@@ -102,11 +101,6 @@ private:
     void actualizarEsquemaCompleto(const schema::Registro& registro);
     void ValidarAccesoLocalidad(const QString& loc_codigo);
     void ValidarAccesoAlmacen(const QString& alm_codigo);
-
-    // The declared schema's fingerprint, worked out beside the connection's opening and the
-    // damage check (it reads only the declarations); taken by ActualizarEsquema.
-    std::future<QString> huellaDeclarada_;
-    const schema::Registro* huellaDe_ = nullptr;  // the declarations it is of
 
     std::unique_ptr<db::Connection> documentos_;
     std::unique_ptr<db::Connection> dgii_;
