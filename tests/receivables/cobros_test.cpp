@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <string>
+#include <tuple>
 
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
@@ -23,6 +25,7 @@
 #include "receivables/reports/urepcobros.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -136,6 +139,22 @@ class ReportesCobros : public prueba::BaseDatos {
     {
         hoja.clear();
         return prueba::rechazo([&] { w.btnImprimirClick(); });
+    }
+
+    // What the screen prints now, pinned (printed at a fixed moment): its hash, and its texts in
+    // `hoja` to show what moved; empty with the refusal's text in `hoja` when it printed nothing.
+    template <class T>
+    std::string huella(T& w)
+    {
+        std::string h;
+        w.presentar = [&](report::Report& r) {
+            QString t;
+            std::tie(h, t) = prueba::huellaPdf(r);
+            hoja = QStringList{t};
+        };
+        const QString rechazo = prueba::rechazo([&] { w.btnImprimirClick(); });
+        if (!rechazo.isEmpty()) hoja = QStringList{rechazo};
+        return h;
     }
 
     std::unique_ptr<QMainWindow> ventana;
@@ -679,6 +698,196 @@ TEST_P(ReportesCobros, ReceiptsAcrossCompaniesWorkbook)
     const office::SheetData rechazadas = office::readFirstSheet(w.archivo());
     ASSERT_EQ(rechazadas.rowCount(), 2);
     EXPECT_DOUBLE_EQ(rechazadas.cell(1, 11).toDouble(), 999);
+}
+
+
+// What the collector reports print, pinned from them as they read their rows before they named
+// their columns: the aging by collector in each layout, both visit lists, the officers'
+// commission with and without the tax split, the portfolio in each layout and grouping, and the
+// aging of collections summed and in detail.
+TEST_P(ReportesCobros, CollectorReportsPrintAsPinned)
+{
+    gr_cia_itbis = 18;
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    ejecutar("update clientes set pro_codigo = 'P1' where clt_codigo = 'C1'");
+    debe("C1", 1, 0, 10.10, "01", 1);
+    debe("C1", 1, 31, 333.33, "02", 2);
+    debe("C1", 2, 95, 58.73, "01", 1);
+    debe("C2", 3, 130, 1000.01, "03", 1, "02");
+    debe("C2", 4, 3, 0.04, "01", 1);
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fac_codigo", 1}, {"fac_cuotas", 7}});
+    prueba::insertarFila(c(), "oficial_cobro", {{"cia_codigo", "01"}, {"ofc_codigo", "OF"},
+                                                {"ofc_nombre", "MARTA"}, {"ofc_comision", 3.5}});
+    ejecutar("update cobradores set ofc_codigo = 'OF' where cob_codigo = 'CO'");
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 20, .fecha = kHoyCobros, .estado = "A",
+                               .lineas = {{.cxc = 1, .pag = "01", .monto = 10.10},
+                                          {.cxc = 1, .pag = "02", .monto = 58.73}}});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 21, .fecha = kHoyCobros, .clt = "C2",
+                               .estado = "A", .lineas = {{.cxc = 3, .pag = "03", .monto = 333.33}}});
+    ejecutar("update transacciones_cxc set cob_codigo = 'CO', cxc_referencia = 'REF'"
+             " where tdo_codigo in ('RI', 'NC')");
+    ejecutar("update tipos_documentos set tdo_afecta_comision = 'S' where tdo_codigo = 'NC'");
+
+    auto& a = desdeMenu<TFRepAntiguedadSaldosCobradores>("AntiguedaddeSaldopoCobrador1");
+    a.hoy = kHoyCobros;
+    a.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    a.mmoLocalidad->setPlainText("01\n02");
+    struct Antiguedad {
+        int tipo, fecha, orden;
+        bool noVencido;
+        const char* esperada;
+    };
+    const Antiguedad antiguedades[] = {{0, 1, 1, true, "d184e11509106a53"},
+                                       {1, 1, 1, true, "f9605238cd7edbf0"},
+                                       {1, 0, 0, true, "1df45de3d5632b89"},
+                                       {1, 1, 0, false, "f9605238cd7edbf0"}};
+    for (const Antiguedad& k : antiguedades) {
+        a.setOpcion("rgTipo", k.tipo);
+        a.setOpcion("rgFecha", k.fecha);
+        a.setOpcion("rgOrden", k.orden);
+        a.cbnovencido->setChecked(k.noVencido);
+        EXPECT_EQ(huella(a), k.esperada) << k.tipo << k.fecha << k.orden << k.noVencido << ": "
+                                         << hoja.join('|').toStdString();
+    }
+
+    auto& v = desdeMenu<TFRepcxccobrador2>("RelaciondeCobradores2");
+    v.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    EXPECT_EQ(huella(v), "c2226a39cdb1e649") << hoja.join('|').toStdString();
+    // A customer without a province sorts first on SQLite and last on PostgreSQL: the list by
+    // sector is pinned per engine.
+    const bool pg = GetParam() == db::Engine::Postgres;
+    auto& s = desdeMenu<TFReprelacioncobradoresmensualsector>(
+        "RelaciondeCobradoresMensualporSectores1");
+    s.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    EXPECT_EQ(huella(s), pg ? "e71ac9a8f08ff6a1" : "5b9d06c8ea3aad9d") << hoja.join('|').toStdString();
+    s.cbgrupos->setChecked(false);
+    EXPECT_EQ(huella(s), pg ? "c2226a39cdb1e649" : "1e1147f36299e120") << hoja.join('|').toStdString();
+
+    auto& o = desdeMenu<TFRepComisionOficial>("ComisionporOficialesdeCobros1");
+    o.editofc_codigo->setText("OF");
+    o.editcxc_fechad->setText("01/05/2026");
+    o.editcxc_fechah->setText("31/05/2026");
+    for (const bool itbis : {true, false}) {
+        ejecutar("update localidades set loc_ind_ncf = :s where loc_codigo = '01'",
+                 {{"s", itbis ? "S" : "N"}});
+        o.cbItbis->setChecked(itbis);
+        EXPECT_EQ(huella(o), itbis ? "10db7e3bd19aac23" : "2c0e235acc0c4f4b") << itbis << ": " << hoja.join('|').toStdString();
+    }
+
+    auto& p = desdeMenu<TfReporteCarteraCredito>("mniCarteradeCrdito1");
+    p.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    struct Cartera {
+        int tipo, grupo;
+        const char* esperada;
+    };
+    const Cartera carteras[] = {{0, 0, "1f5b28604faf7cfe"},
+                                {1, 0, "7e4aa8957bf45139"},
+                                {0, 1, "85c63f1c15187901"},
+                                {1, 1, "21376b9f46bc5944"}};
+    for (const Cartera& k : carteras) {
+        p.setOpcion("rgTipo", k.tipo);
+        p.setOpcion("rgGrupo", k.grupo);
+        EXPECT_EQ(huella(p), k.esperada) << k.tipo << k.grupo << ": " << hoja.join('|').toStdString();
+    }
+
+    auto& g = desdeMenu<TFRepAntiguedaddeloscobros>("mniAntiguedaddelosCobros1");
+    g.editcxc_fechad->setText("01/05/2026");
+    g.editcxc_fechah->setText("31/05/2026");
+    for (const int tipo : {0, 1}) {
+        g.setOpcion("rgtipo", tipo);
+        EXPECT_EQ(huella(g), tipo == 0 ? "e2a1a337c7fb5023" : "8a5262588f6dc7d0") << tipo << ": " << hoja.join('|').toStdString();
+    }
+    gr_cia_itbis = 0;
+}
+
+// What the overdue-instalment lists, the receipts by payment form and the applied advances
+// print, pinned from them as they read their rows before they named their columns: by code, by
+// count and by days; receipts summed and in detail, all and invoiced; advances summed and in
+// detail.
+TEST_P(ReportesCobros, OverdueInstalmentsReceiptsAndAdvancesPrintAsPinned)
+{
+    debe("C1", 1, 40, 10.10, "2", 1);
+    debe("C1", 1, 35, 333.33, "05", 2);
+    debe("C1", 1, 30, 58.73, "10", 3);
+    debe("C2", 2, 61, 1000.01, "03", 1);
+    debe("C2", 2, 45, 0.07, "04", 2);
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fac_codigo", 1}, {"fac_cuotas", 7}});
+
+    auto& p = desdeMenu<TFRepcxcPagare>("CuentasporCobrarporPagareVencidos1");
+    p.editdesde->setText("02");
+    p.edithasta->setText("10");
+    p.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    EXPECT_EQ(huella(p), "5fd107ed8f0c3097") << hoja.join('|').toStdString();
+    p.cbCantidad->setChecked(true);
+    p.edithasta->setText("3");
+    EXPECT_EQ(huella(p), "603a5e4314ca16c3") << hoja.join('|').toStdString();
+    auto& d = desdeMenu<TFRepcxcDia>("CuentasporCobrarporDiasVencidos1");
+    d.editdesde->setText("30");
+    d.editcob_codigo->setText("CO");
+    d.edithasta->setText("61");
+    d.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    EXPECT_EQ(huella(d), "339228a9fd82c35b") << hoja.join('|').toStdString();
+
+    const struct {
+        const char* fpa;
+        const char* tipo;
+        const char* cheque;
+        const char* afecta;
+    } formas[] = {{"EF", "EFECTIVO", "N", "N"}, {"TC", "TARJETA", "N", "N"},
+                  {"CK", "CHEQUE", "S", "N"},   {"CR", "CREDITO", "N", "S"}};
+    for (const auto& f : formas)
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", f.fpa}, {"fpa_descripcion", f.fpa},
+                              {"fpa_tipo", f.tipo}, {"fpa_control_cheque", f.cheque},
+                              {"fpa_afecta_cxc", f.afecta}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 30, .fecha = kHoyCobros, .estado = "A",
+                               .lineas = {{.cxc = 1, .pag = "2", .monto = 402.16}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 31, .fecha = kHoyCobros, .clt = "C2",
+                               .estado = "A", .lineas = {{.cxc = 2, .pag = "03", .monto = 58.73}}});
+    ejecutar("update transacciones_cxc set cxc_referencia = 'REF31' where cxc_codigo = 31");
+    int item = 0;
+    const auto pago = [&](qint64 cxc, const char* fpa, double monto, const QString& cheque,
+                          const QString& aprobacion) {
+        prueba::insertarFila(c(), "transacciones_cxc_formas_pago",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cxc_codigo", cxc}, {"fpa_item", ++item}, {"fpa_codigo", fpa},
+                              {"fpa_monto", monto}, {"chk_numero", cheque},
+                              {"fpa_numero_aprobacion", aprobacion}});
+    };
+    pago(30, "EF", 10.10, {}, {});
+    pago(30, "TC", 333.33, {}, "A1");
+    pago(30, "CK", 58.73, "C9", {});
+    pago(31, "CR", 58.73, {}, {});
+    prueba::insertarFila(c(), "anticipo_aplicado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                          {"cxc_codigo", 30}, {"tdo_codigo_referencia", "FT"},
+                          {"cxc_codigo_referencia", 5}, {"ana_fecha", kHoyCobros},
+                          {"ana_monto", 333.33}, {"ana_estado", "A"}});
+
+    auto& w = desdeMenu<Tfreptransaccionescxcformaspago>("mniRecibosporformasdepago1");
+    struct Recibos {
+        int formato, tipo;
+        const char* esperada;
+    };
+    const Recibos recibos[] = {{0, 0, "c7c6b0038e090433"},
+                                {1, 0, "1d6c771264bf9918"},
+                                {1, 1, "7814510d4fd66811"}};
+    for (const Recibos& k : recibos) {
+        w.setOpcion("rgFormato", k.formato);
+        w.setOpcion("rgTipo", k.tipo);
+        EXPECT_EQ(huella(w), k.esperada) << k.formato << k.tipo << ": " << hoja.join('|').toStdString();
+    }
+    auto& a = desdeMenu<Tfrepanticiposaplicados>("AnticiposAplicados1");
+    a.editcxc_fechad->clear();
+    a.editcxc_fechah->clear();
+    for (const int formato : {0, 1}) {
+        a.setOpcion("rgformato", formato);
+        EXPECT_EQ(huella(a), formato == 0 ? "c2fd037b2fb63a78" : "f9c62118d2330269") << formato << ": " << hoja.join('|').toStdString();
+    }
 }
 
 }  // namespace
