@@ -187,10 +187,11 @@ void cuotasVencidas(CriteriosReporte& q, const FiltroCuotasVencidas& f)
 }
 
 const char* kColumnasCuotasVencidas =
-    "select cxc.*, tdo.tdo_tipo, tdo.tdo_descripcion, clt.clt_nombres, clt.clt_apellidos,"
-    "       clt.clt_telefono, clt.clt_direccion, clt.clt_descripcion,"
-    "       clt.cob_codigo as cob_codigo_cliente, cob.cob_nombre, cia.cia_descripcion,"
-    "       loc.loc_descripcion, loc.loc_direccion, ";
+    "select cxc.cia_codigo, cxc.cob_codigo, cxc.cxc_dia_pago, cxc.clt_codigo, cxc.loc_codigo,"
+    "       cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_fecha_vence, cxc.cxc_balance,"
+    "       clt.clt_nombres, clt.clt_apellidos, clt.clt_telefono, clt.clt_direccion,"
+    "       clt.clt_descripcion, clt.cob_codigo as cob_codigo_cliente, cob.cob_nombre,"
+    "       loc.loc_direccion, ";
 
 }  // namespace
 
@@ -206,11 +207,14 @@ double PorcentajeCobros(double parte, double total)
     return total == 0 ? 0 : parte / total * 100;
 }
 
-QList<db::Row> LeerAntiguedadCobradores(db::Connection& c, const FiltroAntiguedadCobradores& f)
+qsizetype LeerAntiguedadCobradores(db::Connection& c, const FiltroAntiguedadCobradores& f,
+                                   const PorFilaCobros& porFila)
 {
     if (!f.corte.isValid()) throw Rechazo(kCobrosFaltaCorte);
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cxc.*")
+    q.select("select cxc.cob_codigo, cxc.cob_nombre, cxc.clt_codigo, cxc.clt_nombres,")
+        .select("       cxc.clt_apellidos, cxc.clt_telefono, cxc.tdo_codigo, cxc.cxc_codigo,")
+        .select("       cxc.pag_codigo, cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.cxc_balance")
         .from("vwtransacciones_cxc cxc")
         .lista("cxc.loc_codigo", f.localidades)
         .lista("cxc.cob_codigo", f.cobradores);
@@ -228,14 +232,20 @@ QList<db::Row> LeerAntiguedadCobradores(db::Connection& c, const FiltroAntigueda
                (f.porNombre ? "cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo, "
                             : "cxc.clt_codigo, ") +
                "cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-QList<db::Row> LeerRelacionCobradores(db::Connection& c, const FiltroRelacionCobradores& f)
+qsizetype LeerRelacionCobradores(db::Connection& c, const FiltroRelacionCobradores& f,
+                                 const PorFilaCobros& porFila)
 {
     if (!f.hasta.isValid()) throw Rechazo(kCobrosFaltaCorteLista);
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select(QString("select cxc.*, ") + kCuotasFacturaCobros + " as fac_cuotas")
+    q.select("select cxc.cia_codigo, cxc.cob_codigo, cxc.cob_nombre, cxc.cxc_dia_pago,")
+        .select("       cxc.pro_codigo, cxc.pro_descripcion, cxc.sec_codigo, cxc.sec_descripcion,")
+        .select("       cxc.clt_codigo, cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_telefono,")
+        .select("       cxc.clt_direccion, cxc.clt_descripcion, cxc.loc_codigo, cxc.loc_direccion,")
+        .select("       cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_fecha_vence,")
+        .select(QString("       cxc.cxc_balance, ") + kCuotasFacturaCobros + " as fac_cuotas")
         .from("vwtransacciones_cxc cxc")
         .igual("cxc.loc_codigo", f.loc_codigo)
         .rangoFechas("cxc.cxc_fecha_vence", f.desde, f.hasta)
@@ -248,7 +258,7 @@ QList<db::Row> LeerRelacionCobradores(db::Connection& c, const FiltroRelacionCob
     q.orden(QString("cxc.cia_codigo, cxc.cob_codigo, cxc.cxc_dia_pago, ") +
             (f.porSector ? "cxc.pro_codigo, cxc.sec_codigo, " : "") +
             "cxc.clt_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 QString TextoPagaresCobros(const QStringList& codigos, int cuotas, TextoPagaresCobro t)
@@ -263,57 +273,55 @@ QString TextoPagaresCobros(const QStringList& codigos, int cuotas, TextoPagaresC
     return s;
 }
 
-QList<LineaDocumentoCobro> LineasDocumentoCobro(const QList<db::Row>& filas, TextoPagaresCobro t,
-                                                const QString& grupoDia)
+void DocumentosCobro::cerrar()
 {
-    QList<LineaDocumentoCobro> r;
-    QString clienteActual, documentoActual;
-    QDate venceCliente;
-    QStringList codigos;
-    int cuotas = 0;
-    const auto cerrar = [&] {
-        if (r.isEmpty() || documentoActual.isEmpty()) return;
-        r.last().pagares = TextoPagaresCobros(codigos, cuotas, t);
-    };
-    for (const db::Row& f : filas) {
-        QString cliente = f.str("cia_codigo").trimmed() + '\x1f' + f.str("cob_codigo").trimmed();
-        if (!grupoDia.isEmpty()) cliente += '\x1f' + f.str(grupoDia).trimmed();
-        cliente += '\x1f' + f.str("clt_codigo").trimmed();
-        const QString documento = cliente + '\x1f' + f.str("loc_codigo").trimmed() + '\x1f' +
-                                  f.str("tdo_codigo").trimmed() + '\x1f' +
-                                  QString::number(f.integer("cxc_codigo"));
-        if (cliente != clienteActual) {
-            clienteActual = cliente;
-            venceCliente = f.date("cxc_fecha_vence");
-        }
-        if (documento != documentoActual) {
-            cerrar();
-            documentoActual = documento;
-            codigos.clear();
-            cuotas = f.toInt("fac_cuotas");
-            LineaDocumentoCobro l;
-            l.fila = f;
-            l.vence = venceCliente;
-            r << l;
-        }
-        LineaDocumentoCobro& l = r.last();
-        codigos << f.str("pag_codigo").trimmed();
-        l.valor = f.dbl("cxc_balance");
-        l.total += f.dbl("cxc_balance");
-        if (t != TextoPagaresCobro::Lista) l.vence = f.date("cxc_fecha_vence");
-    }
-    cerrar();
-    return r;
+    if (r_.isEmpty() || documentoActual_.isEmpty()) return;
+    r_.last().pagares = TextoPagaresCobros(codigos_, cuotas_, tipo_);
 }
 
-QList<db::Row> LeerComisionOficial(db::Connection& c, const FiltroComisionOficial& f)
+void DocumentosCobro::agregar(const db::Cursor& f)
+{
+    QString cliente = f.str("cia_codigo").trimmed() + '\x1f' + f.str("cob_codigo").trimmed();
+    if (!grupoDia_.isEmpty()) cliente += '\x1f' + f.str(grupoDia_).trimmed();
+    cliente += '\x1f' + f.str("clt_codigo").trimmed();
+    const QString documento = cliente + '\x1f' + f.str("loc_codigo").trimmed() + '\x1f' +
+                              f.str("tdo_codigo").trimmed() + '\x1f' +
+                              QString::number(f.integer("cxc_codigo"));
+    if (cliente != clienteActual_) {
+        clienteActual_ = cliente;
+        venceCliente_ = f.date("cxc_fecha_vence");
+    }
+    if (documento != documentoActual_) {
+        cerrar();
+        documentoActual_ = documento;
+        codigos_.clear();
+        LineaDocumentoCobro l;
+        l.fila = f.row();
+        cuotas_ = l.fila.toInt("fac_cuotas");
+        l.vence = venceCliente_;
+        r_ << l;
+    }
+    LineaDocumentoCobro& l = r_.last();
+    codigos_ << f.str("pag_codigo").trimmed();
+    l.valor = f.dbl("cxc_balance");
+    l.total += f.dbl("cxc_balance");
+    if (tipo_ != TextoPagaresCobro::Lista) l.vence = f.date("cxc_fecha_vence");
+}
+
+QList<LineaDocumentoCobro> DocumentosCobro::lineas()
+{
+    cerrar();
+    return r_;
+}
+
+qsizetype LeerComisionOficial(db::Connection& c, const FiltroComisionOficial& f,
+                              const PorFilaCobros& porFila)
 {
     if (f.ofc_codigo.trimmed().isEmpty()) throw Rechazo(kCobrosFaltaOficial);
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, loc.loc_ind_ncf, cxc.*,")
-        .select("       tdo.tdo_tipo, tdo.tdo_afecta_comision, cob.cob_nombre,")
-        .select("       ofc.ofc_comision as cob_comision,")
+    q.select("select loc.loc_descripcion, loc.loc_telefono, loc.loc_fax, loc.loc_ind_ncf,")
+        .select("       cxc.cxc_referencia, cxc.cxc_fecha, cxc.tdo_codigo, cxc.cxc_codigo,")
+        .select("       cxc.clt_codigo, cxc.cxc_monto_original,")
         .select("       cxc.cxc_monto_original * (ofc.ofc_comision / 100.0) as comision_cobrador")
         .from("transacciones_cxc cxc"
               " join companias cia on cia.cia_codigo = cxc.cia_codigo"
@@ -337,7 +345,7 @@ QList<db::Row> LeerComisionOficial(db::Connection& c, const FiltroComisionOficia
         .igual("cob.ofc_codigo", f.ofc_codigo)
         .orden("cxc.cia_codigo, cxc.loc_codigo, cxc.cob_codigo, cxc.cxc_fecha, cxc.tdo_codigo,"
                " cxc.cxc_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 double ItbisRecibo(double monto, double tasa)
@@ -345,13 +353,18 @@ double ItbisRecibo(double monto, double tasa)
     return num::redondearMonto(monto - itbis::SinItbis(monto, tasa));
 }
 
-QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f,
-                                 const QString& orden)
+namespace {
+
+// The open invoice rows of the portfolio and of the aging across companies, with `columnas`.
+std::unique_ptr<CriteriosReporte> consultaCartera(db::Connection& c, const FiltroCarteraCobros& f,
+                                                  const QString& columnas, const QString& orden)
 {
     if (!f.corte.isValid()) throw Rechazo(kCobrosFaltaCorte);
-    CriteriosReporte q(c, f.variasCompanias ? QString() : QString("cxc.cia_codigo"),
-                       f.variasCompanias ? QString() : gs_cia_codigo);
-    q.select("select cxc.*").from("vwtransacciones_cxc cxc");
+    auto p = std::make_unique<CriteriosReporte>(
+        c, f.variasCompanias ? QString() : QString("cxc.cia_codigo"),
+        f.variasCompanias ? QString() : gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select(columnas).from("vwtransacciones_cxc cxc");
     // Dates may carry a time of day: the cut-off day is everything before the next one.
     q.where("cxc.cxc_fecha < :corte_sig").bind("corte_sig", f.corte.addDays(1));
     if (f.variasCompanias && !companiasCobros(q, "cxc.cia_codigo", f.cia_codigo))
@@ -368,7 +381,27 @@ QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f
         .where("cxc.tdo_tipo = 'FT'")
         .where("cxc.tdo_debito_credito = 'D'")
         .orden(orden);
-    return q.abrir().rows();
+    return p;
+}
+
+}  // namespace
+
+QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f,
+                                 const QString& orden)
+{
+    return consultaCartera(c, f, "select cxc.*", orden)->abrir().rows();
+}
+
+qsizetype LeerCarteraCredito(db::Connection& c, const FiltroCarteraCobros& f, const QString& orden,
+                             const PorFilaCobros& porFila)
+{
+    return consultaCartera(c, f,
+                           "select cxc.loc_codigo, cxc.loc_descripcion, cxc.cob_codigo,"
+                           " cxc.cob_nombre, cxc.clt_codigo, cxc.clt_nombre_completo,"
+                           " cxc.cxc_fecha_vence, cxc.cxc_balance, cxc.cxc_fecha_ultimo_pago",
+                           orden)
+        ->consulta()
+        .forEach(porFila);
 }
 
 QStringList TitulosAntiguedadMultiCxc(bool detallado)
@@ -418,10 +451,12 @@ void EscribirAntiguedadMultiCxc(const QList<db::Row>& filas, const FiltroCartera
     escribirLibroCobros(columnas, salida, detallado ? "Detalle" : "Resumen", archivo);
 }
 
-QList<db::Row> LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& f)
+qsizetype LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& f,
+                               const PorFilaCobros& porFila)
 {
     CriteriosReporte q(c, "d.cia_codigo", gs_cia_codigo);
-    q.select("select d.*")
+    q.select("select d.loc_codigo, d.loc_descripcion, d.tdo_codigo, d.cxc_codigo, d.cxc_fecha,")
+        .select("       d.clt_nombre_completo, d.dcc_monto, d.fecha_vence_pagare")
         .from("viewtransaccion_cxc_detalle d")
         .lista("d.loc_codigo", f.localidades)
         .where("d.cxc_estado <> 'R'")
@@ -455,7 +490,7 @@ QList<db::Row> LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCob
         q.where(nota + ")");
     }
     q.orden("d.cia_codigo, d.loc_codigo, d.cxc_fecha, d.tdo_codigo, d.cxc_codigo, d.dcc_item");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 QList<db::Row> LeerClientesSaldados(db::Connection& c, const FiltroClientesSaldados& f)
@@ -538,7 +573,8 @@ QList<db::Row> LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPa
     return q.abrir().rows();
 }
 
-QList<db::Row> LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas& f)
+qsizetype LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas& f,
+                              const PorFilaCobros& porFila)
 {
     if (!f.corte.isValid()) throw Rechazo(kCobrosFaltaCorteLista);
     QStringList clientes;
@@ -550,14 +586,14 @@ QList<db::Row> LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas
         QHash<QString, int> cuenta;
         QHash<QString, bool> todas;
         QStringList orden;
-        for (const db::Row& r : p.abrir().rows()) {
-            const QString k = r.str("clt_codigo").trimmed();
+        p.consulta().forEach([&](const db::Cursor& r) {
+            const QString k = r.str(0).trimmed();
             if (!cuenta.contains(k)) orden << k;
             cuenta[k] += 1;
             // Codes compare as text: "1" comes after "02".
-            const bool arriba = r.str("pag_codigo").trimmed() >= f.pagareDesde.trimmed();
+            const bool arriba = r.str(1).trimmed() >= f.pagareDesde.trimmed();
             todas[k] = todas.value(k, true) && arriba;
-        }
+        });
         bool ok = true;
         const int cantidad = f.pagareHasta.trimmed().toInt(&ok);
         if (f.porCantidad && !ok) throw Rechazo("Hasta: no es un número entero.");
@@ -575,10 +611,11 @@ QList<db::Row> LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas
     // By collector first: the list prints a group per collector.
     q.orden("cxc.cia_codigo, clt.cob_codigo, cxc.clt_codigo, cxc.loc_codigo, cxc.tdo_codigo,"
             " cxc.cxc_codigo, cxc.cxc_fecha, cxc.pag_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-QList<db::Row> LeerCuotasPorDia(db::Connection& c, const FiltroCuotasVencidas& f)
+qsizetype LeerCuotasPorDia(db::Connection& c, const FiltroCuotasVencidas& f,
+                           const PorFilaCobros& porFila)
 {
     if (f.diaDesde < 0) throw Rechazo(kCobrosFaltaDiaInicial);
     if (f.cob_codigo.trimmed().isEmpty()) throw Rechazo(kCobrosFaltaCobrador);
@@ -595,22 +632,26 @@ QList<db::Row> LeerCuotasPorDia(db::Connection& c, const FiltroCuotasVencidas& f
         .bind("dia_hasta", f.corte.addDays(-f.diaDesde + 1))
         .orden("cxc.cia_codigo, cxc.loc_codigo, clt.cob_codigo, cxc.cxc_dia_pago, cxc.clt_codigo,"
                " cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-QList<db::Row> LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f)
+qsizetype LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f,
+                                const PorFilaCobros& porFila)
 {
     CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
+    q.select("select v.loc_codigo, v.loc_descripcion, v.tdo_codigo, v.cxc_codigo, v.cxc_fecha,")
+        .select("       v.cxc_fecha_vence, v.nombre_cliente, v.monto_efectivo, v.monto_tarjeta,")
+        .select("       v.monto_banco, v.monto_credito, v.chk_numero, v.fpa_numero_aprobacion,")
+        .select("       v.cxc_referencia");
     if (f.facturados) {
-        q.select("select v.*, a.tdo_codigo_factura, a.fac_codigo, a.fac_fecha")
-            .from("viewtransaccion_cxc_forma_pago v"
-                  " join viewanticipo_aplicado_forma_pago a on a.cia_codigo = v.cia_codigo"
-                  "  and a.loc_codigo = v.loc_codigo and a.tdo_codigo = v.tdo_codigo"
-                  "  and a.cxc_codigo = v.cxc_codigo")
+        q.from("viewtransaccion_cxc_forma_pago v"
+               " join viewanticipo_aplicado_forma_pago a on a.cia_codigo = v.cia_codigo"
+               "  and a.loc_codigo = v.loc_codigo and a.tdo_codigo = v.tdo_codigo"
+               "  and a.cxc_codigo = v.cxc_codigo")
             .igual("a.tdo_codigo_factura", f.tdoFactura)
             .rangoFechas("a.fac_fecha", f.facturaDesde, f.facturaHasta);
     } else {
-        q.select("select v.*").from("viewtransaccion_cxc_forma_pago v");
+        q.from("viewtransaccion_cxc_forma_pago v");
     }
     q.lista("v.loc_codigo", f.localidades)
         .igual("v.tdo_codigo", f.tdo_codigo)
@@ -625,21 +666,25 @@ QList<db::Row> LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosForma
             .bind("ref2", ref)
             .bind("ref3", ref);
     q.orden("v.cia_codigo, v.loc_codigo, v.cxc_fecha, v.tdo_codigo, v.cxc_codigo, v.fpa_item");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-QString ReferenciaReciboFormas(const db::Row& r)
+QString ReferenciaReciboFormas(const QString& cheque, const QString& aprobacion,
+                               const QString& referencia)
 {
-    const QString cheque = r.str("chk_numero").trimmed();
-    const QString aprobacion = r.str("fpa_numero_aprobacion").trimmed();
-    const QString t = QString(cheque + "  " + aprobacion).trimmed();
-    return t.isEmpty() ? r.str("cxc_referencia").trimmed() : cheque + "  " + aprobacion;
+    const QString ch = cheque.trimmed();
+    const QString ap = aprobacion.trimmed();
+    const QString t = QString(ch + "  " + ap).trimmed();
+    return t.isEmpty() ? referencia.trimmed() : ch + "  " + ap;
 }
 
-QList<db::Row> LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAplicados& f)
+qsizetype LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAplicados& f,
+                                 const PorFilaCobros& porFila)
 {
     CriteriosReporte q(c, "a.cia_codigo", gs_cia_codigo);
-    q.select("select a.*")
+    q.select("select a.loc_codigo, a.loc_descripcion, a.tdo_codigo, a.tdo_descripcion,")
+        .select("       a.cxc_codigo, a.nombre_cliente, a.cxc_fecha, a.cxc_monto_original,")
+        .select("       a.tdo_codigo_factura, a.fac_codigo, a.ana_monto")
         .from("viewanticipo_aplicado_forma_pago a")
         .igual("a.loc_codigo", f.loc_codigo)
         .igual("a.tdo_codigo", f.tdo_codigo)
@@ -649,7 +694,7 @@ QList<db::Row> LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAp
         .igual("a.mon_codigo", f.mon_codigo)
         .orden("a.cia_codigo, a.loc_codigo, a.tdo_codigo, a.cxc_fecha, a.cxc_codigo,"
                " a.tdo_codigo_factura, a.fac_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 QList<db::Row> LeerIngresosCompanias(db::Connection& c, const FiltroIngresosCompanias& f)

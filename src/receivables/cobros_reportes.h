@@ -12,12 +12,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 #include "platform/db/row.h"
 
 namespace db {
 class Connection;
-}
+class Cursor;
+}  // namespace db
 
 inline const QString kCobrosFaltaCorte = QStringLiteral("Debe especificar una fecha de corte.");
 inline const QString kCobrosFaltaCorteLista = QStringLiteral("Debe especificar una fecha de corte.!");
@@ -53,6 +55,10 @@ std::array<double, 6> TramosCobros(const QDate& corte, const QDate& vence, doubl
 // part / total × 100; 0 over a total of 0.
 double PorcentajeCobros(double parte, double total);
 
+// Each row of a report's select as the engine hands it over, none kept. The reading functions
+// return how many rows there were.
+using PorFilaCobros = std::function<void(const db::Cursor&)>;
+
 // ---- aging by collector
 struct FiltroAntiguedadCobradores {
     QDate corte;
@@ -62,8 +68,11 @@ struct FiltroAntiguedadCobradores {
     bool incluirNoVencido = true;  // unticked: documents dated after the cut-off are left out
     bool porNombre = true;
 };
-// Open invoice rows of vwtransacciones_cxc by collector (the customer's) and customer.
-QList<db::Row> LeerAntiguedadCobradores(db::Connection& c, const FiltroAntiguedadCobradores& f);
+// Open invoice rows of vwtransacciones_cxc by collector (the customer's) and customer: the
+// collector, the customer's code, names and telephone, the document, instalment, dates and
+// balance.
+qsizetype LeerAntiguedadCobradores(db::Connection& c, const FiltroAntiguedadCobradores& f,
+                                   const PorFilaCobros& porFila);
 
 // ---- the collectors' visit lists
 struct FiltroRelacionCobradores {
@@ -72,8 +81,10 @@ struct FiltroRelacionCobradores {
     bool porSector = false;
 };
 // Open debit rows with fac_cuotas (the plan of the same invoice: company, location, type and
-// number), in list order.
-QList<db::Row> LeerRelacionCobradores(db::Connection& c, const FiltroRelacionCobradores& f);
+// number), in list order: what DocumentosCobro groups, with the customer's, province's and
+// sector's texts and the location's address.
+qsizetype LeerRelacionCobradores(db::Connection& c, const FiltroRelacionCobradores& f,
+                                 const PorFilaCobros& porFila);
 
 // One line per document of rows in list order (customer, document): the customer's first due
 // date within its day group, the last row's balance, the sum, and the instalment text.
@@ -87,8 +98,30 @@ struct LineaDocumentoCobro {
 // `corte`: how the instalment codes print. Lista: "3,4,5/12" (the count only with a plan);
 // Pagare: "/03/04"; Dia: "/03#12/04#12".
 enum class TextoPagaresCobro { Lista, Pagare, Dia };
-QList<LineaDocumentoCobro> LineasDocumentoCobro(const QList<db::Row>& filas, TextoPagaresCobro t,
-                                                const QString& grupoDia = {});
+// The lines, made as the rows come: each row's cia_codigo, cob_codigo, the day group's column,
+// clt_codigo, loc_codigo, tdo_codigo, cxc_codigo, pag_codigo, cxc_fecha_vence, cxc_balance and
+// fac_cuotas; only a document's first row is kept whole.
+class DocumentosCobro {
+  public:
+    explicit DocumentosCobro(TextoPagaresCobro t, const QString& grupoDia = {})
+        : tipo_(t), grupoDia_(grupoDia)
+    {
+    }
+    void agregar(const db::Cursor& f);
+    // The lines, the last one's instalment text written.
+    QList<LineaDocumentoCobro> lineas();
+
+  private:
+    void cerrar();
+
+    TextoPagaresCobro tipo_;
+    QString grupoDia_;
+    QList<LineaDocumentoCobro> r_;
+    QString clienteActual_, documentoActual_;
+    QDate venceCliente_;
+    QStringList codigos_;
+    int cuotas_ = 0;
+};
 QString TextoPagaresCobros(const QStringList& codigos, int cuotas, TextoPagaresCobro t);
 
 // ---- collection officers' commission
@@ -98,8 +131,10 @@ struct FiltroComisionOficial {
     QDate desde, hasta;
 };
 // Receipts and commission-bearing credit notes of the working company and location whose
-// collector reports to the officer, with loc_ind_ncf, cob_comision and comision_cobrador.
-QList<db::Row> LeerComisionOficial(db::Connection& c, const FiltroComisionOficial& f);
+// collector reports to the officer: the document, its customer, amount and reference, the
+// location's texts and loc_ind_ncf, and comision_cobrador.
+qsizetype LeerComisionOficial(db::Connection& c, const FiltroComisionOficial& f,
+                              const PorFilaCobros& porFila);
 // The ITBIS a receipt amount holds at `tasa` percent: amount − amount / (1 + tasa/100), rounded.
 double ItbisRecibo(double monto, double tasa);
 
@@ -116,6 +151,10 @@ struct FiltroCarteraCobros {
 // "Compañía no encontrada." for a company the user may not use.
 QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f,
                                  const QString& orden);
+// The same rows for the portfolio: the location and collector with their names, the customer's
+// code and name, the due date, the balance and the last payment.
+qsizetype LeerCarteraCredito(db::Connection& c, const FiltroCarteraCobros& f,
+                             const QString& orden, const PorFilaCobros& porFila);
 
 // The workbook across companies: detailed (a line per row) or summed by company, location and
 // customer; header in row 1, amounts with two decimals, the instalment code as text.
@@ -130,7 +169,10 @@ struct FiltroAntiguedadCobros {
     bool evaluarGestion = false;
     QString gestor;  // blank: notes of any user
 };
-QList<db::Row> LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& f);
+// The receipts' lines: location, receipt, customer's name, amount, and the paid instalment's
+// due date.
+qsizetype LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& f,
+                               const PorFilaCobros& porFila);
 
 // ---- settled customers and customers without payments
 struct FiltroClientesSaldados {
@@ -158,8 +200,12 @@ struct FiltroCuotasVencidas {
 };
 // By instalment code: throws Rechazo "No se encontraron registros." when the customer
 // selection picks nobody.
-QList<db::Row> LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas& f);
-QList<db::Row> LeerCuotasPorDia(db::Connection& c, const FiltroCuotasVencidas& f);
+// Both hand over what DocumentosCobro groups (cxc_dia_pago as the day) with the customer's
+// collector (cob_codigo_cliente) and texts and the location's address.
+qsizetype LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas& f,
+                              const PorFilaCobros& porFila);
+qsizetype LeerCuotasPorDia(db::Connection& c, const FiltroCuotasVencidas& f,
+                           const PorFilaCobros& porFila);
 
 // ---- receipts
 struct FiltroRecibosFormas {
@@ -170,15 +216,22 @@ struct FiltroRecibosFormas {
     QString tdoFactura;
     QDate facturaDesde, facturaHasta;
 };
-QList<db::Row> LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f);
+// A line per payment form: location, receipt, customer's name, the four amounts and the
+// references.
+qsizetype LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f,
+                                const PorFilaCobros& porFila);
 // Cheque number + "  " + approval number, or the reference when both are blank.
-QString ReferenciaReciboFormas(const db::Row& r);
+QString ReferenciaReciboFormas(const QString& cheque, const QString& aprobacion,
+                               const QString& referencia);
 
 struct FiltroAnticiposAplicados {
     QString loc_codigo, tdo_codigo, numeroDesde, numeroHasta, clt_codigo, mon_codigo;
     QDate desde, hasta;
 };
-QList<db::Row> LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAplicados& f);
+// An advance per invoice it paid: location, type, advance, customer's name, date, amounts and
+// the invoice.
+qsizetype LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAplicados& f,
+                                 const PorFilaCobros& porFila);
 
 enum class EstadoIngresosCobro { Todas, Actualizadas, Pendientes, Rechazadas };
 struct FiltroIngresosCompanias {

@@ -192,11 +192,11 @@ TEST_P(ReportesCobros, AgingByCollectorBucketsCutOffLocationsAndStatus)
     FiltroAntiguedadCobradores f{.corte = kHoyCobros, .hoy = kHoyCobros, .localidades = "01\n\n02"};
     const auto columnas = [&] {
         QMap<qint64, int> m;
-        for (const db::Row& r : LeerAntiguedadCobradores(c(), f)) {
+        LeerAntiguedadCobradores(c(), f, [&](const db::Cursor& r) {
             const std::array<double, 6> t =
                 TramosCobros(f.corte, r.date("cxc_fecha_vence"), 1);
             m[r.integer("cxc_codigo")] = static_cast<int>(std::find(t.begin(), t.end(), 1) - t.begin());
-        }
+        });
         return m;
     };
     EXPECT_EQ(columnas(), (QMap<qint64, int>{{1, 0}, {2, 1}, {3, 5}, {5, 2}}));
@@ -611,8 +611,9 @@ TEST_P(ReportesCobros, ReceiptsByPaymentFormAndAppliedAdvances)
     for (const Caso& k : {Caso{"A1", {"30"}}, Caso{"C9", {"30"}}, Caso{"REF31", {"31"}}}) {
         FiltroRecibosFormas f{.referencia = k.referencia};
         QStringList numeros;
-        for (const db::Row& r : LeerRecibosFormasPago(c(), f))
+        LeerRecibosFormasPago(c(), f, [&](const db::Cursor& r) {
             numeros << QString::number(r.integer("cxc_codigo"));
+        });
         numeros.removeDuplicates();
         EXPECT_EQ(numeros, k.numeros) << k.referencia.toStdString();
     }
@@ -627,13 +628,8 @@ TEST_P(ReportesCobros, ReceiptsByPaymentFormAndAppliedAdvances)
         const char* esperado;
     } etiquetas[] = {{"C9", "", "R", "C9  "}, {"", "A1", "R", "  A1"}, {"", "", "R", "R"},
                      {"", "", "", ""}};
-    for (const auto& t : etiquetas) {
-        const db::Row r(std::make_shared<db::Columns>(QStringList{"chk_numero",
-                                                                  "fpa_numero_aprobacion",
-                                                                  "cxc_referencia"}),
-                        {t.cheque, t.aprobacion, t.referencia});
-        EXPECT_EQ(ReferenciaReciboFormas(r), t.esperado);
-    }
+    for (const auto& t : etiquetas)
+        EXPECT_EQ(ReferenciaReciboFormas(t.cheque, t.aprobacion, t.referencia), t.esperado);
 
     // Applied advances: the advance with the invoice it paid.
     prueba::insertarFila(c(), "anticipo_aplicado",

@@ -30,12 +30,6 @@ namespace {
 const QStringList kTitulosTramosCobros = {"No Vencido", "01-30 Dias", "31-60 Dias",
                                           "61-90 Dias", "91-120 Dias", "121 y Mas"};
 
-QString nombreCliente(const db::Row& r)
-{
-    return QString(r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed())
-        .trimmed();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ shared layout helpers
@@ -161,25 +155,23 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosCobradores::generarReporte(
     k.porNombre = opcion("rgOrden") != 0;
     const bool detallado = opcion("rgTipo") == 1;
     const bool porVence = opcion("rgFecha") != 0;
-    const QList<db::Row> filas = LeerAntiguedadCobradores(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
-
     QStringList columnas = {"cob_codigo", "cob_nombre", "clt_codigo",  "clt_nombre",
                             "clt_telefono", "tdo_codigo", "cxc_codigo", "pag_codigo", "fecha"};
     columnas << kTramosCobros << "cxc_balance";
     report::Data d(columnas);
-    for (const db::Row& r : filas) {
+    const qsizetype leidas = LeerAntiguedadCobradores(Conexion(), k, [&](const db::Cursor& r) {
         const double balance = r.dbl("cxc_balance");
         const std::array<double, 6> t = TramosCobros(k.corte, r.date("cxc_fecha_vence"), balance);
         QVariantList v = {r.str("cob_codigo").trimmed(), r.str("cob_nombre").trimmed(),
-                          r.str("clt_codigo").trimmed(), nombreCliente(r),
+                          r.str("clt_codigo").trimmed(), NombreClienteCobros(r),
                           r.str("clt_telefono").trimmed(), r.str("tdo_codigo").trimmed(),
                           r.integer("cxc_codigo"), r.str("pag_codigo").trimmed(),
                           porVence ? r.date("cxc_fecha_vence") : r.date("cxc_fecha")};
         for (double x : t) v << x;
         v << balance;
         d.addRow(v);
-    }
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros1);
 
     EncabezadoReporte e = encabezado("Antiguedad de Saldos por Cobrador");
     // A past cut-off ages today's balances: the heading says so.
@@ -279,10 +271,16 @@ std::unique_ptr<report::Report> TFRepcxccobrador2::generarReporte()
         k.pro_codigo = editpro_codigo->text();
         k.sec_codigo = editsec_codigo->text();
     }
-    const QList<db::Row> filas = LeerRelacionCobradores(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
-    const QList<LineaDocumentoCobro> lineas = LineasDocumentoCobro(
-        filas, TextoPagaresCobro::Lista, "cxc_dia_pago");
+    DocumentosCobro documentos(TextoPagaresCobro::Lista, "cxc_dia_pago");
+    QString direccion;  // the first row's location's
+    bool primera = true;
+    const qsizetype leidas = LeerRelacionCobradores(Conexion(), k, [&](const db::Cursor& r) {
+        if (primera) direccion = r.str("loc_direccion").trimmed();
+        primera = false;
+        documentos.agregar(r);
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros);
+    const QList<LineaDocumentoCobro> lineas = documentos.lineas();
     report::Data d({"cob_codigo", "cob_nombre", "cxc_dia_pago", "pro_codigo", "pro_descripcion",
                     "sec_codigo", "sec_descripcion", "cliente", "clt_telefono", "clt_direccion",
                     "sector", "clt_descripcion", "cxc_codigo", "vence", "valor", "pagares",
@@ -298,13 +296,13 @@ std::unique_ptr<report::Report> TFRepcxccobrador2::generarReporte()
                   r.integer("cxc_dia_pago"), r.str("pro_codigo").trimmed(),
                   r.str("pro_descripcion").trimmed(), r.str("sec_codigo").trimmed(),
                   r.str("sec_descripcion").trimmed(),
-                  QString(r.str("clt_codigo").trimmed() + " " + nombreCliente(r)),
+                  QString(r.str("clt_codigo").trimmed() + " " + NombreClienteCobros(r)),
                   r.str("clt_telefono").trimmed(), r.str("clt_direccion").trimmed(), sector,
                   r.str("clt_descripcion").trimmed(), r.integer("cxc_codigo"), l.vence, l.valor,
                   l.pagares, l.total});
     }
     EncabezadoReporte e = encabezado("Antiguedad de Saldos");
-    e.lineas << filas.first().str("loc_direccion").trimmed();
+    e.lineas << direccion;
     QString sub;
     if (k.desde.isValid()) sub = "Desde el : " + editcxc_fechad->text().trimmed();
     sub += "  Hasta el : " + editcxc_fecha_corte->text().trimmed();
@@ -412,14 +410,15 @@ std::unique_ptr<report::Report> TFRepComisionOficial::generarReporte()
     k.desde = doc.fechaDesde;
     k.hasta = doc.fechaHasta;
     k.cob_codigo = editcob_codigo->text().trimmed();
-    const QList<db::Row> filas = LeerComisionOficial(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
-
     const bool itbis = cbItbis->isChecked();
     report::Data d({"cxc_referencia", "cxc_fecha", "tdo_codigo", "cxc_codigo", "clt_codigo",
                     "clt_nombre", "cxc_monto_original", "itbis", "neto", "comision_cobrador"});
     QHash<QString, QString> nombres;
-    for (const db::Row& r : filas) {
+    QStringList localidad;  // the first row's location: description, telephone and fax
+    const qsizetype leidas = LeerComisionOficial(Conexion(), k, [&](const db::Cursor& r) {
+        if (localidad.isEmpty())
+            localidad = {r.str("loc_descripcion").trimmed(), r.str("loc_telefono").trimmed(),
+                         r.str("loc_fax").trimmed()};
         const QString clt = r.str("clt_codigo").trimmed();
         if (!nombres.contains(clt)) nombres.insert(clt, clt.isEmpty() ? QString() : BuscarCliente(clt));
         const double monto = r.dbl("cxc_monto_original");
@@ -429,12 +428,10 @@ std::unique_ptr<report::Report> TFRepComisionOficial::generarReporte()
         d.addRow({r.str("cxc_referencia").trimmed(), r.date("cxc_fecha"),
                   r.str("tdo_codigo").trimmed(), r.integer("cxc_codigo"), clt, nombres.value(clt),
                   monto, impuesto, monto - impuesto, r.dbl("comision_cobrador")});
-    }
-    const db::Row& p = filas.first();
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros);
     EncabezadoReporte e = encabezado("Comisión por Oficiales");
-    e.lineas << p.str("loc_descripcion").trimmed()
-             << "Telefono: " + p.str("loc_telefono").trimmed() + "    Fax: " +
-                    p.str("loc_fax").trimmed();
+    e.lineas << localidad[0] << "Telefono: " + localidad[1] + "    Fax: " + localidad[2];
     const QString periodoTexto = periodo(" : ");
     if (!periodoTexto.isEmpty()) e.lineas << periodoTexto;
     e.lineas << "Oficial: " + k.ofc_codigo + " " + editoficial->text().trimmed();
@@ -497,10 +494,6 @@ std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
     const bool porCobrador = opcion("rgGrupo") == 1;
     const bool detallado = opcion("rgTipo") == 1;
     const QString grupo = porCobrador ? "cob_codigo" : "loc_codigo";
-    const QList<db::Row> filas = LeerCarteraCobros(
-        Conexion(), k,
-        "cxc.cia_codigo, cxc." + grupo + ", cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo");
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
 
     // One line per customer of each group: the six sums, whether it owes in each column, the
     // balance and the latest payment.
@@ -514,33 +507,40 @@ std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
     QList<Linea> lineas;
     QHash<QString, std::array<double, 7>> totales;  // per group: six columns and the balance
     std::array<double, 7> general{};
-    for (const db::Row& r : filas) {
-        const QString g = r.str(grupo).trimmed();
-        const QString clt = r.str("clt_codigo").trimmed();
-        if (lineas.isEmpty() || lineas.last().grupo != g || lineas.last().clt != clt) {
-            Linea l;
-            l.grupo = g;
-            l.descripcion = porCobrador ? r.str("cob_nombre").trimmed() : r.str("loc_descripcion").trimmed();
-            l.clt = clt;
-            l.nombre = r.str("clt_nombre_completo").trimmed();
-            lineas << l;
-        }
-        Linea& l = lineas.last();
-        const double balance = r.dbl("cxc_balance");
-        const std::array<double, 6> t = TramosCobros(k.corte, r.date("cxc_fecha_vence"), balance);
-        std::array<double, 7>& tg = totales[g];
-        for (int i = 0; i < 6; ++i) {
-            l.tramos[i] += t[i];
-            tg[i] += t[i];
-            general[i] += t[i];
-        }
-        l.hay[ColumnaAntiguedad(k.corte, r.date("cxc_fecha_vence"))] = 1;
-        l.balance += balance;
-        tg[6] += balance;
-        general[6] += balance;
-        const QDate pago = r.date("cxc_fecha_ultimo_pago");
-        if (pago.isValid() && (!l.ultimoPago.isValid() || pago > l.ultimoPago)) l.ultimoPago = pago;
-    }
+    const qsizetype leidas = LeerCarteraCredito(
+        Conexion(), k,
+        "cxc.cia_codigo, cxc." + grupo + ", cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo",
+        [&](const db::Cursor& r) {
+            const QString g = r.str(grupo).trimmed();
+            const QString clt = r.str("clt_codigo").trimmed();
+            if (lineas.isEmpty() || lineas.last().grupo != g || lineas.last().clt != clt) {
+                Linea l;
+                l.grupo = g;
+                l.descripcion = porCobrador ? r.str("cob_nombre").trimmed()
+                                            : r.str("loc_descripcion").trimmed();
+                l.clt = clt;
+                l.nombre = r.str("clt_nombre_completo").trimmed();
+                lineas << l;
+            }
+            Linea& l = lineas.last();
+            const double balance = r.dbl("cxc_balance");
+            const std::array<double, 6> t =
+                TramosCobros(k.corte, r.date("cxc_fecha_vence"), balance);
+            std::array<double, 7>& tg = totales[g];
+            for (int i = 0; i < 6; ++i) {
+                l.tramos[i] += t[i];
+                tg[i] += t[i];
+                general[i] += t[i];
+            }
+            l.hay[ColumnaAntiguedad(k.corte, r.date("cxc_fecha_vence"))] = 1;
+            l.balance += balance;
+            tg[6] += balance;
+            general[6] += balance;
+            const QDate pago = r.date("cxc_fecha_ultimo_pago");
+            if (pago.isValid() && (!l.ultimoPago.isValid() || pago > l.ultimoPago))
+                l.ultimoPago = pago;
+        });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros1);
     QStringList columnas = {"grupo", "descripcion", "clt_codigo", "nombre_completo"};
     for (const QString& t : kTramosCobros) columnas << t << "c" + t << "pg" + t << "pt" + t;
     columnas << "cxc_balance" << "ult_pago";
@@ -726,45 +726,44 @@ std::unique_ptr<report::Report> TFRepAntiguedaddeloscobros::generarReporte()
         memo << "COBRADOR: (" + k.cob_codigo.trimmed() + ") " + editcobrador->text().trimmed();
     if (!k.mon_codigo.trimmed().isEmpty()) memo << "MONEDA: " + k.mon_codigo.trimmed();
 
-    const QList<db::Row> filas = LeerAntiguedadCobros(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
-
+    // Each line is made as its row is read; the percentages, of the location's and the grand
+    // sums, are written once every row is in.
     QHash<QString, std::array<double, 7>> porLocalidad;
     std::array<double, 7> general{};
-    QList<std::array<double, 6>> tramos;
-    tramos.reserve(filas.size());
-    for (const db::Row& r : filas) {
+    QList<QVariantList> lineas;
+    const qsizetype leidas = LeerAntiguedadCobros(Conexion(), k, [&](const db::Cursor& r) {
         const double monto = r.dbl("dcc_monto");
         const std::array<double, 6> t =
             TramosCobros(r.date("cxc_fecha"), r.date("fecha_vence_pagare"), monto);
-        tramos << t;
-        std::array<double, 7>& tl = porLocalidad[r.str("loc_codigo").trimmed()];
+        const QString loc = r.str("loc_codigo").trimmed();
+        std::array<double, 7>& tl = porLocalidad[loc];
         for (int i = 0; i < 6; ++i) {
             tl[i] += t[i];
             general[i] += t[i];
         }
         tl[6] += monto;
         general[6] += monto;
-    }
-    QStringList columnas = {"loc_codigo", "loc_descripcion", "recibo", "cxc_fecha", "tdo_codigo",
-                            "cxc_codigo", "clt_nombre_completo", "dcc_monto"};
-    for (const QString& t : kTramosCobros) columnas << t << "pl" + t << "pt" + t;
-    report::Data d(columnas);
-    for (int n = 0; n < filas.size(); ++n) {
-        const db::Row& r = filas[n];
-        const QString loc = r.str("loc_codigo").trimmed();
         QVariantList v = {loc, r.str("loc_descripcion").trimmed(),
                           QString(loc + '\x1f' + r.str("tdo_codigo").trimmed() + '\x1f' +
                                   QString::number(r.integer("cxc_codigo"))),
                           r.date("cxc_fecha"), r.str("tdo_codigo").trimmed(),
-                          r.integer("cxc_codigo"), r.str("clt_nombre_completo").trimmed(),
-                          r.dbl("dcc_monto")};
-        const std::array<double, 7>& tl = porLocalidad.value(loc);
-        for (int i = 0; i < 6; ++i)
-            v << tramos[n][i] << PorcentajeCobros(tl[i], tl[6])
-              << PorcentajeCobros(general[i], general[6]);
-        d.addRow(v);
+                          r.integer("cxc_codigo"), r.str("clt_nombre_completo").trimmed(), monto};
+        for (int i = 0; i < 6; ++i) v << t[i] << 0.0 << 0.0;
+        lineas << v;
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros1);
+    constexpr int kPrimerTramo = 8;  // after the eight columns of the line
+    for (QVariantList& v : lineas) {
+        const std::array<double, 7>& tl = porLocalidad.value(v[0].toString());
+        for (int i = 0; i < 6; ++i) {
+            v[kPrimerTramo + 3 * i + 1] = PorcentajeCobros(tl[i], tl[6]);
+            v[kPrimerTramo + 3 * i + 2] = PorcentajeCobros(general[i], general[6]);
+        }
     }
+    QStringList columnas = {"loc_codigo", "loc_descripcion", "recibo", "cxc_fecha", "tdo_codigo",
+                            "cxc_codigo", "clt_nombre_completo", "dcc_monto"};
+    for (const QString& t : kTramosCobros) columnas << t << "pl" + t << "pt" + t;
+    const report::Data d(columnas, lineas);
 
     EncabezadoReporte e = encabezado("Antiguedad de los Cobros");
     e.lineas << "Desde el " + editcxc_fechad->text().trimmed() + " Hasta el " +

@@ -25,12 +25,6 @@
 
 namespace {
 
-QString nombreClienteCobros(const db::Row& r)
-{
-    return QString(r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed())
-        .trimmed();
-}
-
 // A whole number typed in a criterion; blank is -1; anything else stops with the field's name.
 int enteroCriterio(QLineEdit* e, const QString& nombre)
 {
@@ -279,11 +273,19 @@ std::unique_ptr<report::Report> TFRepcxcPagare::generarReporte()
     }
     k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha Proceso");
     db::Connection& c = Conexion();
-    const QList<db::Row> filas = porDia_ ? LeerCuotasPorDia(c, k) : LeerCuotasPorPagare(c, k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
-    const QList<LineaDocumentoCobro> lineas = LineasDocumentoCobro(
-        filas, porDia_ ? TextoPagaresCobro::Dia : TextoPagaresCobro::Pagare,
-        porDia_ ? "cxc_dia_pago" : QString());
+    DocumentosCobro documentos(porDia_ ? TextoPagaresCobro::Dia : TextoPagaresCobro::Pagare,
+                               porDia_ ? "cxc_dia_pago" : QString());
+    QString direccion;  // the first row's location's
+    bool primera = true;
+    const auto porFila = [&](const db::Cursor& r) {
+        if (primera) direccion = r.str("loc_direccion").trimmed();
+        primera = false;
+        documentos.agregar(r);
+    };
+    const qsizetype leidas = porDia_ ? LeerCuotasPorDia(c, k, porFila)
+                                     : LeerCuotasPorPagare(c, k, porFila);
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros);
+    const QList<LineaDocumentoCobro> lineas = documentos.lineas();
 
     report::Data d({"cob_codigo", "cob_nombre", "cxc_dia_pago", "clt_codigo", "clt_nombre",
                     "clt_direccion", "clt_telefono", "clt_descripcion", "factura", "vence",
@@ -299,7 +301,7 @@ std::unique_ptr<report::Report> TFRepcxcPagare::generarReporte()
             x = *it;
         }
         d.addRow({r.str("cob_codigo_cliente").trimmed(), r.str("cob_nombre").trimmed(),
-                  r.integer("cxc_dia_pago"), clt, nombreClienteCobros(r),
+                  r.integer("cxc_dia_pago"), clt, NombreClienteCobros(r),
                   r.str("clt_direccion").trimmed(), r.str("clt_telefono").trimmed(),
                   r.str("clt_descripcion").trimmed(),
                   QString(r.str("tdo_codigo").trimmed() + " " +
@@ -308,8 +310,7 @@ std::unique_ptr<report::Report> TFRepcxcPagare::generarReporte()
                   x.referencias.value(1), x.referencias.value(2), x.fiador});
     }
     EncabezadoReporte e = encabezado("Antiguedad de Saldos");
-    e.lineas << filas.first().str("loc_direccion").trimmed()
-             << "  Hasta el : " + editcxc_fecha_corte->text().trimmed() << rango;
+    e.lineas << direccion << "  Hasta el : " + editcxc_fecha_corte->text().trimmed() << rango;
     e.columnas = {{"CLIENTE", "clt_codigo", 20, {}},
                   {"NOMBRE", "clt_nombre", 50, {}},
                   {"DIRECCION", "clt_direccion", 55, {}},
@@ -443,13 +444,12 @@ std::unique_ptr<report::Report> Tfreptransaccionescxcformaspago::generarReporte(
     if (k.desde.isValid()) memo << "DESDE FECHA: " + k.desde.toString("dd/MM/yyyy");
     if (k.hasta.isValid()) memo << "HASTA FECHA: " + k.hasta.toString("dd/MM/yyyy");
 
-    const QList<db::Row> filas = LeerRecibosFormasPago(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinCriterio);
     report::Data d({"loc_codigo", "loc_descripcion", "cxc_fecha", "tdo_codigo", "cxc_codigo",
                     "nombre_cliente", "monto_efectivo", "monto_tarjeta", "monto_banco",
                     "monto_credito", "referencia"});
-    for (const db::Row& r : filas) {
-        QString ref = ReferenciaReciboFormas(r);
+    const qsizetype leidas = LeerRecibosFormasPago(Conexion(), k, [&](const db::Cursor& r) {
+        QString ref = ReferenciaReciboFormas(r.str("chk_numero"), r.str("fpa_numero_aprobacion"),
+                                             r.str("cxc_referencia"));
         const QDate fecha = r.date("cxc_fecha"), vence = r.date("cxc_fecha_vence");
         if (!ref.trimmed().isEmpty() && fecha.isValid() && vence.isValid() && fecha < vence)
             ref += "  F. VENCE: " + vence.toString("dd/MM/yyyy");
@@ -458,7 +458,8 @@ std::unique_ptr<report::Report> Tfreptransaccionescxcformaspago::generarReporte(
                   r.str("nombre_cliente").trimmed(), r.dbl("monto_efectivo"),
                   r.dbl("monto_tarjeta"), r.dbl("monto_banco"), r.dbl("monto_credito"),
                   ref.trimmed()});
-    }
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinCriterio);
     EncabezadoReporte e = encabezado("Reporte de Recibos por Formas de Pago");
     e.lineas = memo;
     e.columnas = {{"FECHA", "cxc_fecha", 18, {}},
@@ -520,13 +521,11 @@ std::unique_ptr<report::Report> Tfrepanticiposaplicados::generarReporte()
     // The customer and currency typed select the advances too.
     k.clt_codigo = doc.clt_codigo;
     k.mon_codigo = editmon_codigo->text();
-    const QList<db::Row> filas = LeerAnticiposAplicados(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     report::Data d({"loc_codigo", "loc_descripcion", "tdo_codigo", "tdo_descripcion",
                     "anticipo", "cxc_codigo", "nombre_cliente", "cxc_fecha",
                     "cxc_monto_original", "monto_anticipo", "factura", "ana_monto"});
     QString anterior;
-    for (const db::Row& r : filas) {
+    const qsizetype leidas = LeerAnticiposAplicados(Conexion(), k, [&](const db::Cursor& r) {
         const QString clave = r.str("loc_codigo").trimmed() + '\x1f' + r.str("tdo_codigo").trimmed() +
                               '\x1f' + QString::number(r.integer("cxc_codigo"));
         // An advance applied to several invoices counts its amount once in the sums.
@@ -539,7 +538,8 @@ std::unique_ptr<report::Report> Tfrepanticiposaplicados::generarReporte()
                   QString(r.str("tdo_codigo_factura").trimmed() + "-" +
                           QString::number(r.integer("fac_codigo"))),
                   r.dbl("ana_monto")});
-    }
+    });
+    if (leidas == 0) throw Rechazo(kCobrosSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de anticipos aplicados");
     QString periodoTexto;
     if (k.desde.isValid()) periodoTexto = "Desde el: " + k.desde.toString("dd/MM/yyyy");

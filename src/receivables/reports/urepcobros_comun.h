@@ -26,6 +26,13 @@ report::Element& CampoCobros(report::Band& b, const QString& campo, double x, do
 report::Element& SumaCobros(report::Band& b, const QList<ColumnaReporte>& columnas,
                             const QString& campo, const QString& formato, const QString& grupo,
                             double y = 0.5, const QString& sufijo = {});
+// The customer's names, as the rows of the collection reports carry them.
+template <class Fila>
+QString NombreClienteCobros(const Fila& r)
+{
+    return QString(r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed())
+        .trimmed();
+}
 // Leaving a company criterion: its name, or for a company that does not exist or that the
 // user may not use, "Compañía no encontrada." (with `avisar`) and the focus back.
 void CompaniaCobrosExit(QLineEdit* codigo, QLineEdit* nombre, bool avisar);
