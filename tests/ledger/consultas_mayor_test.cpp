@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "core/reports/ureportecriterios.h"
@@ -15,6 +17,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -211,6 +214,58 @@ TEST_P(ConsultasMayor, BadCriteriaAreRefusedBeforeAnythingRuns)
         SCOPED_TRACE(qPrintable(k.clase + " " + k.mensaje));
         EXPECT_TRUE(imprimir(k.clase, k.campos).isEmpty());
         EXPECT_EQ((*mensajes)->last(), k.mensaje);
+    }
+}
+
+// The review, the movements and the general ledger print what they printed when the entries
+// were read with every column: each layout, with a posted purchase of amounts that do not divide
+// and a pending entry beside the fixture; the texts of their pages, hashed, pinned from that.
+TEST_P(ConsultasMayor, EveryLayoutPrintsAsBefore)
+{
+    entrada("COMPRA", 20, {{.cat_codigo = "6101", .debito = 333.33},
+                           {.cat_codigo = "1101", .credito = 323.23},
+                           {.cat_codigo = "2101", .credito = 10.10}});
+    CriterioMayorizacion m;
+    m.fechaDesde = QDate(2025, 3, 1);
+    m.fechaHasta = QDate(2025, 3, 31);
+    MayorizarEntradas(c(), m);
+    entrada("CUOTA", 22, {{.cat_codigo = "1101", .debito = 58.73},
+                          {.cat_codigo = "4101", .credito = 58.73}});
+    struct Caso {
+        const char* clase;
+        QHash<QString, QString> campos;
+        int estado, tipo;  // the review's choices; -1 leaves them as they start
+        const char* esperada;
+    };
+    const QHash<QString, QString> periodo = {{"editpfi_ano", "2025"}, {"editdpf_codigo", "3"}};
+    QHash<QString, QString> unaCuenta = periodo;
+    unaCuenta.insert("edidcat_codigo", "1101");
+    unaCuenta.insert("edihcat_codigo", "1101");
+    const QList<Caso> casos = {
+        {"TFProRevisarEntradasDiario", {}, -1, -1, "ed7ed421f745f9f2"},
+        {"TFProRevisarEntradasDiario", {}, 3, 1, "85f2ca7f92706235"},
+        {"TFProRevisarEntradasDiario", {}, 1, 1, "dd357019b37e8e5a"},
+        {"TFRepMovimientosCuentas", {}, -1, -1, "138c65e43b584423"},
+        {"TFRepMovimientosCuentas", {{"edidcat_codigo", "1101"}, {"edihcat_codigo", "2101"}}, -1,
+         -1, "eea7554b7e3f1a32"},
+        {"TFRepMayorGeneral", periodo, -1, -1, "013f58fb69c8c5de"},
+        {"TFRepMayorGeneral", unaCuenta, -1, -1, "6873ec19a3053f9d"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.clase);
+        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        ASSERT_TRUE(p);
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        for (auto it = k.campos.cbegin(); it != k.campos.cend(); ++it)
+            p->findChild<QLineEdit*>(it.key())->setText(it.value());
+        if (k.estado >= 0) p->setOpcion("rgEstado", k.estado);
+        if (k.tipo >= 0) p->setOpcion("rgTipoReporte", k.tipo);
+        EXPECT_TRUE(ui::guarded([p] { p->btnImprimirClick(); }));
+        EXPECT_EQ(huella, k.esperada) << texto.toStdString();
+        delete w.data();
     }
 }
 

@@ -213,4 +213,61 @@ TEST_P(ReportesCxp, TheSupplierMasterPrintsAsBefore)
     }
 }
 
+// The relation of balances and the accounting detail print what they printed when their rows
+// were first read whole: documents of two suppliers in instalments with balances that do not
+// divide, with and without the zero balances, at a rate; the accounting lines of two types;
+// the texts of their pages, hashed, pinned from that.
+TEST_P(ReportesCxp, TheRelationAndTheAccountingDetailPrintAsBefore)
+{
+    for (const char* cat : {"1", "11", "2"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", QString(cat)},
+                              {"cat_descripcion", QString(QString("CUENTA ") + cat)}});
+    prueba::deudaCxp(c(), {.cxp = 1, .monto = 1000.01});
+    prueba::deudaCxp(c(), {.cxp = 2, .sup = "S2", .cuotas = 3, .monto = 333.33});
+    ejecutar("update transacciones_cxp set cxp_balance = 10.10 where cxp_codigo = 2 and cxp_item = 3");
+    prueba::deudaCxp(c(), {.cxp = 3, .monto = 0, .fecha = QDate(2026, 2, 14)});
+    prueba::deudaCxp(c(), {.tdo = "NC", .cxp = 4, .monto = 58.73});
+    ejecutar("update transacciones_cxp set cxp_referencia = 'FT-' || cxp_codigo,"
+             " cxp_concepto = 'COMPRA ' || cxp_codigo");
+    int item = 0;
+    for (qint64 doc : {1, 2, 4})
+        for (const auto& [cat, debito, credito] :
+             {std::tuple<const char*, double, double>{"1", 333.33, 0}, {"11", 10.10, 0},
+              {"2", 0, 343.43}})
+            prueba::insertarFila(c(), "transacciones_cxp_det_contable",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                  {"tdo_codigo", doc == 4 ? "NC" : "CO"}, {"cxp_codigo", doc},
+                                  {"tdc_item", ++item}, {"tdc_fecha", QDate(2026, 3, 1 + doc)},
+                                  {"cat_codigo", QString(cat)}, {"tdc_debito", debito},
+                                  {"tdc_credito", credito}});
+
+    registrarVentanas();
+    std::string huella;
+    QString texto;
+    {
+        TFCxpRepRelacionCuentasporPagar p;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.show();
+        Q_EMIT p.activated();
+        for (auto [cero, esperada] : {std::pair{false, "faaa9105a35e8447"}, std::pair{true, "cb983fb0bc396186"}}) {
+            p.editcxp_fecha_corte->setDate(QDate(2026, 3, 31));
+            p.cbBalance->setChecked(cero);
+            p.btnImprimir->click();
+            EXPECT_EQ(huella, esperada) << "relacion " << cero << ": " << texto.toStdString();
+        }
+    }
+    {
+        TFCxpRepDetalleContable p;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.show();
+        Q_EMIT p.activated();
+        for (auto [desde, esperada] : {std::pair{"", "be9aea13c04157c6"}, std::pair{"11", "b2ba437a2baddc56"}}) {
+            p.edidcat_codigo->setText(desde);
+            p.btnImprimir->click();
+            EXPECT_EQ(huella, esperada) << "detalle " << desde << ": " << texto.toStdString();
+        }
+    }
+}
+
 }  // namespace

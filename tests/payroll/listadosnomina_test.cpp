@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 #include <tuple>
 
 #include "core/context/globals.h"
@@ -144,6 +145,66 @@ TEST_P(ListadosNominaPrueba, EmployeeRegisterOrdersByIdAndIgnoresAZeroSalaryBoun
     impreso = imprimir(e);
     EXPECT_TRUE(impreso.isEmpty());
     EXPECT_TRUE((*mensajes)->contains("Debe especificar la fecha de ingreso hasta."));
+}
+
+// The four listings print what they printed when their rows were first read whole: each layout,
+// with lines, a salary and a recurring transaction of amounts that do not divide beside the
+// fixture; the texts of their pages, hashed, pinned from that.
+TEST_P(ListadosNominaPrueba, EveryLayoutPrintsAsBefore)
+{
+    linea("E2", "ISR", 333.33);
+    linea("E1", "BON", 10.10);
+    ejecutar("update nominas set cia_afp = 58.73, cia_infotep = 0.07 where ttr_codigo = 'AFP'"
+             " and emp_codigo = 'E2'");
+    ejecutar("update empleados set emp_sueldo = 33333.33 where emp_codigo = 'E2'");
+    prueba::transaccionEmpleado(c(), {.ttr = "BON", .emp = "E1", .original = 1000.01,
+                                      .cuota = 333.33, .balance = 666.68});
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](TFRepCriterios& p) {
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    };
+    {
+        TFrepTransacciones t;
+        fijar(t);
+        t.edittno_codigo->setText("QUIN");
+        for (auto [emp, esperada] : {std::pair{"", "fda863d76fa4711e"}, std::pair{"E2", "c2ae691d1c9ee40c"}}) {
+            t.editemp_codigo->setText(emp);
+            t.btnImprimir->click();
+            EXPECT_EQ(huella, esperada) << "transacciones " << emp << ": " << texto.toStdString();
+        }
+    }
+    {
+        TFrepRetencionesAcumulaciones r;
+        fijar(r);
+        r.btnImprimir->click();
+        EXPECT_EQ(huella, "e631dfee719d1883") << "retenciones: " << texto.toStdString();
+    }
+    {
+        TFrepTransaccionesEmpleados t;
+        fijar(t);
+        for (auto [grupo, esperada] : {std::pair{0, "efdfb67662919173"}, std::pair{1, "ad09e8a2e2c46bb5"}}) {
+            t.setOpcion("rgGrupo", grupo);
+            t.btnImprimir->click();
+            EXPECT_EQ(huella, esperada) << "recurrentes " << grupo << ": " << texto.toStdString();
+        }
+    }
+    {
+        TFrepEmpleados e;
+        fijar(e);
+        struct Caso {
+            bool cuenta, seccion;
+            const char* esperada;
+        };
+        for (const Caso k : {Caso{false, false, "b3ef2da9bffba2bd"}, Caso{false, true, "1a21bdee88e1cfe1"}, Caso{true, false, "436886f2689538c4"}}) {
+            e.cbCuentaBanco->setChecked(k.cuenta);
+            e.cbSeccion->setChecked(k.seccion);
+            e.cbLocalidad->setChecked(true);
+            e.btnImprimir->click();
+            EXPECT_EQ(huella, k.esperada) << "empleados " << k.cuenta << k.seccion << ": "
+                                          << texto.toStdString();
+        }
+    }
 }
 
 }  // namespace
