@@ -1315,6 +1315,78 @@ TEST_P(VentasLineas, CommissionByLineSeller)
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
 }
 
+// Every commission layout (by invoice in each mode, whole and summed; by article; by line seller,
+// flat and by article, whole and summed; the customer commission) prints what it printed when
+// its rows were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(VentasLineas, CommissionReportsPrintAsBefore)
+{
+    ejecutar("update vendedores set ven_comision = 7.25 where ven_codigo = 'V1'");
+    ejecutar("update vendedores set ven_comision = 12.5 where ven_codigo = 'V2'");
+    ejecutar("update facturas set fac_neto = 100.1, fac_subtotal = 84.83, fac_costo = 58.7325 where fac_codigo = 1");
+    ejecutar("update facturas set fac_neto = 333.33, fac_subtotal = 282.48, fac_costo = 10.1 where fac_codigo = 4");
+    ejecutar("update facturas_detalle set dfa_subtotal = 33.33, ven_comision = 3.5, dfa_clt_comision = 10.1,"
+             " ven_codigo = 'V1' where fac_codigo = 1 and dfa_item = 1");
+    ejecutar("update facturas_detalle set dfa_subtotal = 10.1, ven_comision = 2.75, dfa_clt_comision = 0,"
+             " ven_codigo = 'V2' where fac_codigo = 1 and dfa_item = 2");
+    ejecutar("update facturas_detalle set dfa_subtotal = 9.99, ven_comision = 1.25, dfa_clt_comision = 5.5,"
+             " ven_codigo = 'V2' where fac_codigo in (2, 3)");
+    ejecutar("update facturas_detalle set dfa_subtotal = 333.33, ven_comision = 4.4, dfa_clt_comision = 3.3,"
+             " ven_codigo = 'V1' where fac_codigo = 4");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Comisión por Vendedores";
+    e.lineas << "DESDE EL 01/03/2026 HASTA EL 31/03/2026";
+
+    struct PorFactura {
+        const char* modo;
+        bool resumido, porArticulo;
+        const char* esperada;
+    } facturas[] = {
+        {"", false, false, "6d4ee37e5bcfed6c"},
+        {"", true, false, "9018ce40be7b0c1e"},
+        {"U", false, false, "fa8de39afb87f993"},
+        {"M", false, false, "0b85dfc1a1960cac"},
+        {"", false, true, "8e55086b9b072be7"},
+    };
+    for (const PorFactura& k : facturas) {
+        reportesventas::FiltroComisiones f;
+        f.modo = k.modo;
+        f.porArticulo = k.porArticulo;
+        auto r = k.porArticulo
+                     ? ReporteComisionArticulos(reportesventas::ComisionVendedores(c(), f), e)
+                     : ReporteComisionVendedores(reportesventas::ComisionVendedores(c(), f), e, k.resumido,
+                                                 QString(k.modo) != "M", [this, f](const QString& ven) {
+                                                     return reportesventas::DeduccionesComision(c(), f, ven);
+                                                 });
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "modo '" << k.modo << "' " << k.resumido << k.porArticulo << ": "
+                                 << t.toStdString();
+    }
+
+    struct PorLinea {
+        bool porArticulo, resumido;
+        const char* esperada;
+    } lineas[] = {
+        {false, false, "e873b93ac599c83c"},
+        {false, true, "0cb9aebc8cc60a9c"},
+        {true, false, "f90c4709317a6c79"},
+        {true, true, "0cb9aebc8cc60a9c"},
+    };
+    for (const PorLinea& k : lineas) {
+        reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31),
+                                               .porArticulo = k.porArticulo};
+        auto r = ReporteComisionLineas(reportesventas::ComisionVendedoresLinea(c(), f), e, k.porArticulo, k.resumido);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "por linea " << k.porArticulo << k.resumido << ": " << t.toStdString();
+    }
+
+    e.titulo = "Reporte de Comisión por Cliente(s)";
+    auto r = ReporteComisionArticulos(reportesventas::ComisionClientes(c(), {}), e, "dfa_clt_comision");
+    const auto [h, t] = prueba::huellaPdf(*r);
+    EXPECT_EQ(h, "618752be352cdfdd") << "clientes: " << t.toStdString();
+}
+
 TEST(ComisionEscalas, SurchargeSharedOverTheLinesInCents)
 {
     struct Caso {
@@ -1563,6 +1635,56 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     for (const char* x : {"Reporte de Costos por Devoluciones", "Total General", "35.00", "17.50"})
         EXPECT_TRUE(impreso.contains(x)) << x;
     EXPECT_FALSE(impreso.contains("70.00"));
+}
+
+// The cost of sales in each layout with and without tax, the cost of returns summed and in detail,
+// and the returns listing print what they printed when their rows were read whole: the texts of
+// each page, hashed, pinned from that reading.
+TEST_P(CostosVentas, CostAndReturnListingsPrintAsBefore)
+{
+    ejecutar("update facturas set fac_costo = 58.7325, fac_neto = 100.1, fac_impuesto = 15.27 where fac_codigo = 1");
+    ejecutar("update facturas set fac_costo = 3.33 where fac_codigo = 2");
+    ejecutar("update facturas_detalle set dfa_costo_total = 33.33, dfa_impuesto = 1.81 where fac_codigo = 4");
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1'");
+    ejecutar("update devoluciones_ventas set dev_costo = 10.1, dev_bruto = 33.33, dev_descuento = 3.33,"
+             " dev_impuesto = 5.4, dev_neto = 35.4 where dev_codigo = 9");
+    ejecutar("update devoluciones_ventas set dev_costo = 1.11 where dev_codigo in (7, 8)");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Costos de Ventas";
+
+    struct Caso {
+        int tipo;
+        bool conItbis;
+        const char* esperada;
+    } casos[] = {
+        {0, false, "bf8681d5adf8b3a5"}, {0, true, "765caf87921363cf"}, {1, false, "dbb46505dd300d23"},
+        {1, true, "6a4007988177cf2c"},  {2, false, "b99083c41fc1b270"},
+    };
+    for (const Caso& k : casos) {
+        reportescostos::FiltroCostos f;
+        f.tipo = k.tipo;
+        f.conItbis = k.conItbis;
+        auto r = ReporteCostos("rptCostosVentas", reportescostos::CostosVentas(c(), f), e, k.tipo,
+                               {"fac_codigo", "fac_fecha", "fac_neto", "fac_costo"});
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "ventas " << k.tipo << k.conItbis << ": " << t.toStdString();
+    }
+
+    e.titulo = "Reporte de Costos por Devoluciones";
+    for (const auto& [detallado, esperada] : {std::pair{false, "b3ba0382470c939e"}, {true, "3aead9c2337733b1"}}) {
+        auto r = ReporteCostos("rptCostosDevoluciones", reportescostos::CostosDevoluciones(c(), {}, detallado), e,
+                               detallado ? 1 : 0, {"dev_codigo", "dev_fecha", "dev_neto", "dev_costo"});
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << "devoluciones " << detallado << ": " << t.toStdString();
+    }
+
+    e.titulo = "Relacion de Devoluciones en Ventas";
+    for (const auto& [estado, esperada] : {std::pair{0, "51e30cd8ab009f7d"}, {3, "31259ecce346f0c5"}}) {
+        auto r = ReporteDevoluciones(reportesventas::Devoluciones(c(), {}, estado), e);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << "relacion " << estado << ": " << t.toStdString();
+    }
 }
 
 // Cash sales FT 1 (100, cost 50) and FT 4 (40, cost 20, location 02), a credit sale FC 2 (10, cost
