@@ -133,11 +133,12 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
     return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
 }
 
-QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
+report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
 {
     CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, dev.*, ven.ven_nombre, tdo.tdo_descripcion,")
+    q.select("select dev.loc_codigo, dev.tdo_codigo, tdo.tdo_descripcion, dev.dev_codigo, dev.dev_fecha,")
+        .select("       dev.clt_codigo, dev.tdo_codigo_referencia, dev.fac_codigo_referencia,")
+        .select("       dev.dev_bruto, dev.dev_descuento, dev.dev_impuesto, dev.dev_neto,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_maestro, fcc.clt_nombres as nombre_contado")
         .from("devoluciones_ventas dev"
@@ -178,18 +179,10 @@ QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int es
             break;
     }
     q.orden("dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) return filas;
-    auto columnas =
-        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
-    QList<db::Row> out;
-    for (const db::Row& r : filas) {
+    return report::Data::fromSelect(q.consulta(), "nombre_cliente", [](const db::Cursor& r) {
         const QString contado = r.str("nombre_contado").trimmed();
-        out << db::Row(columnas, QVariantList(r.values())
-                                     << (contado.isEmpty() ? r.str("nombre_maestro").trimmed()
-                                                           : contado));
-    }
-    return out;
+        return QVariant(contado.isEmpty() ? r.str("nombre_maestro").trimmed() : contado);
+    });
 }
 
 QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
@@ -756,30 +749,27 @@ double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, 
     return r.isEmpty() ? 0.0 : r.rows().first().dbl("dev_neto");
 }
 
-QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
+report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
 {
     const QString monto = MontoFinanciadoExterno();
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
-        .select("       fac.clt_codigo, fac.clt_nombres, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
-        .select("       fac.fac_subtotal, fac.fac_costo, " + monto + " as fac_neto,")
-        .select("       loc.loc_descripcion, loc.loc_telefono, ven.ven_nombre, ven.ven_minimo_venta,")
-        .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+    q.select("select fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo,")
+        .select("       ven.ven_nombre,");
     if (f.porArticulo) {
-        q.select("       fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
-            .select("       coalesce(fad.ven_comision, 0) as dfa_comision,")
+        q.select("       fad.dfa_subtotal, coalesce(fad.ven_comision, 0) as dfa_comision,")
             .select("       fad.dfa_neto * coalesce(fad.ven_comision, 0) / 100 as comision_vendedor,")
-            .select("       fad.art_codigo, art.art_descripcion, art.art_referencia,")
+            .select("       fad.art_codigo, art.art_descripcion,")
             .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente");
-    } else if (f.modo.trimmed().toUpper() == "U") {
-        q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
-            .select("         as comision_vendedor,")
-            .select("       coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0) as fac_monto_comision");
-    } else if (f.modo.trimmed().toUpper() == "M") {
-        q.select("       " + monto + " as comision_vendedor, " + monto + " as fac_monto_comision");
     } else {
-        q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor,")
-            .select("       " + monto + " as fac_monto_comision");
+        q.select("       fac.clt_nombres, " + monto + " as fac_neto,")
+            .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+        if (f.modo.trimmed().toUpper() == "U")
+            q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
+                .select("         as comision_vendedor");
+        else if (f.modo.trimmed().toUpper() == "M")
+            q.select("       " + monto + " as comision_vendedor");
+        else
+            q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor");
     }
     QString desde = "facturas fac" + FuentesFinanciamientoExterno() +
                     " join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo";
@@ -799,7 +789,7 @@ QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
         .igual("ven.gve_codigo", f.gve_codigo)
         .orden(f.porArticulo ? "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item"
                              : "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo)
@@ -835,10 +825,12 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     return d;
 }
 
-QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f)
+report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f)
 {
     CriteriosReporte q(c, "fad.cia_codigo", gs_cia_codigo);
-    q.select("select fad.*,")
+    q.select("select fad.tdo_codigo, fad.fac_codigo, fad.fac_fecha, fad.clt_codigo, fad.clt_nombres,")
+        .select("       fad.ven_codigo_detalle, fad.ven_nombre_detalle, fad.art_codigo, fad.art_descripcion,")
+        .select("       fad.art_referencia, fad.dfa_subtotal,")
         .select("       coalesce(fad.dfa_subtotal, 0) * coalesce(fad.ven_comision_detalle, 0) / 100")
         .select("         as comision_vendedor")
         .from("vwfacturas_detalle fad")
@@ -851,18 +843,15 @@ QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLi
                                " fad.loc_codigo, fad.tdo_codigo, fad.fac_codigo, fad.dfa_item"
                              : "fad.cia_codigo, fad.ven_codigo_detalle, fad.fac_fecha, fad.loc_codigo,"
                                " fad.tdo_codigo, fad.fac_codigo, fad.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
+report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
-        .select("       fac.*, fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
-        .select("       coalesce(fad.ven_comision, 0) as dfa_comision, fad.dfa_clt_comision,")
+    q.select("select fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo, ven.ven_nombre,")
+        .select("       fad.art_codigo, art.art_descripcion, fad.dfa_subtotal, fad.dfa_clt_comision,")
         .select("       fad.dfa_subtotal * fad.dfa_clt_comision / 100 as comision_vendedor,")
-        .select("       fad.art_codigo, art.art_descripcion, ven.ven_nombre, ven.ven_minimo_venta,")
-        .select("       ven.ven_comision as ven_comision_v, tdo.tdo_descripcion,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente")
         .from("facturas fac"
               " join companias cia on cia.cia_codigo = fac.cia_codigo"
@@ -883,7 +872,7 @@ QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes&
         .where(EsVenta("fac.fac_estado"))
         .where("fad.dfa_clt_comision > 0")
         .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 double Porciento(double a, double b)

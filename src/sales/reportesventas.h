@@ -59,8 +59,9 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
 
 // Sales returns of a type of kind "DV", in type and number order. estado: 0 every one but the
 // annulled, 1 posted, 2 pending, 3 annulled. The name is the customer master's, replaced by the
-// walk-in buyer of the invoice returned when it has one ("nombre_cliente").
-QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
+// walk-in buyer of the invoice returned when it has one ("nombre_cliente"); the columns the listing
+// prints, groups and sorts on, each row kept as it is read.
+report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
 
 // The criteria of the invoice list: the document criteria (locales as the location list) and
 // these.
@@ -197,10 +198,12 @@ struct FiltroComisiones {
     bool porArticulo = false;
     QString modo;  // par_pago_comisiones: "U" on the margin, "M" no commission per invoice, else on the amount
 };
-// Invoices (or with porArticulo their lines) never annulled by seller, with "fac_neto" the amount
-// of MontoFinanciadoExterno, "comision_vendedor" and "fac_monto_comision" by the mode, the
-// seller's rate as "ven_comision_v".
-QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
+// Invoices (or with porArticulo their lines) never annulled by seller, with the columns their
+// layout prints, groups or totals on, each row kept as it is read: for invoices "fac_neto" the
+// amount of MontoFinanciadoExterno, "comision_vendedor" by the mode and the seller's rate as
+// "ven_comision_v"; for lines the line's rate as "dfa_comision", its commission and
+// "nombre_cliente".
+report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
 // What comes off a seller's sales: posted returns referring to the type given, dated in the
 // period and made by the seller (their net), and the seller's posted credit notes.
 struct DeduccionesVendedor {
@@ -216,10 +219,11 @@ struct FiltroComisionLineas {
     QString ven_codigo;
     bool porArticulo = false;
 };
-// Lines of invoices never annulled, by the seller and rate kept on each line: every column of
-// vwfacturas_detalle and "comision_vendedor" the subtotal at the line seller's rate. An invoice
-// whose lines carry two sellers comes under each with that seller's lines only.
-QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f);
+// Lines of invoices never annulled, by the seller and rate kept on each line: the columns of
+// vwfacturas_detalle the layouts print or group on and "comision_vendedor" the subtotal at the
+// line seller's rate, each row kept as it is read. An invoice whose lines carry two sellers comes
+// under each with that seller's lines only.
+report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f);
 
 // The criteria of the customer commission.
 struct FiltroComisionClientes {
@@ -228,9 +232,10 @@ struct FiltroComisionClientes {
     QString venDesde, venHasta, pro_codigo, sec_codigo;
 };
 // Lines of invoices never annulled that carry a customer commission rate above 0, by location,
-// seller, type and number: "dfa_comision" the line's seller rate, "dfa_clt_comision" the
-// customer's, "comision_vendedor" the subtotal at the customer's rate, "nombre_cliente".
-QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
+// seller, type and number, with the columns the layout prints and groups on, each row kept as it
+// is read: "dfa_clt_comision" the customer's rate, "comision_vendedor" the subtotal at that rate,
+// "nombre_cliente".
+report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
 
 // The operational sales summary's criteria: both dates required; no location is every location
 // the user works in.

@@ -189,7 +189,8 @@ TEST_P(ListaDesembolsos, RevisionPorEstadoYNcf)
         r.estado = k.estado;
         r.comprobantes = k.comprobantes;
         QList<qint64> numeros;
-        for (const db::Row& f : RevisionDesembolsos(c(), r)) numeros << f.integer("dec_codigo");
+        const report::Data filas = RevisionDesembolsos(c(), r);
+        for (int i = 0; i < filas.rowCount(); ++i) numeros << filas.value(i, "dec_codigo").toLongLong();
         EXPECT_EQ(numeros, k.numeros) << k.estado << "/" << k.comprobantes;
     }
 }

@@ -142,16 +142,16 @@ TEST_P(ReportesVentas, ReturnsListing)
     devolucion("02", "DV", 5, "C1", 9, "A");
 
     reportesventas::FiltroDocumentos f;
-    QList<db::Row> filas = reportesventas::Devoluciones(c(), f, 0);
+    const report::Data filas = reportesventas::Devoluciones(c(), f, 0);
     QStringList numeros;
-    for (const db::Row& r : filas) numeros << r.str("dev_codigo");
+    for (int i = 0; i < filas.rowCount(); ++i) numeros << filas.value(i, "dev_codigo").toString();
     EXPECT_EQ(numeros, (QStringList{"1", "2", "5"}));
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "JUAN DE PASO");
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 3).size(), 1);
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 2).size(), 1);
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "JUAN DE PASO");
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 3).rowCount(), 1);
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 2).rowCount(), 1);
     f.locales = "\n 02 \n";
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 0).size(), 1);
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 0).rowCount(), 1);
 
     TFRepDevoluciones p;
     QStringList impreso;
@@ -518,6 +518,13 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
         l.sort();
         return l;
     };
+    // A listing kept as report rows, with the same location column.
+    auto comoFilas = [](const report::Data& d) {
+        auto columnas = std::make_shared<const db::Columns>(d.columns());
+        QList<db::Row> filas;
+        for (int i = 0; i < d.rowCount(); ++i) filas << db::Row(columnas, d.row(i));
+        return filas;
+    };
     // Each listing with its location criterion left blank or naming 03.
     using Listado = std::function<QList<db::Row>(const QString&)>;
     const QList<std::pair<const char*, Listado>> listados = {
@@ -534,10 +541,10 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
              return reportesventas::DevolucionesDeFacturas(c(), f);
          }},
         {"returns",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.locales = loc;
-             return reportesventas::Devoluciones(c(), f, 0);
+             return comoFilas(reportesventas::Devoluciones(c(), f, 0));
          }},
         {"quotations",
          [this](const QString& loc) {
@@ -655,8 +662,8 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
     for (int i = 0; i < compradas.rowCount(); ++i) clientes << compradas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(clientes.contains("5"));
     QStringList comisiones;
-    for (const db::Row& r : reportesventas::ComisionVendedores(c(), {}))
-        comisiones << r.str("fac_codigo");
+    const report::Data porVendedor = reportesventas::ComisionVendedores(c(), {});
+    for (int i = 0; i < porVendedor.rowCount(); ++i) comisiones << porVendedor.value(i, "fac_codigo").toString();
     EXPECT_FALSE(comisiones.isEmpty());
     EXPECT_FALSE(comisiones.contains("5"));
     QStringList facturas;
@@ -1219,9 +1226,9 @@ TEST_P(ListadoFacturas, CommissionBySeller)
     for (const Caso& k : casos) {
         reportesventas::FiltroComisiones f;
         f.modo = k.modo;
-        const QList<db::Row> filas = reportesventas::ComisionVendedores(c(), f);
-        ASSERT_EQ(filas.size(), 2) << k.modo;  // V1's two invoices; FC 2's seller has no master row
-        EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), k.comisionFt1) << k.modo;
+        const report::Data filas = reportesventas::ComisionVendedores(c(), f);
+        ASSERT_EQ(filas.rowCount(), 2) << k.modo;  // V1's two invoices; FC 2's seller has no master row
+        EXPECT_DOUBLE_EQ(filas.value(0, "comision_vendedor").toDouble(), k.comisionFt1) << k.modo;
     }
     reportesventas::FiltroComisiones f;
     const reportesventas::DeduccionesVendedor d = reportesventas::DeduccionesComision(c(), f, "V1");
@@ -1254,11 +1261,11 @@ TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
     ejecutar("update facturas_detalle set dfa_clt_comision = 5 where fac_codigo = 4");
     ejecutar("update facturas_detalle set dfa_clt_comision = 20 where fac_codigo = 3");  // annulled
     reportesventas::FiltroComisionClientes f;
-    QList<db::Row> filas = reportesventas::ComisionClientes(c(), f);
+    const report::Data filas = reportesventas::ComisionClientes(c(), f);
     EXPECT_EQ(claves(filas), (QStringList{"1:A1", "4:A1"}));
-    ASSERT_EQ(filas.size(), 2);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), 5.0);
-    EXPECT_DOUBLE_EQ(filas[1].dbl("comision_vendedor"), 2.0);
+    ASSERT_EQ(filas.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(filas.value(0, "comision_vendedor").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(filas.value(1, "comision_vendedor").toDouble(), 2.0);
     f.venDesde = "V2";
     EXPECT_TRUE(reportesventas::ComisionClientes(c(), f).isEmpty());
 
@@ -1284,11 +1291,13 @@ TEST_P(VentasLineas, CommissionByLineSeller)
     ejecutar("update facturas_detalle set ven_codigo = 'V2' where fac_codigo in (1, 3) and dfa_item = 2"
              " or fac_codigo = 4");
     reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31)};
-    QList<db::Row> filas = reportesventas::ComisionVendedoresLinea(c(), f);
+    const report::Data filas = reportesventas::ComisionVendedoresLinea(c(), f);
     QStringList vistas;
-    for (const db::Row& r : filas)
-        vistas << QString("%1 %2:%3 %4").arg(r.str("ven_codigo_detalle"), r.str("fac_codigo"), r.str("art_codigo"))
-                      .arg(r.dbl("comision_vendedor"));
+    for (int i = 0; i < filas.rowCount(); ++i)
+        vistas << QString("%1 %2:%3 %4")
+                      .arg(filas.value(i, "ven_codigo_detalle").toString(), filas.value(i, "fac_codigo").toString(),
+                           filas.value(i, "art_codigo").toString())
+                      .arg(filas.value(i, "comision_vendedor").toDouble());
     // By date, location, type and number within each seller.
     EXPECT_EQ(vistas, QStringList({"V1 2:A1 1", "V1 1:A1 5", "V2 1:A2 1.5", "V2 4:A1 2"}));
     f.ven_codigo = "V2";
@@ -1599,9 +1608,12 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     f.tipo = 1;
     auto costos = [&] {
         QStringList k;
-        for (const db::Row& r : reportescostos::CostosVentas(c(), f))
-            k << r.str("fac_codigo") + ":" + QString::number(r.dbl("fac_neto")) + "/" +
-                     (r.value("fac_costo").isNull() ? QString("-") : QString::number(r.dbl("fac_costo")));
+        const report::Data filas = reportescostos::CostosVentas(c(), f);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            k << filas.value(i, "fac_codigo").toString() + ":" + QString::number(filas.value(i, "fac_neto").toDouble()) +
+                     "/" +
+                     (filas.value(i, "fac_costo").isNull() ? QString("-")
+                                                           : QString::number(filas.value(i, "fac_costo").toDouble()));
         return k;
     };
     EXPECT_EQ(costos(), (QStringList{"2:10/5", "1:80/33", "4:40/7"}));
