@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/context/errores.h"
@@ -164,6 +165,40 @@ TEST_P(ReportesVentas, ReturnsListing)
     p.edi2tdo_codigo->setText("FT");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// The quotations listing, by quotation and with its lines, prints what it printed when every
+// column of the quotations was read: the texts of each page, hashed, pinned from that reading.
+TEST_P(ReportesVentas, QuotationListingPrintsAsBefore)
+{
+    struct Linea {
+        int cotizacion, item;
+        const char* art;
+        double cantidad, precio, impuesto;
+    } lineas[] = {{31, 1, "A1", 3, 33.33, 18}, {31, 2, "A2", 1, 10.1, 0}, {32, 1, "A1", 7, 58.7325, 74}};
+    for (int n : {31, 32})
+        insertarFila(c(), "cotizaciones",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", n},
+                      {"cot_fecha", QDate(2026, 3, 9).addDays(n - 31)}, {"clt_codigo", n == 31 ? "C1" : "CONT"},
+                      {"clt_nombres", n == 31 ? "ANA" : "MARIA DE PASO"}, {"ven_codigo", "V1"},
+                      {"cot_bruto", n == 31 ? 110.09 : 411.13}, {"cot_impuesto", n == 31 ? 18.0 : 74.0},
+                      {"cot_neto", n == 31 ? 128.09 : 485.13}, {"cot_estado", "P"}});
+    for (const Linea& l : lineas) {
+        const double bruto = std::round(l.cantidad * l.precio * 100) / 100;
+        insertarFila(c(), "cotizaciones_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", l.cotizacion},
+                      {"dco_item", l.item}, {"art_codigo", l.art}, {"dco_cantidad", l.cantidad},
+                      {"dco_precio", l.precio}, {"dco_bruto", bruto}, {"dco_impuesto", l.impuesto},
+                      {"dco_neto", bruto + l.impuesto}});
+    }
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Cotizaciones";
+    for (const auto& [detallado, esperada] : {std::pair{false, "50456b419c18ea4b"}, {true, "be0408e772cfa673"}}) {
+        auto r = ReporteCotizaciones(reportesventas::Cotizaciones(c(), {}), e, detallado);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << detallado << ": " << t.toStdString();
+    }
 }
 
 // Invoices of a cash type "FT" and a credit type "FC" in two locations, one in dollars at 50, one
@@ -486,6 +521,78 @@ TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
 }
 
 // A user sees the rows of his locations only, in every listing, whatever location is typed.
+// The invoice list with and without its returns, by date, of the pending, the acknowledgement
+// list, the invoices by customer and by payment condition, and the pro-forma review in both
+// orders print what they printed when their rows were read whole with each buyer's name looked
+// up row by row: the texts of each page, hashed, pinned from that reading.
+TEST_P(ListadoFacturas, InvoiceListingsPrintAsBefore)
+{
+    ejecutar("update facturas set fac_bruto = 101.01, fac_descuento = 0.91, fac_impuesto = 18.02,"
+             " fac_neto = 118.12 where fac_codigo = 1");
+    ejecutar("update facturas set mon_tasa = 58.7325, fac_bruto = 10.1, fac_neto = 10.1 where fac_codigo = 2");
+    ejecutar("update facturas set fac_bruto = 333.33, fac_impuesto = 60, fac_neto = 393.33 where fac_codigo = 4");
+    ejecutar("update devoluciones_ventas set dev_bruto = 3.33, dev_impuesto = 0.6, dev_neto = 3.93 where dev_codigo = 7");
+    ejecutar("update prefacturas set prf_bruto = 33.33, prf_impuesto = 6, prf_neto = 39.33 where prf_codigo = 2");
+    ejecutar("update prefacturas set prf_fecha = :f", {{"f", QDate(2026, 3, 9)}});
+    using F = reportesventas::FiltroFacturas;
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Facturas";
+    struct Caso {
+        const char* que;
+        std::function<std::unique_ptr<report::Report>()> reporte;
+        const char* esperada;
+    } casos[] = {
+        {"with returns",
+         [&] { return ReporteFacturas(reportesventas::Facturas(c(), F{}, 0, false),
+                                      reportesventas::DevolucionesDeFacturas(c(), F{}), e, true); },
+         "69490e3997be854f"},
+        {"by date, without returns",
+         [&] {
+             F f;
+             f.porFecha = true;
+             return ReporteFacturas(reportesventas::Facturas(c(), f, 0, false), {}, e, false);
+         },
+         "f66feca37e050cf2"},
+        {"the pending, in dollars",
+         [&] {
+             F f;
+             f.mon_codigo = "US";
+             return ReporteFacturas(reportesventas::Facturas(c(), f, 1, false), reportesventas::DevolucionesDeFacturas(c(), f),
+                                    e, true);
+         },
+         "163ca25e74e6a4b3"},
+        {"acknowledgement",
+         [&] { return ReporteAcuseRecibo(reportesventas::Facturas(c(), F{}, 0, true), e, "CAJERO1"); },
+         "4a2cfa1fb1dd7ef7"},
+        {"by customer",
+         [&] {
+             F f;
+             f.porCliente = true;
+             return ReporteVentasClientes(reportesventas::Facturas(c(), f, 0, false), e);
+         },
+         "20f03097f013e7bf"},
+        {"by payment condition",
+         [&] {
+             F f;
+             f.porCondicion = true;
+             return ReporteFacturasCondicionesPago(reportesventas::Facturas(c(), f, 0, false), {3.33, 0, 0.6, 3.93}, e);
+         },
+         "c142354a7c1b72cc"},
+        {"pro-formas",
+         [&] { return ReportePreFacturas(reportesventas::PreFacturas(c(), {}, 3, false), e, false); },
+         "8d4ff2e10ee696af"},
+        {"pro-formas by seller",
+         [&] { return ReportePreFacturas(reportesventas::PreFacturas(c(), {}, 3, true), e, true); },
+         "96337986e4f3c8da"},
+    };
+    for (const Caso& k : casos) {
+        auto r = k.reporte();
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << k.que << ": " << t.toStdString();
+    }
+}
+
 TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
 {
     prueba::localidad(c(), "03");
