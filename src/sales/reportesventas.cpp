@@ -51,30 +51,21 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
     return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
 }
 
-QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
-                                const QString& columnaNumero)
+report::Data ConNombreCliente(db::Connection& c, db::Query& q, const QString& columnaNumero)
 {
-    if (filas.isEmpty()) return filas;
-    auto columnas =
-        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
-    QList<db::Row> out;
-    out.reserve(filas.size());
-    for (const db::Row& r : filas) {
-        QVariantList v = r.values();
-        v << NombreClienteDocumento(c, r.flag("tdo_afecta_cxc"), r.str("clt_codigo"),
-                                    r.str("loc_codigo"), r.str("tdo_codigo"),
-                                    r.integer(columnaNumero));
-        out << db::Row(columnas, v);
-    }
-    return out;
+    return report::Data::fromSelect(q, "nombre_cliente", [&c, &columnaNumero](const db::Cursor& r) {
+        return QVariant(NombreClienteDocumento(c, r.str("tdo_afecta_cxc").trimmed().toUpper() == "S",
+                                               r.str("clt_codigo"), r.str("loc_codigo"), r.str("tdo_codigo"),
+                                               r.integer(columnaNumero)));
+    });
 }
 
-QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
+report::Data Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
 {
     CriteriosReporte q(c, "cot.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, cot.*, ven.ven_nombre, tdo.tdo_descripcion,")
-        .select("       dco.dco_item, dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
+    q.select("select cot.loc_codigo, cot.tdo_codigo, tdo.tdo_descripcion, cot.cot_codigo, cot.cot_fecha,")
+        .select("       cot.clt_codigo, cot.clt_nombres, cot.cot_bruto, cot.cot_impuesto, cot.cot_neto,")
+        .select("       dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
         .select("       dco.dco_bruto, dco.dco_impuesto, dco.dco_neto,")
         .select("       art.art_descripcion as descripcion_articulo")
         .from("cotizaciones cot"
@@ -99,18 +90,17 @@ QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
         .igual("cot.clt_codigo", f.clt_codigo)
         .rango("cot.ven_codigo", f.venDesde, f.venHasta)
         .orden("cot.cia_codigo, cot.loc_codigo, cot.tdo_codigo, cot.cot_codigo, dco.dco_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
-                           bool porVendedor)
+report::Data PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                         bool porVendedor)
 {
     static const char* const kEstados[] = {"P", "A", "R"};
     CriteriosReporte q(c, "prf.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan, loc.loc_descripcion,")
-        .select("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax,")
-        .select("       tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina, tdo.tdo_afecta_cxc,")
-        .select("       prf.*, ven.ven_nombre")
+    q.select("select prf.loc_codigo, prf.tdo_codigo, tdo.tdo_afecta_cxc, prf.prf_codigo, prf.prf_fecha,")
+        .select("       prf.clt_codigo, prf.ven_codigo, ven.ven_nombre, prf.prf_bruto, prf.prf_descuento,")
+        .select("       prf.prf_impuesto, prf.prf_neto")
         .from("prefacturas prf"
               " join companias cia on cia.cia_codigo = prf.cia_codigo"
               " join localidades loc on loc.cia_codigo = prf.cia_codigo"
@@ -130,7 +120,7 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
     if (estado >= 0 && estado < 3) q.where("prf.prf_estado = :estado").bind("estado", kEstados[estado]);
     q.orden(porVendedor ? "prf.cia_codigo, prf.loc_codigo, prf.ven_codigo, prf.tdo_codigo, prf.prf_codigo"
                         : "prf.cia_codigo, prf.loc_codigo, prf.tdo_codigo, prf.prf_codigo");
-    return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
+    return ConNombreCliente(c, q.consulta(), "prf_codigo");
 }
 
 report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
@@ -185,7 +175,7 @@ report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int esta
     });
 }
 
-QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
+report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
 {
     static const char* const kEstados[] = {"P", "A", "R"};
     const bool convertir = f.mon_codigo.trimmed().isEmpty();
@@ -194,13 +184,10 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
                          : QString("fac." + col);
     };
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_responsable, loc.responsable_puesto,")
-        .select("       fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
-        .select("       fac.clt_codigo, fac.clt_nombres, fac.mon_codigo, fac.ven_codigo,")
+    q.select("select fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo,")
         .select("       fac.numero_solicitud_credito, fac.cpa_codigo, " + monto("fac_bruto") + ",")
         .select("       " + monto("fac_descuento") + ", " + monto("fac_impuesto") + ",")
-        .select("       " + monto("fac_neto") + ", ven.ven_nombre, cpa.cpa_descripcion,")
+        .select("       " + monto("fac_neto") + ", cpa.cpa_descripcion,")
         .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_maestro")
@@ -240,7 +227,7 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
         q.orden("fac.cia_codigo, fac.loc_codigo, fac.cpa_codigo, " + resto);
     else
         q.orden("fac.cia_codigo, fac.loc_codigo, " + resto);
-    return ConNombreCliente(c, q.abrir().rows(), "fac_codigo");
+    return ConNombreCliente(c, q.consulta(), "fac_codigo");
 }
 
 QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)

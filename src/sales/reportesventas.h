@@ -14,6 +14,7 @@ class CriteriosReporte;
 
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace reportesventas {
@@ -43,19 +44,21 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
                                const QString& loc_codigo, const QString& tdo_codigo,
                                qint64 numero);
 
-// The rows with the column "nombre_cliente" added: NombreClienteDocumento of each, by its
-// tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and the number in columnaNumero.
-QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
-                                const QString& columnaNumero);
+// The select's rows, each kept as it is read, with the column "nombre_cliente" added:
+// NombreClienteDocumento of each, by its tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and
+// the number in columnaNumero.
+report::Data ConNombreCliente(db::Connection& c, db::Query& q, const QString& columnaNumero);
 
 // One row per quotation line, in type and number order, quotations of every state; the
-// article's description beside each line.
-QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
+// article's description beside each line ("descripcion_articulo"); the columns the listing prints,
+// groups and sorts on, each row kept as it is read.
+report::Data Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
 
 // Pro-forma invoices with a total above 0, in type and number order (by seller first with
-// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any.
-QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
-                           bool porVendedor);
+// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any. The columns the review prints
+// and groups on, with "nombre_cliente" (ConNombreCliente), each row kept as it is read.
+report::Data PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                         bool porVendedor);
 
 // Sales returns of a type of kind "DV", in type and number order. estado: 0 every one but the
 // annulled, 1 posted, 2 pending, 3 annulled. The name is the customer master's, replaced by the
@@ -78,8 +81,9 @@ struct FiltroFacturas : FiltroDocumentos {
 // Invoice headers in type and number order (by date first with porFecha), with "nombre_cliente"
 // (NombreClienteDocumento) and "nombre_maestro" (the customer master's names). estado: 0 every one
 // but the annulled, 1 pending, 2 posted, 3 annulled; soloCredito keeps the types that affect
-// receivables. Amounts are the invoice's own with a currency, times its rate without one.
-QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
+// receivables. Amounts are the invoice's own with a currency, times its rate without one. Only
+// the columns the listings print, group or sort on, each row kept as it is read.
+report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
 
 // The returns that go with the invoice list: of the invoices of the type and number range, by
 // their own date, seller, customer, customer group, and the currency and buyer's name of the

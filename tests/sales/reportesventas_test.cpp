@@ -90,15 +90,15 @@ QUIMBO_EN_MOTORES(ReportesVentas);
 TEST_P(ReportesVentas, ProFormaListingNamesTheCustomerAndFollowsTheCriteria)
 {
     reportesventas::FiltroDocumentos f;
-    const QList<db::Row> filas = reportesventas::PreFacturas(c(), f, 1, false);
-    ASSERT_EQ(filas.size(), 2);  // the one without a total is never listed
-    EXPECT_EQ(filas[0].str("tdo_codigo"), "PC");
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "JUAN DE PASO");
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 0, false).size(), 1);
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).size(), 3);
+    const report::Data filas = reportesventas::PreFacturas(c(), f, 1, false);
+    ASSERT_EQ(filas.rowCount(), 2);  // the one without a total is never listed
+    EXPECT_EQ(filas.value(0, "tdo_codigo").toString(), "PC");
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "JUAN DE PASO");
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 0, false).rowCount(), 1);
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).rowCount(), 3);
     f.venDesde = f.venHasta = "V2";
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).size(), 1);
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).rowCount(), 1);
     f = {};
     f.numeroHasta = "x1";
     EXPECT_THROW(reportesventas::PreFacturas(c(), f, 3, false), db::Error);
@@ -258,6 +258,12 @@ class ListadoFacturas : public ReportesVentas {
         for (const db::Row& r : filas) n << r.str(columna);
         return n;
     }
+    static QStringList numeros(const report::Data& filas, const char* columna)
+    {
+        QStringList n;
+        for (int i = 0; i < filas.rowCount(); ++i) n << filas.value(i, columna).toString();
+        return n;
+    }
 };
 QUIMBO_EN_MOTORES(ListadoFacturas);
 
@@ -303,19 +309,19 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
 
     // Without a currency the dollars are in pesos at the invoice's rate; with it, as stored.
     F f;
-    QList<db::Row> filas = reportesventas::Facturas(c(), f, 0, false);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("fac_neto"), 500.0);
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "MARIA DE PASO");
+    const report::Data facturas = reportesventas::Facturas(c(), f, 0, false);
+    EXPECT_DOUBLE_EQ(facturas.value(0, "fac_neto").toDouble(), 500.0);
+    EXPECT_EQ(facturas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(facturas.value(1, "nombre_cliente").toString(), "MARIA DE PASO");
     f.mon_codigo = "US";
-    EXPECT_DOUBLE_EQ(reportesventas::Facturas(c(), f, 0, false)[0].dbl("fac_neto"), 10.0);
+    EXPECT_DOUBLE_EQ(reportesventas::Facturas(c(), f, 0, false).value(0, "fac_neto").toDouble(), 10.0);
 
     // Returns: by the invoice they refer to, never annulled.
     f = {};
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
               (QStringList{"7", "9"}));
     f.numeroDesde = f.numeroHasta = "2";
-    filas = reportesventas::DevolucionesDeFacturas(c(), f);
+    const QList<db::Row> filas = reportesventas::DevolucionesDeFacturas(c(), f);
     ASSERT_EQ(numeros(filas, "dev_codigo"), QStringList{"7"});
     EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
     f = {};
@@ -636,10 +642,10 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
     using Listado = std::function<QList<db::Row>(const QString&)>;
     const QList<std::pair<const char*, Listado>> listados = {
         {"invoices",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroFacturas f;
              f.locales = loc;
-             return reportesventas::Facturas(c(), f, 0, false);
+             return comoFilas(reportesventas::Facturas(c(), f, 0, false));
          }},
         {"returns of the invoices",
          [this](const QString& loc) {
@@ -654,16 +660,16 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
              return comoFilas(reportesventas::Devoluciones(c(), f, 0));
          }},
         {"quotations",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.loc_codigo = loc;
-             return reportesventas::Cotizaciones(c(), f);
+             return comoFilas(reportesventas::Cotizaciones(c(), f));
          }},
         {"pro-formas",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.loc_codigo = loc;
-             return reportesventas::PreFacturas(c(), f, 3, false);
+             return comoFilas(reportesventas::PreFacturas(c(), f, 3, false));
          }},
     };
     for (const auto& [que, listar] : listados) {
@@ -774,7 +780,8 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
     EXPECT_FALSE(comisiones.isEmpty());
     EXPECT_FALSE(comisiones.contains("5"));
     QStringList facturas;
-    for (const db::Row& r : reportesventas::Facturas(c(), {}, 0, false)) facturas << r.str("fac_codigo");
+    const report::Data vendidas = reportesventas::Facturas(c(), {}, 0, false);
+    for (int i = 0; i < vendidas.rowCount(); ++i) facturas << vendidas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(facturas.contains("5"));
 }
 
