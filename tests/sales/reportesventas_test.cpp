@@ -1326,6 +1326,30 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
+// Sales by seller, flat and by zone, print what they printed when their rows were read whole:
+// the texts of each page, hashed, pinned from that reading.
+TEST_P(ListadoFacturas, SalesBySellerPrintAsBefore)
+{
+    ejecutar("update facturas set fac_neto = 118.12, pro_codigo = 'P1', sec_codigo = 'S2' where fac_codigo = 1");
+    ejecutar("update facturas set mon_tasa = 58.7325, fac_neto = 10.1, pro_codigo = 'P1', sec_codigo = 'S2'"
+             " where fac_codigo in (2, 3)");
+    ejecutar("update facturas set fac_neto = 333.33, pro_codigo = 'P1', sec_codigo = 'S1' where fac_codigo = 4");
+    ejecutar("update devoluciones_ventas set dev_neto = 3.93 where dev_codigo = 7");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Ventas por Vendedores";
+    for (const auto& [porZona, esperada] : {std::pair{false, "624c0d060d6df542"}, {true, "de9661680e95fca9"}}) {
+        reportesventas::FiltroVentasVendedores f;
+        f.porZona = porZona;
+        auto r = ReporteVentasVendedores(reportesventas::VentasVendedores(c(), f), e, porZona,
+                                         [this, f](const QString& ven) {
+                                             return reportesventas::DevolucionesVendedor(c(), f, ven);
+                                         });
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << porZona << ": " << t.toStdString();
+    }
+}
+
 // Commission by seller: each invoice's commission by the mode, and the seller's total less its
 // posted returns and credit notes at the seller's rate.
 TEST_P(ListadoFacturas, CommissionBySeller)
