@@ -681,13 +681,13 @@ QString FuentesFinanciamientoExterno()
            " left join parametros_fac par on par.cia_codigo = fac.cia_codigo";
 }
 
-QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f)
+report::Data VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
+    q.select("select fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
         .select("       fac.clt_codigo, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
         .select("       " + MontoFinanciadoExterno() + " as fac_neto,")
-        .select("       tdo.tdo_afecta_cxc, ven.ven_nombre, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       ven.ven_nombre, loc.loc_descripcion, loc.loc_direccion,")
         .select("       loc.loc_telefono, pro.pro_descripcion, sec.sec_descripcion,")
         .select("       case when tdo.tdo_afecta_cxc = 'S'")
         .select("            then trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
@@ -716,7 +716,7 @@ QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores&
         .orden(f.porZona ? "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.pro_codigo, fac.sec_codigo,"
                            " fac.tdo_codigo, fac.fac_codigo"
                          : "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo)

@@ -187,8 +187,9 @@ struct FiltroVentasVendedores : FiltroDocumentos {
     bool porZona = false;
 };
 // Invoices never annulled by seller, location (and zone), type and number, with "fac_neto" the
-// amount of MontoFinanciadoExterno and "nombre_cliente" by the listings' rule.
-QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f);
+// amount of MontoFinanciadoExterno and "nombre_cliente" by the listings' rule: the columns the
+// listing prints, groups and heads on, each row kept as it is read.
+report::Data VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f);
 // The seller's returns under the same criteria (pending ones too; never annulled): the sum of
 // dev_neto.
 double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo);

@@ -1268,14 +1268,14 @@ TEST_P(VentasLineas, SalesByTaxCategory)
 TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
 {
     reportesventas::FiltroVentasVendedores f;
-    QList<db::Row> filas = reportesventas::VentasVendedores(c(), f);
-    ASSERT_EQ(filas.size(), 3);  // never the annulled one
+    report::Data filas = reportesventas::VentasVendedores(c(), f);
+    ASSERT_EQ(filas.rowCount(), 3);  // never the annulled one
     EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 35.0);
     f.tdo_codigo = "FC";  // only returns of invoices of that type
     EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 5.0);
     f = {};
     f.locales = "\n02\n";
-    EXPECT_EQ(reportesventas::VentasVendedores(c(), f).size(), 1);
+    EXPECT_EQ(reportesventas::VentasVendedores(c(), f).rowCount(), 1);
 
     // Financed outside: (100 − 20) × (1 + 2 % × 10) + 20 = 116.
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
@@ -1285,8 +1285,9 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
                                             {"fac_cuotas", 10}, {"fac_inicial", 20.0}, {"fac_anticipo", 0.0}});
     filas = reportesventas::VentasVendedores(c(), {});
     double ft1 = 0;
-    for (const db::Row& r : filas)
-        if (r.str("tdo_codigo") == "FT" && r.integer("fac_codigo") == 1) ft1 = r.dbl("fac_neto");
+    for (int i = 0; i < filas.rowCount(); ++i)
+        if (filas.value(i, "tdo_codigo").toString() == "FT" && filas.value(i, "fac_codigo").toLongLong() == 1)
+            ft1 = filas.value(i, "fac_neto").toDouble();
     EXPECT_NEAR(ft1, 116.0, 1e-9);
 
     TFRepVentasVendedores p;
