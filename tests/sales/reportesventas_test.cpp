@@ -1220,6 +1220,25 @@ TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
     EXPECT_EQ((*mensajes)->last(), "No se encontraron transacciones.");
 }
 
+// The pending lines against stock, summed and in detail, print what they printed when their
+// rows were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(VentasLineas, PendingStockPrintsAsBefore)
+{
+    ejecutar("update facturas_detalle set dfa_pendientes = 0");
+    ejecutar("update facturas_detalle set dfa_pendientes = 1.5 where fac_codigo = 1 and art_codigo = 'A1'");
+    ejecutar("update facturas_detalle set dfa_pendientes = 0.333 where fac_codigo = 2");
+    ejecutar("update facturas_detalle set dfa_pendientes = 4, alm_codigo = '09' where fac_codigo = 3");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Facturas Pendientes de Actualizar";
+    for (const auto& [resumido, esperada] : {std::pair{true, "f8ab53d4949ebaef"}, {false, "f8cb4d873b54d981"}}) {
+        auto r = ReporteFacturasPendienteExistencia(reportesventas::FacturasPendientesExistencia(c(), {}), e, resumido);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << resumido << ": " << t.toStdString();
+    }
+}
+
 // An 18 % line adds its net to "18%" in the printed summary and its subtotal to the workbook's
 // 18 % base; lines without a rate add their net to the exempt column.
 TEST_P(VentasLineas, SalesByTaxCategory)
