@@ -573,13 +573,11 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
     return q.abrir().rows();
 }
 
-QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)
+report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
-        .select("       loc.loc_fax, fac.fac_fecha, tdo.tdo_descripcion, dfa.cia_codigo, dfa.loc_codigo,")
-        .select("       dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item, dfa.tpi_codigo, dfa.art_codigo,")
-        .select("       dfa.dfa_cantidad, dfa.dfa_pendientes, dfa.alm_codigo as alm_codigo_detalle,")
+    q.select("select fac.fac_fecha, dfa.tdo_codigo, dfa.fac_codigo, dfa.art_codigo,")
+        .select("       dfa.dfa_pendientes, dfa.alm_codigo as alm_codigo_detalle,")
         .select("       art.art_descripcion, art.art_referencia,")
         .select("       coalesce(ara.ara_existencia, 0) as ara_existencia")
         .from("facturas fac"
@@ -604,7 +602,7 @@ QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendi
         .igual("dfa.art_codigo", f.art_codigo)
         // Each warehouse's stock stands against its own lines.
         .orden("dfa.cia_codigo, dfa.art_codigo, dfa.alm_codigo, dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 namespace {

@@ -157,7 +157,8 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
 struct FiltroPendientes : FiltroDocumentos {
     QString art_codigo, alm_codigo;
 };
-QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f);
+// Only the columns the report prints and groups on, each row kept as it is read.
+report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f);
 
 // The criteria of the sales by tax category.
 struct FiltroCategoriaImpuesto : FiltroDocumentos {

@@ -1198,10 +1198,10 @@ TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
     ejecutar("update facturas_detalle set dfa_pendientes = 2 where fac_codigo = 1 and art_codigo = 'A1'");
     ejecutar("update facturas_detalle set dfa_pendientes = 1 where fac_codigo = 2");
     ejecutar("update facturas_detalle set dfa_pendientes = 4, alm_codigo = '09' where fac_codigo = 3");
-    const QList<db::Row> filas = reportesventas::FacturasPendientesExistencia(c(), {});
-    ASSERT_EQ(filas.size(), 3);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("ara_existencia"), 5.0);
-    EXPECT_DOUBLE_EQ(filas[2].dbl("ara_existencia"), 0.0);
+    const report::Data filas = reportesventas::FacturasPendientesExistencia(c(), {});
+    ASSERT_EQ(filas.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(filas.value(0, "ara_existencia").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(filas.value(2, "ara_existencia").toDouble(), 0.0);
 
     TFRepFacturasPendienteExistencia p;
     QStringList impreso;
