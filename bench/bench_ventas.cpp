@@ -186,7 +186,7 @@ void ComisionPdf(benchmark::State& state, db::Engine m)
         reloj.start();
         reportesventas::FiltroComisiones f;
         f.modo = "N";
-        const QList<db::Row> datos = reportesventas::ComisionVendedores(e.c(), f);
+        const report::Data datos = reportesventas::ComisionVendedores(e.c(), f);
         EncabezadoReporte enc;
         enc.compania = "EMPRESA DE PRUEBA";
         enc.titulo = "Reporte de Comisión por Vendedores";
@@ -196,7 +196,7 @@ void ComisionPdf(benchmark::State& state, db::Engine m)
         });
         paginas = RenderizarPdf(*r, pdf);
         segundos += reloj.elapsed() / 1000.0;
-        filas += datos.size();
+        filas += datos.rowCount();
     }
     state.counters["facturas"] = static_cast<double>(filas / std::max<qint64>(1, state.iterations()));
     state.counters["paginas"] = paginas;

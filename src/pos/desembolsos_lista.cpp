@@ -131,11 +131,11 @@ void AnularDesembolsos(db::Connection& c, const QString& cia_codigo, const QStri
     cambiarEstado(c, cia_codigo, loc_codigo, caj_codigo, docs, "R");
 }
 
-QList<db::Row> RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k)
+report::Data RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k)
 {
     db::Query q(c);
-    q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .sql("       loc.loc_telefono, loc.loc_fax, d.*")
+    q.sql("select cia.cia_descripcion, loc.loc_descripcion, d.dec_codigo, d.dec_beneficiario,")
+        .sql("       d.dec_fecha, d.dec_monto, d.dec_concepto")
         .sql("  from desembolsos_caja d")
         .sql("  join companias cia on cia.cia_codigo = d.cia_codigo")
         .sql("  left join localidades loc on loc.cia_codigo = d.cia_codigo and loc.loc_codigo = d.loc_codigo")
@@ -169,15 +169,14 @@ QList<db::Row> RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k
     if (k.orden == 0) q.sql("       d.dec_fecha, d.dec_codigo");
     else if (k.orden == 1) q.sql("       d.dec_concepto, d.dec_codigo");
     else q.sql("       d.dec_codigo, d.dec_fecha, d.dec_concepto");
-    q.open();
-    return q.rows();
+    return report::Data::fromSelect(q);
 }
 
-QList<db::Row> DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k)
+report::Data DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k)
 {
     db::Query q(c);
-    q.sql("select dc.caj_codigo, dc.tdo_codigo, dc.dec_codigo, dc.dec_fecha, dc.dec_beneficiario,")
-        .sql("       dc.dec_concepto, dco.dcd_item, dco.cat_codigo, cat.cat_descripcion,")
+    q.sql("select dc.caj_codigo, dc.dec_codigo, dc.dec_fecha, dc.dec_beneficiario,")
+        .sql("       dc.dec_concepto, dco.cat_codigo, cat.cat_descripcion,")
         .sql("       dco.dec_debito, dco.dec_credito,")
         .sql("       dc.caj_codigo || '/' || dc.tdo_codigo || '/' || cast(dc.dec_codigo as varchar(20)) as documento")
         .sql("  from desembolsos_caja dc")
@@ -196,6 +195,6 @@ QList<db::Row> DetalleContableCaja(db::Connection& c, const CriteriosDetalleCont
         q.sql("   and dco.cat_codigo >= :cat_desde").bind("cat_desde", k.cuentaDesde.trimmed());
     if (!k.cuentaHasta.trimmed().isEmpty())
         q.sql("   and dco.cat_codigo <= :cat_hasta").bind("cat_hasta", k.cuentaHasta.trimmed());
-    q.sql(" order by dc.cia_codigo, dc.caj_codigo, dc.dec_codigo, dc.tdo_codigo, dco.dcd_item").open();
-    return q.rows();
+    q.sql(" order by dc.cia_codigo, dc.caj_codigo, dc.dec_codigo, dc.tdo_codigo, dco.dcd_item");
+    return report::Data::fromSelect(q);
 }

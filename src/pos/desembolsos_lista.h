@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -52,7 +53,9 @@ struct CriteriosRevision {
     int comprobantes = 0;  // 0 all, 1 with NCF, 2 without
     int orden = 2;         // 0 date, 1 concept, 2 number
 };
-QList<db::Row> RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k);
+// The documents with the columns the listing prints (and the company's and location's names for
+// its heading), each row kept as it is read.
+report::Data RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k);
 
 // Accounting lines of the cash documents, annulled ones left out, by desk and number.
 struct CriteriosDetalleContable {
@@ -61,4 +64,5 @@ struct CriteriosDetalleContable {
     QDate fechaDesde, fechaHasta;
     QString cuentaDesde, cuentaHasta;
 };
-QList<db::Row> DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k);
+// Each row kept as it is read, with the columns the report prints and groups on.
+report::Data DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k);

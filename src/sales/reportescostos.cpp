@@ -106,12 +106,11 @@ QString ArchivoMargen(const QDate& hasta, int archivos, int i)
     return nombre + ".xlsx";
 }
 
-QList<db::Row> CostosVentas(db::Connection& c, const FiltroCostos& f)
+report::Data CostosVentas(db::Connection& c, const FiltroCostos& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
-        .select("       loc.loc_responsable, loc.responsable_puesto, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo,")
-        .select("       fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.fac_estado, tdo.tdo_descripcion,")
+    q.select("select cia.cia_descripcion, fac.tdo_codigo, tdo.tdo_descripcion, fac.fac_codigo,")
+        .select("       fac.fac_fecha, fac.clt_codigo,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente,");
     if (f.conItbis) {
         // Each line's cost raised by its own tax rate; a line whose tax is all of it adds its cost as is.
@@ -149,13 +148,14 @@ QList<db::Row> CostosVentas(db::Connection& c, const FiltroCostos& f)
     q.orden(f.tipo == 0   ? "fac.cia_codigo, fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
             : f.tipo == 1 ? "fac.cia_codigo, fac.tdo_codigo, fac.fac_codigo"
                           : "fac.cia_codigo, clt.pro_codigo, clt.sec_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> CostosDevoluciones(db::Connection& c, const reportesventas::FiltroDocumentos& f, bool detallado)
+report::Data CostosDevoluciones(db::Connection& c, const reportesventas::FiltroDocumentos& f, bool detallado)
 {
     CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
-    q.select("select dev.*, cia.cia_descripcion, loc.loc_descripcion, tdo.tdo_descripcion,")
+    q.select("select cia.cia_descripcion, dev.tdo_codigo, tdo.tdo_descripcion, dev.dev_codigo,")
+        .select("       dev.dev_fecha, dev.clt_codigo, dev.dev_neto, dev.dev_costo,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente")
         .from("devoluciones_ventas dev"
               " join companias cia on cia.cia_codigo = dev.cia_codigo"
@@ -170,7 +170,7 @@ QList<db::Row> CostosDevoluciones(db::Connection& c, const reportesventas::Filtr
         .where("dev.dev_estado <> 'R'")
         .orden(detallado ? "dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo"
                          : "dev.cia_codigo, dev.loc_codigo, dev.dev_fecha, dev.tdo_codigo, dev.dev_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 }  // namespace reportescostos

@@ -42,10 +42,12 @@ struct FiltroCostos : reportesventas::FiltroDocumentos {
     int tipo = 0;  // 0 summary by date, 1 detailed by type, 2 by the customer's province and sector
 };
 // Invoices never annulled with their value and cost: with ITBIS the net, and each line's cost
-// raised by the line's own tax rate; without it the net less tax and the stored cost.
-QList<db::Row> CostosVentas(db::Connection& c, const FiltroCostos& f);
+// raised by the line's own tax rate; without it the net less tax and the stored cost. The columns
+// the layouts print and group on (and "cia_descripcion"), each row kept as it is read.
+report::Data CostosVentas(db::Connection& c, const FiltroCostos& f);
 
-// Returns never annulled, pending ones included, with their net and stored cost.
-QList<db::Row> CostosDevoluciones(db::Connection& c, const reportesventas::FiltroDocumentos& f, bool detallado);
+// Returns never annulled, pending ones included, with their net and stored cost: the columns the
+// layouts print and group on (and "cia_descripcion"), each row kept as it is read.
+report::Data CostosDevoluciones(db::Connection& c, const reportesventas::FiltroDocumentos& f, bool detallado);
 
 }  // namespace reportescostos

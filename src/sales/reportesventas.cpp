@@ -51,30 +51,21 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
     return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
 }
 
-QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
-                                const QString& columnaNumero)
+report::Data ConNombreCliente(db::Connection& c, db::Query& q, const QString& columnaNumero)
 {
-    if (filas.isEmpty()) return filas;
-    auto columnas =
-        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
-    QList<db::Row> out;
-    out.reserve(filas.size());
-    for (const db::Row& r : filas) {
-        QVariantList v = r.values();
-        v << NombreClienteDocumento(c, r.flag("tdo_afecta_cxc"), r.str("clt_codigo"),
-                                    r.str("loc_codigo"), r.str("tdo_codigo"),
-                                    r.integer(columnaNumero));
-        out << db::Row(columnas, v);
-    }
-    return out;
+    return report::Data::fromSelect(q, "nombre_cliente", [&c, &columnaNumero](const db::Cursor& r) {
+        return QVariant(NombreClienteDocumento(c, r.str("tdo_afecta_cxc").trimmed().toUpper() == "S",
+                                               r.str("clt_codigo"), r.str("loc_codigo"), r.str("tdo_codigo"),
+                                               r.integer(columnaNumero)));
+    });
 }
 
-QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
+report::Data Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
 {
     CriteriosReporte q(c, "cot.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, cot.*, ven.ven_nombre, tdo.tdo_descripcion,")
-        .select("       dco.dco_item, dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
+    q.select("select cot.loc_codigo, cot.tdo_codigo, tdo.tdo_descripcion, cot.cot_codigo, cot.cot_fecha,")
+        .select("       cot.clt_codigo, cot.clt_nombres, cot.cot_bruto, cot.cot_impuesto, cot.cot_neto,")
+        .select("       dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
         .select("       dco.dco_bruto, dco.dco_impuesto, dco.dco_neto,")
         .select("       art.art_descripcion as descripcion_articulo")
         .from("cotizaciones cot"
@@ -99,18 +90,17 @@ QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
         .igual("cot.clt_codigo", f.clt_codigo)
         .rango("cot.ven_codigo", f.venDesde, f.venHasta)
         .orden("cot.cia_codigo, cot.loc_codigo, cot.tdo_codigo, cot.cot_codigo, dco.dco_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
-                           bool porVendedor)
+report::Data PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                         bool porVendedor)
 {
     static const char* const kEstados[] = {"P", "A", "R"};
     CriteriosReporte q(c, "prf.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan, loc.loc_descripcion,")
-        .select("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax,")
-        .select("       tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina, tdo.tdo_afecta_cxc,")
-        .select("       prf.*, ven.ven_nombre")
+    q.select("select prf.loc_codigo, prf.tdo_codigo, tdo.tdo_afecta_cxc, prf.prf_codigo, prf.prf_fecha,")
+        .select("       prf.clt_codigo, prf.ven_codigo, ven.ven_nombre, prf.prf_bruto, prf.prf_descuento,")
+        .select("       prf.prf_impuesto, prf.prf_neto")
         .from("prefacturas prf"
               " join companias cia on cia.cia_codigo = prf.cia_codigo"
               " join localidades loc on loc.cia_codigo = prf.cia_codigo"
@@ -130,14 +120,15 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
     if (estado >= 0 && estado < 3) q.where("prf.prf_estado = :estado").bind("estado", kEstados[estado]);
     q.orden(porVendedor ? "prf.cia_codigo, prf.loc_codigo, prf.ven_codigo, prf.tdo_codigo, prf.prf_codigo"
                         : "prf.cia_codigo, prf.loc_codigo, prf.tdo_codigo, prf.prf_codigo");
-    return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
+    return ConNombreCliente(c, q.consulta(), "prf_codigo");
 }
 
-QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
+report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
 {
     CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, dev.*, ven.ven_nombre, tdo.tdo_descripcion,")
+    q.select("select dev.loc_codigo, dev.tdo_codigo, tdo.tdo_descripcion, dev.dev_codigo, dev.dev_fecha,")
+        .select("       dev.clt_codigo, dev.tdo_codigo_referencia, dev.fac_codigo_referencia,")
+        .select("       dev.dev_bruto, dev.dev_descuento, dev.dev_impuesto, dev.dev_neto,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_maestro, fcc.clt_nombres as nombre_contado")
         .from("devoluciones_ventas dev"
@@ -178,21 +169,13 @@ QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int es
             break;
     }
     q.orden("dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) return filas;
-    auto columnas =
-        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
-    QList<db::Row> out;
-    for (const db::Row& r : filas) {
+    return report::Data::fromSelect(q.consulta(), "nombre_cliente", [](const db::Cursor& r) {
         const QString contado = r.str("nombre_contado").trimmed();
-        out << db::Row(columnas, QVariantList(r.values())
-                                     << (contado.isEmpty() ? r.str("nombre_maestro").trimmed()
-                                                           : contado));
-    }
-    return out;
+        return QVariant(contado.isEmpty() ? r.str("nombre_maestro").trimmed() : contado);
+    });
 }
 
-QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
+report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
 {
     static const char* const kEstados[] = {"P", "A", "R"};
     const bool convertir = f.mon_codigo.trimmed().isEmpty();
@@ -201,13 +184,10 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
                          : QString("fac." + col);
     };
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_responsable, loc.responsable_puesto,")
-        .select("       fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
-        .select("       fac.clt_codigo, fac.clt_nombres, fac.mon_codigo, fac.ven_codigo,")
+    q.select("select fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo,")
         .select("       fac.numero_solicitud_credito, fac.cpa_codigo, " + monto("fac_bruto") + ",")
         .select("       " + monto("fac_descuento") + ", " + monto("fac_impuesto") + ",")
-        .select("       " + monto("fac_neto") + ", ven.ven_nombre, cpa.cpa_descripcion,")
+        .select("       " + monto("fac_neto") + ", cpa.cpa_descripcion,")
         .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_maestro")
@@ -247,7 +227,7 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
         q.orden("fac.cia_codigo, fac.loc_codigo, fac.cpa_codigo, " + resto);
     else
         q.orden("fac.cia_codigo, fac.loc_codigo, " + resto);
-    return ConNombreCliente(c, q.abrir().rows(), "fac_codigo");
+    return ConNombreCliente(c, q.consulta(), "fac_codigo");
 }
 
 QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)
@@ -593,13 +573,11 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
     return q.abrir().rows();
 }
 
-QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)
+report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
-        .select("       loc.loc_fax, fac.fac_fecha, tdo.tdo_descripcion, dfa.cia_codigo, dfa.loc_codigo,")
-        .select("       dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item, dfa.tpi_codigo, dfa.art_codigo,")
-        .select("       dfa.dfa_cantidad, dfa.dfa_pendientes, dfa.alm_codigo as alm_codigo_detalle,")
+    q.select("select fac.fac_fecha, dfa.tdo_codigo, dfa.fac_codigo, dfa.art_codigo,")
+        .select("       dfa.dfa_pendientes, dfa.alm_codigo as alm_codigo_detalle,")
         .select("       art.art_descripcion, art.art_referencia,")
         .select("       coalesce(ara.ara_existencia, 0) as ara_existencia")
         .from("facturas fac"
@@ -624,7 +602,7 @@ QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendi
         .igual("dfa.art_codigo", f.art_codigo)
         // Each warehouse's stock stands against its own lines.
         .orden("dfa.cia_codigo, dfa.art_codigo, dfa.alm_codigo, dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 namespace {
@@ -701,13 +679,13 @@ QString FuentesFinanciamientoExterno()
            " left join parametros_fac par on par.cia_codigo = fac.cia_codigo";
 }
 
-QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f)
+report::Data VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
+    q.select("select fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
         .select("       fac.clt_codigo, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
         .select("       " + MontoFinanciadoExterno() + " as fac_neto,")
-        .select("       tdo.tdo_afecta_cxc, ven.ven_nombre, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       ven.ven_nombre, loc.loc_descripcion, loc.loc_direccion,")
         .select("       loc.loc_telefono, pro.pro_descripcion, sec.sec_descripcion,")
         .select("       case when tdo.tdo_afecta_cxc = 'S'")
         .select("            then trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
@@ -736,7 +714,7 @@ QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores&
         .orden(f.porZona ? "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.pro_codigo, fac.sec_codigo,"
                            " fac.tdo_codigo, fac.fac_codigo"
                          : "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo)
@@ -756,30 +734,27 @@ double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, 
     return r.isEmpty() ? 0.0 : r.rows().first().dbl("dev_neto");
 }
 
-QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
+report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
 {
     const QString monto = MontoFinanciadoExterno();
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
-        .select("       fac.clt_codigo, fac.clt_nombres, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
-        .select("       fac.fac_subtotal, fac.fac_costo, " + monto + " as fac_neto,")
-        .select("       loc.loc_descripcion, loc.loc_telefono, ven.ven_nombre, ven.ven_minimo_venta,")
-        .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+    q.select("select fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo,")
+        .select("       ven.ven_nombre,");
     if (f.porArticulo) {
-        q.select("       fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
-            .select("       coalesce(fad.ven_comision, 0) as dfa_comision,")
+        q.select("       fad.dfa_subtotal, coalesce(fad.ven_comision, 0) as dfa_comision,")
             .select("       fad.dfa_neto * coalesce(fad.ven_comision, 0) / 100 as comision_vendedor,")
-            .select("       fad.art_codigo, art.art_descripcion, art.art_referencia,")
+            .select("       fad.art_codigo, art.art_descripcion,")
             .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente");
-    } else if (f.modo.trimmed().toUpper() == "U") {
-        q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
-            .select("         as comision_vendedor,")
-            .select("       coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0) as fac_monto_comision");
-    } else if (f.modo.trimmed().toUpper() == "M") {
-        q.select("       " + monto + " as comision_vendedor, " + monto + " as fac_monto_comision");
     } else {
-        q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor,")
-            .select("       " + monto + " as fac_monto_comision");
+        q.select("       fac.clt_nombres, " + monto + " as fac_neto,")
+            .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+        if (f.modo.trimmed().toUpper() == "U")
+            q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
+                .select("         as comision_vendedor");
+        else if (f.modo.trimmed().toUpper() == "M")
+            q.select("       " + monto + " as comision_vendedor");
+        else
+            q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor");
     }
     QString desde = "facturas fac" + FuentesFinanciamientoExterno() +
                     " join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo";
@@ -799,7 +774,7 @@ QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
         .igual("ven.gve_codigo", f.gve_codigo)
         .orden(f.porArticulo ? "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item"
                              : "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo)
@@ -835,10 +810,12 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     return d;
 }
 
-QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f)
+report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f)
 {
     CriteriosReporte q(c, "fad.cia_codigo", gs_cia_codigo);
-    q.select("select fad.*,")
+    q.select("select fad.tdo_codigo, fad.fac_codigo, fad.fac_fecha, fad.clt_codigo, fad.clt_nombres,")
+        .select("       fad.ven_codigo_detalle, fad.ven_nombre_detalle, fad.art_codigo, fad.art_descripcion,")
+        .select("       fad.art_referencia, fad.dfa_subtotal,")
         .select("       coalesce(fad.dfa_subtotal, 0) * coalesce(fad.ven_comision_detalle, 0) / 100")
         .select("         as comision_vendedor")
         .from("vwfacturas_detalle fad")
@@ -851,18 +828,15 @@ QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLi
                                " fad.loc_codigo, fad.tdo_codigo, fad.fac_codigo, fad.dfa_item"
                              : "fad.cia_codigo, fad.ven_codigo_detalle, fad.fac_fecha, fad.loc_codigo,"
                                " fad.tdo_codigo, fad.fac_codigo, fad.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
+report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
-        .select("       fac.*, fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
-        .select("       coalesce(fad.ven_comision, 0) as dfa_comision, fad.dfa_clt_comision,")
+    q.select("select fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo, ven.ven_nombre,")
+        .select("       fad.art_codigo, art.art_descripcion, fad.dfa_subtotal, fad.dfa_clt_comision,")
         .select("       fad.dfa_subtotal * fad.dfa_clt_comision / 100 as comision_vendedor,")
-        .select("       fad.art_codigo, art.art_descripcion, ven.ven_nombre, ven.ven_minimo_venta,")
-        .select("       ven.ven_comision as ven_comision_v, tdo.tdo_descripcion,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente")
         .from("facturas fac"
               " join companias cia on cia.cia_codigo = fac.cia_codigo"
@@ -883,7 +857,7 @@ QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes&
         .where(EsVenta("fac.fac_estado"))
         .where("fad.dfa_clt_comision > 0")
         .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 double Porciento(double a, double b)

@@ -14,6 +14,7 @@ class CriteriosReporte;
 
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace reportesventas {
@@ -43,24 +44,27 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
                                const QString& loc_codigo, const QString& tdo_codigo,
                                qint64 numero);
 
-// The rows with the column "nombre_cliente" added: NombreClienteDocumento of each, by its
-// tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and the number in columnaNumero.
-QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
-                                const QString& columnaNumero);
+// The select's rows, each kept as it is read, with the column "nombre_cliente" added:
+// NombreClienteDocumento of each, by its tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and
+// the number in columnaNumero.
+report::Data ConNombreCliente(db::Connection& c, db::Query& q, const QString& columnaNumero);
 
 // One row per quotation line, in type and number order, quotations of every state; the
-// article's description beside each line.
-QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
+// article's description beside each line ("descripcion_articulo"); the columns the listing prints,
+// groups and sorts on, each row kept as it is read.
+report::Data Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
 
 // Pro-forma invoices with a total above 0, in type and number order (by seller first with
-// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any.
-QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
-                           bool porVendedor);
+// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any. The columns the review prints
+// and groups on, with "nombre_cliente" (ConNombreCliente), each row kept as it is read.
+report::Data PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                         bool porVendedor);
 
 // Sales returns of a type of kind "DV", in type and number order. estado: 0 every one but the
 // annulled, 1 posted, 2 pending, 3 annulled. The name is the customer master's, replaced by the
-// walk-in buyer of the invoice returned when it has one ("nombre_cliente").
-QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
+// walk-in buyer of the invoice returned when it has one ("nombre_cliente"); the columns the listing
+// prints, groups and sorts on, each row kept as it is read.
+report::Data Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
 
 // The criteria of the invoice list: the document criteria (locales as the location list) and
 // these.
@@ -77,8 +81,9 @@ struct FiltroFacturas : FiltroDocumentos {
 // Invoice headers in type and number order (by date first with porFecha), with "nombre_cliente"
 // (NombreClienteDocumento) and "nombre_maestro" (the customer master's names). estado: 0 every one
 // but the annulled, 1 pending, 2 posted, 3 annulled; soloCredito keeps the types that affect
-// receivables. Amounts are the invoice's own with a currency, times its rate without one.
-QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
+// receivables. Amounts are the invoice's own with a currency, times its rate without one. Only
+// the columns the listings print, group or sort on, each row kept as it is read.
+report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
 
 // The returns that go with the invoice list: of the invoices of the type and number range, by
 // their own date, seller, customer, customer group, and the currency and buyer's name of the
@@ -152,7 +157,8 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
 struct FiltroPendientes : FiltroDocumentos {
     QString art_codigo, alm_codigo;
 };
-QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f);
+// Only the columns the report prints and groups on, each row kept as it is read.
+report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f);
 
 // The criteria of the sales by tax category.
 struct FiltroCategoriaImpuesto : FiltroDocumentos {
@@ -182,8 +188,9 @@ struct FiltroVentasVendedores : FiltroDocumentos {
     bool porZona = false;
 };
 // Invoices never annulled by seller, location (and zone), type and number, with "fac_neto" the
-// amount of MontoFinanciadoExterno and "nombre_cliente" by the listings' rule.
-QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f);
+// amount of MontoFinanciadoExterno and "nombre_cliente" by the listings' rule: the columns the
+// listing prints, groups and heads on, each row kept as it is read.
+report::Data VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f);
 // The seller's returns under the same criteria (pending ones too; never annulled): the sum of
 // dev_neto.
 double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo);
@@ -197,10 +204,12 @@ struct FiltroComisiones {
     bool porArticulo = false;
     QString modo;  // par_pago_comisiones: "U" on the margin, "M" no commission per invoice, else on the amount
 };
-// Invoices (or with porArticulo their lines) never annulled by seller, with "fac_neto" the amount
-// of MontoFinanciadoExterno, "comision_vendedor" and "fac_monto_comision" by the mode, the
-// seller's rate as "ven_comision_v".
-QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
+// Invoices (or with porArticulo their lines) never annulled by seller, with the columns their
+// layout prints, groups or totals on, each row kept as it is read: for invoices "fac_neto" the
+// amount of MontoFinanciadoExterno, "comision_vendedor" by the mode and the seller's rate as
+// "ven_comision_v"; for lines the line's rate as "dfa_comision", its commission and
+// "nombre_cliente".
+report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
 // What comes off a seller's sales: posted returns referring to the type given, dated in the
 // period and made by the seller (their net), and the seller's posted credit notes.
 struct DeduccionesVendedor {
@@ -216,10 +225,11 @@ struct FiltroComisionLineas {
     QString ven_codigo;
     bool porArticulo = false;
 };
-// Lines of invoices never annulled, by the seller and rate kept on each line: every column of
-// vwfacturas_detalle and "comision_vendedor" the subtotal at the line seller's rate. An invoice
-// whose lines carry two sellers comes under each with that seller's lines only.
-QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f);
+// Lines of invoices never annulled, by the seller and rate kept on each line: the columns of
+// vwfacturas_detalle the layouts print or group on and "comision_vendedor" the subtotal at the
+// line seller's rate, each row kept as it is read. An invoice whose lines carry two sellers comes
+// under each with that seller's lines only.
+report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f);
 
 // The criteria of the customer commission.
 struct FiltroComisionClientes {
@@ -228,9 +238,10 @@ struct FiltroComisionClientes {
     QString venDesde, venHasta, pro_codigo, sec_codigo;
 };
 // Lines of invoices never annulled that carry a customer commission rate above 0, by location,
-// seller, type and number: "dfa_comision" the line's seller rate, "dfa_clt_comision" the
-// customer's, "comision_vendedor" the subtotal at the customer's rate, "nombre_cliente".
-QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
+// seller, type and number, with the columns the layout prints and groups on, each row kept as it
+// is read: "dfa_clt_comision" the customer's rate, "comision_vendedor" the subtotal at that rate,
+// "nombre_cliente".
+report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
 
 // The operational sales summary's criteria: both dates required; no location is every location
 // the user works in.

@@ -12,6 +12,7 @@
 #include "pos/screens/uprorevisardesembolsoscaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ TEST_P(ListaDesembolsos, RevisionPorEstadoYNcf)
         r.estado = k.estado;
         r.comprobantes = k.comprobantes;
         QList<qint64> numeros;
-        for (const db::Row& f : RevisionDesembolsos(c(), r)) numeros << f.integer("dec_codigo");
+        const report::Data filas = RevisionDesembolsos(c(), r);
+        for (int i = 0; i < filas.rowCount(); ++i) numeros << filas.value(i, "dec_codigo").toLongLong();
         EXPECT_EQ(numeros, k.numeros) << k.estado << "/" << k.comprobantes;
     }
 }
@@ -210,6 +212,36 @@ TEST_P(ListaDesembolsos, PantallaDeRevision)
     w.editbeneficiario->setText("NADIE");
     w.btnImprimir->click();
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// The review in each order, with and without a state or receipt filter, prints what it printed
+// when every column of the documents was read: the texts of each page, hashed, pinned from that
+// reading.
+TEST_P(ListaDesembolsos, LaRevisionSeImprimeComoAntes)
+{
+    // The two documents numbered 5 on different days, so that every order is a whole order.
+    ejecutar("update desembolsos_caja set dec_monto = 333.33, dec_concepto = 'PASAJES',"
+             " dec_fecha = :dia where dec_codigo = 5 and tdo_codigo = 'XC'", {{"dia", dia.addDays(1)}});
+    ejecutar("update desembolsos_caja set dec_monto = 10.1 where dec_codigo = 6");
+    ejecutar("update desembolsos_caja set dec_monto = 58.7325 where dec_codigo = 7");
+    struct Caso {
+        int orden, estado, comprobantes;
+        const char* esperada;
+    } casos[] = {
+        {0, 0, 0, "e11b60187b2e9130"}, {1, 0, 0, "ca46c0ece6d34d68"}, {2, 0, 0, "58005261475fe78b"},
+        {0, 3, 0, "11801afd076d584e"}, {1, 0, 2, "92a99146487fceef"},
+    };
+    for (const Caso& k : casos) {
+        TFproRevisarDesembolsosCaja w;
+        std::string huella;
+        QString texto;
+        w.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        w.setOpcion("rgOrden", k.orden);
+        w.setOpcion("rgEstado", k.estado);
+        w.setOpcion("rgComprobantes", k.comprobantes);
+        w.btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.orden << k.estado << k.comprobantes << ": " << texto.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ListaDesembolsos, testing::ValuesIn(prueba::motores()),

@@ -14,6 +14,7 @@
 #include "pos/screens/uproentradadesembolsos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -193,6 +194,29 @@ TEST_P(DiarioDesembolsos, ReporteDetalleContable)
     EXPECT_TRUE(textos.contains("TOTAL GENERAL"));
     EXPECT_TRUE(textos.contains("1,200.00"));   // annulled document 4 left out
     EXPECT_FALSE(textos.contains("900.00"));
+}
+
+// The accounting detail, whole and for one account range, prints what it printed when its rows
+// were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(DiarioDesembolsos, DetalleContableSeImprimeComoAntes)
+{
+    documento(5, "P", {{"6101", 333.33, 0}, {"1101", 10.1, 0}, {"1101", 0, 343.43}});
+    ejecutar("update desembolsos_caja set dec_concepto = 'GASTOS MENORES', dec_beneficiario = 'ANA'"
+             " where dec_codigo in (2, 5)");
+    struct Caso {
+        const char* cuentaDesde;
+        const char* esperada;
+    } casos[] = {{"", "50a99a462e5b07ee"}, {"6101", "4396c8bc8f37bdab"}};
+    for (const Caso& k : casos) {
+        TFCajRepDetalleContable w;
+        std::string huella;
+        QString texto;
+        w.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        w.edidcat_codigo->setText(k.cuentaDesde);
+        w.editbat_fechah->setDate(QDate(2026, 5, 31));
+        w.btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.cuentaDesde << ": " << texto.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DiarioDesembolsos, testing::ValuesIn(prueba::motores()),

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/context/errores.h"
@@ -89,15 +90,15 @@ QUIMBO_EN_MOTORES(ReportesVentas);
 TEST_P(ReportesVentas, ProFormaListingNamesTheCustomerAndFollowsTheCriteria)
 {
     reportesventas::FiltroDocumentos f;
-    const QList<db::Row> filas = reportesventas::PreFacturas(c(), f, 1, false);
-    ASSERT_EQ(filas.size(), 2);  // the one without a total is never listed
-    EXPECT_EQ(filas[0].str("tdo_codigo"), "PC");
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "JUAN DE PASO");
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 0, false).size(), 1);
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).size(), 3);
+    const report::Data filas = reportesventas::PreFacturas(c(), f, 1, false);
+    ASSERT_EQ(filas.rowCount(), 2);  // the one without a total is never listed
+    EXPECT_EQ(filas.value(0, "tdo_codigo").toString(), "PC");
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "JUAN DE PASO");
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 0, false).rowCount(), 1);
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).rowCount(), 3);
     f.venDesde = f.venHasta = "V2";
-    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).size(), 1);
+    EXPECT_EQ(reportesventas::PreFacturas(c(), f, 3, false).rowCount(), 1);
     f = {};
     f.numeroHasta = "x1";
     EXPECT_THROW(reportesventas::PreFacturas(c(), f, 3, false), db::Error);
@@ -142,16 +143,16 @@ TEST_P(ReportesVentas, ReturnsListing)
     devolucion("02", "DV", 5, "C1", 9, "A");
 
     reportesventas::FiltroDocumentos f;
-    QList<db::Row> filas = reportesventas::Devoluciones(c(), f, 0);
+    const report::Data filas = reportesventas::Devoluciones(c(), f, 0);
     QStringList numeros;
-    for (const db::Row& r : filas) numeros << r.str("dev_codigo");
+    for (int i = 0; i < filas.rowCount(); ++i) numeros << filas.value(i, "dev_codigo").toString();
     EXPECT_EQ(numeros, (QStringList{"1", "2", "5"}));
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "JUAN DE PASO");
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 3).size(), 1);
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 2).size(), 1);
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(filas.value(1, "nombre_cliente").toString(), "JUAN DE PASO");
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 3).rowCount(), 1);
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 2).rowCount(), 1);
     f.locales = "\n 02 \n";
-    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 0).size(), 1);
+    EXPECT_EQ(reportesventas::Devoluciones(c(), f, 0).rowCount(), 1);
 
     TFRepDevoluciones p;
     QStringList impreso;
@@ -164,6 +165,40 @@ TEST_P(ReportesVentas, ReturnsListing)
     p.edi2tdo_codigo->setText("FT");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// The quotations listing, by quotation and with its lines, prints what it printed when every
+// column of the quotations was read: the texts of each page, hashed, pinned from that reading.
+TEST_P(ReportesVentas, QuotationListingPrintsAsBefore)
+{
+    struct Linea {
+        int cotizacion, item;
+        const char* art;
+        double cantidad, precio, impuesto;
+    } lineas[] = {{31, 1, "A1", 3, 33.33, 18}, {31, 2, "A2", 1, 10.1, 0}, {32, 1, "A1", 7, 58.7325, 74}};
+    for (int n : {31, 32})
+        insertarFila(c(), "cotizaciones",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", n},
+                      {"cot_fecha", QDate(2026, 3, 9).addDays(n - 31)}, {"clt_codigo", n == 31 ? "C1" : "CONT"},
+                      {"clt_nombres", n == 31 ? "ANA" : "MARIA DE PASO"}, {"ven_codigo", "V1"},
+                      {"cot_bruto", n == 31 ? 110.09 : 411.13}, {"cot_impuesto", n == 31 ? 18.0 : 74.0},
+                      {"cot_neto", n == 31 ? 128.09 : 485.13}, {"cot_estado", "P"}});
+    for (const Linea& l : lineas) {
+        const double bruto = std::round(l.cantidad * l.precio * 100) / 100;
+        insertarFila(c(), "cotizaciones_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", l.cotizacion},
+                      {"dco_item", l.item}, {"art_codigo", l.art}, {"dco_cantidad", l.cantidad},
+                      {"dco_precio", l.precio}, {"dco_bruto", bruto}, {"dco_impuesto", l.impuesto},
+                      {"dco_neto", bruto + l.impuesto}});
+    }
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Cotizaciones";
+    for (const auto& [detallado, esperada] : {std::pair{false, "50456b419c18ea4b"}, {true, "be0408e772cfa673"}}) {
+        auto r = ReporteCotizaciones(reportesventas::Cotizaciones(c(), {}), e, detallado);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << detallado << ": " << t.toStdString();
+    }
 }
 
 // Invoices of a cash type "FT" and a credit type "FC" in two locations, one in dollars at 50, one
@@ -223,6 +258,12 @@ class ListadoFacturas : public ReportesVentas {
         for (const db::Row& r : filas) n << r.str(columna);
         return n;
     }
+    static QStringList numeros(const report::Data& filas, const char* columna)
+    {
+        QStringList n;
+        for (int i = 0; i < filas.rowCount(); ++i) n << filas.value(i, columna).toString();
+        return n;
+    }
 };
 QUIMBO_EN_MOTORES(ListadoFacturas);
 
@@ -268,19 +309,19 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
 
     // Without a currency the dollars are in pesos at the invoice's rate; with it, as stored.
     F f;
-    QList<db::Row> filas = reportesventas::Facturas(c(), f, 0, false);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("fac_neto"), 500.0);
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
-    EXPECT_EQ(filas[1].str("nombre_cliente"), "MARIA DE PASO");
+    const report::Data facturas = reportesventas::Facturas(c(), f, 0, false);
+    EXPECT_DOUBLE_EQ(facturas.value(0, "fac_neto").toDouble(), 500.0);
+    EXPECT_EQ(facturas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
+    EXPECT_EQ(facturas.value(1, "nombre_cliente").toString(), "MARIA DE PASO");
     f.mon_codigo = "US";
-    EXPECT_DOUBLE_EQ(reportesventas::Facturas(c(), f, 0, false)[0].dbl("fac_neto"), 10.0);
+    EXPECT_DOUBLE_EQ(reportesventas::Facturas(c(), f, 0, false).value(0, "fac_neto").toDouble(), 10.0);
 
     // Returns: by the invoice they refer to, never annulled.
     f = {};
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
               (QStringList{"7", "9"}));
     f.numeroDesde = f.numeroHasta = "2";
-    filas = reportesventas::DevolucionesDeFacturas(c(), f);
+    const QList<db::Row> filas = reportesventas::DevolucionesDeFacturas(c(), f);
     ASSERT_EQ(numeros(filas, "dev_codigo"), QStringList{"7"});
     EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
     f = {};
@@ -486,6 +527,78 @@ TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
 }
 
 // A user sees the rows of his locations only, in every listing, whatever location is typed.
+// The invoice list with and without its returns, by date, of the pending, the acknowledgement
+// list, the invoices by customer and by payment condition, and the pro-forma review in both
+// orders print what they printed when their rows were read whole with each buyer's name looked
+// up row by row: the texts of each page, hashed, pinned from that reading.
+TEST_P(ListadoFacturas, InvoiceListingsPrintAsBefore)
+{
+    ejecutar("update facturas set fac_bruto = 101.01, fac_descuento = 0.91, fac_impuesto = 18.02,"
+             " fac_neto = 118.12 where fac_codigo = 1");
+    ejecutar("update facturas set mon_tasa = 58.7325, fac_bruto = 10.1, fac_neto = 10.1 where fac_codigo = 2");
+    ejecutar("update facturas set fac_bruto = 333.33, fac_impuesto = 60, fac_neto = 393.33 where fac_codigo = 4");
+    ejecutar("update devoluciones_ventas set dev_bruto = 3.33, dev_impuesto = 0.6, dev_neto = 3.93 where dev_codigo = 7");
+    ejecutar("update prefacturas set prf_bruto = 33.33, prf_impuesto = 6, prf_neto = 39.33 where prf_codigo = 2");
+    ejecutar("update prefacturas set prf_fecha = :f", {{"f", QDate(2026, 3, 9)}});
+    using F = reportesventas::FiltroFacturas;
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Facturas";
+    struct Caso {
+        const char* que;
+        std::function<std::unique_ptr<report::Report>()> reporte;
+        const char* esperada;
+    } casos[] = {
+        {"with returns",
+         [&] { return ReporteFacturas(reportesventas::Facturas(c(), F{}, 0, false),
+                                      reportesventas::DevolucionesDeFacturas(c(), F{}), e, true); },
+         "69490e3997be854f"},
+        {"by date, without returns",
+         [&] {
+             F f;
+             f.porFecha = true;
+             return ReporteFacturas(reportesventas::Facturas(c(), f, 0, false), {}, e, false);
+         },
+         "f66feca37e050cf2"},
+        {"the pending, in dollars",
+         [&] {
+             F f;
+             f.mon_codigo = "US";
+             return ReporteFacturas(reportesventas::Facturas(c(), f, 1, false), reportesventas::DevolucionesDeFacturas(c(), f),
+                                    e, true);
+         },
+         "163ca25e74e6a4b3"},
+        {"acknowledgement",
+         [&] { return ReporteAcuseRecibo(reportesventas::Facturas(c(), F{}, 0, true), e, "CAJERO1"); },
+         "4a2cfa1fb1dd7ef7"},
+        {"by customer",
+         [&] {
+             F f;
+             f.porCliente = true;
+             return ReporteVentasClientes(reportesventas::Facturas(c(), f, 0, false), e);
+         },
+         "20f03097f013e7bf"},
+        {"by payment condition",
+         [&] {
+             F f;
+             f.porCondicion = true;
+             return ReporteFacturasCondicionesPago(reportesventas::Facturas(c(), f, 0, false), {3.33, 0, 0.6, 3.93}, e);
+         },
+         "c142354a7c1b72cc"},
+        {"pro-formas",
+         [&] { return ReportePreFacturas(reportesventas::PreFacturas(c(), {}, 3, false), e, false); },
+         "8d4ff2e10ee696af"},
+        {"pro-formas by seller",
+         [&] { return ReportePreFacturas(reportesventas::PreFacturas(c(), {}, 3, true), e, true); },
+         "96337986e4f3c8da"},
+    };
+    for (const Caso& k : casos) {
+        auto r = k.reporte();
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << k.que << ": " << t.toStdString();
+    }
+}
+
 TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
 {
     prueba::localidad(c(), "03");
@@ -518,14 +631,21 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
         l.sort();
         return l;
     };
+    // A listing kept as report rows, with the same location column.
+    auto comoFilas = [](const report::Data& d) {
+        auto columnas = std::make_shared<const db::Columns>(d.columns());
+        QList<db::Row> filas;
+        for (int i = 0; i < d.rowCount(); ++i) filas << db::Row(columnas, d.row(i));
+        return filas;
+    };
     // Each listing with its location criterion left blank or naming 03.
     using Listado = std::function<QList<db::Row>(const QString&)>;
     const QList<std::pair<const char*, Listado>> listados = {
         {"invoices",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroFacturas f;
              f.locales = loc;
-             return reportesventas::Facturas(c(), f, 0, false);
+             return comoFilas(reportesventas::Facturas(c(), f, 0, false));
          }},
         {"returns of the invoices",
          [this](const QString& loc) {
@@ -534,22 +654,22 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
              return reportesventas::DevolucionesDeFacturas(c(), f);
          }},
         {"returns",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.locales = loc;
-             return reportesventas::Devoluciones(c(), f, 0);
+             return comoFilas(reportesventas::Devoluciones(c(), f, 0));
          }},
         {"quotations",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.loc_codigo = loc;
-             return reportesventas::Cotizaciones(c(), f);
+             return comoFilas(reportesventas::Cotizaciones(c(), f));
          }},
         {"pro-formas",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroDocumentos f;
              f.loc_codigo = loc;
-             return reportesventas::PreFacturas(c(), f, 3, false);
+             return comoFilas(reportesventas::PreFacturas(c(), f, 3, false));
          }},
     };
     for (const auto& [que, listar] : listados) {
@@ -655,12 +775,13 @@ TEST_P(VentasLineas, HeldTicketsAreNoSaleAndReturnsComeOffTheProducts)
     for (int i = 0; i < compradas.rowCount(); ++i) clientes << compradas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(clientes.contains("5"));
     QStringList comisiones;
-    for (const db::Row& r : reportesventas::ComisionVendedores(c(), {}))
-        comisiones << r.str("fac_codigo");
+    const report::Data porVendedor = reportesventas::ComisionVendedores(c(), {});
+    for (int i = 0; i < porVendedor.rowCount(); ++i) comisiones << porVendedor.value(i, "fac_codigo").toString();
     EXPECT_FALSE(comisiones.isEmpty());
     EXPECT_FALSE(comisiones.contains("5"));
     QStringList facturas;
-    for (const db::Row& r : reportesventas::Facturas(c(), {}, 0, false)) facturas << r.str("fac_codigo");
+    const report::Data vendidas = reportesventas::Facturas(c(), {}, 0, false);
+    for (int i = 0; i < vendidas.rowCount(); ++i) facturas << vendidas.value(i, "fac_codigo").toString();
     EXPECT_FALSE(facturas.contains("5"));
 }
 
@@ -1077,10 +1198,10 @@ TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
     ejecutar("update facturas_detalle set dfa_pendientes = 2 where fac_codigo = 1 and art_codigo = 'A1'");
     ejecutar("update facturas_detalle set dfa_pendientes = 1 where fac_codigo = 2");
     ejecutar("update facturas_detalle set dfa_pendientes = 4, alm_codigo = '09' where fac_codigo = 3");
-    const QList<db::Row> filas = reportesventas::FacturasPendientesExistencia(c(), {});
-    ASSERT_EQ(filas.size(), 3);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("ara_existencia"), 5.0);
-    EXPECT_DOUBLE_EQ(filas[2].dbl("ara_existencia"), 0.0);
+    const report::Data filas = reportesventas::FacturasPendientesExistencia(c(), {});
+    ASSERT_EQ(filas.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(filas.value(0, "ara_existencia").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(filas.value(2, "ara_existencia").toDouble(), 0.0);
 
     TFRepFacturasPendienteExistencia p;
     QStringList impreso;
@@ -1097,6 +1218,25 @@ TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
     ejecutar("update facturas_detalle set dfa_pendientes = 0");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron transacciones.");
+}
+
+// The pending lines against stock, summed and in detail, print what they printed when their
+// rows were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(VentasLineas, PendingStockPrintsAsBefore)
+{
+    ejecutar("update facturas_detalle set dfa_pendientes = 0");
+    ejecutar("update facturas_detalle set dfa_pendientes = 1.5 where fac_codigo = 1 and art_codigo = 'A1'");
+    ejecutar("update facturas_detalle set dfa_pendientes = 0.333 where fac_codigo = 2");
+    ejecutar("update facturas_detalle set dfa_pendientes = 4, alm_codigo = '09' where fac_codigo = 3");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Facturas Pendientes de Actualizar";
+    for (const auto& [resumido, esperada] : {std::pair{true, "f8ab53d4949ebaef"}, {false, "f8cb4d873b54d981"}}) {
+        auto r = ReporteFacturasPendienteExistencia(reportesventas::FacturasPendientesExistencia(c(), {}), e, resumido);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << resumido << ": " << t.toStdString();
+    }
 }
 
 // An 18 % line adds its net to "18%" in the printed summary and its subtotal to the workbook's
@@ -1147,14 +1287,14 @@ TEST_P(VentasLineas, SalesByTaxCategory)
 TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
 {
     reportesventas::FiltroVentasVendedores f;
-    QList<db::Row> filas = reportesventas::VentasVendedores(c(), f);
-    ASSERT_EQ(filas.size(), 3);  // never the annulled one
+    report::Data filas = reportesventas::VentasVendedores(c(), f);
+    ASSERT_EQ(filas.rowCount(), 3);  // never the annulled one
     EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 35.0);
     f.tdo_codigo = "FC";  // only returns of invoices of that type
     EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 5.0);
     f = {};
     f.locales = "\n02\n";
-    EXPECT_EQ(reportesventas::VentasVendedores(c(), f).size(), 1);
+    EXPECT_EQ(reportesventas::VentasVendedores(c(), f).rowCount(), 1);
 
     // Financed outside: (100 − 20) × (1 + 2 % × 10) + 20 = 116.
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
@@ -1164,8 +1304,9 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
                                             {"fac_cuotas", 10}, {"fac_inicial", 20.0}, {"fac_anticipo", 0.0}});
     filas = reportesventas::VentasVendedores(c(), {});
     double ft1 = 0;
-    for (const db::Row& r : filas)
-        if (r.str("tdo_codigo") == "FT" && r.integer("fac_codigo") == 1) ft1 = r.dbl("fac_neto");
+    for (int i = 0; i < filas.rowCount(); ++i)
+        if (filas.value(i, "tdo_codigo").toString() == "FT" && filas.value(i, "fac_codigo").toLongLong() == 1)
+            ft1 = filas.value(i, "fac_neto").toDouble();
     EXPECT_NEAR(ft1, 116.0, 1e-9);
 
     TFRepVentasVendedores p;
@@ -1205,6 +1346,30 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
+// Sales by seller, flat and by zone, print what they printed when their rows were read whole:
+// the texts of each page, hashed, pinned from that reading.
+TEST_P(ListadoFacturas, SalesBySellerPrintAsBefore)
+{
+    ejecutar("update facturas set fac_neto = 118.12, pro_codigo = 'P1', sec_codigo = 'S2' where fac_codigo = 1");
+    ejecutar("update facturas set mon_tasa = 58.7325, fac_neto = 10.1, pro_codigo = 'P1', sec_codigo = 'S2'"
+             " where fac_codigo in (2, 3)");
+    ejecutar("update facturas set fac_neto = 333.33, pro_codigo = 'P1', sec_codigo = 'S1' where fac_codigo = 4");
+    ejecutar("update devoluciones_ventas set dev_neto = 3.93 where dev_codigo = 7");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Ventas por Vendedores";
+    for (const auto& [porZona, esperada] : {std::pair{false, "624c0d060d6df542"}, {true, "de9661680e95fca9"}}) {
+        reportesventas::FiltroVentasVendedores f;
+        f.porZona = porZona;
+        auto r = ReporteVentasVendedores(reportesventas::VentasVendedores(c(), f), e, porZona,
+                                         [this, f](const QString& ven) {
+                                             return reportesventas::DevolucionesVendedor(c(), f, ven);
+                                         });
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << porZona << ": " << t.toStdString();
+    }
+}
+
 // Commission by seller: each invoice's commission by the mode, and the seller's total less its
 // posted returns and credit notes at the seller's rate.
 TEST_P(ListadoFacturas, CommissionBySeller)
@@ -1219,9 +1384,9 @@ TEST_P(ListadoFacturas, CommissionBySeller)
     for (const Caso& k : casos) {
         reportesventas::FiltroComisiones f;
         f.modo = k.modo;
-        const QList<db::Row> filas = reportesventas::ComisionVendedores(c(), f);
-        ASSERT_EQ(filas.size(), 2) << k.modo;  // V1's two invoices; FC 2's seller has no master row
-        EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), k.comisionFt1) << k.modo;
+        const report::Data filas = reportesventas::ComisionVendedores(c(), f);
+        ASSERT_EQ(filas.rowCount(), 2) << k.modo;  // V1's two invoices; FC 2's seller has no master row
+        EXPECT_DOUBLE_EQ(filas.value(0, "comision_vendedor").toDouble(), k.comisionFt1) << k.modo;
     }
     reportesventas::FiltroComisiones f;
     const reportesventas::DeduccionesVendedor d = reportesventas::DeduccionesComision(c(), f, "V1");
@@ -1254,11 +1419,11 @@ TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
     ejecutar("update facturas_detalle set dfa_clt_comision = 5 where fac_codigo = 4");
     ejecutar("update facturas_detalle set dfa_clt_comision = 20 where fac_codigo = 3");  // annulled
     reportesventas::FiltroComisionClientes f;
-    QList<db::Row> filas = reportesventas::ComisionClientes(c(), f);
+    const report::Data filas = reportesventas::ComisionClientes(c(), f);
     EXPECT_EQ(claves(filas), (QStringList{"1:A1", "4:A1"}));
-    ASSERT_EQ(filas.size(), 2);
-    EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), 5.0);
-    EXPECT_DOUBLE_EQ(filas[1].dbl("comision_vendedor"), 2.0);
+    ASSERT_EQ(filas.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(filas.value(0, "comision_vendedor").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(filas.value(1, "comision_vendedor").toDouble(), 2.0);
     f.venDesde = "V2";
     EXPECT_TRUE(reportesventas::ComisionClientes(c(), f).isEmpty());
 
@@ -1284,11 +1449,13 @@ TEST_P(VentasLineas, CommissionByLineSeller)
     ejecutar("update facturas_detalle set ven_codigo = 'V2' where fac_codigo in (1, 3) and dfa_item = 2"
              " or fac_codigo = 4");
     reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31)};
-    QList<db::Row> filas = reportesventas::ComisionVendedoresLinea(c(), f);
+    const report::Data filas = reportesventas::ComisionVendedoresLinea(c(), f);
     QStringList vistas;
-    for (const db::Row& r : filas)
-        vistas << QString("%1 %2:%3 %4").arg(r.str("ven_codigo_detalle"), r.str("fac_codigo"), r.str("art_codigo"))
-                      .arg(r.dbl("comision_vendedor"));
+    for (int i = 0; i < filas.rowCount(); ++i)
+        vistas << QString("%1 %2:%3 %4")
+                      .arg(filas.value(i, "ven_codigo_detalle").toString(), filas.value(i, "fac_codigo").toString(),
+                           filas.value(i, "art_codigo").toString())
+                      .arg(filas.value(i, "comision_vendedor").toDouble());
     // By date, location, type and number within each seller.
     EXPECT_EQ(vistas, QStringList({"V1 2:A1 1", "V1 1:A1 5", "V2 1:A2 1.5", "V2 4:A1 2"}));
     f.ven_codigo = "V2";
@@ -1313,6 +1480,78 @@ TEST_P(VentasLineas, CommissionByLineSeller)
     }
     p.editven_codigo->setText("V9");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+}
+
+// Every commission layout (by invoice in each mode, whole and summed; by article; by line seller,
+// flat and by article, whole and summed; the customer commission) prints what it printed when
+// its rows were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(VentasLineas, CommissionReportsPrintAsBefore)
+{
+    ejecutar("update vendedores set ven_comision = 7.25 where ven_codigo = 'V1'");
+    ejecutar("update vendedores set ven_comision = 12.5 where ven_codigo = 'V2'");
+    ejecutar("update facturas set fac_neto = 100.1, fac_subtotal = 84.83, fac_costo = 58.7325 where fac_codigo = 1");
+    ejecutar("update facturas set fac_neto = 333.33, fac_subtotal = 282.48, fac_costo = 10.1 where fac_codigo = 4");
+    ejecutar("update facturas_detalle set dfa_subtotal = 33.33, ven_comision = 3.5, dfa_clt_comision = 10.1,"
+             " ven_codigo = 'V1' where fac_codigo = 1 and dfa_item = 1");
+    ejecutar("update facturas_detalle set dfa_subtotal = 10.1, ven_comision = 2.75, dfa_clt_comision = 0,"
+             " ven_codigo = 'V2' where fac_codigo = 1 and dfa_item = 2");
+    ejecutar("update facturas_detalle set dfa_subtotal = 9.99, ven_comision = 1.25, dfa_clt_comision = 5.5,"
+             " ven_codigo = 'V2' where fac_codigo in (2, 3)");
+    ejecutar("update facturas_detalle set dfa_subtotal = 333.33, ven_comision = 4.4, dfa_clt_comision = 3.3,"
+             " ven_codigo = 'V1' where fac_codigo = 4");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Comisión por Vendedores";
+    e.lineas << "DESDE EL 01/03/2026 HASTA EL 31/03/2026";
+
+    struct PorFactura {
+        const char* modo;
+        bool resumido, porArticulo;
+        const char* esperada;
+    } facturas[] = {
+        {"", false, false, "6d4ee37e5bcfed6c"},
+        {"", true, false, "9018ce40be7b0c1e"},
+        {"U", false, false, "fa8de39afb87f993"},
+        {"M", false, false, "0b85dfc1a1960cac"},
+        {"", false, true, "8e55086b9b072be7"},
+    };
+    for (const PorFactura& k : facturas) {
+        reportesventas::FiltroComisiones f;
+        f.modo = k.modo;
+        f.porArticulo = k.porArticulo;
+        auto r = k.porArticulo
+                     ? ReporteComisionArticulos(reportesventas::ComisionVendedores(c(), f), e)
+                     : ReporteComisionVendedores(reportesventas::ComisionVendedores(c(), f), e, k.resumido,
+                                                 QString(k.modo) != "M", [this, f](const QString& ven) {
+                                                     return reportesventas::DeduccionesComision(c(), f, ven);
+                                                 });
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "modo '" << k.modo << "' " << k.resumido << k.porArticulo << ": "
+                                 << t.toStdString();
+    }
+
+    struct PorLinea {
+        bool porArticulo, resumido;
+        const char* esperada;
+    } lineas[] = {
+        {false, false, "e873b93ac599c83c"},
+        {false, true, "0cb9aebc8cc60a9c"},
+        {true, false, "f90c4709317a6c79"},
+        {true, true, "0cb9aebc8cc60a9c"},
+    };
+    for (const PorLinea& k : lineas) {
+        reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31),
+                                               .porArticulo = k.porArticulo};
+        auto r = ReporteComisionLineas(reportesventas::ComisionVendedoresLinea(c(), f), e, k.porArticulo, k.resumido);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "por linea " << k.porArticulo << k.resumido << ": " << t.toStdString();
+    }
+
+    e.titulo = "Reporte de Comisión por Cliente(s)";
+    auto r = ReporteComisionArticulos(reportesventas::ComisionClientes(c(), {}), e, "dfa_clt_comision");
+    const auto [h, t] = prueba::huellaPdf(*r);
+    EXPECT_EQ(h, "618752be352cdfdd") << "clientes: " << t.toStdString();
 }
 
 TEST(ComisionEscalas, SurchargeSharedOverTheLinesInCents)
@@ -1527,9 +1766,12 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     f.tipo = 1;
     auto costos = [&] {
         QStringList k;
-        for (const db::Row& r : reportescostos::CostosVentas(c(), f))
-            k << r.str("fac_codigo") + ":" + QString::number(r.dbl("fac_neto")) + "/" +
-                     (r.value("fac_costo").isNull() ? QString("-") : QString::number(r.dbl("fac_costo")));
+        const report::Data filas = reportescostos::CostosVentas(c(), f);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            k << filas.value(i, "fac_codigo").toString() + ":" + QString::number(filas.value(i, "fac_neto").toDouble()) +
+                     "/" +
+                     (filas.value(i, "fac_costo").isNull() ? QString("-")
+                                                           : QString::number(filas.value(i, "fac_costo").toDouble()));
         return k;
     };
     EXPECT_EQ(costos(), (QStringList{"2:10/5", "1:80/33", "4:40/7"}));
@@ -1563,6 +1805,56 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     for (const char* x : {"Reporte de Costos por Devoluciones", "Total General", "35.00", "17.50"})
         EXPECT_TRUE(impreso.contains(x)) << x;
     EXPECT_FALSE(impreso.contains("70.00"));
+}
+
+// The cost of sales in each layout with and without tax, the cost of returns summed and in detail,
+// and the returns listing print what they printed when their rows were read whole: the texts of
+// each page, hashed, pinned from that reading.
+TEST_P(CostosVentas, CostAndReturnListingsPrintAsBefore)
+{
+    ejecutar("update facturas set fac_costo = 58.7325, fac_neto = 100.1, fac_impuesto = 15.27 where fac_codigo = 1");
+    ejecutar("update facturas set fac_costo = 3.33 where fac_codigo = 2");
+    ejecutar("update facturas_detalle set dfa_costo_total = 33.33, dfa_impuesto = 1.81 where fac_codigo = 4");
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1'");
+    ejecutar("update devoluciones_ventas set dev_costo = 10.1, dev_bruto = 33.33, dev_descuento = 3.33,"
+             " dev_impuesto = 5.4, dev_neto = 35.4 where dev_codigo = 9");
+    ejecutar("update devoluciones_ventas set dev_costo = 1.11 where dev_codigo in (7, 8)");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Reporte de Costos de Ventas";
+
+    struct Caso {
+        int tipo;
+        bool conItbis;
+        const char* esperada;
+    } casos[] = {
+        {0, false, "bf8681d5adf8b3a5"}, {0, true, "765caf87921363cf"}, {1, false, "dbb46505dd300d23"},
+        {1, true, "6a4007988177cf2c"},  {2, false, "b99083c41fc1b270"},
+    };
+    for (const Caso& k : casos) {
+        reportescostos::FiltroCostos f;
+        f.tipo = k.tipo;
+        f.conItbis = k.conItbis;
+        auto r = ReporteCostos("rptCostosVentas", reportescostos::CostosVentas(c(), f), e, k.tipo,
+                               {"fac_codigo", "fac_fecha", "fac_neto", "fac_costo"});
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << "ventas " << k.tipo << k.conItbis << ": " << t.toStdString();
+    }
+
+    e.titulo = "Reporte de Costos por Devoluciones";
+    for (const auto& [detallado, esperada] : {std::pair{false, "b3ba0382470c939e"}, {true, "3aead9c2337733b1"}}) {
+        auto r = ReporteCostos("rptCostosDevoluciones", reportescostos::CostosDevoluciones(c(), {}, detallado), e,
+                               detallado ? 1 : 0, {"dev_codigo", "dev_fecha", "dev_neto", "dev_costo"});
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << "devoluciones " << detallado << ": " << t.toStdString();
+    }
+
+    e.titulo = "Relacion de Devoluciones en Ventas";
+    for (const auto& [estado, esperada] : {std::pair{0, "51e30cd8ab009f7d"}, {3, "31259ecce346f0c5"}}) {
+        auto r = ReporteDevoluciones(reportesventas::Devoluciones(c(), {}, estado), e);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, esperada) << "relacion " << estado << ": " << t.toStdString();
+    }
 }
 
 // Cash sales FT 1 (100, cost 50) and FT 4 (40, cost 20, location 02), a credit sale FC 2 (10, cost

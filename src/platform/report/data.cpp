@@ -19,16 +19,25 @@ Data Data::fromQuery(const db::Query& query)
 
 Data Data::fromSelect(db::Query& query)
 {
+    return fromSelect(query, QString(), {});
+}
+
+Data Data::fromSelect(db::Query& query, const QString& columna,
+                      const std::function<QVariant(const db::Cursor&)>& valor)
+{
     QList<QVariantList> filas;
     int n = -1;
     query.forEach([&](const db::Cursor& c) {
         if (n < 0) n = static_cast<int>(c.columns().names().size());
         QVariantList v;
-        v.reserve(n);
+        v.reserve(valor ? n + 1 : n);
         for (int i = 0; i < n; ++i) v.append(c.value(i));
+        if (valor) v.append(valor(c));
         filas.append(std::move(v));
     });
-    Data d(query.columnNames());
+    QStringList columnas = query.columnNames();
+    if (valor) columnas << columna;
+    Data d(columnas);
     d.rows_ = std::move(filas);
     return d;
 }

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace db {
+class Cursor;
 class Query;
 class Row;
 }  // namespace db
@@ -22,6 +24,10 @@ class Data {
     // Runs the select and keeps each row as the engine hands it over: no other copy of the
     // result is made. The select names only the columns the report reads.
     static Data fromSelect(db::Query& query);
+    // The same with one more column after the select's, worked out from each row as it is read
+    // (`valor` may run other statements on the connection).
+    static Data fromSelect(db::Query& query, const QString& columna,
+                           const std::function<QVariant(const db::Cursor&)>& valor);
     static Data fromRows(const QList<db::Row>& rows);
 
     void addRow(const QVariantList& values);

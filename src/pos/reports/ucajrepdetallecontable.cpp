@@ -72,7 +72,7 @@ std::unique_ptr<report::Report> TFCajRepDetalleContable::generarReporte()
     QString rango;
     if (k.fechaDesde.isValid()) rango = "Desde Fecha : " + k.fechaDesde.toString("dd/MM/yyyy");
     if (k.fechaHasta.isValid()) rango += " Hasta Fecha : " + k.fechaHasta.toString("dd/MM/yyyy");
-    const QList<db::Row> filas = DetalleContableCaja(Conexion(), k);
+    const report::Data filas = DetalleContableCaja(Conexion(), k);
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
 
     const QString kMonto = QStringLiteral("###,###,##0.00");
@@ -134,7 +134,7 @@ std::unique_ptr<report::Report> TFCajRepDetalleContable::generarReporte()
         .setFormat("##,###,##0.00");
     s.calc(report::CalcKind::Sum, "dec_credito", "calCredito").at(168, 1).size(32, 5).alignRight()
         .setFormat("##,###,##0.00");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     r->setPreviewMaximized(true);
     return r;
 }

@@ -71,7 +71,7 @@ std::unique_ptr<report::Report> TFproRevisarDesembolsosCaja::generarReporte()
     k.estado = std::max(0, opcion("rgEstado"));
     k.comprobantes = std::max(0, opcion("rgComprobantes"));
     k.orden = std::max(0, opcion("rgOrden"));
-    const QList<db::Row> filas = RevisionDesembolsos(fdatamodulo->principal(), k);
+    const report::Data filas = RevisionDesembolsos(fdatamodulo->principal(), k);
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
 
     QStringList filtro;
@@ -86,11 +86,10 @@ std::unique_ptr<report::Report> TFproRevisarDesembolsosCaja::generarReporte()
     r->setDocumentName("Revisar Desembolsos de Caja");
     r->page().letter().setMargins(8);
     const double ancho = r->page().bodyWidth();
-    const db::Row& p = filas.first();
     report::Band& h = r->pageHeader();
     h.setHeight(30 + 5 * filtro.size());
-    h.label(p.str("cia_descripcion"), "lblCompania").at(0, 0).size(ancho, 6).alignCenter().bold();
-    h.label(p.str("loc_descripcion"), "lblLocalidad").at(0, 6).size(ancho, 5).alignCenter();
+    h.label(filas.value(0, "cia_descripcion").toString(), "lblCompania").at(0, 0).size(ancho, 6).alignCenter().bold();
+    h.label(filas.value(0, "loc_descripcion").toString(), "lblLocalidad").at(0, 6).size(ancho, 5).alignCenter();
     h.label("Fecha:").at(0, 12).size(14, 5);
     h.system(report::SystemValue::PrintDate).at(14, 12).size(30, 5);
     h.label("Hora:").at(50, 12).size(12, 5);
@@ -129,7 +128,7 @@ std::unique_ptr<report::Report> TFproRevisarDesembolsosCaja::generarReporte()
     s.setHeight(8);
     s.label("Total").at(80, 1).size(30, 5).bold();
     s.calc(report::CalcKind::Sum, "dec_monto", "calTotal").at(110, 1).size(35, 5).alignRight().setFormat("###,###,##0.00");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     r->setPreviewMaximized(true);
     return r;
 }

@@ -49,7 +49,7 @@ std::unique_ptr<report::Report> TFRepComisionClientes::generarReporte()
     f.venHasta = editven_codigoh->text();
     f.pro_codigo = editpro_codigo->text();
     f.sec_codigo = editsec_codigo->text();
-    const QList<db::Row> filas = reportesventas::ComisionClientes(fdatamodulo->principal(), f);
+    const report::Data filas = reportesventas::ComisionClientes(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Comisión por Cliente(s)");
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, " ");

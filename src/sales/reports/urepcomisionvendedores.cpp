@@ -15,7 +15,7 @@
 #include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteComisionVendedores(
-    const QList<db::Row>& filas, EncabezadoReporte e, bool resumido, bool conComision,
+    const report::Data& filas, EncabezadoReporte e, bool resumido, bool conComision,
     std::function<reportesventas::DeduccionesVendedor(const QString&)> deducciones)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 12, {}},
@@ -66,11 +66,11 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
         .alignRight()
         .bold();
     vf.onBeforePrint([rp, d, deducciones] { *d = deducciones(rp->value("ven_codigo").toString()); });
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteComisionArticulos(const report::Data& filas, EncabezadoReporte e,
                                                          const QString& tasa)
 {
     e.columnas = {{"Fecha", "fac_fecha", 20, {}},
@@ -100,7 +100,7 @@ std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& f
     s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(0, 1.5).size(60, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "dfa_subtotal", report::kMascaraMonto);
     TotalColumna(s, e.columnas, "comision_vendedor", report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -146,7 +146,7 @@ std::unique_ptr<report::Report> TFRepComisionVendedores::generarReporte()
     f.sec_codigo = editsec_codigo->text();
     f.porArticulo = cbArticulo->isChecked();
     db::Connection& c = fdatamodulo->principal();
-    const QList<db::Row> filas = reportesventas::ComisionVendedores(c, f);
+    const report::Data filas = reportesventas::ComisionVendedores(c, f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Comisión por Vendedores");
     QString periodo;

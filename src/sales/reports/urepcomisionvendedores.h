@@ -5,6 +5,7 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 #include "sales/reportesventas.h"
 
 class QCheckBox;
@@ -13,11 +14,11 @@ class QLineEdit;
 // The invoice layout: a page per seller, the seller footer from `deducciones`; `conComision`
 // false (mode "M") hides the per-invoice commission.
 std::unique_ptr<report::Report> ReporteComisionVendedores(
-    const QList<db::Row>& filas, EncabezadoReporte e, bool resumido, bool conComision,
+    const report::Data& filas, EncabezadoReporte e, bool resumido, bool conComision,
     std::function<reportesventas::DeduccionesVendedor(const QString&)> deducciones);
 // The article layout: one line per invoice line with its rate (the column `tasa`) and commission,
 // by seller.
-std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteComisionArticulos(const report::Data& filas, EncabezadoReporte e,
                                                          const QString& tasa = QStringLiteral("dfa_comision"));
 
 class TFRepComisionVendedores : public TFRepCriterios {

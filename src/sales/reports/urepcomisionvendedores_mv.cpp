@@ -13,7 +13,7 @@
 #include "sales/reportesventas.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteComisionLineas(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteComisionLineas(const report::Data& filas, EncabezadoReporte e,
                                                       bool porArticulo, bool resumido)
 {
     e.columnas = {{"Número", "fac_codigo", 18, "#####0"},
@@ -69,7 +69,7 @@ std::unique_ptr<report::Report> ReporteComisionLineas(const QList<db::Row>& fila
     s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(0, 1.5).size(60, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "dfa_subtotal", report::kMascaraMonto);
     TotalColumna(s, e.columnas, "comision_vendedor", report::kMascaraMonto);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -103,7 +103,7 @@ std::unique_ptr<report::Report> TFRepComisionVendedores_mv::generarReporte()
     f.loc_codigo = editloc_codigo->text();
     f.ven_codigo = editven_codigo->text();
     f.porArticulo = cbArticulo->isChecked();
-    const QList<db::Row> filas = reportesventas::ComisionVendedoresLinea(fdatamodulo->principal(), f);
+    const report::Data filas = reportesventas::ComisionVendedoresLinea(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Comisión por Vendedores");
     e.lineas << lineaPeriodo(editfac_fechad, editfac_fechah, " ");

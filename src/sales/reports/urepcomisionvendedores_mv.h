@@ -6,13 +6,14 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QLineEdit;
 
 // The layouts: by seller, document type and invoice, or with `porArticulo` an article group
 // between seller and type. `resumido` leaves the seller totals only.
-std::unique_ptr<report::Report> ReporteComisionLineas(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteComisionLineas(const report::Data& filas, EncabezadoReporte e,
                                                       bool porArticulo, bool resumido);
 
 class TFRepComisionVendedores_mv : public TFRepCriterios {

@@ -38,10 +38,10 @@ std::unique_ptr<report::Report> TFRepCostosDevoluciones::generarReporte()
     f.fechaDesde = fechaCriterio(editdev_fechad, "Desde Fecha");
     f.fechaHasta = fechaCriterio(editdev_fechah, "Hasta Fecha");
     const bool detallado = opcion("rgTipo") == 1;
-    const QList<db::Row> filas = reportescostos::CostosDevoluciones(fdatamodulo->principal(), f, detallado);
+    const report::Data filas = reportescostos::CostosDevoluciones(fdatamodulo->principal(), f, detallado);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Costos por Devoluciones");
-    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.first().str("cia_descripcion").trimmed()
+    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.value(0, "cia_descripcion").toString().trimmed()
                                                   : ObtenerTituloReporte(f.loc_codigo.trimmed());
     const QString periodo = lineaPeriodo(editdev_fechad, editdev_fechah, " ");
     if (!periodo.isEmpty()) e.lineas << periodo;

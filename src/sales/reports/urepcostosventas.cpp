@@ -14,7 +14,7 @@
 #include "sales/reportescostos.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const report::Data& filas,
                                               EncabezadoReporte e, int tipo, const CamposCosto& k)
 {
     if (tipo == 0)
@@ -68,7 +68,7 @@ std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const QList
     s.label(tipo == 0 ? "TOTAL GENERAL" : "Total General", "lblTotalGeneral").at(0, 1.5).size(40, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, k.valor, report::kMascaraMonto).at(PosicionColumna(e.columnas, k.valor), 1.5);
     TotalColumna(s, e.columnas, k.costo, report::kMascaraMonto).at(PosicionColumna(e.columnas, k.costo), 1.5);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -107,10 +107,10 @@ std::unique_ptr<report::Report> TFRepCostosVentas::generarReporte()
     f.sec_codigo = editsec_codigo->text();
     f.conItbis = chkItbis->isChecked();
     f.tipo = opcion("rgTipo");
-    const QList<db::Row> filas = reportescostos::CostosVentas(fdatamodulo->principal(), f);
+    const report::Data filas = reportescostos::CostosVentas(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Costos de Ventas");
-    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.first().str("cia_descripcion").trimmed()
+    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.value(0, "cia_descripcion").toString().trimmed()
                                                   : ObtenerTituloReporte(f.loc_codigo.trimmed());
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, " ");
     if (!periodo.isEmpty()) e.lineas << periodo;

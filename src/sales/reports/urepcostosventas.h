@@ -15,7 +15,7 @@ struct CamposCosto {
 };
 // The cost layouts: 0 one line per date, 1 lines by document type, 2 lines by province, sector
 // and type; "Total General" at the end.
-std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const report::Data& filas,
                                               EncabezadoReporte e, int tipo, const CamposCosto& campos);
 
 class TFRepCostosVentas : public TFRepCriterios {

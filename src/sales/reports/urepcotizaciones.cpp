@@ -11,7 +11,7 @@
 #include "sales/reportesventas.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCotizaciones(const report::Data& filas,
                                                     EncabezadoReporte e, bool detallado)
 {
     // Quotation line and article line share the amount columns.
@@ -82,7 +82,7 @@ std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
         TotalColumna(tipo.footer(), cols, campo, report::kMascaraMonto, "grpTipo").bold();
         TotalColumna(r->summary(), cols, campo, report::kMascaraMonto).bold();
     }
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -121,7 +121,7 @@ std::unique_ptr<report::Report> TFRepCotizaciones::generarReporte()
     f.clt_codigo = editclt_codigo->text();
     f.venDesde = editven_codigod->text();
     f.venHasta = editven_codigoh->text();
-    const QList<db::Row> filas = reportesventas::Cotizaciones(fdatamodulo->principal(), f);
+    const report::Data filas = reportesventas::Cotizaciones(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Cotizaciones");
     e.lineas = LineasLocalidad(true);

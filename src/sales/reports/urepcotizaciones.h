@@ -5,11 +5,12 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 
 // The listing of the rows reportesventas::Cotizaciones read.
-std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCotizaciones(const report::Data& filas,
                                                     EncabezadoReporte e, bool detallado);
 
 class TFRepCotizaciones : public TFRepCriterios {

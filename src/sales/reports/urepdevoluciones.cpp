@@ -12,7 +12,7 @@
 #include "sales/reportesventas.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteDevoluciones(const report::Data& filas,
                                                     EncabezadoReporte e)
 {
     e.columnas = {{"Tipo", "dev_codigo", 14, "#####0"},
@@ -46,7 +46,7 @@ std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
         TotalColumna(g.footer(), e.columnas, campo, report::kMascaraMonto, "grpTipo").bold();
         TotalColumna(r->summary(), e.columnas, campo, report::kMascaraMonto).bold();
     }
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -86,7 +86,7 @@ std::unique_ptr<report::Report> TFRepDevoluciones::generarReporte()
     f.clt_codigo = editclt_codigo->text();
     f.venDesde = editven_codigo->text();
     f.tdo_codigo_referencia = edi2tdo_codigo->text();
-    const QList<db::Row> filas =
+    const report::Data filas =
         reportesventas::Devoluciones(fdatamodulo->principal(), f, opcion("rgEstado"));
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Devoluciones en Ventas");

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The listing of the rows reportesventas::Devoluciones read.
-std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteDevoluciones(const report::Data& filas,
                                                     EncabezadoReporte e);
 
 class TFRepDevoluciones : public TFRepCriterios {

@@ -125,7 +125,7 @@ std::unique_ptr<report::Report> Listado(const QString& nombre, const EncabezadoR
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteFacturas(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteFacturas(const report::Data& facturas,
                                                 const QList<db::Row>& devoluciones,
                                                 EncabezadoReporte e, bool conDevoluciones)
 {
@@ -148,11 +148,11 @@ std::unique_ptr<report::Report> ReporteFacturas(const QList<db::Row>& facturas,
     TotalesResumen(s, e.columnas, kMontosFactura, "fac_codigo", "Total Ventas", "Factura(s)",
                    QString());
     if (conDevoluciones) ArmarDevoluciones(*r, e.columnas, devoluciones);
-    r->setData(report::Data::fromRows(facturas));
+    r->setData(facturas);
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteAcuseRecibo(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteAcuseRecibo(const report::Data& facturas,
                                                    EncabezadoReporte e, const QString& entregadoPor)
 {
     e.columnas = {{"Factura #", "fac_codigo", 16, "#####0"},
@@ -186,7 +186,7 @@ std::unique_ptr<report::Report> ReporteAcuseRecibo(const QList<db::Row>& factura
     s.label("Entregado por", "lblEntregadoPor").at(10, y + 0.5).size(60, report::kAltoFila).alignCenter();
     s.line(120, y, 180, y, "linRecibido");
     s.label("Recibido Por", "lblRecibidoPor").at(120, y + 0.5).size(60, report::kAltoFila).alignCenter();
-    r->setData(report::Data::fromRows(facturas));
+    r->setData(facturas);
     return r;
 }
 
@@ -241,7 +241,7 @@ std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
     const QList<db::Row> devoluciones =
         conDevoluciones ? reportesventas::DevolucionesDeFacturas(c, f) : QList<db::Row>();
     const int estado = qBound(0, opcion("rgEstado"), 3);
-    const QList<db::Row> facturas = reportesventas::Facturas(c, f, estado, acuse);
+    const report::Data facturas = reportesventas::Facturas(c, f, estado, acuse);
     if (facturas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
 
     EncabezadoReporte e =

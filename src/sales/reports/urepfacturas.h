@@ -6,6 +6,7 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,11 +14,11 @@ class QPlainTextEdit;
 
 // The invoice list of reportesventas::Facturas rows; with conDevoluciones the returns' rows
 // (reportesventas::DevolucionesDeFacturas) print under it, then the totals less returns.
-std::unique_ptr<report::Report> ReporteFacturas(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteFacturas(const report::Data& facturas,
                                                 const QList<db::Row>& devoluciones,
                                                 EncabezadoReporte e, bool conDevoluciones);
 // The acknowledgement list: one line per invoice to be signed, and who delivers them.
-std::unique_ptr<report::Report> ReporteAcuseRecibo(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteAcuseRecibo(const report::Data& facturas,
                                                    EncabezadoReporte e, const QString& entregadoPor);
 
 class TFRepFacturas : public TFRepCriterios {

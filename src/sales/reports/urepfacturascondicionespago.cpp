@@ -18,7 +18,7 @@ const QStringList kMontosCondiciones = {"fac_bruto", "fac_descuento", "fac_impue
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const report::Data& facturas,
                                                                const QList<double>& devoluciones,
                                                                EncabezadoReporte e)
 {
@@ -79,7 +79,7 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
             .alignRight()
             .bold();
     }
-    r->setData(report::Data::fromRows(facturas));
+    r->setData(facturas);
     return r;
 }
 
@@ -128,7 +128,7 @@ std::unique_ptr<report::Report> TFRepFacturasCondicionesPago::generarReporte()
     f.porCondicion = true;
     const int estado = qBound(0, opcion("rgEstado"), 3);
     db::Connection& c = fdatamodulo->principal();
-    const QList<db::Row> facturas = reportesventas::Facturas(c, f, estado, false);
+    const report::Data facturas = reportesventas::Facturas(c, f, estado, false);
     if (facturas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     // The returns of the same criteria and currency base, whatever their invoice's condition.
     reportesventas::FiltroFacturas fd = f;

@@ -5,12 +5,13 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 
 // The invoices (reportesventas::Facturas in condition order) and the four return totals
 // (gross, discount, tax, net) taken off in the summary.
-std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::Row>& facturas,
+std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const report::Data& facturas,
                                                                const QList<double>& devoluciones,
                                                                EncabezadoReporte e);
 

@@ -17,7 +17,7 @@ const QString kSinTransacciones = QStringLiteral("No se encontraron transaccione
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const report::Data& filas,
                                                                    EncabezadoReporte e, bool resumido)
 {
     e.titulo = "Reporte de Facturas Pendientes de Actualizar";
@@ -71,7 +71,7 @@ std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<d
         .at(xe + 25, 0.5)
         .size(24, report::kAltoFila)
         .alignRight();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -113,7 +113,7 @@ std::unique_ptr<report::Report> TFRepFacturasPendienteExistencia::generarReporte
     f.fechaHasta = fechaCriterio(edittri_fechah);
     f.art_codigo = editart_codigo->text();
     f.alm_codigo = editalm_codigo->text();
-    const QList<db::Row> filas = reportesventas::FacturasPendientesExistencia(fdatamodulo->principal(), f);
+    const report::Data filas = reportesventas::FacturasPendientesExistencia(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(kSinTransacciones);
     EncabezadoReporte e = encabezado(QString());
     QString periodo;

@@ -5,10 +5,11 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 
-std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const report::Data& filas,
                                                                    EncabezadoReporte e, bool resumido);
 
 class TFRepFacturasPendienteExistencia : public TFRepCriterios {

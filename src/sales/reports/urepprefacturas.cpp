@@ -14,7 +14,7 @@
 #include "sales/reportesventas.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReportePreFacturas(const report::Data& filas,
                                                    EncabezadoReporte e, bool porVendedor)
 {
     e.columnas = {{"Número", "prf_codigo", 16, "#####0"},
@@ -46,7 +46,7 @@ std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
         TotalColumna(g.footer(), e.columnas, campo, report::kMascaraMonto, "grpVendedor").bold();
         TotalColumna(r->summary(), e.columnas, campo, report::kMascaraMonto).bold();
     }
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -112,8 +112,8 @@ std::unique_ptr<report::Report> TfRepPreFacturas::generarReporte()
     f.venDesde = editven_codigod->text();
     f.venHasta = editven_codigoh->text();
     const bool porVendedor = opcion("rgOrden") == 1;
-    const QList<db::Row> filas = reportesventas::PreFacturas(fdatamodulo->principal(), f,
-                                                             opcion("rgEstado"), porVendedor);
+    const report::Data filas = reportesventas::PreFacturas(fdatamodulo->principal(), f,
+                                                           opcion("rgEstado"), porVendedor);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Revisión de Pre-Facturas");
     e.lineas = LineasLocalidad(true);

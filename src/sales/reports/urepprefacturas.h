@@ -5,13 +5,14 @@
 
 #include "core/reports/ureportecriterios.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 
 inline const QString kNumeroIncorrecto = QStringLiteral("Este número es incorrecto.");
 
 // The listing of the rows reportesventas::PreFacturas read.
-std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReportePreFacturas(const report::Data& filas,
                                                    EncabezadoReporte e, bool porVendedor);
 
 class TfRepPreFacturas : public TFRepCriterios {

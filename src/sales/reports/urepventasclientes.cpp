@@ -26,7 +26,7 @@ std::unique_ptr<report::Report> Nuevo(const QString& nombre, const EncabezadoRep
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& facturas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteVentasClientes(const report::Data& facturas, EncabezadoReporte e)
 {
     e.columnas = {{"Codigo", QString(), 16, {}},
                   {"Cliente", QString(), 40, {}},
@@ -53,7 +53,7 @@ std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& fact
     report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
     s.label("Total Ventas", "lblTotalVentas").at(17, 1.5).size(60, report::kAltoFila).bold();
     for (const QString& m : kMontos) TotalColumna(s, e.columnas, m, "##,###,##0.00").bold();
-    r->setData(report::Data::fromRows(facturas));
+    r->setData(facturas);
     return r;
 }
 
@@ -175,7 +175,7 @@ std::unique_ptr<report::Report> TFRepVentasClientes::generarReporte()
     f.venHasta = editven_codigoh->text();
     f.porFecha = opcion("rgOrden") == 1;
     f.porCliente = true;
-    const QList<db::Row> facturas = reportesventas::Facturas(c, f, estado, false);
+    const report::Data facturas = reportesventas::Facturas(c, f, estado, false);
     if (facturas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
     if (!periodo.isEmpty()) e.lineas << periodo;

@@ -11,7 +11,7 @@ class QCheckBox;
 class QLineEdit;
 
 // Invoices grouped by customer (reportesventas::Facturas rows in customer order).
-std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& facturas, EncabezadoReporte e);
+std::unique_ptr<report::Report> ReporteVentasClientes(const report::Data& facturas, EncabezadoReporte e);
 // The lines each customer bought (reportesventas::VentasClientesProductos rows).
 std::unique_ptr<report::Report> ReporteVentasClientesProductos(const report::Data& lineas,
                                                                EncabezadoReporte e);

@@ -13,7 +13,7 @@
 #include "platform/ui/campos.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteVentasVendedores(const report::Data& filas, EncabezadoReporte e,
                                                         bool porZona,
                                                         std::function<double(const QString&)> devoluciones)
 {
@@ -23,10 +23,8 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
                   {"Cliente", "clt_codigo", 22, {}},
                   {QString(), "nombre_cliente", 80, {}},
                   {"Valor Neto", "fac_neto", 36, report::kMascaraMonto}};
-    const db::Row& h = filas.first();
-    e.lineas.prepend(h.str("loc_telefono").trimmed());
-    e.lineas.prepend(h.str("loc_direccion").trimmed());
-    e.lineas.prepend(h.str("loc_descripcion").trimmed());
+    for (const char* campo : {"loc_telefono", "loc_direccion", "loc_descripcion"})
+        e.lineas.prepend(filas.value(0, campo).toString().trimmed());
     auto r = ListadoCarta("rptVentasVendedores", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
@@ -92,7 +90,7 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
     s.label("FACTURAS", "lblFacturasTotal").at(x - 40, 1 + report::kAltoFila).size(38, report::kAltoFila).bold();
     s.calc(report::CalcKind::Count, "fac_codigo", "calcFacturasTotal").setFormat("###,##0")
         .at(xv, 1 + report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -142,7 +140,7 @@ std::unique_ptr<report::Report> TFRepVentasVendedores::generarReporte()
     f.sec_codigo = editsec_codigo->text();
     f.porZona = cbZona->isChecked();
     db::Connection& c = fdatamodulo->principal();
-    const QList<db::Row> filas = reportesventas::VentasVendedores(c, f);
+    const report::Data filas = reportesventas::VentasVendedores(c, f);
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     return ReporteVentasVendedores(filas, encabezado("Reporte de Ventas por Vendedores"), f.porZona,
                                    [&c, f](const QString& ven) { return reportesventas::DevolucionesVendedor(c, f, ven); });

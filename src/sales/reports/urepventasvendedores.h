@@ -12,7 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // `devoluciones` gives a seller's returns total for the seller footer.
-std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& filas, EncabezadoReporte e,
+std::unique_ptr<report::Report> ReporteVentasVendedores(const report::Data& filas, EncabezadoReporte e,
                                                         bool porZona,
                                                         std::function<double(const QString&)> devoluciones);
 
