@@ -17,6 +17,7 @@
 #include "platform/ui/messages.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -185,6 +186,76 @@ TEST_P(RevisionConteo, CountSheetListsTheArticlesAsked)
     p.chkFoto->setChecked(true);
     EXPECT_EQ(imprimir(p), "");
     EXPECT_TRUE(p.ppReporte()->generate(report::Device::Pdf).texts(0).contains("Reporte de Productos"));
+}
+
+// What the count review, the comparison and the count sheet print, pinned from the reports as
+// they read before they named their columns: each layout and order, with counts and costs that
+// do not divide.
+TEST_P(RevisionConteo, CountReportsPrintAsPinned)
+{
+    ejecutar("update conteo_fisico set con_observacion = 'PASILLO ' || con_codigo");
+    ejecutar("update conteo_fisico_detalle set dco_toma1 = 333.33, ara_costo = 10.10,"
+             " ara_costo_total = 3366.63, sar_codigo = 'SR-9' where con_codigo = 1");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 58.7325 where art_codigo = 'B1'");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    auto& v = abrir<TFProRevisionInventarioFisico>();
+    v.presentar = fijar;
+    v.editcon_toma->setText("1");
+    struct Revision {
+        bool costos;
+        int orden;
+        const char* esperada;
+    };
+    for (const Revision& k : {Revision{false, 0, "87ea47857d847579"}, Revision{true, 1, "c4b7cee240abd128"}}) {
+        v.cbCostos->setChecked(k.costos);
+        v.setOpcion("rgOrden", k.orden);
+        huella.clear();
+        EXPECT_EQ(imprimir(v), "");
+        EXPECT_EQ(huella, k.esperada) << k.costos << k.orden << ": " << texto.toStdString();
+    }
+
+    auto& m = abrir<TFProComparacionFisicoPerpetuo>();
+    m.presentar = fijar;
+    m.editalm_codigo->setText("01");
+    m.editcon_codigo->setText("1");
+    m.edithastaconteo->setText("2");
+    struct Comparacion {
+        bool itbis, soloConteo;
+        int orden;
+        const char* esperada;
+    };
+    for (const Comparacion& k : {Comparacion{false, false, 0, "83b3a0375710c3f5"}, Comparacion{true, true, 1, "ed547fb2bbe6f481"}}) {
+        m.cbitbis->setChecked(k.itbis);
+        m.chkConteo->setChecked(k.soloConteo);
+        m.setOpcion("rgOrden", k.orden);
+        huella.clear();
+        EXPECT_EQ(imprimir(m), "");
+        EXPECT_EQ(huella, k.esperada) << k.itbis << k.soloConteo << k.orden << ": "
+                                      << texto.toStdString();
+    }
+
+    auto& h = abrir<TFRepHojaConteo>();
+    h.presentar = fijar;
+    h.editalm_codigo->setText("01");
+    struct Hoja {
+        bool existencia, foto;
+        int orden;
+        const char* esperada;
+    };
+    for (const Hoja& k : {Hoja{false, false, -1, "10cf188f51a4232d"}, Hoja{true, false, 0, "8f19542f28ec7337"},
+                          Hoja{false, true, 0, "00a7b27bb8dcd351"}}) {
+        h.chkImprimirExistencia->setChecked(k.existencia);
+        h.chkFoto->setChecked(k.foto);
+        h.setOpcion("rgOrden", k.orden);
+        huella.clear();
+        EXPECT_EQ(imprimir(h), "");
+        EXPECT_EQ(huella, k.esperada) << k.existencia << k.foto << k.orden << ": "
+                                      << texto.toStdString();
+    }
 }
 
 }  // namespace

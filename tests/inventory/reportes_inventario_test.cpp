@@ -146,6 +146,62 @@ TEST_P(ReportesInventario, CurrentStockPrintsAsBefore)
     }
 }
 
+// The stock listings per warehouse (articles, levels, without stock, per unit) print what they
+// printed when they read every column of the stock rows: each option, pinned from that.
+TEST_P(ReportesInventario, StockListingsPrintAsPinned)
+{
+    prueba::articulo(c(), {.art = "POS", .descripcion = "CLAVOS", .precio = 333.33, .barra = "7461",
+                           .existencias = {{"01", 5}}, .costo = 10.1, .conversiones = {{"CAJ", 12}}});
+    prueba::articulo(c(), {.art = "CERO", .descripcion = "ARANDELAS", .lin = "", .sbl = "",
+                           .precio = 58.7325, .existencias = {{"01", 0}}, .costo = 3});
+    prueba::articulo(c(), {.art = "NEG", .descripcion = "TUERCAS", .precio = 10.1,
+                           .existencias = {{"01", -2}}, .costo = 1.01});
+    existencia("POS", "01", 7.5, 10.1, 9.9, 10, 8);
+    int orden = 0;
+    for (const char* u : {"UND", "CAJ"})
+        prueba::insertarFila(c(), "unidades_medidas_articulos",
+                             {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "POS"},
+                              {"unm_codigo", u}, {"uma_codigo", ++orden}});
+    ejecutar("update articulos_almacen set ara_existencia_minima = 1.5, ara_existencia_maxima = 333.33");
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    std::string huella;
+    QString texto;
+    struct Caso {
+        const char* clase;
+        std::function<void(TFRepCriterios&)> preparar;
+        const char* esperada;
+    };
+    const auto marcar = [](TFRepCriterios& p, const char* casilla) {
+        p.findChild<QCheckBox*>(casilla)->setChecked(true);
+    };
+    const Caso casos[] = {
+        {"TFRepArticulosAlmacen", [](TFRepCriterios&) {}, "bdb5243406c73b76"},
+        {"TFRepArticulosAlmacen",
+         [&](TFRepCriterios& p) {
+             marcar(p, "cbExistencia");
+             marcar(p, "cbPrecio");
+             marcar(p, "cbBarra");
+             p.setOpcion("rgOrden", 1);
+         },
+         "2fc423999bf8e6f8"},
+        {"TFRepMinimaMaximaReorden", [&](TFRepCriterios& p) { marcar(p, "cbExistencia"); }, "716be1260e4de60c"},
+        {"TFRepMinimaMaximaReorden", [&](TFRepCriterios& p) { marcar(p, "cbReorden"); }, "45b985abfd516a73"},
+        {"TFRepArticulosSinExistencia", [](TFRepCriterios& p) { p.setOpcion("rgOrden", 1); }, "3b2d27dea14f72e4"},
+        {"TFRepInventarioUnidades", [](TFRepCriterios&) {}, "fc1c45911fe78085"},
+    };
+    for (const Caso& k : casos) {
+        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        ASSERT_TRUE(p) << k.clase;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        k.preparar(*p);
+        huella.clear();
+        p->btnImprimirClick();
+        EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
+        delete w.data();
+    }
+}
+
 TEST_P(ReportesInventario, StockSignCostRangeAndSellerMarkup)
 {
     prueba::articulo(c(), {.art = "POS", .existencias = {{"01", 5}}, .costo = 100});

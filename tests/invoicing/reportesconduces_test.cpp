@@ -19,6 +19,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/pantalla.h"
 
 namespace {
@@ -197,6 +198,34 @@ TEST_P(ReportesConduces, RelacionDeConduces)
     p.editart_codigo->setText("SER");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// What the list of note lines prints, pinned from the report as it read every column of the
+// notes: with the article code and with the serial, over two locations' notes.
+TEST_P(ReportesConduces, RelacionDeConducesPrintsAsPinned)
+{
+    prueba::insertarFila(c(), "conduces",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "02"}, {"tdo_codigo", "CD"},
+                          {"con_numero", 1}, {"con_item", 1}, {"tpi_codigo", "01"},
+                          {"art_codigo", "A1"}, {"con_cantidad", 333.33}, {"art_serie", "SN-9"}});
+    ejecutar("update conduces set con_fecha = :c, fac_fecha = :f",
+             {{"c", QDate(2026, 3, 10)}, {"f", QDate(2026, 3, 9)}});
+    ejecutar("update conduces set con_cantidad = 10.1 where loc_codigo = '01' and con_numero = 2");
+    auto& p = abrir<TFRepConduces>();
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.btnLimpiarClick();
+    gs_usr_codigo.clear();
+    p.editloc_codigo->clear();
+    p.editcon_fechad->setDate(QDate(2026, 3, 1));
+    p.editcon_fechah->setDate(QDate(2026, 3, 31));
+    for (const auto& [serie, esperada] : {std::pair{false, "731c98a6481baaf2"}, std::pair{true, "e7b848263978c6c1"}}) {
+        p.cbIncluirSerie->setChecked(serie);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(huella, esperada) << serie << ": " << texto.toStdString();
+    }
 }
 
 // Both screens open from their menu entries and print through the screen.

@@ -12,8 +12,10 @@
 #include "platform/ui/campos.h"
 #include "purchasing/reports/ureparticulossuplidor.h"
 #include "purchasing/reports/urepcompra.h"
+#include "compras_prueba.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -219,6 +221,74 @@ TEST_P(RepCompra, ReceptionsOfEqualNumbersAtTwoLocationsPrintApart)
     }
     ui::dropExitHandlers(p);
     delete p;
+}
+
+// What the purchases report and the articles by supplier print, pinned from the reports as they
+// read before they named their columns: summed with the returns in the base currency and in
+// one, by supplier, and line by line; two locations share a reception number.
+TEST_P(ArticulosSuplidor, PurchasesAndArticlesBySupplierPrintAsPinned)
+{
+    using L = prueba::LineaRecepcionPrueba;
+    prueba::tipoDocumento(c(), {.tdo = "DC", .tipo = "DC", .entradaSalida = "S",
+                                .debitoCredito = "C"});
+    prueba::recepcionPendiente(c(), {.tri = 1, .sup = "S2", .ncf = "B0100000007",
+                                     .lineas = {L{.art = "A1", .cantidad = 3, .costo = 10.10,
+                                                  .descuento = 5, .itbis = 18},
+                                                L{.art = "A2", .cantidad = 1.5, .costo = 333.33}}});
+    prueba::recepcionPendiente(c(), {.tri = 2, .sup = "S1", .estado = "A", .referencia = "F-2",
+                                     .ncf = "B0100000003", .fecha = QDate(2026, 3, 5),
+                                     .mon = "USD", .tasa = 58.7325,
+                                     .lineas = {L{.art = "A3", .cantidad = 7, .costo = 1.01}}});
+    prueba::recepcionPendiente(c(), {.tri = 1, .sup = "S1", .fecha = QDate(2026, 3, 4),
+                                     .lineas = {L{.art = "A1", .cantidad = 1, .costo = 1000}},
+                                     .loc = "02"});
+    prueba::devolucionPendiente(c(), {.tri = 9, .neto = 333.33, .itbis = 50.85,
+                                      .lineas = {{.art = "A1", .cantidad = 3, .costo = 10.10}},
+                                      .mon = "USD", .tasa = 58.7325});
+    ejecutar("update transacciones_inv set tri_costo_bruto = 282.48, tri_total_descuento = 1.01"
+             " where tdo_codigo = 'DC'");
+    registrarVentanas();
+    QPointer<TFRepCompra> p = qobject_cast<TFRepCompra*>(CrearVentana("TFRepCompra"));
+    ASSERT_NE(p, nullptr);
+    std::string huella;
+    QString texto;
+    p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p->show();
+    p->edittri_fechad->setDate(QDate(2026, 3, 1));
+    p->edittri_fechah->setDate(QDate(2026, 3, 31));
+    struct Caso {
+        int tipo, orden, estado;
+        QString moneda;
+        bool devoluciones;
+        const char* esperada;
+    };
+    // The updated receptions have no return beside them.
+    const Caso casos[] = {{0, 2, 0, "", true, "af1f1e482277f8f7"},
+                          {0, 3, 0, "", false, "65f6c8d0e816e6de"},
+                          {0, 1, 0, "USD", true, "08d5a0cf13b81e99"},
+                          {0, 0, 2, "", true, "877f62f9487320ac"},
+                          {1, 0, 0, "", false, "e30a6cefd1a832c1"}};
+    for (const Caso& k : casos) {
+        p->setOpcion("rgTipo", k.tipo);
+        p->setOpcion("rgOrden", k.orden);
+        p->setOpcion("rgEstado", k.estado);
+        p->editmon_codigo->setText(k.moneda);
+        p->cbDevoluciones->setChecked(k.devoluciones);
+        huella.clear();
+        p->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.tipo << k.orden << k.estado << k.moneda.toStdString()
+                                      << k.devoluciones << ": " << texto.toStdString();
+    }
+    ui::dropExitHandlers(p);
+    delete p;
+
+    pantalla = qobject_cast<TFRepArticulosSuplidor*>(CrearVentana("TFRepArticulosSuplidor"));
+    ASSERT_NE(pantalla, nullptr);
+    pantalla->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    pantalla->show();
+    huella.clear();
+    pantalla->btnImprimir->click();
+    EXPECT_EQ(huella, "5f5b9ae9f9043f97") << texto.toStdString();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "purchasing/reports/urepordenescompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -280,6 +281,51 @@ TEST_P(ConsultasCompras, EachLayoutPrintsItsGroupsAndTotals)
         for (const QString& t : k.textos)
             EXPECT_TRUE(impreso.contains(t)) << t.toStdString() << "\n"
                                              << impreso.join(" | ").toStdString();
+    }
+}
+
+// What the order and quotation request reports print, pinned from the reports as they read
+// before they named their columns: each layout, over lines of two suppliers and two orders, one
+// partly received and one authorised.
+TEST_P(ConsultasCompras, OrderAndQuotationReportsPrintAsPinned)
+{
+    prueba::ordenCompra(c(), {.tri = 1,
+                              .lineas = {{.art = "A1", .cantidad = 3, .costo = 10.10, .itbis = 5.45,
+                                          .recibida = 1},
+                                         {.art = "A2", .cantidad = 1.5, .costo = 333.33}}});
+    prueba::ordenCompra(c(), {.tri = 2, .sup = "S2", .autorizada = "S",
+                              .lineas = {{.art = "A3", .cantidad = 7, .costo = 58.7325}}});
+    solicitud(1, "P", 2);
+    solicitud(2, "P", 1, "S2");
+    ejecutar("update cotizacion_compra set tri_fecha = :f", {{"f", QDate(2026, 3, 4)}});
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    auto& o = abrir<TFRepOrdenesCompras>("TFRepOrdenesCompras");
+    o.presentar = fijar;
+    o.edittri_fechad->setDate(QDate(2026, 3, 1));
+    o.edittri_fechah->setDate(QDate(2026, 3, 31));
+    auto& s = abrir<TFRepCotizacionesCompras>("TFRepCotizacionesCompras");
+    s.presentar = fijar;
+    s.edittri_fechad->setDate(QDate(2026, 3, 1));
+    s.edittri_fechah->setDate(QDate(2026, 3, 31));
+    struct Caso {
+        TFRepCriterios* pantalla;
+        const char* grupo;
+        int opcion;
+        const char* esperada;
+    };
+    const Caso casos[] = {{&o, "rgFormato", 0, "ab9fbc752065d7ca"},
+                          {&o, "rgFormato", 1, "6ebe94e3cf417fec"},
+                          {&s, "rgTipo", 0, "c6f635088e295746"},
+                          {&s, "rgTipo", 1, "9d37d45c4f282c8c"}};
+    for (const Caso& k : casos) {
+        k.pantalla->setOpcion(k.grupo, k.opcion);
+        huella.clear();
+        ui::guarded([&] { k.pantalla->btnImprimirClick(); });
+        EXPECT_EQ(huella, k.esperada) << k.grupo << k.opcion << ": " << texto.toStdString();
     }
 }
 

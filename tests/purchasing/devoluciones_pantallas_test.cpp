@@ -27,6 +27,7 @@
 #include "purchasing/screens/uprodevolucioncompras.h"
 #include "purchasing/reports/urepdevolucionescompra.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -286,6 +287,47 @@ TEST_P(DevolucionesPantallas, TheReturnKeepsThePurchaseUnitAndPrintsOnHalfLetter
     a.btnActualizar->click();
     EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
     EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A1' and ara_existencia = 26"), 1);
+}
+
+// What the returns report prints, pinned from the report as it read before it named its
+// columns: summed in the base currency and in one currency, for one type, and line by line.
+TEST_P(DevolucionesPantallas, TheReturnsReportPrintsAsPinned)
+{
+    prueba::devolucionPendiente(c(), {.tri = 1, .neto = 333.33, .itbis = 50.85,
+                                      .lineas = {{.art = "A1", .cantidad = 3, .costo = 10.10},
+                                                 {.art = "A2", .cantidad = 1.5, .costo = 201.97}},
+                                      .mon = "USD", .tasa = 58.7325});
+    prueba::devolucionPendiente(c(), {.tri = 2, .neto = 1000, .lineas = {{.art = "A3", .cantidad = 3,
+                                                                         .costo = 333.33}},
+                                      .mon = "DOP", .tasa = 1});
+    ejecutar("update transacciones_inv set tri_costo_bruto = tri_costo_neto - tri_total_itbis,"
+             " tri_total_descuento = 1.01 where tdo_codigo = 'DC'");
+    ejecutar("update transacciones_inv set tri_estado = 'A' where tdo_codigo = 'DC' and tri_codigo = 2");
+    std::string huella;
+    QString texto;
+    auto& r = abrir<TFRepDevolucionesCompra>("TFRepDevolucionesCompra");
+    r.presentar = [&](report::Report& rep) { std::tie(huella, texto) = prueba::huellaPdf(rep); };
+    r.edittri_fechad->setDate(QDate(2026, 3, 1));
+    r.edittri_fechah->setDate(QDate(2026, 3, 31));
+    struct Caso {
+        QString moneda, tipo;
+        int estado, detallado;
+        const char* esperada;
+    };
+    const Caso casos[] = {{"", "", 0, 0, "692137bcc0cbd1f3"},
+                          {"USD", "", 0, 0, "646999577d8c01b1"},
+                          {"", "DC", 2, 0, "9202df10b0e506d3"},
+                          {"", "", 0, 1, "7010191849b943c6"}};
+    for (const Caso& k : casos) {
+        r.editmon_codigo->setText(k.moneda);
+        r.edittdo_codigo->setText(k.tipo);
+        r.setOpcion("rgEstado", k.estado);
+        r.setOpcion("rgTipo", k.detallado);
+        huella.clear();
+        ui::guarded([&] { r.btnImprimirClick(); });
+        EXPECT_EQ(huella, k.esperada) << k.moneda.toStdString() << k.tipo.toStdString() << k.estado
+                                      << k.detallado << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

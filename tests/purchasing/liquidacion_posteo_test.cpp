@@ -9,6 +9,7 @@
 #include "purchasing/reports/urepcompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/pantalla.h"
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
@@ -487,6 +488,49 @@ TEST_P(PantallaPosteoLiquidacion, MarkedLiquidationsArePostedOrRejected)
 
 class RevisarLiquidacion : public PosteoLiquidacion {};
 QUIMBO_EN_MOTORES(RevisarLiquidacion);
+
+// What the liquidation review prints, pinned from the report as it read before it named its
+// columns: both layouts and orders, over two locations' liquidations.
+TEST_P(RevisarLiquidacion, BothLayoutsPrintAsPinned)
+{
+    ejecutar("update parametros_inv set par_tdo_liquidacion = 'LQ'");
+    prueba::articulo(c(), {.art = "A1", .descripcion = "ZAPATO", .precio = 333.33});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "ALAMBRE", .precio = 10.1});
+    // By id the shoe comes first, by description the wire.
+    ejecutar("update articulos set id = 1, art_empaque = 'CAJA 12', art_referencia = 'R-1'"
+             " where art_codigo = 'A1'");
+    ejecutar("update articulos set id = 2 where art_codigo = 'A2'");
+    ejecutar("update companias set cia_slogan = 'LO MEJOR' where cia_codigo = '01'");
+    prueba::liquidacionPendiente(c(), {.numero = 1, .lineas = {{.art = "A1", .cantidad = 58.7325},
+                                                               {.art = "A2", .cantidad = 3}}});
+    prueba::liquidacionPendiente(c(), {.numero = 2, .fecha = QDate(2026, 3, 5), .estado = "A",
+                                       .lineas = {{.art = "A2", .cantidad = 10.1}}});
+    prueba::localidad(c(), "02");
+    prueba::liquidacionPendiente(c(), {.numero = 1, .lineas = {{.art = "A2"}}, .loc = "02"});
+
+    registrarVentanas();
+    auto* p = qobject_cast<TFLiqRevisarLiquidacion*>(CrearVentana("TFLiqRevisarLiquidacion"));
+    ASSERT_NE(p, nullptr);
+    QPointer<QWidget> guardia(p);
+    std::string huella;
+    QString texto;
+    p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p->show();
+    struct Caso {
+        int tipo, orden;
+        const char* esperada;
+    };
+    for (const Caso& k : {Caso{0, 0, "4d04cbbdab14eb44"}, Caso{0, 1, "ab870862c34e1476"},
+                          Caso{1, 1, "b170b700070c7e8f"}}) {
+        p->setOpcion("rgTipo", k.tipo);
+        p->setOpcion("rgOrden", k.orden);
+        huella.clear();
+        p->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.tipo << k.orden << ": " << texto.toStdString();
+    }
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 TEST_P(RevisarLiquidacion, BothLayoutsCountTheirPrintedLines)
 {
