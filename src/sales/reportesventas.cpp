@@ -230,7 +230,7 @@ report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bo
     return ConNombreCliente(c, q.consulta(), "fac_codigo");
 }
 
-QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)
+report::Data DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)
 {
     // A return keeps no currency nor buyer's name of its own: both are the invoice's it returns,
     // and so is the rate that brings it to the base currency when no currency is chosen.
@@ -268,7 +268,7 @@ QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f
         .where("d.dev_estado <> 'R'")
         .orden(f.porFecha ? "d.cia_codigo, d.loc_codigo, d.dev_fecha, d.tdo_codigo, d.dev_codigo"
                           : "d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 namespace {

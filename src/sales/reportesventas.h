@@ -89,8 +89,8 @@ report::Data Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bo
 // their own date, seller, customer, customer group, and the currency and buyer's name of the
 // invoice they return, never annulled. Without a currency the amounts are converted at the rate
 // of the invoice returned, as the invoices are, so sales less returns share one base.
-// "nombre_cliente" is the customer master's.
-QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f);
+// "nombre_cliente" is the customer master's. Each row kept as it is read.
+report::Data DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f);
 
 // Groupings of the sales by product.
 enum class AgrupacionProductos { Articulo, LineaSubLinea, Sector, Vendedor, Localidad };

@@ -321,9 +321,9 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
               (QStringList{"7", "9"}));
     f.numeroDesde = f.numeroHasta = "2";
-    const QList<db::Row> filas = reportesventas::DevolucionesDeFacturas(c(), f);
+    const report::Data filas = reportesventas::DevolucionesDeFacturas(c(), f);
     ASSERT_EQ(numeros(filas, "dev_codigo"), QStringList{"7"});
-    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
+    EXPECT_EQ(filas.value(0, "nombre_cliente").toString(), "ANA PEREZ");
     f = {};
     f.tdo_codigo = "FT";
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
@@ -487,11 +487,11 @@ TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
         SCOPED_TRACE(k.que);
         F f;
         k.criterio(f);
-        const QList<db::Row> filas = reportesventas::DevolucionesDeFacturas(c(), f);
+        const report::Data filas = reportesventas::DevolucionesDeFacturas(c(), f);
         // The invoice type's order: FC before FT within the return type.
         QStringList n = numeros(filas, "dev_codigo");
         QList<double> netos;
-        for (const db::Row& r : filas) netos << r.dbl("dev_neto");
+        for (int i = 0; i < filas.rowCount(); ++i) netos << filas.value(i, "dev_neto").toDouble();
         QStringList esperadas = k.devoluciones;
         std::sort(n.begin(), n.end());
         std::sort(esperadas.begin(), esperadas.end());
@@ -500,9 +500,9 @@ TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
         for (double x : netos) total += x;
         for (double x : k.netos) esperado += x;
         EXPECT_DOUBLE_EQ(total, esperado);
-        for (const db::Row& r : filas) {
-            if (r.str("dev_codigo") == "10") {
-                EXPECT_DOUBLE_EQ(r.dbl("dev_bruto"), f.mon_codigo.trimmed().isEmpty() ? 580 : 10);
+        for (int i = 0; i < filas.rowCount(); ++i) {
+            if (filas.value(i, "dev_codigo").toString() == "10") {
+                EXPECT_DOUBLE_EQ(filas.value(i, "dev_bruto").toDouble(), f.mon_codigo.trimmed().isEmpty() ? 580 : 10);
             }
         }
     }
@@ -648,10 +648,10 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
              return comoFilas(reportesventas::Facturas(c(), f, 0, false));
          }},
         {"returns of the invoices",
-         [this](const QString& loc) {
+         [this, comoFilas](const QString& loc) {
              reportesventas::FiltroFacturas f;
              f.locales = loc;
-             return reportesventas::DevolucionesDeFacturas(c(), f);
+             return comoFilas(reportesventas::DevolucionesDeFacturas(c(), f));
          }},
         {"returns",
          [this, comoFilas](const QString& loc) {

@@ -58,7 +58,7 @@ void TotalesResumen(report::Band& b, const QList<ColumnaReporte>& columnas,
 
 // The returns under the invoices, then sales less returns from both reports' totals.
 void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& columnasFactura,
-                       const QList<db::Row>& devoluciones)
+                       const report::Data& devoluciones)
 {
     const double ancho = principal.page().bodyWidth();
     report::Band& resumen = principal.summary();
@@ -111,7 +111,7 @@ void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& c
             .alignRight()
             .bold();
     }
-    s.setData(report::Data::fromRows(devoluciones));
+    s.setData(devoluciones);
 }
 
 // The standard header block, letter page, maximised preview.
@@ -126,7 +126,7 @@ std::unique_ptr<report::Report> Listado(const QString& nombre, const EncabezadoR
 }  // namespace
 
 std::unique_ptr<report::Report> ReporteFacturas(const report::Data& facturas,
-                                                const QList<db::Row>& devoluciones,
+                                                const report::Data& devoluciones,
                                                 EncabezadoReporte e, bool conDevoluciones)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 10, {}},
@@ -238,8 +238,8 @@ std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
     const bool acuse = cbAcuseRecibo->isChecked();
     const bool conDevoluciones = !acuse && cbdevoluciones->isChecked();
     db::Connection& c = fdatamodulo->principal();
-    const QList<db::Row> devoluciones =
-        conDevoluciones ? reportesventas::DevolucionesDeFacturas(c, f) : QList<db::Row>();
+    const report::Data devoluciones =
+        conDevoluciones ? reportesventas::DevolucionesDeFacturas(c, f) : report::Data();
     const int estado = qBound(0, opcion("rgEstado"), 3);
     const report::Data facturas = reportesventas::Facturas(c, f, estado, acuse);
     if (facturas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);

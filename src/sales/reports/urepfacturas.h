@@ -15,7 +15,7 @@ class QPlainTextEdit;
 // The invoice list of reportesventas::Facturas rows; with conDevoluciones the returns' rows
 // (reportesventas::DevolucionesDeFacturas) print under it, then the totals less returns.
 std::unique_ptr<report::Report> ReporteFacturas(const report::Data& facturas,
-                                                const QList<db::Row>& devoluciones,
+                                                const report::Data& devoluciones,
                                                 EncabezadoReporte e, bool conDevoluciones);
 // The acknowledgement list: one line per invoice to be signed, and who delivers them.
 std::unique_ptr<report::Report> ReporteAcuseRecibo(const report::Data& facturas,

@@ -134,11 +134,12 @@ std::unique_ptr<report::Report> TFRepFacturasCondicionesPago::generarReporte()
     reportesventas::FiltroFacturas fd = f;
     fd.cpa_codigo.clear();
     QList<double> devoluciones = {0, 0, 0, 0};
-    for (const db::Row& d : reportesventas::DevolucionesDeFacturas(c, fd)) {
-        devoluciones[0] += d.dbl("dev_bruto");
-        devoluciones[1] += d.dbl("dev_descuento");
-        devoluciones[2] += d.dbl("dev_impuesto");
-        devoluciones[3] += d.dbl("dev_neto");
+    const report::Data d = reportesventas::DevolucionesDeFacturas(c, fd);
+    for (int i = 0; i < d.rowCount(); ++i) {
+        devoluciones[0] += d.value(i, "dev_bruto").toDouble();
+        devoluciones[1] += d.value(i, "dev_descuento").toDouble();
+        devoluciones[2] += d.value(i, "dev_impuesto").toDouble();
+        devoluciones[3] += d.value(i, "dev_neto").toDouble();
     }
     EncabezadoReporte e = encabezado("Relacion de Facturas");
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
