@@ -247,7 +247,11 @@ std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connectio
                                                                    bool conExistencia)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "cia_codigo", f.cia);
-    q->select("select *").from("viewprecio_venta").igual("alm_codigo", f.alm);
+    q->select("select alm_codigo, alm_descripcion, art_codigo, art_descripcion, art_referencia,")
+        .select("       ara_existencia, costo_unitario, costo_unitario_mas_itbis, art_markup_costo,")
+        .select("       art_costo_mas_markup_costo, art_markup, art_precio_venta, art_precio")
+        .from("viewprecio_venta")
+        .igual("alm_codigo", f.alm);
     if (!f.art.trimmed().isEmpty())
         q->igual("art_codigo", f.art);
     else
@@ -304,8 +308,10 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
 std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const FiltroArticulos& f)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "art.cia_codigo", f.cia);
-    q->select("select cia.cia_descripcion, art.*, tpi.tpi_descripcion, lin.lin_descripcion,")
-        .select("       sbl.sbl_descripcion,")
+    // Only what the listing prints or breaks on: the articles table is wide.
+    q->select("select art.art_codigo, art.art_descripcion, art.art_empaque, art.art_precio,")
+        .select("       art.art_otro_precio, art.art_porciento_itbis, art.lin_codigo,")
+        .select("       art.sbl_codigo, lin.lin_descripcion, sbl.sbl_descripcion,")
         .select("       (select sum(ara.ara_existencia) from articulos_almacen ara")
         .select("         where ara.cia_codigo = art.cia_codigo and ara.tpi_codigo = art.tpi_codigo")
         .select("           and ara.art_codigo = art.art_codigo) as existencia")
