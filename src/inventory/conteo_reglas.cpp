@@ -639,7 +639,7 @@ int CompletarConteoGeneral(db::Connection& c, const QString& alm_codigo, qint64 
     return static_cast<int>(faltan.size());
 }
 
-QList<db::Row> ComparacionFisicoPerpetuo(db::Connection& c, const CriterioComparacion& cr)
+report::Data ComparacionFisicoPerpetuo(db::Connection& c, const CriterioComparacion& cr)
 {
     validarToma(cr.toma);
     const QString cantidad = "d." + columnaToma(cr.toma);
@@ -687,7 +687,6 @@ QList<db::Row> ComparacionFisicoPerpetuo(db::Connection& c, const CriterioCompar
     q.sql(" group by d.alm_codigo, d.art_codigo");
     if (cr.soloConteo) q.sql(" having sum(coalesce(" + cantidad + ", 0)) > 0");
     q.sql(cr.porDescripcion ? " order by d.alm_codigo, max(art.art_descripcion), d.art_codigo"
-                            : " order by d.alm_codigo, d.art_codigo")
-        .open();
-    return q.rows();
+                            : " order by d.alm_codigo, d.art_codigo");
+    return report::Data::fromSelect(q);
 }

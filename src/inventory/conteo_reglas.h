@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -125,5 +126,6 @@ struct CriterioComparacion {
 // Counted quantities of the take over the range of counts beside the book stock, one row per
 // warehouse and article: alm_codigo, art_codigo, art_descripcion, art_referencia, cantidad
 // (summed over the range), ara_existencia (book stock), diferencia, dco_costo (unit cost),
-// dco_costo_total (counted value), ara_costo_actual (book value).
-QList<db::Row> ComparacionFisicoPerpetuo(db::Connection& c, const CriterioComparacion& criterio);
+// dco_costo_total (counted value), ara_costo_actual (book value). The rows are kept as the
+// engine hands them over.
+report::Data ComparacionFisicoPerpetuo(db::Connection& c, const CriterioComparacion& criterio);

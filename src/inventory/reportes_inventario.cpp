@@ -59,11 +59,11 @@ QString columnaOrden(OrdenReporte o)
     return "ara.art_codigo";
 }
 
+// What every listing per warehouse prints or breaks on: the warehouse and the article.
 const char* kColumnasArticulo =
-    "       alm.alm_descripcion, art.art_descripcion as descripcion_articulo,\n"
-    "       art.art_referencia as referencia_articulo, art.art_precio as precio_articulo,\n"
-    "       art.art_codigo_barra, art.lin_codigo, art.sbl_codigo, tpi.tpi_descripcion,\n"
-    "       lin.lin_descripcion, sbl.sbl_descripcion";
+    "       ara.alm_codigo, ara.art_codigo, alm.alm_descripcion,\n"
+    "       art.art_descripcion as descripcion_articulo,\n"
+    "       art.art_referencia as referencia_articulo";
 
 }  // namespace
 
@@ -179,7 +179,8 @@ std::unique_ptr<CriteriosReporte> ConsultaArticulosAlmacen(db::Connection& c,
                                                            const FiltroArticulosAlmacen& f)
 {
     auto q = existencias(c, f.cia, false);
-    q->select("select cia.cia_descripcion, ara.*,").select(kColumnasArticulo);
+    q->select("select ara.ara_existencia, art.art_precio as precio_articulo, art.art_codigo_barra,")
+        .select(kColumnasArticulo);
     filtrosComunes(*q, f);
     q->whereSi(!f.existenciaCero, "ara.ara_existencia > 0");
     q->orden("ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, " + columnaOrden(f.orden));
@@ -190,7 +191,9 @@ std::unique_ptr<CriteriosReporte> ConsultaMinimaMaximaReorden(db::Connection& c,
                                                               const FiltroNivelesExistencia& f)
 {
     auto q = existencias(c, f.cia, false);
-    q->select("select cia.cia_descripcion, ara.*,").select(kColumnasArticulo);
+    q->select("select ara.ara_existencia, ara.ara_existencia_minima, ara.ara_existencia_maxima,")
+        .select("       ara.ara_punto_reorden,")
+        .select(kColumnasArticulo);
     filtrosComunes(*q, f);
     q->whereSi(f.soloReorden, "ara.ara_existencia <= ara.ara_punto_reorden");
     q->whereSi(!f.existenciaCero, "ara.ara_existencia > 0");
@@ -202,7 +205,7 @@ std::unique_ptr<CriteriosReporte> ConsultaArticulosSinExistencia(db::Connection&
                                                                  const FiltroExistencias& f)
 {
     auto q = existencias(c, f.cia, false);
-    q->select("select cia.cia_descripcion, ara.*,").select(kColumnasArticulo);
+    q->select("select art.art_precio as precio_articulo,").select(kColumnasArticulo);
     filtrosComunes(*q, f);
     q->where("ara.ara_existencia <= 0");
     q->orden("ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, " + columnaOrden(f.orden));
@@ -220,8 +223,7 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioUnidades(db::Connection& c,
         "(case when uma.unm_codigo = art.unm_codigo then 1"
         " else (select umc.unm_cantidad from unidades_medidas_conversion umc"
         " where umc.unm_codigo = uma.unm_codigo and umc.unm_codigo_base = art.unm_codigo) end)";
-    q->select("select cia.cia_descripcion, ara.*, uma.unm_codigo as unidad, uma.uma_codigo,")
-        .select("       " + costo + " as costo_articulo,")
+    q->select("select ara.tpi_codigo, tpi.tpi_descripcion, uma.unm_codigo as unidad,")
         .select("       ara.ara_existencia * " + costo + " as costo_total,")
         .select("       ara.ara_existencia / " + factor + " as existencia_unidad,")
         .select("       ara.ara_costo_promedio * " + factor + " as costo_unidad,")
@@ -245,7 +247,11 @@ std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connectio
                                                                    bool conExistencia)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "cia_codigo", f.cia);
-    q->select("select *").from("viewprecio_venta").igual("alm_codigo", f.alm);
+    q->select("select alm_codigo, alm_descripcion, art_codigo, art_descripcion, art_referencia,")
+        .select("       ara_existencia, costo_unitario, costo_unitario_mas_itbis, art_markup_costo,")
+        .select("       art_costo_mas_markup_costo, art_markup, art_precio_venta, art_precio")
+        .from("viewprecio_venta")
+        .igual("alm_codigo", f.alm);
     if (!f.art.trimmed().isEmpty())
         q->igual("art_codigo", f.art);
     else
@@ -302,8 +308,10 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
 std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const FiltroArticulos& f)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "art.cia_codigo", f.cia);
-    q->select("select cia.cia_descripcion, art.*, tpi.tpi_descripcion, lin.lin_descripcion,")
-        .select("       sbl.sbl_descripcion,")
+    // Only what the listing prints or breaks on: the articles table is wide.
+    q->select("select art.art_codigo, art.art_descripcion, art.art_empaque, art.art_precio,")
+        .select("       art.art_otro_precio, art.art_porciento_itbis, art.lin_codigo,")
+        .select("       art.sbl_codigo, lin.lin_descripcion, sbl.sbl_descripcion,")
         .select("       (select sum(ara.ara_existencia) from articulos_almacen ara")
         .select("         where ara.cia_codigo = art.cia_codigo and ara.tpi_codigo = art.tpi_codigo")
         .select("           and ara.art_codigo = art.art_codigo) as existencia")

@@ -9,18 +9,14 @@ std::unique_ptr<CriteriosReporte> ConsultaRevisionConteo(db::Connection& c,
     if (k.toma < 1 || k.toma > 3) throw Rechazo("Numero de toma no valida.");
     const QString cantidad = "d.dco_toma" + QString::number(k.toma);
     auto q = std::make_unique<CriteriosReporte>(c, "con.cia_codigo", gs_cia_codigo);
-    q->select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, con.con_codigo, con.con_toma, con.con_fecha,")
-        .select("       con.con_observacion, con.con_tipo, con.con_estado, con.alm_codigo,")
-        .select("       alm.alm_descripcion, d.dco_item, d.art_codigo, d.unm_codigo, d.sar_codigo,")
-        .select("       d.ara_costo, d.ara_costo_total, coalesce(" + cantidad + ", 0) as cantidad,")
-        .select("       art.art_descripcion, art.art_referencia")
+    q->select("select con.con_codigo, con.con_toma, con.con_fecha, con.con_observacion,")
+        .select("       d.art_codigo, d.sar_codigo, d.ara_costo, d.ara_costo_total,")
+        .select("       coalesce(" + cantidad + ", 0) as cantidad, art.art_descripcion,")
+        .select("       art.art_referencia")
         .from("conteo_fisico con"
               " join companias cia on cia.cia_codigo = con.cia_codigo"
               " join localidades loc on loc.cia_codigo = con.cia_codigo"
               " and loc.loc_codigo = con.loc_codigo"
-              " left join almacenes alm on alm.cia_codigo = con.cia_codigo"
-              " and alm.alm_codigo = con.alm_codigo"
               " join conteo_fisico_detalle d on d.cia_codigo = con.cia_codigo"
               " and d.loc_codigo = con.loc_codigo and d.con_codigo = con.con_codigo"
               " left join articulos art on art.cia_codigo = d.cia_codigo"
@@ -44,7 +40,8 @@ std::unique_ptr<CriteriosReporte> ConsultaRevisionConteo(db::Connection& c,
 std::unique_ptr<CriteriosReporte> ConsultaHojaConteo(db::Connection& c, const CriterioHojaConteo& k)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "art.cia_codigo", gs_cia_codigo);
-    q->select("select cia.cia_descripcion, cia.cia_rnc, art.*, tpi.tpi_descripcion");
+    q->select("select art.tpi_codigo, art.art_codigo, art.art_descripcion, art.art_referencia,")
+        .select("       art.art_ruta_foto, tpi.tpi_descripcion");
     if (k.conExistencia) q->select("       , ara.ara_existencia as existencia_actual");
     q->from("companias cia")
         .from("articulos art"

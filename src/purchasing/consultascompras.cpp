@@ -151,16 +151,13 @@ QList<db::Row> ConsultaDevoluciones(db::Connection& c, const FiltroCompras& f)
     return documentosCompraDeClase(c, f, "DC");
 }
 
-QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
-                                   const FiltroDevoluciones& d)
+std::unique_ptr<CriteriosReporte> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
+                                                      const FiltroDevoluciones& d)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     const QString moneda = d.mon_codigo.trimmed();
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax,")
-        .select("       tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
-        .select("       tri.tri_fecha, tri.sup_codigo, tri.tri_estado, tri.mon_codigo,")
-        .select("       tri.mon_tasa, tri.tri_referencia,");
+    q.select("select tri.tdo_codigo, tri.tri_codigo, tri.tri_fecha, tri.sup_codigo,");
     // Without a currency every return is taken to the base currency at its own rate.
     if (moneda.isEmpty())
         q.select("       tri.tri_costo_bruto * coalesce(tri.mon_tasa, 1) as bruto,")
@@ -180,9 +177,8 @@ QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
                     " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
                     " and tdo.tdo_codigo = tri.tdo_codigo";
     if (d.detallado) {
-        q.select("     , dti.dti_item, dti.alm_codigo, dti.art_codigo, dti.dti_cantidad,")
-            .select("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
-            .select("       dti.dti_monto_itbis, dti.dti_costo_neto, art.art_descripcion");
+        q.select("     , dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario,")
+            .select("       dti.dti_costo_neto, art.art_descripcion");
         desde += " join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo"
                  " and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo"
                  " and dti.tri_codigo = tri.tri_codigo"
@@ -209,7 +205,7 @@ QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
     if (d.detallado) q.igual("dti.alm_codigo", f.alm_codigo).igual("dti.art_codigo", f.art_codigo);
     q.orden(QString("tri.cia_codigo, tri.mon_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo") +
             (d.detallado ? ", dti.dti_item" : ""));
-    return filas(q);
+    return p;
 }
 
 namespace {
@@ -217,16 +213,11 @@ namespace {
 // Company, location, document type, supplier and article beside the document and its lines.
 void documentoConLineas(CriteriosReporte& q, const QString& encabezado, const QString& detalle)
 {
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, tdo.tdo_descripcion,")
-        .select("       tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
-        .select("       tri.tri_fecha, tri.sup_codigo, tri.tri_estado, sup.sup_nombre,")
-        .select("       dti.dti_item, dti.alm_codigo, dti.art_codigo, dti.dti_cantidad,")
-        .select("       art.art_descripcion as descripcion_articulo,")
-        .select("       art.art_referencia as referencia_articulo")
+    q.select("select tdo.tdo_descripcion, tri.tdo_codigo, tri.tri_codigo, tri.tri_fecha,")
+        .select("       tri.sup_codigo, sup.sup_nombre, dti.art_codigo, dti.dti_cantidad,")
+        .select("       art.art_descripcion as descripcion_articulo")
         .from(encabezado + " tri"
               " join companias cia on cia.cia_codigo = tri.cia_codigo"
-              " left join localidades loc on loc.cia_codigo = tri.cia_codigo"
-              " and loc.loc_codigo = tri.loc_codigo"
               " left join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
               " and tdo.tdo_codigo = tri.tdo_codigo"
               " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
@@ -249,12 +240,13 @@ void condicionesComunes(CriteriosReporte& q, const FiltroCompras& f)
 
 }  // namespace
 
-QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f)
+std::unique_ptr<CriteriosReporte> ReporteOrdenes(db::Connection& c, const FiltroCompras& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     documentoConLineas(q, "orden_compra", "orden_compra_detalle");
-    q.select("     , tri.tri_ind_autorizada, dti.dti_cantidad_recibida, dti.dti_costo_unitario,")
-        .select("       dti.dti_costo_neto");
+    q.select("     , tri.tri_estado, tri.tri_ind_autorizada, dti.dti_cantidad_recibida,")
+        .select("       dti.dti_costo_unitario, dti.dti_costo_neto");
     condicionesComunes(q, f);
     switch (f.estado) {
         case FiltroCompras::Todas:
@@ -278,18 +270,20 @@ QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f)
         q.where("coalesce(dti.dti_cantidad_recibida, 0) < coalesce(dti.dti_cantidad, 0)");
     q.orden("tri.cia_codigo, tri.sup_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,"
             " dti.dti_item");
-    return filas(q);
+    return p;
 }
 
-QList<db::Row> ReporteCotizaciones(db::Connection& c, const FiltroCompras& f)
+std::unique_ptr<CriteriosReporte> ReporteCotizaciones(db::Connection& c, const FiltroCompras& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     documentoConLineas(q, "cotizacion_compra", "cotizacion_compra_detalle");
+    q.select("     , art.art_referencia as referencia_articulo");
     condicionesComunes(q, f);
     q.igual("dti.alm_codigo", f.alm_codigo)
         .igual("dti.art_codigo", f.art_codigo)
         .orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, dti.dti_item");
-    return filas(q);
+    return p;
 }
 
 }  // namespace consultascompras

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "platform/db/row.h"
 
 class CriteriosReporte;
@@ -65,14 +67,15 @@ struct FiltroDevoluciones {
 };
 // The returns the report prints, one row per return (per line when detailed, where warehouse
 // and article filter too): the header amounts as bruto, descuento, itbis and neto, by currency,
-// location, type and number.
-QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
-                                   const FiltroDevoluciones& d);
+// location, type and number. Only the columns the report prints or groups on.
+std::unique_ptr<CriteriosReporte> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
+                                                      const FiltroDevoluciones& d);
 
 // The lines of the orders the report prints, by supplier, location, type and number; the
-// state and receipt conditions of the filter apply.
-QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f);
+// state and receipt conditions of the filter apply. Only the columns the report prints or
+// groups on.
+std::unique_ptr<CriteriosReporte> ReporteOrdenes(db::Connection& c, const FiltroCompras& f);
 // The lines of the quotation requests the report prints, by location, type and number.
-QList<db::Row> ReporteCotizaciones(db::Connection& c, const FiltroCompras& f);
+std::unique_ptr<CriteriosReporte> ReporteCotizaciones(db::Connection& c, const FiltroCompras& f);
 
 }  // namespace consultascompras

@@ -334,21 +334,21 @@ TEST_P(ConteoFisicoPrueba, ComparacionConPerpetuo)
               1);
 
     CriterioComparacion k{.alm_codigo = "01", .desde = g, .hasta = s};
-    QList<db::Row> filas = ComparacionFisicoPerpetuo(c(), k);
-    ASSERT_EQ(filas.size(), 2);
-    EXPECT_EQ(filas[0].str("art_codigo"), "A1");
-    EXPECT_EQ(filas[0].dbl("cantidad"), 5);
-    EXPECT_EQ(filas[0].dbl("diferencia"), -5);
-    EXPECT_EQ(filas[0].dbl("dco_costo"), 100);
-    EXPECT_EQ(filas[0].dbl("dco_costo_total"), 500);
-    EXPECT_EQ(filas[0].dbl("ara_costo_actual"), 1000);
-    EXPECT_EQ(filas[1].dbl("cantidad"), 0);
+    report::Data filas = ComparacionFisicoPerpetuo(c(), k);
+    ASSERT_EQ(filas.rowCount(), 2);
+    EXPECT_EQ(filas.value(0, "art_codigo").toString(), "A1");
+    EXPECT_EQ(filas.value(0, "cantidad").toDouble(), 5);
+    EXPECT_EQ(filas.value(0, "diferencia").toDouble(), -5);
+    EXPECT_EQ(filas.value(0, "dco_costo").toDouble(), 100);
+    EXPECT_EQ(filas.value(0, "dco_costo_total").toDouble(), 500);
+    EXPECT_EQ(filas.value(0, "ara_costo_actual").toDouble(), 1000);
+    EXPECT_EQ(filas.value(1, "cantidad").toDouble(), 0);
 
     k.incluirItbis = true;
     k.soloConteo = true;
     filas = ComparacionFisicoPerpetuo(c(), k);
-    ASSERT_EQ(filas.size(), 1);
-    EXPECT_NEAR(filas[0].dbl("dco_costo"), 118, 1e-9);
+    ASSERT_EQ(filas.rowCount(), 1);
+    EXPECT_NEAR(filas.value(0, "dco_costo").toDouble(), 118, 1e-9);
 
     // Posted, the count is no longer enlarged.
     ejecutar("delete from conteo_fisico_detalle where art_codigo = 'B1'");

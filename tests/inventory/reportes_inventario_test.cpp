@@ -202,6 +202,53 @@ TEST_P(ReportesInventario, StockListingsPrintAsPinned)
     }
 }
 
+// The article listing and the stock, prices and costs listing print what they printed when
+// they read every column of the articles and the price view: each option, pinned from that.
+TEST_P(ReportesInventario, ArticleAndPriceListingsPrintAsPinned)
+{
+    prueba::articulo(c(), {.art = "POS", .descripcion = "CLAVOS", .precio = 333.33,
+                           .existencias = {{"01", 5}}, .costo = 10.1});
+    prueba::articulo(c(), {.art = "SINLINEA", .descripcion = "ARANDELAS", .lin = "", .sbl = "",
+                           .precio = 58.7325, .existencias = {{"01", 0}}, .costo = 3});
+    existencia("POS", "01", 7.5, 10.1, 9.9, 10);
+    itbis("POS", 18);
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo, art_empaque = 'CAJA',"
+             " art_otro_precio = art_precio * 0.9, art_markup = 12.5, art_markup_costo = 33.33");
+    std::string huella;
+    QString texto;
+    struct Caso {
+        const char* clase;
+        std::function<void(TFRepCriterios&)> preparar;
+        const char* esperada;
+    };
+    const auto marcar = [](TFRepCriterios& p, const char* casilla, bool si) {
+        p.findChild<QCheckBox*>(casilla)->setChecked(si);
+    };
+    const Caso casos[] = {
+        {"TFRepArticulos", [](TFRepCriterios&) {}, "9f068acb655fb776"},
+        {"TFRepArticulos",
+         [&](TFRepCriterios& p) {
+             marcar(p, "cbExistencia", true);
+             marcar(p, "cbLinea", true);
+             p.setOpcion("rgOrden", 1);
+         },
+         "7a3e72430b7d81b8"},
+        {"TFRepExistenciasPreciosCostos", [&](TFRepCriterios& p) { marcar(p, "cbExistencia", false); }, "4896045f7696368b"},
+        {"TFRepExistenciasPreciosCostos", [](TFRepCriterios& p) { p.setOpcion("rgOrden", 1); }, "082e90c2b3ba99ce"},
+    };
+    for (const Caso& k : casos) {
+        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        ASSERT_TRUE(p) << k.clase;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        k.preparar(*p);
+        huella.clear();
+        p->btnImprimirClick();
+        EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
+        delete w.data();
+    }
+}
+
 TEST_P(ReportesInventario, StockSignCostRangeAndSellerMarkup)
 {
     prueba::articulo(c(), {.art = "POS", .existencias = {{"01", 5}}, .costo = 100});

@@ -7,6 +7,8 @@
 #include "core/context/globals.h"
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
+#include "core/lookups/criterios.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -46,9 +48,12 @@ class ArticulosSuplidor : public prueba::BaseDatos {
     QStringList lineas(const FiltroArticulosSuplidor& f)
     {
         QStringList r;
-        for (const db::Row& x : LeerArticulosSuplidor(c(), f))
-            r << x.str("art_codigo").trimmed() + " " + x.str("sup_codigo").trimmed() + " " +
-                     x.str("tdo_codigo").trimmed() + QString::number(x.integer("tri_codigo"));
+        const report::Data d = report::Data::fromSelect(ConsultaArticulosSuplidor(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            r << d.value(i, "art_codigo").toString().trimmed() + " " +
+                     d.value(i, "sup_codigo").toString().trimmed() + " " +
+                     d.value(i, "tdo_codigo").toString().trimmed() +
+                     QString::number(d.value(i, "tri_codigo").toLongLong());
         return r;
     }
     QPointer<TFRepArticulosSuplidor> pantalla;
@@ -124,9 +129,11 @@ TEST_P(RepCompra, StatesCurrenciesLocationsAndReturns)
 
     auto leer = [this](const FiltroRepCompra& f) {
         QStringList r;
-        for (const db::Row& x : LeerRepCompra(c(), f))
-            r << x.str("tdo_codigo").trimmed() + QString::number(x.integer("tri_codigo")) + "=" +
-                     QString::number(x.dbl("neto"));
+        const report::Data d = report::Data::fromSelect(ConsultaRepCompra(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            r << d.value(i, "tdo_codigo").toString().trimmed() +
+                     QString::number(d.value(i, "tri_codigo").toLongLong()) + "=" +
+                     QString::number(d.value(i, "neto").toDouble());
         r.sort();
         return r;
     };
@@ -139,7 +146,7 @@ TEST_P(RepCompra, StatesCurrenciesLocationsAndReturns)
     EXPECT_EQ(leer({.art_codigo = "A2", .detallado = true}), QStringList{"CO3=1000"});
     // The returns never follow the type.
     FiltroRepCompra f{.tdo_codigo = "CO"};
-    EXPECT_EQ(LeerDevolucionesRepCompra(c(), f).size(), 1);
+    EXPECT_EQ(report::Data::fromSelect(ConsultaDevolucionesRepCompra(c(), f)->consulta()).rowCount(), 1);
 
     registrarVentanas();
     bool enMenu = false;

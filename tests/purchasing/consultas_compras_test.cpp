@@ -14,6 +14,8 @@
 #include "core/menu/menu.h"
 #include "core/screens/uformas.h"
 #include "core/screens/ventanas.h"
+#include "core/lookups/criterios.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -222,8 +224,10 @@ TEST_P(ConsultasCompras, TheOrderReportSelectsByStateAndReceipt)
         f.estado = k.estado;
         f.recepcion = k.recepcion;
         QStringList lineas;
-        for (const db::Row& r : consultascompras::ReporteOrdenes(c(), f))
-            lineas << QString::number(r.integer("tri_codigo")) + "-" + r.str("art_codigo").trimmed();
+        const report::Data d = report::Data::fromSelect(consultascompras::ReporteOrdenes(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            lineas << QString::number(d.value(i, "tri_codigo").toLongLong()) + "-" +
+                          d.value(i, "art_codigo").toString().trimmed();
         EXPECT_EQ(lineas, k.lineas);
     }
 }

@@ -17,6 +17,8 @@
 #include "purchasing/screens/uliqactualizarrechazar.h"
 #include "purchasing/screens/uliqrevisarliquidacion.h"
 #include "platform/report/report.h"
+#include "core/lookups/criterios.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include <QPointer>
 #include <QLineEdit>
@@ -235,9 +237,11 @@ TEST_P(PosteoLiquidacion, ThePostedLineCarriesItsQuantitysValue)
         EXPECT_DOUBLE_EQ(q.dbl("dti_cantidad"), k.cantidad);
     }
     QStringList reporte;
-    for (const db::Row& r : LeerRepCompra(c(), {.tdo_codigo = "LQ", .detallado = true}))
-        reporte << QString::number(r.integer("tri_codigo")) + "=" +
-                       QString::number(r.dbl("dti_costo_neto"), 'f', 2);
+    const report::Data d = report::Data::fromSelect(
+        ConsultaRepCompra(c(), {.tdo_codigo = "LQ", .detallado = true})->consulta());
+    for (int i = 0; i < d.rowCount(); ++i)
+        reporte << QString::number(d.value(i, "tri_codigo").toLongLong()) + "=" +
+                       QString::number(d.value(i, "dti_costo_neto").toDouble(), 'f', 2);
     EXPECT_EQ(reporte, (QStringList{"1=9851.45", "2=369.25"}));
 }
 

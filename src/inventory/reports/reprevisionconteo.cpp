@@ -133,7 +133,7 @@ std::unique_ptr<report::Report> TFProRevisionInventarioFisico::generarReporte()
     k.mar = editmar_codigo->text();
     k.porDescripcion = opcion("rgOrden") == 1;
     auto q = ConsultaRevisionConteo(fdatamodulo->principal(), k);
-    const db::Query& filas = q->abrir();
+    const report::Data filas = report::Data::fromSelect(q->consulta());
     if (filas.isEmpty()) throw Rechazo("No se encontraron registros. Por favor verifique.");
 
     const bool costos = cbCostos->isChecked();
@@ -157,7 +157,7 @@ std::unique_ptr<report::Report> TFProRevisionInventarioFisico::generarReporte()
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromQuery(filas));
+    r->setData(filas);
 
     report::Group& g = r->addGroup("grpConteo", "con_codigo");
     report::Band& gh = g.header();
@@ -223,10 +223,11 @@ std::unique_ptr<report::Report> TFProComparacionFisicoPerpetuo::generarReporte()
     // A general count first gets a zero line for each article with stock it does not list, so
     // the comparison and a later posting see them.
     CompletarConteoGeneral(c, k.alm_codigo, k.desde, toma);
-    const QList<db::Row> filas = ComparacionFisicoPerpetuo(c, k);
+    const report::Data filas = ComparacionFisicoPerpetuo(c, k);
     if (filas.isEmpty()) throw Rechazo("No se encontraron registros. Por favor verifique.");
     lrCostoPerpetuo = 0;
-    for (const db::Row& f : filas) lrCostoPerpetuo += f.dbl("ara_costo_actual");
+    const int costo = filas.columnIndex("ara_costo_actual");
+    for (int i = 0; i < filas.rowCount(); ++i) lrCostoPerpetuo += filas.value(i, costo).toDouble();
 
     EncabezadoReporte e = encabezado("Comparacion Fisico y Perpetuo");
     e.lineas << BuscarLocalidad(gs_loc_codigo, false)
@@ -249,7 +250,7 @@ std::unique_ptr<report::Report> TFProComparacionFisicoPerpetuo::generarReporte()
     r->setDocumentName(e.titulo);
     r->page().letter().setLandscape(true).setMargins(6.35);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     report::Group& g = r->addGroup("grpAlmacen", "alm_codigo");
     ArmarColumnas(r->detail(), e.columnas);
     report::Band& gf = g.footer();
@@ -330,7 +331,7 @@ std::unique_ptr<report::Report> TFRepHojaConteo::generarReporte()
     k.conExistencia = chkExistencia->isChecked() || imprimirExistencia;
     k.porCodigo = opcion("rgOrden") == 0;
     auto q = ConsultaHojaConteo(fdatamodulo->principal(), k);
-    const db::Query& filas = q->abrir();
+    const report::Data filas = report::Data::fromSelect(q->consulta());
     if (filas.isEmpty()) throw Rechazo("No se encontraron transacciones.");
 
     const bool foto = chkFoto->isChecked();
@@ -356,7 +357,7 @@ std::unique_ptr<report::Report> TFRepHojaConteo::generarReporte()
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromQuery(filas));
+    r->setData(filas);
     report::Group& g = r->addGroup("grpTipo", "tpi_codigo");
     g.header().setHeight(6);
     g.header().field("tpi_descripcion", "dbtTipo").at(0, 0.5).size(100, 5).bold();

@@ -230,13 +230,13 @@ std::unique_ptr<report::Report> ReporteFacturasSinConduces(db::Connection& c,
 std::unique_ptr<CriteriosReporte> ConsultaConduces(db::Connection& c, const FiltroConduces& f)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "fac.cia_codigo", gs_cia_codigo);
-    q->select("select fac.*, tdo.tdo_descripcion, tdo.tdo_afecta_cxc,\n"
-              "       loc.loc_descripcion")
+    // Only what the list prints or breaks on: it may read every note line of a period.
+    q->select("select fac.loc_codigo, fac.tdo_codigo, fac.con_numero, fac.con_fecha,\n"
+              "       fac.nombre_cliente, fac.fac_fecha, fac.fac_numero, fac.art_codigo,\n"
+              "       fac.art_serie, fac.art_descripcion, fac.con_cantidad, tdo.tdo_descripcion")
         .from("viewconduces fac\n"
               "  left join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo\n"
-              "   and tdo.tdo_codigo = fac.tdo_codigo\n"
-              "  left join localidades loc on loc.cia_codigo = fac.cia_codigo\n"
-              "   and loc.loc_codigo = fac.loc_codigo")
+              "   and tdo.tdo_codigo = fac.tdo_codigo")
         .igual("fac.loc_codigo", f.loc)
         .igual("fac.tdo_codigo", f.tdo)
         .rangoNumeros("fac.con_numero", f.desde, f.hasta)

@@ -42,15 +42,15 @@ QDate fechaArticulosSuplidor(ui::DateEdit* e)
 
 }  // namespace
 
-QList<db::Row> LeerArticulosSuplidor(db::Connection& c, const FiltroArticulosSuplidor& f)
+std::unique_ptr<CriteriosReporte> ConsultaArticulosSuplidor(db::Connection& c,
+                                                            const FiltroArticulosSuplidor& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, tdo.tdo_descripcion, sup.sup_nombre,")
-        .select("       sup.sup_telefono, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
-        .select("       tri.tri_fecha, tri.sup_codigo, tri.tri_estado, dti.dti_item,")
-        .select("       dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario, dti.dti_costo_neto,")
-        .select("       art.art_descripcion, art.art_referencia")
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select tdo.tdo_descripcion, sup.sup_nombre, tri.tdo_codigo, tri.tri_codigo,")
+        .select("       tri.tri_fecha, tri.sup_codigo, dti.art_codigo, dti.dti_cantidad,")
+        .select("       dti.dti_costo_unitario, dti.dti_costo_neto, art.art_descripcion,")
+        .select("       art.art_referencia")
         .from("transacciones_inv tri"
               " join companias cia on cia.cia_codigo = tri.cia_codigo"
               " join localidades loc on loc.cia_codigo = tri.cia_codigo"
@@ -82,7 +82,7 @@ QList<db::Row> LeerArticulosSuplidor(db::Connection& c, const FiltroArticulosSup
         .where("tdo.tdo_tipo = 'CO'")
         .orden("tri.cia_codigo, tri.loc_codigo, dti.art_codigo, tri.sup_codigo, tri.tdo_codigo,"
                " tri.tri_codigo, dti.dti_item");
-    return q.abrir().rows();
+    return p;
 }
 
 TFRepArticulosSuplidor::TFRepArticulosSuplidor(QWidget* parent)
@@ -126,8 +126,8 @@ std::unique_ptr<report::Report> TFRepArticulosSuplidor::generarReporte()
     f.numeroHasta = numeroArticulosSuplidor(edittri_codigoh);
     f.fechaDesde = fechaArticulosSuplidor(edittri_fechad);
     f.fechaHasta = fechaArticulosSuplidor(edittri_fechah);
-    const QList<db::Row> filas = LeerArticulosSuplidor(fdatamodulo->principal(), f);
-    if (filas.isEmpty()) throw db::Error(kArticulosSuplidorSinDatos);
+    auto q = ConsultaArticulosSuplidor(fdatamodulo->principal(), f);
+    const report::Data filas = DatosReporte(*q, kArticulosSuplidorSinDatos);
 
     EncabezadoReporte e = encabezado("Reporte de Articulos por Suplidor(es)");
     e.columnas = {{"Articulo", "tdo_codigo", 12, {}},
@@ -156,6 +156,6 @@ std::unique_ptr<report::Report> TFRepArticulosSuplidor::generarReporte()
     sup.header().field("sup_nombre", "dbtsup_nombre").at(31, 0.5).size(100, kArtSupFila);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbttri_fecha")->setFormat("dd/mm/yyyy");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }

@@ -28,9 +28,10 @@ struct FiltroArticulosSuplidor {
     QDate fechaHasta;
 };
 
-// The lines in article, supplier, type and number order. Throws db::Error for a number bound
-// that is not a whole number.
-QList<db::Row> LeerArticulosSuplidor(db::Connection& c, const FiltroArticulosSuplidor& f);
+// The lines in article, supplier, type and number order, with only the columns the report
+// prints or groups on. Throws db::Error for a number bound that is not a whole number.
+std::unique_ptr<CriteriosReporte> ConsultaArticulosSuplidor(db::Connection& c,
+                                                            const FiltroArticulosSuplidor& f);
 
 class TFRepArticulosSuplidor : public TFRepCriterios {
     Q_OBJECT

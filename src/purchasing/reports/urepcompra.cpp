@@ -28,10 +28,8 @@ void baseRepCompra(CriteriosReporte& q, const FiltroRepCompra& f, bool lineas)
 {
     const QString x = f.mon_codigo.trimmed().isEmpty() ? QStringLiteral(" * coalesce(tri.mon_tasa, 1)")
                                                        : QString();
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, tri.loc_codigo, tri.tdo_codigo,")
-        .select("       tri.tri_codigo, tri.tri_fecha, tri.tri_referencia, tri.tri_ncf,")
-        .select("       tri.sup_codigo, tri.tri_estado, tri.mon_codigo, tri.mon_tasa,")
+    q.select("select tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, tri.tri_fecha,")
+        .select("       tri.tri_referencia, tri.tri_ncf, tri.sup_codigo,")
         .select("       coalesce(tri.tri_costo_bruto, 0)" + x + " as bruto,")
         .select("       coalesce(tri.tri_total_itbis, 0)" + x + " as itbis,")
         .select("       coalesce(tri.tri_costo_neto, 0)" + x + " as neto,")
@@ -40,9 +38,8 @@ void baseRepCompra(CriteriosReporte& q, const FiltroRepCompra& f, bool lineas)
                 x + " as subtotal,")
         .select("       sup.sup_nombre, sup.sup_rnc, tdo.tdo_descripcion");
     if (lineas)
-        q.select("     , dti.dti_item, dti.art_codigo, dti.alm_codigo, dti.dti_cantidad,")
-            .select("       dti.dti_costo_unitario, dti.dti_costo_neto, art.art_descripcion,")
-            .select("       art.art_referencia");
+        q.select("     , dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario,")
+            .select("       dti.dti_costo_neto, art.art_descripcion, art.art_referencia");
     QString desde = "transacciones_inv tri"
                     " join companias cia on cia.cia_codigo = tri.cia_codigo"
                     " join localidades loc on loc.cia_codigo = tri.cia_codigo"
@@ -86,9 +83,10 @@ report::Group& grupoDocumento(report::Report& r)
 
 }  // namespace
 
-QList<db::Row> LeerRepCompra(db::Connection& c, const FiltroRepCompra& f)
+std::unique_ptr<CriteriosReporte> ConsultaRepCompra(db::Connection& c, const FiltroRepCompra& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     baseRepCompra(q, f, f.detallado);
     q.igual("tri.tdo_codigo", f.tdo_codigo).where("tdo.tdo_tipo = 'CO'");
     if (f.detallado)
@@ -100,15 +98,16 @@ QList<db::Row> LeerRepCompra(db::Connection& c, const FiltroRepCompra& f)
     // The number last keeps the rows of one reception together under any order.
     q.orden(QString("tri.cia_codigo, tri.tdo_codigo, ") + kOrden[std::clamp(f.orden, 0, 3)] +
             ", tri.loc_codigo, tri.tri_codigo" + (f.detallado ? ", dti.dti_item" : ""));
-    return q.abrir().rows();
+    return p;
 }
 
-QList<db::Row> LeerDevolucionesRepCompra(db::Connection& c, const FiltroRepCompra& f)
+std::unique_ptr<CriteriosReporte> ConsultaDevolucionesRepCompra(db::Connection& c,
+                                                                const FiltroRepCompra& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
-    baseRepCompra(q, f, false);
-    q.where("tdo.tdo_tipo = 'DC'").orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo");
-    return q.abrir().rows();
+    auto p = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", gs_cia_codigo);
+    baseRepCompra(*p, f, false);
+    p->where("tdo.tdo_tipo = 'DC'").orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo");
+    return p;
 }
 
 TFRepCompra::TFRepCompra(QWidget* parent) : TFRepCriterios("FRepCompra", "Reporte de Compras", parent)
@@ -188,8 +187,8 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
     f.orden = std::max(0, opcion("rgOrden"));
     f.detallado = opcion("rgTipo") == 1;
     db::Connection& c = fdatamodulo->principal();
-    const QList<db::Row> filas = LeerRepCompra(c, f);
-    if (filas.isEmpty()) throw db::Error(kRepCompraSinDatos);
+    auto q = ConsultaRepCompra(c, f);
+    const report::Data filas = DatosReporte(*q, kRepCompraSinDatos);
 
     QString periodo;
     if (f.fechaDesde.isValid()) periodo = "Desde el: " + edittri_fechad->text().trimmed();
@@ -220,7 +219,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
         TotalColumna(doc.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpDocumento");
         ArmarColumnas(r->detail(), e.columnas);
         r->detail().element("dbttri_fecha")->setFormat("dd/mm/yyyy");
-        r->setData(report::Data::fromRows(filas));
+        r->setData(filas);
         return r;
     }
 
@@ -261,7 +260,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
     for (const QString& m : kRepCompraMontos) TotalColumna(s, e.columnas, m, report::kMascaraMonto);
     s.setHeight(kRepCompraFila + 2);
     if (cbDevoluciones->isChecked()) {
-        const QList<db::Row> devoluciones = LeerDevolucionesRepCompra(c, f);
+        auto devoluciones = ConsultaDevolucionesRepCompra(c, f);
         report::Report& sub = s.subReport("subDevoluciones")
                                   .at(0, kRepCompraFila + 3)
                                   .size(r->page().bodyWidth(), 0)
@@ -287,8 +286,8 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
                 .alignRight()
                 .bold();
         }
-        sub.setData(report::Data::fromRows(devoluciones));
+        sub.setData(report::Data::fromSelect(devoluciones->consulta()));
     }
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }

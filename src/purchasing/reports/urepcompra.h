@@ -37,10 +37,12 @@ struct FiltroRepCompra {
 };
 
 // The receptions (kind "CO"), with the line columns when detailed; amounts bruto, itbis, neto,
-// descuento and subtotal. Throws db::Error for a number bound that is not a whole number.
-QList<db::Row> LeerRepCompra(db::Connection& c, const FiltroRepCompra& f);
+// descuento and subtotal; only the columns the report prints or groups on. Throws db::Error for
+// a number bound that is not a whole number.
+std::unique_ptr<CriteriosReporte> ConsultaRepCompra(db::Connection& c, const FiltroRepCompra& f);
 // The purchase returns (kind "DC") of the same criteria, whatever the type and line criteria.
-QList<db::Row> LeerDevolucionesRepCompra(db::Connection& c, const FiltroRepCompra& f);
+std::unique_ptr<CriteriosReporte> ConsultaDevolucionesRepCompra(db::Connection& c,
+                                                                const FiltroRepCompra& f);
 
 class TFRepCompra : public TFRepCriterios {
     Q_OBJECT

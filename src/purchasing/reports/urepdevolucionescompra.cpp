@@ -6,6 +6,7 @@
 #include "core/lookups/busquedas.h"
 #include "core/screens/busquedasedit.h"
 #include "core/context/datamodulo.h"
+#include "core/lookups/criterios.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "platform/db/error.h"
@@ -21,7 +22,7 @@ const QStringList kEstadosDevoluciones = {"Todas las Transacciones", "Transaccio
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteDevolucionesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteDevolucionesCompras(const report::Data& filas,
                                                            const EncabezadoDevoluciones& d,
                                                            bool detallado)
 {
@@ -77,7 +78,7 @@ std::unique_ptr<report::Report> ReporteDevolucionesCompras(const QList<db::Row>&
             TotalColumna(s, e.columnas, campo, formato).bold();
     }
     r->el("dbttri_fecha").setFormat("dd/mm/yyyy");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -133,8 +134,8 @@ std::unique_ptr<report::Report> TFRepDevolucionesCompra::generarReporte()
     d.estado = static_cast<consultascompras::FiltroDevoluciones::Estado>(estado);
     d.mon_codigo = editmon_codigo->text();
     d.detallado = opcion("rgTipo") == 1;
-    const QList<db::Row> filas = consultascompras::ReporteDevoluciones(Conexion(), f, d);
-    if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
+    auto q = consultascompras::ReporteDevoluciones(Conexion(), f, d);
+    const report::Data filas = DatosReporte(*q, consultascompras::kSinTransacciones);
 
     EncabezadoDevoluciones e;
     e.base = encabezado(d.detallado ? "Reporte de Transaccines (Detallado)"

@@ -17,7 +17,7 @@ struct EncabezadoDevoluciones {
 };
 
 // The layouts over the rows consultascompras::ReporteDevoluciones reads.
-std::unique_ptr<report::Report> ReporteDevolucionesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteDevolucionesCompras(const report::Data& filas,
                                                            const EncabezadoDevoluciones& e,
                                                            bool detallado);
 

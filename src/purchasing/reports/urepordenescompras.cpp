@@ -5,6 +5,7 @@
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
+#include "core/lookups/criterios.h"
 #include "core/context/globals.h"
 #include "platform/db/error.h"
 #include "platform/report/data.h"
@@ -45,7 +46,7 @@ void campos(report::Band& b, const QList<ColumnaReporte>& cols)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteOrdenesCompras(const report::Data& filas,
                                                       EncabezadoReporte e, bool detalle)
 {
     if (detalle) {
@@ -66,7 +67,7 @@ std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& fila
         TotalColumna(tipo.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpTipo")
             .bold();
         r->el("dbttri_fecha").setFormat("dd/mm/yyyy");
-        r->setData(report::Data::fromRows(filas));
+        r->setData(filas);
         return r;
     }
     e.columnas = {{"Numero", "tri_codigo", 18, "#####0"},
@@ -93,11 +94,11 @@ std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& fila
         .bold();
     r->detail().setHeight(0).setVisible(false);
     r->el("dbttri_fecha").setFormat("dd/mm/yyyy");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteCotizacionesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCotizacionesCompras(const report::Data& filas,
                                                            EncabezadoReporte e, bool detallado)
 {
     if (detallado) {
@@ -111,7 +112,7 @@ std::unique_ptr<report::Report> ReporteCotizacionesCompras(const QList<db::Row>&
         grupoTipo(*r);
         campos(r->detail(), e.columnas);
         r->el("dbttri_fecha").setFormat("dd/mm/yyyy");
-        r->setData(report::Data::fromRows(filas));
+        r->setData(filas);
         return r;
     }
     e.columnas = {{"Numero", "tri_codigo", 18, "#####0"},
@@ -124,7 +125,7 @@ std::unique_ptr<report::Report> ReporteCotizacionesCompras(const QList<db::Row>&
     campos(solicitud.footer(), e.columnas);
     r->detail().setHeight(0).setVisible(false);
     r->el("dbttri_fecha").setFormat("dd/mm/yyyy");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -198,8 +199,8 @@ std::unique_ptr<report::Report> TFRepOrdenesCompras::generarReporte()
     f.estado = static_cast<consultascompras::FiltroCompras::Estado>(std::max(0, opcion("rgEstado")));
     f.recepcion =
         static_cast<consultascompras::FiltroCompras::Recepcion>(std::max(0, opcion("rgRecepcion")));
-    const QList<db::Row> filas = consultascompras::ReporteOrdenes(Conexion(), f);
-    if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
+    auto q = consultascompras::ReporteOrdenes(Conexion(), f);
+    const report::Data filas = DatosReporte(*q, consultascompras::kSinTransacciones);
     const bool detalle = opcion("rgFormato") == 1;
     return ReporteOrdenesCompras(filas,
                                  encabezadoCompras(detalle
@@ -223,8 +224,8 @@ std::unique_ptr<report::Report> TFRepCotizacionesCompras::generarReporte()
     const consultascompras::FiltroCompras f =
         filtro(*this, fechaCriterio(edittri_fechad, "Desde Fecha"),
                fechaCriterio(edittri_fechah, "Hasta Fecha"));
-    const QList<db::Row> filas = consultascompras::ReporteCotizaciones(Conexion(), f);
-    if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
+    auto q = consultascompras::ReporteCotizaciones(Conexion(), f);
+    const report::Data filas = DatosReporte(*q, consultascompras::kSinTransacciones);
     const bool detallado = opcion("rgTipo") == 1;
     return ReporteCotizacionesCompras(
         filas,

@@ -9,9 +9,9 @@
 class QLineEdit;
 
 // The layouts, over the rows consultascompras::ReporteOrdenes / ReporteCotizaciones read.
-std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteOrdenesCompras(const report::Data& filas,
                                                       EncabezadoReporte e, bool detalle);
-std::unique_ptr<report::Report> ReporteCotizacionesCompras(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteCotizacionesCompras(const report::Data& filas,
                                                            EncabezadoReporte e, bool detallado);
 
 // What both report screens ask: type, numbers, dates, article, warehouse and location.

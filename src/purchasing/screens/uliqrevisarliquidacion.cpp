@@ -19,19 +19,17 @@ constexpr double kRevLiqFila = 4.5;
 
 }  // namespace
 
-QList<db::Row> LeerRevisarLiquidacion(db::Connection& c, const FiltroRevisarLiquidacion& f)
+std::unique_ptr<CriteriosReporte> ConsultaRevisarLiquidacion(db::Connection& c,
+                                                             const FiltroRevisarLiquidacion& f)
 {
-    CriteriosReporte q(c, "liq.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_slogan, liq.cia_codigo, liq.loc_codigo,")
-        .select("       liq.tdo_codigo, liq.liq_numero, liq.liq_fecha, liq.sup_codigo,")
-        .select("       tdo.tdo_descripcion, sup.sup_nombre, sup.sup_telefono, sup.sup_fax,")
-        .select("       sup.sup_direccion, lid.lid_item, lid.lid_cantidad, lid.unm_codigo,")
+    auto p = std::make_unique<CriteriosReporte>(c, "liq.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select cia.cia_descripcion, cia.cia_slogan, liq.liq_numero, liq.liq_fecha,")
+        .select("       liq.sup_codigo, sup.sup_nombre, lid.lid_cantidad, lid.unm_codigo,")
         .select("       art.art_codigo, art.art_descripcion, art.art_referencia,")
-        .select("       art.art_empaque, art.art_precio, art.id")
+        .select("       art.art_empaque, art.art_precio")
         .from("liquidacion liq"
               " join companias cia on cia.cia_codigo = liq.cia_codigo"
-              " left join tipos_documentos tdo on tdo.cia_codigo = liq.cia_codigo"
-              "  and tdo.tdo_codigo = liq.tdo_codigo"
               " left join suplidores sup on sup.cia_codigo = liq.cia_codigo"
               "  and sup.sup_codigo = liq.sup_codigo"
               // Each liquidation's own lines: those of another location under the same number
@@ -48,7 +46,7 @@ QList<db::Row> LeerRevisarLiquidacion(db::Connection& c, const FiltroRevisarLiqu
         .orden(f.porDescripcion
                    ? "liq.cia_codigo, liq.tdo_codigo, liq.liq_numero, art.art_descripcion, lid.lid_item"
                    : "liq.cia_codigo, liq.tdo_codigo, liq.liq_numero, art.id, lid.lid_item");
-    return q.abrir().rows();
+    return p;
 }
 
 TFLiqRevisarLiquidacion::TFLiqRevisarLiquidacion(QWidget* parent)
@@ -102,8 +100,8 @@ std::unique_ptr<report::Report> TFLiqRevisarLiquidacion::generarReporte()
     f.fechaHasta = fechaCriterio(edittri_fechah);
     f.sup_codigo = editsup_codigo->text();
     f.porDescripcion = opcion("rgOrden") == 1;
-    const QList<db::Row> filas = LeerRevisarLiquidacion(fdatamodulo->principal(), f);
-    if (filas.isEmpty()) throw db::Error(kRevisarLiqSinDatos);
+    auto q = ConsultaRevisarLiquidacion(fdatamodulo->principal(), f);
+    const report::Data filas = DatosReporte(*q, kRevisarLiqSinDatos);
     const bool revision = opcion("rgTipo") != 1;
 
     auto r = std::make_unique<report::Report>(revision ? "ppRevision" : "ppProvisional");
@@ -166,6 +164,6 @@ std::unique_ptr<report::Report> TFLiqRevisarLiquidacion::generarReporte()
         .at(41, 2)
         .size(25, 5)
         .alignRight();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }

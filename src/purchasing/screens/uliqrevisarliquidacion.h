@@ -25,10 +25,11 @@ struct FiltroRevisarLiquidacion {
     bool porDescripcion = false;  // else by the article's id
 };
 
-// The lines with their liquidation, company, type, supplier and article, ordered by type and
-// number, then by the article's description or its id. Throws db::Error for a number bound that
-// is not a number.
-QList<db::Row> LeerRevisarLiquidacion(db::Connection& c, const FiltroRevisarLiquidacion& f);
+// The lines with their liquidation, company, supplier and article, ordered by type and number,
+// then by the article's description or its id; only the columns the layouts print. Throws
+// db::Error for a number bound that is not a number.
+std::unique_ptr<CriteriosReporte> ConsultaRevisarLiquidacion(db::Connection& c,
+                                                             const FiltroRevisarLiquidacion& f);
 
 class TFLiqRevisarLiquidacion : public TFRepCriterios {
     Q_OBJECT
