@@ -444,15 +444,17 @@ TEST_P(ReportesCxc, CommissionByGroupOrCollector)
     f.localidades = "\n01\n\n";
     const auto comisiones = [&] {
         QList<double> l;
-        for (const db::Row& r : LineasComisionCobradores(c(), f))
-            l << std::round(r.dbl("comision_cobrador") * 100) / 100;
+        const report::Data d =
+            report::Data::fromSelect(ConsultaComisionCobradores(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            l << std::round(d.value(i, "comision_cobrador").toDouble() * 100) / 100;
         return l;
     };
     EXPECT_EQ(comisiones(), (QList<double>{20, 30, 0}));
     f.porGrupo = false;
     EXPECT_EQ(comisiones(), (QList<double>{100, 100, 100}));
     f.localidades = "02";
-    EXPECT_TRUE(LineasComisionCobradores(c(), f).isEmpty());
+    EXPECT_TRUE(report::Data::fromSelect(ConsultaComisionCobradores(c(), f)->consulta()).isEmpty());
 
     auto* w = abrir<TFRepComisionCobradores>("TFRepComisionCobradores");
     EXPECT_EQ(w->mmoLocalidad->toPlainText(), "01");
