@@ -28,16 +28,24 @@ const QStringList kColumnasTransacciones = {
     "clt_nombre", "tdo_codigo_referencia", "cxc_codigo_referencia", "pag_codigo_referencia",
     "dcc_cargo", "dcc_descuento", "dcc_monto", "fac_ncf"};
 
-QList<db::Row> unirFilas(const QList<db::Row>& a, const QList<db::Row>& b)
+// The half's rows added to `todas` as the engine hands them over, under the one list of columns.
+void anadirFilas(CriteriosReporte& q, const std::shared_ptr<const db::Columns>& columnas,
+                 QList<db::Row>& todas)
 {
-    auto columnas = std::make_shared<const db::Columns>(kColumnasTransacciones);
-    QList<db::Row> todas;
-    for (const QList<db::Row>* l : {&a, &b})
-        for (const db::Row& r : *l) {
-            QVariantList v;
-            for (const QString& col : kColumnasTransacciones) v << r.value(col);
-            todas << db::Row(columnas, v);
-        }
+    QList<int> indices;  // each column found by its name once, on the first row
+    q.consulta().forEach([&](const db::Cursor& r) {
+        if (indices.isEmpty())
+            for (const QString& col : kColumnasTransacciones) indices << r.indexOf(col);
+        QVariantList v;
+        v.reserve(indices.size());
+        for (int i : indices) v << r.value(i);
+        todas << db::Row(columnas, v);
+    });
+}
+
+// Both halves together, by collector, date and receipt.
+void ordenarFilas(QList<db::Row>& todas)
+{
     std::stable_sort(todas.begin(), todas.end(), [](const db::Row& x, const db::Row& y) {
         const auto clave = [](const db::Row& r) {
             return std::make_tuple(r.str("cob_codigo").trimmed(), r.date("cxc_fecha"),
@@ -46,7 +54,6 @@ QList<db::Row> unirFilas(const QList<db::Row>& a, const QList<db::Row>& b)
         };
         return clave(x) < clave(y);
     });
-    return todas;
 }
 
 const char* kNombreCliente =
@@ -85,10 +92,11 @@ QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccion
     }
     d.where(f.soloIngresos ? ingresos
                            : QString("(tdo.tdo_tipo = 'RI' or tdo.tdo_tipo = 'NC' or tdo.tdo_tipo = 'ND')"));
-    const QList<db::Row> documentos = d.abrir().rows();
+    auto columnas = std::make_shared<const db::Columns>(kColumnasTransacciones);
+    QList<db::Row> todas;
+    anadirFilas(d, columnas, todas);
 
     // Posted batches are receipts already: the batches add only what is not posted.
-    QList<db::Row> lotes;
     if (f.estado != EstadoTransaccionesCxc::Actualizadas) {
         CriteriosReporte b(c, "cre.cia_codigo", gs_cia_codigo);
         b.select("select cre.cob_codigo, cob.cob_nombre, 'COB' as origen, cre.tdo_codigo,")
@@ -117,17 +125,20 @@ QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccion
         default: b.where("(cre.cre_estado = 'P' or cre.cre_estado = 'R')"); break;
         }
         b.where(ingresos);
-        lotes = b.abrir().rows();
+        anadirFilas(b, columnas, todas);
     }
-    return unirFilas(documentos, lotes);
+    ordenarFilas(todas);
+    return todas;
 }
 
-QList<db::Row> LineasComisionCobradores(db::Connection& c, const FiltroComisionCobradores& f)
+std::unique_ptr<CriteriosReporte> ConsultaComisionCobradores(db::Connection& c,
+                                                             const FiltroComisionCobradores& f)
 {
     // A customer without a group is counted; in the group mode he earns no rate.
     const QString tasa = f.porGrupo ? "coalesce(cgr.cgr_comision, 0)" : "coalesce(cob.cob_comision, 0)";
-    CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cxc.cia_codigo, cxc.loc_codigo, loc.loc_descripcion, cxc.tdo_codigo,")
+    auto p = std::make_unique<CriteriosReporte>(c, "cxc.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select cxc.loc_codigo, loc.loc_descripcion, cxc.tdo_codigo,")
         .select("       cxc.cxc_codigo, cxc.cxc_fecha, cxc.clt_codigo, cxc.cob_codigo,")
         .select("       cob.cob_nombre, cxc.cxc_monto_original,")
         .select(QString("       ") + kNombreCliente + " as clt_nombre,")
@@ -154,7 +165,7 @@ QList<db::Row> LineasComisionCobradores(db::Connection& c, const FiltroComisionC
         .igual("clt.cgr_codigo", f.cgr_codigo)
         .orden("cxc.cia_codigo, cxc.cob_codigo, cxc.loc_codigo, cxc.cxc_fecha, cxc.tdo_codigo,"
                " cxc.cxc_codigo");
-    return q.abrir().rows();
+    return p;
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaClientesCxc(db::Connection& c, const FiltroClientesCxc& f)
@@ -212,14 +223,14 @@ QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,
     return q.abrir().rows();
 }
 
-QList<db::Row> LineasRevisionFacturasCxc(db::Connection& c, const CriterioDocumentosCxc& f)
+std::unique_ptr<CriteriosReporte> ConsultaRevisionFacturasCxc(db::Connection& c,
+                                                              const CriterioDocumentosCxc& f)
 {
-    CriteriosReporte q(c, "fcc.cia_codigo", gs_cia_codigo);
-    q.select("select fcc.tdo_codigo, tdo.tdo_descripcion, fcc.fcc_codigo, fcc.fcc_fecha,")
-        .select("       fcc.clt_codigo, fcc.fcc_estado,")
+    auto p = std::make_unique<CriteriosReporte>(c, "fcc.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select fcc.tdo_codigo, tdo.tdo_descripcion, fcc.fcc_codigo, fcc.clt_codigo,")
         .select(QString("       ") + kNombreCliente + " as clt_nombre,")
-        .select("       fcd.fcd_cuota_numero, fcd.fcd_cuota_numero_s, fcd.fcd_fecha_vence,")
-        .select("       fcd.fcd_monto_cuota")
+        .select("       fcd.fcd_cuota_numero_s, fcd.fcd_fecha_vence, fcd.fcd_monto_cuota")
         .from("facturas_cxc fcc"
               " join tipos_documentos tdo on tdo.cia_codigo = fcc.cia_codigo"
               "  and tdo.tdo_codigo = fcc.tdo_codigo"
@@ -232,7 +243,7 @@ QList<db::Row> LineasRevisionFacturasCxc(db::Connection& c, const CriterioDocume
         .bind("loc_trabajo", gs_loc_codigo);
     criteriosDocumento(q, f, "fcc", "fcc_codigo", "fcc_fecha", "fcc.clt_codigo");
     q.orden("fcc.cia_codigo, fcc.loc_codigo, fcc.tdo_codigo, fcc.fcc_codigo, fcd.fcd_cuota_numero");
-    return q.abrir().rows();
+    return p;
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaBalanceFactura(db::Connection& c,

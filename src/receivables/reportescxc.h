@@ -50,8 +50,10 @@ struct FiltroComisionCobradores {
     bool porGrupo = false;  // the rate of the customer's group instead of the collector's
 };
 // The receipts and commission-bearing credit notes not rejected, each with cob_comision (the
-// rate) and comision_cobrador, by collector, location, date, type and number.
-QList<db::Row> LineasComisionCobradores(db::Connection& c, const FiltroComisionCobradores& f);
+// rate) and comision_cobrador, by collector, location, date, type and number: the select, with
+// only the columns the report prints, groups or totals on.
+std::unique_ptr<CriteriosReporte> ConsultaComisionCobradores(db::Connection& c,
+                                                             const FiltroComisionCobradores& f);
 
 // ---- master lists
 struct FiltroClientesCxc {
@@ -67,8 +69,10 @@ std::unique_ptr<CriteriosReporte> ConsultaCobradoresCxc(db::Connection& c, const
 QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,
                                         const QString& hasta, bool porDescripcion);
 
-// ---- review of receivable invoices: every state, the working location.
-QList<db::Row> LineasRevisionFacturasCxc(db::Connection& c, const CriterioDocumentosCxc& f);
+// ---- review of receivable invoices: every state, the working location; a line per instalment
+// with only the columns the review prints or groups on.
+std::unique_ptr<CriteriosReporte> ConsultaRevisionFacturasCxc(db::Connection& c,
+                                                              const CriterioDocumentosCxc& f);
 
 // ---- balance by invoice
 struct FiltroBalanceFactura {

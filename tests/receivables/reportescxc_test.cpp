@@ -444,15 +444,17 @@ TEST_P(ReportesCxc, CommissionByGroupOrCollector)
     f.localidades = "\n01\n\n";
     const auto comisiones = [&] {
         QList<double> l;
-        for (const db::Row& r : LineasComisionCobradores(c(), f))
-            l << std::round(r.dbl("comision_cobrador") * 100) / 100;
+        const report::Data d =
+            report::Data::fromSelect(ConsultaComisionCobradores(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            l << std::round(d.value(i, "comision_cobrador").toDouble() * 100) / 100;
         return l;
     };
     EXPECT_EQ(comisiones(), (QList<double>{20, 30, 0}));
     f.porGrupo = false;
     EXPECT_EQ(comisiones(), (QList<double>{100, 100, 100}));
     f.localidades = "02";
-    EXPECT_TRUE(LineasComisionCobradores(c(), f).isEmpty());
+    EXPECT_TRUE(report::Data::fromSelect(ConsultaComisionCobradores(c(), f)->consulta()).isEmpty());
 
     auto* w = abrir<TFRepComisionCobradores>("TFRepComisionCobradores");
     EXPECT_EQ(w->mmoLocalidad->toPlainText(), "01");
@@ -716,4 +718,115 @@ TEST_P(ReportesCxc, BalanceInvoiceReviewAndAmountsOwed)
     p->close();
 }
 
+
+// What the receipts report (documents and collectors' batches merged) and the commission by
+// collector print, pinned from the reports as they read their rows today: summed and in detail,
+// every state; commission by collector and by group.
+TEST_P(ReportesCxc, ReceiptsAndCommissionByCollectorPrintAsPinned)
+{
+    const QDate dia(2026, 6, 10);
+    ejecutar("update cobradores set cob_comision = 3.5 where cob_codigo = 'CO'");
+    prueba::insertarFila(c(), "clientes_grupos", {{"cia_codigo", "01"}, {"cgr_codigo", "G2"},
+                                                  {"cgr_descripcion", "DOS"}, {"cgr_comision", 2.25}});
+    ejecutar("update clientes set cgr_codigo = 'G2' where clt_codigo = 'C1'");
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 1, .fecha = dia, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 10.10, .cargo = 1.5},
+                                          {.tdo = "FT", .cxc = 2, .monto = 333.33}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 2, .fecha = dia, .clt = "C2", .estado = "P",
+                               .lineas = {{.tdo = "FT", .cxc = 3, .monto = 58.73}}});
+    prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 3, .fecha = dia.addDays(1), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 1000.01}}});
+    ejecutar("update transacciones_cxc set cob_codigo = 'CO' where tdo_codigo = 'RI'");
+    for (const char* estado : {"P", "R"}) {
+        const int n = estado[0] == 'P' ? 11 : 12;
+        prueba::insertarFila(c(), "cobrador_recibo",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cre_codigo", n}, {"cre_fecha", dia}, {"cob_codigo", "CO"},
+                              {"cre_estado", estado}});
+        for (int item = 1; item <= 2; ++item)
+            prueba::insertarFila(c(), "cobrador_recibo_detalle",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                                  {"cre_codigo", n}, {"crd_item", item}, {"clt_codigo", "C2"},
+                                  {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 5},
+                                  {"crd_monto", item * 58.73 + n}, {"crd_cargo_mora", 0.33},
+                                  {"crd_descuento", 0.1}});
+    }
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    auto* w = abrir<TFCxcRepTransacciones>("TFCxcRepTransacciones");
+    w->presentar = fijar;
+    w->editcxc_fechad->setDate(QDate(2026, 6, 1));
+    w->editcxc_fechah->setDate(QDate(2026, 6, 30));
+    struct Recibos {
+        int tipo, estado;
+        bool ingresos;
+        const char* esperada;
+    };
+    const Recibos recibos[] = {{0, 0, false, "ec0e481a196a41d1"},
+                               {1, 0, false, "b44fdc709c40aab5"},
+                               {1, 0, true, "423091fdbaefb1bf"},
+                               {1, 2, false, "e8c57e87decf6116"}};
+    for (const Recibos& k : recibos) {
+        w->setOpcion("rgTipoReporte", k.tipo);
+        w->setOpcion("rgEstado", k.estado);
+        w->cbSoloIngresos->setChecked(k.ingresos);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.tipo << k.estado << k.ingresos << ": "
+                                      << texto.toStdString();
+    }
+    w->close();
+
+    auto* m = abrir<TFRepComisionCobradores>("TFRepComisionCobradores");
+    m->presentar = fijar;
+    m->editcxc_fechad->setDate(QDate(2026, 6, 1));
+    m->editcxc_fechah->setDate(QDate(2026, 6, 30));
+    struct Comision {
+        int formato, porGrupo;
+        const char* esperada;
+    };
+    const Comision comisiones[] = {{1, 0, "116a9a14e99b76f0"}, {0, 0, "5a892a63030c371c"}, {1, 1, "ce922fb406d0d03e"}};
+    for (const Comision& k : comisiones) {
+        m->setOpcion("rgFormato", k.formato);
+        m->setOpcion("rgComision", k.porGrupo);
+        huella.clear();
+        m->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.formato << k.porGrupo << ": " << texto.toStdString();
+    }
+    m->close();
+
+    // The invoice review: a line per instalment, by type and document.
+    struct Factura {
+        const char* tdo;
+        int fcc;
+        const char* clt;
+        QList<double> cuotas;
+    };
+    const Factura facturas[] = {{"FT", 7, "C1", {333.33, 333.33, 333.34}},
+                                {"FT", 8, "C2", {58.73}},
+                                {"ND", 9, "C1", {10.10, 1000.01}}};
+    for (const Factura& f : facturas) {
+        prueba::insertarFila(c(), "facturas_cxc", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                                   {"tdo_codigo", f.tdo}, {"fcc_codigo", f.fcc},
+                                                   {"fcc_fecha", dia}, {"clt_codigo", f.clt},
+                                                   {"fcc_estado", "P"}});
+        for (int n = 0; n < f.cuotas.size(); ++n)
+            prueba::insertarFila(c(), "facturas_cxc_detalle",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
+                                  {"fcc_codigo", f.fcc}, {"fcd_cuota_numero", n + 1},
+                                  {"fcd_cuota_numero_s", QString("%1/%2").arg(n + 1).arg(f.cuotas.size())},
+                                  {"fcd_fecha_vence", dia.addMonths(n + 1)},
+                                  {"fcd_monto_cuota", f.cuotas[n]}, {"fcd_estado", "P"}});
+    }
+    auto* v = abrir<TFcxcproRevisionFacturas>("TFcxcproRevisionFacturas");
+    v->presentar = fijar;
+    v->editcxc_fechad->setDate(QDate(2026, 6, 1));
+    v->editcxc_fechah->setDate(QDate(2026, 6, 30));
+    huella.clear();
+    v->btnImprimir->click();
+    EXPECT_EQ(huella, "bbd0abd2cecf87e0") << texto.toStdString();
+    v->close();
+}
 }  // namespace

@@ -234,8 +234,8 @@ std::unique_ptr<report::Report> TFRepComisionCobradores::generarReporte()
     k.stc_codigo = editstc_codigo->text().trimmed();
     k.cgr_codigo = editcgr_codigo->text().trimmed();
     k.porGrupo = opcion("rgComision") == 1;
-    const QList<db::Row> filas = LineasComisionCobradores(Conexion(), k);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaComisionCobradores(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
 
     EncabezadoReporte e = encabezado("Comisión por Cobrador");
     const QString p = periodo(" : ");

@@ -95,8 +95,8 @@ void TFcxcproRevisionFacturas::valoresIniciales()
 
 std::unique_ptr<report::Report> TFcxcproRevisionFacturas::generarReporte()
 {
-    const QList<db::Row> filas = LineasRevisionFacturasCxc(Conexion(), criterioDocumentos());
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaRevisionFacturasCxc(Conexion(), criterioDocumentos());
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Revisión de Facturas/Cargos");
     e.lineas << LineasLocalidad(false);
     const QString p = periodo(" ");
@@ -104,7 +104,7 @@ std::unique_ptr<report::Report> TFcxcproRevisionFacturas::generarReporte()
     e.columnas = {{"Numero", "fcc_codigo", 20, {}},        {"Cliente", "clt_codigo", 24, {}},
                   {"Nombre", "clt_nombre", 70, {}},        {"# Cuota", "fcd_cuota_numero_s", 16, {}},
                   {"Fecha", "fcd_fecha_vence", 22, {}},    {"Monto", "fcd_monto_cuota", 30, report::kMascaraMonto}};
-    auto r = listadoFormas("rptRevisionFacturas", e, report::Data::fromRows(filas));
+    auto r = listadoFormas("rptRevisionFacturas", e, filas);
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
     campo(tipo.header(), "tdo_codigo", 0, 15);
     campo(tipo.header(), "tdo_descripcion", 16, 90);
