@@ -25,6 +25,7 @@
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/pantalla.h"
 
 namespace {
@@ -733,6 +734,34 @@ TEST_P(AnexoIT1, ReportSumsTheMonthPerCompanyAndTypeWithEarlierMonthsReturns)
         for (const QString& s : caso.contiene)
             EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.join('|').toStdString();
         for (const QString& s : caso.noContiene) EXPECT_FALSE(t.contains(s)) << s.toStdString();
+    }
+}
+
+// What the list of invoices with fiscal receipts and the IT-1 annex print, pinned from the
+// reports as they read their rows before they took them as the engine hands them over.
+TEST_P(AnexoIT1, ListAndAnnexPrintAsPinned)
+{
+    auto& p = pantallaNCF();
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editfac_fechad->setText("01/03/2019");
+    p.editfac_fechah->setText("31/03/2019");
+    struct Caso {
+        bool renta;
+        int formato, orden, estado;
+        const char* esperada;
+    };
+    const Caso casos[] = {{false, 0, 0, 0, "adc895b34c3a66f9"}, {false, 0, 1, 1, "e19c6b583169f4fa"}, {true, 2, 0, 0, "2dbcd252c5277075"}};
+    for (const Caso& k : casos) {
+        p.cbFormatoRenta->setChecked(k.renta);
+        p.setOpcion("rgFormato", k.formato);
+        p.setOpcion("rgOrden", k.orden);
+        p.setOpcion("rgEstado", k.estado);
+        huella.clear();
+        p.btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.renta << k.formato << k.orden << k.estado << ": "
+                                      << texto.toStdString();
     }
 }
 

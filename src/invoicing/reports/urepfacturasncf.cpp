@@ -241,42 +241,42 @@ std::unique_ptr<report::Report> TFRepFacturasComprobantesFiscales::generarReport
     if (formato == 2) {
         if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
         auto q = ConsultaAnexoIT1(c, k, cbTodasEmpresas->isChecked());
-        const db::Query& filas = q->abrir();
-        if (filas.isEmpty()) throw db::Error(kSinRegistrosProceso);
+        const report::Data filas = DatosReporte(*q, kSinRegistrosProceso);
         EncabezadoReporte e = encabezado("ANEXO PARA EL IT-1");
         e.lineas << "PERIODO: " + k.hasta.toString("yyyy") + "-" + k.hasta.toString("MM");
-        return ReporteAnexoIT1(report::Data::fromQuery(filas), e,
-                               DevolucionesMesesAnteriores(c, k));
+        return ReporteAnexoIT1(filas, e, DevolucionesMesesAnteriores(c, k));
     }
 
     auto q = ConsultaFacturasNCF(c, k);
+    if (formato != 1) {
+        // The list takes the rows as the engine hands them over; the 608 file below reads its own.
+        const report::Data filas = DatosReporte(*q, kSinRegistrosNcf);
+        if (formato != -2) return nullptr;  // ticked without a choice: selection only
+
+        EncabezadoReporte e = encabezado("Relacion de Facturas");
+        QString fechas;
+        if (k.desde.isValid()) fechas = "Desde el : " + editfac_fechad->text().trimmed();
+        if (k.hasta.isValid()) fechas += "  Hasta el : " + editfac_fechah->text().trimmed();
+        e.lineas << (k.rechazadas ? "Reporte de Facturas Rechazadas" : "Reporte de Facturas Activas")
+                 << "Valores en RD$" << fechas;
+        return ReporteFacturasNCF(filas, e);
+    }
     const db::Query& filas = q->abrir();
     if (filas.isEmpty()) throw db::Error(kSinRegistrosNcf);
-    if (formato == 1) {
-        if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
-        QList<ComprobanteAnulado> anulados;
-        QString rnc;
-        for (const db::Row& r : filas.rows()) {
-            rnc = r.str("cia_rnc");
-            anulados.append({r.str("fac_ncf"), r.date("fac_fecha")});
-        }
-        const QString salida = Archivo608(k.hasta);
-        try {
-            office::TextFileWriter::writeLines(salida, Lineas608(rnc, k.hasta, anulados));
-        } catch (const office::Error& e) {
-            throw db::Error(e.text());
-        }
-        archivo_ = salida;
-        ui::informar("Archivo generado satisfactoriamente: " + salida);
-        return nullptr;
+    if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
+    QList<ComprobanteAnulado> anulados;
+    QString rnc;
+    for (const db::Row& r : filas.rows()) {
+        rnc = r.str("cia_rnc");
+        anulados.append({r.str("fac_ncf"), r.date("fac_fecha")});
     }
-    if (formato != -2) return nullptr;  // ticked without a choice: selection only
-
-    EncabezadoReporte e = encabezado("Relacion de Facturas");
-    QString fechas;
-    if (k.desde.isValid()) fechas = "Desde el : " + editfac_fechad->text().trimmed();
-    if (k.hasta.isValid()) fechas += "  Hasta el : " + editfac_fechah->text().trimmed();
-    e.lineas << (k.rechazadas ? "Reporte de Facturas Rechazadas" : "Reporte de Facturas Activas")
-             << "Valores en RD$" << fechas;
-    return ReporteFacturasNCF(report::Data::fromQuery(filas), e);
+    const QString salida = Archivo608(k.hasta);
+    try {
+        office::TextFileWriter::writeLines(salida, Lineas608(rnc, k.hasta, anulados));
+    } catch (const office::Error& e) {
+        throw db::Error(e.text());
+    }
+    archivo_ = salida;
+    ui::informar("Archivo generado satisfactoriamente: " + salida);
+    return nullptr;
 }
