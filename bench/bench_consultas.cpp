@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "comun.h"
 #include "core/context/datamodulo.h"
@@ -135,8 +137,16 @@ void etiquetar(benchmark::State& state, const QString& texto, qsizetype filas)
 
 using Busqueda = std::function<QList<db::Row>(db::Connection&, const QString&)>;
 
-// Milliseconds per search of each case, by "case/engine/text".
-std::map<std::string, double> g_ms;
+// Milliseconds per search of each case, by "case/engine/text", one figure per repetition; the
+// report takes their median (--benchmark_repetitions with --benchmark_enable_random_interleaving
+// runs the program's and the raw side's repetitions in alternating rounds, under the same load).
+std::map<std::string, std::vector<double>> g_ms;
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 bool mismasPaginas(db::Engine m);
 
@@ -161,7 +171,7 @@ void medir(benchmark::State& state, db::Engine m, const Busqueda& buscar, const 
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (state.iterations() > 0) g_ms[nombre] = ms / double(state.iterations());
+    if (state.iterations() > 0) g_ms[nombre].push_back(ms / double(state.iterations()));
     etiquetar(state, texto, filas);
 }
 
@@ -319,15 +329,17 @@ int main(int argc, char** argv)
     std::printf(
         "\nbusqueda                                          ms  prefijo ms  prefijo/quimbo"
         "  contiene ms  contiene/quimbo\n");
-    for (const auto& [nombre, ms] : g_ms) {
+    for (const auto& [nombre, veces] : g_ms) {
         if (nombre.rfind("PrefijoCrudo/", 0) == 0 || nombre.rfind("ContieneCrudo/", 0) == 0)
             continue;
         const auto barra = nombre.find('/');
         const auto prefijo = g_ms.find("PrefijoCrudo" + nombre.substr(barra));
         const auto contiene = g_ms.find("ContieneCrudo" + nombre.substr(barra));
         if (prefijo == g_ms.end() || contiene == g_ms.end()) continue;
-        std::printf("%-44s %9.3f %11.3f %15.2f %12.3f %16.2f\n", nombre.c_str(), ms,
-                    prefijo->second, prefijo->second / ms, contiene->second, contiene->second / ms);
+        const double ms = mediana(veces), p = mediana(prefijo->second),
+                     k = mediana(contiene->second);
+        std::printf("%-44s %9.3f %11.3f %15.2f %12.3f %16.2f\n", nombre.c_str(), ms, p, p / ms, k,
+                    k / ms);
     }
     return 0;
 }

@@ -431,20 +431,26 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
         const QString cuantas = "(select count(*) from (select rowid from " + fts + " where " +
                                 fts + " match :" + parametro + "_fts limit :" + parametro +
                                 "_tope))";
-        auto tramo = [&](const QString& desde, const QStringList& condiciones) -> QString {
+        auto tramo = [&](const QString& desde, const QStringList& condiciones,
+                         const QString& tope) -> QString {
             return "select * from (select " + nombre + ".* from " + desde + " where " +
-                   condiciones.join(" and ") + " order by " + orden.join(", ") + filas + ")";
+                   condiciones.join(" and ") + " order by " + orden.join(", ") + tope + ")";
         };
         const QString pocas = cuantas + " <= :" + parametro + "_filas";
+        // The walk is skipped through its limit, which SQLite works out once before walking; as
+        // a condition the count would be tested on every row walked.
         f.desde = "(" +
-                  tramo(f.desde, QStringList(iguales)
-                                     << primera + " <= :" + parametro + "_limite"
-                                     << "not " + pocas << f.condicion) +
+                  tramo(f.desde,
+                        QStringList(iguales)
+                            << primera + " <= :" + parametro + "_limite" << f.condicion,
+                        " limit case when " + pocas + " then 0 else :" + parametro +
+                            "_filas end") +
                   " union all " +
-                  tramo(desdeIndice, QStringList{condicionIndice}
-                                         << iguales
-                                         << "(" + primera + " > :" + parametro + "_limite or " +
-                                                pocas + ")") +
+                  tramo(desdeIndice,
+                        QStringList{condicionIndice}
+                            << iguales
+                            << "(" + primera + " > :" + parametro + "_limite or " + pocas + ")",
+                        filas) +
                   filas + ") " + nombre;
         q.bind(parametro + "_fts", frase)
             .bind(parametro + "_limite", limite)
