@@ -41,11 +41,15 @@ const char* const kFromEntradas =
 
 }  // namespace
 
-QList<db::Row> ConsultaRevisionEntradas(db::Connection& c, const CriterioEntradas& k)
+std::unique_ptr<CriteriosReporte> ConsultaRevisionEntradas(db::Connection& c,
+                                                           const CriterioEntradas& k)
 {
-    CriteriosReporte q(c, "dig.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "dig.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_telefono,"
-             "       loc.loc_descripcion, dig.*, cdi.cdi_descripcion,"
+             "       loc.loc_descripcion, dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo,"
+             "       dig.dig_fecha, dig.dig_concepto, dig.dig_total_debito,"
+             "       dig.dig_total_credito, dig.dig_estado, cdi.cdi_descripcion,"
              "       dgd.dgd_item, dgd.dgd_fecha, dgd.cat_codigo, dgd.cco_codigo,"
              "       dgd.dgd_debito, dgd.dgd_credito, dgd.dgd_estado, cat.cat_descripcion")
         .from(QString(kFromEntradas) +
@@ -62,12 +66,14 @@ QList<db::Row> ConsultaRevisionEntradas(db::Connection& c, const CriterioEntrada
     default: q.where("coalesce(dig.dig_estado, '') <> 'N'"); break;
     }
     q.orden("dig.cia_codigo, dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.dgd_item");
-    return q.abrir().rows();
+    return p;
 }
 
-QList<db::Row> ConsultaMovimientosCuentas(db::Connection& c, const CriterioEntradas& k)
+std::unique_ptr<CriteriosReporte> ConsultaMovimientosCuentas(db::Connection& c,
+                                                             const CriterioEntradas& k)
 {
-    CriteriosReporte q(c, "dig.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "dig.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_telefono,"
              "       dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dig.dig_fecha,"
              "       dig.dig_concepto, dig.dig_estado, cdi.cdi_descripcion,"
@@ -79,14 +85,16 @@ QList<db::Row> ConsultaMovimientosCuentas(db::Connection& c, const CriterioEntra
     condicionesEntradas(q, k);
     q.orden("dig.cia_codigo, dgd.cat_codigo, dgd.dgd_fecha, dig.cdi_codigo, dig.dig_codigo,"
             " dgd.dgd_item");
-    return q.abrir().rows();
+    return p;
 }
 
-QList<db::Row> ConsultaMayorGeneral(db::Connection& c, const CriterioMayorGeneral& k)
+std::unique_ptr<CriteriosReporte> ConsultaMayorGeneral(db::Connection& c,
+                                                       const CriterioMayorGeneral& k)
 {
     const bool localidad = !k.loc_codigo.trimmed().isEmpty();
     // Outer joins keep a detail account that has a balance and no posted line.
-    CriteriosReporte q(c, "acc.cia_codigo", gs_cia_codigo);
+    auto p = std::make_unique<CriteriosReporte>(c, "acc.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
     q.select("select cia.cia_descripcion, acc.cat_codigo, cat.cat_descripcion, cat.cat_tipo,"
              "       cat.cat_nivel, acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
              "       acc.acc_balance_actual, dgd.dgd_fecha, dgd.cdi_codigo, dgd.dig_codigo,"
@@ -112,7 +120,7 @@ QList<db::Row> ConsultaMayorGeneral(db::Connection& c, const CriterioMayorGenera
     if (k.nivel > 0) q.where("cat.cat_nivel <= :nivel").bind("nivel", k.nivel);
     q.orden("acc.cia_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo, dgd.dgd_fecha,"
             " dgd.cdi_codigo, dgd.dig_codigo, dgd.dgd_item");
-    return q.abrir().rows();
+    return p;
 }
 
 void TotalesControl::sumar(double anterior, double debito, double credito, double actual)

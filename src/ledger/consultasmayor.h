@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+#include "core/lookups/criterios.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -36,10 +39,12 @@ struct CriterioEntradas {
 };
 
 // The journal review: entries with their lines, company, location, journal and account names,
-// by location, journal code, entry and line.
-QList<db::Row> ConsultaRevisionEntradas(db::Connection& c, const CriterioEntradas& k);
+// by location, journal code, entry and line; only the columns the review prints or groups on.
+std::unique_ptr<CriteriosReporte> ConsultaRevisionEntradas(db::Connection& c,
+                                                           const CriterioEntradas& k);
 // The lines of entries that are not void, by account, line date, journal code, entry and line.
-QList<db::Row> ConsultaMovimientosCuentas(db::Connection& c, const CriterioEntradas& k);
+std::unique_ptr<CriteriosReporte> ConsultaMovimientosCuentas(db::Connection& c,
+                                                             const CriterioEntradas& k);
 
 struct CriterioMayorGeneral {
     int pfi_ano = 0;
@@ -51,7 +56,8 @@ struct CriterioMayorGeneral {
 
 // Each detail account's balance row with its posted lines of the period (one row with empty
 // line columns when it has none), by account and line date.
-QList<db::Row> ConsultaMayorGeneral(db::Connection& c, const CriterioMayorGeneral& k);
+std::unique_ptr<CriteriosReporte> ConsultaMayorGeneral(db::Connection& c,
+                                                       const CriterioMayorGeneral& k);
 
 // The control totals of the ledger and the trial balance: each top-level account once, a
 // balance above zero to the debit amount, any other to the credit amount.

@@ -43,7 +43,10 @@ std::unique_ptr<CriteriosReporte> ConsultaIndicadoresFinancieros(db::Connection&
                                                                  const QString& ifg_codigo)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "ifi.cia_codigo", gs_cia_codigo);
-    q->select("select cia.cia_descripcion, ifg.ifg_descripcion, ifg.ifg_estado, ifi.*")
+    // What the listing and the analysis read, no more.
+    q->select("select cia.cia_descripcion, ifg.ifg_descripcion, ifi.ifg_codigo, ifi.ifi_codigo,")
+        .select("       ifi.ifi_descripcion, ifi.ifi_formula, ifi.ifi_observacion,")
+        .select("       ifi.ifi_negrita, ifi.ifi_tipo_linea")
         .from("indicadores_financieros ifi"
               " join indicador_financiero_grupo ifg"
               "   on ifg.cia_codigo = ifi.cia_codigo and ifg.ifg_codigo = ifi.ifg_codigo"

@@ -71,7 +71,11 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
 
     CriteriosReporte q(c, QString(), QString());
     if (f.detallado) {
-        q.select("select cxc.*");
+        // What the workbook writes, and the instalment that orders a document's rows.
+        q.select("select cxc.cia_codigo, cxc.cia_descripcion, cxc.loc_codigo, cxc.loc_descripcion,")
+            .select("       cxc.tsu_codigo, cxc.tsu_descripcion, cxc.sup_codigo, cxc.sup_nombre,")
+            .select("       cxc.tdo_codigo, cxc.cxp_codigo, cxc.cxp_item, cxc.pag_codigo,")
+            .select("       cxc.cxp_fecha, cxc.cxp_fecha_vence, cxc.cxp_balance, cxc.moneda");
         for (int i = 0; i < tramos.size(); ++i) q.select("     , " + tramos[i] + " as " + nombres[i]);
     } else {
         q.select("select cxc.cia_codigo, max(cxc.cia_descripcion) as cia_descripcion,")

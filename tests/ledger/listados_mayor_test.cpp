@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include "platform/ui/campos.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -493,6 +497,45 @@ TEST_P(ListadosMayor, TheNewScreensOpenFromTheirMenuItems)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EstablecerAreaMDI(nullptr);
+}
+
+// The journal codes, the chart of accounts and the indicators print what they printed when
+// their rows were first read whole: each listing, the chart by class and by description; the
+// texts of their pages, hashed, pinned from that.
+TEST_P(ListadosMayor, EveryListingPrintsAsBefore)
+{
+    cuenta("8", "", "G", "8");
+    cuenta("8101", "8", "D", "8");
+    cuenta("7101", "", "D", "7");
+    ejecutar("update companias set cia_direccion = 'CALLE 1', cia_telefono = '809-555-0101'"
+             " where cia_codigo = '01'");
+    grupoIndicador("G1", "LIQUIDEZ");
+    grupoIndicador("G2", "RENTABILIDAD");
+    indicador({.ifg = "G1", .ifi = "A1", .descripcion = "RAZON", .formula = "'1101'/'2101'",
+               .observacion = "ACTIVO SOBRE PASIVO"});
+    indicador({.ifg = "G2", .ifi = "B10", .descripcion = "MARGEN", .formula = "'4101'"});
+    struct Caso {
+        const char* clase;
+        int claseCuenta, orden;  // the chart's choices; -1 leaves them as they start
+        const char* esperada;
+    };
+    const Caso casos[] = {{"TFRepCodigosDiario", -1, -1, "5f46fa7f4e9f88ba"},
+                          {"TFRepCatalogoCuentas", -1, -1, "790e883613e73384"},
+                          {"TFRepCatalogoCuentas", 6, 1, "b7d92387369e5f8d"},
+                          {"TFRepIndicadoresFinancieros", -1, -1, "a24d4e534687601c"}};
+    for (const Caso& k : casos) {
+        std::string huella;
+        QString texto;
+        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        ASSERT_NE(p, nullptr) << k.clase;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        if (k.claseCuenta >= 0) p->setOpcion("rgcat_clase", k.claseCuenta);
+        if (k.orden >= 0) p->setOpcion("rgOrden", k.orden);
+        EXPECT_TRUE(ui::guarded([p] { p->btnImprimirClick(); })) << k.clase;
+        EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
+        delete w.data();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -365,6 +366,68 @@ TEST_P(ConsultaCxp, WorkbookScreenWritesTheFile)
     EXPECT_EQ(hoja.text(1, 14), "RD$");
     EXPECT_DOUBLE_EQ(hoja.cell(1, 13).toDouble(), 2501);
     EXPECT_DOUBLE_EQ(hoja.cell(1, 9).toDouble(), 2501);
+}
+
+// The workbook holds what it held when the aging rows were read with every column: the
+// detailed lines by code and by name and the summary, of one company and of all, with balances
+// that do not divide, two currencies and every bucket; its cells, hashed, pinned from that.
+TEST_P(ConsultaCxp, WorkbookCellsAreAsBefore)
+{
+    const QDate corte(2026, 3, 31);
+    prueba::localidad(c(), "L1");
+    ejecutar("update suplidores set sup_nombre = 'ALFA SUPLIDORA' where sup_codigo = 'S2'");
+    struct Fila {
+        qint64 cxp;
+        QString cia, loc, sup;
+        double balance;
+        QDate vence;
+        int cuotas;
+    };
+    const QList<Fila> filas = {
+        {1, "01", "01", "S1", 333.33, QDate(2026, 4, 10), 1},
+        {2, "01", "L1", "S2", 10.10, QDate(2026, 3, 15), 2},
+        {3, "01", "01", "S2", 58.73, QDate(2026, 1, 20), 1},
+        {4, "01", "01", "S1", 1000.01, QDate(2025, 11, 1), 1},
+        {5, "01", "L1", "S1", 45.45, QDate(2025, 12, 20), 1},
+        {6, "02", "01", "S1", 77.77, QDate(2026, 2, 27), 1},
+    };
+    for (const Fila& f : filas) {
+        deuda({.cxp = f.cxp, .balance = f.balance, .cia = f.cia, .loc = f.loc, .sup = f.sup,
+               .cuotas = f.cuotas, .fecha = QDate(2025, 10, 15)});
+        ejecutar("update transacciones_cxp set cxp_fecha_vence = :v where cia_codigo = :cia"
+                 " and cxp_codigo = :n",
+                 {{"v", f.vence}, {"cia", f.cia}, {"n", f.cxp}});
+    }
+    ejecutar("update transacciones_cxp set cxp_fecha_vence = '2026-02-10', pag_codigo = '002'"
+             " where cxp_codigo = 2 and cxp_item = 2");
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo = 3");
+
+    struct Caso {
+        QString cia;
+        bool detallado, porNombre;
+        const char* esperada;
+    } casos[] = {{"01", true, false, "120a4acd428776ec"},
+                 {"01", true, true, "97ef52642ad8c7f3"},
+                 {"01", false, true, "81a28ee748051c25"},
+                 {"", true, true, "aa70244200f8a917"},
+                 {"", false, true, "b0e81a997f8e358d"}};
+    const QString archivo = ruta() + "multi.xlsx";
+    for (const Caso& k : casos) {
+        FiltroAntiguedadMultiCxp f{.cia_codigo = k.cia, .corte = corte, .detallado = k.detallado,
+                                   .porNombre = k.porNombre};
+        EscribirAntiguedadMultiCxp(LeerAntiguedadMultiCxp(c(), f), k.detallado, archivo);
+        const office::SheetData hoja = office::readFirstSheet(archivo);
+        QStringList celdas;
+        for (int i = 0; i < hoja.rowCount(); ++i)
+            for (int j = 0; j < hoja.columnCount(); ++j) celdas << hoja.text(i, j);
+        const QString texto = celdas.join('|');
+        EXPECT_EQ(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1)
+                      .toHex()
+                      .left(16)
+                      .toStdString(),
+                  k.esperada)
+            << k.cia.toStdString() << k.detallado << k.porNombre << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

@@ -153,9 +153,11 @@ TEST_P(ReportesCxp, AccountingDetailAndMaster)
 
     auto lineas = [this](const FiltroDetalleContableCxp& f) {
         QStringList r;
-        for (const db::Row& x : LeerDetalleContableCxp(c(), f))
-            r << QString::number(x.integer("cxp_codigo")) + ":" + x.str("cat_codigo").trimmed() +
-                     "=" + QString::number(x.dbl("tdc_debito"));
+        const report::Data d = LeerDetalleContableCxp(c(), f);
+        for (int i = 0; i < d.rowCount(); ++i)
+            r << d.value(i, "cxp_codigo").toString() + ":" +
+                     d.value(i, "cat_codigo").toString().trimmed() + "=" +
+                     QString::number(d.value(i, "tdc_debito").toDouble());
         return r;
     };
     EXPECT_EQ(lineas({.cuentaDesde = "1", .cuentaHasta = "2"}),

@@ -29,11 +29,6 @@ QDate fechaValida(const ui::DateEdit* e)
     return d;
 }
 
-QList<db::Row> conFilas(QList<db::Row> filas)
-{
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosConsulta);
-    return filas;
-}
 
 void rotuloPagina(report::Report& r)
 {
@@ -66,13 +61,14 @@ report::Element& suma(report::Band& b, const QList<ColumnaReporte>& columnas,
     return e;
 }
 
-EncabezadoReporte encabezadoCompania(const db::Row& cia, const QString& titulo)
+// The company's name, address and telephone, from the first row.
+EncabezadoReporte encabezadoCompania(const report::Data& filas, const QString& titulo)
 {
     EncabezadoReporte e;
-    e.compania = cia.str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     e.titulo = titulo;
-    e.lineas = {cia.str("cia_direccion").trimmed(),
-                "Telefono: " + cia.str("cia_telefono").trimmed()};
+    e.lineas = {filas.value(0, "cia_direccion").toString().trimmed(),
+                "Telefono: " + filas.value(0, "cia_telefono").toString().trimmed()};
     return e;
 }
 
@@ -142,10 +138,11 @@ std::unique_ptr<report::Report> TFProRevisarEntradasDiario::generarReporte()
     k.glo_codigo = editglo_codigo->text();
     k.cat_codigo = editcat_codigo->text();
     k.estado = opcion("rgEstado");
-    const QList<db::Row> filas = conFilas(ConsultaRevisionEntradas(Conexion(), k));
+    auto q = ConsultaRevisionEntradas(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosConsulta);
     const bool detallado = opcion("rgTipoReporte") == 1;
 
-    EncabezadoReporte e = encabezadoCompania(filas.first(), "Revision de Entradas de Diario");
+    EncabezadoReporte e = encabezadoCompania(filas, "Revision de Entradas de Diario");
     QString rango;
     if (k.fechaDesde.isValid()) rango += "Desde el :" + editDig_fechad->text().trimmed();
     if (k.fechaHasta.isValid()) rango += "  Hasta el :" + editdig_fechah->text().trimmed();
@@ -205,7 +202,7 @@ std::unique_ptr<report::Report> TFProRevisarEntradasDiario::generarReporte()
     r->summary().line(xd, 0.5, xc + 28, 0.5, "linTotal");
     suma(r->summary(), c, "dgd_debito", "dgd_debito", 1.5, "calcDebito");
     suma(r->summary(), c, "dgd_credito", "dgd_credito", 1.5, "calcCredito");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -247,10 +244,11 @@ std::unique_ptr<report::Report> TFRepMovimientosCuentas::generarReporte()
     k.loc_codigo = editloc_codigo->text();
     k.cuentaDesde = edidcat_codigo->text();
     k.cuentaHasta = edihcat_codigo->text();
-    const QList<db::Row> filas = conFilas(ConsultaMovimientosCuentas(Conexion(), k));
+    auto q = ConsultaMovimientosCuentas(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosConsulta);
 
     EncabezadoReporte e =
-        encabezadoCompania(filas.first(), "Reporte de Movimientos por Cuentas");
+        encabezadoCompania(filas, "Reporte de Movimientos por Cuentas");
     e.columnas = {{"Fecha", "dig_fecha", 20, {}},
                   {"Codigo Diario", "cdi_codigo", 16, {}},
                   {"", "dig_codigo", 14, {}},
@@ -287,7 +285,7 @@ std::unique_ptr<report::Report> TFRepMovimientosCuentas::generarReporte()
     r->summary().setHeight(7);
     suma(r->summary(), c, "dgd_debito", "dgd_debito", 1.5, "calcDebito");
     suma(r->summary(), c, "dgd_credito", "dgd_credito", 1.5, "calcCredito");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -320,22 +318,26 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     k.cuentaDesde = edidcat_codigo->text();
     k.cuentaHasta = edihcat_codigo->text();
     const bool cota = !k.cuentaDesde.trimmed().isEmpty() || !k.cuentaHasta.trimmed().isEmpty();
-    const QList<db::Row> filas = conFilas(ConsultaMayorGeneral(Conexion(), k));
+    auto q = ConsultaMayorGeneral(Conexion(), k);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosConsulta);
 
     // The totals are taken from this generation's data, so every page and print agrees.
     TotalesControl t = TotalesCuentasControl(Conexion(), k);
     double movDebito = 0, movCredito = 0;
-    for (const db::Row& f : filas) {
-        movDebito += f.dbl("dgd_debito");
-        movCredito += f.dbl("dgd_credito");
+    const int debito = filas.columnIndex("dgd_debito");
+    const int credito = filas.columnIndex("dgd_credito");
+    for (int i = 0; i < filas.rowCount(); ++i) {
+        movDebito += filas.value(i, debito).toDouble();
+        movCredito += filas.value(i, credito).toDouble();
     }
     if (cota) {
-        t.anteriorDebito = filas.last().dbl("acc_balance_anterior");
-        t.actualDebito = filas.last().dbl("acc_balance_actual");
+        const int ultima = filas.rowCount() - 1;
+        t.anteriorDebito = filas.value(ultima, "acc_balance_anterior").toDouble();
+        t.actualDebito = filas.value(ultima, "acc_balance_actual").toDouble();
     }
 
     EncabezadoReporte e;
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     e.titulo = "MAYOR GENERAL";
     e.lineas = {"Desde el " + p.inicio.toString("dd/MM/yyyy") + " Hasta el " +
                     p.fin.toString("dd/MM/yyyy"),
@@ -398,7 +400,7 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     monto(s, c, "dgd_credito", 6.5, movCredito, "lblMovimientoCredito").setVisible(cota);
 
     // Only detail accounts, up to the level, are in the data already.
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 

@@ -18,13 +18,6 @@
 
 namespace {
 
-QList<db::Row> filasDe(CriteriosReporte& q)
-{
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
-    return filas;
-}
-
 // The listings' page header says "Pag:" where the common one says "Pagina:".
 void rotuloPagina(report::Report& r, const QString& texto)
 {
@@ -63,11 +56,11 @@ TFRepCodigosDiario::TFRepCodigosDiario(QWidget* parent)
 std::unique_ptr<report::Report> TFRepCodigosDiario::generarReporte()
 {
     auto q = ConsultaCodigosDiario(Conexion(), edidcco_codigo->text(), edihcco_codigo->text());
-    const QList<db::Row> filas = filasDe(*q);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosMayor);
     EncabezadoReporte e = encabezado("Reporte de Códigos de Diario");
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     e.columnas = {{"Codigo", "cdi_codigo", 25, {}}, {"Descripcion", "cdi_descripcion", 120, {}}};
-    auto r = ReporteListado("rptCodigosDiario", e, report::Data::fromRows(filas));
+    auto r = ReporteListado("rptCodigosDiario", e, filas);
     rotuloPagina(*r, "Pag:");
     totalRegistros(*r, "Total Códigos de Diario:", "cdi_codigo", "###,###,##0");
     return r;
@@ -94,19 +87,27 @@ std::unique_ptr<report::Report> TFRepCatalogoCuentas::generarReporte()
 {
     auto q = ConsultaCatalogoCuentas(Conexion(), edidcat_codigo->text(), edihcat_codigo->text(),
                                      opcion("rgcat_clase"), opcion("rgOrden") == 1);
-    const QList<db::Row> filas = filasDe(*q);
-    // Each line's class by the name the listing prints.
-    QStringList columnas = filas.first().columnNames();
-    columnas << "nombre_clase";
-    report::Data datos(columnas);
-    for (const db::Row& f : filas)
-        datos.addRow(QVariantList(f.values()) << NombreListadoClaseCuenta(f.str("cat_clase")));
+    // Each line's class by the name the listing prints, added as the rows come.
+    report::Data datos;
+    int clase = -1, n = 0;
+    q->consulta().forEach([&](const db::Cursor& f) {
+        if (clase < 0) {
+            datos = report::Data(QStringList(f.columns().names()) << "nombre_clase");
+            clase = f.indexOf("cat_clase");
+            n = static_cast<int>(f.columns().names().size());
+        }
+        QVariantList v;
+        v.reserve(n + 1);
+        for (int i = 0; i < n; ++i) v << f.value(i);
+        v << NombreListadoClaseCuenta(f.str(clase));
+        datos.addRow(v);
+    });
+    if (datos.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
-    const db::Row& cia = filas.first();
     EncabezadoReporte e = encabezado("CATALOGO DE CUENTAS");
-    e.compania = cia.str("cia_descripcion").trimmed();
-    e.lineas = {cia.str("cia_direccion").trimmed(),
-                "Telefono: " + cia.str("cia_telefono").trimmed()};
+    e.compania = datos.value(0, "cia_descripcion").toString().trimmed();
+    e.lineas = {datos.value(0, "cia_direccion").toString().trimmed(),
+                "Telefono: " + datos.value(0, "cia_telefono").toString().trimmed()};
     e.columnas = {{"Codigo", "cat_codigo", 28, {}},
                   {"Descripcion", "cat_descripcion", 80, {}},
                   {"Cuenta Control", "cat_cuenta_control", 28, {}},
@@ -140,9 +141,9 @@ std::unique_ptr<report::Report> TFRepIndicadoresFinancieros::generarReporte()
 {
     auto q = ConsultaIndicadoresFinancieros(Conexion(), edidifi_codigo->text(),
                                             edihifi_codigo->text());
-    const QList<db::Row> filas = filasDe(*q);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosMayor);
     EncabezadoReporte e = encabezado("Reporte de Indicadores");
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     e.columnas = {{"Código", "ifi_codigo", 18, {}},
                   {"Descripción", "ifi_descripcion", 75, {}},
                   {"Fórmula", "ifi_formula", 70, {}},
@@ -168,7 +169,7 @@ std::unique_ptr<report::Report> TFRepIndicadoresFinancieros::generarReporte()
     g.header().setHeight(6);
     g.header().field("ifg_codigo", "dbtifg_codigo").at(0, 0.5).size(18, 5).bold();
     g.header().field("ifg_descripcion", "dbtifg_descripcion").at(19, 0.5).size(150, 5).bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     totalRegistros(*r, "Cantidad Indicadores Financieros Definidos:", "ifi_codigo", "###,##0");
     if (report::Element* t = r->summary().element("lblTotal")) t->size(80, 5);
     if (report::Element* t = r->summary().element("calcTotal")) t->at(81, 2);

@@ -97,7 +97,10 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
     // The movements of every document at once, by the document they apply to. The applying
     // document's header is its first row: one line is one movement, whatever its instalments.
     CriteriosReporte mov(c, "d.cia_codigo", gs_cia_codigo);
-    mov.select("select d.*, h.ban_codigo, h.cta_numero, h.bat_numero, h.sup_codigo as sup_movimiento")
+    mov.select("select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.cxp_codigo, d.tdo_codigo_referencia,")
+        .select("       d.cxp_codigo_referencia, d.pag_codigo_referencia, d.dcp_fecha, d.dcp_monto,")
+        .select("       d.dcp_monto_descuento, h.ban_codigo, h.cta_numero, h.bat_numero,")
+        .select("       h.sup_codigo as sup_movimiento")
         .from("transacciones_cxp_detalle d join transacciones_cxp h on h.cia_codigo = d.cia_codigo"
               " and h.loc_codigo = d.loc_codigo and h.tdo_codigo = d.tdo_codigo"
               " and h.cxp_codigo = d.cxp_codigo"
@@ -205,27 +208,36 @@ report::Data LeerMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f
         .where("cxp.usr_codigo = :usr")
         .bind("usr", gs_usr_codigo)
         .orden("cxp.cia_codigo, cxp.loc_codigo, cxp.sup_codigo, cxp.cxp_indice");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) return {};
-    QStringList columnas = filas.first().columnNames();
-    columnas << "balance_ft" << "balance_pendiente";
-    report::Data d(columnas);
-    // The document's balance starts again with each new number; the pending one never does.
+    // The balances are worked out as the rows come, each row kept once with them.
+    report::Data d;
+    int ift = -1, imonto = -1, icodigo = -1;
     double ft = 0, pendiente = 0;
     qint64 documento = 0;
-    for (const db::Row& r : filas) {
-        if (r.integer("cxp_codigo") != documento) {
-            documento = r.integer("cxp_codigo");
+    q.consulta().forEach([&](const db::Cursor& r) {
+        if (ift < 0) {
+            QStringList columnas = r.columns().names();
+            columnas << "balance_ft" << "balance_pendiente";
+            d = report::Data(columnas);
+            ift = r.indexOf("tdo_debito_credito");
+            imonto = r.indexOf("cxp_monto_original");
+            icodigo = r.indexOf("cxp_codigo");
+        }
+        // The document's balance starts again with each new number; the pending one never does.
+        if (r.integer(icodigo) != documento) {
+            documento = r.integer(icodigo);
             ft = 0;
         }
-        const QString dc = r.str("tdo_debito_credito").trimmed();
-        const double monto = r.dbl("cxp_monto_original");
+        const QString dc = r.str(ift).trimmed();
+        const double monto = r.dbl(imonto);
         const double signo = dc == "D" ? 1 : dc == "C" ? -1 : 0;
         ft = num::redondearMonto(ft + signo * monto);
         pendiente = num::redondearMonto(pendiente + signo * monto);
-        QVariantList v = r.values();
+        QVariantList v;
+        const int n = static_cast<int>(r.columns().names().size());
+        v.reserve(n + 2);
+        for (int i = 0; i < n; ++i) v << r.value(i);
         v << ft << pendiente;
         d.addRow(v);
-    }
+    });
     return d;
 }

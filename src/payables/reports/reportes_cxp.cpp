@@ -28,12 +28,10 @@ report::Data LeerRelacionCxp(db::Connection& c, const FiltroRelacionCxp& f)
 {
     if (f.tasa == 0) throw db::Error(kCxpRepSinConversion);
     CriteriosReporte q(c, "cxp.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, cxp.cia_codigo, cxp.loc_codigo,")
-        .select("       cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item, cxp.sup_codigo, cxp.cxp_fecha,")
-        .select("       cxp.cxp_fecha_vence, cxp.cxp_monto_original, cxp.cxp_referencia,")
-        .select("       cxp.pag_codigo, cxp.cxp_balance, tdo.tdo_descripcion, sup.sup_nombre,")
-        .select("       sup.sup_direccion, sup.sup_telefono")
+    // What the relation prints or groups on, and the instalment of each row.
+    q.select("select cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item,")
+        .select("       cxp.sup_codigo, cxp.cxp_fecha, cxp.cxp_referencia, cxp.cxp_balance,")
+        .select("       sup.sup_nombre")
         .from("transacciones_cxp cxp"
               " join companias cia on cia.cia_codigo = cxp.cia_codigo"
               " join localidades loc on loc.cia_codigo = cxp.cia_codigo"
@@ -53,20 +51,25 @@ report::Data LeerRelacionCxp(db::Connection& c, const FiltroRelacionCxp& f)
         .igual("sup.tsu_codigo", f.tsu_codigo)
         .orden("cxp.cia_codigo, cxp.loc_codigo, cxp.sup_codigo, cxp.cxp_fecha, cxp.tdo_codigo,"
                " cxp.cxp_codigo, cxp.cxp_item");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) return {};
     // The rate is a number: the division is done here, never pasted into the statement.
-    report::Data d(filas.first().columnNames());
-    const int balance = d.columnIndex("cxp_balance");
-    for (const db::Row& r : filas) {
-        QVariantList v = r.values();
-        v[balance] = num::redondearMonto(r.dbl("cxp_balance") / f.tasa);
+    report::Data d;
+    int balance = -1, n = 0;
+    q.consulta().forEach([&](const db::Cursor& r) {
+        if (balance < 0) {
+            d = report::Data(r.columns().names());
+            balance = r.indexOf("cxp_balance");
+            n = static_cast<int>(r.columns().names().size());
+        }
+        QVariantList v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i) v << r.value(i);
+        v[balance] = num::redondearMonto(r.dbl(balance) / f.tasa);
         d.addRow(v);
-    }
+    });
     return d;
 }
 
-QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f)
+report::Data LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f)
 {
     // A company without accounting parameters converts with the document's rate.
     const db::Row cnt = AbrirParametrosModulo("CNT");
@@ -74,10 +77,9 @@ QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleCont
                               !cnt.str("cat_diferencia_prima").trimmed().isEmpty();
     const QString factor = comoGuardado ? QString() : QStringLiteral(" * coalesce(tcp.mon_tasa, 1)");
     CriteriosReporte q(c, "tcp.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
-        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador, tcp.cxp_fecha,")
-        .select("       tcp.sup_codigo, tcp.cxp_concepto, sup.sup_nombre, tdc.tdo_codigo,")
-        .select("       tdc.cat_codigo, tdc.cia_codigo, tdc.tdc_fecha, tdc.cxp_codigo, tdc.tdc_item,")
+    // What the report prints or groups on.
+    q.select("select tcp.cxp_concepto, sup.sup_nombre, tdc.tdo_codigo, tdc.cat_codigo,")
+        .select("       tdc.tdc_fecha, tdc.cxp_codigo,")
         .select("       coalesce(tdc.tdc_debito, 0)" + factor + " as tdc_debito,")
         .select("       coalesce(tdc.tdc_credito, 0)" + factor + " as tdc_credito,")
         .select("       tdo.tdo_descripcion, cat.cat_descripcion")
@@ -113,7 +115,7 @@ QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleCont
         .rango("tdc.cat_codigo", f.cuentaDesde, f.cuentaHasta)
         .orden("tdc.cia_codigo, tdc.tdo_codigo, tdc.tdc_fecha, tdc.cxp_codigo, tdc.cat_codigo,"
                " tdc.tdc_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaMaestroSuplidores(db::Connection& c,

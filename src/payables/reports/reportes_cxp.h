@@ -30,7 +30,8 @@ struct FiltroRelacionCxp {
     double tasa = 1;  // the stored balances are divided by it
 };
 
-// The posted debit rows that affect payables, in supplier, date and document order, with
+// The posted debit rows that affect payables, in supplier, date and document order (only the
+// columns the relation prints or groups on, and cxp_item), with
 // cxp_balance = stored balance / rate at two decimals. Throws db::Error
 // "Conversion de Moneda no encontrada..." for a rate of 0.
 report::Data LeerRelacionCxp(db::Connection& c, const FiltroRelacionCxp& f);
@@ -49,8 +50,9 @@ struct FiltroDetalleContableCxp {
 
 // The accounting lines of the not rejected payable documents of the working location, amounts
 // converted with the document's rate unless the accounting parameters keep the amounts as
-// stored (cat_diferencia_prima). Throws db::Error for a number bound that is not a number.
-QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f);
+// stored (cat_diferencia_prima), with only the columns the report prints or groups on. Throws
+// db::Error for a number bound that is not a number.
+report::Data LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f);
 
 // The company's suppliers, by code: the columns the master listing prints.
 std::unique_ptr<CriteriosReporte> ConsultaMaestroSuplidores(db::Connection& c,

@@ -209,7 +209,7 @@ std::unique_ptr<report::Report> TFCxpRepDetalleContable::generarReporte()
     k.fechaHasta = fechaCxpRep(editbat_fechah);
     k.cuentaDesde = edidcat_codigo->text();
     k.cuentaHasta = edihcat_codigo->text();
-    const QList<db::Row> filas = LeerDetalleContableCxp(fdatamodulo->principal(), k);
+    const report::Data filas = LeerDetalleContableCxp(fdatamodulo->principal(), k);
     if (filas.isEmpty()) throw db::Error(kCxpRepSinRegistros);
 
     QString rango;
@@ -251,7 +251,7 @@ std::unique_ptr<report::Report> TFCxpRepDetalleContable::generarReporte()
     r->summary().label("Total General", "lblTotal").at(60, 2).size(40, kCxpRepFila).bold();
     for (const char* c : {"tdc_debito", "tdc_credito"})
         TotalColumna(r->summary(), e.columnas, c, "##,###,##0.00");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     r->setPreviewMaximized(true);
     return r;
 }

@@ -1,5 +1,8 @@
 #include "payroll/reports/ureplistadosnomina.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -165,20 +168,18 @@ std::unique_ptr<report::Report> TFrepTransacciones::generarReporte()
     // The transaction code before the period keeps each code's lines together, so its sum is
     // one line per employee over a date range too.
     q.orden("nom.tno_codigo, nom.emp_codigo, nom.ttr_codigo, nom.nom_periodo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kLisNomSinRegistros);
-
     report::Data datos({"tno_codigo", "tno_descripcion", "k_emp", "k_ttr", "emp_codigo",
                         "emp_nombres", "emp_apellidos", "ttr_codigo", "ttr_descripcion",
                         "nom_periodo", "nom_fecha_fin", "nom_monto"});
-    for (const db::Row& f : filas) {
+    q.consulta().forEach([&datos](const db::Cursor& f) {
         const QString kEmp = f.str("tno_codigo") + '\x1f' + f.str("emp_codigo");
         datos.addRow({f.str("tno_codigo"), f.str("tno_descripcion"), kEmp,
                       QString(kEmp + '\x1f' + f.str("ttr_codigo")), f.str("emp_codigo"),
                       f.str("emp_nombres"), f.str("emp_apellidos"), f.str("ttr_codigo"),
                       f.str("ttr_descripcion"), f.value("nom_periodo"), f.value("nom_fecha_fin"),
                       f.dbl("nom_monto")});
-    }
+    });
+    if (datos.isEmpty()) throw db::Error(kLisNomSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Transacciones");
     e.columnas = {{"Codigo", QString(), 25, {}},
                   {"Nombres", QString(), 50, {}},
@@ -262,42 +263,43 @@ std::unique_ptr<report::Report> TFrepRetencionesAcumulaciones::generarReporte()
     if (fin.isValid()) q.where("nom.nom_fecha_fin <= :fin").bind("fin", fin);
     q.where("nom.nom_tipo = 'N'");
     q.orden("nom.tno_codigo, nom.emp_codigo, nom.nom_periodo, nom.ttr_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kLisNomSinRegistros);
-
     const QStringList montos = {"ret_afp", "ret_sfs", "ret_isr", "acu_afp",
                                 "acu_sfs", "acu_infotep", "acu_riesgo"};
     QStringList cols = {"tno_codigo", "tno_descripcion", "emp_codigo", "emp_nombre"};
     cols << montos << "total_ret" << "total_acu" << "total";
     report::Data datos(cols);
-    for (qsizetype i = 0; i < filas.size();) {
-        const db::Row& p = filas[i];
-        double v[7] = {};
-        qsizetype j = i;
-        for (; j < filas.size() && filas[j].str("tno_codigo") == p.str("tno_codigo") &&
-               filas[j].str("emp_codigo") == p.str("emp_codigo");
-             ++j) {
-            const db::Row& f = filas[j];
-            const QString ttr = f.str("ttr_codigo").trimmed();
-            // Tested in this order: a type playing two roles counts once, as AFP first.
-            if (!ttr_afp.isEmpty() && ttr == ttr_afp) v[0] += f.dbl("nom_monto");
-            else if (!ttr_sfs.isEmpty() && ttr == ttr_sfs) v[1] += f.dbl("nom_monto");
-            else if (!ttr_isr.isEmpty() && ttr == ttr_isr) v[2] += f.dbl("nom_monto");
-            v[3] += f.dbl("cia_afp");
-            v[4] += f.dbl("cia_sfs");
-            v[5] += f.dbl("cia_infotep");
-            v[6] += f.dbl("cia_accidente_trabajo");
-        }
-        QVariantList fila = {p.str("tno_codigo"), p.str("tno_descripcion"), p.str("emp_codigo"),
-                             QString(p.str("emp_nombres").trimmed() + ' ' +
-                                     p.str("emp_apellidos").trimmed())};
+    // One line per payroll type and employee, its run of rows summed as they come.
+    QString tno, emp;
+    QVariantList fila;
+    double v[7] = {};
+    const auto cerrar = [&] {
         for (double x : v) fila << num::redondearMonto(x);
         const double ret = num::redondearMonto(v[0] + v[1] + v[2]);
         const double acu = num::redondearMonto(v[3] + v[4] + v[5] + v[6]);
         fila << ret << acu << num::redondearMonto(ret + acu);
         datos.addRow(fila);
-        i = j;
-    }
+    };
+    q.consulta().forEach([&](const db::Cursor& f) {
+        if (fila.isEmpty() || f.str("tno_codigo") != tno || f.str("emp_codigo") != emp) {
+            if (!fila.isEmpty()) cerrar();
+            tno = f.str("tno_codigo");
+            emp = f.str("emp_codigo");
+            fila = {tno, f.str("tno_descripcion"), emp,
+                    QString(f.str("emp_nombres").trimmed() + ' ' + f.str("emp_apellidos").trimmed())};
+            std::fill(std::begin(v), std::end(v), 0.0);
+        }
+        const QString ttr = f.str("ttr_codigo").trimmed();
+        // Tested in this order: a type playing two roles counts once, as AFP first.
+        if (!ttr_afp.isEmpty() && ttr == ttr_afp) v[0] += f.dbl("nom_monto");
+        else if (!ttr_sfs.isEmpty() && ttr == ttr_sfs) v[1] += f.dbl("nom_monto");
+        else if (!ttr_isr.isEmpty() && ttr == ttr_isr) v[2] += f.dbl("nom_monto");
+        v[3] += f.dbl("cia_afp");
+        v[4] += f.dbl("cia_sfs");
+        v[5] += f.dbl("cia_infotep");
+        v[6] += f.dbl("cia_accidente_trabajo");
+    });
+    if (fila.isEmpty()) throw db::Error(kLisNomSinRegistros);
+    cerrar();
 
     QString periodoTexto;
     if (inicio.isValid()) periodoTexto = "Desde el: " + editnom_fecha_inicio->text().trimmed();
@@ -461,12 +463,9 @@ std::unique_ptr<report::Report> TFrepTransaccionesEmpleados::generarReporte()
     if (origen == 1) q.where("ttr.ttr_origen = 'I'");
     else if (origen == 2) q.where("ttr.ttr_origen = 'D'");
     q.orden(porEmpleado ? "tem.emp_codigo, tem.ttr_codigo" : "tem.ttr_codigo, tem.emp_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kLisNomSinRegistros);
-
     report::Data datos({"ttr_codigo", "ttr_descripcion", "origen", "emp_codigo", "emp_nombres",
                         "tem_monto_original", "tem_monto_cuota", "tem_balance"});
-    for (const db::Row& f : filas) {
+    q.consulta().forEach([&](const db::Cursor& f) {
         const bool ingreso = f.str("ttr_origen").trimmed() == "I";
         datos.addRow({f.str("ttr_codigo"), f.str("ttr_descripcion"),
                       porEmpleado ? QString(ingreso ? "Ingreso" : "Deduccion")
@@ -474,7 +473,8 @@ std::unique_ptr<report::Report> TFrepTransaccionesEmpleados::generarReporte()
                       f.str("emp_codigo"),
                       QString(f.str("emp_nombres").trimmed() + ' ' + f.str("emp_apellidos").trimmed()),
                       f.dbl("tem_monto_original"), f.dbl("tem_monto_cuota"), f.dbl("tem_balance")});
-    }
+    });
+    if (datos.isEmpty()) throw db::Error(kLisNomSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Transacciones por Empleados");
     e.lineas = {edittiponomina->text().trimmed()};
     const double xm = 115, w = 30;
@@ -673,16 +673,13 @@ std::unique_ptr<report::Report> TFrepEmpleados::generarReporte()
                                 "emp.emp_cedula", "emp.emp_fecha_ingreso", "emp.emp_sueldo"};
     orden << claves.value(std::max(0, opcion("rgOrden")), "emp.id") << "emp.emp_codigo";
     q.orden(orden.join(", "));
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kLisNomSinRegistros);
-
     report::Data datos({"k_tno", "k_loc", "k_are", "k_dep", "k_sec", "tno_descripcion",
                         "loc_codigo", "loc_descripcion", "are_codigo", "are_descripcion",
                         "dep_codigo", "dep_descripcion", "sec_codigo", "sec_descripcion",
                         "emp_codigo", "emp_nombres", "emp_apellidos", "emp_cedula",
                         "emp_telefono_casa", "emp_fecha_ingreso", "emp_sueldo",
                         "emp_fecha_fin_contrato", "emp_cuenta_banco"});
-    for (const db::Row& f : filas) {
+    q.consulta().forEach([&](const db::Cursor& f) {
         QString k = f.str("tno_codigo");
         const QString kTno = k;
         if (nivLoc) k += '\x1f' + f.str("loc_codigo");
@@ -699,7 +696,8 @@ std::unique_ptr<report::Report> TFrepEmpleados::generarReporte()
                       f.str("emp_apellidos"), f.str("emp_cedula"), f.str("emp_telefono_casa"),
                       f.value("emp_fecha_ingreso"), f.dbl("emp_sueldo"),
                       f.value("emp_fecha_fin_contrato"), f.str("emp_cuenta_banco")});
-    }
+    });
+    if (datos.isEmpty()) throw db::Error(kLisNomSinRegistros);
     const QStringList estadosTexto = {"Activos", "Inactivos", "Liquidados", "Vacaciones", "Todos"};
     EncabezadoReporte e = encabezado("LISTADO DE EMPLEADOS");
     e.lineas = {estadosTexto.value(estado)};
