@@ -277,8 +277,17 @@ Query& Query::clear()
 Query& Query::bind(const QString& name, const QVariant& value)
 {
     // Appended without a search: a name bound again is found from the end, the latest value
-    // winning, and run() drops the older copies.
-    params_.append({name.toLower(), value});
+    // winning, and run() drops the older copies. Names are nearly always written in lower case
+    // already: those are kept as they are, without a pass through the case tables.
+    bool minusculas = true;
+    for (const QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if ((u >= 'A' && u <= 'Z') || u >= 0x80) {
+            minusculas = false;
+            break;
+        }
+    }
+    params_.append({minusculas ? name : name.toLower(), value});
     return *this;
 }
 
@@ -313,6 +322,13 @@ Query& Query::openLater()
 void Query::execLater(int* affected)
 {
     run(false, affected, c_.sendingWithoutWait(), true);
+}
+
+Query& Query::waitForAnswer()
+{
+    // A select's answer always names its columns: without them it is still owed.
+    if (!columns_ && c_.hasPending()) c_.flushPending();
+    return *this;
 }
 
 namespace {
@@ -438,6 +454,8 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
         // Sent behind the writes that did not wait, and read with them when it needs an answer.
         if (st->send(bound)) {
             c_.countStatement();
+            // Set again by the answer, which waitForAnswer looks for.
+            if (sinEsperar && conRespuesta && select) columns_.reset();
             if (sinEsperar)
                 c_.addPending(texto, st,
                               conRespuesta ? Respuesta{select, select ? &columns_ : nullptr,
