@@ -324,13 +324,6 @@ void Query::execLater(int* affected)
     run(false, affected, c_.sendingWithoutWait(), true);
 }
 
-Query& Query::waitForAnswer()
-{
-    // A select's answer always names its columns: without them it is still owed.
-    if (!columns_ && c_.hasPending()) c_.flushPending();
-    return *this;
-}
-
 namespace {
 
 // What a working session repeats: kept prepared for the next run. Anything else (a table
@@ -454,8 +447,6 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
         // Sent behind the writes that did not wait, and read with them when it needs an answer.
         if (st->send(bound)) {
             c_.countStatement();
-            // Set again by the answer, which waitForAnswer looks for.
-            if (sinEsperar && conRespuesta && select) columns_.reset();
             if (sinEsperar)
                 c_.addPending(texto, st,
                               conRespuesta ? Respuesta{select, select ? &columns_ : nullptr,

@@ -46,9 +46,6 @@ public:
     // it lives. Elsewhere they run at once.
     Query& openLater();
     void execLater(int* affected);
-    // A select sent by openLater: the connection reads what it still owes when this one's answer
-    // is among it (nothing else is waited for when it was read already).
-    Query& waitForAnswer();
 
     bool eof() const { return pos_ >= rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
