@@ -61,21 +61,47 @@ struct Tipo {
     bool ncfCredito = false;    // the invoice's NCF type grants tax credit (read by the checks)
 };
 
-Tipo leerTipo(db::Connection& c, const QString& tdo_codigo)
+// What the checks read, in one statement: the type and the invoicing parameters, the customer
+// (its credit limit) and the invoice's NCF type (its tax credit); a column of a missing row reads
+// null ("tipo", "cliente" and "comprobante" tell whether theirs was found).
+struct LecturaVerificacion {
+    Tipo tipo;
+    bool cliente = false;
+    double limiteCredito = 0;
+    bool comprobante = false;
+    bool creditoFiscal = false;
+};
+
+LecturaVerificacion leerVerificacion(db::Connection& c, const QString& tdo_codigo,
+                                     const QString& clt_codigo, const QString& ncf_codigo)
 {
-    Tipo t;
+    LecturaVerificacion r;
     db::Query q(c);
-    q.sql("select tdo.tdo_afecta_cxc, tdo.tdo_afecta_pagares, tdo.tdo_presentar_desglose,")
-        .sql("       tdo.tdo_ind_cuadre_caja, tdo.tdo_ind_ncf, tdo.tdo_ediario_banco,")
-        .sql("       par.par_clt_codigo, par.par_fpa_codigo, par.par_tdo_iniciales,")
-        .sql("       par.par_facturar_pvta")
-        .sql("  from tipos_documentos tdo")
+    q.sql("select tdo.tdo_codigo as tipo, tdo.tdo_afecta_cxc, tdo.tdo_afecta_pagares,")
+        .sql("       tdo.tdo_presentar_desglose, tdo.tdo_ind_cuadre_caja, tdo.tdo_ind_ncf,")
+        .sql("       tdo.tdo_ediario_banco, par.par_clt_codigo, par.par_fpa_codigo,")
+        .sql("       par.par_tdo_iniciales, par.par_facturar_pvta,")
+        .sql("       clt.clt_codigo as cliente, clt.clt_limite_credito,")
+        .sql("       ncf.ncf_codigo as comprobante, ncf.ncf_ind_credito_fiscal")
+        .sql("  from (select 1 as una) x")
+        .sql("  left join tipos_documentos tdo on tdo.cia_codigo = :cia_codigo")
+        .sql("   and tdo.tdo_codigo = :tdo_codigo")
         .sql("  left join parametros_fac par on par.cia_codigo = tdo.cia_codigo")
-        .sql(" where tdo.cia_codigo = :cia_codigo and tdo.tdo_codigo = :tdo_codigo")
+        .sql("  left join clientes clt on clt.cia_codigo = :cia_codigo")
+        .sql("   and clt.clt_codigo = :clt_codigo")
+        .sql("  left join comprobantes_fiscales ncf on ncf.cia_codigo = :cia_codigo")
+        .sql("   and ncf.ncf_codigo = :ncf_codigo")
         .bind("cia_codigo", gs_cia_codigo)
         .bind("tdo_codigo", tdo_codigo)
+        .bind("clt_codigo", clt_codigo)
+        .bind("ncf_codigo", ncf_codigo)
         .open();
-    if (q.isEmpty()) return t;
+    r.cliente = !q.isNull("cliente");
+    r.limiteCredito = q.dbl("clt_limite_credito");
+    r.comprobante = !q.isNull("comprobante");
+    r.creditoFiscal = si(q.str("ncf_ind_credito_fiscal"));
+    Tipo& t = r.tipo;
+    if (q.isNull("tipo")) return r;
     t.existe = true;
     t.credito = si(q.str("tdo_afecta_cxc"));
     t.plan = si(q.str("tdo_afecta_pagares"));
@@ -87,7 +113,7 @@ Tipo leerTipo(db::Connection& c, const QString& tdo_codigo)
     t.formaPagoDefecto = q.str("par_fpa_codigo").trimmed().toUpper();
     t.tipoIniciales = q.str("par_tdo_iniciales").trimmed().toUpper();
     t.facturarPvta = si(q.str("par_facturar_pvta"));
-    return t;
+    return r;
 }
 
 // A refusal of the checks: the field to focus and the text (shown by the caller).
@@ -1074,7 +1100,9 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
         rehusar(g, {}, "Error. Localidad no Valida.");
     if (blanco(f.clave.tdo_codigo))
         rehusar(g, "editTdo_codigo", "Debe especificar un tipo de documento.!");
-    Tipo t = leerTipo(c, f.clave.tdo_codigo);
+    const LecturaVerificacion leida =
+        leerVerificacion(c, f.clave.tdo_codigo, h.clt_codigo.trimmed(), h.ncf_codigo);
+    Tipo t = leida.tipo;
     if (!t.existe) rehusar(g, "editTdo_codigo", "Tipo de documento no valido.");
     if (!h.fac_fecha.isValid()) rehusar(g, "editfac_fecha", "Debe especificar una fecha.!");
     if (blanco(h.clt_nombres)) rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
@@ -1085,13 +1113,7 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     if (blanco(h.cpa_codigo) && !g.retenida)
         rehusar(g, "editcpa_codigo", "Debe especificar una condición de pago!");
 
-    db::Query clt(c);
-    clt.sql("select clt_limite_credito from clientes")
-        .sql(" where cia_codigo = :cia_codigo and clt_codigo = :clt_codigo")
-        .bind("cia_codigo", gs_cia_codigo)
-        .bind("clt_codigo", h.clt_codigo.trimmed())
-        .open();
-    if (clt.isEmpty()) {
+    if (!leida.cliente) {
         ui::advertir("Cliente no encontrado. Por favor verifique.");
         rehusar(g, "editclt_codigo", "Codigo de cliente no encontrado.!");
     }
@@ -1126,19 +1148,13 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
                 "de referencia.");
     }
     if (!blanco(h.ncf_codigo)) {
-        db::Query q(c);
-        q.sql("select ncf_ind_credito_fiscal from comprobantes_fiscales")
-            .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
-            .bind("cia_codigo", gs_cia_codigo)
-            .bind("ncf_codigo", h.ncf_codigo)
-            .open();
-        if (q.isEmpty()) rehusar(g, "editncf_codigo", "Comprobante Fiscal no encontrado.");
-        t.ncfCredito = si(q.str("ncf_ind_credito_fiscal"));
+        if (!leida.comprobante) rehusar(g, "editncf_codigo", "Comprobante Fiscal no encontrado.");
+        t.ncfCredito = leida.creditoFiscal;
         if (t.ncfCredito && blanco(g.clt_rnc))
             rehusar(g, "editclt_rnc", "STOP!!! Debe digitar el RNC o CEDULA para este cliente.");
     }
 
-    const double limite = clt.dbl("clt_limite_credito");
+    const double limite = leida.limiteCredito;
     if (limite > 0 && t.credito) {
         db::Query q(c);
         q.sql("select coalesce(sum(cxc.cxc_balance), 0) as cxc_balance")

@@ -197,89 +197,96 @@ TEST_P(Consultas, NestedTransactionsCommitOnlyAtTheOutermostLevel)
 
 // A savepoint undoes only its own part, whichever way it fails (an engine error sent without
 // waiting, a unit of work inside it rolled back, leaving scope), and the transaction around it
-// commits what came before and after; released, its rows commit with the rest.
+// commits what came before and after; released, its rows commit with the rest. The same when
+// begin, savepoint and release go without waiting for their answers.
 TEST_P(Consultas, ASavepointRollsBackOnlyItsOwnPart)
 {
-    auto insertar = [&](const char* cod) {
-        db::Query(c(), "insert into prueba_t (codigo) values (:c)").bind("c", cod).exec();
-    };
-    auto enviar = [&](const char* cod) {
-        db::Query(c(), "insert into prueba_t (codigo) values (:c)").bind("c", cod).send();
-    };
-    insertar("X0");
-    const struct {
-        const char* nombre;
-        std::function<void()> parte;  // inside the savepoint; a throw fails it
-    } fallos[] = {
-        {"duplicate key", [&] { insertar("P1"); insertar("X0"); }},
-        {"duplicate key sent without waiting",
-         [&] {
-             db::WithoutWaiting v(c());
-             enviar("P1");
-             enviar("X0");
-             db::Query(c(), "select count(*) as n from prueba_t").open();
-         }},
-        {"inner unit rolled back",
-         [&] {
-             db::Transaction t(c());
-             insertar("P1");
-             throw db::Error("rechazo");
-         }},
-        {"failure caught and ignored inside",
-         [&] {
-             db::WithoutWaiting v(c());
-             enviar("P1");
-             enviar("X0");
-             try {
-                 db::Query(c(), "select 1 as x").open();
-             } catch (const db::Error&) {
-             }
-         }},
-    };
-    for (const auto& f : fallos) {
-        SCOPED_TRACE(f.nombre);
-        ejecutar("delete from prueba_t where codigo <> 'X0'");
-        {
-            db::Transaction t(c());
-            insertar("A1");
-            bool fallo = false;
-            try {
-                db::Savepoint p(c());
-                f.parte();
-                p.release();
-            } catch (const db::Error&) {
-                fallo = true;
-            }
-            EXPECT_TRUE(fallo);
-            EXPECT_EQ(c().depth(), 1);
-            insertar("A2");
-            t.commit();
-        }
-        EXPECT_FALSE(c().inTransaction());
-        EXPECT_EQ(contar("prueba_t"), 3);
-        EXPECT_EQ(contar("prueba_t", "codigo = 'P1'"), 0);
-    }
-
-    // Released: its rows go with the transaction's commit, or with its rollback.
-    for (const bool confirmar : {false, true}) {
-        ejecutar("delete from prueba_t where codigo <> 'X0'");
-        {
-            db::Transaction t(c());
-            insertar("A1");
+    for (const bool diferido : {false, true}) {
+        SCOPED_TRACE(diferido ? "control sent without waiting" : "control waited for");
+        std::optional<db::ControlWithoutWaiting> control;
+        if (diferido) control.emplace(c());
+        auto insertar = [&](const char* cod) {
+            db::Query(c(), "insert into prueba_t (codigo) values (:c)").bind("c", cod).exec();
+        };
+        auto enviar = [&](const char* cod) {
+            db::Query(c(), "insert into prueba_t (codigo) values (:c)").bind("c", cod).send();
+        };
+        insertar("X0");
+        const struct {
+            const char* nombre;
+            std::function<void()> parte;  // inside the savepoint; a throw fails it
+        } fallos[] = {
+            {"duplicate key", [&] { insertar("P1"); insertar("X0"); }},
+            {"duplicate key sent without waiting",
+             [&] {
+                 db::WithoutWaiting v(c());
+                 enviar("P1");
+                 enviar("X0");
+                 db::Query(c(), "select count(*) as n from prueba_t").open();
+             }},
+            {"inner unit rolled back",
+             [&] {
+                 db::Transaction t(c());
+                 insertar("P1");
+                 throw db::Error("rechazo");
+             }},
+            {"failure caught and ignored inside",
+             [&] {
+                 db::WithoutWaiting v(c());
+                 enviar("P1");
+                 enviar("X0");
+                 try {
+                     db::Query(c(), "select 1 as x").open();
+                 } catch (const db::Error&) {
+                 }
+             }},
+        };
+        for (const auto& f : fallos) {
+            SCOPED_TRACE(f.nombre);
+            ejecutar("delete from prueba_t where codigo <> 'X0'");
             {
-                db::Savepoint p(c());
-                db::Transaction interior(c());
-                insertar("P1");
-                interior.commit();
-                p.release();
+                db::Transaction t(c());
+                insertar("A1");
+                bool fallo = false;
+                try {
+                    db::Savepoint p(c());
+                    f.parte();
+                    p.release();
+                } catch (const db::Error&) {
+                    fallo = true;
+                }
+                EXPECT_TRUE(fallo);
+                EXPECT_EQ(c().depth(), 1);
+                insertar("A2");
+                t.commit();
             }
-            EXPECT_EQ(c().depth(), 1);
-            if (confirmar) t.commit();
+            EXPECT_FALSE(c().inTransaction());
+            EXPECT_EQ(contar("prueba_t"), 3);
+            EXPECT_EQ(contar("prueba_t", "codigo = 'P1'"), 0);
         }
-        EXPECT_EQ(contar("prueba_t", "codigo = 'P1'"), confirmar ? 1 : 0);
-        EXPECT_EQ(contar("prueba_t"), confirmar ? 3 : 1);
+
+        // Released: its rows go with the transaction's commit, or with its rollback.
+        for (const bool confirmar : {false, true}) {
+            ejecutar("delete from prueba_t where codigo <> 'X0'");
+            {
+                db::Transaction t(c());
+                insertar("A1");
+                {
+                    db::Savepoint p(c());
+                    db::Transaction interior(c());
+                    insertar("P1");
+                    interior.commit();
+                    p.release();
+                }
+                EXPECT_EQ(c().depth(), 1);
+                if (confirmar) t.commit();
+            }
+            EXPECT_EQ(contar("prueba_t", "codigo = 'P1'"), confirmar ? 1 : 0);
+            EXPECT_EQ(contar("prueba_t"), confirmar ? 3 : 1);
+        }
+        EXPECT_THROW({ db::Savepoint p(c()); }, db::Error);  // needs a transaction
+        ejecutar("delete from prueba_t");
     }
-    EXPECT_THROW({ db::Savepoint p(c()); }, db::Error);  // needs a transaction
 }
 
 // What an engine says never reaches the user: a duplicate key is told apart from every other

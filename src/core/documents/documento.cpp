@@ -55,6 +55,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (verificar) verificar(c);
         paso(Paso::Verificar);
 
+        // Begin and savepoints travel with the statement after them: a round trip each fewer.
+        db::ControlWithoutWaiting controlSinEspera(c);
         db::Transaction tr(c);
         bool existe = false;
         if (k.numero > 0) {

@@ -305,7 +305,7 @@ void Connection::flushPending(bool throwFailure)
     if (throwFailure) throw engineError(dialect_, primero, sql);
 }
 
-void Connection::send(const QString& sql)
+void Connection::send(const QString& sql, bool diferible)
 {
     // Begin, commit and rollback are kept prepared like the statements of the save they wrap:
     // on PostgreSQL one message each, as the engine's own client sends them.
@@ -316,6 +316,12 @@ void Connection::send(const QString& sql)
         st = &cache_->add(sql, PreparedStatement::prepare(*this, sql, {}));
     }
     ++statements_;
+    // Only with nothing else unread: a failure sent before it stays the enclosing work's, told
+    // by this statement's answer as before. Its own failure is then the next statement's.
+    if (diferible && controlSinEspera_ > 0 && pendientes_.empty() && st->send({})) {
+        addPending(sql, st, {});
+        return;
+    }
     if (!pendientes_.empty()) {
         // A commit goes with the writes sent before it, in one round trip; a rollback reads
         // their answers first, whatever they were.
@@ -351,7 +357,7 @@ void Connection::transactionEnded()
 void Connection::begin()
 {
     if (depth_ == 0) {
-        send(dialect_.beginSql());
+        send(dialect_.beginSql(), true);
         aborted_ = false;
     } else if (aborted_) {
         throw Error("La transacción fue cancelada");
@@ -430,7 +436,7 @@ void Connection::savepoint()
     if (depth_ == 0) throw Error("No hay una transacción abierta");
     if (aborted_) throw Error("La transacción fue cancelada");
     // The writes sent before it go with it; a failure among them is the enclosing work's.
-    send("savepoint " + nombrePunto(puntos_.size() + 1));
+    send("savepoint " + nombrePunto(puntos_.size() + 1), true);
     puntos_.push_back({depth_, fallaEnviada_});
     ++depth_;
 }
@@ -446,7 +452,7 @@ void Connection::releaseSavepoint()
         throw Error("La transacción fue cancelada");
     }
     try {
-        send("release savepoint " + nombrePunto(puntos_.size()));
+        send("release savepoint " + nombrePunto(puntos_.size()), true);
     } catch (const Error&) {
         rollbackToSavepoint();
         throw;

@@ -108,6 +108,15 @@ public:
         if (sinEspera_ > 0) --sinEspera_;
     }
     bool sendingWithoutWait() const { return sinEspera_ > 0 && depth_ > 0; }
+    // While a save asks for it (ControlWithoutWaiting), begin, savepoint and release sent with
+    // nothing else unread go to PostgreSQL without waiting either: they travel with the next
+    // statement, whose round trip reads their answers first. A failure of one fails that
+    // statement.
+    void beginDeferringControl() { ++controlSinEspera_; }
+    void endDeferringControl()
+    {
+        if (controlSinEspera_ > 0) --controlSinEspera_;
+    }
     bool hasPending() const { return !pendientes_.empty(); }
     // A statement sent; with an answer given, the pending ones are read at once, this one last.
     void addPending(const QString& key, PreparedStatement* st, const Respuesta& answer = {});
@@ -123,7 +132,8 @@ public:
     void countPrepare() { ++prepares_; }
 
 private:
-    void send(const QString& sql);  // transaction control
+    // Transaction control; diferible: it may go without waiting (beginDeferringControl).
+    void send(const QString& sql, bool diferible = false);
     void transactionEnded();
 
     QString name_;
@@ -141,6 +151,7 @@ private:
     };
     std::vector<Pendiente> pendientes_;
     int sinEspera_ = 0;
+    int controlSinEspera_ = 0;
     bool fallaEnviada_ = false;  // a statement sent without waiting failed in this transaction
     // The open savepoints, innermost last: the depth each was opened at and what the
     // transaction's failure marks were then.
@@ -160,6 +171,19 @@ public:
     ~WithoutWaiting() { c_.endSendingWithoutWait(); }
     WithoutWaiting(const WithoutWaiting&) = delete;
     WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+private:
+    Connection& c_;
+};
+
+// While it lives, the connection's begin, savepoint and release do not wait for their answers
+// (see Connection::beginDeferringControl).
+class ControlWithoutWaiting {
+public:
+    explicit ControlWithoutWaiting(Connection& c) : c_(c) { c_.beginDeferringControl(); }
+    ~ControlWithoutWaiting() { c_.endDeferringControl(); }
+    ControlWithoutWaiting(const ControlWithoutWaiting&) = delete;
+    ControlWithoutWaiting& operator=(const ControlWithoutWaiting&) = delete;
 
 private:
     Connection& c_;

@@ -277,8 +277,17 @@ Query& Query::clear()
 Query& Query::bind(const QString& name, const QVariant& value)
 {
     // Appended without a search: a name bound again is found from the end, the latest value
-    // winning, and run() drops the older copies.
-    params_.append({name.toLower(), value});
+    // winning, and run() drops the older copies. Names are nearly always written in lower case
+    // already: those are kept as they are, without a pass through the case tables.
+    bool minusculas = true;
+    for (const QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if ((u >= 'A' && u <= 'Z') || u >= 0x80) {
+            minusculas = false;
+            break;
+        }
+    }
+    params_.append({minusculas ? name : name.toLower(), value});
     return *this;
 }
 
