@@ -493,19 +493,17 @@ qsizetype LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& 
     return q.consulta().forEach(porFila);
 }
 
-QList<db::Row> LeerClientesSaldados(db::Connection& c, const FiltroClientesSaldados& f)
+qsizetype LeerClientesSaldados(db::Connection& c, const FiltroClientesSaldados& f,
+                               const PorFilaCobros& porFila)
 {
     if (!f.hasta.isValid()) throw Rechazo(kCobrosFaltaCorte);
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
     q.select("select cxc.pro_codigo, cxc.sec_codigo, cxc.clt_codigo,")
-        .select("       max(cxc.cia_descripcion) as cia_descripcion,")
-        .select("       max(cxc.loc_descripcion) as loc_descripcion,")
         .select("       max(cxc.clt_nombres) as clt_nombres, max(cxc.clt_apellidos) as clt_apellidos,")
         .select("       max(cxc.clt_telefono) as clt_telefono, max(cxc.clt_direccion) as clt_direccion,")
         .select("       max(cxc.clt_descripcion) as clt_descripcion,")
         .select("       max(cxc.pro_descripcion) as pro_descripcion,")
         .select("       max(cxc.sec_descripcion) as sec_descripcion,")
-        .select("       max(cxc.cob_codigo) as cob_codigo, max(cxc.cob_nombre) as cob_nombre,")
         .select("       max(cxc.cxc_fecha) as cxc_fecha,")
         // The customer's invoice balance in this company (customer codes belong to one).
         .select("       (select sum(t.cxc_balance) from transacciones_cxc t")
@@ -525,20 +523,23 @@ QList<db::Row> LeerClientesSaldados(db::Connection& c, const FiltroClientesSalda
         .orden(f.porNombre ? "cxc.pro_codigo, cxc.sec_codigo, max(cxc.clt_nombres),"
                              " max(cxc.clt_apellidos), cxc.clt_codigo"
                            : "cxc.pro_codigo, cxc.sec_codigo, cxc.clt_codigo");
-    QList<db::Row> r;
-    for (const db::Row& f2 : q.abrir().rows())
+    qsizetype saldados = 0;
+    q.consulta().forEach([&](const db::Cursor& r) {
         // Without invoice rows there is no balance: not a settled customer.
-        if (!f2.isNull("cxc_balance") && f2.dbl("cxc_balance") < 1) r << f2;
-    return r;
+        if (r.isNull("cxc_balance") || r.dbl("cxc_balance") >= 1) return;
+        ++saldados;
+        porFila(r);
+    });
+    return saldados;
 }
 
-QList<db::Row> LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPagos& f)
+qsizetype LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPagos& f,
+                               const PorFilaCobros& porFila)
 {
     if (!f.desde.isValid()) throw Rechazo(kCobrosFaltaInicio);
     if (!f.hasta.isValid()) throw Rechazo(kCobrosFaltaFin);
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cxc.cia_codigo, cxc.div_codigo, cxc.loc_codigo, cxc.clt_codigo,")
-        .select("       max(cxc.cia_descripcion) as cia_descripcion,")
+    q.select("select cxc.loc_codigo, cxc.clt_codigo,")
         .select("       max(cxc.div_descripcion) as div_descripcion,")
         .select("       max(cxc.loc_descripcion) as loc_descripcion,")
         .select("       max(cxc.cgr_codigo) as cgr_codigo,")
@@ -548,12 +549,9 @@ QList<db::Row> LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPa
         .select("       max(cxc.cob_codigo) as cob_codigo, max(cxc.cob_nombre) as cob_nombre,")
         .select("       max(cxc.cxc_fecha_ultimo_pago) as cxc_fecha_ultimo_pago,")
         .select("       sum(cxc.cxc_balance) as cxc_balance,")
-        .select("       sum(case when cxc.cxc_fecha_vence < :hoy1 then cxc.cxc_balance")
-        .select("                else 0 end) as monto_vencido,")
-        .select("       sum(case when cxc.cxc_fecha_vence < :hoy2 then 0")
-        .select("                else cxc.cxc_balance end) as monto_novencido")
-        .bind("hoy1", f.hoy)
-        .bind("hoy2", f.hoy)
+        .select("       sum(case when cxc.cxc_fecha_vence < :hoy then cxc.cxc_balance")
+        .select("                else 0 end) as monto_vencido")
+        .bind("hoy", f.hoy)
         .from("vwtransacciones_cxc cxc")
         .igual("cxc.cob_codigo", f.cob_codigo)
         .igual("cxc.div_codigo", f.div_codigo)
@@ -570,7 +568,7 @@ QList<db::Row> LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPa
         .bind("pago_hasta", f.hasta.addDays(1))
         .agrupar("cxc.cia_codigo, cxc.div_codigo, cxc.loc_codigo, cxc.clt_codigo")
         .orden("cxc.cia_codigo, cxc.div_codigo, max(cxc.clt_nombre_completo), cxc.clt_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 qsizetype LeerCuotasPorPagare(db::Connection& c, const FiltroCuotasVencidas& f,

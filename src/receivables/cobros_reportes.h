@@ -180,14 +180,22 @@ struct FiltroClientesSaldados {
     QString loc_codigo, clt_codigo, cob_codigo, pro_codigo, sec_codigo;
     bool porNombre = false;
 };
-QList<db::Row> LeerClientesSaldados(db::Connection& c, const FiltroClientesSaldados& f);
+// Customers with a receipt in the period whose invoice balance in the company is below 1, by
+// province and sector: the customer's code, names, telephone, address and description, the
+// province's and sector's texts and the last receipt's date. Returns how many.
+qsizetype LeerClientesSaldados(db::Connection& c, const FiltroClientesSaldados& f,
+                               const PorFilaCobros& porFila);
 
 struct FiltroClientesSinPagos {
     QDate desde, hasta;  // both required
     QDate hoy;           // the server's date: what is overdue
     QString loc_codigo, div_codigo, cob_codigo;
 };
-QList<db::Row> LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPagos& f);
+// Customers owing invoice balances above 0.50 without a payment in the period, by division:
+// the division's, location's, collector's and group's texts, the customer's name, the last
+// payment's date, the balance and what is overdue.
+qsizetype LeerClientesSinPagos(db::Connection& c, const FiltroClientesSinPagos& f,
+                               const PorFilaCobros& porFila);
 
 // ---- overdue instalments
 struct FiltroCuotasVencidas {

@@ -886,4 +886,50 @@ TEST_P(ReportesCobros, OverdueInstalmentsReceiptsAndAdvancesPrintAsPinned)
     }
 }
 
+// What the settled customers and the customers without payments print, pinned from them as they
+// read their rows before they named their columns: settled by code and by name, grouped by
+// province and sector; without payments with and without a customer group.
+TEST_P(ReportesCobros, SettledAndUnpaidCustomersPrintAsPinned)
+{
+    prueba::clienteCompleto(c(), {.clt = "C3", .nombres = "EVA", .apellidos = "SOTO"});
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    for (const auto& [sec, nombre] : {std::pair{"S1", "GURABO"}, std::pair{"S2", "CIENFUEGOS"}})
+        prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                               {"sec_codigo", sec}, {"sec_descripcion", nombre}});
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1',"
+             " clt_direccion = 'CALLE 3', clt_telefono = '809-555-0101'");
+    ejecutar("update clientes set sec_codigo = 'S2' where clt_codigo = 'C2'");
+    debe("C1", 1, 10, 0.33);
+    debe("C2", 2, 10, 0.99);
+    debe("C3", 3, 10, 0.10);
+    for (const auto& [clt, n] : {std::pair{"C1", 31}, std::pair{"C2", 32}, std::pair{"C3", 33}})
+        prueba::documentoCxc(c(), {.tdo = "RI", .cxc = n, .fecha = QDate(2026, 5, 5 + n - 31),
+                                   .clt = clt, .estado = "A", .lineas = {{.monto = 333.33}}});
+    auto& s = desdeMenu<TFRepClientesSaldados>("RelaciondeClientesSaldados1");
+    s.edtfechaInicio->setText("01/05/2026");
+    s.editcxc_fecha_corte->setText("31/05/2026");
+    for (const int orden : {0, 1}) {
+        s.setOpcion("rgOrden", orden);
+        EXPECT_EQ(huella(s), "06e3b66507ab7ee8") << orden << ": " << hoja.join('|').toStdString();
+    }
+
+    ejecutar("delete from transacciones_cxc");
+    debe("C1", 1, 10, 10.10);
+    debe("C1", 2, 0, 333.33);
+    debe("C2", 3, 5, 58.73);
+    debe("C3", 4, 3, 1000.01, {}, 1, "02");
+    prueba::insertarFila(c(), "clientes_grupos", {{"cia_codigo", "01"}, {"cgr_codigo", "G1"},
+                                                  {"cgr_descripcion", "MAYORISTAS"}});
+    ejecutar("update clientes set cgr_codigo = 'G1' where clt_codigo = 'C2'");
+    auto& n = desdeMenu<TFRepClientessinpagos>("Clientessinpagos1");
+    n.hoy = kHoyCobros;
+    n.editcxc_fechad->setText("01/05/2026");
+    n.editcxc_fechah->setText("31/05/2026");
+    // A location without a division sorts first on SQLite and last on PostgreSQL: pinned per
+    // engine.
+    const bool pg = GetParam() == db::Engine::Postgres;
+    EXPECT_EQ(huella(n), pg ? "84c90cf56efbb4a4" : "c1e211a46230e375") << hoja.join('|').toStdString();
+}
+
 }  // namespace

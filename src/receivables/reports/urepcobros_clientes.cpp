@@ -87,18 +87,18 @@ std::unique_ptr<report::Report> TFRepClientesSaldados::generarReporte()
     k.pro_codigo = editpro_codigo->text();
     k.sec_codigo = editsec_codigo->text();
     k.porNombre = opcion("rgOrden") == 1;
-    const QList<db::Row> filas = LeerClientesSaldados(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros2);
     report::Data d({"pro_codigo", "pro_descripcion", "sec_codigo", "sec_descripcion",
                     "clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono",
                     "clt_direccion", "clt_descripcion", "cxc_fecha"});
-    for (const db::Row& r : filas)
+    const qsizetype saldados = LeerClientesSaldados(Conexion(), k, [&](const db::Cursor& r) {
         d.addRow({r.str("pro_codigo").trimmed(), r.str("pro_descripcion").trimmed(),
                   r.str("sec_codigo").trimmed(), r.str("sec_descripcion").trimmed(),
                   r.str("clt_codigo").trimmed(), r.str("clt_nombres").trimmed(),
                   r.str("clt_apellidos").trimmed(), r.str("clt_telefono").trimmed(),
                   r.str("clt_direccion").trimmed(), r.str("clt_descripcion").trimmed(),
                   r.date("cxc_fecha")});
+    });
+    if (saldados == 0) throw Rechazo(kCobrosSinRegistros2);
     EncabezadoReporte e = encabezado("Reporte de Clientes Saldados");
     e.lineas << "Fecha Corte: " + k.hasta.toString("dd/MM/yyyy");
     e.columnas = {{"CODIGO", "clt_codigo", 24, {}},
@@ -162,11 +162,9 @@ std::unique_ptr<report::Report> TFRepClientessinpagos::generarReporte()
     k.loc_codigo = editloc_codigo->text();
     k.div_codigo = editdiv_codigo->text();
     k.cob_codigo = editcob_codigo->text();
-    const QList<db::Row> filas = LeerClientesSinPagos(Conexion(), k);
-    if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     report::Data d({"div_descripcion", "localidad", "cobrador", "grupo", "cliente", "clt_codigo",
                     "cxc_fecha_ultimo_pago", "cxc_balance", "monto_vencido"});
-    for (const db::Row& r : filas) {
+    const qsizetype clientes = LeerClientesSinPagos(Conexion(), k, [&](const db::Cursor& r) {
         const bool sinGrupo = r.str("cgr_codigo").trimmed().isEmpty();
         const QDate pago = r.date("cxc_fecha_ultimo_pago");
         d.addRow({r.str("div_descripcion").trimmed(),
@@ -177,7 +175,8 @@ std::unique_ptr<report::Report> TFRepClientessinpagos::generarReporte()
                           r.str("clt_codigo").trimmed() + ")"),
                   r.str("clt_codigo").trimmed(), pago.isValid() ? QVariant(pago) : QVariant(),
                   r.dbl("cxc_balance"), r.dbl("monto_vencido")});
-    }
+    });
+    if (clientes == 0) throw Rechazo(kCobrosSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Clientes Sin Pago Realizado");
     e.lineas << "Desde el " + editcxc_fechad->text().trimmed() + "  Hasta el: " +
                     editcxc_fechah->text().trimmed();
