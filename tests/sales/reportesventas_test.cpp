@@ -1168,8 +1168,8 @@ TEST_P(VentasLineas, FinancedSalesAverageTheInstalments)
                                               std::tuple{"02", "FT", 4, 24}, std::tuple{"01", "FC", 3, 6}})
         insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
                                                 {"fac_codigo", n}, {"fac_cuotas", cuotas}});
-    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {}).size(), 3);
-    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {"02"}).size(), 1);
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {}).rowCount(), 3);
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {"02"}).rowCount(), 1);
 
     TFRepVentasFinanciamiento p;
     QStringList impreso;
