@@ -428,7 +428,7 @@ std::unique_ptr<CriteriosReporte> ConsultaAlmacenes(db::Connection& c, const QSt
                                                     const QString& alm, OrdenReporte orden)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "alm.cia_codigo", cia);
-    q->select("select alm.*")
+    q->select("select alm.alm_codigo, alm.alm_descripcion, alm.alm_telefono, alm.alm_fax")
         .from("almacenes alm")
         .igual("alm.alm_codigo", alm)
         .orden(orden == OrdenReporte::Descripcion ? "alm.cia_codigo, alm.alm_descripcion"

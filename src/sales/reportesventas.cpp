@@ -547,11 +547,10 @@ QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const
     return q.abrir().rows();
 }
 
-QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales)
+report::Data VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, loc.loc_descripcion, fac.loc_codigo, fac.tdo_codigo,")
-        .select("       fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.fac_neto, fad.fac_cuotas,")
+    q.select("select fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.fac_neto, fad.fac_cuotas,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_cliente")
         .from("facturas fac"
@@ -570,7 +569,7 @@ QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, 
     q.where(EsVenta("fac.fac_estado"))
         .where("fac.fac_neto > 0")
         .orden("fac.cia_codigo, fad.fac_cuotas, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)

@@ -149,8 +149,8 @@ QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const
 
 // Financed invoices (with a financing breakdown, never annulled, net above 0) of the locations
 // listed (none: every one), by number of instalments; the customer master's name as
-// "nombre_cliente".
-QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales);
+// "nombre_cliente". Only the columns the report prints, each row kept as it is read.
+report::Data VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales);
 
 // Invoice lines of any state with a quantity still to deliver, by article, with the stock of the
 // line's warehouse ("ara_existencia", 0 without a stock row).

@@ -484,6 +484,28 @@ TEST_P(ListadosInventario, UnitsConversionsAndWarehousesList)
     EXPECT_FALSE(almacenes.contains("ALMACEN 02"));
 }
 
+// The warehouse list, in both orders, prints what it printed when it read every column of the
+// warehouses: the texts of each page, hashed, pinned from that reading.
+TEST_P(ListadosInventario, WarehouseListPrintsAsBefore)
+{
+    prueba::almacen(c(), "02");
+    prueba::almacen(c(), "03");
+    ejecutar("update almacenes set alm_descripcion = 'AAA DEPOSITO', alm_telefono = '809-555-0101',"
+             " alm_fax = '809-555-0102' where alm_codigo = '03'");
+    for (const auto& [orden, esperada] : {std::pair{0, "3c05b74a674d13ab"}, std::pair{1, "599a24a15819b05a"}}) {
+        QPointer<ui::ChildWindow> w = CrearVentana("TFRepAlmacenes");
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        ASSERT_TRUE(p);
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->setOpcion("rgOrden", orden);
+        p->btnImprimirClick();
+        EXPECT_EQ(huella, esperada) << orden << ": " << texto.toStdString();
+        delete w.data();
+    }
+}
+
 }  // namespace
 
 namespace {

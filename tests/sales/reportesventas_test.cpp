@@ -1168,8 +1168,8 @@ TEST_P(VentasLineas, FinancedSalesAverageTheInstalments)
                                               std::tuple{"02", "FT", 4, 24}, std::tuple{"01", "FC", 3, 6}})
         insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
                                                 {"fac_codigo", n}, {"fac_cuotas", cuotas}});
-    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {}).size(), 3);
-    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {"02"}).size(), 1);
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {}).rowCount(), 3);
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {"02"}).rowCount(), 1);
 
     TFRepVentasFinanciamiento p;
     QStringList impreso;
@@ -1188,6 +1188,32 @@ TEST_P(VentasLineas, FinancedSalesAverageTheInstalments)
     ejecutar("delete from facturas_desglose");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.!");
+}
+
+// The financed sales list, over every location and over one, prints what it printed when its
+// rows were read whole: the texts of each page, hashed, pinned from that reading.
+TEST_P(VentasLineas, FinancedSalesPrintAsBefore)
+{
+    for (const auto& [loc, tdo, n, cuotas] : {std::tuple{"01", "FT", 1, 7}, std::tuple{"01", "FC", 2, 12},
+                                              std::tuple{"02", "FT", 4, 7}, std::tuple{"01", "FC", 3, 6}})
+        insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
+                                                {"fac_codigo", n}, {"fac_cuotas", cuotas}});
+    ejecutar("update facturas set fac_neto = 100.1 where fac_codigo = 1");
+    ejecutar("update facturas set fac_neto = 333.33 where fac_codigo = 2");
+    ejecutar("update facturas set fac_neto = 58.7325 where fac_codigo = 4");
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Relacion de Financiamiento por Facturas";
+    e.lineas << "DESDE EL 01/03/2026 HASTA EL 31/03/2026";
+    const struct {
+        QStringList locales;
+        const char* esperada;
+    } casos[] = {{{}, "f8dfc107922c7cfd"}, {{"02"}, "1d77386c2c3b219e"}};
+    for (const auto& k : casos) {
+        auto r = ReporteVentasFinanciamiento(reportesventas::VentasFinanciamiento(c(), {}, k.locales), e);
+        const auto [h, t] = prueba::huellaPdf(*r);
+        EXPECT_EQ(h, k.esperada) << k.locales.join(',').toStdString() << ": " << t.toStdString();
+    }
 }
 
 // Pending quantities against each warehouse's stock, invoices of any state; no stock row gives

@@ -19,7 +19,7 @@ const QString kSinRegistros = QStringLiteral("No se encontraron registros.!");
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 10, {}},
                   {"Numero", "fac_codigo", 16, "#####0"},
@@ -67,7 +67,7 @@ std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>
         .size(wv, report::kAltoFila)
         .alignRight()
         .bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -130,7 +130,7 @@ std::unique_ptr<report::Report> TFRepVentasFinanciamiento::generarReporte()
         abreviaturas << sgLocalidades->cells(1, r).trimmed();
     }
     gs_localidades = abreviaturas.join(", ");
-    const QList<db::Row> filas = reportesventas::VentasFinanciamiento(fdatamodulo->principal(), f, locales);
+    const report::Data filas = reportesventas::VentasFinanciamiento(fdatamodulo->principal(), f, locales);
     if (filas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Financiamiento por Facturas");
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, ": ");

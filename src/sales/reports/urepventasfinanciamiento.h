@@ -13,7 +13,7 @@ namespace ui {
 class StringGrid;
 }
 
-std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>& filas, EncabezadoReporte e);
+std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const report::Data& filas, EncabezadoReporte e);
 
 class TFRepVentasFinanciamiento : public TFRepCriterios {
     Q_OBJECT
