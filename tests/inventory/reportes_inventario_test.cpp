@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <span>
 
 #include "core/context/globals.h"
 #include "core/screens/uformas.h"
@@ -54,6 +55,27 @@ class ReportesInventario : public prueba::BaseDatos {
     {
         ejecutar("update articulos set art_porciento_itbis = :p where art_codigo = :art",
                  {{"p", porciento}, {"art", art}});
+    }
+    // One listing printed with its options set, and the hash of its text it must print.
+    struct Caso {
+        const char* clase;
+        std::function<void(TFRepCriterios&)> preparar;
+        const char* esperada;
+    };
+    static void imprimirComoFijado(std::span<const Caso> casos)
+    {
+        for (const Caso& k : casos) {
+            std::string huella;
+            QString texto;
+            QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
+            auto* p = qobject_cast<TFRepCriterios*>(w.data());
+            ASSERT_TRUE(p) << k.clase;
+            p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+            k.preparar(*p);
+            p->btnImprimirClick();
+            EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
+            delete w.data();
+        }
     }
     // Article code -> row of the query.
     QMap<QString, db::Row> filas(CriteriosReporte& q)
@@ -164,13 +186,6 @@ TEST_P(ReportesInventario, StockListingsPrintAsPinned)
                               {"unm_codigo", u}, {"uma_codigo", ++orden}});
     ejecutar("update articulos_almacen set ara_existencia_minima = 1.5, ara_existencia_maxima = 333.33");
     ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
-    std::string huella;
-    QString texto;
-    struct Caso {
-        const char* clase;
-        std::function<void(TFRepCriterios&)> preparar;
-        const char* esperada;
-    };
     const auto marcar = [](TFRepCriterios& p, const char* casilla) {
         p.findChild<QCheckBox*>(casilla)->setChecked(true);
     };
@@ -189,17 +204,7 @@ TEST_P(ReportesInventario, StockListingsPrintAsPinned)
         {"TFRepArticulosSinExistencia", [](TFRepCriterios& p) { p.setOpcion("rgOrden", 1); }, "3b2d27dea14f72e4"},
         {"TFRepInventarioUnidades", [](TFRepCriterios&) {}, "fc1c45911fe78085"},
     };
-    for (const Caso& k : casos) {
-        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
-        auto* p = qobject_cast<TFRepCriterios*>(w.data());
-        ASSERT_TRUE(p) << k.clase;
-        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
-        k.preparar(*p);
-        huella.clear();
-        p->btnImprimirClick();
-        EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
-        delete w.data();
-    }
+    imprimirComoFijado(casos);
 }
 
 // The article listing and the stock, prices and costs listing print what they printed when
@@ -214,13 +219,6 @@ TEST_P(ReportesInventario, ArticleAndPriceListingsPrintAsPinned)
     itbis("POS", 18);
     ejecutar("update articulos set art_referencia = 'REF-' || art_codigo, art_empaque = 'CAJA',"
              " art_otro_precio = art_precio * 0.9, art_markup = 12.5, art_markup_costo = 33.33");
-    std::string huella;
-    QString texto;
-    struct Caso {
-        const char* clase;
-        std::function<void(TFRepCriterios&)> preparar;
-        const char* esperada;
-    };
     const auto marcar = [](TFRepCriterios& p, const char* casilla, bool si) {
         p.findChild<QCheckBox*>(casilla)->setChecked(si);
     };
@@ -236,17 +234,7 @@ TEST_P(ReportesInventario, ArticleAndPriceListingsPrintAsPinned)
         {"TFRepExistenciasPreciosCostos", [&](TFRepCriterios& p) { marcar(p, "cbExistencia", false); }, "4896045f7696368b"},
         {"TFRepExistenciasPreciosCostos", [](TFRepCriterios& p) { p.setOpcion("rgOrden", 1); }, "082e90c2b3ba99ce"},
     };
-    for (const Caso& k : casos) {
-        QPointer<ui::ChildWindow> w = CrearVentana(k.clase);
-        auto* p = qobject_cast<TFRepCriterios*>(w.data());
-        ASSERT_TRUE(p) << k.clase;
-        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
-        k.preparar(*p);
-        huella.clear();
-        p->btnImprimirClick();
-        EXPECT_EQ(huella, k.esperada) << k.clase << ": " << texto.toStdString();
-        delete w.data();
-    }
+    imprimirComoFijado(casos);
 }
 
 TEST_P(ReportesInventario, StockSignCostRangeAndSellerMarkup)
