@@ -829,4 +829,54 @@ TEST_P(ReportesCxc, ReceiptsAndCommissionByCollectorPrintAsPinned)
     EXPECT_EQ(huella, "bbd0abd2cecf87e0") << texto.toStdString();
     v->close();
 }
+// What the amounts owed to customers print, pinned from the report as it read its documents
+// before it named their columns: two advances of two customers, one in dollars, applied to
+// invoices and by receivable lines; summed and in detail, in the documents' rate and in dollars.
+TEST_P(ReportesCxc, AmountsOwedToCustomersPrintAsPinned)
+{
+    const QDate dia(2026, 6, 10);
+    prueba::tipoDocumento(c(), {.tdo = "AN", .tipo = "FT", .debitoCredito = "C"});
+    prueba::cuota(c(), {.tdo = "AN", .cxc = 5, .balance = 60.55, .clt = "C1"});
+    prueba::cuota(c(), {.tdo = "AN", .cxc = 6, .balance = 0, .clt = "C2"});
+    prueba::cuota(c(), {.tdo = "AN", .cxc = 7, .balance = 10, .clt = "C2"});
+    ejecutar("update transacciones_cxc set cxc_monto_original = 120.35, cxc_fecha = :f,"
+             " mon_codigo = 'RD', mon_tasa = 1 where tdo_codigo = 'AN'", {{"f", dia}});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.5"
+             " where tdo_codigo = 'AN' and cxc_codigo = 7");
+    for (const auto& [numero, ref, monto] :
+         {std::tuple{5, 41, 33.3}, std::tuple{5, 42, 26.5}, std::tuple{6, 43, 120.35}})
+        prueba::insertarFila(c(), "anticipo_aplicado",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AN"},
+                              {"cxc_codigo", numero}, {"tdo_codigo_referencia", "FT"},
+                              {"cxc_codigo_referencia", ref}, {"ana_estado", "A"},
+                              {"ana_fecha", dia.addDays(ref - 40)},
+                              {"clt_codigo", numero == 5 ? "C1" : "C2"}, {"ana_monto", monto}});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 9, .fecha = dia.addDays(3), .clt = "C2",
+                               .estado = "A", .lineas = {{.tdo = "AN", .cxc = 7, .monto = 4.25}}});
+    std::string huella;
+    QString texto;
+    auto* p = abrir<TFRepCuentasporPagarClientes>("TFRepCuentasporPagarClientes");
+    p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p->editcxc_fechad->setDate(QDate(2026, 6, 1));
+    p->editcxc_fechah->setDate(QDate(2026, 6, 30));
+    struct Caso {
+        int formato;
+        const char* moneda;
+        bool balance;
+        const char* esperada;
+    };
+    const Caso casos[] = {{1, "", false, "7418dd646fe5e7fd"}, {0, "", false, "ec59bed15e3b8981"},
+                          {1, "US", false, "949eca4d72abcd95"}, {1, "", true, "68d84657846be10c"}};
+    for (const Caso& k : casos) {
+        p->setOpcion("rgFormato", k.formato);
+        p->editmon_codigo->setText(k.moneda);
+        p->cbBalance->setChecked(k.balance);
+        huella.clear();
+        p->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.formato << k.moneda << k.balance << ": "
+                                      << texto.toStdString();
+    }
+    p->close();
+}
+
 }  // namespace
