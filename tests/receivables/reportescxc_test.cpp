@@ -879,4 +879,36 @@ TEST_P(ReportesCxc, AmountsOwedToCustomersPrintAsPinned)
     p->close();
 }
 
+// What the province and sector list prints, pinned from the report as it read its rows into a
+// list: two provinces, by code and by description, and a range of one.
+TEST_P(ReportesCxc, ProvinceSectorListPrintsAsPinned)
+{
+    for (const auto& [pro, nombre] : {std::pair{"P1", "SANTIAGO"}, std::pair{"P2", "AZUA"}})
+        prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", pro},
+                                                         {"pro_descripcion", nombre}});
+    for (const auto& [pro, sec, nombre] :
+         {std::tuple{"P1", "S1", "GURABO"}, std::tuple{"P1", "S2", "CIENFUEGOS"},
+          std::tuple{"P2", "S1", "CENTRO"}})
+        prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", pro},
+                                               {"sec_codigo", sec}, {"sec_descripcion", nombre}});
+    std::string huella;
+    QString texto;
+    auto* w = abrir<TFCxcRepProvinciasSectores>("TFCxcRepProvinciasSectores");
+    w->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    struct Caso {
+        int orden;
+        const char* hasta;
+        const char* esperada;
+    };
+    const Caso casos[] = {{0, "", "c6ee9cf5ef6041cb"}, {1, "", "f069e393787a91ce"},
+                          {1, "P1", "e776723c69b270f7"}};
+    for (const Caso& k : casos) {
+        w->setOpcion("rgOrden", k.orden);
+        w->edihpro_codigo->setText(k.hasta);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.orden << k.hasta << ": " << texto.toStdString();
+    }
+    w->close();
+}
 }  // namespace
