@@ -29,6 +29,7 @@
 #include "platform/ui/codigodescripcion.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -496,6 +497,51 @@ TEST_P(NotasGrabadas, NotesReportByAuthorSummaryOrDetailAndByType)
     p->cobrador->codigo()->setText("ZZ");
     EXPECT_TRUE(imprimir(p).isEmpty());
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+    cerrar(p);
+}
+
+// What both notes reports print, pinned from them as they read every column of the notes: the
+// customer report, then the notes report by author and by type, summed and in detail, by the
+// note's date and by the commitment's; a second type so that the types group apart.
+TEST_P(NotasGrabadas, NotesReportsPrintAsPinned)
+{
+    prueba::insertarFila(c(), "status_nota", {{"cia_codigo", "01"}, {"status_notaid", 3},
+                                              {"descripcion", "VISITA"}, {"maximo_dias", 5},
+                                              {"estado", "A"}});
+    nota("C1", "LUIS", 3, QDate(2026, 3, 5), QDate(2026, 3, 9), "A", "VISITAR EN LA TARDE");
+    std::string huella;
+    QString texto;
+    const auto fijar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    auto* crm = abrir<TFReporteCRM>("TFReporteCRM");
+    ASSERT_TRUE(crm);
+    crm->presentar = fijar;
+    crm->editfecha_inicio->setDate(QDate(2026, 3, 1));
+    crm->editfecha_fin->setDate(QDate(2026, 3, 31));
+    crm->btnImprimir->click();
+    EXPECT_EQ(huella, "7b15c790509dd772") << texto.toStdString();
+    cerrar(crm);
+
+    auto* p = abrir<TFRepNotasClientes>("TFRepNotasClientes");
+    ASSERT_TRUE(p);
+    p->presentar = fijar;
+    p->editfecha_inicio->setDate(QDate(2026, 3, 1));
+    p->editfecha_fin->setDate(QDate(2026, 3, 10));
+    struct Caso {
+        int agrupado, formato, fecha;
+        const char* esperada;
+    };
+    const Caso casos[] = {{1, 0, 0, "cf07cc3259e3893d"}, {1, 1, 0, "306f5ca8cc0ff68c"},
+                          {0, 0, 0, "12dfb2b867c29dde"}, {0, 1, 1, "df9d68f0da095194"}};
+    for (const Caso& k : casos) {
+        p->setOpcion("rgAgrupado", k.agrupado);
+        p->setOpcion("rgFormato", k.formato);
+        p->setOpcion("rgFecha", k.fecha);
+        huella.clear();
+        p->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.agrupado << k.formato << k.fecha << ": "
+                                      << texto.toStdString();
+    }
     cerrar(p);
 }
 
