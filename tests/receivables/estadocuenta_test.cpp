@@ -19,6 +19,7 @@
 #include "receivables/reports/urepestadocuentas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -407,6 +408,66 @@ TEST_P(EstadoCuentaCxc, ScreenPrintsOnePageRunPerCustomerAndLeavesNoWorkRows)
     EXPECT_TRUE(hoja.isEmpty());
     EXPECT_EQ((*mensajes)->last(), kSinRegistrosCxc);
     w->close();
+}
+
+// What both statements print, pinned from them as they read their run's rows before they named
+// their columns: two customers under two collectors, with address, telephone, identity card,
+// province and sector; an instalment paid with a discount, a pending receipt, a charge collected.
+TEST_P(EstadoCuentaCxc, StatementsPrintAsPinned)
+{
+    dosCuotas();
+    prueba::insertarFila(c(), "cobradores", {{"cia_codigo", "01"}, {"cob_codigo", "K2"},
+                                             {"cob_nombre", "MARTA COBRA"}});
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                           {"sec_codigo", "S1"}, {"sec_descripcion", "GURABO"}});
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1', clt_direccion = 'CALLE 3',"
+             " clt_telefono = '809-555-0101', clt_email = 'luis@ejemplo.com.do',"
+             " clt_cedula = '001-0000002-3', cob_codigo = 'K2' where clt_codigo = 'C2'");
+    ejecutar("update clientes set clt_direccion = 'AV. SOL 12', clt_telefono = '809-555-0202'"
+             " where clt_codigo = 'C1'");
+    prueba::cuota(c(), {.cxc = 2, .balance = 750.25, .vence = QDate(2026, 4, 15), .clt = "C2"});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 7, .fecha = QDate(2026, 4, 20), .clt = "C2",
+                               .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 2, .monto = 250.10, .cargo = 12.5}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 6, .fecha = QDate(2026, 4, 1), .estado = "P",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .pag = "02", .monto = 100}}});
+
+    auto* w = qobject_cast<TFcxcrepestadocuentas*>(CrearVentana("TFcxcrepestadocuentas"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    w->hoy = kCorteEstado;
+    std::string huella;
+    QString texto, correo;
+    w->presentar = [&](report::Report& r) {
+        correo = report::destinatarioCorreo(r) + " | " + report::asuntoCorreo(r);
+        std::tie(huella, texto) = prueba::huellaPdf(r);
+    };
+    w->btnImprimir->click();
+    EXPECT_EQ(huella, "c5121a9447f5ad1a") << texto.toStdString();
+    w->cbpendiente->setChecked(true);
+    w->recibirCliente("C2");
+    w->btnImprimir->click();
+    EXPECT_EQ(huella, "b2246c6210c5c265") << texto.toStdString();
+    EXPECT_EQ(correo, "luis@ejemplo.com.do | Estado de Cuenta - LUIS MOTA");
+    w->close();
+
+    auto* fa = qobject_cast<TfcxcRepEstadocuentasFactura*>(
+        CrearVentana("TfcxcRepEstadocuentasFactura"));
+    ASSERT_TRUE(fa);
+    fa->show();
+    QApplication::processEvents();
+    fa->hoy = kCorteEstado;
+    fa->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    for (const auto& [pendientes, esperada] :
+         {std::pair{false, "2350b23e8c64286a"}, std::pair{true, "cd59cc09a2fc7004"}}) {
+        fa->cbpendiente->setChecked(pendientes);
+        fa->btnImprimir->click();
+        EXPECT_EQ(huella, esperada) << pendientes << ": " << texto.toStdString();
+    }
+    fa->close();
 }
 
 }  // namespace
