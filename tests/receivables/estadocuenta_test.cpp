@@ -470,4 +470,62 @@ TEST_P(EstadoCuentaCxc, StatementsPrintAsPinned)
     fa->close();
 }
 
+// What the balance per customer prints, pinned from it as it read its rows into a list: two
+// collectors, three customers with overdue and not overdue rows, summed and in detail, each
+// order, with the invoices' articles.
+TEST_P(EstadoCuentaCxc, BalancePerCustomerPrintsAsPinned)
+{
+    prueba::clienteCompleto(c(), {.clt = "C3", .nombres = "EVA", .apellidos = "ALBA", .cob = "K2"});
+    ejecutar("update cobradores set cob_nombre = 'MARTA COBRA' where cob_codigo = 'K2'");
+    ejecutar("update clientes set clt_direccion = 'AV. SOL 12', clt_telefono = '809-555-0202'");
+    prueba::cuota(c(), {.cxc = 1, .balance = 100.1, .vence = kCorteEstado.addDays(-3)});
+    prueba::cuota(c(), {.cxc = 1, .item = 2, .pag = "02", .balance = 200.2,
+                        .vence = kCorteEstado.addDays(27)});
+    prueba::cuota(c(), {.cxc = 2, .balance = 333.33, .vence = kCorteEstado.addDays(-40),
+                        .clt = "C2"});
+    prueba::cuota(c(), {.cxc = 3, .balance = 58.73, .vence = kCorteEstado.addDays(5), .clt = "C3"});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 9, .fecha = QDate(2026, 4, 2), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 10}}});
+    ejecutar("update transacciones_cxc set cxc_fecha_ultimo_pago = :f where tdo_codigo = 'FT'"
+             " and cxc_codigo = 1", {{"f", QDate(2026, 4, 2)}});
+    prueba::articulo(c(), {.art = "A1", .descripcion = "SILLA"});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "MESA"});
+    int item = 0;
+    for (const auto& [fac, art, cantidad] :
+         {std::tuple{1, "A1", 2}, std::tuple{1, "A2", 1}, std::tuple{3, "A2", 4}})
+        prueba::insertarFila(c(), "facturas_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                              {"fac_codigo", fac}, {"dfa_item", ++item}, {"art_codigo", art},
+                              {"dfa_cantidad", cantidad}});
+    auto* w = qobject_cast<TFRepcxcbalancecliente*>(CrearVentana("TFRepcxcbalancecliente"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    std::string huella;
+    QString texto;
+    w->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    w->editcxc_fecha_corte->setText("20/05/2026");
+    struct Caso {
+        int formato, orden, fecha;
+        bool productos, noVencido;
+        const char* esperada;
+    };
+    const Caso casos[] = {{1, 1, 0, false, true, "e6c97c29e8ab349a"},
+                          {1, 2, 1, true, true, "0ae09ac4730d1edf"},
+                          {1, 0, 1, false, false, "e6ca81352d64c61d"},
+                          {0, 1, 1, false, true, "306bb769ad928ae0"}};
+    for (const Caso& k : casos) {
+        w->setOpcion("rgFormato", k.formato);
+        w->setOpcion("rgOrden", k.orden);
+        w->setOpcion("rgFecha", k.fecha);
+        w->chkProductos->setChecked(k.productos);
+        w->cbNoVencido->setChecked(k.noVencido);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.formato << k.orden << k.fecha << k.productos
+                                      << k.noVencido << ": " << texto.toStdString();
+    }
+    w->close();
+}
+
 }  // namespace
