@@ -932,4 +932,48 @@ TEST_P(ReportesCobros, SettledAndUnpaidCustomersPrintAsPinned)
     EXPECT_EQ(huella(n), pg ? "84c90cf56efbb4a4" : "c1e211a46230e375") << hoja.join('|').toStdString();
 }
 
+// Every cell the aging across companies writes, pinned from the workbook as it read every column
+// of its rows: two customers of a group and collector, several instalments in each bucket and a
+// last payment, in detail and summed, by due date and by document date.
+TEST_P(ReportesCobros, AgingAcrossCompaniesWorkbookWritesAsPinned)
+{
+    prueba::insertarFila(c(), "clientes_grupos", {{"cia_codigo", "01"}, {"cgr_codigo", "G1"},
+                                                  {"cgr_descripcion", "MAYORISTAS"}});
+    ejecutar("update clientes set cgr_codigo = 'G1' where clt_codigo = 'C1'");
+    debe("C1", 1, 40, 1250.5, "001");
+    debe("C1", 1, 10, 333.33, "002", 2);
+    debe("C1", 2, 0, 100);
+    debe("C2", 3, 95, 58.73, "001");
+    debe("C2", 4, 130, 1000.01);
+    ejecutar("update transacciones_cxc set cxc_fecha_ultimo_pago = :f where cxc_codigo = 1",
+             {{"f", QDate(2026, 4, 30)}});
+    auto& w = desdeMenu<TFRepAntiguedadSaldosMultiCompanias>("mniAntiguedaddeSaldosMultiCompaa1");
+    w.editcxc_fecha_corte->setText(kHoyCobrosTexto);
+    gs_filtro_companias = QStringList{"01"};
+    struct Caso {
+        int tipo, fecha, orden;
+        const char* esperada;
+    };
+    const Caso casos[] = {{1, 1, 0, "3e49cd165305239f"}, {1, 0, 1, "1069384313ee883b"},
+                          {0, 1, 0, "aee48458aaf1cfc1"}};
+    for (const Caso& k : casos) {
+        w.setOpcion("rgTipo", k.tipo);
+        w.setOpcion("rgFecha", k.fecha);
+        w.setOpcion("rgOrden", k.orden);
+        ASSERT_EQ(imprimir(w), QString());
+        const office::SheetData libro = office::readFirstSheet(w.archivo());
+        QStringList celdas;
+        for (int f = 0; f < libro.rowCount(); ++f)
+            for (int col = 0; col < libro.columnCount(); ++col)
+                celdas << QString::number(libro.cell(f, col).typeId()) + ":" + libro.text(f, col);
+        const QString texto = celdas.join('|');
+        EXPECT_EQ(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1)
+                      .toHex()
+                      .left(16)
+                      .toStdString(),
+                  k.esperada)
+            << k.tipo << k.fecha << k.orden << ": " << texto.toStdString();
+    }
+}
+
 }  // namespace
