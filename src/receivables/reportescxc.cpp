@@ -9,6 +9,7 @@
 #include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ const QStringList kColumnasTransacciones = {
     "dcc_cargo", "dcc_descuento", "dcc_monto", "fac_ncf"};
 
 // The half's rows added to `todas` as the engine hands them over, under the one list of columns.
-void anadirFilas(CriteriosReporte& q, const std::shared_ptr<const db::Columns>& columnas,
-                 QList<db::Row>& todas)
+void anadirFilas(CriteriosReporte& q, QList<QVariantList>& todas)
 {
     QList<int> indices;  // each column found by its name once, on the first row
     q.consulta().forEach([&](const db::Cursor& r) {
@@ -39,18 +39,26 @@ void anadirFilas(CriteriosReporte& q, const std::shared_ptr<const db::Columns>& 
         QVariantList v;
         v.reserve(indices.size());
         for (int i : indices) v << r.value(i);
-        todas << db::Row(columnas, v);
+        todas << v;
     });
 }
 
 // Both halves together, by collector, date and receipt.
-void ordenarFilas(QList<db::Row>& todas)
+void ordenarFilas(QList<QVariantList>& todas)
 {
-    std::stable_sort(todas.begin(), todas.end(), [](const db::Row& x, const db::Row& y) {
-        const auto clave = [](const db::Row& r) {
-            return std::make_tuple(r.str("cob_codigo").trimmed(), r.date("cxc_fecha"),
-                                   r.str("tdo_codigo").trimmed(), r.integer("cxc_codigo"),
-                                   r.str("origen"));
+    const auto columna = [](const char* nombre) {
+        return static_cast<int>(kColumnasTransacciones.indexOf(QLatin1String(nombre)));
+    };
+    const int cob = columna("cob_codigo"), fecha = columna("cxc_fecha"),
+              tdo = columna("tdo_codigo"), numero = columna("cxc_codigo"),
+              origen = columna("origen");
+    std::stable_sort(todas.begin(), todas.end(), [&](const QVariantList& x, const QVariantList& y) {
+        const auto clave = [&](const QVariantList& r) {
+            return std::make_tuple(db::variantToText(r.at(cob)).trimmed(),
+                                   db::variantToDate(r.at(fecha)),
+                                   db::variantToText(r.at(tdo)).trimmed(),
+                                   db::variantToInteger(r.at(numero)),
+                                   db::variantToText(r.at(origen)));
         };
         return clave(x) < clave(y);
     });
@@ -61,7 +69,7 @@ const char* kNombreCliente =
 
 }  // namespace
 
-QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccionesCxc& f)
+report::Data LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccionesCxc& f)
 {
     const QString ingresos = "(tdo.tdo_tipo = 'RI' or (tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'C'))";
     CriteriosReporte d(c, "cxc.cia_codigo", gs_cia_codigo);
@@ -92,9 +100,8 @@ QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccion
     }
     d.where(f.soloIngresos ? ingresos
                            : QString("(tdo.tdo_tipo = 'RI' or tdo.tdo_tipo = 'NC' or tdo.tdo_tipo = 'ND')"));
-    auto columnas = std::make_shared<const db::Columns>(kColumnasTransacciones);
-    QList<db::Row> todas;
-    anadirFilas(d, columnas, todas);
+    QList<QVariantList> todas;
+    anadirFilas(d, todas);
 
     // Posted batches are receipts already: the batches add only what is not posted.
     if (f.estado != EstadoTransaccionesCxc::Actualizadas) {
@@ -125,10 +132,10 @@ QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccion
         default: b.where("(cre.cre_estado = 'P' or cre.cre_estado = 'R')"); break;
         }
         b.where(ingresos);
-        anadirFilas(b, columnas, todas);
+        anadirFilas(b, todas);
     }
     ordenarFilas(todas);
-    return todas;
+    return report::Data(kColumnasTransacciones, todas);
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaComisionCobradores(db::Connection& c,
@@ -209,18 +216,20 @@ std::unique_ptr<CriteriosReporte> ConsultaCobradoresCxc(db::Connection& c, const
     return p;
 }
 
-QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,
-                                        const QString& hasta, bool porDescripcion)
+std::unique_ptr<CriteriosReporte> ConsultaProvinciasSectores(db::Connection& c,
+                                                             const QString& desde,
+                                                             const QString& hasta,
+                                                             bool porDescripcion)
 {
-    CriteriosReporte q(c, "pro.cia_codigo", gs_cia_codigo);
-    q.select("select pro.pro_codigo, pro.pro_descripcion, sec.sec_codigo, sec.sec_descripcion")
+    auto p = std::make_unique<CriteriosReporte>(c, "pro.cia_codigo", gs_cia_codigo);
+    p->select("select pro.pro_codigo, pro.pro_descripcion, sec.sec_codigo, sec.sec_descripcion")
         .from("provincias_pueblos pro"
               " join sectores sec on sec.cia_codigo = pro.cia_codigo"
               "  and sec.pro_codigo = pro.pro_codigo")
         .rango("pro.pro_codigo", desde, hasta)
         .orden(porDescripcion ? "pro.pro_descripcion, pro.pro_codigo, sec.sec_descripcion"
                               : "pro.pro_codigo, sec.sec_codigo");
-    return q.abrir().rows();
+    return p;
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaRevisionFacturasCxc(db::Connection& c,
@@ -325,12 +334,13 @@ std::unique_ptr<CriteriosReporte> ConsultaRevisionTransacciones(db::Connection& 
     return p;
 }
 
-QList<db::Row> LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarClientes& f)
+qsizetype LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarClientes& f,
+                                 const std::function<void(const db::Cursor&)>& porFila)
 {
     const bool moneda = !f.mon_codigo.trimmed().isEmpty();
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
     q.select("select cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo,")
-        .select("       cxc.cxc_fecha, cxc.clt_codigo, cxc.mon_codigo, tdo.tdo_descripcion,")
+        .select("       cxc.cxc_fecha, cxc.clt_codigo, tdo.tdo_descripcion,")
         .select(QString("       ") + kNombreCliente + " as clt_nombre,");
     if (moneda)
         q.select("       cxc.cxc_monto_original as cxc_monto, cxc.cxc_balance as cxc_pendiente");
@@ -356,10 +366,10 @@ QList<db::Row> LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarCli
     }
     q.whereSi(f.balanceMayorCero, "cxc.cxc_balance > 0")
         .orden("cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-QList<db::Row> AplicacionesPorPagarCliente(db::Connection& c, const db::Row& d)
+QList<db::Row> AplicacionesPorPagarCliente(db::Connection& c, const db::Cursor& d)
 {
     db::Query a(c);
     a.sql("select 'A' as clase, tdo_codigo_referencia as tdo, cxc_codigo_referencia as numero,")

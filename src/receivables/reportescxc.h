@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/lookups/criterios.h"
@@ -16,6 +17,9 @@
 
 namespace db {
 class Connection;
+}
+namespace report {
+class Data;
 }
 
 inline const QString kSinRegistrosCxc = QStringLiteral("No se encontraron registros.");
@@ -40,7 +44,8 @@ struct FiltroTransaccionesCxc {
 // collector, date, type and number; columns cob_codigo, cob_nombre, origen ("CXC" or "COB"),
 // tdo_codigo, cxc_codigo, cxc_fecha, clt_codigo, clt_nombre, tdo_codigo_referencia,
 // cxc_codigo_referencia, pag_codigo_referencia, dcc_cargo, dcc_descuento, dcc_monto, fac_ncf.
-QList<db::Row> LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccionesCxc& f);
+// Both halves are read into the one table the report walks, then sorted together.
+report::Data LineasTransaccionesCxc(db::Connection& c, const FiltroTransaccionesCxc& f);
 
 // ---- commissions
 struct FiltroComisionCobradores {
@@ -66,8 +71,11 @@ std::unique_ptr<CriteriosReporte> ConsultaClientesCxc(db::Connection& c, const F
 // The collectors with only the columns the list prints or groups on, ofc_nombre among them.
 std::unique_ptr<CriteriosReporte> ConsultaCobradoresCxc(db::Connection& c, const QString& desde,
                                                         const QString& hasta, bool porNombre);
-QList<db::Row> LineasProvinciasSectores(db::Connection& c, const QString& desde,
-                                        const QString& hasta, bool porDescripcion);
+// The sectors of the provinces in the range, with the province's code and name.
+std::unique_ptr<CriteriosReporte> ConsultaProvinciasSectores(db::Connection& c,
+                                                             const QString& desde,
+                                                             const QString& hasta,
+                                                             bool porDescripcion);
 
 // ---- review of receivable invoices: every state, the working location; a line per instalment
 // with only the columns the review prints or groups on.
@@ -111,8 +119,11 @@ struct FiltroPorPagarClientes {
     EstadoRevisionCxc estado = EstadoRevisionCxc::Todas;
     bool balanceMayorCero = false;
 };
-// The credit FT documents with cxc_monto and cxc_pendiente.
-QList<db::Row> LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarClientes& f);
+// The credit FT documents, each handed to porFila as the engine gives it (porFila may read
+// more on the connection): cia_codigo, loc_codigo, tdo_codigo, tdo_descripcion, cxc_codigo,
+// cxc_fecha, clt_codigo, clt_nombre, cxc_monto and cxc_pendiente. Returns how many.
+qsizetype LineasPorPagarClientes(db::Connection& c, const FiltroPorPagarClientes& f,
+                                 const std::function<void(const db::Cursor&)>& porFila);
 // What was applied of one such document: the advance applications (kind "A": tdo, number,
 // amount, date) then the receivable lines that name it (kind "L").
-QList<db::Row> AplicacionesPorPagarCliente(db::Connection& c, const db::Row& documento);
+QList<db::Row> AplicacionesPorPagarCliente(db::Connection& c, const db::Cursor& documento);

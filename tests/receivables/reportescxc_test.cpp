@@ -13,6 +13,7 @@
 #include "core/screens/ventanas.h"
 #include "support/cxc_prueba.h"
 #include "platform/report/correo.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -402,7 +403,8 @@ TEST_P(ReportesCxc, ReceiptsReportJoinsDocumentsAndBatchesByState)
         f.estado = k.estado;
         f.soloIngresos = k.soloIngresos;
         QStringList n;
-        for (const db::Row& r : LineasTransaccionesCxc(c(), f)) n << r.str("cxc_codigo");
+        const report::Data d = LineasTransaccionesCxc(c(), f);
+        for (int i = 0; i < d.rowCount(); ++i) n << d.value(i, "cxc_codigo").toString();
         n.sort();
         EXPECT_EQ(n, k.numeros) << static_cast<int>(k.estado) << k.soloIngresos;
     }
@@ -708,9 +710,10 @@ TEST_P(ReportesCxc, BalanceInvoiceReviewAndAmountsOwed)
     ejecutar("update transacciones_cxc set cxc_monto_original = 120, cxc_fecha = :f,"
              " mon_tasa = 1 where tdo_codigo = 'AN'", {{"f", QDate::currentDate()}});
     FiltroPorPagarClientes f;
-    EXPECT_EQ(LineasPorPagarClientes(c(), f).size(), 2);
+    const auto ninguna = [](const db::Cursor&) {};
+    EXPECT_EQ(LineasPorPagarClientes(c(), f, ninguna), 2);
     f.balanceMayorCero = true;
-    EXPECT_EQ(LineasPorPagarClientes(c(), f).size(), 1);
+    EXPECT_EQ(LineasPorPagarClientes(c(), f, ninguna), 1);
     auto* p = abrir<TFRepCuentasporPagarClientes>("TFRepCuentasporPagarClientes");
     p->btnImprimir->click();
     EXPECT_TRUE(hoja.contains("Reporte de Documentos por Pagar a Clientes"));

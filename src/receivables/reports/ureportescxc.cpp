@@ -26,12 +26,6 @@ std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoR
     return r;
 }
 
-std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
-                                        const QList<db::Row>& filas)
-{
-    return listado(nombre, e, report::Data::fromRows(filas));
-}
-
 // A group header or footer of a caption and fields on one line, left to right.
 void lineaGrupo(report::Band& b, const QString& rotulo, const QList<QPair<QString, double>>& campos,
                 double x = 0)
@@ -150,7 +144,7 @@ std::unique_ptr<report::Report> TFCxcRepTransacciones::generarReporte()
     k.doc = criterioDocumentos();
     k.estado = static_cast<EstadoTransaccionesCxc>(std::max(0, opcion("rgEstado")));
     k.soloIngresos = cbSoloIngresos->isChecked();
-    const QList<db::Row> filas = LineasTransaccionesCxc(Conexion(), k);
+    const report::Data filas = LineasTransaccionesCxc(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     const bool detallado = opcion("rgTipoReporte") == 1;
 
@@ -409,10 +403,9 @@ TFCxcRepProvinciasSectores::TFCxcRepProvinciasSectores(QWidget* parent)
 
 std::unique_ptr<report::Report> TFCxcRepProvinciasSectores::generarReporte()
 {
-    const QList<db::Row> filas =
-        LineasProvinciasSectores(Conexion(), edidpro_codigo->text().trimmed(),
-                                 edihpro_codigo->text().trimmed(), opcion("rgOrden") == 1);
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
+    auto q = ConsultaProvinciasSectores(Conexion(), edidpro_codigo->text().trimmed(),
+                                        edihpro_codigo->text().trimmed(), opcion("rgOrden") == 1);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Provincas/Pueblos ( Zonas)");
     e.columnas = {{"Codigo", "sec_codigo", 25, {}}, {"Descripcion", "sec_descripcion", 120, {}}};
     auto r = listado("rptProvinciasSectores", e, filas);

@@ -462,8 +462,6 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     k.mon_codigo = editmon_codigo->text().trimmed();
     k.estado = static_cast<EstadoRevisionCxc>(std::max(0, opcion("rgEstado")));
     k.balanceMayorCero = cbBalance->isChecked();
-    const QList<db::Row> documentosCxc = LineasPorPagarClientes(Conexion(), k);
-    if (documentosCxc.isEmpty()) throw db::Error(kSinRegistrosCxc);
     const bool detalle = opcion("rgFormato") == 1;
 
     EncabezadoReporte e = encabezado("Reporte de Documentos por Pagar a Clientes");
@@ -480,7 +478,7 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     report::Data d({"tdo_codigo", "tdo_descripcion", "cxc_codigo", "clt_codigo", "clt_nombre",
                     "cxc_fecha", "cxc_monto", "cxc_pendiente", "monto_doc", "pendiente_doc",
                     "clase", "sub_tdo", "sub_numero", "sub_monto", "sub_fecha"});
-    for (const db::Row& doc : documentosCxc) {
+    const qsizetype documentos = LineasPorPagarClientes(Conexion(), k, [&](const db::Cursor& doc) {
         const QVariantList cab = {doc.value("tdo_codigo"), doc.value("tdo_descripcion"),
                                   doc.value("cxc_codigo"), doc.value("clt_codigo"),
                                   doc.value("clt_nombre"), doc.value("cxc_fecha"),
@@ -489,8 +487,7 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
         if (detalle) aplicaciones = AplicacionesPorPagarCliente(Conexion(), doc);
         for (int i = 0; i < std::max<int>(1, static_cast<int>(aplicaciones.size())); ++i) {
             QVariantList v = cab;
-            v << (i == 0 ? doc.value("cxc_monto") : QVariant(0.0))
-              << (i == 0 ? doc.value("cxc_pendiente") : QVariant(0.0));
+            v << (i == 0 ? cab.at(6) : QVariant(0.0)) << (i == 0 ? cab.at(7) : QVariant(0.0));
             if (i < aplicaciones.size()) {
                 const db::Row& a = aplicaciones[i];
                 v << a.value("clase") << a.value("tdo") << a.value("numero") << a.value("monto")
@@ -500,7 +497,8 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
             }
             d.addRow(v);
         }
-    }
+    });
+    if (documentos == 0) throw db::Error(kSinRegistrosCxc);
     auto r = listadoFormas("rptPorPagarClientes", e, d);
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
     campo(tipo.header(), "tdo_codigo", 0, 15);
