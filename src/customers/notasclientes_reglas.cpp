@@ -6,6 +6,7 @@
 #include "core/documents/numeracion.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
 #include "platform/db/tabledataset.h"
 
 namespace {
@@ -218,11 +219,12 @@ db::Row DatosImpresionNota(db::Connection& c, const QString& clt_codigo, qint64 
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-QList<db::Row> ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f)
+report::Data ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f)
 {
     db::Query q(c);
-    q.sql("select cia.cia_descripcion, cia.cia_rnc, ncl.*,")
-        .sql("       clt.clt_nombres as nombre_cliente, clt.clt_nombres, clt.clt_apellidos,")
+    q.sql("select ncl.ncl_codigo, ncl.clt_codigo, ncl.usr_codigo, ncl.status_notaid,")
+        .sql("       ncl.ncl_fecha, ncl.ncl_fecha_relacion, ncl.ncl_estado, ncl.ncl_comentario,")
+        .sql("       clt.clt_nombres, clt.clt_apellidos,")
         .sql("       sno.descripcion as descripcion_status_nota")
         .sql("  from companias cia")
         .sql("  join nota_cliente ncl on ncl.cia_codigo = cia.cia_codigo")
@@ -266,8 +268,7 @@ QList<db::Row> ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f)
             .sql("          ncl.ncl_codigo");
         break;
     }
-    q.open();
-    return q.rows();
+    return report::Data::fromSelect(q);
 }
 
 void AplicarReglasRegistroCRM(db::TableDataset& t)

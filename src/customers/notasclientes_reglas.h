@@ -12,6 +12,10 @@
 
 #include "platform/db/row.h"
 
+namespace report {
+class Data;
+}
+
 namespace db {
 class Connection;
 class TableDataset;
@@ -65,8 +69,9 @@ QString AgregarContacto(const QString& memo, const QString& linea);
 // when the note is missing, or has no action, or its author is not a user of the company.
 db::Row DatosImpresionNota(db::Connection& c, const QString& clt_codigo, qint64 ncl_codigo);
 
-// The notes of the reports, with the company (cia_descripcion, cia_rnc), the customer's names
-// (clt_nombres, clt_apellidos, nombre_cliente) and the type's description.
+// The notes of the reports, each kept as the engine hands it over, with only what the reports
+// print, group or count on: the note's number, customer, author, type, dates, state and comment,
+// the customer's names (clt_nombres, clt_apellidos) and the type's description.
 struct FiltroNotas {
     QDate desde, hasta;           // blank: no bound
     bool porCompromiso = false;   // the dates bound ncl_fecha_relacion instead of ncl_fecha
@@ -77,7 +82,7 @@ struct FiltroNotas {
     QString tipo;                 // note type number
     enum class Orden { Cliente, Usuario, Tipo } orden = Orden::Cliente;
 };
-QList<db::Row> ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f);
+report::Data ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f);
 
 // Notes entered in the "Registro de CRM" grid: a new one is active, written today by the
 // logged-in user at the current location, and takes its number from "CRM" inside the save, as

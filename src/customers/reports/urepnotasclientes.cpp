@@ -17,14 +17,14 @@ namespace {
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 const QString kTitulo = QStringLiteral("Reporte de Notas por Clientes");
 
-std::unique_ptr<report::Report> nuevoReporte(const QString& nombre, const QList<db::Row>& notas,
+std::unique_ptr<report::Report> nuevoReporte(const QString& nombre, const report::Data& notas,
                                              const EncabezadoReporte& e)
 {
     auto r = std::make_unique<report::Report>(nombre);
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromRows(notas));
+    r->setData(notas);
     return r;
 }
 
@@ -51,7 +51,7 @@ void grupoCliente(report::Report& r, const QString& prefijo, bool visible)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteNotasPorCliente(const QList<db::Row>& notas,
+std::unique_ptr<report::Report> ReporteNotasPorCliente(const report::Data& notas,
                                                        EncabezadoReporte e)
 {
     e.columnas = {{"FECHA", "ncl_fecha", 22, {}},
@@ -66,7 +66,7 @@ std::unique_ptr<report::Report> ReporteNotasPorCliente(const QList<db::Row>& not
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteNotasAgrupadas(const QList<db::Row>& notas,
+std::unique_ptr<report::Report> ReporteNotasAgrupadas(const report::Data& notas,
                                                       EncabezadoReporte e, bool porUsuario,
                                                       bool resumido, bool porCompromiso)
 {
@@ -160,7 +160,7 @@ std::unique_ptr<report::Report> TFReporteCRM::generarReporte()
     k.clienteDesde = clienteDesde->texto();
     k.clienteHasta = clienteHasta->texto();
     k.estado = opcion("rgEstado");
-    const QList<db::Row> notas = ConsultaNotasClientes(Conexion(), k);
+    const report::Data notas = ConsultaNotasClientes(Conexion(), k);
     if (notas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado(kTitulo);
     QString rango = "Desde el: " + editfecha_inicio->text().trimmed();
@@ -227,7 +227,7 @@ std::unique_ptr<report::Report> TFRepNotasClientes::generarReporte()
     k.estado = opcion("rgEstado");
     const bool porUsuario = opcion("rgAgrupado") == 1;
     k.orden = porUsuario ? FiltroNotas::Orden::Usuario : FiltroNotas::Orden::Tipo;
-    const QList<db::Row> notas = ConsultaNotasClientes(Conexion(), k);
+    const report::Data notas = ConsultaNotasClientes(Conexion(), k);
     if (notas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado(kTitulo);
     e.lineas << "Desde el " + editfecha_inicio->text().trimmed() + " Hasta el " +

@@ -14,9 +14,9 @@ class DateEdit;
 
 // The listings from their rows: by customer, or grouped by type or by author (resumido: only the
 // author headings and counts).
-std::unique_ptr<report::Report> ReporteNotasPorCliente(const QList<db::Row>& notas,
+std::unique_ptr<report::Report> ReporteNotasPorCliente(const report::Data& notas,
                                                        EncabezadoReporte e);
-std::unique_ptr<report::Report> ReporteNotasAgrupadas(const QList<db::Row>& notas,
+std::unique_ptr<report::Report> ReporteNotasAgrupadas(const report::Data& notas,
                                                       EncabezadoReporte e, bool porUsuario,
                                                       bool resumido, bool porCompromiso);
 
