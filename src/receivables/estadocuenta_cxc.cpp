@@ -8,6 +8,7 @@
 #include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
 #include "receivables/cargos_reglas.h"
 #include "receivables/consultascxc.h"
 
@@ -253,38 +254,39 @@ QString LlenarEstadoCuentaCxc(db::Connection& c, const FiltroEstadoCuentaCxc& f)
     return corrida;
 }
 
-QList<db::Row> LeerEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo,
-                                   const QString& corrida)
+report::Data LeerEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo,
+                                 const QString& corrida)
 {
+    const bool porFactura = modo == ModoEstadoCuentaCxc::PorFactura;
     db::Query q(c);
-    q.sql("select r.*, cia.cia_descripcion, cia.cia_email, loc.loc_descripcion,")
-        .sql("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax, tdo.tdo_descripcion,")
+    q.sql("select r.tdo_codigo, r.cxc_codigo, r.pag_codigo, r.clt_codigo, r.cxc_referencia,")
+        .sql("       r.cxc_fecha, r.cxc_fecha_vence, r.cxc_monto_original, r.cxc_monto_pagado,")
+        .sql("       r.cxc_balance, r.cxc_mora, r.cxc_descuento, r.cxc_balance_cliente,")
         .sql("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .sql("           as nombre_cliente,")
-        .sql("       clt.clt_direccion, clt.clt_telefono, clt.clt_email, clt.clt_cedula,")
-        .sql("       clt.cob_codigo as cob_codigo_cliente, cob.cob_nombre,")
-        .sql("       pro.pro_descripcion, sec.sec_descripcion")
+        .sql("       clt.clt_direccion, clt.clt_telefono,")
+        // By instalment the statement goes by mail; by invoice it heads collectors and zones.
+        .sql(porFactura ? "       clt.clt_cedula, tdo.tdo_descripcion,"
+                          " clt.cob_codigo as cob_codigo_cliente, cob.cob_nombre,"
+                          " pro.pro_descripcion, sec.sec_descripcion"
+                        : "       clt.clt_email")
         .sql("  from " + tablaEstadoCxc(modo) + " r")
-        .sql("  left join companias cia on cia.cia_codigo = r.cia_codigo")
-        .sql("  left join localidades loc")
-        .sql("    on loc.cia_codigo = r.cia_codigo and loc.loc_codigo = r.loc_codigo")
-        .sql("  left join tipos_documentos tdo")
-        .sql("    on tdo.cia_codigo = r.cia_codigo and tdo.tdo_codigo = r.tdo_codigo")
         .sql("  left join clientes clt")
-        .sql("    on clt.cia_codigo = r.cia_codigo and clt.clt_codigo = r.clt_codigo")
-        .sql("  left join cobradores cob")
-        .sql("    on cob.cia_codigo = clt.cia_codigo and cob.cob_codigo = clt.cob_codigo")
-        .sql("  left join provincias_pueblos pro")
-        .sql("    on pro.cia_codigo = clt.cia_codigo and pro.pro_codigo = clt.pro_codigo")
-        .sql("  left join sectores sec on sec.cia_codigo = clt.cia_codigo")
-        .sql("   and sec.pro_codigo = clt.pro_codigo and sec.sec_codigo = clt.sec_codigo")
-        .sql(" where r.rep_corrida = :run")
-        .sql(modo == ModoEstadoCuentaCxc::PorCuota
-                 ? " order by r.clt_codigo, r.cxc_indice"
-                 : " order by coalesce(clt.cob_codigo, ''), r.clt_codigo, r.cxc_indice")
-        .bind("run", corrida)
-        .open();
-    return q.rows();
+        .sql("    on clt.cia_codigo = r.cia_codigo and clt.clt_codigo = r.clt_codigo");
+    if (porFactura)
+        q.sql("  left join tipos_documentos tdo")
+            .sql("    on tdo.cia_codigo = r.cia_codigo and tdo.tdo_codigo = r.tdo_codigo")
+            .sql("  left join cobradores cob")
+            .sql("    on cob.cia_codigo = clt.cia_codigo and cob.cob_codigo = clt.cob_codigo")
+            .sql("  left join provincias_pueblos pro")
+            .sql("    on pro.cia_codigo = clt.cia_codigo and pro.pro_codigo = clt.pro_codigo")
+            .sql("  left join sectores sec on sec.cia_codigo = clt.cia_codigo")
+            .sql("   and sec.pro_codigo = clt.pro_codigo and sec.sec_codigo = clt.sec_codigo");
+    q.sql(" where r.rep_corrida = :run")
+        .sql(porFactura ? " order by coalesce(clt.cob_codigo, ''), r.clt_codigo, r.cxc_indice"
+                        : " order by r.clt_codigo, r.cxc_indice")
+        .bind("run", corrida);
+    return report::Data::fromSelect(q);
 }
 
 void BorrarEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo, const QString& corrida)
@@ -296,16 +298,15 @@ void BorrarEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo, const QS
         .exec();
 }
 
-QList<FilaBalanceClienteCxc> LineasBalanceClienteCxc(db::Connection& c,
-                                                     const FiltroBalanceClienteCxc& f)
+void LineasBalanceClienteCxc(db::Connection& c, const FiltroBalanceClienteCxc& f,
+                             const std::function<void(const FilaBalanceClienteCxc&)>& porFila)
 {
     const QString referencia = f.porVence ? "cxc.cxc_fecha_vence" : "cxc.cxc_fecha";
     CriteriosReporte q(c, "cxc.cia_codigo", f.cia);
-    q.select("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo,")
-        .select("       cxc.clt_codigo, cxc.cxc_balance, cxc.cxc_fecha, cxc.cxc_fecha_vence,")
-        .select("       cxc.cxc_fecha_ultimo_pago, tdo.tdo_debito_credito,")
-        .select("       coalesce(clt.cob_codigo, '') as cob_codigo, clt.clt_nombres,")
-        .select("       clt.clt_apellidos, clt.clt_telefono, clt.clt_direccion, cob.cob_nombre,")
+    q.select("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.clt_codigo,")
+        .select("       cxc.cxc_balance, " + referencia + " as fecha_referencia,")
+        .select("       coalesce(clt.cob_codigo, '') as cob_codigo, clt.clt_telefono,")
+        .select("       clt.clt_direccion, cob.cob_nombre,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' ||")
         .select("            coalesce(clt.clt_apellidos, '')) as nombre_cliente")
         .from("transacciones_cxc cxc"
@@ -331,21 +332,17 @@ QList<FilaBalanceClienteCxc> LineasBalanceClienteCxc(db::Connection& c,
                                              : "";
     q.orden("coalesce(clt.cob_codigo, ''), " + porNombre +
             "cxc.clt_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_item");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw Rechazo(kSinRegistrosCxc);
 
     QHash<QString, QString> productos;
-    QList<FilaBalanceClienteCxc> res;
-    for (const db::Row& r : filas) {
-        FilaBalanceClienteCxc x;
-        x.fila = r;
-        const QDate ref = f.porVence ? r.date("cxc_fecha_vence") : r.date("cxc_fecha");
-        x.vencida = f.corte.isValid() && ref.isValid() && f.corte > ref;
+    const qsizetype filas = q.consulta().forEach([&](const db::Cursor& r) {
+        const QDate ref = r.date("fecha_referencia");
+        FilaBalanceClienteCxc x{r, f.corte.isValid() && ref.isValid() && f.corte > ref, {}};
         if (f.productos) {
             const QString clave = r.str("loc_codigo").trimmed() + '\x1f' +
                                   r.str("tdo_codigo").trimmed() + '\x1f' + r.str("cxc_codigo");
             auto it = productos.find(clave);
             if (it == productos.end()) {
+                QString t;
                 db::Query d(c);
                 d.sql("select dfa.dfa_cantidad, dfa.art_codigo, art.art_descripcion")
                     .sql("  from facturas_detalle dfa")
@@ -359,7 +356,6 @@ QList<FilaBalanceClienteCxc> LineasBalanceClienteCxc(db::Connection& c,
                     .bind("tdo", r.str("tdo_codigo").trimmed())
                     .bind("fac", r.integer("cxc_codigo"))
                     .open();
-                QString t;
                 for (const db::Row& l : d.rows())
                     t += (t.isEmpty() ? QStringLiteral("PRODUCTOS: (") : QStringLiteral("; (")) +
                          QString::number(l.dbl("dfa_cantidad")) + ")  " +
@@ -369,7 +365,7 @@ QList<FilaBalanceClienteCxc> LineasBalanceClienteCxc(db::Connection& c,
             }
             x.productos = *it;
         }
-        res << x;
-    }
-    return res;
+        porFila(x);
+    });
+    if (filas == 0) throw Rechazo(kSinRegistrosCxc);
 }

@@ -9,12 +9,16 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/db/row.h"
 #include "receivables/reportescxc.h"
 
 namespace db {
 class Connection;
+}
+namespace report {
+class Data;
 }
 
 inline const QString kSinRegistrosFacturaCxc = QStringLiteral("No se encontraron registros...1");
@@ -69,11 +73,13 @@ QList<FilaEstadoCuentaCxc> CalcularEstadoCuentaCxc(db::Connection& c,
 // the key. Throws as CalcularEstadoCuentaCxc, leaving the table untouched.
 QString LlenarEstadoCuentaCxc(db::Connection& c, const FiltroEstadoCuentaCxc& f);
 
-// The run's rows joined with the company, location, type and customer (nombre_cliente,
-// clt_direccion, clt_telefono, clt_email, clt_cedula, the province's and sector's names,
-// tdo_descripcion, cob_nombre), by collector (by invoice only), customer and row order.
-QList<db::Row> LeerEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo,
-                                   const QString& corrida);
+// The run's rows as the statement prints them, by collector (by invoice only), customer and row
+// order, each kept as the engine hands it over: the row's codes, dates and amounts with the
+// customer's nombre_cliente, clt_direccion and clt_telefono; by instalment clt_email; by
+// invoice clt_cedula, tdo_descripcion, cob_codigo_cliente, cob_nombre and the province's and
+// sector's names.
+report::Data LeerEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo,
+                                 const QString& corrida);
 
 // Removes the run's rows.
 void BorrarEstadoCuentaCxc(db::Connection& c, ModoEstadoCuentaCxc modo, const QString& corrida);
@@ -89,12 +95,16 @@ struct FiltroBalanceClienteCxc {
     int orden = 1;                  // 0 code, 1 first names, 2 surnames (after the collector)
     bool productos = false;         // the invoice's articles as one text
 };
+// One open row as the engine hands it over, valid only while porFila runs: the row's location,
+// document, customer (nombre_cliente, clt_telefono, clt_direccion), collector (cob_codigo,
+// blank without one, and cob_nombre) and balance, marked overdue or not.
 struct FilaBalanceClienteCxc {
-    db::Row fila;
+    const db::Cursor& fila;
     bool vencida = false;  // the cut-off is later than the reference date
     QString productos;     // "PRODUCTOS: (qty)  code  description; (qty) ..."
 };
 // The open debit rows (balance over 0.05, not rejected) of customers by their collector, each
-// marked overdue or not. Throws Rechazo(kSinRegistrosCxc) when there is none.
-QList<FilaBalanceClienteCxc> LineasBalanceClienteCxc(db::Connection& c,
-                                                     const FiltroBalanceClienteCxc& f);
+// handed to porFila (which may read more on the connection). Throws Rechazo(kSinRegistrosCxc)
+// when there is none.
+void LineasBalanceClienteCxc(db::Connection& c, const FiltroBalanceClienteCxc& f,
+                             const std::function<void(const FilaBalanceClienteCxc&)>& porFila);

@@ -12,6 +12,7 @@
 #include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/report/correo.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -281,19 +282,31 @@ TEST_P(EstadoCuentaCxc, BalancePerCustomerSplitsOverdueAtTheCutOff)
     prueba::cuota(c(), {.cxc = 4, .balance = 0.04, .vence = kCorteEstado.addDays(-9)});
     prueba::cuota(c(), {.tdo = "FC", .cxc = 5, .balance = 50, .vence = kCorteEstado});
     FiltroBalanceClienteCxc f{.cia = "01", .corte = kCorteEstado, .porVence = true};
+    // Each row's invoice number, whether overdue, and its articles.
+    struct Leida {
+        qint64 cxc;
+        bool vencida;
+        QString productos;
+    };
+    const auto leer = [&] {
+        QList<Leida> l;
+        LineasBalanceClienteCxc(c(), f, [&](const FilaBalanceClienteCxc& x) {
+            l.append({x.fila.integer("cxc_codigo"), x.vencida, x.productos});
+        });
+        return l;
+    };
     QMap<qint64, bool> vencidas;
-    for (const FilaBalanceClienteCxc& x : LineasBalanceClienteCxc(c(), f))
-        vencidas[x.fila.integer("cxc_codigo")] = x.vencida;
+    for (const Leida& x : leer()) vencidas[x.cxc] = x.vencida;
     EXPECT_EQ(vencidas, (QMap<qint64, bool>{{1, true}, {2, false}, {3, false}}));
     // Without the rows not due, the cut-off bounds the due date.
     f.incluirNoVencido = false;
-    EXPECT_EQ(LineasBalanceClienteCxc(c(), f).size(), 2);
+    EXPECT_EQ(leer().size(), 2);
     // By document date (1 January) every row is overdue.
     f.incluirNoVencido = true;
     f.porVence = false;
-    for (const FilaBalanceClienteCxc& x : LineasBalanceClienteCxc(c(), f)) EXPECT_TRUE(x.vencida);
+    for (const Leida& x : leer()) EXPECT_TRUE(x.vencida);
     f.clt_codigo = "C2";
-    EXPECT_EQ(prueba::rechazo([&] { LineasBalanceClienteCxc(c(), f); }), kSinRegistrosCxc);
+    EXPECT_EQ(prueba::rechazo([&] { leer(); }), kSinRegistrosCxc);
 
     // The articles of the invoice as one text.
     prueba::articulo(c(), {.art = "A1", .descripcion = "SILLA"});
@@ -303,7 +316,7 @@ TEST_P(EstadoCuentaCxc, BalancePerCustomerSplitsOverdueAtTheCutOff)
                           {"dfa_cantidad", 2}});
     f.clt_codigo = "C1";
     f.productos = true;
-    const QList<FilaBalanceClienteCxc> filas = LineasBalanceClienteCxc(c(), f);
+    const QList<Leida> filas = leer();
     ASSERT_FALSE(filas.isEmpty());
     EXPECT_EQ(filas[0].productos, "PRODUCTOS: (2)  A1  SILLA");
 
@@ -343,15 +356,16 @@ TEST_P(EstadoCuentaCxc, EachRunReadsAndRemovesOnlyItsOwnRows)
         const QString ra = LlenarEstadoCuentaCxc(c(), a);
         const QString rb = LlenarEstadoCuentaCxc(c(), b);
         ASSERT_NE(ra, rb);
-        const QList<db::Row> filasA = LeerEstadoCuentaCxc(c(), modo, ra);
-        const QList<db::Row> filasB = LeerEstadoCuentaCxc(c(), modo, rb);
+        const report::Data filasA = LeerEstadoCuentaCxc(c(), modo, ra);
+        const report::Data filasB = LeerEstadoCuentaCxc(c(), modo, rb);
         ASSERT_FALSE(filasA.isEmpty());
-        for (const db::Row& r : filasA) EXPECT_EQ(r.str("clt_codigo").trimmed(), "C1");
-        ASSERT_EQ(filasB.size(), 1);
-        EXPECT_EQ(filasB[0].str("nombre_cliente"), "LUIS MOTA");
+        for (int i = 0; i < filasA.rowCount(); ++i)
+            EXPECT_EQ(filasA.value(i, "clt_codigo").toString().trimmed(), "C1");
+        ASSERT_EQ(filasB.rowCount(), 1);
+        EXPECT_EQ(filasB.value(0, "nombre_cliente").toString(), "LUIS MOTA");
         BorrarEstadoCuentaCxc(c(), modo, ra);
         EXPECT_TRUE(LeerEstadoCuentaCxc(c(), modo, ra).isEmpty());
-        EXPECT_EQ(LeerEstadoCuentaCxc(c(), modo, rb).size(), 1);
+        EXPECT_EQ(LeerEstadoCuentaCxc(c(), modo, rb).rowCount(), 1);
         BorrarEstadoCuentaCxc(c(), modo, rb);
     }
 }

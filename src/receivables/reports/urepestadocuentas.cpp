@@ -55,14 +55,14 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
 
     db::Connection& c = fdatamodulo->principal();
     const QString corrida = LlenarEstadoCuentaCxc(c, f);
-    QList<db::Row> filas;
+    report::Data filas;
     try {
         filas = LeerEstadoCuentaCxc(c, f.modo, corrida);
     } catch (...) {
         BorrarEstadoCuentaCxc(c, f.modo, corrida);
         throw;
     }
-    // The report keeps its own copy of the rows: the run's rows go now.
+    // The report keeps the rows it read: the run's rows go now.
     BorrarEstadoCuentaCxc(c, f.modo, corrida);
     if (filas.isEmpty()) throw Rechazo(kSinRegistrosCxc);
 
@@ -87,7 +87,7 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
     e.columnas.clear();  // the headings go under each customer's block
     auto r = ListadoCarta("ppReport1", e);
     r->setPreviewMaximized(true);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
 
     report::Group& g = r->addGroup("grpCliente", "clt_codigo");
     g.setNewPage(true);
@@ -128,10 +128,12 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
         if (report::Element* el = r->detail().element(fecha)) el->setFormat("dd/mm/yyyy");
     // The statement of one customer goes by mail to that customer's address.
     QSet<QString> clientes;
-    for (const db::Row& fila : filas) clientes.insert(fila.str("clt_codigo").trimmed());
+    for (int i = 0; i < filas.rowCount(); ++i)
+        clientes.insert(filas.value(i, "clt_codigo").toString().trimmed());
     if (clientes.size() == 1)
-        report::proponerCorreo(*r, filas.first().str("clt_email"),
-                               "Estado de Cuenta - " + filas.first().str("nombre_cliente").trimmed());
+        report::proponerCorreo(*r, filas.value(0, "clt_email").toString(),
+                               "Estado de Cuenta - " +
+                                   filas.value(0, "nombre_cliente").toString().trimmed());
     return r;
 }
 
@@ -186,7 +188,7 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
     db::Connection& c = fdatamodulo->principal();
     pbProgreso->setRange(0, 0);
     pbProgreso->setVisible(true);
-    QList<db::Row> filas;
+    report::Data filas;
     try {
         const QString corrida = LlenarEstadoCuentaCxc(c, f);
         try {
@@ -217,7 +219,7 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
         {"Descuento", "cxc_descuento", 25, report::kMascaraMonto}};
     auto r = ListadoCarta("ppReport1", e);
     r->setPreviewMaximized(true);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     report::Report* rp = r.get();
     const double h = report::kAltoFila;
 
@@ -286,14 +288,18 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
         double cargo = 0;
     };
     auto cifras = std::make_shared<QHash<int, CifrasDocumento>>();
-    for (int i = 0, inicio = 0; i < filas.size(); ++i) {
-        const db::Row& x = filas[i];
-        if (i > 0 && (x.str("clt_codigo") != filas[i - 1].str("clt_codigo") ||
-                      x.str("cxc_referencia") != filas[i - 1].str("cxc_referencia")))
+    const int cliente = filas.columnIndex("clt_codigo");
+    const int referencia = filas.columnIndex("cxc_referencia");
+    const int balance = filas.columnIndex("cxc_balance");
+    const int mora = filas.columnIndex("cxc_mora");
+    for (int i = 0, inicio = 0; i < filas.rowCount(); ++i) {
+        if (i > 0 &&
+            (filas.value(i, cliente).toString() != filas.value(i - 1, cliente).toString() ||
+             filas.value(i, referencia).toString() != filas.value(i - 1, referencia).toString()))
             inicio = i;
         CifrasDocumento& d = (*cifras)[inicio];
-        d.balance = x.dbl("cxc_balance");
-        d.cargo = num::redondearMonto(d.cargo + x.dbl("cxc_mora"));
+        d.balance = filas.value(i, balance).toDouble();
+        d.cargo = num::redondearMonto(d.cargo + filas.value(i, mora).toDouble());
     }
     dc.label("Balance al Corte:").at(68, h + 1).size(32, h);
     dc.field(QString(), "dbtBalanceDocumento")
@@ -376,7 +382,6 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
     const bool resumen = opcion("rgFormato") == 0;
     f.productos = chkProductos->isChecked() && !resumen;
     db::Connection& c = fdatamodulo->principal();
-    const QList<FilaBalanceClienteCxc> filas = LineasBalanceClienteCxc(c, f);
 
     EncabezadoReporte e = encabezado("Relacion de Cuentas por Cobrar");
     e.lineas << LineasLocalidad(false);
@@ -388,7 +393,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
         report::Data d({"cob_codigo", "cob_nombre", "clt_codigo", "cxc_balance"});
         QString clave;
         QVariantList v;
-        for (const FilaBalanceClienteCxc& x : filas) {
+        LineasBalanceClienteCxc(c, f, [&](const FilaBalanceClienteCxc& x) {
             const QString k = x.fila.str("cob_codigo").trimmed() + '\x1f' +
                               x.fila.str("clt_codigo").trimmed();
             if (k != clave) {
@@ -398,7 +403,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
                      x.fila.str("clt_codigo").trimmed(), 0.0};
             }
             v[3] = v[3].toDouble() + x.fila.dbl("cxc_balance");
-        }
+        });
         if (!v.isEmpty()) d.addRow(v);
         e.columnas = {{"Codigo", "", 20, {}},
                       {"Nombre del Cobrador", "", 90, {}},
@@ -443,8 +448,8 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
                     "clt_direccion", "documento", "cxc_balance", "vencido", "novencido",
                     "pagare_vencido", "ult_pago", "productos", "loc_codigo"});
     QHash<QString, QDate> ultimo;
-    for (const FilaBalanceClienteCxc& x : filas) {
-        const db::Row& r = x.fila;
+    LineasBalanceClienteCxc(c, f, [&](const FilaBalanceClienteCxc& x) {
+        const db::Cursor& r = x.fila;
         const QString clt = r.str("clt_codigo").trimmed();
         auto it = ultimo.find(clt);
         if (it == ultimo.end()) it = ultimo.insert(clt, ObtenerFechaUltimoPago(c, clt));
@@ -456,7 +461,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
                   b, x.vencida ? b : 0.0, x.vencida ? 0.0 : b, x.vencida ? 1 : 0,
                   it->isValid() ? QVariant(*it) : QVariant(), x.productos,
                   r.str("loc_codigo").trimmed()});
-    }
+    });
     e.columnas = {{"CODIGO", "", 22, {}},          {"NOMBRE", "", 60, {}},
                   {"Pagarés\nVencidos", "", 14, {}}, {"Monto\nVencido", "", 22, report::kMascaraMonto},
                   {"Monto\nNo Vencido", "", 22, report::kMascaraMonto},
