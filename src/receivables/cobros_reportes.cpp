@@ -389,7 +389,20 @@ std::unique_ptr<CriteriosReporte> consultaCartera(db::Connection& c, const Filtr
 QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f,
                                  const QString& orden)
 {
-    return consultaCartera(c, f, "select cxc.*", orden)->abrir().rows();
+    // What the workbook writes, sums and buckets, and the company, location and customer that
+    // set its summed lines apart.
+    auto q = consultaCartera(c, f,
+                            "select cxc.cia_codigo, cxc.cia_descripcion, cxc.loc_codigo,"
+                            " cxc.loc_descripcion, cxc.cgr_codigo, cxc.cgr_descripcion,"
+                            " cxc.cob_codigo, cxc.cob_nombre, cxc.clt_codigo,"
+                            " cxc.clt_nombre_completo, cxc.tdo_codigo, cxc.cxc_codigo,"
+                            " cxc.pag_codigo, cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.cxc_balance,"
+                            " cxc.cxc_monto_original, cxc.cxc_fecha_ultimo_pago",
+                            orden);
+    // The workbook is written from all the rows at once: each kept as it is read.
+    QList<db::Row> filas;
+    q->consulta().forEach([&](const db::Cursor& r) { filas << r.row(); });
+    return filas;
 }
 
 qsizetype LeerCarteraCredito(db::Connection& c, const FiltroCarteraCobros& f, const QString& orden,

@@ -147,8 +147,9 @@ struct FiltroCarteraCobros {
     QString clt_codigo, stc_codigo, mon_codigo, cgr_codigo, cob_codigo;
     bool porVence = true;  // days to the cut-off from the due date, else from the document date
 };
-// Open invoice rows (balance above 0.05, not rejected, dated up to the cut-off). Throws Rechazo
-// "Compañía no encontrada." for a company the user may not use.
+// Open invoice rows (balance above 0.05, not rejected, dated up to the cut-off) with the columns
+// the workbook across companies writes, sums or buckets. Throws Rechazo "Compañía no
+// encontrada." for a company the user may not use.
 QList<db::Row> LeerCarteraCobros(db::Connection& c, const FiltroCarteraCobros& f,
                                  const QString& orden);
 // The same rows for the portfolio: the location and collector with their names, the customer's
