@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
@@ -14,6 +17,7 @@
 #include "receivables/reports/urepseguimiento.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -231,6 +235,50 @@ TEST_P(Seguimiento, TheScreensOpenAndPrint)
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// What the call list prints, pinned from the screen as it read every column of its rows: two
+// customers in two sectors with invoices in several ageing columns and a paid-off one, plain, by
+// sector and within a range of days overdue.
+TEST_P(Seguimiento, CallListPrintsAsPinned)
+{
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    for (const auto& [sec, nombre] : {std::pair{"S1", "GURABO"}, std::pair{"S2", "CENTRO"}})
+        prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                               {"sec_codigo", sec}, {"sec_descripcion", nombre}});
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S2', clt_telefono = '809-555-0101'"
+             " where clt_codigo = 'C1'");
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C2'");
+    linea("C1", "FT", 1, 0, -30, 100.1);
+    linea("C1", "FT", 2, 45, 15, 200.2, "A", "02");
+    linea("C1", "FT", 3, 10, 0, 0.04);
+    linea("C2", "FT", 8, 130, 100, 333.33);
+    linea("C2", "FT", 9, 70, 40, 58.73);
+    auto* w = qobject_cast<TFRepLlamadas*>(CrearVentana("TFRepLlamadas"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    std::string huella;
+    QString texto;
+    w->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    w->cobrador->codigo()->setText("CO");
+    w->editfecha->setDate(kCorteSeguimiento);
+    struct Caso {
+        bool porSector;
+        const char *desde, *hasta, *esperada;
+    };
+    const Caso casos[] = {{false, "", "", "da686a625d0ddab7"}, {true, "", "", "796626b14e6e227f"},
+                          {false, "10", "50", "02f3d49788ace9b7"}};
+    for (const Caso& k : casos) {
+        w->chkPorSector->setChecked(k.porSector);
+        w->editdia_desde->setText(k.desde);
+        w->editdia_hasta->setText(k.hasta);
+        huella.clear();
+        w->btnImprimir->click();
+        EXPECT_EQ(huella, k.esperada) << k.porSector << k.desde << ": " << texto.toStdString();
+    }
+    w->close();
 }
 
 }  // namespace
