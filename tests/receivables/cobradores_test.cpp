@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
+#include <tuple>
 
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
@@ -27,6 +28,7 @@
 #include "receivables/screens/uprorevisarrecibocobradores.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -770,6 +772,36 @@ TEST_P(Cobradores, ReviewFiltersAndTotals)
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_TRUE(t.isEmpty());
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// What the review of collectors' receipts prints, pinned from the screen as it read its rows
+// into a list: three batches, one rejected, every state and one customer.
+TEST_P(Cobradores, ReviewPrintsAsPinned)
+{
+    const qint64 b3 = grabar({linea("1", "C1", 1, "01", 100.1), linea("2", "C3", 3, "01", 40.4)});
+    grabar({linea("3", "C1", 1, "02", 60.06)});
+    const qint64 b1 = grabar({linea("4", "C3", 3, "01", 25.25)});
+    ejecutar("update cobrador_recibo set cre_estado = 'R' where cre_codigo = " + QString::number(b1));
+    Q_UNUSED(b3);
+    auto& p = desdeMenu<TFproRevisarReciboCobradores>("Revisionderecibosporcobrador1");
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editcxc_Fechad->setDate(QDate(2026, 6, 10));
+    p.editcxc_fechah->setDate(QDate(2026, 6, 10));
+    struct Caso {
+        int estado;
+        const char *clt, *esperada;
+    };
+    const Caso casos[] = {{0, "", "296cade3fd1ddecb"}, {3, "", "15a9bd629262d0ac"},
+                          {0, "C3", "68484b6fd7719a5f"}};
+    for (const Caso& k : casos) {
+        p.setOpcion("rgEstado", k.estado);
+        p.editclt_codigo->setText(k.clt);
+        huella.clear();
+        p.btnImprimirClick();
+        EXPECT_EQ(huella, k.esperada) << k.estado << k.clt << ": " << texto.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cobradores, testing::ValuesIn(prueba::motores()),
