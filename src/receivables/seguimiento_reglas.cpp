@@ -54,13 +54,15 @@ void desdeCartera(db::Query& q)
 
 }  // namespace
 
-QList<db::Row> ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f)
+qsizetype ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f,
+                           const std::function<void(const db::Cursor&)>& porFila)
 {
     if (f.cobrador.trimmed().isEmpty()) throw Rechazo(kFaltaCobradorLlamadas);
     if (!f.corte.isValid()) throw Rechazo(kFaltaFechaCorte);
     db::Query q(c);
-    q.sql("select cxc.*, clt.clt_nombres, clt.clt_apellidos, clt.clt_telefono,")
-        .sql("       clt.pro_codigo, clt.sec_codigo");
+    q.sql("select cxc.cia_codigo, cxc.clt_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo,")
+        .sql("       cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.cxc_balance, clt.clt_nombres,")
+        .sql("       clt.clt_telefono, clt.pro_codigo, clt.sec_codigo");
     desdeCartera(q);
     q.sql("   and cxc.cxc_fecha < :corte")
         .sql("   and coalesce(cxc.pag_codigo, '') <> 'INI'")
@@ -79,17 +81,18 @@ QList<db::Row> ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f)
         q.sql("   and clt.sec_codigo = :sec").bind("sec", f.sector.trimmed());
     q.sql(" order by cxc.cia_codigo,");
     if (f.porSector) q.sql(" clt.pro_codigo, clt.sec_codigo,");
-    q.sql(" cxc.loc_codigo, cxc.clt_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item").open();
-    QList<db::Row> filas = q.rows();
+    q.sql(" cxc.loc_codigo, cxc.clt_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item");
     // Days overdue from the due date, compared here rather than in engine-specific SQL.
-    if (f.diasDesde >= 0 && f.diasHasta >= 0) {
-        QList<db::Row> dentro;
-        for (const db::Row& r : filas) {
+    const bool porDias = f.diasDesde >= 0 && f.diasHasta >= 0;
+    qsizetype filas = 0;
+    q.forEach([&](const db::Cursor& r) {
+        if (porDias) {
             const qint64 dias = dia(r.value("cxc_fecha_vence")).daysTo(f.corte);
-            if (dias >= f.diasDesde && dias <= f.diasHasta) dentro << r;
+            if (dias < f.diasDesde || dias > f.diasHasta) return;
         }
-        filas = dentro;
-    }
+        ++filas;
+        porFila(r);
+    });
     return filas;
 }
 

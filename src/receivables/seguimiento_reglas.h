@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db/row.h"
 
@@ -27,10 +28,14 @@ struct FiltroLlamadas {
     bool porSector = false;
 };
 
-// The call list's rows: the document line with the customer's names, phone, province and
-// sector, ordered by (province and sector,) location, customer and document. Only the
-// collector's customers' documents: the list is headed by its collector.
-QList<db::Row> ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f);
+// The call list's rows, each handed to porFila as the engine gives it (porFila may read more on
+// the connection): the document line (cia_codigo, clt_codigo, tdo_codigo, cxc_codigo,
+// pag_codigo, cxc_fecha, cxc_fecha_vence, cxc_balance) with the customer's clt_nombres,
+// clt_telefono, pro_codigo and sec_codigo, ordered by (province and sector,) location, customer
+// and document. Only the collector's customers' documents: the list is headed by its collector.
+// Returns how many.
+qsizetype ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f,
+                           const std::function<void(const db::Cursor&)>& porFila);
 
 // The ageing bucket of a number of days past due, with the upper borders of the buckets given by
 // the caller in ascending order: 0 for none (0 days or fewer), 1 up to the first border, 2 up to

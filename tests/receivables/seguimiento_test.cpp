@@ -9,6 +9,7 @@
 
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -124,24 +125,28 @@ TEST_P(Seguimiento, CallListSelectsOpenInvoicesOfTheCollectorAsOfTheCutOff)
     linea("C2", "FT", 7, -1, -31, 70);       // after the cut-off
     linea("C2", "FT", 8, 130, 100, 300);
     FiltroLlamadas f{.corte = kCorteSeguimiento, .hoy = kCorteSeguimiento, .cobrador = "CO"};
-    QStringList docs;
-    for (const db::Row& r : ConsultaLlamadas(c(), f)) docs << r.str("cxc_codigo").trimmed();
-    EXPECT_EQ(docs, (QStringList{"1", "2", "8"}));
+    // The documents handed over, in order, checked against the count returned.
+    const auto documentos = [&] {
+        QStringList docs;
+        const qsizetype n = ConsultaLlamadas(
+            c(), f, [&](const db::Cursor& r) { docs << r.str("cxc_codigo").trimmed(); });
+        EXPECT_EQ(n, docs.size());
+        return docs;
+    };
+    EXPECT_EQ(documentos(), (QStringList{"1", "2", "8"}));
 
     // Any other cut-off lists paid-off documents too.
     f.hoy = kCorteSeguimiento.addDays(1);
-    EXPECT_EQ(ConsultaLlamadas(c(), f).size(), 4);
+    EXPECT_EQ(documentos().size(), 4);
     // Days overdue from the due date.
     f.diasDesde = 10;
     f.diasHasta = 20;
-    docs.clear();
-    for (const db::Row& r : ConsultaLlamadas(c(), f)) docs << r.str("cxc_codigo").trimmed();
-    EXPECT_EQ(docs, (QStringList{"2"}));
+    EXPECT_EQ(documentos(), (QStringList{"2"}));
     // Another collector's customers are not on the list; a collector is required.
     f = {.corte = kCorteSeguimiento, .hoy = kCorteSeguimiento, .cobrador = "XX"};
-    EXPECT_TRUE(ConsultaLlamadas(c(), f).isEmpty());
+    EXPECT_TRUE(documentos().isEmpty());
     f.cobrador.clear();
-    EXPECT_EQ(prueba::rechazo([&] { ConsultaLlamadas(c(), f); }), kFaltaCobradorLlamadas);
+    EXPECT_EQ(prueba::rechazo([&] { documentos(); }), kFaltaCobradorLlamadas);
 }
 
 TEST_P(Seguimiento, CallListPrintsAgeingColumnsRunningBalancesAndTheCustomersExtras)
@@ -153,7 +158,7 @@ TEST_P(Seguimiento, CallListPrintsAgeingColumnsRunningBalancesAndTheCustomersExt
     EncabezadoLlamadas e;
     e.base.titulo = "Reporte de Llamdas a Clientes";
     e.corte = kCorteSeguimiento;
-    auto r = ReporteLlamadas(c(), ConsultaLlamadas(c(), f), e);
+    auto r = ReporteLlamadas(DatosLlamadas(c(), f), e);
     const report::Document d = r->generate();
     QStringList t;
     for (int i = 0; i < d.pageCount(); ++i) t << d.texts(i);

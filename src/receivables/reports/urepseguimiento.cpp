@@ -46,8 +46,7 @@ void llenarLista(QListWidget* l, const QList<OpcionLista>& opciones)
 
 // ---------------------------------------------------------------- the call list
 
-std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<db::Row>& filas,
-                                                EncabezadoLlamadas e)
+report::Data DatosLlamadas(db::Connection& c, const FiltroLlamadas& f)
 {
     // Each line with its balance in its ageing column, the running balance of its customer and
     // the customer's extra lines.
@@ -59,7 +58,7 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
     QString cliente;
     double saldo = 0;
     ExtrasLlamada x;
-    for (const db::Row& r : filas) {
+    ConsultaLlamadas(c, f, [&](const db::Cursor& r) {
         const QString clt = r.str("clt_codigo").trimmed();
         if (clt != cliente) {
             cliente = clt;
@@ -68,7 +67,7 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
         }
         const double balance = r.dbl("cxc_balance");
         saldo += balance;
-        const int col = ColumnaAntiguedad(e.corte, r.value("cxc_fecha").toDate());
+        const int col = ColumnaAntiguedad(f.corte, r.value("cxc_fecha").toDate());
         QVariantList v = {r.str("cia_codigo"), clt, r.str("clt_nombres").trimmed(),
                           r.str("clt_telefono").trimmed(), r.str("pro_codigo").trimmed(),
                           r.str("sec_codigo").trimmed(),
@@ -79,8 +78,12 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
                           x.referencias.value(1), x.referencias.value(2), x.fiador, x.trabajo};
         for (int i = 0; i < kAntiguedad.size(); ++i) v << (i == col ? balance : 0.0);
         d.addRow(v);
-    }
+    });
+    return d;
+}
 
+std::unique_ptr<report::Report> ReporteLlamadas(const report::Data& d, EncabezadoLlamadas e)
+{
     EncabezadoReporte& h = e.base;
     h.columnas = {{"Fecha", "cxc_fecha", 16, {}},     {"Cliente", "documento", 36, {}},
                   {"No Vencido", "a0", 21, report::kMascaraMonto},   {"01-30 Dias", "a1", 21, report::kMascaraMonto},
@@ -205,14 +208,14 @@ std::unique_ptr<report::Report> TFRepLlamadas::generarReporte()
         k.diasDesde = desde;
         k.diasHasta = hasta;
     }
-    const QList<db::Row> filas = ConsultaLlamadas(Conexion(), k);
+    const report::Data filas = DatosLlamadas(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoLlamadas e{encabezado("Reporte de Llamdas a Clientes"), k.corte, k.porSector};
     e.base.lineas << "Fecha Corte: " + k.corte.toString("dd/MM/yyyy")
                   << "CLIENTES " + status->descripcion()->text().trimmed()
                   << "Cobrador: " + k.cobrador + "  " + cobrador->descripcion()->text().trimmed();
     if (okd && okh) e.base.lineas << "Desde: " + QString::number(desde) + "  Hasta: " + QString::number(hasta);
-    return ReporteLlamadas(Conexion(), filas, e);
+    return ReporteLlamadas(filas, e);
 }
 
 // ---------------------------------------------------------------- the statistics

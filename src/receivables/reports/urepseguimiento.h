@@ -19,10 +19,11 @@ struct EncabezadoLlamadas {
     QDate corte;
     bool porSector = false;
 };
-// The call list from its rows: one line per document with its balance in its ageing column and
-// the customer's running balance; per customer its sums, references, guarantor and job.
-std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<db::Row>& filas,
-                                                EncabezadoLlamadas e);
+// The call list's table, filled as its rows are read: one line per document with its balance in
+// its ageing column and the customer's running balance, references, guarantor and job.
+report::Data DatosLlamadas(db::Connection& c, const FiltroLlamadas& f);
+// The call list from its table; per customer its sums, references, guarantor and job.
+std::unique_ptr<report::Report> ReporteLlamadas(const report::Data& d, EncabezadoLlamadas e);
 // The statistics page, with the filter's lines at the end.
 std::unique_ptr<report::Report> ReporteEstadisticas(const EstadisticasSeguimiento& s,
                                                     EncabezadoReporte e, const QDate& corte,
