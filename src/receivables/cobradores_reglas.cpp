@@ -702,16 +702,16 @@ QString TituloEstadoRevisionCobradores(int estado)
     }
 }
 
-QList<db::Row> RevisionRecibosCobradores(db::Connection& c, const FiltroRevisionCobradores& f)
+std::unique_ptr<CriteriosReporte> ConsultaRevisionCobradores(db::Connection& c,
+                                                             const FiltroRevisionCobradores& f)
 {
-    CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, cxc.cre_fecha, cxc.cob_codigo,")
-        .select("       cxc.cre_concepto, cxc.cre_monto, cxc.cre_estado, cob.cob_nombre,")
-        .select("       tdo.tdo_descripcion, cxd.tdo_codigo, cxd.cre_codigo, cxd.crd_item,")
-        .select("       cxd.crd_numero_manual, cxd.clt_codigo, cxd.tdo_codigo_referencia,")
+    auto p = std::make_unique<CriteriosReporte>(c, "cxc.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *p;
+    q.select("select cxc.cre_fecha, cxc.cob_codigo, cob.cob_nombre, cxd.tdo_codigo,")
+        .select("       cxd.cre_codigo, cxd.clt_codigo, cxd.tdo_codigo_referencia,")
         .select("       cxd.cxc_codigo_referencia, cxd.pag_codigo_referencia, cxd.crd_monto,")
         .select("       clt.clt_nombres as clt_nombre")
+        // Only batches of a company and location on file, as the review always listed.
         .from("cobrador_recibo cxc"
               " join companias cia on cia.cia_codigo = cxc.cia_codigo"
               " join localidades loc"
@@ -740,5 +740,5 @@ QList<db::Row> RevisionRecibosCobradores(db::Connection& c, const FiltroRevision
     q.igual("cxd.clt_codigo", f.clt)
         .orden("cxc.cia_codigo, cxc.cob_codigo, cxc.tdo_codigo, cxc.cre_codigo, cxd.clt_codigo,"
                " cxd.crd_item");
-    return q.abrir().rows();
+    return p;
 }

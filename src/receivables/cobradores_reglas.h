@@ -9,11 +9,13 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "platform/db/row.h"
 #include "receivables/cargos_reglas.h"
 
+class CriteriosReporte;
 namespace db {
 class Connection;
 }
@@ -174,8 +176,11 @@ struct FiltroRevisionCobradores {
     QString clt;
     int estado = 0;  // 0 all but rejected, 1 pending, 2 posted, 3 rejected
 };
-// The lines of the batches of the working location, with the customer's name (clt_nombre),
-// by collector, type, batch and customer.
-QList<db::Row> RevisionRecibosCobradores(db::Connection& c, const FiltroRevisionCobradores& f);
+// The lines of the batches of the working location, by collector, type, batch and customer,
+// with only what the review prints, groups or totals on: the collector's code and name, the
+// batch's type, number and date, the customer's code and name (clt_nombre), the line's reference
+// and amount.
+std::unique_ptr<CriteriosReporte> ConsultaRevisionCobradores(db::Connection& c,
+                                                             const FiltroRevisionCobradores& f);
 // The caption of the state chosen ("Todas", "Pendientes", "Actualizadas", "Rechazadas").
 QString TituloEstadoRevisionCobradores(int estado);

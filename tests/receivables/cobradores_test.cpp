@@ -14,9 +14,11 @@
 
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
+#include "core/lookups/criterios.h"
 #include "core/screens/ventanas.h"
 #include "support/cxc_prueba.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -748,9 +750,12 @@ TEST_P(Cobradores, ReviewFiltersAndTotals)
         f.fechaDesde = QDate(2026, 6, 10);
         f.fechaHasta = QDate(2026, 6, 10);
         QStringList r;
-        for (const db::Row& x : RevisionRecibosCobradores(c(), f))
-            r << QString("%1 %2 %3").arg(x.integer("cre_codigo")).arg(x.str("clt_codigo").trimmed())
-                     .arg(x.dbl("crd_monto"), 0, 'f', 2);
+        const report::Data d = report::Data::fromSelect(ConsultaRevisionCobradores(c(), f)->consulta());
+        for (int i = 0; i < d.rowCount(); ++i)
+            r << QString("%1 %2 %3")
+                     .arg(d.value(i, "cre_codigo").toLongLong())
+                     .arg(d.value(i, "clt_codigo").toString().trimmed())
+                     .arg(d.value(i, "crd_monto").toDouble(), 0, 'f', 2);
         EXPECT_EQ(r, k.lineas);
     }
 

@@ -12,7 +12,7 @@
 #include "receivables/cobradores_reglas.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionCobradores(const report::Data& filas,
                                                           EncabezadoReporte e)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 12, {}},
@@ -74,7 +74,7 @@ std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& 
     r->summary().label("TOTAL GENERAL:", "lblTotalGeneral").at(x("pag_codigo_referencia") - 40, 2)
         .size(40, report::kAltoFila).bold();
     TotalColumna(r->summary(), cols, "crd_monto", report::kMascaraMonto).bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -116,8 +116,8 @@ std::unique_ptr<report::Report> TFproRevisarReciboCobradores::generarReporte()
     f.cob = editcob_codigo->text().trimmed();
     f.clt = editclt_codigo->text().trimmed();
     f.estado = opcion("rgEstado");
-    const QList<db::Row> filas = RevisionRecibosCobradores(fdatamodulo->principal(), f);
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
+    auto q = ConsultaRevisionCobradores(fdatamodulo->principal(), f);
+    const report::Data filas = DatosReporte(*q, "No se encontraron registros.");
     EncabezadoReporte e = encabezado("Revision de Recibos por Cobradores");
     e.lineas = LineasLocalidad(true);
     QString rango;

@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
 
 // The lines of the collector batches with totals per batch, per collector and overall.
-std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionCobradores(const report::Data& filas,
                                                           EncabezadoReporte e);
 
 // "Revisar Recibo por Cobrador(es)": prints the collector batches of the working location by
