@@ -161,34 +161,32 @@ EstadisticasSeguimiento CalcularEstadisticas(db::Connection& c, const FiltroEsta
         q.sql(" and cxc.mon_codigo = :mon").bind("mon", f.moneda.trimmed());
     if (!f.grupo.trimmed().isEmpty())
         q.sql(" and clt.cgr_codigo = :cgr").bind("cgr", f.grupo.trimmed());
-    q.open();
-    const QList<db::Row> cartera = q.rows();
 
+    // The customers' notes first, so that the portfolio is summed as its rows are read.
     db::Query n(c);
     n.sql("select clt_codigo, ncl_fecha, ncl_fecha_relacion, codigo_accion from nota_cliente")
         .sql(" where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
+        .bind("cia", gs_cia_codigo);
     QSet<QString> comprometidos;  // a note written before the cut-off promising a later date
     QSet<QString> contactados;    // a note dated on the cut-off
     QHash<int, QSet<QString>> porAccion;
-    for (const db::Row& r : n.rows()) {
+    n.forEach([&](const db::Cursor& r) {
         const QString clt = r.str("clt_codigo").trimmed();
         const QDate fecha = dia(r.value("ncl_fecha"));
         if (fecha < f.corte && dia(r.value("ncl_fecha_relacion")) > f.corte)
             comprometidos.insert(clt);
         if (fecha == f.corte) {
             contactados.insert(clt);
-            if (!r.value("codigo_accion").isNull())
-                porAccion[r.toInt("codigo_accion")].insert(clt);
+            if (!r.isNull("codigo_accion"))
+                porAccion[static_cast<int>(r.integer("codigo_accion"))].insert(clt);
         }
-    }
+    });
 
     EstadisticasSeguimiento e;
     QSet<QString> clientes, vencidos, porContactar, contactadosCartera;
     QHash<int, QSet<QString>> clientesAccion;
     QHash<int, double> montoAccion;
-    for (const db::Row& r : cartera) {
+    q.forEach([&](const db::Cursor& r) {
         const QString clt = r.str("clt_codigo").trimmed();
         const double balance = r.dbl("cxc_balance");
         const bool vencido = dia(r.value("cxc_fecha_vence")) <= f.corte;
@@ -213,7 +211,7 @@ EstadisticasSeguimiento CalcularEstadisticas(db::Connection& c, const FiltroEsta
                 clientesAccion[it.key()].insert(clt);
                 montoAccion[it.key()] += balance;
             }
-    }
+    });
     e.totalClientes = static_cast<int>(clientes.size());
     e.clientesVencidos = static_cast<int>(vencidos.size());
     e.clientesPorContactar = static_cast<int>(porContactar.size());
