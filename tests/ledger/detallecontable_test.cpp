@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -195,6 +197,32 @@ TEST_P(DetalleContable, PendingToGenerateFollowsTheTakenLineRule)
               QStringList({"1", "2", "6", "7"}));
 }
 
+// Each layout prints what it printed when its lines were read whole: the summary and the detail
+// of the posted invoices, the detail of the pending ones over a date; the texts of their pages,
+// hashed, pinned from that.
+TEST_P(DetalleContable, EveryLayoutPrintsAsBefore)
+{
+    struct Caso {
+        int tipo;  // 0 summary, 1 detail
+        bool pendientes;
+        const char* desde;
+        const char* esperada;
+    };
+    const Caso casos[] = {{0, false, "", "f9132e94161f0030"}, {1, false, "", "dbee4e444031f42a"}, {1, true, "01/03/2025", "6580b782d87305ef"}};
+    for (const Caso& k : casos) {
+        TFfacRepDetalleContable p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.editloc_codigo->setText("01");
+        p.setOpcion("rgTipo", k.tipo);
+        p.chkPendienteActualizar->setChecked(k.pendientes);
+        p.editbat_fechad->setText(k.desde);
+        EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << k.tipo;
+        EXPECT_EQ(huella, k.esperada) << k.tipo << ": " << texto.toStdString();
+    }
+}
+
 // Inventory transactions (type "EN") and returns (kind "DV" types, and one "FC" line under the
 // same number that must never show) at locations 01 and 02.
 class DetalleContableModulo : public prueba::Mayor {
@@ -345,6 +373,30 @@ TEST_P(DetalleContableModulo, ScreensPrintTheirTitlesAndListDifferences)
     d.cbDiferencia->setChecked(true);
     ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
     EXPECT_EQ(d.sgDetalle->cells(1, 0), "2");
+}
+
+// The inventory and the returns screens print, in each layout, what they printed when their
+// lines were read whole; the texts of their pages, hashed, pinned from that.
+TEST_P(DetalleContableModulo, EveryLayoutPrintsAsBefore)
+{
+    struct Caso {
+        bool inventario;
+        int tipo;  // 0 summary, 1 detail
+        const char* esperada;
+    };
+    const Caso casos[] = {{true, 0, "4805f2772125e284"}, {true, 1, "e13f01dfa0bc28d3"}, {false, 0, "4a6af331d1a934cd"}, {false, 1, "204991977616f53e"}};
+    for (const Caso& k : casos) {
+        std::unique_ptr<TFfacRepDetalleContable> p;
+        if (k.inventario) p = std::make_unique<TFRepDetalleContableInv>();
+        else p = std::make_unique<TFDetalleContableDevoluciones>();
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->setOpcion("rgTipo", k.tipo);
+        p->editbat_fechad->setText("01/04/2025");
+        EXPECT_TRUE(ui::guarded([&] { p->btnImprimirClick(); })) << k.inventario << k.tipo;
+        EXPECT_EQ(huella, k.esperada) << k.inventario << k.tipo << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace
