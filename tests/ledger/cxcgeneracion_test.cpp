@@ -127,10 +127,10 @@ TEST_P(CxcMayor, AccountingDetailOfReceivables)
     documento("02", "RI", 3, "P", {{"1101", 30, 0}, {"4101", 0, 30}});
     documento("01", "RI", 4, "R", {{"1101", 50, 0}});  // void
     documento("01", "NC", 5, "A", {{"1101", 20, 0}, {"4101", 0, 20}}, 1, "S");
-    const auto numeros = [](const QList<db::Row>& filas) {
+    const auto numeros = [](const report::Data& filas) {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str("cxc_codigo"))) l << r.str("cxc_codigo");
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, "cxc_codigo").toString(); !l.contains(n)) l << n;
         l.sort();
         return l;
     };

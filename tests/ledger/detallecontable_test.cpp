@@ -55,11 +55,11 @@ class DetalleContable : public prueba::Mayor {
                  {"cat_codigo", cuenta}, {"tdc_debito", debito}, {"tdc_credito", credito},
                  {"tdc_estado", "A"}});
     }
-    static QStringList facturas(const QList<db::Row>& filas)
+    static QStringList facturas(const report::Data& filas)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str("fac_codigo"))) l << r.str("fac_codigo");
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, "fac_codigo").toString(); !l.contains(n)) l << n;
         return l;
     }
 };
@@ -100,7 +100,7 @@ TEST_P(DetalleContable, CriteriaSelectTheInvoices)
     FiltroDetalleContable f;
     f.loc_codigo = "01";
     f.cat_codigo = "4101";
-    EXPECT_EQ(LineasDetalleContableFacturas(c(), f, true).size(), 2);  // lines of that account only
+    EXPECT_EQ(LineasDetalleContableFacturas(c(), f, true).rowCount(), 2);  // lines of that account only
     f.dig_codigo = "7 or 1=1";
     EXPECT_THROW(LineasDetalleContableFacturas(c(), f, true), db::Error);
 }
@@ -281,11 +281,11 @@ class DetalleContableModulo : public prueba::Mayor {
         lineas("facturas_detalle_contable", "fac_codigo", "01", tdo, n, l,
                generada ? "DG" : "", generada ? 9 : 0);
     }
-    static QStringList numeros(const QList<db::Row>& filas, const QString& col)
+    static QStringList numeros(const report::Data& filas, const QString& col)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str(col))) l << r.str(col);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, col).toString(); !l.contains(n)) l << n;
         return l;
     }
 };
