@@ -498,10 +498,10 @@ TEST_P(ActivosFijos, TheRegisterShowsTheOriginalValueAsOfItsStart)
         FiltroRegistroActivos f;
         f.desde = k.desde;
         f.hasta = k.hasta;
-        const QList<db::Row> filas = RegistroActivos(c(), f, k.ahora);
-        ASSERT_EQ(filas.size(), 2);
-        EXPECT_DOUBLE_EQ(filas[0].dbl("acf_vo_reporte"), k.a1) << qPrintable(k.desde.toString()) << qPrintable(k.hasta.toString());
-        EXPECT_DOUBLE_EQ(filas[1].dbl("acf_vo_reporte"), 500);
+        const report::Data filas = RegistroActivos(c(), f, k.ahora);
+        ASSERT_EQ(filas.rowCount(), 2);
+        EXPECT_DOUBLE_EQ(filas.value(0, "acf_vo_reporte").toDouble(), k.a1) << qPrintable(k.desde.toString()) << qPrintable(k.hasta.toString());
+        EXPECT_DOUBLE_EQ(filas.value(1, "acf_vo_reporte").toDouble(), 500);
     }
     EXPECT_EQ(valor("select count(*) from activos_fijos where acf_vo_reporte is not null"), "0");
 }
