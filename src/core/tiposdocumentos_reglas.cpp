@@ -445,11 +445,11 @@ ValoresColumnas ValoresAlGrabarParametrosCxc()
 
 // ---- Listing ----
 
-QList<db::Row> ListadoTiposDocumentos(db::Connection& c, const QString& cia_codigo,
-                                      const QString& tdo_codigo, OrdenListadoTipos orden)
+report::Data ListadoTiposDocumentos(db::Connection& c, const QString& cia_codigo,
+                                    const QString& tdo_codigo, OrdenListadoTipos orden)
 {
     CriteriosReporte q(c, "cia_codigo", cia_codigo);
-    q.select("select *").from("tipos_documentos").igual("tdo_codigo", tdo_codigo);
+    q.select("select tdo_codigo, tdo_descripcion, tdo_tipo").from("tipos_documentos").igual("tdo_codigo", tdo_codigo);
     switch (orden) {
         case OrdenListadoTipos::Codigo:
             q.orden("cia_codigo, tdo_codigo");
@@ -461,5 +461,5 @@ QList<db::Row> ListadoTiposDocumentos(db::Connection& c, const QString& cia_codi
             q.orden("cia_codigo, tdo_tipo, tdo_descripcion");
             break;
     }
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -134,7 +135,7 @@ ValoresColumnas ValoresAlGrabarParametrosCxc();
 
 enum class OrdenListadoTipos { Codigo, Descripcion, Tipo };
 
-// The company's types (one when the code, trimmed, is not blank), in the chosen order; every
-// column of tipos_documentos.
-QList<db::Row> ListadoTiposDocumentos(db::Connection& c, const QString& cia_codigo,
-                                      const QString& tdo_codigo, OrdenListadoTipos orden);
+// The company's types (one when the code, trimmed, is not blank), in the chosen order: the
+// code, name and kind the listing prints, each row kept as it is read.
+report::Data ListadoTiposDocumentos(db::Connection& c, const QString& cia_codigo,
+                                    const QString& tdo_codigo, OrdenListadoTipos orden);

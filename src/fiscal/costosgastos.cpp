@@ -2,10 +2,10 @@
 
 std::unique_ptr<CriteriosReporte> Consulta606(db::Connection& c, const QString& cia,
                                               const QDate& desde, const QDate& hasta,
-                                              const QString& localidades)
+                                              const QString& localidades, const QString& columnas)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "v.cia_codigo", cia);
-    q->select("select v.*")
+    q->select("select " + columnas)
         .from("view606 v")
         .rangoFechas("v.fecha_trs", desde, hasta)
         .lista("v.loc_codigo", localidades)

@@ -611,17 +611,16 @@ std::unique_ptr<CriteriosReporte> ConsultaDepreciacionAcumulada(db::Connection& 
     return q;
 }
 
-QList<db::Row> RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f,
-                               const QDateTime& ahora)
+report::Data RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f,
+                             const QDateTime& ahora)
 {
     CriteriosReporte q(c, "acf.cia_codigo", gs_cia_codigo);
     QString select =
-        "select acf.cia_codigo, acf.acf_codigo, acf.acf_descripcion, acf.acf_fecha_adquisicion,"
-        " acf.acf_valor_original, acf.acf_valor_salvamento, acf.acf_dep_acumulada,"
-        " acf.acf_valor_libro, acf.acf_vida_util, acf.acf_estado, acf.caf_codigo,"
-        " acf.afg_codigo, acf.afs_codigo, acf.loc_codigo, acf.cat_valor_original,"
-        " caf.caf_descripcion, caf.caf_tipo_depreciacion, caf.caf_porciento,"
-        " caf.caf_valor_depreciar, cia.cia_descripcion";
+        "select acf.acf_codigo, acf.acf_descripcion,"
+        " acf.acf_fecha_adquisicion as fecha_adquisicion, acf.acf_valor_original,"
+        " acf.acf_valor_salvamento, acf.acf_dep_acumulada, acf.acf_valor_libro,"
+        " acf.acf_vida_util, acf.afg_codigo, acf.afs_codigo, caf.caf_descripcion,"
+        " cia.cia_descripcion";
     QString from = "activos_fijos acf"
                    " join categorias_activos_fijos caf on caf.cia_codigo = acf.cia_codigo"
                    " and caf.caf_codigo = acf.caf_codigo"
@@ -655,8 +654,6 @@ QList<db::Row> RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f
     if (f.subgrupos) q.orden("acf.cia_codigo, acf.afg_codigo, acf.afs_codigo, acf.acf_codigo");
     else if (grupos) q.orden("acf.cia_codigo, acf.afg_codigo, acf.acf_codigo");
     else q.orden("acf.cia_codigo, acf.acf_codigo");
-    const QList<db::Row> activos = q.abrir().rows();
-    if (activos.isEmpty()) return {};
 
     // The value before the earliest revaluation dated on or after the start, per asset.
     // A typed date is bound as a date, so a revaluation of that very day counts on every engine.
@@ -675,18 +672,13 @@ QList<db::Row> RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f
         const QString acf = x.str("acf_codigo").trimmed();
         if (!anterior.contains(acf)) anterior.insert(acf, x.dbl("acf_vo_anterior"));
     }
-    QStringList nombres = activos.first().columnNames();
-    nombres << "acf_vo_reporte";
-    auto columnas = std::make_shared<const db::Columns>(nombres);
-    QList<db::Row> filas;
-    filas.reserve(activos.size());
-    for (const db::Row& a : activos) {
-        const QString acf = a.str("acf_codigo").trimmed();
-        QVariantList v = a.values();
-        v << (anterior.contains(acf) ? anterior.value(acf) : a.dbl("acf_valor_original"));
-        filas << db::Row(columnas, v);
-    }
-    return filas;
+    return report::Data::fromSelect(q.consulta(), "acf_vo_reporte",
+                                    [&anterior](const db::Cursor& a) {
+                                        const auto x = anterior.constFind(a.str("acf_codigo").trimmed());
+                                        return QVariant(x != anterior.cend()
+                                                            ? *x
+                                                            : a.dbl("acf_valor_original"));
+                                    });
 }
 
 std::unique_ptr<CriteriosReporte> ConsultaGruposActivos(db::Connection& c, bool subgrupos,

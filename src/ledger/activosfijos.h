@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -133,11 +134,13 @@ struct FiltroRegistroActivos {
     bool grupos = false;
     bool subgrupos = false;
 };
-// The asset register; each row carries acf_vo_reporte = the original value as of the start
-// (the "Desde" date, else "Hasta", else now): the value before the earliest revaluation dated
-// on or after it, or the current value when there is none. Nothing is written.
-QList<db::Row> RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f,
-                               const QDateTime& ahora);
+// The asset register, the columns its report prints and breaks on (fecha_adquisicion the
+// acquisition date), each row kept as it is read; each carries acf_vo_reporte = the original
+// value as of the start (the "Desde" date, else "Hasta", else now): the value before the
+// earliest revaluation dated on or after it, or the current value when there is none. Nothing
+// is written.
+report::Data RegistroActivos(db::Connection& c, const FiltroRegistroActivos& f,
+                             const QDateTime& ahora);
 
 // The groups report: the groups (with their sub-groups when asked) of the company.
 std::unique_ptr<CriteriosReporte> ConsultaGruposActivos(db::Connection& c, bool subgrupos,

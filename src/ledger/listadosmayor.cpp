@@ -78,9 +78,9 @@ QList<LineaAnalisisIndicador> AnalisisIndicadoresFinancieros(db::Connection& c,
                                                              const CriterioAnalisisIndicadores& k)
 {
     auto q = ConsultaIndicadoresFinancieros(c, {}, {}, k.ifg_codigo);
-    const QList<db::Row> filas = q->abrir().rows();
     QList<LineaAnalisisIndicador> lineas;
-    for (const db::Row& r : filas) {
+    // Each indicator worked out as it is read; its formula reads the balances meanwhile.
+    q->consulta().forEach([&](const db::Cursor& r) {
         LineaAnalisisIndicador l;
         l.ifg_codigo = r.str("ifg_codigo").trimmed();
         l.ifg_descripcion = r.str("ifg_descripcion").trimmed();
@@ -103,6 +103,6 @@ QList<LineaAnalisisIndicador> AnalisisIndicadoresFinancieros(db::Connection& c,
                                                           k.dpf_codigo, {});
         }
         lineas.append(l);
-    }
+    });
     return lineas;
 }

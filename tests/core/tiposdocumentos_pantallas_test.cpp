@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/navegador.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -616,6 +619,21 @@ TEST_P(PantallasTipos, ListadoAgrupaPorTipoYAvisaSinRegistros)
 
     p->btnLimpiarClick();
     EXPECT_TRUE(p->edittdo_codigo->text().isEmpty());
+}
+
+// The listing prints, in each order, what it printed when every column of the types was read;
+// the texts of its pages, hashed, pinned from that.
+TEST_P(PantallasTipos, ListadoImprimeComoAntes)
+{
+    auto* p = abrir<TfRepDocumentos>();
+    for (const auto& [orden, esperada] : {std::pair{0, "7bebd212a1de581a"}, std::pair{1, "c2a10d7b55d8608f"}, std::pair{2, "f81f173a26da73fd"}}) {
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->setOpcion("rgOrden", orden);
+        p->btnImprimir->click();
+        EXPECT_EQ(huella, esperada) << orden << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

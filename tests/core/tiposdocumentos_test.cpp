@@ -285,8 +285,8 @@ TEST_P(TiposDocumentosBase, ListadoEnSusTresOrdenes)
             {{"c", t[0]}, {"d", t[1]}, {"t", t[2]}});
     auto codigos = [&](OrdenListadoTipos o, const QString& codigo = {}) {
         QStringList r;
-        for (const db::Row& f : ListadoTiposDocumentos(c(), "09", codigo, o))
-            r << f.str("tdo_codigo");
+        const report::Data d = ListadoTiposDocumentos(c(), "09", codigo, o);
+        for (int i = 0; i < d.rowCount(); ++i) r << d.value(i, "tdo_codigo").toString();
         return r.join(",");
     };
     EXPECT_EQ(codigos(OrdenListadoTipos::Codigo), "A2,B1,C3,D4,E5");

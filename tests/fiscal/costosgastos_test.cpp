@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "core/menu/menu.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/pantalla.h"
 
 namespace {
@@ -223,6 +226,20 @@ TEST_P(CostosGastos, PreviewShowsTheRowsAndWritesNoFile)
                           "FERRETERIA X", "MATERIALES DEL ESTE", "05/01/2020", "1,800.00",
                           "2,124.00", "1,900.00", "342.00", "2,244.00"})
         EXPECT_TRUE(texto.contains(s)) << s << "\n" << texto.join('|').toStdString();
+}
+
+// The preview prints what it printed when the view's rows were read whole, a supplier's credit
+// note among them; the texts of its pages, hashed, pinned from that.
+TEST_P(CostosGastos, PreviewPrintsAsBefore)
+{
+    devolucion(3, "B0400000030", "A", 1);
+    auto& p = pantalla606();
+    std::string huella;
+    QString textos;
+    p.presentar = [&](report::Report& r) { std::tie(huella, textos) = prueba::huellaPdf(r); };
+    p.cbVistaPrevia->setChecked(true);
+    p.btnImprimir->click();
+    EXPECT_EQ(huella, "703712d832ac1af6") << textos.toStdString();
 }
 
 TEST_P(CostosGastos, SelectionAndRefusals)

@@ -498,10 +498,10 @@ TEST_P(ActivosFijos, TheRegisterShowsTheOriginalValueAsOfItsStart)
         FiltroRegistroActivos f;
         f.desde = k.desde;
         f.hasta = k.hasta;
-        const QList<db::Row> filas = RegistroActivos(c(), f, k.ahora);
-        ASSERT_EQ(filas.size(), 2);
-        EXPECT_DOUBLE_EQ(filas[0].dbl("acf_vo_reporte"), k.a1) << qPrintable(k.desde.toString()) << qPrintable(k.hasta.toString());
-        EXPECT_DOUBLE_EQ(filas[1].dbl("acf_vo_reporte"), 500);
+        const report::Data filas = RegistroActivos(c(), f, k.ahora);
+        ASSERT_EQ(filas.rowCount(), 2);
+        EXPECT_DOUBLE_EQ(filas.value(0, "acf_vo_reporte").toDouble(), k.a1) << qPrintable(k.desde.toString()) << qPrintable(k.hasta.toString());
+        EXPECT_DOUBLE_EQ(filas.value(1, "acf_vo_reporte").toDouble(), 500);
     }
     EXPECT_EQ(valor("select count(*) from activos_fijos where acf_vo_reporte is not null"), "0");
 }
@@ -619,6 +619,43 @@ TEST_P(PantallasActivos, TheDepreciationReportPrintsAsBefore)
         p.setOpcion("rgAgrupado", agrupado);
         ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << agrupado;
         EXPECT_EQ(huella, esperadas[agrupado]) << agrupado << ": " << texto.toStdString();
+    }
+}
+
+// The register, flat, by group and by sub-group, and the groups report, flat and with the
+// sub-groups, print what they printed when their rows were read whole; the texts of their pages,
+// hashed, pinned from that.
+TEST_P(PantallasActivos, TheRegisterAndGroupReportsPrintAsBefore)
+{
+    grupos();
+    activo({.acf = "A1", .afg = "G1"});
+    activo({.acf = "A2", .original = 2400});
+    activo({.acf = "A3", .original = 1000.10, .afg = "G1"});
+    ejecutar("update activos_fijos set afs_codigo = 'S1' where acf_codigo in ('A1', 'A3')");
+    prueba::insertarFila(c(), "activos_fijos_reevaluacion",
+                         {{"cia_codigo", "01"}, {"afr_codigo", 1}, {"afr_fecha", QDate(2025, 6, 1)},
+                          {"acf_codigo", "A1"}, {"acf_vo_anterior", 950.25}, {"acf_vo_actual", 1200},
+                          {"afr_estado", "A"}});
+    const char* registro[] = {"8a76790caa792f87", "eb32927222121904", "1a7b4261570b171a"};
+    for (int agrupado = 0; agrupado < 3; ++agrupado) {
+        TFRepActivosFijos p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.hfecha->setText("31/05/2025");
+        p.cbIncluirGrupo->setChecked(agrupado > 0);
+        p.cbIncluirSubGrupo->setChecked(agrupado > 1);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << agrupado;
+        EXPECT_EQ(huella, registro[agrupado]) << agrupado << ": " << texto.toStdString();
+    }
+    for (const auto& [subgrupos, esperada] : {std::pair{false, "78ed831db9482291"}, std::pair{true, "51e633e1c652a066"}}) {
+        TFRepGrupos p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.cbIncluirSubGrupo->setChecked(subgrupos);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << subgrupos;
+        EXPECT_EQ(huella, esperada) << subgrupos << ": " << texto.toStdString();
     }
 }
 

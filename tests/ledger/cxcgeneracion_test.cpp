@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -124,10 +127,10 @@ TEST_P(CxcMayor, AccountingDetailOfReceivables)
     documento("02", "RI", 3, "P", {{"1101", 30, 0}, {"4101", 0, 30}});
     documento("01", "RI", 4, "R", {{"1101", 50, 0}});  // void
     documento("01", "NC", 5, "A", {{"1101", 20, 0}, {"4101", 0, 20}}, 1, "S");
-    const auto numeros = [](const QList<db::Row>& filas) {
+    const auto numeros = [](const report::Data& filas) {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str("cxc_codigo"))) l << r.str("cxc_codigo");
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, "cxc_codigo").toString(); !l.contains(n)) l << n;
         l.sort();
         return l;
     };
@@ -153,6 +156,26 @@ TEST_P(CxcMayor, AccountingDetailOfReceivables)
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ(p.sgDetalle->rowCount(), 1);
     EXPECT_EQ(p.sgDetalle->cells(1, 0), "2");
+}
+
+// The receivables' accounting detail prints, summed and line by line, what it printed when its
+// lines were read whole; the texts of its pages, hashed, pinned from that.
+TEST_P(CxcMayor, AccountingDetailOfReceivablesPrintsAsBefore)
+{
+    documento("01", "RI", 1, "A", {{"1101", 100, 0}, {"4101", 0, 100.05}}, 2);
+    documento("01", "RI", 2, "A", {{"1101", 100, 0}, {"4101", 0, 100.20}});
+    documento("02", "RI", 3, "P", {{"1101", 30, 0}, {"4101", 0, 30}});
+    documento("01", "NC", 5, "A", {{"1101", 20, 0}, {"4101", 0, 20}}, 1, "S");
+    for (const auto& [tipo, esperada] : {std::pair{0, "84868dc7727aadf0"}, std::pair{1, "e279d2d6e925bc0f"}}) {
+        TFcxcRepDetalleContable p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.editloc_codigo->clear();
+        p.setOpcion("rgTipo", tipo);
+        EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << tipo;
+        EXPECT_EQ(huella, esperada) << tipo << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

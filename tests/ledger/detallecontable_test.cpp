@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -53,11 +55,11 @@ class DetalleContable : public prueba::Mayor {
                  {"cat_codigo", cuenta}, {"tdc_debito", debito}, {"tdc_credito", credito},
                  {"tdc_estado", "A"}});
     }
-    static QStringList facturas(const QList<db::Row>& filas)
+    static QStringList facturas(const report::Data& filas)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str("fac_codigo"))) l << r.str("fac_codigo");
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, "fac_codigo").toString(); !l.contains(n)) l << n;
         return l;
     }
 };
@@ -98,7 +100,7 @@ TEST_P(DetalleContable, CriteriaSelectTheInvoices)
     FiltroDetalleContable f;
     f.loc_codigo = "01";
     f.cat_codigo = "4101";
-    EXPECT_EQ(LineasDetalleContableFacturas(c(), f, true).size(), 2);  // lines of that account only
+    EXPECT_EQ(LineasDetalleContableFacturas(c(), f, true).rowCount(), 2);  // lines of that account only
     f.dig_codigo = "7 or 1=1";
     EXPECT_THROW(LineasDetalleContableFacturas(c(), f, true), db::Error);
 }
@@ -195,6 +197,32 @@ TEST_P(DetalleContable, PendingToGenerateFollowsTheTakenLineRule)
               QStringList({"1", "2", "6", "7"}));
 }
 
+// Each layout prints what it printed when its lines were read whole: the summary and the detail
+// of the posted invoices, the detail of the pending ones over a date; the texts of their pages,
+// hashed, pinned from that.
+TEST_P(DetalleContable, EveryLayoutPrintsAsBefore)
+{
+    struct Caso {
+        int tipo;  // 0 summary, 1 detail
+        bool pendientes;
+        const char* desde;
+        const char* esperada;
+    };
+    const Caso casos[] = {{0, false, "", "f9132e94161f0030"}, {1, false, "", "dbee4e444031f42a"}, {1, true, "01/03/2025", "6580b782d87305ef"}};
+    for (const Caso& k : casos) {
+        TFfacRepDetalleContable p;
+        std::string huella;
+        QString texto;
+        p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p.editloc_codigo->setText("01");
+        p.setOpcion("rgTipo", k.tipo);
+        p.chkPendienteActualizar->setChecked(k.pendientes);
+        p.editbat_fechad->setText(k.desde);
+        EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << k.tipo;
+        EXPECT_EQ(huella, k.esperada) << k.tipo << ": " << texto.toStdString();
+    }
+}
+
 // Inventory transactions (type "EN") and returns (kind "DV" types, and one "FC" line under the
 // same number that must never show) at locations 01 and 02.
 class DetalleContableModulo : public prueba::Mayor {
@@ -253,11 +281,11 @@ class DetalleContableModulo : public prueba::Mayor {
         lineas("facturas_detalle_contable", "fac_codigo", "01", tdo, n, l,
                generada ? "DG" : "", generada ? 9 : 0);
     }
-    static QStringList numeros(const QList<db::Row>& filas, const QString& col)
+    static QStringList numeros(const report::Data& filas, const QString& col)
     {
         QStringList l;
-        for (const db::Row& r : filas)
-            if (!l.contains(r.str(col))) l << r.str(col);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (const QString n = filas.value(i, col).toString(); !l.contains(n)) l << n;
         return l;
     }
 };
@@ -345,6 +373,30 @@ TEST_P(DetalleContableModulo, ScreensPrintTheirTitlesAndListDifferences)
     d.cbDiferencia->setChecked(true);
     ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
     EXPECT_EQ(d.sgDetalle->cells(1, 0), "2");
+}
+
+// The inventory and the returns screens print, in each layout, what they printed when their
+// lines were read whole; the texts of their pages, hashed, pinned from that.
+TEST_P(DetalleContableModulo, EveryLayoutPrintsAsBefore)
+{
+    struct Caso {
+        bool inventario;
+        int tipo;  // 0 summary, 1 detail
+        const char* esperada;
+    };
+    const Caso casos[] = {{true, 0, "4805f2772125e284"}, {true, 1, "e13f01dfa0bc28d3"}, {false, 0, "4a6af331d1a934cd"}, {false, 1, "204991977616f53e"}};
+    for (const Caso& k : casos) {
+        std::unique_ptr<TFfacRepDetalleContable> p;
+        if (k.inventario) p = std::make_unique<TFRepDetalleContableInv>();
+        else p = std::make_unique<TFDetalleContableDevoluciones>();
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->setOpcion("rgTipo", k.tipo);
+        p->editbat_fechad->setText("01/04/2025");
+        EXPECT_TRUE(ui::guarded([&] { p->btnImprimirClick(); })) << k.inventario << k.tipo;
+        EXPECT_EQ(huella, k.esperada) << k.inventario << k.tipo << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

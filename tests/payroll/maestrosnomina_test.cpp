@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "payroll/reports/urepmaestrosnomina.h"
@@ -80,6 +82,34 @@ TEST_P(MaestrosNominaPrueba, DivisionsListOnlyTheSectionsTree)
     EXPECT_TRUE(impreso.contains("D1"));
     EXPECT_FALSE(impreso.contains("S1"));
     EXPECT_FALSE(impreso.contains("Seccion"));
+}
+
+// The transaction types, the positions and the divisions print what they printed when their
+// rows were read whole; the texts of their pages, hashed, pinned from that.
+TEST_P(MaestrosNominaPrueba, EveryListingPrintsAsBefore)
+{
+    prueba::posicion(c(), "P2");
+    // Every type with an order: the engines sort a missing one apart.
+    ejecutar("update tipos_transacciones set ttr_orden = '1'");
+    ejecutar("update tipos_transacciones set ttr_orden = '2' where ttr_codigo = 'ISR'");
+    prueba::insertarFila(c(), "secciones", {{"cia_codigo", "01"}, {"are_codigo", "A1"},
+                                            {"dep_codigo", "D1"}, {"sec_codigo", "S2"},
+                                            {"sec_descripcion", "SECCION DOS"}});
+    std::string huella;
+    QString texto;
+    auto pinta = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    TFrepTiposTransacciones t;
+    t.presentar = pinta;
+    t.btnImprimir->click();
+    EXPECT_EQ(huella, "5bbdbd0032a254ff") << texto.toStdString();
+    TFrepPosiciones p;
+    p.presentar = pinta;
+    p.btnImprimir->click();
+    EXPECT_EQ(huella, "b4c55ee422bcc754") << texto.toStdString();
+    TFrepDivisiones d;
+    d.presentar = pinta;
+    d.btnImprimir->click();
+    EXPECT_EQ(huella, "68080b483faef03f") << texto.toStdString();
 }
 
 }  // namespace

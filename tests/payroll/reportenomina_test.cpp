@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "payroll/reports/urepnomina.h"
@@ -293,6 +295,49 @@ TEST_P(ReporteNominaPrueba, ScreenChecksItsCriteria)
     EXPECT_EQ(p.editnom_fecha_fin->text(), "15/01/2025");
     p.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("26,800.00"));
+}
+
+// Each layout prints what it printed when the payroll lines were read whole: the sheet plain and
+// with every level, bank account and salary, the statement by employee, by location and area;
+// E3 at location 02 without area or department. The texts of the pages, hashed, pinned from that.
+TEST_P(ReporteNominaPrueba, EveryLayoutPrintsAsBefore)
+{
+    prueba::empleado(c(), {.emp = "E3", .nombres = "ANA", .apellidos = "DIAZ", .loc = "02"});
+    linea({.emp = "E3", .ttr = "SUE", .monto = 12345.67, .loc = "02"});
+    linea({.emp = "E3", .ttr = "AFP", .monto = 354.32, .loc = "02"});
+    ejecutar("update nominas set are_codigo = null, dep_codigo = null where emp_codigo = 'E3'");
+    ejecutar("update empleados set emp_cuenta_banco = '200-55-1' where emp_codigo = 'E1'");
+    ejecutar("update companias set cia_slogan = 'SIEMPRE A TIEMPO' where cia_codigo = '01'");
+    struct Caso {
+        const char* nombre;
+        std::function<void(O&)> cambiar;
+        const char* esperada;
+    };
+    const QList<Caso> casos = {
+        {"sheet", [](O&) {}, "f7012c5de9a0076b"},
+        {"sheet, every level, bank account and salary",
+         [](O& o) {
+             o.incluirLocalidad = o.incluirArea = o.incluirSeccion = true;
+             o.cuentaBanco = o.sueldoMensual = true;
+             o.orden = O::Orden::Apellidos;
+         },
+         "f16e297c1e8c6cab"},
+        {"statement", [](O& o) { o.horizontal = false; }, "8781809dd5c45250"},
+        {"statement by location and area",
+         [](O& o) {
+             o.horizontal = false;
+             o.incluirLocalidad = o.incluirArea = true;
+             o.incluirDepartamento = false;
+         },
+         "5d3e6280ab54dc35"},
+    };
+    for (const Caso& k : casos) {
+        O o = opciones();
+        k.cambiar(o);
+        auto r = ReporteNomina(c(), o);
+        const auto [huella, texto] = prueba::huellaPdf(*r);
+        EXPECT_EQ(huella, k.esperada) << k.nombre << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+#include <string>
 
 #include "core/context/globals.h"
 #include "payroll/reports/urepvolantespago.h"
@@ -193,6 +195,59 @@ TEST_P(VolantesPrueba, ScreenChecksItsCriteria)
     EXPECT_EQ(p.editnom_fecha_inicio->text(), "01/01/2025");
     p.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("11,800.00"));
+}
+
+// Each slip prints what it printed when the payroll lines were read whole: grouped, detailed
+// with hours and balances, the summary with and without the net, by surname; E2 a second
+// enrolled employee. The texts of the pages, hashed, pinned from that.
+TEST_P(VolantesPrueba, EverySlipPrintsAsBefore)
+{
+    prueba::empleado(c(), {.emp = "E2", .nombres = "ANA", .apellidos = "DIAZ"});
+    linea("E2", "SUE", 12345.67, 12345.67);
+    linea("E2", "AFP", 354.32);
+    linea("E2", "SFS", 375.29);
+    ejecutar("update empleados set emp_cuenta_banco = '200-55-1' where emp_codigo = 'E2'");
+    struct Caso {
+        const char* nombre;
+        std::function<void(V&)> cambiar;
+        const char* esperada;
+    };
+    const QList<Caso> casos = {
+        {"grouped", [](V&) {}, "aa3aae216d357f6c"},
+        {"detailed, hours and balances",
+         [](V& o) {
+             o.agrupar = false;
+             o.detalleHoras = true;
+             o.balances = true;
+         },
+         "6ea2e12e0f7efe43"},
+        {"detailed by surname",
+         [](V& o) {
+             o.agrupar = false;
+             o.orden = V::Orden::Apellidos;
+         },
+         "b775431e4e540b48"},
+        {"summary",
+         [](V& o) {
+             o.agrupar = false;
+             o.formato = V::Formato::Resumen;
+         },
+         "43d6f13858b280e4"},
+        {"summary with the net",
+         [](V& o) {
+             o.agrupar = false;
+             o.formato = V::Formato::Resumen;
+             o.neto = true;
+         },
+         "10a242916166c87c"},
+    };
+    for (const Caso& k : casos) {
+        V o = opciones();
+        k.cambiar(o);
+        auto r = ReporteVolantesPago(c(), o);
+        const auto [huella, texto] = prueba::huellaPdf(*r);
+        EXPECT_EQ(huella, k.esperada) << k.nombre << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

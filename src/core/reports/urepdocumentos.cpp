@@ -23,7 +23,7 @@ QString nombreTipo(const QString& tipo)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteTiposDocumentos(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteTiposDocumentos(const report::Data& filas,
                                                        OrdenListadoTipos orden)
 {
     auto r = std::make_unique<report::Report>("rptDocumentos");
@@ -64,7 +64,7 @@ std::unique_ptr<report::Report> ReporteTiposDocumentos(const QList<db::Row>& fil
     detalle.field("tdo_descripcion", "dbtDescripcion").at(28, 0).size(120, 5);
     detalle.field("tdo_tipo", "dbtTipo").at(152, 0).size(20, 5);
 
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -100,8 +100,8 @@ void TfRepDocumentos::edittdo_codigoExit()
 
 std::unique_ptr<report::Report> TfRepDocumentos::generarReporte()
 {
-    const QList<db::Row> filas = ListadoTiposDocumentos(fdatamodulo->principal(), gs_cia_codigo,
-                                                        edittdo_codigo->text(), orden());
+    const report::Data filas = ListadoTiposDocumentos(fdatamodulo->principal(), gs_cia_codigo,
+                                                      edittdo_codigo->text(), orden());
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
     return ReporteTiposDocumentos(filas, orden());
 }

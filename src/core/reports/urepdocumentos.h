@@ -25,5 +25,5 @@ class TfRepDocumentos : public TFRepCriterios {
 };
 
 // The listing's layout over the rows; grouped by kind when ordered by kind.
-std::unique_ptr<report::Report> ReporteTiposDocumentos(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteTiposDocumentos(const report::Data& filas,
                                                        OrdenListadoTipos orden);

@@ -9,12 +9,14 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/error.h"
+#include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
 const QString kPrefijoError = QStringLiteral("Revise el Msg ste: ");
+const QString kSinRegistros606 = QStringLiteral("No se encontraron registros por procesar!!!");
 
 QString RncCompania(db::Connection& c, const QString& cia)
 {
@@ -86,6 +88,27 @@ std::unique_ptr<report::Report> TFcxpRepRelacionCostosGastos::generarReporte()
     const QDate hasta = fechaCriterio(editcxp_fechah, "Hasta Fecha");
     db::Connection& c = fdatamodulo->principal();
 
+    if (cbVistaPrevia->isChecked()) {
+        // Only the columns the preview prints and totals, each row kept as it is read.
+        auto q = Consulta606(c, gs_cia_codigo, desde, hasta, memoLocalidades->toPlainText(),
+                             "v.rnc_cedula, v.comprobante_fiscal, v.fecha_trs, v.beneficiario,"
+                             " v.tdo_codigo, v.numero_transaccion, v.monto_total_facturado,"
+                             " v.itbis_facturado, v.total_neto");
+        report::Data datos;
+        try {
+            datos = report::Data::fromSelect(q->consulta());
+        } catch (const db::Error& e) {
+            throw db::Error(kPrefijoError + e.text());
+        }
+        if (datos.isEmpty()) throw db::Error(kSinRegistros606);
+        EncabezadoReporte e = encabezado("Relación de Costos y Gastos");
+        e.lineas << "RNC: " + RncCompania(c, gs_cia_codigo)
+                 << "Desde el " + editcxp_Fechad->text().trimmed() + "  Hasta el " +
+                        editcxp_fechah->text().trimmed();
+        return ReporteCostosGastos(datos, e);
+    }
+
+    // The workbook writes every declared column of the same rows.
     auto q = Consulta606(c, gs_cia_codigo, desde, hasta, memoLocalidades->toPlainText());
     try {
         q->abrir();
@@ -93,15 +116,7 @@ std::unique_ptr<report::Report> TFcxpRepRelacionCostosGastos::generarReporte()
         throw db::Error(kPrefijoError + e.text());
     }
     const db::Query& filas = q->consulta();
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros por procesar!!!");
-
-    if (cbVistaPrevia->isChecked()) {
-        EncabezadoReporte e = encabezado("Relación de Costos y Gastos");
-        e.lineas << "RNC: " + RncCompania(c, gs_cia_codigo)
-                 << "Desde el " + editcxp_Fechad->text().trimmed() + "  Hasta el " +
-                        editcxp_fechah->text().trimmed();
-        return ReporteCostosGastos(report::Data::fromQuery(filas), e);
-    }
+    if (filas.isEmpty()) throw db::Error(kSinRegistros606);
     const QString salida = Archivo606(hasta);
     try {
         EscribirLibroFiscal(salida, "606", Columnas606(), filas.rows());

@@ -238,18 +238,11 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
     f.cat_valor_original = editcatoriginal->text().trimmed();
     f.subgrupos = cbIncluirSubGrupo->isChecked();
     f.grupos = f.subgrupos || cbIncluirGrupo->isChecked();
-    const QList<db::Row> filas = RegistroActivos(Conexion(), f, QDateTime::currentDateTime());
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
-
-    QStringList columnas = filas.first().columnNames();
-    columnas << "fecha_adquisicion";
-    report::Data datos(columnas);
-    for (const db::Row& x : filas)
-        datos.addRow(QVariantList(x.values())
-                     << x.date("acf_fecha_adquisicion").toString("dd/MM/yyyy"));
+    const report::Data datos = RegistroActivos(Conexion(), f, QDateTime::currentDateTime());
+    if (datos.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     EncabezadoReporte e = encabezado("Reporte de Activos Fijos");
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = datos.value(0, "cia_descripcion").toString().trimmed();
     QString lineaFecha;
     if (f.desde.isValid()) lineaFecha = "Desde el " + f.desde.toString("dd/MM/yyyy");
     if (f.hasta.isValid()) lineaFecha += " Hasta el " + f.hasta.toString("dd/MM/yyyy");
@@ -268,6 +261,7 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
     r->page().letter().setLandscape(true).setMargins(6.35);
     ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtfecha_adquisicion")->setFormat("dd/mm/yyyy");
     const QStringList montos = {"acf_vo_reporte", "acf_dep_acumulada", "acf_valor_libro"};
     if (f.grupos) {
         report::Group& g = r->addGroup("grpGrupo", "afg_codigo");
@@ -314,15 +308,13 @@ std::unique_ptr<report::Report> TFRepGrupos::generarReporte()
     const bool subgrupos = cbIncluirSubGrupo->isChecked();
     auto q = ConsultaGruposActivos(Conexion(), subgrupos, editafg_codigo->text().trimmed(),
                                    editafs_codigo->text().trimmed());
-    const QList<db::Row> filas = q->abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
+    const report::Data filas = DatosReporte(*q, kSinRegistrosMayor);
     EncabezadoReporte e = encabezado("Reporte de Grupos de Activos Fijos");
-    e.compania = filas.first().str("cia_descripcion").trimmed();
+    e.compania = filas.value(0, "cia_descripcion").toString().trimmed();
     const QString campo = subgrupos ? "afs_codigo" : "afg_codigo";
     e.columnas = {{"CODIGO", campo, 25, {}},
                   {"DESCRIPCION", subgrupos ? "afs_descripcion" : "afg_descripcion", 120, {}}};
-    auto r = ReporteListado(subgrupos ? "repsubgrupos" : "repGrupos", e,
-                            report::Data::fromRows(filas));
+    auto r = ReporteListado(subgrupos ? "repsubgrupos" : "repGrupos", e, filas);
     auto cantidad = [&](report::Band& b, const QString& rotulo, const QString& grupo) {
         b.setHeight(report::kAltoFilaAmplia + 3);
         b.line(0, 0.5, 146, 0.5);

@@ -12,6 +12,8 @@
 #include "ledger/lineascontables.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/row.h"
+#include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -59,6 +61,14 @@ const ModuloDetalle& moduloDetalle(ModuloDetalleContable m)
     return m == ModuloDetalleContable::Inventario ? inventario : devoluciones;
 }
 
+// What the layouts print, group and total on, and the differences add up: the document's type
+// and number, the line's date, account and amounts.
+QString lineasDelReporte(const QString& numero)
+{
+    return "select tdc.tdo_codigo, tdo.tdo_descripcion, " + numero +
+           ", tdc.tdc_fecha, tdc.cat_codigo, cat.cat_descripcion, tdc.tdc_debito, tdc.tdc_credito";
+}
+
 // Per document type (code and name over it, totals under it), then the grand totals.
 report::Group& grupoTipo(report::Report& r, const QList<ColumnaReporte>& columnas)
 {
@@ -80,18 +90,18 @@ report::Group& grupoTipo(report::Report& r, const QList<ColumnaReporte>& columna
 }
 
 std::unique_ptr<report::Report> nuevoReporte(const QString& nombre, const EncabezadoReporte& e,
-                                             const QList<db::Row>& lineas)
+                                             const report::Data& lineas)
 {
     auto r = std::make_unique<report::Report>(nombre);
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
     ArmarEncabezado(*r, e);
-    r->setData(report::Data::fromRows(lineas));
+    r->setData(lineas);
     return r;
 }
 
 // Per type and account: the account's totals, its lines not printed.
-std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteResumen(const report::Data& lineas, EncabezadoReporte e)
 {
     e.columnas = {{"CUENTA", "cat_codigo", 30, {}},
                   {"DESCRIPCION", "cat_descripcion", 90, {}},
@@ -112,8 +122,8 @@ std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, Enc
 }
 
 // Per type and document, each line.
-std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, EncabezadoReporte e,
-                                               const QString& numero, const QString& tituloNumero)
+std::unique_ptr<report::Report> ReporteDetalle(const report::Data& lineas, EncabezadoReporte e,
+                                              const QString& numero, const QString& tituloNumero)
 {
     e.columnas = {{tituloNumero, numero, 20, {}},
                   {"FECHA", "tdc_fecha", 20, {}},
@@ -135,14 +145,11 @@ std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, Enc
 
 }  // namespace
 
-QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
-                                             bool porFactura)
+report::Data LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
+                                           bool porFactura)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
-        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
-        .select("       tdc.tdo_codigo, tdc.fac_codigo, tdc.tdc_fecha, tdc.cat_codigo,")
-        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+    q.select(lineasDelReporte("tdc.fac_codigo"))
         .from("facturas fac"
               " join companias cia on cia.cia_codigo = fac.cia_codigo"
               " join localidades loc on loc.cia_codigo = fac.cia_codigo"
@@ -175,17 +182,14 @@ QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDeta
                             " tdc.cat_codigo, tdc.tdc_item"
                           : "tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha,"
                             " tdc.fac_codigo, tdc.tdc_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
-                                        bool porDocumento)
+report::Data LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
+                                      bool porDocumento)
 {
     CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
-        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
-        .select("       tdc.tdo_codigo, tdc.cxc_codigo, tdc.tdc_fecha, tdc.cat_codigo,")
-        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+    q.select(lineasDelReporte("tdc.cxc_codigo"))
         .from("transacciones_cxc cxc"
               " join companias cia on cia.cia_codigo = cxc.cia_codigo"
               " join localidades loc on loc.cia_codigo = cxc.cia_codigo"
@@ -213,19 +217,16 @@ QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleCo
                               " tdc.cat_codigo, tdc.tdc_item"
                             : "tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha,"
                               " tdc.cxc_codigo, tdc.tdc_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
-                                           const FiltroDetalleContable& f, bool porDocumento)
+report::Data LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
+                                         const FiltroDetalleContable& f, bool porDocumento)
 {
     const ModuloDetalle& d = moduloDetalle(m);
     const QString n = "tdc." + d.numeroLinea;
     CriteriosReporte q(c, "doc.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
-        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
-        .select("       tdc.tdo_codigo, " + n + ", tdc.tdc_fecha, tdc.cat_codigo,")
-        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+    q.select(lineasDelReporte(n))
         .from(d.documentos + " doc"
               " join companias cia on cia.cia_codigo = doc.cia_codigo"
               " join localidades loc on loc.cia_codigo = doc.cia_codigo"
@@ -270,23 +271,27 @@ QList<db::Row> LineasDetalleContableModulo(db::Connection& c, ModuloDetalleConta
                                    ", tdc.cat_codigo, tdc.tdc_item")
                          : QString("tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha, " +
                                    n + ", tdc.tdc_item"));
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas, const QString& numero)
+QList<FacturaDescuadrada> FacturasDescuadradas(const report::Data& lineas, const QString& numero)
 {
+    const int tdo = lineas.columnIndex("tdo_codigo"), doc = lineas.columnIndex(numero),
+              fecha = lineas.columnIndex("tdc_fecha"), deb = lineas.columnIndex("tdc_debito"),
+              cre = lineas.columnIndex("tdc_credito");
+    const int n = lineas.rowCount();
     QList<FacturaDescuadrada> lista;
-    for (qsizetype i = 0; i < lineas.size();) {
-        const db::Row& primera = lineas[i];
-        FacturaDescuadrada d{primera.str("tdo_codigo"), primera.integer(numero),
-                             primera.date("tdc_fecha"), 0, 0};
+    for (int i = 0; i < n;) {
+        FacturaDescuadrada d{db::variantToText(lineas.value(i, tdo)),
+                             db::variantToInteger(lineas.value(i, doc)),
+                             db::variantToDate(lineas.value(i, fecha)), 0, 0};
         // Summed in cents, so that no rounding residue decides the tolerance.
         qint64 debito = 0, credito = 0;
-        for (; i < lineas.size() && lineas[i].str("tdo_codigo") == d.tdo_codigo &&
-               lineas[i].integer(numero) == d.fac_codigo;
+        for (; i < n && db::variantToText(lineas.value(i, tdo)) == d.tdo_codigo &&
+               db::variantToInteger(lineas.value(i, doc)) == d.fac_codigo;
              ++i) {
-            debito += num::centavos(lineas[i].dbl("tdc_debito"));
-            credito += num::centavos(lineas[i].dbl("tdc_credito"));
+            debito += num::centavos(lineas.value(i, deb).toDouble());
+            credito += num::centavos(lineas.value(i, cre).toDouble());
         }
         if (std::llabs(debito - credito) > 10) {
             d.debito = double(debito) / 100.0;
@@ -452,7 +457,7 @@ std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
     const QString numero = cxc ? "cxc_codigo" : inventario ? "tri_codigo" : "fac_codigo";
     db::Connection& cn = fdatamodulo->principal();
     const bool porDocumento = detalle || diferencias;
-    const QList<db::Row> lineas =
+    const report::Data lineas =
         cxc      ? LineasDetalleContableCxc(cn, k, porDocumento)
         : modulo ? LineasDetalleContableModulo(cn, m, k, porDocumento)
                  : LineasDetalleContableFacturas(cn, k, porDocumento);

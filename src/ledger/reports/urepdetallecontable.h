@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -38,13 +38,13 @@ struct FiltroDetalleContable {
 
 // The lines of invoices (document types of kind "FT") of the working company. porFactura:
 // type, date, invoice, account order (the detail); otherwise type, account, date, invoice.
-QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
-                                             bool porFactura);
+report::Data LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
+                                           bool porFactura);
 
 // The lines of the working company's receivable documents, of every location when none is
 // given; void documents never. porDocumento: type, date, document, account order.
-QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
-                                        bool porDocumento);
+report::Data LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
+                                      bool porDocumento);
 
 // The modules whose documents the twin report screens list.
 enum class ModuloDetalleContable { Inventario, Devoluciones };
@@ -52,8 +52,8 @@ enum class ModuloDetalleContable { Inventario, Devoluciones };
 // The lines of the working company's inventory transactions (number column tri_codigo) or of
 // its returns of kind "DV" types (number column fac_codigo), void documents never, every
 // location when none is given. porDocumento: type, date, document, account order.
-QList<db::Row> LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
-                                           const FiltroDetalleContable& f, bool porDocumento);
+report::Data LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
+                                         const FiltroDetalleContable& f, bool porDocumento);
 
 struct FacturaDescuadrada {
     QString tdo_codigo;
@@ -64,7 +64,7 @@ struct FacturaDescuadrada {
 };
 // The documents of lines in document order whose debits and credits differ by more than 0.10;
 // `numero` is the lines' number column.
-QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas,
+QList<FacturaDescuadrada> FacturasDescuadradas(const report::Data& lineas,
                                                const QString& numero = "fac_codigo");
 
 class TFfacRepDetalleContable : public TFRepCriterios {

@@ -70,8 +70,7 @@ std::unique_ptr<report::Report> TFrepTiposTransacciones::generarReporte()
     if (cbOrigen->currentIndex() == 1) q.where("ttr.ttr_origen = 'I'");
     else if (cbOrigen->currentIndex() == 2) q.where("ttr.ttr_origen = 'D'");
     q.orden("ttr.ttr_orden, ttr.ttr_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kMaeNomSinRegistros);
+    const report::Data filas = DatosReporte(q, kMaeNomSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Tipos de Transacciones");
     e.columnas = {{"Codigo", "ttr_codigo", 20, {}},
                   {"Descripcion", "ttr_descripcion", 70, {}},
@@ -79,7 +78,7 @@ std::unique_ptr<report::Report> TFrepTiposTransacciones::generarReporte()
                   {"Abreviatura", "ttr_abreviatura", 30, {}},
                   {"Cuenta Contable", "cat_codigo", 40, {}},
                   {"Orden", "ttr_orden", 16, {}}};
-    auto r = ReporteListado("repTiposTransacciones", e, report::Data::fromRows(filas));
+    auto r = ReporteListado("repTiposTransacciones", e, filas);
     conteoMaeNom(*r, "Total Transacciones:", "ttr_codigo");
     return r;
 }
@@ -106,11 +105,10 @@ std::unique_ptr<report::Report> TFrepPosiciones::generarReporte()
         .from("posiciones pos")
         .igual("pos.pos_codigo", editpos_codigo->text().trimmed())
         .orden("pos.pos_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kMaeNomSinRegistros);
+    const report::Data filas = DatosReporte(q, kMaeNomSinRegistros);
     EncabezadoReporte e = encabezado("Reporte de Posiciones");
     e.columnas = {{"Codigo", "pos_codigo", 25, {}}, {"Descripcion", "pos_descripcion", 100, {}}};
-    auto r = ReporteListado("repPosiciones", e, report::Data::fromRows(filas));
+    auto r = ReporteListado("repPosiciones", e, filas);
     conteoMaeNom(*r, "Total Posiciones:", "pos_codigo");
     return r;
 }
@@ -160,15 +158,14 @@ std::unique_ptr<report::Report> TFrepDivisiones::generarReporte()
         .igual("sec.dep_codigo", editdep_codigo->text().trimmed())
         .igual("sec.are_codigo", editare_codigo->text().trimmed())
         .orden("sec.are_codigo, sec.dep_codigo, sec.sec_codigo");
-    const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kMaeNomSinRegistros);
     report::Data datos({"are_codigo", "are_descripcion", "k_dep", "dep_codigo", "dep_descripcion",
                         "sec_codigo", "sec_descripcion"});
-    for (const db::Row& f : filas)
-        datos.addRow({f.str("are_codigo"), f.str("are_descripcion"),
-                      QString(f.str("are_codigo") + '\x1f' + f.str("dep_codigo")),
-                      f.str("dep_codigo"), f.str("dep_descripcion"), f.str("sec_codigo"),
-                      f.str("sec_descripcion")});
+    // The department's key within its area added as each section is read.
+    q.consulta().forEach([&datos](const db::Cursor& f) {
+        datos.addRow({f.str(0), f.str(1), QString(f.str(0) + '\x1f' + f.str(2)), f.str(2),
+                      f.str(3), f.str(4), f.str(5)});
+    });
+    if (datos.isEmpty()) throw db::Error(kMaeNomSinRegistros);
     const bool area = cbArea->isChecked(), depto = cbDepto->isChecked(),
                seccion = cbSeccion->isChecked();
     EncabezadoReporte e = encabezado("Reporte de Divisiones");

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "core/lookups/busquedas.h"
 #include "core/lookups/criterios.h"
@@ -73,21 +75,23 @@ QString columnaOrden(OpcionesReporteNomina::Orden o)
     return "nom.emp_codigo";
 }
 
-// The payroll lines of the options, in the order of the report.
-QList<db::Row> lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o)
+// The payroll lines of the options, in the order of the report, each handed to porLinea as it
+// is read; none found stops the report.
+void lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o,
+                  const std::function<void(const db::Cursor&)>& porLinea)
 {
     using O = OpcionesReporteNomina;
     const QString tabla = o.clase == O::Clase::Historico ? "nomina_historico" : "nominas";
     CriteriosReporte q(c, "nom.cia_codigo", gs_cia_codigo);
     q.select("select nom.tno_codigo, nom.loc_codigo, nom.are_codigo, nom.dep_codigo,\n"
              "       nom.sec_codigo, nom.emp_codigo, nom.nom_periodo, nom.nom_fecha_inicio,\n"
-             "       nom.nom_fecha_fin, nom.nom_monto, cia.cia_descripcion, cia.cia_slogan,\n"
+             "       nom.nom_fecha_fin, nom.nom_monto, cia.cia_slogan,\n"
              "       tno.tno_descripcion, emp.emp_nombres, emp.emp_apellidos, emp.emp_sueldo,\n"
              "       emp.emp_cuenta_banco, loc.loc_descripcion,\n"
              "       coalesce(are.are_descripcion, '') as are_descripcion,\n"
              "       coalesce(dep.dep_descripcion, '') as dep_descripcion,\n"
              "       coalesce(sec.sec_descripcion, '') as sec_descripcion, ttr.ttr_descripcion,\n"
-             "       ttr.ttr_abreviatura, ttr.ttr_orden, ttr.ttr_origen")
+             "       ttr.ttr_orden, ttr.ttr_origen")
         // Area, department and section are optional on the employee: one without them is
         // listed under an empty group.
         .from(tabla + " nom"
@@ -150,12 +154,12 @@ QList<db::Row> lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o)
     // employees share names or a hire date.
     orden << columnaOrden(o.orden) << "nom.emp_codigo" << "ttr.ttr_orden" << "nom.ttr_codigo";
     q.orden(orden.join(", "));
-    return q.abrir().rows();
+    if (q.consulta().forEach(porLinea) == 0) throw db::Error(kRepNomSinRegistros);
 }
 
 // Group keys made of the sort columns up to each level, so a group never spans two of the
 // level above it.
-QStringList clavesRepNom(const db::Row& r, const OpcionesReporteNomina& o)
+QStringList clavesRepNom(const db::Cursor& r, const OpcionesReporteNomina& o)
 {
     const QString loc = r.str("loc_codigo"), are = r.str("are_codigo"),
                   dep = r.str("dep_codigo"), sec = r.str("sec_codigo");
@@ -185,15 +189,14 @@ QStringList titulosRepNom(db::Connection& c, const OpcionesReporteNomina& o)
     sql += " order by t.ttr_orden, t.ttr_codigo";
     db::Query q(c, sql);
     q.bind("cia", gs_cia_codigo).bind("tno", o.tno_codigo.trimmed());
-    const QList<db::Row> filas = q.open().rows();
-    if (filas.isEmpty()) throw db::Error(kRepNomSinTransacciones);
     QStringList t;
     for (int i = 0; i < kRepNomSlots; ++i) t << QString();
-    for (const db::Row& r : filas) {
-        const QString ord = r.str("ttr_orden").trimmed();
+    const qsizetype n = q.forEach([&t](const db::Cursor& r) {
+        const QString ord = r.str(0).trimmed();
         for (int i = 1; i <= kRepNomSlots; ++i)
-            if (ord == QString::number(i)) t[i - 1] = r.str("ttr_abreviatura");
-    }
+            if (ord == QString::number(i)) t[i - 1] = r.str(1);
+    });
+    if (n == 0) throw db::Error(kRepNomSinTransacciones);
     return t;
 }
 
@@ -269,11 +272,10 @@ void cabeceraTipoRepNom(report::Band& h, const OpcionesReporteNomina& o, double 
 
 // ---- horizontal ----
 
-std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
-                                                 const QStringList& titulos,
-                                                 const OpcionesReporteNomina& o)
+// One row per employee of a group: the amounts of the slots, deductions and net, summed as the
+// employee's lines come one after another.
+report::Data datosHorizontalRepNom(db::Connection& c, const OpcionesReporteNomina& o)
 {
-    // One row per employee of a group: the amounts of the slots, deductions and net.
     QStringList cols = {"k_tno", "k_loc", "k_are", "k_dep", "k_sec", "tno_codigo",
                         "tno_descripcion", "cia_slogan", "loc_codigo", "loc_descripcion",
                         "are_codigo", "are_descripcion", "dep_codigo", "dep_descripcion",
@@ -282,42 +284,54 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
     for (int i = 1; i <= kRepNomSlots; ++i) cols << "slot" + QString::number(i);
     cols << "total_ingresos" << "total_desctos" << "neto";
     report::Data datos(cols);
-    for (qsizetype i = 0; i < lineas.size();) {
-        const db::Row& p = lineas[i];
-        const QStringList k = clavesRepNom(p, o);
-        double slot[kRepNomSlots] = {};
-        double ingresos = 0, desctos = 0, neto = 0;
-        qsizetype j = i;
-        for (; j < lineas.size() && clavesRepNom(lineas[j], o) == k; ++j) {
-            const db::Row& l = lineas[j];
-            const double m = l.dbl("nom_monto");
-            const int s = slotRepNom(l.str("ttr_orden"));
-            if (s > 0) slot[s - 1] += m;
-            const QString origen = l.str("ttr_origen").trimmed();
-            if (origen == "I") {
-                neto += m;
-                ingresos += m;
-            } else if (origen == "D") {
-                neto -= m;
-                desctos += m;
-            }
-        }
-        QString codigo = p.str("emp_codigo");
-        if (o.cuentaBanco) codigo += "  " + p.str("emp_cuenta_banco");
-        QVariantList v = {k[0], k[1], k[2], k[3], k[4], p.str("tno_codigo"),
-                          p.str("tno_descripcion"), p.str("cia_slogan"), p.str("loc_codigo"),
-                          p.str("loc_descripcion"), p.str("are_codigo"), p.str("are_descripcion"),
-                          p.str("dep_codigo"), p.str("dep_descripcion"), p.str("sec_codigo"),
-                          p.str("sec_descripcion"), p.value("nom_periodo"),
-                          p.value("nom_fecha_inicio"), p.value("nom_fecha_fin"), codigo,
-                          QString(p.str("emp_nombres") + ' ' + p.str("emp_apellidos")),
-                          p.dbl("emp_sueldo")};
-        for (double s : slot) v << s;
+    QStringList k;       // the key of the employee being summed
+    QVariantList v;      // his row's leading columns, from his first line
+    double slot[kRepNomSlots] = {};
+    double ingresos = 0, desctos = 0, neto = 0;
+    auto cerrar = [&] {
+        if (v.isEmpty()) return;
+        for (double x : slot) v << x;
         v << ingresos << desctos << neto;
         datos.addRow(v);
-        i = j;
-    }
+    };
+    lineasRepNom(c, o, [&](const db::Cursor& l) {
+        QStringList kl = clavesRepNom(l, o);
+        if (v.isEmpty() || kl != k) {
+            cerrar();
+            k = std::move(kl);
+            std::fill(std::begin(slot), std::end(slot), 0.0);
+            ingresos = desctos = neto = 0;
+            QString codigo = l.str("emp_codigo");
+            if (o.cuentaBanco) codigo += "  " + l.str("emp_cuenta_banco");
+            v = {k[0], k[1], k[2], k[3], k[4], l.str("tno_codigo"),
+                 l.str("tno_descripcion"), l.str("cia_slogan"), l.str("loc_codigo"),
+                 l.str("loc_descripcion"), l.str("are_codigo"), l.str("are_descripcion"),
+                 l.str("dep_codigo"), l.str("dep_descripcion"), l.str("sec_codigo"),
+                 l.str("sec_descripcion"), l.value("nom_periodo"),
+                 l.value("nom_fecha_inicio"), l.value("nom_fecha_fin"), codigo,
+                 QString(l.str("emp_nombres") + ' ' + l.str("emp_apellidos")),
+                 l.dbl("emp_sueldo")};
+        }
+        const double m = l.dbl("nom_monto");
+        const int s = slotRepNom(l.str("ttr_orden"));
+        if (s > 0) slot[s - 1] += m;
+        const QString origen = l.str("ttr_origen").trimmed();
+        if (origen == "I") {
+            neto += m;
+            ingresos += m;
+        } else if (origen == "D") {
+            neto -= m;
+            desctos += m;
+        }
+    });
+    cerrar();
+    return datos;
+}
 
+std::unique_ptr<report::Report> horizontalRepNom(const report::Data& datos,
+                                                 const QStringList& titulos,
+                                                 const OpcionesReporteNomina& o)
+{
     auto r = std::make_unique<report::Report>("repPaginaGrande");
     r->setDocumentName("Reporte de Nomina");
     r->page().legal().setLandscape(true).setMargins(6.35);
@@ -434,8 +448,8 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
 
 // ---- vertical ----
 
-std::unique_ptr<report::Report> verticalRepNom(const QList<db::Row>& lineas,
-                                               const OpcionesReporteNomina& o)
+// One row per payroll line, its amount as income or deduction, built as the lines are read.
+report::Data datosVerticalRepNom(db::Connection& c, const OpcionesReporteNomina& o)
 {
     const QStringList cols = {"k_tno", "k_loc", "k_are", "k_dep", "k_sec", "k_emp",
                               "tno_descripcion", "loc_codigo", "loc_descripcion", "are_codigo",
@@ -444,7 +458,7 @@ std::unique_ptr<report::Report> verticalRepNom(const QList<db::Row>& lineas,
                               "nom_fecha_fin", "emp_codigo", "emp_nombre", "ttr_descripcion",
                               "ingreso", "deduccion", "neto"};
     report::Data datos(cols);
-    for (const db::Row& l : lineas) {
+    lineasRepNom(c, o, [&](const db::Cursor& l) {
         const QStringList k = clavesRepNom(l, o);
         const double m = redondear2(l.dbl("nom_monto"));
         const bool ingreso = l.str("ttr_origen").trimmed() == "I";
@@ -456,7 +470,13 @@ std::unique_ptr<report::Report> verticalRepNom(const QList<db::Row>& lineas,
                       l.str("emp_codigo"), QString(l.str("emp_nombres") + ' ' + l.str("emp_apellidos")),
                       l.str("ttr_descripcion"), ingreso ? QVariant(m) : QVariant(),
                       ingreso ? QVariant() : QVariant(m), ingreso ? m : -m});
-    }
+    });
+    return datos;
+}
+
+std::unique_ptr<report::Report> verticalRepNom(const report::Data& datos,
+                                               const OpcionesReporteNomina& o)
+{
     auto r = std::make_unique<report::Report>("ppReport1");
     r->setDocumentName("Reporte de Nomina");
     r->page().letter().setMargins(6.35);
@@ -533,11 +553,9 @@ std::unique_ptr<report::Report> ReporteNomina(db::Connection& c, const OpcionesR
 {
     // Slot headings are read before the lines: a horizontal sheet without enabled types has
     // nothing to lay out.
-    QStringList titulos;
-    if (o.horizontal) titulos = titulosRepNom(c, o);
-    const QList<db::Row> lineas = lineasRepNom(c, o);
-    if (lineas.isEmpty()) throw db::Error(kRepNomSinRegistros);
-    return o.horizontal ? horizontalRepNom(lineas, titulos, o) : verticalRepNom(lineas, o);
+    if (!o.horizontal) return verticalRepNom(datosVerticalRepNom(c, o), o);
+    const QStringList titulos = titulosRepNom(c, o);
+    return horizontalRepNom(datosHorizontalRepNom(c, o), titulos, o);
 }
 
 // ---- screen ----

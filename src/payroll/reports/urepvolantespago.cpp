@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/lookups/busquedas.h"
 #include "core/lookups/criterios.h"
@@ -33,12 +34,11 @@ double centavos(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-// The net of the employee's lines [desde, hasta) by the payroll's net rule, rounded once.
-double netoEmpleadoVolante(const QList<db::Row>& lineas, qsizetype desde, qsizetype hasta)
+// The net of the employee's lines by the payroll's net rule, rounded once.
+double netoEmpleadoVolante(const QList<db::Row>& lineas)
 {
     double neto = 0;
-    for (qsizetype k = desde; k < hasta; ++k)
-        neto += NetoLineaNomina(lineas[k].str("ttr_origen"), lineas[k].dbl("nom_monto"));
+    for (const db::Row& l : lineas) neto += NetoLineaNomina(l.str("ttr_origen"), l.dbl("nom_monto"));
     return num::redondearMonto(neto);
 }
 
@@ -54,7 +54,10 @@ QString columnaOrdenVol(OpcionesVolantesPago::Orden o)
     return "nom.emp_codigo";
 }
 
-QList<db::Row> lineasVolantes(db::Connection& c, const OpcionesVolantesPago& o)
+// Each employee's lines, in the order of the slips, handed to porEmpleado once his last one is
+// read: only one employee's lines are kept at a time. None found stops the report.
+void empleadosVolantes(db::Connection& c, const OpcionesVolantesPago& o,
+                       const std::function<void(const QList<db::Row>&)>& porEmpleado)
 {
     CriteriosReporte q(c, "nom.cia_codigo", gs_cia_codigo);
     q.select("select nom.emp_codigo, nom.tno_codigo, nom.ttr_codigo, nom.nom_monto,\n"
@@ -109,7 +112,16 @@ QList<db::Row> lineasVolantes(db::Connection& c, const OpcionesVolantesPago& o)
         .bind("vol_afecta", o.porNomina ? "S" : "N");
     // The employee code after the chosen key keeps each slip's lines together.
     q.orden(columnaOrdenVol(o.orden) + ", nom.emp_codigo, ttr.ttr_orden, nom.ttr_codigo");
-    return q.abrir().rows();
+    QList<db::Row> suyas;
+    const qsizetype n = q.consulta().forEach([&](const db::Cursor& l) {
+        if (!suyas.isEmpty() && l.str("emp_codigo") != suyas.first().str("emp_codigo")) {
+            porEmpleado(suyas);
+            suyas.clear();
+        }
+        suyas << l.row();
+    });
+    if (n == 0) throw db::Error(kVolSinRegistros);
+    porEmpleado(suyas);
 }
 
 QString nombreVolante(const db::Row& r, const OpcionesVolantesPago& o)
@@ -217,17 +229,15 @@ void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool hora
         if (e->kind() != report::ElementKind::Line) e->setFont(kVolFuente, 10);
 }
 
-std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
-                                             const OpcionesVolantesPago& o, bool agrupado)
+std::unique_ptr<report::Report> slipVolantes(db::Connection& c, const OpcionesVolantesPago& o,
+                                             bool agrupado)
 {
     report::Data datos(kVolColumnas);
     const bool horas = !agrupado && o.detalleHoras;
     const bool conBalance = !agrupado && o.balances;
-    for (qsizetype i = 0; i < lineas.size();) {
-        const db::Row& p = lineas[i];
+    empleadosVolantes(c, o, [&](const QList<db::Row>& lineas) {
+        const db::Row& p = lineas.first();
         const QString emp = p.str("emp_codigo");
-        qsizetype j = i;
-        while (j < lineas.size() && lineas[j].str("emp_codigo") == emp) ++j;
         const double constante = p.dbl("par_constante_salario");
         const double hora = constante == 0 ? 0.0 : centavos(p.dbl("emp_sueldo") / constante / 8);
         const double hn = p.dbl("htr_normales"), h35 = p.dbl("htr_extras");
@@ -235,7 +245,7 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
         // "Total a Pagar" is what the employee is paid: the net of the lines by the payroll's
         // one net rule, rounded once, as the transfer file and the cheque request pay it. The
         // lines still show their own rounded amounts.
-        const double neto = netoEmpleadoVolante(lineas, i, j);
+        const double neto = netoEmpleadoVolante(lineas);
         auto fila = [&](const QString& descripcion, const QVariant& ingreso,
                         const QVariant& deduccion, const QVariant& balance) {
             datos.addRow({emp, nombreVolante(p, o), p.str("emp_cuenta_banco"), p.str("tno_codigo"),
@@ -247,8 +257,7 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
         if (!agrupado) {
             // Every line shows the amount it pays, the hourly salary line included: the amount
             // generated is what the employee is paid.
-            for (qsizetype k = i; k < j; ++k) {
-                const db::Row& l = lineas[k];
+            for (const db::Row& l : lineas) {
                 const double m = centavos(l.dbl("nom_monto"));
                 if (l.str("ttr_origen").trimmed() == "I")
                     fila(l.str("ttr_descripcion"), m, QVariant(), QVariant());
@@ -266,8 +275,7 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
                 double monto = 0;
             };
             QList<Grupo> grupos;
-            for (qsizetype k = i; k < j; ++k) {
-                const db::Row& l = lineas[k];
+            for (const db::Row& l : lineas) {
                 const bool ingreso = l.str("ttr_origen").trimmed() == "I";
                 const QString orden = l.str("ttr_orden").trimmed();
                 const bool conOrden = !orden.isEmpty() && orden != "0";
@@ -292,8 +300,7 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
                         fila(g.titulo, ingresos ? QVariant(g.monto) : QVariant(),
                              ingresos ? QVariant() : QVariant(g.monto), QVariant());
         }
-        i = j;
-    }
+    });
     auto r = std::make_unique<report::Report>(agrupado ? "repAgrupado" : "repDetalle");
     r->setDocumentName("Volantes de Pago");
     r->page().halfLetter().setMargins(6.35);
@@ -311,21 +318,17 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
     return r;
 }
 
-std::unique_ptr<report::Report> resumenVolantes(const QList<db::Row>& lineas,
-                                                const OpcionesVolantesPago& o)
+std::unique_ptr<report::Report> resumenVolantes(db::Connection& c, const OpcionesVolantesPago& o)
 {
     report::Data datos({"tno_codigo", "tno_descripcion", "loc_descripcion", "nom_fecha_inicio",
                         "nom_fecha_fin", "emp_codigo", "emp_nombre", "neto"});
-    for (qsizetype i = 0; i < lineas.size();) {
-        const db::Row& p = lineas[i];
-        qsizetype j = i;
-        while (j < lineas.size() && lineas[j].str("emp_codigo") == p.str("emp_codigo")) ++j;
-        const double neto = netoEmpleadoVolante(lineas, i, j);
+    empleadosVolantes(c, o, [&](const QList<db::Row>& lineas) {
+        const db::Row& p = lineas.first();
         datos.addRow({p.str("tno_codigo"), p.str("tno_descripcion"), p.str("loc_descripcion"),
                       p.value("nom_fecha_inicio"), p.value("nom_fecha_fin"), p.str("emp_codigo"),
-                      QString(p.str("emp_nombres") + ' ' + p.str("emp_apellidos")), neto});
-        i = j;
-    }
+                      QString(p.str("emp_nombres") + ' ' + p.str("emp_apellidos")),
+                      netoEmpleadoVolante(lineas)});
+    });
     auto r = std::make_unique<report::Report>("repResumen");
     r->setDocumentName("Volantes de Pago");
     r->page().letter().setMargins(6.35);
@@ -373,11 +376,9 @@ std::unique_ptr<report::Report> resumenVolantes(const QList<db::Row>& lineas,
 std::unique_ptr<report::Report> ReporteVolantesPago(db::Connection& c,
                                                     const OpcionesVolantesPago& o)
 {
-    const QList<db::Row> lineas = lineasVolantes(c, o);
-    if (lineas.isEmpty()) throw db::Error(kVolSinRegistros);
-    if (o.agrupar) return slipVolantes(lineas, o, true);
-    if (o.formato == OpcionesVolantesPago::Formato::Detalle) return slipVolantes(lineas, o, false);
-    return resumenVolantes(lineas, o);
+    if (o.agrupar) return slipVolantes(c, o, true);
+    if (o.formato == OpcionesVolantesPago::Formato::Detalle) return slipVolantes(c, o, false);
+    return resumenVolantes(c, o);
 }
 
 // ---- screen ----
