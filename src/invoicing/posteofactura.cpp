@@ -143,7 +143,7 @@ struct PosteoPreparado {
     bool salida = false;  // the goods leave stock
     QDateTime momento;    // of the inventory transaction
     QList<MovimientoVenta> movimientos;
-    QList<QVariantHash> detalle;  // the inventory lines, without the number
+    QList<QVariantList> detalle;  // the inventory lines (kColumnasDetalle), without the number
     bool proyectos = false;
     bool fases = false;
     // Nothing is left to write but the rows that carry the number: no receivable document, no
@@ -152,6 +152,14 @@ struct PosteoPreparado {
 };
 
 namespace {
+
+// The columns of an inventory line as the posting writes them.
+const QStringList kColumnasDetalle{
+    "cia_codigo",   "loc_codigo",         "tdo_codigo",      "dti_item",
+    "dti_fecha",    "alm_codigo",         "tpi_codigo",      "art_codigo",
+    "unm_codigo",   "dti_cantidad",       "dti_costo_unitario", "dti_costo_total",
+    "dti_costo_neto", "dti_monto_descuento", "dti_monto_itbis", "dti_estado",
+    "tri_codigo"};
 
 // The stock movements of the lines that move stock and their inventory lines, built from the
 // lines; the conversions between units read once per pair.
@@ -190,22 +198,24 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
                                          .cantidad = cantidad,
                                          .controlar = controlar,
                                          .ensamblado = ensamblado};
-        a.detalle << QVariantHash{{"cia_codigo", gs_cia_codigo},
-                                  {"loc_codigo", gs_loc_codigo},
-                                  {"tdo_codigo", a.tdo},
-                                  {"dti_item", l.value("dfa_item")},
-                                  {"dti_fecha", l.value("dfa_fecha")},
-                                  {"alm_codigo", l.value("alm_codigo")},
-                                  {"tpi_codigo", l.value("tpi_codigo")},
-                                  {"art_codigo", l.value("art_codigo")},
-                                  {"unm_codigo", unmBase},
-                                  {"dti_cantidad", cantidad},
-                                  {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
-                                  {"dti_costo_total", l.dbl("dfa_costo_total")},
-                                  {"dti_costo_neto", l.dbl("dfa_costo_total")},
-                                  {"dti_monto_descuento", 0.0},
-                                  {"dti_monto_itbis", 0.0},
-                                  {"dti_estado", "A"}};
+        // In the order of kColumnasDetalle, the number last.
+        a.detalle << QVariantList{gs_cia_codigo,
+                                  gs_loc_codigo,
+                                  a.tdo,
+                                  l.value("dfa_item"),
+                                  l.value("dfa_fecha"),
+                                  l.value("alm_codigo"),
+                                  l.value("tpi_codigo"),
+                                  l.value("art_codigo"),
+                                  unmBase,
+                                  cantidad,
+                                  l.dbl("dfa_costo_unitario"),
+                                  l.dbl("dfa_costo_total"),
+                                  l.dbl("dfa_costo_total"),
+                                  0.0,
+                                  0.0,
+                                  "A",
+                                  QVariant()};
     }
 }
 
@@ -226,9 +236,9 @@ void escribirSalida(db::Connection& c, const PosteoPreparado& a, const Clave& k)
                          {"tri_costo_neto", a.f.dbl("fac_costo")},
                          {"tri_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
-    QList<QVariantHash> detalle = a.detalle;
-    for (QVariantHash& d : detalle) d.insert("tri_codigo", k.fac);
-    GuardarFilasPorClave(c, "transacciones_inv_detalle", detalle,
+    QList<QVariantList> detalle = a.detalle;
+    for (QVariantList& d : detalle) d.last() = k.fac;
+    GuardarFilasPorClave(c, "transacciones_inv_detalle", kColumnasDetalle, detalle,
                          {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
 }
 
