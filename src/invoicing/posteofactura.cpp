@@ -608,8 +608,8 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
         }
         partes << "select " + n + " as fila, art_codigo as art_maestro, unm_codigo as unm_articulo,"
                   " art_controla_existencia, art_ind_ensamblado from articulos"
-                  " where cia_codigo = :cia and tpi_codigo = :t" + n + " and art_codigo = :a" + n;
-        q.bind("t" + n, tpi).bind("a" + n, art);
+                  " where cia_codigo = :cia and tpi_codigo = ? and art_codigo = ?";
+        q.bindNext(tpi).bindNext(art);
     }
     q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo).open();
     QHash<qint64, db::Row> maestros;
@@ -628,24 +628,43 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
     QHash<QString, int> escalas;
     for (const QString& col : kMontosLinea)
         escalas.insert(col, db::columnLimits("facturas_detalle", col).scale);
+    // Only the columns read below are kept of each line, found by name whatever its case, the
+    // last of a name winning.
+    enum Leida { Fecha, Almacen, Tipo, Articulo, Unidad, Cantidad, CostoUnitario, CostoTotal,
+                 Despacho, PrecioSinInteres, PrecioItbis, Descuento, kLeidas };
+    static const QHash<QString, int> kIndices{
+        {"dfa_fecha", Fecha},           {"alm_codigo", Almacen},
+        {"tpi_codigo", Tipo},           {"art_codigo", Articulo},
+        {"unm_codigo", Unidad},         {"dfa_cantidad", Cantidad},
+        {"dfa_costo_unitario", CostoUnitario}, {"dfa_costo_total", CostoTotal},
+        {"art_despacho_conduce", Despacho}, {"dfa_precio_sin_interes", PrecioSinInteres},
+        {"dfa_precio_itbis", PrecioItbis}, {"dfa_pdescuento", Descuento}};
     for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
-        QHash<QString, QVariant> linea;
-        for (const auto& [col, v] : doc.lineas.at(i)) linea.insert(col.toLower(), v);
-        const auto numero = [&](const char* col) {
-            const QVariant v = linea.value(QString::fromLatin1(col));
+        QVariant linea[kLeidas];
+        for (const auto& [col, v] : doc.lineas.at(i)) {
+            auto it = kIndices.constFind(col);
+            if (it == kIndices.cend() && std::any_of(col.cbegin(), col.cend(), [](QChar ch) {
+                    return ch.unicode() >= 0x80 || (ch >= u'A' && ch <= u'Z');
+                }))
+                it = kIndices.constFind(col.toLower());
+            if (it != kIndices.cend()) linea[*it] = v;
+        }
+        const auto numero = [&](int k, const char* col) {
+            const QVariant& v = linea[k];
             return v.isNull() ? QVariant(0.0) : db::valueAtScale(v, escalas.value(QString::fromLatin1(col)));
         };
         const db::Row m = maestros.value(i);
         const auto maestro = [&](const char* col) {
             return m.isEmpty() ? QVariant() : m.value(QString::fromLatin1(col));
         };
-        a.lineas << db::Row(cols, {QVariant(qint64(i + 1)), linea.value("dfa_fecha"),
-                                   linea.value("alm_codigo"), linea.value("tpi_codigo"),
-                                   linea.value("art_codigo"), linea.value("unm_codigo"),
-                                   numero("dfa_cantidad"), numero("dfa_costo_unitario"),
-                                   numero("dfa_costo_total"), linea.value("art_despacho_conduce"),
-                                   numero("dfa_precio_sin_interes"), numero("dfa_precio_itbis"),
-                                   numero("dfa_pdescuento"), maestro("art_maestro"),
+        a.lineas << db::Row(cols, {QVariant(qint64(i + 1)), linea[Fecha], linea[Almacen],
+                                   linea[Tipo], linea[Articulo], linea[Unidad],
+                                   numero(Cantidad, "dfa_cantidad"),
+                                   numero(CostoUnitario, "dfa_costo_unitario"),
+                                   numero(CostoTotal, "dfa_costo_total"), linea[Despacho],
+                                   numero(PrecioSinInteres, "dfa_precio_sin_interes"),
+                                   numero(PrecioItbis, "dfa_precio_itbis"),
+                                   numero(Descuento, "dfa_pdescuento"), maestro("art_maestro"),
                                    maestro("unm_articulo"), maestro("art_controla_existencia"),
                                    maestro("art_ind_ensamblado")});
     }
