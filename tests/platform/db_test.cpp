@@ -941,7 +941,12 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         {"n", 1234.56},
         {"u", 0.1 + 0.2},
         {"u", 1234.56},
+        // Whole amounts, below and from the point where the shortest text takes an exponent.
+        {"u", 118.0},
+        {"u", -99999.0},
+        {"u", 900000.0},
         {"f", -0.125},
+        {"f", 3.0},
         {"h", QDate(2026, 2, 28)},
         {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
         // The same instant again, then ones a fraction of a second apart whose texts differ

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QVarLengthArray>
 #include <charconv>
+#include <cmath>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -419,12 +420,36 @@ class PgStatement final : public PreparedStatement {
             case QMetaType::Float: {
                 const double d = v.toDouble();
                 if (qIsNaN(d) || qIsInf(d)) break;
+                // A whole number under 1e5 is its digits; from there the shortest text may take
+                // an exponent ("9e+05"), which Qt writes.
+                if (std::fabs(d) < 1e5 && d == std::trunc(d)) {
+                    char cifras[8];
+                    const auto r = std::to_chars(cifras, cifras + sizeof cifras,
+                                                 static_cast<qint64>(d));
+                    out.append(cifras, r.ptr - cifras);
+                    return;
+                }
                 appendUtf8(QString::number(d, 'g', QLocale::FloatingPointShortest), out);
                 return;
             }
-            case QMetaType::QDate:
-                appendUtf8(v.toDate().toString(Qt::ISODate), out);
+            case QMetaType::QDate: {
+                // "yyyy-MM-dd" as toString(Qt::ISODate) writes a date of years 1 to 9999,
+                // without its formatted print.
+                const QDate f = *static_cast<const QDate*>(v.constData());
+                const int a = f.isValid() ? f.year() : 0;
+                if (a < 1 || a > 9999) {
+                    appendUtf8(f.toString(Qt::ISODate), out);
+                    return;
+                }
+                const int m = f.month(), dia = f.day();
+                const char texto[10] = {char('0' + a / 1000),     char('0' + a / 100 % 10),
+                                        char('0' + a / 10 % 10),  char('0' + a % 10),
+                                        '-',                      char('0' + m / 10),
+                                        char('0' + m % 10),       '-',
+                                        char('0' + dia / 10),     char('0' + dia % 10)};
+                out.append(texto, sizeof texto);
                 return;
+            }
             default:
                 break;
         }
