@@ -155,10 +155,10 @@ namespace {
 
 // The columns of an inventory line as the posting writes them.
 const QStringList kColumnasDetalle{
-    "cia_codigo",   "loc_codigo",         "tdo_codigo",      "dti_item",
-    "dti_fecha",    "alm_codigo",         "tpi_codigo",      "art_codigo",
-    "unm_codigo",   "dti_cantidad",       "dti_costo_unitario", "dti_costo_total",
-    "dti_costo_neto", "dti_monto_descuento", "dti_monto_itbis", "dti_estado",
+    "cia_codigo",      "loc_codigo",         "tdo_codigo",      "dti_item",
+    "dti_fecha",       "alm_codigo",         "tpi_codigo",      "art_codigo",
+    "unm_codigo",      "dti_cantidad",       "dti_costo_unitario", "dti_costo_total",
+    "dti_costo_neto",  "dti_monto_descuento", "dti_monto_itbis", "dti_estado",
     "tri_codigo"};
 
 // The stock movements of the lines that move stock and their inventory lines, built from the
