@@ -21,38 +21,69 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
 
 namespace {
 
-// Writes the rows as "insert ... values (...), (...)" statements followed by cola.
-void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
-                      const QString& cola)
+// Writes the rows as "insert ... values (...), (...)" statements followed by cola; each row
+// holds one value per column, in the columns' order.
+void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QStringList& columnas,
+                          const QList<QVariantList>& filas, const QString& cola)
 {
     if (filas.isEmpty()) return;
-    QStringList columnas = filas.first().keys();
-    columnas.sort();  // the same text for every run: the statement stays prepared
+    // The values go by position: no name per value to build or find.
+    QString marcas = "(?";
+    for (qsizetype j = 1; j < columnas.size(); ++j) marcas += ", ?";
+    marcas += ')';
+    const QString cabeza = "insert into " + tabla + " (" + columnas.join(", ") + ")";
     for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
         const qsizetype hasta = std::min(filas.size(), desde + kFilasPorSentencia);
         db::Query q(c);
-        QStringList valores;
+        QString valores = "values ";
+        valores.reserve(valores.size() + (hasta - desde) * (marcas.size() + 9));
         for (qsizetype i = desde; i < hasta; ++i) {
-            const QVariantHash& fila = filas.at(i);
+            const QVariantList& fila = filas.at(i);
             if (fila.size() != columnas.size())
                 throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
-            const QString n = "f" + QString::number(i - desde) + "_";
-            QStringList marcas;
-            marcas.reserve(columnas.size());
-            for (const QString& col : columnas) {
-                const auto v = fila.constFind(col);
-                if (v == fila.cend())
-                    throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
-                marcas << ":" + n + col;
-                q.bind(n + col, *v);
-            }
-            valores << "(" + marcas.join(", ") + ")";
+            for (const QVariant& v : fila) q.bindNext(v);
+            if (i > desde) valores += ",\n       ";
+            valores += marcas;
         }
-        q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
-            .sql("values " + valores.join(",\n       "));
+        q.sql(cabeza).sql(valores);
         if (!cola.isEmpty()) q.sql(cola);
         q.send();
     }
+}
+
+// The rows of hashes as value lists, their columns sorted: the same text for every run, so the
+// statement stays prepared.
+void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                          const QString& cola)
+{
+    if (filas.isEmpty()) return;
+    QStringList columnas = filas.first().keys();
+    columnas.sort();
+    QList<QVariantList> valores;
+    valores.reserve(filas.size());
+    for (const QVariantHash& fila : filas) {
+        if (fila.size() != columnas.size())
+            throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+        QVariantList v;
+        v.reserve(columnas.size());
+        for (const QString& col : columnas) {
+            const auto it = fila.constFind(col);
+            if (it == fila.cend())
+                throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+            v << *it;
+        }
+        valores << std::move(v);
+    }
+    insertarFilasEnLotes(c, tabla, columnas, valores, cola);
+}
+
+QString alActualizar(const db::Connection& c, const QStringList& columnas, const QStringList& clave,
+                     const QStringList& soloAlCrear)
+{
+    QStringList sets;
+    for (const QString& col : columnas)
+        if (!clave.contains(col) && !soloAlCrear.contains(col)) sets << col;
+    return c.dialect().onConflictUpdate(clave, sets);
 }
 
 }  // namespace
@@ -61,12 +92,17 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<Q
                           const QStringList& clave, const QStringList& soloAlCrear)
 {
     if (filas.isEmpty()) return;
-    QStringList sets;
     QStringList columnas = filas.first().keys();
     columnas.sort();
-    for (const QString& col : columnas)
-        if (!clave.contains(col) && !soloAlCrear.contains(col)) sets << col;
-    insertarFilasEnLotes(c, tabla, filas, c.dialect().onConflictUpdate(clave, sets));
+    insertarFilasEnLotes(c, tabla, filas, alActualizar(c, columnas, clave, soloAlCrear));
+}
+
+void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QStringList& columnas,
+                          const QList<QVariantList>& filas, const QStringList& clave,
+                          const QStringList& soloAlCrear)
+{
+    if (filas.isEmpty()) return;
+    insertarFilasEnLotes(c, tabla, columnas, filas, alActualizar(c, columnas, clave, soloAlCrear));
 }
 
 void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,

@@ -21,6 +21,12 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
 void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
                           const QStringList& clave, const QStringList& soloAlCrear = {});
 
+// The same for rows built in code with their columns in one fixed order: columnas names them
+// once, and each row holds one value per column in that order (no name looked up per value).
+void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QStringList& columnas,
+                          const QList<QVariantList>& filas, const QStringList& clave,
+                          const QStringList& soloAlCrear = {});
+
 // New rows of one table, several per statement: every row holds the same columns. A row whose
 // key exists fails the statement, as a single insert would, unless siExiste says what it does
 // instead ("on conflict (...) do update set ..."; table, columns and tail come from code).

@@ -368,16 +368,15 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
         for (qsizetype i = desde; i < hasta; ++i) {
             const FilaVenta& f = filas.at(i);
             const QString n = QString::number(i - desde);
-            // Typed on PostgreSQL so the join compares codes as text through the key.
-            valores << (pg ? QString("(" + n + ", cast(:l" + n + " as varchar), cast(:r" + n +
-                                     " as varchar), cast(:c" + n + " as numeric), cast(:d" + n +
-                                     " as numeric))")
-                           : QString("(" + n + ", :l" + n + ", :r" + n + ", :c" + n + ", :d" +
-                                     n + ")"));
-            q.bind("l" + n, f.m->alm)
-                .bind("r" + n, f.art)
-                .bind("c" + n, decimales < 0 ? f.cambio : num::redondear(f.cambio, decimales))
-                .bind("d" + n, f.cambio);
+            // Typed on PostgreSQL so the join compares codes as text through the key. Bound by
+            // position: the rows' values are the only "?" of the text, in this order.
+            valores << (pg ? QString("(" + n + ", cast(? as varchar), cast(? as varchar),"
+                                               " cast(? as numeric), cast(? as numeric))")
+                           : QString("(" + n + ", ?, ?, ?, ?)"));
+            q.bindNext(f.m->alm)
+                .bindNext(f.art)
+                .bindNext(decimales < 0 ? f.cambio : num::redondear(f.cambio, decimales))
+                .bindNext(f.cambio);
         }
         q.sql("update articulos_almacen")
             .sql("   set " +

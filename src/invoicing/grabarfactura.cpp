@@ -146,11 +146,20 @@ db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& nume
     return q;
 }
 
-QVariantHash filaHash(const CamposFila& campos)
+// A row's columns and values, each column once with its last value (as a hash keeps it).
+void columnasYValores(const CamposFila& campos, QStringList* columnas, QVariantList* valores)
 {
-    QVariantHash r;
-    for (const auto& [col, v] : campos) r.insert(col, v);
-    return r;
+    columnas->reserve(campos.size());
+    valores->reserve(campos.size());
+    for (const auto& [col, v] : campos) {
+        const qsizetype i = columnas->indexOf(col);
+        if (i >= 0) {
+            (*valores)[i] = v;
+        } else {
+            *columnas << col;
+            *valores << v;
+        }
+    }
 }
 
 // Writes one row by its key: inserted with every column when missing, otherwise the columns of
@@ -158,7 +167,10 @@ QVariantHash filaHash(const CamposFila& campos)
 void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
                      const CamposFila& campos, const CamposFila& alCrear = {})
 {
-    GuardarFilasPorClave(c, tabla, {filaHash(clave + alCrear + campos)}, NombresColumnas(clave),
+    QStringList columnas;
+    QVariantList valores;
+    columnasYValores(clave + alCrear + campos, &columnas, &valores);
+    GuardarFilasPorClave(c, tabla, columnas, {valores}, NombresColumnas(clave),
                          NombresColumnas(alCrear));
 }
 
@@ -201,9 +213,28 @@ void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<F
         for (const FilaPorClave& f : filas) guardarPorClave(c, tabla, f.clave, f.campos, f.alCrear);
         return;
     }
-    QList<QVariantHash> valores;
-    for (const FilaPorClave& f : filas) valores << filaHash(f.clave + f.alCrear + f.campos);
-    GuardarFilasPorClave(c, tabla, valores, NombresColumnas(filas.first().clave),
+    QStringList columnas;
+    QList<QVariantList> valores;
+    for (const FilaPorClave& f : filas) {
+        QStringList estas;
+        QVariantList v;
+        columnasYValores(f.clave + f.alCrear + f.campos, &estas, &v);
+        if (valores.isEmpty()) {
+            columnas = estas;
+        } else if (estas != columnas) {
+            // Built in another order: each value goes to its column by name.
+            QVariantList ordenados;
+            for (const QString& col : columnas) {
+                const qsizetype i = estas.indexOf(col);
+                if (i < 0 || estas.size() != columnas.size())
+                    throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+                ordenados << v.at(i);
+            }
+            v = std::move(ordenados);
+        }
+        valores << std::move(v);
+    }
+    GuardarFilasPorClave(c, tabla, columnas, valores, NombresColumnas(filas.first().clave),
                          NombresColumnas(filas.first().alCrear));
 }
 

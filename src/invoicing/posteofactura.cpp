@@ -143,7 +143,7 @@ struct PosteoPreparado {
     bool salida = false;  // the goods leave stock
     QDateTime momento;    // of the inventory transaction
     QList<MovimientoVenta> movimientos;
-    QList<QVariantHash> detalle;  // the inventory lines, without the number
+    QList<QVariantList> detalle;  // the inventory lines (kColumnasDetalle), without the number
     bool proyectos = false;
     bool fases = false;
     // Nothing is left to write but the rows that carry the number: no receivable document, no
@@ -152,6 +152,14 @@ struct PosteoPreparado {
 };
 
 namespace {
+
+// The columns of an inventory line as the posting writes them.
+const QStringList kColumnasDetalle{
+    "cia_codigo",      "loc_codigo",         "tdo_codigo",      "dti_item",
+    "dti_fecha",       "alm_codigo",         "tpi_codigo",      "art_codigo",
+    "unm_codigo",      "dti_cantidad",       "dti_costo_unitario", "dti_costo_total",
+    "dti_costo_neto",  "dti_monto_descuento", "dti_monto_itbis", "dti_estado",
+    "tri_codigo"};
 
 // The stock movements of the lines that move stock and their inventory lines, built from the
 // lines; the conversions between units read once per pair.
@@ -190,22 +198,24 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
                                          .cantidad = cantidad,
                                          .controlar = controlar,
                                          .ensamblado = ensamblado};
-        a.detalle << QVariantHash{{"cia_codigo", gs_cia_codigo},
-                                  {"loc_codigo", gs_loc_codigo},
-                                  {"tdo_codigo", a.tdo},
-                                  {"dti_item", l.value("dfa_item")},
-                                  {"dti_fecha", l.value("dfa_fecha")},
-                                  {"alm_codigo", l.value("alm_codigo")},
-                                  {"tpi_codigo", l.value("tpi_codigo")},
-                                  {"art_codigo", l.value("art_codigo")},
-                                  {"unm_codigo", unmBase},
-                                  {"dti_cantidad", cantidad},
-                                  {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
-                                  {"dti_costo_total", l.dbl("dfa_costo_total")},
-                                  {"dti_costo_neto", l.dbl("dfa_costo_total")},
-                                  {"dti_monto_descuento", 0.0},
-                                  {"dti_monto_itbis", 0.0},
-                                  {"dti_estado", "A"}};
+        // In the order of kColumnasDetalle, the number last.
+        a.detalle << QVariantList{gs_cia_codigo,
+                                  gs_loc_codigo,
+                                  a.tdo,
+                                  l.value("dfa_item"),
+                                  l.value("dfa_fecha"),
+                                  l.value("alm_codigo"),
+                                  l.value("tpi_codigo"),
+                                  l.value("art_codigo"),
+                                  unmBase,
+                                  cantidad,
+                                  l.dbl("dfa_costo_unitario"),
+                                  l.dbl("dfa_costo_total"),
+                                  l.dbl("dfa_costo_total"),
+                                  0.0,
+                                  0.0,
+                                  "A",
+                                  QVariant()};
     }
 }
 
@@ -226,9 +236,9 @@ void escribirSalida(db::Connection& c, const PosteoPreparado& a, const Clave& k)
                          {"tri_costo_neto", a.f.dbl("fac_costo")},
                          {"tri_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
-    QList<QVariantHash> detalle = a.detalle;
-    for (QVariantHash& d : detalle) d.insert("tri_codigo", k.fac);
-    GuardarFilasPorClave(c, "transacciones_inv_detalle", detalle,
+    QList<QVariantList> detalle = a.detalle;
+    for (QVariantList& d : detalle) d.last() = k.fac;
+    GuardarFilasPorClave(c, "transacciones_inv_detalle", kColumnasDetalle, detalle,
                          {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
 }
 
@@ -598,8 +608,8 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
         }
         partes << "select " + n + " as fila, art_codigo as art_maestro, unm_codigo as unm_articulo,"
                   " art_controla_existencia, art_ind_ensamblado from articulos"
-                  " where cia_codigo = :cia and tpi_codigo = :t" + n + " and art_codigo = :a" + n;
-        q.bind("t" + n, tpi).bind("a" + n, art);
+                  " where cia_codigo = :cia and tpi_codigo = ? and art_codigo = ?";
+        q.bindNext(tpi).bindNext(art);
     }
     q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo).open();
     QHash<qint64, db::Row> maestros;
@@ -618,24 +628,43 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
     QHash<QString, int> escalas;
     for (const QString& col : kMontosLinea)
         escalas.insert(col, db::columnLimits("facturas_detalle", col).scale);
+    // Only the columns read below are kept of each line, found by name whatever its case, the
+    // last of a name winning.
+    enum Leida { Fecha, Almacen, Tipo, Articulo, Unidad, Cantidad, CostoUnitario, CostoTotal,
+                 Despacho, PrecioSinInteres, PrecioItbis, Descuento, kLeidas };
+    static const QHash<QString, int> kIndices{
+        {"dfa_fecha", Fecha},           {"alm_codigo", Almacen},
+        {"tpi_codigo", Tipo},           {"art_codigo", Articulo},
+        {"unm_codigo", Unidad},         {"dfa_cantidad", Cantidad},
+        {"dfa_costo_unitario", CostoUnitario}, {"dfa_costo_total", CostoTotal},
+        {"art_despacho_conduce", Despacho}, {"dfa_precio_sin_interes", PrecioSinInteres},
+        {"dfa_precio_itbis", PrecioItbis}, {"dfa_pdescuento", Descuento}};
     for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
-        QHash<QString, QVariant> linea;
-        for (const auto& [col, v] : doc.lineas.at(i)) linea.insert(col.toLower(), v);
-        const auto numero = [&](const char* col) {
-            const QVariant v = linea.value(QString::fromLatin1(col));
+        QVariant linea[kLeidas];
+        for (const auto& [col, v] : doc.lineas.at(i)) {
+            auto it = kIndices.constFind(col);
+            if (it == kIndices.cend() && std::any_of(col.cbegin(), col.cend(), [](QChar ch) {
+                    return ch.unicode() >= 0x80 || (ch >= u'A' && ch <= u'Z');
+                }))
+                it = kIndices.constFind(col.toLower());
+            if (it != kIndices.cend()) linea[*it] = v;
+        }
+        const auto numero = [&](int k, const char* col) {
+            const QVariant& v = linea[k];
             return v.isNull() ? QVariant(0.0) : db::valueAtScale(v, escalas.value(QString::fromLatin1(col)));
         };
         const db::Row m = maestros.value(i);
         const auto maestro = [&](const char* col) {
             return m.isEmpty() ? QVariant() : m.value(QString::fromLatin1(col));
         };
-        a.lineas << db::Row(cols, {QVariant(qint64(i + 1)), linea.value("dfa_fecha"),
-                                   linea.value("alm_codigo"), linea.value("tpi_codigo"),
-                                   linea.value("art_codigo"), linea.value("unm_codigo"),
-                                   numero("dfa_cantidad"), numero("dfa_costo_unitario"),
-                                   numero("dfa_costo_total"), linea.value("art_despacho_conduce"),
-                                   numero("dfa_precio_sin_interes"), numero("dfa_precio_itbis"),
-                                   numero("dfa_pdescuento"), maestro("art_maestro"),
+        a.lineas << db::Row(cols, {QVariant(qint64(i + 1)), linea[Fecha], linea[Almacen],
+                                   linea[Tipo], linea[Articulo], linea[Unidad],
+                                   numero(Cantidad, "dfa_cantidad"),
+                                   numero(CostoUnitario, "dfa_costo_unitario"),
+                                   numero(CostoTotal, "dfa_costo_total"), linea[Despacho],
+                                   numero(PrecioSinInteres, "dfa_precio_sin_interes"),
+                                   numero(PrecioItbis, "dfa_precio_itbis"),
+                                   numero(Descuento, "dfa_pdescuento"), maestro("art_maestro"),
                                    maestro("unm_articulo"), maestro("art_controla_existencia"),
                                    maestro("art_ind_ensamblado")});
     }

@@ -41,6 +41,9 @@ TEST(PositionalSql, RewritesOnlyRealPlaceholders)
         {"select a::text from t -- :comentario\nwhere b = :b",
          "select a::text from t -- :comentario\nwhere b = ?", {"b"}},
         {"select time '10:30:00'", "select time '10:30:00'", {}},
+        {"insert into t values (?, :a, ?) -- ?\n", "insert into t values (?, ?, ?) -- ?\n",
+         {"", "a", ""}},
+        {"select '?', \"?\" from t where a = ?", "select '?', \"?\" from t where a = ?", {""}},
     };
     for (const Caso& c : casos) {
         QStringList nombres;
@@ -138,6 +141,46 @@ TEST_P(Consultas, ReadsRowsByNameWithTypedReaders)
     q.first();
     EXPECT_THROW(q.str("no_existe"), db::Error);
     EXPECT_THROW(db::Query(c(), "select * from prueba_t where codigo = :falta").open(), db::Error);
+}
+
+TEST_P(Consultas, ValuesBoundByPositionMixWithNamedOnes)
+{
+    // The quantity by name, the rest by position, as a statement of many rows binds them; a
+    // name bound again still wins.
+    db::Query ins(c(), "insert into prueba_t (codigo, monto, cantidad, nota) values "
+                       "(?, ?, :cant, ?), (?, ?, :cant, ?)");
+    ins.bindNext("P1").bindNext(12.5).bindNext("uno").bind("cant", 1).bind("cant", 3);
+    ins.bindNext("P2").bindNext(QVariant()).bindNext(QVariant());
+    EXPECT_EQ(ins.exec(), 2);
+    db::Query q(c(), "select codigo, monto, cantidad, nota from prueba_t order by codigo");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.str("codigo"), "P1");
+    EXPECT_DOUBLE_EQ(q.dbl("monto"), 12.5);
+    EXPECT_EQ(q.integer("cantidad"), 3);
+    EXPECT_EQ(q.str("nota"), "uno");
+    q.next();
+    EXPECT_TRUE(q.isNull("monto"));
+    EXPECT_TRUE(q.isNull("nota"));
+    EXPECT_EQ(q.integer("cantidad"), 3);
+
+    // Too few values or too many: nothing written.
+    db::Query corta(c(), "insert into prueba_t (codigo, nota) values (?, ?)");
+    corta.bindNext("P3");
+    EXPECT_THROW(corta.exec(), db::Error);
+    db::Query larga(c(), "insert into prueba_t (codigo, nota) values (?, ?)");
+    larga.bindNext("P4").bindNext("x").bindNext("y");
+    EXPECT_THROW(larga.exec(), db::Error);
+    // A text with control characters is refused by position too.
+    db::Query control(c(), "insert into prueba_t (codigo, nota) values (?, 'X')");
+    control.bindNext(QString(QString("P") + QChar(0x1b)));
+    try {
+        control.exec();
+        ADD_FAILURE() << "code written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), db::controlCharacterText());
+    }
+    EXPECT_EQ(contar("prueba_t"), 2);
 }
 
 TEST_P(Consultas, QuotesInValuesStayValues)
@@ -898,7 +941,12 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         {"n", 1234.56},
         {"u", 0.1 + 0.2},
         {"u", 1234.56},
+        // Whole amounts, below and from the point where the shortest text takes an exponent.
+        {"u", 118.0},
+        {"u", -99999.0},
+        {"u", 900000.0},
         {"f", -0.125},
+        {"f", 3.0},
         {"h", QDate(2026, 2, 28)},
         {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
         // The same instant again, then ones a fraction of a second apart whose texts differ

@@ -132,7 +132,19 @@ namespace {
 // What a declared type bounds: the width of a text, the range of a whole number (the server's,
 // so that both engines refuse the same input), the decimals of a numeric column (so that both
 // store the same amount).
+db::ColumnLimits leerLimitesDeTipo(const QString& tipo);
+
+// Asked for every amount a save writes, and the declared types are few: each read once per
+// thread (the bounds depend on the type's text alone).
 db::ColumnLimits limitesDeTipo(const QString& tipo)
+{
+    thread_local QHash<QString, db::ColumnLimits> leidos;
+    const auto it = leidos.constFind(tipo);
+    if (it != leidos.cend()) return *it;
+    return *leidos.insert(tipo, leerLimitesDeTipo(tipo));
+}
+
+db::ColumnLimits leerLimitesDeTipo(const QString& tipo)
 {
     static const QRegularExpression texto(R"(^(?:var)?char\s*\(\s*(\d+)\s*\)$)");
     static const QRegularExpression decimal(R"(^(?:numeric|decimal)\s*\(\s*(\d+)\s*(?:,\s*0\s*)?\)$)");

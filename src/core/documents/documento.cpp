@@ -251,6 +251,11 @@ FilasDocumentoPreparadas::FilasDocumentoPreparadas(db::Connection& c, const QStr
     const QString cola = " on conflict (" + claveCols.join(", ") + ") do " +
                          (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", "));
 
+    // Every row's values go by position: the key is bound once by name, the rest in order, so
+    // the hundreds of values of a document's lines need no name each.
+    QString fila = "(:k_cia, :k_loc, :k_tdo, :k_num, ?";
+    for (qsizetype i = 0; i < propias.size(); ++i) fila += ", ?";
+    fila += ')';
     for (qsizetype desde = 0; desde < filas.size();
          desde += GrabadorDocumento::kFilasPorSentencia) {
         const qsizetype hasta =
@@ -260,21 +265,20 @@ FilasDocumentoPreparadas::FilasDocumentoPreparadas(db::Connection& c, const QStr
             .bind("k_cia", k.cia_codigo)
             .bind("k_loc", k.loc_codigo)
             .bind("k_tdo", k.tdo_codigo);
-        QStringList valores;
+        QString valores = "values ";
+        valores.reserve(valores.size() + (hasta - desde) * (fila.size() + 9));
         for (qsizetype i = desde; i < hasta; ++i) {
             const CamposFila& f = filas.at(i);
-            if (NombresColumnas(f) != propias)
+            bool mismas = f.size() == propias.size();
+            for (qsizetype j = 0; mismas && j < f.size(); ++j) mismas = f[j].first == propias[j];
+            if (!mismas)
                 throw db::Error("Las líneas del documento no tienen las mismas columnas.");
-            const QString n = QString::number(i + 1);
-            QStringList v{":k_cia", ":k_loc", ":k_tdo", ":k_num", ":i" + n};
-            q->bind("i" + n, i + 1);
-            for (const auto& [col, valor] : f) {
-                v << ":f" + n + "_" + col;
-                q->bind("f" + n + "_" + col, valor);
-            }
-            valores << "(" + v.join(", ") + ")";
+            q->bindNext(i + 1);
+            for (const auto& [col, valor] : f) q->bindNext(valor);
+            if (i > desde) valores += ",\n       ";
+            valores += fila;
         }
-        q->sql("values " + valores.join(",\n       ")).sql(cola);
+        q->sql(valores).sql(cola);
         inserciones_.push_back(std::move(q));
     }
 }

@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <QVarLengthArray>
+#include <charconv>
+#include <cmath>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -315,32 +317,40 @@ class PgStatement final : public PreparedStatement {
         PGresult* r_;
     };
 
-    // The values as the client library takes them: text, bytes as they are, null as null.
+    // The values as the client library takes them: text, bytes as they are, null as null. The
+    // texts are written one after another into one buffer, each ended by a NUL as the library
+    // reads them: a statement of many rows allocates once, not once per value.
     struct Valores {
         Valores(PgStatement& st, const QVariantList& values)
-            : n(static_cast<int>(values.size())), textos(n), punteros(n), largos(n), formatos(n)
+            : n(static_cast<int>(values.size())), punteros(n), largos(n), formatos(n)
         {
+            QVarLengthArray<qsizetype, 8> desde(n);
             for (int i = 0; i < n; ++i) {
                 const QVariant& v = values.at(i);
                 formatos[i] = 0;
-                if (isNullValue(v)) {
-                    punteros[i] = nullptr;
-                    largos[i] = 0;
+                desde[i] = -1;
+                punteros[i] = nullptr;
+                largos[i] = 0;
+                if (isNullValue(v)) continue;
+                if (v.typeId() == QMetaType::QByteArray) {
+                    // Bytes go as they are, not as text; values outlives this.
+                    const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+                    punteros[i] = b->constData();
+                    largos[i] = static_cast<int>(b->size());
+                    formatos[i] = 1;
                     continue;
                 }
-                if (v.typeId() == QMetaType::QByteArray) {
-                    // Bytes go as they are, not as text.
-                    textos[i] = *static_cast<const QByteArray*>(v.constData());
-                    formatos[i] = 1;
-                } else {
-                    textos[i] = st.text(v);
-                }
-                punteros[i] = textos[i].constData();
-                largos[i] = static_cast<int>(textos[i].size());
+                desde[i] = textos.size();
+                st.appendText(v, textos);
+                largos[i] = static_cast<int>(textos.size() - desde[i]);
+                textos.append('\0');
             }
+            // Pointed at once the buffer is whole: it moves while it grows.
+            for (int i = 0; i < n; ++i)
+                if (desde[i] >= 0) punteros[i] = textos.constData() + desde[i];
         }
         int n;
-        QVarLengthArray<QByteArray, 8> textos;
+        QByteArray textos;
         QVarLengthArray<const char*, 8> punteros;
         QVarLengthArray<int, 8> largos;
         QVarLengthArray<int, 8> formatos;
@@ -388,6 +398,79 @@ class PgStatement final : public PreparedStatement {
         }
         last_.assign(tipos_.size(), QString());
         columns_ = std::make_shared<const Columns>(nombres, tipos_);
+    }
+
+    // text(v) appended to out, without a text of its own for the commonest values.
+    void appendText(const QVariant& v, QByteArray& out)
+    {
+        switch (v.typeId()) {
+            case QMetaType::QString:
+                appendUtf8(*static_cast<const QString*>(v.constData()), out);
+                return;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::Long:
+            case QMetaType::LongLong: {
+                char cifras[24];
+                const auto r = std::to_chars(cifras, cifras + sizeof cifras, v.toLongLong());
+                out.append(cifras, r.ptr - cifras);
+                return;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const double d = v.toDouble();
+                if (qIsNaN(d) || qIsInf(d)) break;
+                // A whole number under 1e5 is its digits; from there the shortest text may take
+                // an exponent ("9e+05"), which Qt writes.
+                if (std::fabs(d) < 1e5 && d == std::trunc(d)) {
+                    char cifras[8];
+                    const auto r = std::to_chars(cifras, cifras + sizeof cifras,
+                                                 static_cast<qint64>(d));
+                    out.append(cifras, r.ptr - cifras);
+                    return;
+                }
+                appendUtf8(QString::number(d, 'g', QLocale::FloatingPointShortest), out);
+                return;
+            }
+            case QMetaType::QDate: {
+                // "yyyy-MM-dd" as toString(Qt::ISODate) writes a date of years 1 to 9999,
+                // without its formatted print.
+                const QDate f = *static_cast<const QDate*>(v.constData());
+                const int a = f.isValid() ? f.year() : 0;
+                if (a < 1 || a > 9999) {
+                    appendUtf8(f.toString(Qt::ISODate), out);
+                    return;
+                }
+                const int m = f.month(), dia = f.day();
+                const char texto[10] = {char('0' + a / 1000),     char('0' + a / 100 % 10),
+                                        char('0' + a / 10 % 10),  char('0' + a % 10),
+                                        '-',                      char('0' + m / 10),
+                                        char('0' + m % 10),       '-',
+                                        char('0' + dia / 10),     char('0' + dia % 10)};
+                out.append(texto, sizeof texto);
+                return;
+            }
+            default:
+                break;
+        }
+        out.append(text(v));
+    }
+
+    // A text in UTF-8 as toUtf8() writes it; plain ASCII, nearly every value, copied as it is.
+    static void appendUtf8(const QString& s, QByteArray& out)
+    {
+        const qsizetype n = s.size();
+        const QChar* u = s.constData();
+        qsizetype k = 0;
+        while (k < n && u[k].unicode() < 0x80) ++k;
+        if (k < n) {
+            out.append(s.toUtf8());
+            return;
+        }
+        const qsizetype desde = out.size();
+        out.resize(desde + n);
+        char* p = out.data() + desde;
+        for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(u[i].unicode());
     }
 
     QByteArray text(const QVariant& v)

@@ -236,6 +236,7 @@ QString positionalSql(const QString& sql, QStringList* names)
             i = j - 1;
             continue;
         }
+        if (c == '?') names->append(QString());
         out += c;
     }
     return out;
@@ -268,6 +269,7 @@ Query& Query::clear()
 {
     lines_.clear();
     params_.clear();
+    positional_.clear();
     rows_.clear();
     columns_.reset();
     pos_ = 0;
@@ -288,6 +290,12 @@ Query& Query::bind(const QString& name, const QVariant& value)
         }
     }
     params_.append({minusculas ? name : name.toLower(), value});
+    return *this;
+}
+
+Query& Query::bindNext(const QVariant& value)
+{
+    positional_.append(value);
     return *this;
 }
 
@@ -389,9 +397,15 @@ QVariantList Query::boundValues(const QStringList& names)
     }
     QVariantList bound;
     bound.reserve(names.size());
+    qsizetype siguiente = 0;  // the next value bound by position
     for (const QString& name : names) {
         const QVariant* it = nullptr;
-        if (params_.size() > kBusquedaLineal) {
+        if (name.isEmpty()) {
+            // A "?" with no value left goes unbound: the engine refuses the count, as it refused
+            // a stray "?" of a text that binds none.
+            if (siguiente >= positional_.size()) continue;
+            it = &positional_[siguiente++];
+        } else if (params_.size() > kBusquedaLineal) {
             const auto encontrado = indice.constFind(name);
             if (encontrado != indice.cend()) it = &params_[*encontrado].second;
         } else {
@@ -409,6 +423,9 @@ QVariantList Query::boundValues(const QStringList& names)
             throw Error(controlCharacterText());
         bound << *it;
     }
+    if (siguiente < positional_.size())
+        throw Error("Valores de más para la sentencia: " + QString::number(positional_.size()) +
+                    " dados, " + QString::number(siguiente) + " usados");
     return bound;
 }
 

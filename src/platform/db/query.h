@@ -27,6 +27,10 @@ public:
     Query& sql(const QString& line);  // appends one line
     Query& clear();                   // clears SQL, parameters and rows
     Query& bind(const QString& name, const QVariant& value);
+    // Binds the next "?" of the text, in the order they are written. Statements of many rows
+    // built by code bind so: no name to build per value, nor to find when it runs. A text may
+    // mix both kinds.
+    Query& bindNext(const QVariant& value);
     QString text() const { return lines_.join('\n'); }
 
     Query& open();  // select; throws Error
@@ -83,13 +87,15 @@ private:
     QStringList lines_;
     // Few per statement: a short list searched in order costs less than a hash.
     QVarLengthArray<QPair<QString, QVariant>, 8> params_;
+    QVariantList positional_;  // the values of the "?", in order
     std::shared_ptr<const Columns> columns_;
     QList<QVariantList> rows_;
     qsizetype pos_ = 0;
 };
 
-// Rewrites ":name" placeholders to "?" and returns the names in order. Quoted text, quoted
-// identifiers, comments and "::" casts are left alone.
+// Rewrites ":name" placeholders to "?" and returns the names in order; a "?" already in the
+// text is a placeholder too, named "" (bound by position). Quoted text, quoted identifiers,
+// comments and "::" casts are left alone.
 QString positionalSql(const QString& sql, QStringList* names);
 
 // Whether the text holds a control character other than tab and line ends; such text is never
