@@ -1372,6 +1372,23 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
+// The seller list prints, every seller and up to one, what it printed when it read every column
+// of the sellers: the texts hashed, pinned from that reading.
+TEST_P(ListadoFacturas, SellerListPrintsAsBefore)
+{
+    ejecutar("update vendedores set ven_comision = 2.5 where ven_codigo = 'V1'");
+    TfRepVendedores v;
+    std::string huella;
+    QString texto;
+    v.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    for (const auto& [hasta, esperada] : {std::pair{"", "5854a18de1575776"}, std::pair{"V1", "c34d8ace8c0f223d"}}) {
+        v.edVendedor02->setText(hasta);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { v.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << hasta << ": " << texto.toStdString();
+    }
+}
+
 // Sales by seller, flat and by zone, print what they printed when their rows were read whole:
 // the texts of each page, hashed, pinned from that reading.
 TEST_P(ListadoFacturas, SalesBySellerPrintAsBefore)
