@@ -1358,8 +1358,8 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_TRUE(impreso.contains("-349.00")) << impreso.join('|').toStdString();
 
     // The seller list.
-    EXPECT_EQ(Vendedores(c(), "V1", "V1").size(), 1);
-    EXPECT_EQ(Vendedores(c(), {}, {}).size(), 2);
+    EXPECT_EQ(Vendedores(c(), "V1", "V1").rowCount(), 1);
+    EXPECT_EQ(Vendedores(c(), {}, {}).rowCount(), 2);
     TfRepVendedores v;
     v.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     EXPECT_EQ(v.edNombre01->text(), "Inicio");
