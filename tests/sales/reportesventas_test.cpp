@@ -16,6 +16,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
 #include "sales/comisiones.h"
 #include "sales/reportescostos.h"
@@ -1139,6 +1140,31 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 
 // Invoices by payment condition less the returns of the same criteria; with no returns the
 // deduction is 0.00 and the general total equals the sales.
+// The cashier summary prints, cashier by cashier with each one's invoices under it, what it
+// printed when both reads were copied whole: the texts hashed, pinned from that reading, with
+// and without the cash counted and for one cashier.
+TEST_P(FormasPagoFacturas, CashierSummaryPrintsAsBefore)
+{
+    pago("01", "FT", 1, 3, "EF", "US", 58.5, 2.25, "U2");
+    TFRepFacturasFormasPago p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    p.setOpcion("rgFormato", 1);
+    for (const auto& [caja, cajero, esperada] :
+         {std::tuple{"", "", "614a4e802672b242"}, std::tuple{"90", "", "f494c3d56916ae62"},
+          std::tuple{"", "U2", "58fa0ae99075cea2"}}) {
+        p.editMontoCaja->setText(caja);
+        p.dblusuario->setCode(cajero);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << caja << cajero << ": " << texto.toStdString();
+    }
+}
+
 TEST_P(FormasPagoFacturas, PaymentConditionsLessReturns)
 {
     TFRepFacturasCondicionesPago p;
