@@ -1078,14 +1078,20 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     // The cashier summary: posted cash invoices only (FT 1 and FT 4; FC 2 is credit and pending).
     f = {};
     f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
-    const QList<db::Row> resumen = reportesventas::ResumenCajeros(c(), f);
+    const report::Data resumen = reportesventas::ResumenCajeros(c(), f);
     QStringList r;
-    for (const db::Row& x : resumen) r << x.str("usr_codigo") + ":" + x.str("fpa_codigo") + ":" + x.str("fpa_monto");
-    EXPECT_EQ(r, (QStringList{"U1:EF:60", "U1:TJ:40", "U2:EF:40"}));
-    const QList<db::Row> detalle = reportesventas::DetalleCajero(c(), f, "U1");
-    ASSERT_EQ(detalle.size(), 2);
-    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_efectivo") + detalle[1].dbl("monto_efectivo"), 60.0);
-    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_tarjeta") + detalle[1].dbl("monto_tarjeta"), 40.0);
+    for (int i = 0; i < resumen.rowCount(); ++i)
+        r << resumen.value(i, "usr_codigo").toString().trimmed() + ":" +
+                 resumen.value(i, "fpa_descripcion").toString().trimmed() + ":" +
+                 QString::number(resumen.value(i, "fpa_monto").toDouble());
+    EXPECT_EQ(r, (QStringList{"U1:EFECTIVO:60", "U1:TARJETA:40", "U2:EFECTIVO:40"}));
+    const report::Data detalle = reportesventas::DetalleCajero(c(), f, "U1");
+    ASSERT_EQ(detalle.rowCount(), 2);
+    auto suma = [&detalle](const char* columna) {
+        return detalle.value(0, columna).toDouble() + detalle.value(1, columna).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(suma("monto_efectivo"), 60.0);
+    EXPECT_DOUBLE_EQ(suma("monto_tarjeta"), 40.0);
 
     TFRepFacturasFormasPago p;
     QStringList impreso;

@@ -56,18 +56,17 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
 }
 
 std::unique_ptr<report::Report> ReporteResumenCajeros(
-    const QList<db::Row>& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
-    std::function<QList<db::Row>(const QString& usr_codigo)> detalle)
+    const report::Data& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
+    std::function<report::Data(const QString& usr_codigo)> detalle)
 {
     auto r = std::make_unique<report::Report>("rptResumenCajeros");
     r->setDocumentName("Resumen de Facturas");
     r->page().setSize(88.9, 279.4);
     r->page().setMargins(3, 4, 3, 4);
     const double w = r->page().bodyWidth();
-    const db::Row& h = filas.first();
     report::Band& cab = r->pageHeader().setHeight(2 * report::kAltoFila + 1);
-    cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
-    cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, report::kAltoFila).size(w, report::kAltoFila).alignCenter();
+    cab.label(filas.value(0, "cia_descripcion").toString().trimmed(), "lblCompania").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
+    cab.label(filas.value(0, "loc_descripcion").toString().trimmed(), "lblLocalidad").at(0, report::kAltoFila).size(w, report::kAltoFila).alignCenter();
 
     report::Group& g = r->addGroup("grpCajero", "usr_codigo");
     g.setNewPage(true);
@@ -118,12 +117,10 @@ std::unique_ptr<report::Report> ReporteResumenCajeros(
     }
     ArmarColumnas(sub.detail(), cols);
     sub.detail().setHeight(report::kAltoFila);
-    sub.setData(report::Data::fromRows({}));
+    sub.setData(report::Data());
     // Each cashier's payments, read as its footer prints.
-    gf.onBeforePrint([rp, &sub, detalle] {
-        sub.setData(report::Data::fromRows(detalle(rp->value("usr_codigo").toString())));
-    });
-    r->setData(report::Data::fromRows(filas));
+    gf.onBeforePrint([rp, &sub, detalle] { sub.setData(detalle(rp->value("usr_codigo").toString())); });
+    r->setData(filas);
     return r;
 }
 
@@ -199,7 +196,7 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
         if (!f.fechaDesde.isValid()) throw db::Error("La fecha de \"Desde Fecha\" no es válida.");
         if (!f.fechaHasta.isValid()) throw db::Error("La fecha de \"Hasta Fecha\" no es válida.");
         f.usr_codigo = dblusuario->code();
-        const QList<db::Row> filas = reportesventas::ResumenCajeros(c, f);
+        const report::Data filas = reportesventas::ResumenCajeros(c, f);
         if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
         return ReporteResumenCajeros(filas, editfac_fechad->text().trimmed(), editfac_fechah->text().trimmed(),
                                      ConvertirTextoANumero(editMontoCaja->text()),
