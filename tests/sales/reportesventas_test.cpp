@@ -1146,6 +1146,30 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 
 // Invoices by payment condition less the returns of the same criteria; with no returns the
 // deduction is 0.00 and the general total equals the sales.
+// The payment list prints, by number and by reference, active and rejected, what it printed when
+// it copied the whole selection: the texts hashed, pinned from that reading.
+TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
+{
+    ejecutar("update facturas set fac_codigo_referencia = 9 - fac_codigo");
+    ejecutar("update facturas set fac_estado = 'R' where fac_codigo = 4");
+    TFRepFacturasFormasPago p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    for (const auto& [orden, estado, esperada] :
+         {std::tuple{0, 0, "038c72fef98aa39d"}, std::tuple{1, 0, "038c72fef98aa39d"},
+          std::tuple{0, 1, "0dd2e9494cdb15e1"}}) {
+        p.setOpcion("rgOrden", orden);
+        p.setOpcion("rgEstado", estado);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << orden << estado << ": " << texto.toStdString();
+    }
+}
+
 // The cashier summary prints, cashier by cashier with each one's invoices under it, what it
 // printed when both reads were copied whole: the texts hashed, pinned from that reading, with
 // and without the cash counted and for one cashier.
