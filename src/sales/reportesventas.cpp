@@ -418,13 +418,12 @@ report::Data VentasClientesProductos(db::Connection& c, const FiltroClientesProd
     return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
+std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
 {
-    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, fac.fac_codigo_referencia, fac.clt_codigo,")
-        .select("       fac.fac_fecha, tdo.tdo_descripcion, ffp.cia_codigo, ffp.loc_codigo, ffp.tdo_codigo,")
-        .select("       ffp.fac_codigo, ffp.fpa_item, ffp.fpa_codigo, ffp.fpa_monto, ffp.mon_codigo,")
+    auto consulta = std::make_unique<CriteriosReporte>(c, "fac.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *consulta;
+    q.select("select fac.fac_codigo_referencia, fac.fac_fecha, ffp.loc_codigo, ffp.tdo_codigo,")
+        .select("       ffp.fac_codigo, ffp.fpa_codigo, ffp.fpa_monto, ffp.mon_codigo,")
         .select("       ffp.mon_tasa, ffp.fpa_monto * coalesce(ffp.mon_tasa, 1) as ffp_monto,")
         .select("       fpa.fpa_descripcion,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
@@ -450,7 +449,12 @@ QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
         .igual("ffp.fpa_codigo", f.fpa_codigo)
         .orden(f.porReferencia ? "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
                                : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, ffp.fpa_item");
-    return q.abrir().rows();
+    return consulta;
+}
+
+QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
+{
+    return ConsultaFacturasFormasPago(c, f)->abrir().rows();
 }
 
 QStringList TextoFormasPago(const QList<db::Row>& filas)

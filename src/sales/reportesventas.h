@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "platform/db/row.h"
 #include "platform/report/data.h"
@@ -133,7 +134,9 @@ struct FiltroFormasPago : FiltroDocumentos {
 };
 
 // One row per payment of the invoices (the customer master's name as "nombre_cliente", the
-// payment in the base currency as "ffp_monto"), by location, type and number or reference.
+// payment in the base currency as "ffp_monto"), by location, type and number or reference: the
+// columns the list and the text file read.
+std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 
 // The payment list as the lines of a text file: the titles once, a line per payment, the

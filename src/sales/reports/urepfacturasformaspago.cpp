@@ -29,7 +29,7 @@ QString Importe(double v)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"LOC", "loc_codigo", 8, {}},
                   {QString(), "tdo_codigo", 8, {}},
@@ -51,7 +51,7 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
     s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "fpa_monto", "##,###,##0.00").bold();
     TotalColumna(s, e.columnas, "ffp_monto", "##,###,##0.00").bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -204,9 +204,9 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
     }
     f.fechaDesde = fechaCriterio(editfac_fechad);
     f.fechaHasta = fechaCriterio(editfac_fechah);
-    const QList<db::Row> filas = reportesventas::FacturasFormasPago(c, f);
-    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     if (cbArchivo->isChecked()) {
+        const QList<db::Row> filas = reportesventas::FacturasFormasPago(c, f);
+        if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
         const QString salida = QDir(CarpetaDocumentos()).filePath("facturasformaspago.txt");
         try {
             office::TextFileWriter::writeLines(salida, reportesventas::TextoFormasPago(filas));
@@ -217,6 +217,10 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
         AbrirArchivoConPrograma(salida);
         return nullptr;
     }
+    // The printed list keeps each row as it is read.
+    const report::Data filas =
+        report::Data::fromSelect(reportesventas::ConsultaFacturasFormasPago(c, f)->consulta());
+    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Facturas");
     e.lineas << (f.rechazadas ? "Reporte de Facturas Rechazadas" : "Reporte de Facturas Activas");
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, " : ");
