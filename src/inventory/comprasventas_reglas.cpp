@@ -8,7 +8,7 @@ std::unique_ptr<CriteriosReporte> ConsultaArticulosSinMovimientos(db::Connection
                                                                   const FiltroSinMovimientos& f)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "ara.cia_codigo", f.cia);
-    q->select("select ara.*,")
+    q->select("select ara.art_codigo, ara.art_descripcion, ara.art_referencia, ara.ara_existencia,")
         .select("       (select max(v.fecha_trs) from viewcompra_venta v")
         .select("         where v.cia_codigo = ara.cia_codigo and v.alm_codigo = ara.alm_codigo")
         .select("           and v.art_codigo = ara.art_codigo and v.tdo_tipo = 'FT')")
@@ -83,8 +83,7 @@ void criteriosComunes(CriteriosReporte& q, const FiltroComprasVentas& f, const Q
 report::Data DatosComprasVentas(db::Connection& c, const FiltroComprasVentas& f)
 {
     CriteriosReporte q(c, "v.cia_codigo", f.cia);
-    q.select("select v.cia_codigo, max(v.cia_descripcion) as cia_descripcion, v.art_codigo,")
-        .select("       max(v.art_descripcion) as art_descripcion,")
+    q.select("select v.art_codigo, max(v.art_descripcion) as art_descripcion,")
         .select("       max(v.art_referencia) as art_referencia,")
         .select("       sum(case v.tdo_tipo when 'CO' then v.cantidad - v.cantidad_devuelta")
         .select("           else 0 end) as cantidad_comprada,")
@@ -96,24 +95,22 @@ report::Data DatosComprasVentas(db::Connection& c, const FiltroComprasVentas& f)
         .igual("v.mon_codigo", f.mon)
         .agrupar("v.cia_codigo, v.art_codigo")
         .orden("v.cia_codigo, art_descripcion");
-    const db::Query& filas = q.abrir();
-
     const int dias = DiasTranscurridos(f.desde, f.hasta);
-    report::Data datos(filas.columnNames() + QStringList{"existencia", "venta_diaria",
-                                                     "cobertura_dias", "cobertura_porciento"});
     db::Query stock(c);
     stock.sql("select coalesce(sum(ara_existencia), 0) as existencia from articulos_almacen")
         .sql(" where cia_codigo = :cia and art_codigo = :art");
     // The location does not narrow the stock: without a warehouse it is every warehouse's.
     if (!f.alm.trimmed().isEmpty()) stock.sql(" and alm_codigo = :alm").bind("alm", f.alm.trimmed());
-    for (const db::Row& r : filas.rows()) {
-        stock.bind("cia", f.cia).bind("art", r.str("art_codigo")).open();
-        const Cobertura k =
-            CoberturaArticulo(r.dbl("cantidad_vendida"), stock.dbl("existencia"), dias);
-        QVariantList valores = r.values();
-        valores << k.existencia << k.ventaDiaria << k.dias << k.porciento;
-        datos.addRow(valores);
-    }
+    report::Data datos({"art_codigo", "art_descripcion", "art_referencia", "cantidad_comprada",
+                        "cantidad_vendida", "existencia", "venta_diaria", "cobertura_dias",
+                        "cobertura_porciento"});
+    // Each article's stock is read as its row comes.
+    q.consulta().forEach([&](const db::Cursor& r) {
+        stock.bind("cia", f.cia).bind("art", r.str(0)).open();
+        const Cobertura k = CoberturaArticulo(r.dbl(4), stock.dbl("existencia"), dias);
+        datos.addRow({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), k.existencia,
+                      k.ventaDiaria, k.dias, k.porciento});
+    });
     return datos;
 }
 

@@ -140,7 +140,9 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioMultiCompanias(db::Connectio
     // Every company: the company is a criterion here, not the working one.
     auto q = std::make_unique<CriteriosReporte>(c, QString(), QString());
     const QString costo = ColumnaCosto(f.costoUtilizado);
-    q->select("select ara.*,")
+    q->select("select ara.cia_descripcion, ara.alm_codigo, ara.alm_descripcion, ara.art_codigo,")
+        .select("       ara.art_descripcion, ara.art_referencia, ara.lin_descripcion,")
+        .select("       ara.sbl_descripcion, ara.ara_existencia,")
         .select("       (" + costo + " / :tasa) * :factor as costo_unitario,")
         .select("       ((ara.ara_existencia * " + costo + ") / :tasa) * :factor as costo_total,")
         .select("       (select max(v.tri_fecha) from vwtransacciones_inv_detalle v")

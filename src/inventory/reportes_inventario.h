@@ -59,7 +59,8 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
 
 // Active articles' stock of every company (blank cia) or of one, valued as the current-stock
 // report does with one factor for all (the current company's tax, or 1), with the date of the
-// article's last entry into the warehouse and the name of the warehouse's location.
+// article's last entry into the warehouse and the name of the warehouse's location: only the
+// columns the workbook writes.
 std::unique_ptr<CriteriosReporte> ConsultaInventarioMultiCompanias(db::Connection& c,
                                                                    const FiltroInventarioActual& f,
                                                                    double factor);

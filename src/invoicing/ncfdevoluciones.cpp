@@ -36,12 +36,9 @@ std::unique_ptr<CriteriosReporte> ConsultaDevolucionesNCF(db::Connection& c,
                                                           const FiltroDevolucionesNCF& f)
 {
     auto q = std::make_unique<CriteriosReporte>(c, "dev.cia_codigo", f.cia);
-    q->select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion,")
-        .select("       dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo,")
-        .select("       dev.dev_fecha, dev.dev_ncf, dev.dev_estado, fac.mon_codigo,")
-        .select("       dev.clt_codigo, dev.dev_bruto, dev.dev_descuento, dev.dev_impuesto,")
-        .select("       dev.dev_neto, dev.tdo_codigo_referencia, dev.fac_codigo_referencia,")
-        .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc, clt.clt_rnc,")
+    q->select("select dev.tdo_codigo, dev.dev_codigo, dev.dev_fecha, dev.dev_ncf, dev.clt_codigo,")
+        .select("       dev.dev_bruto, dev.dev_descuento, dev.dev_impuesto, dev.dev_neto,")
+        .select("       tdo.tdo_descripcion, clt.clt_rnc,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))"
                 " as cliente,")
         .select("       coalesce(fac.fac_ncf, '') as fac_ncf_modificado")

@@ -26,7 +26,8 @@ struct FiltroDevolucionesNCF {
 };
 
 // Returns of the company with their document type, the customer's name and RNC, and the NCF of
-// the invoice each one modifies (fac_ncf_modificado, blank without a matching invoice).
+// the invoice each one modifies (fac_ncf_modificado, blank without a matching invoice): only the
+// columns the printed list and the text layout read.
 std::unique_ptr<CriteriosReporte> ConsultaDevolucionesNCF(db::Connection& c,
                                                           const FiltroDevolucionesNCF& f);
 

@@ -418,13 +418,12 @@ report::Data VentasClientesProductos(db::Connection& c, const FiltroClientesProd
     return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
+std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
 {
-    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, fac.fac_codigo_referencia, fac.clt_codigo,")
-        .select("       fac.fac_fecha, tdo.tdo_descripcion, ffp.cia_codigo, ffp.loc_codigo, ffp.tdo_codigo,")
-        .select("       ffp.fac_codigo, ffp.fpa_item, ffp.fpa_codigo, ffp.fpa_monto, ffp.mon_codigo,")
+    auto consulta = std::make_unique<CriteriosReporte>(c, "fac.cia_codigo", gs_cia_codigo);
+    CriteriosReporte& q = *consulta;
+    q.select("select fac.fac_codigo_referencia, fac.fac_fecha, ffp.loc_codigo, ffp.tdo_codigo,")
+        .select("       ffp.fac_codigo, ffp.fpa_codigo, ffp.fpa_monto, ffp.mon_codigo,")
         .select("       ffp.mon_tasa, ffp.fpa_monto * coalesce(ffp.mon_tasa, 1) as ffp_monto,")
         .select("       fpa.fpa_descripcion,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
@@ -450,7 +449,12 @@ QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
         .igual("ffp.fpa_codigo", f.fpa_codigo)
         .orden(f.porReferencia ? "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
                                : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, ffp.fpa_item");
-    return q.abrir().rows();
+    return consulta;
+}
+
+QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
+{
+    return ConsultaFacturasFormasPago(c, f)->abrir().rows();
 }
 
 QStringList TextoFormasPago(const QList<db::Row>& filas)
@@ -514,37 +518,31 @@ void CriteriosCajero(CriteriosReporte& q, const FiltroFormasPago& f)
 
 }  // namespace
 
-QList<db::Row> ResumenCajeros(db::Connection& c, const FiltroFormasPago& f)
+report::Data ResumenCajeros(db::Connection& c, const FiltroFormasPago& f)
 {
     CriteriosReporte q(c, "ffp.cia_codigo", gs_cia_codigo);
-    q.select("select max(usr.usr_nombre) as usr_nombre, ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo,")
-        .select("       ffp.fpa_codigo, ffp.mon_codigo, sum(ffp.fpa_monto) as fpa_monto,")
-        .select("       sum(ffp.fpa_monto * coalesce(ffp.mon_tasa, 1)) as ffp_monto,")
+    q.select("select max(usr.usr_nombre) as usr_nombre, ffp.usr_codigo, sum(ffp.fpa_monto) as fpa_monto,")
         .select("       max(cia.cia_descripcion) as cia_descripcion, max(loc.loc_descripcion) as loc_descripcion,")
-        .select("       max(fpa.fpa_descripcion) as fpa_descripcion, max(fpa.fpa_afecta_cxc) as fpa_afecta_cxc,")
-        .select("       max(fpa.fpa_aplicar_cargo) as fpa_aplicar_cargo, min(fac.fac_fecha) as fecha_inicio,")
-        .select("       max(fac.fac_fecha) as fecha_fin, max(mon.mon_simbolo) as mon_simbolo");
+        .select("       max(fpa.fpa_descripcion) as fpa_descripcion, max(mon.mon_simbolo) as mon_simbolo");
     CriteriosCajero(q, f);
     q.igual("ffp.usr_codigo", f.usr_codigo)
         .agrupar("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fpa_codigo, ffp.mon_codigo")
         // One cashier's rows together: the layout breaks its pages on the cashier.
         .orden("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fpa_codigo, ffp.mon_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo)
+report::Data DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo)
 {
     CriteriosReporte q(c, "ffp.cia_codigo", gs_cia_codigo);
-    q.select("select usr.usr_nombre, ffp.cia_codigo, ffp.loc_codigo, ffp.tdo_codigo, ffp.fac_codigo,")
-        .select("       ffp.fpa_codigo, ffp.mon_codigo, ffp.fpa_monto, fpa.fpa_descripcion, fac.fac_fecha,")
-        .select("       mon.mon_simbolo,")
+    q.select("select ffp.tdo_codigo, ffp.fac_codigo,")
         .select("       case fpa.fpa_aplicar_cargo when 'S' then 0 else ffp.fpa_monto end as monto_efectivo,")
         .select("       case fpa.fpa_aplicar_cargo when 'S' then ffp.fpa_monto else 0 end as monto_tarjeta");
     CriteriosCajero(q, f);
     q.where("coalesce(ffp.usr_codigo, '') = :cajero")
         .bind("cajero", usr_codigo.trimmed())
         .orden("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fac_codigo, ffp.fpa_codigo, ffp.mon_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 report::Data VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "platform/db/row.h"
 #include "platform/report/data.h"
@@ -133,7 +134,9 @@ struct FiltroFormasPago : FiltroDocumentos {
 };
 
 // One row per payment of the invoices (the customer master's name as "nombre_cliente", the
-// payment in the base currency as "ffp_monto"), by location, type and number or reference.
+// payment in the base currency as "ffp_monto"), by location, type and number or reference: the
+// columns the list and the text file read.
+std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 
 // The payment list as the lines of a text file: the titles once, a line per payment, the
@@ -141,11 +144,13 @@ QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 QStringList TextoFormasPago(const QList<db::Row>& filas);
 
 // What each cashier took on posted cash invoices of the period (both dates required), summed
-// by cashier, payment form and currency, in cashier order.
-QList<db::Row> ResumenCajeros(db::Connection& c, const FiltroFormasPago& f);
-// The payments of one cashier under the same criteria, cash and card apart
-// ("monto_efectivo", "monto_tarjeta").
-QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo);
+// by cashier, payment form and currency, in cashier order: the cashier's code and name, the
+// form's description, the amount and the currency's symbol, with the company's and location's
+// texts.
+report::Data ResumenCajeros(db::Connection& c, const FiltroFormasPago& f);
+// The payments of one cashier under the same criteria: the document's type and number, cash and
+// card apart ("monto_efectivo", "monto_tarjeta").
+report::Data DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo);
 
 // Financed invoices (with a financing breakdown, never annulled, net above 0) of the locations
 // listed (none: every one), by number of instalments; the customer master's name as

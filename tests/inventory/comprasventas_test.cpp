@@ -18,6 +18,7 @@
 #include "platform/report/report.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -200,6 +201,41 @@ TEST_P(ComprasVentas, PurchasesAndSalesNetOfReturnsWithTheirCoverage)
     EXPECT_TRUE(DatosComprasVentas(c(), f).isEmpty());
 }
 
+// The comparison prints what it printed when it copied the whole grouped result: four articles
+// (bought and returned, only bought, sold without stock, everything returned), the texts hashed,
+// pinned from that reading; and a warehouse that narrows lines and stock.
+TEST_P(ComprasVentas, PurchasesVersusSalesPrintsAsBefore)
+{
+    prueba::articulo(c(), {.art = "A1", .descripcion = "ARROZ", .existencias = {{"01", 30}, {"02", 5}}});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "BATATA", .existencias = {{"01", 10}}});
+    prueba::articulo(c(), {.art = "A3", .descripcion = "CAFE", .existencias = {{"01", -5}}});
+    prueba::articulo(c(), {.art = "A4", .descripcion = "DULCE", .existencias = {{"01", 0}}});
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    const QDate dia(2026, 3, 5);
+    compra(1, {{"A1", 30}, {"A1", 20}, {"A2", 10}, {"A4", 6}}, dia);
+    devolucionCompra(1, 1, "A1", 5);
+    devolucionCompra(2, 1, "A4", 6);
+    venta(1, "A1", 20, 2, dia);
+    venta(2, "A3", 4, 0, QDate(2026, 3, 9));
+    venta(3, "A4", 3, 3, dia);
+    venta(4, "A1", 7, 0, dia, "A", "02");
+
+    for (const auto& [alm, esperada] : {std::pair{"", "f37fd2029d6c0ddf"}, std::pair{"01", "95587cef06049ae3"}}) {
+        QPointer<ui::ChildWindow> w = CrearVentana("TFRepComprasvsventas");
+        auto* p = qobject_cast<TFRepComprasvsventas*>(w.data());
+        ASSERT_TRUE(p);
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->edittri_fechad->setDate(QDate(2026, 3, 1));
+        p->edittri_fechah->setDate(QDate(2026, 3, 11));
+        p->editalm_codigo->setText(alm);
+        p->btnImprimirClick();
+        EXPECT_EQ(huella, esperada) << alm << ": " << texto.toStdString();
+        delete w.data();
+    }
+}
+
 // The supplier's last purchase within the criteria, annulled purchases aside.
 TEST_P(ComprasVentas, LastPurchaseOfTheSupplier)
 {
@@ -319,6 +355,42 @@ TEST_P(ComprasVentas, ArticlesWithoutMovementInThePeriod)
                           "ART B1", "10/02/2026", "Total Articulos:", "5"})
         EXPECT_TRUE(t.contains(s)) << s;
     delete w.data();
+}
+
+// Articles without movement print, in each order, what they printed when the select read every
+// column of the stock view: the texts hashed, pinned from that reading.
+TEST_P(ComprasVentas, ArticlesWithoutMovementPrintAsBefore)
+{
+    for (const auto& [art, nombre, stock] : {std::tuple{"B1", "ART Z", 6.0}, std::tuple{"B2", "ART Y", 7.0},
+                                             std::tuple{"B3", "ART X", 8.0}, std::tuple{"B4", "ART W", 9.0}})
+        prueba::articulo(c(), {.art = art, .descripcion = nombre, .existencias = {{"01", stock}, {"02", 5}}});
+    // Three orders that differ: by code B1 B2 B4, by description B4 B2 B1, by reference B1 B4 B2.
+    for (const auto& [art, ref] : {std::pair{"B1", "R2"}, std::pair{"B2", "R9"}, std::pair{"B4", "R5"}})
+        ejecutar("update articulos set art_referencia = :ref where art_codigo = :art",
+                 {{"ref", ref}, {"art", art}});
+    salidaVenta(1, "B1", QDate(2026, 2, 10));
+    venta(1, "B1", 1, 0, QDate(2026, 2, 10));
+    salidaVenta(2, "B3", QDate(2026, 3, 20));
+    venta(2, "B3", 1, 0, QDate(2026, 3, 20));
+    salidaVenta(3, "B4", QDate(2026, 1, 15), "A", "02");
+    venta(3, "B4", 1, 0, QDate(2026, 1, 15), "A", "02");
+    for (const auto& [orden, esperada] :
+         {std::pair{0, "8b6fef15ab1ee0b4"}, std::pair{1, "8ba11bdc11773c51"},
+          std::pair{2, "d3094186771385ab"}}) {
+        QPointer<ui::ChildWindow> w = CrearVentana("TFRepArticulosSinMovimientos");
+        auto* p = qobject_cast<TFRepArticulosSinMovimientos*>(w.data());
+        ASSERT_TRUE(p);
+        std::string huella;
+        QString texto;
+        p->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+        p->editalm_codigo->setText("01");
+        p->edittri_fechad->setDate(QDate(2026, 3, 1));
+        p->edittri_fechah->setDate(QDate(2026, 3, 31));
+        p->setOpcion("rgOrden", orden);
+        p->btnImprimirClick();
+        EXPECT_EQ(huella, esperada) << orden << ": " << texto.toStdString();
+        delete w.data();
+    }
 }
 
 // "Fecha" reads the stock the closing of that day kept, never the current one.

@@ -671,6 +671,7 @@ TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntr
         abierto = u;
         return true;
     })};
+    ejecutar("update articulos set art_referencia = 'REF-9' where art_codigo = 'A1'");
     TFRepInventarioActualMultiCompanias p;
     p.editmon_tasa->setText("2");
     p.btnImprimirClick();
@@ -689,6 +690,30 @@ TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntr
     EXPECT_EQ(hoja.text(1, 9), "05/03/2024");
     EXPECT_NEAR(hoja.cell(1, 11).toDouble(), 59.0, 0.005);
     EXPECT_NEAR(hoja.cell(1, 12).toDouble(), 118.0, 0.005);
+    // Every cell as the workbook wrote it when the select read every column of the stock view,
+    // pinned from that reading; again without the tax and by description.
+    auto celdas = [](const office::SheetData& h) {
+        QStringList filas;
+        for (int f = 0; f < h.rowCount(); ++f) {
+            QStringList fila;
+            for (int k = 0; k < h.columnCount(); ++k) fila << h.text(f, k);
+            filas << fila.join('|');
+        }
+        return filas.join('\n').toStdString();
+    };
+    const std::string titulos =
+        "EMPRESA|SUCURSAL|CODIGO ALMACEN| DESCRIPCION ALMACEN|CODIGO ARTICULO|DESCRIPCION ARTICULO|"
+        "REFERENCIA|CATEGORIA|SUBCATEGORIA|FECHA ULTIMA ENTRADA|EXISTENCIA|COSTO UNITARIO|COSTO TOTAL\n";
+    EXPECT_EQ(celdas(hoja), titulos +
+                                "MI EMPRESA|PRINCIPAL|01|ALMACEN PRINCIPAL|A1|CLAVOS|REF-9|LINEA|SUBLINEA|05/03/2024|2|59|118\n"
+                                "SEGUNDA EMPRESA||01|ALMACEN 01|B1|BROCHAS||LINEA|SUBLINEA||1|29.5|29.5");
+    p.chkItbis->setChecked(false);
+    p.setOpcion("rgOrden", 1);
+    p.btnImprimirClick();
+    EXPECT_EQ(celdas(office::readFirstSheet(p.libro())),
+              titulos +
+                  "MI EMPRESA|PRINCIPAL|01|ALMACEN PRINCIPAL|A1|CLAVOS|REF-9|LINEA|SUBLINEA|05/03/2024|2|50|100\n"
+                  "SEGUNDA EMPRESA||01|ALMACEN 01|B1|BROCHAS||LINEA|SUBLINEA||1|25|25");
     // Only company 02 when asked.
     p.editcia_codigo->setText("02");
     p.btnImprimirClick();

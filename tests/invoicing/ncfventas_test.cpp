@@ -471,6 +471,23 @@ TEST_P(DevolucionesNCF, TextLayoutCleansTheRncAndLeavesAMissingInvoiceBlank)
                          "Total Devoluciones                                                                    1,818.00       11,918.00\r\n"));
 }
 
+// The printed list, in both orders, prints what it printed when it copied the whole selection:
+// the texts hashed, pinned from that reading.
+TEST_P(DevolucionesNCF, PrintedListPrintsAsBefore)
+{
+    devolucion(3, 3, QDate(2019, 3, 9), "B0400000000", 36);  // first by NCF, last by number
+    auto& p = pantallaDevoluciones();
+    std::string huella;
+    QString t;
+    p.presentar = [&](report::Report& r) { std::tie(huella, t) = prueba::huellaPdf(r); };
+    for (const auto& [orden, esperada] : {std::pair{0, "3c66dc269dba533b"}, std::pair{1, "5587bb01b88b8eea"}}) {
+        huella.clear();
+        p.setOpcion("rgOrden", orden);
+        p.btnImprimir->click();
+        EXPECT_EQ(huella, esperada) << orden << ": " << t.toStdString();
+    }
+}
+
 TEST_P(DevolucionesNCF, PrintedListTitlesAndCaptions)
 {
     struct Caso {

@@ -16,6 +16,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
 #include "sales/comisiones.h"
 #include "sales/reportescostos.h"
@@ -1077,14 +1078,20 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     // The cashier summary: posted cash invoices only (FT 1 and FT 4; FC 2 is credit and pending).
     f = {};
     f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
-    const QList<db::Row> resumen = reportesventas::ResumenCajeros(c(), f);
+    const report::Data resumen = reportesventas::ResumenCajeros(c(), f);
     QStringList r;
-    for (const db::Row& x : resumen) r << x.str("usr_codigo") + ":" + x.str("fpa_codigo") + ":" + x.str("fpa_monto");
-    EXPECT_EQ(r, (QStringList{"U1:EF:60", "U1:TJ:40", "U2:EF:40"}));
-    const QList<db::Row> detalle = reportesventas::DetalleCajero(c(), f, "U1");
-    ASSERT_EQ(detalle.size(), 2);
-    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_efectivo") + detalle[1].dbl("monto_efectivo"), 60.0);
-    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_tarjeta") + detalle[1].dbl("monto_tarjeta"), 40.0);
+    for (int i = 0; i < resumen.rowCount(); ++i)
+        r << resumen.value(i, "usr_codigo").toString().trimmed() + ":" +
+                 resumen.value(i, "fpa_descripcion").toString().trimmed() + ":" +
+                 QString::number(resumen.value(i, "fpa_monto").toDouble());
+    EXPECT_EQ(r, (QStringList{"U1:EFECTIVO:60", "U1:TARJETA:40", "U2:EFECTIVO:40"}));
+    const report::Data detalle = reportesventas::DetalleCajero(c(), f, "U1");
+    ASSERT_EQ(detalle.rowCount(), 2);
+    auto suma = [&detalle](const char* columna) {
+        return detalle.value(0, columna).toDouble() + detalle.value(1, columna).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(suma("monto_efectivo"), 60.0);
+    EXPECT_DOUBLE_EQ(suma("monto_tarjeta"), 40.0);
 
     TFRepFacturasFormasPago p;
     QStringList impreso;
@@ -1139,6 +1146,55 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 
 // Invoices by payment condition less the returns of the same criteria; with no returns the
 // deduction is 0.00 and the general total equals the sales.
+// The payment list prints, by number and by reference, active and rejected, what it printed when
+// it copied the whole selection: the texts hashed, pinned from that reading.
+TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
+{
+    ejecutar("update facturas set fac_codigo_referencia = 9 - fac_codigo");
+    ejecutar("update facturas set fac_estado = 'R' where fac_codigo = 4");
+    TFRepFacturasFormasPago p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    for (const auto& [orden, estado, esperada] :
+         {std::tuple{0, 0, "038c72fef98aa39d"}, std::tuple{1, 0, "038c72fef98aa39d"},
+          std::tuple{0, 1, "0dd2e9494cdb15e1"}}) {
+        p.setOpcion("rgOrden", orden);
+        p.setOpcion("rgEstado", estado);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << orden << estado << ": " << texto.toStdString();
+    }
+}
+
+// The cashier summary prints, cashier by cashier with each one's invoices under it, what it
+// printed when both reads were copied whole: the texts hashed, pinned from that reading, with
+// and without the cash counted and for one cashier.
+TEST_P(FormasPagoFacturas, CashierSummaryPrintsAsBefore)
+{
+    pago("01", "FT", 1, 3, "EF", "US", 58.5, 2.25, "U2");
+    TFRepFacturasFormasPago p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    p.setOpcion("rgFormato", 1);
+    for (const auto& [caja, cajero, esperada] :
+         {std::tuple{"", "", "614a4e802672b242"}, std::tuple{"90", "", "f494c3d56916ae62"},
+          std::tuple{"", "U2", "58fa0ae99075cea2"}}) {
+        p.editMontoCaja->setText(caja);
+        p.dblusuario->setCode(cajero);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << caja << cajero << ": " << texto.toStdString();
+    }
+}
+
 TEST_P(FormasPagoFacturas, PaymentConditionsLessReturns)
 {
     TFRepFacturasCondicionesPago p;
@@ -1358,8 +1414,8 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_TRUE(impreso.contains("-349.00")) << impreso.join('|').toStdString();
 
     // The seller list.
-    EXPECT_EQ(Vendedores(c(), "V1", "V1").size(), 1);
-    EXPECT_EQ(Vendedores(c(), {}, {}).size(), 2);
+    EXPECT_EQ(Vendedores(c(), "V1", "V1").rowCount(), 1);
+    EXPECT_EQ(Vendedores(c(), {}, {}).rowCount(), 2);
     TfRepVendedores v;
     v.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     EXPECT_EQ(v.edNombre01->text(), "Inicio");
@@ -1370,6 +1426,23 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     ejecutar("delete from parametros_fac");
     EXPECT_FALSE(ui::guarded([&] { v.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
+}
+
+// The seller list prints, every seller and up to one, what it printed when it read every column
+// of the sellers: the texts hashed, pinned from that reading.
+TEST_P(ListadoFacturas, SellerListPrintsAsBefore)
+{
+    ejecutar("update vendedores set ven_comision = 2.5 where ven_codigo = 'V1'");
+    TfRepVendedores v;
+    std::string huella;
+    QString texto;
+    v.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    for (const auto& [hasta, esperada] : {std::pair{"", "5854a18de1575776"}, std::pair{"V1", "c34d8ace8c0f223d"}}) {
+        v.edVendedor02->setText(hasta);
+        huella.clear();
+        ASSERT_TRUE(ui::guarded([&] { v.btnImprimirClick(); }));
+        EXPECT_EQ(huella, esperada) << hasta << ": " << texto.toStdString();
+    }
 }
 
 // Sales by seller, flat and by zone, print what they printed when their rows were read whole:

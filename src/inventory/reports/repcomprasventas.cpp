@@ -78,20 +78,19 @@ std::unique_ptr<report::Report> TFRepArticulosSinMovimientos::generarReporte()
     filtro(comunes);
     f.orden = comunes.orden;
     auto q = ConsultaArticulosSinMovimientos(Conexion(), f);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinTransaccionesCompraVenta);
+    // The last sale comes out of an aggregate, which leaves its type to the engine: read it as
+    // the date it is.
+    report::Data datos(
+        {"art_codigo", "art_descripcion", "art_referencia", "ara_existencia", "fac_fecha"});
+    const qsizetype articulos = q->consulta().forEach([&](const db::Cursor& r) {
+        datos.addRow({r.value("art_codigo"), r.value("art_descripcion"), r.value("art_referencia"),
+                      r.value("ara_existencia"),
+                      r.isNull("fac_fecha") ? QVariant() : QVariant(r.date("fac_fecha"))});
+    });
+    if (articulos == 0) throw db::Error(kSinTransaccionesCompraVenta);
     EncabezadoReporte e = encabezado("Reporte de Articulos sin Movimiento");
     e.lineas << "Desde el " + f.desde.toString("dd/MM/yyyy") + " Hasta el " +
                     f.hasta.toString("dd/MM/yyyy");
-    // The last sale comes out of an aggregate, which leaves its type to the engine: read it as
-    // the date it is.
-    report::Data datos(filas.columnNames());
-    const int fecha = datos.columnIndex("fac_fecha");
-    for (const db::Row& r : filas.rows()) {
-        QVariantList v = r.values();
-        v[fecha] = r.isNull("fac_fecha") ? QVariant() : QVariant(r.date("fac_fecha"));
-        datos.addRow(v);
-    }
     return ReporteArticulosSinMovimientos(datos, e);
 }
 

@@ -353,8 +353,6 @@ std::unique_ptr<report::Report> TFRepInventarioActualMultiCompanias::generarRepo
     f.costoUtilizado = gs_costo_utilizado;
     const double factor = chkItbis->isChecked() ? 1 + gr_cia_itbis / 100.0 : 1.0;
     auto q = ConsultaInventarioMultiCompanias(Conexion(), f, factor);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinTransacciones);
 
     office::Workbook libro;
     office::Workbook::Sheet& hoja = libro.addSheet("stock");
@@ -363,7 +361,7 @@ std::unique_ptr<report::Report> TFRepInventarioActualMultiCompanias::generarRepo
                                  "CATEGORIA", "SUBCATEGORIA", "FECHA ULTIMA ENTRADA",
                                  "EXISTENCIA", "COSTO UNITARIO", "COSTO TOTAL"};
     QList<QVariantList> renglones;
-    for (const db::Row& r : filas.rows()) {
+    q->consulta().forEach([&](const db::Cursor& r) {
         const QDate entrada = r.date("fecha_ultima_entrada");
         renglones << QVariantList{r.str("cia_descripcion").trimmed(),
                                   r.str("loc_descripcion").trimmed(),
@@ -378,7 +376,8 @@ std::unique_ptr<report::Report> TFRepInventarioActualMultiCompanias::generarRepo
                                   r.dbl("ara_existencia"),
                                   r.dbl("costo_unitario"),
                                   r.dbl("costo_total")};
-    }
+    });
+    if (renglones.isEmpty()) throw db::Error(kSinTransacciones);
     const office::CellFormat monto = office::CellFormat::number("#,##0.00");
     QList<office::CellFormat> formatos(10);
     formatos << monto << monto << monto;

@@ -99,10 +99,10 @@ std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarRe
     k.rechazadas = opcion("rgEstado") == 1;
     k.ordenFactura = opcion("rgOrden") == 1;
     auto q = ConsultaDevolucionesNCF(fdatamodulo->principal(), k);
-    const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
-
+    const QString sinRegistros = "No se encontraron registros.";
     if (cbArchivoTexto->isChecked()) {
+        const db::Query& filas = q->abrir();
+        if (filas.isEmpty()) throw db::Error(sinRegistros);
         const QString salida = ArchivoDevolucionesTexto(k.hasta.isValid() ? k.hasta
                                                                            : QDate::currentDate());
         try {
@@ -116,10 +116,13 @@ std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarRe
         return nullptr;
     }
 
+    // The printed list keeps each row as it is read.
+    const report::Data datos = report::Data::fromSelect(q->consulta());
+    if (datos.isEmpty()) throw db::Error(sinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Facturas");
     e.lineas << (k.rechazadas ? "Reporte de Devoluciones Rechazadas"
                               : "Reporte de Devoluciones Activas")
              << (k.mon.isEmpty() ? QString("Valores en RD$") : "Valores en " + SimboloMoneda(k.mon))
              << lineaPeriodo(editfac_fechad, editfac_fechah, " : ");
-    return ReporteDevolucionesNCF(report::Data::fromQuery(filas), e, k.ordenFactura);
+    return ReporteDevolucionesNCF(datos, e, k.ordenFactura);
 }

@@ -29,7 +29,7 @@ QString Importe(double v)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& filas, EncabezadoReporte e)
 {
     e.columnas = {{"LOC", "loc_codigo", 8, {}},
                   {QString(), "tdo_codigo", 8, {}},
@@ -51,23 +51,22 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
     s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "fpa_monto", "##,###,##0.00").bold();
     TotalColumna(s, e.columnas, "ffp_monto", "##,###,##0.00").bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
 std::unique_ptr<report::Report> ReporteResumenCajeros(
-    const QList<db::Row>& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
-    std::function<QList<db::Row>(const QString& usr_codigo)> detalle)
+    const report::Data& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
+    std::function<report::Data(const QString& usr_codigo)> detalle)
 {
     auto r = std::make_unique<report::Report>("rptResumenCajeros");
     r->setDocumentName("Resumen de Facturas");
     r->page().setSize(88.9, 279.4);
     r->page().setMargins(3, 4, 3, 4);
     const double w = r->page().bodyWidth();
-    const db::Row& h = filas.first();
     report::Band& cab = r->pageHeader().setHeight(2 * report::kAltoFila + 1);
-    cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
-    cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, report::kAltoFila).size(w, report::kAltoFila).alignCenter();
+    cab.label(filas.value(0, "cia_descripcion").toString().trimmed(), "lblCompania").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
+    cab.label(filas.value(0, "loc_descripcion").toString().trimmed(), "lblLocalidad").at(0, report::kAltoFila).size(w, report::kAltoFila).alignCenter();
 
     report::Group& g = r->addGroup("grpCajero", "usr_codigo");
     g.setNewPage(true);
@@ -118,12 +117,10 @@ std::unique_ptr<report::Report> ReporteResumenCajeros(
     }
     ArmarColumnas(sub.detail(), cols);
     sub.detail().setHeight(report::kAltoFila);
-    sub.setData(report::Data::fromRows({}));
+    sub.setData(report::Data());
     // Each cashier's payments, read as its footer prints.
-    gf.onBeforePrint([rp, &sub, detalle] {
-        sub.setData(report::Data::fromRows(detalle(rp->value("usr_codigo").toString())));
-    });
-    r->setData(report::Data::fromRows(filas));
+    gf.onBeforePrint([rp, &sub, detalle] { sub.setData(detalle(rp->value("usr_codigo").toString())); });
+    r->setData(filas);
     return r;
 }
 
@@ -199,7 +196,7 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
         if (!f.fechaDesde.isValid()) throw db::Error("La fecha de \"Desde Fecha\" no es válida.");
         if (!f.fechaHasta.isValid()) throw db::Error("La fecha de \"Hasta Fecha\" no es válida.");
         f.usr_codigo = dblusuario->code();
-        const QList<db::Row> filas = reportesventas::ResumenCajeros(c, f);
+        const report::Data filas = reportesventas::ResumenCajeros(c, f);
         if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
         return ReporteResumenCajeros(filas, editfac_fechad->text().trimmed(), editfac_fechah->text().trimmed(),
                                      ConvertirTextoANumero(editMontoCaja->text()),
@@ -207,9 +204,9 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
     }
     f.fechaDesde = fechaCriterio(editfac_fechad);
     f.fechaHasta = fechaCriterio(editfac_fechah);
-    const QList<db::Row> filas = reportesventas::FacturasFormasPago(c, f);
-    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     if (cbArchivo->isChecked()) {
+        const QList<db::Row> filas = reportesventas::FacturasFormasPago(c, f);
+        if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
         const QString salida = QDir(CarpetaDocumentos()).filePath("facturasformaspago.txt");
         try {
             office::TextFileWriter::writeLines(salida, reportesventas::TextoFormasPago(filas));
@@ -220,6 +217,10 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
         AbrirArchivoConPrograma(salida);
         return nullptr;
     }
+    // The printed list keeps each row as it is read.
+    const report::Data filas =
+        report::Data::fromSelect(reportesventas::ConsultaFacturasFormasPago(c, f)->consulta());
+    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Facturas");
     e.lineas << (f.rechazadas ? "Reporte de Facturas Rechazadas" : "Reporte de Facturas Activas");
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, " : ");

@@ -13,11 +13,11 @@ namespace ui {
 class CodeCombo;
 }
 
-std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& filas, EncabezadoReporte e);
+std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& filas, EncabezadoReporte e);
 // One page per cashier; `detalle` gives the payments of a cashier for its sub-report.
 std::unique_ptr<report::Report> ReporteResumenCajeros(
-    const QList<db::Row>& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
-    std::function<QList<db::Row>(const QString& usr_codigo)> detalle);
+    const report::Data& filas, const QString& fechaInicio, const QString& fechaFin, double montoCaja,
+    std::function<report::Data(const QString& usr_codigo)> detalle);
 
 class TFRepFacturasFormasPago : public TFRepCriterios {
     Q_OBJECT

@@ -13,18 +13,17 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 
-QList<db::Row> Vendedores(db::Connection& c, const QString& desde, const QString& hasta)
+report::Data Vendedores(db::Connection& c, const QString& desde, const QString& hasta)
 {
     CriteriosReporte q(c, "ven.cia_codigo", gs_cia_codigo);
-    q.select("select ven.*, cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_responsable, loc.responsable_puesto")
+    q.select("select ven.ven_codigo, ven.ven_nombre, ven.ven_comision, loc.loc_descripcion")
         .from("vendedores ven"
               " join companias cia on cia.cia_codigo = ven.cia_codigo"
               " left join localidades loc on loc.cia_codigo = ven.cia_codigo and loc.loc_codigo = :loc_trabajo")
         .bind("loc_trabajo", gs_loc_codigo)
         .rango("ven.ven_codigo", desde, hasta)
         .orden("ven.ven_codigo");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
 TfRepVendedores::TfRepVendedores(QWidget* parent) : TFRepCriterios("FRepVendedores", "Reporte de Vendedores.", parent)
@@ -69,12 +68,12 @@ std::unique_ptr<report::Report> TfRepVendedores::generarReporte()
         btnImprimir->setFocus();
         throw db::Error("No se han definido los parametros (FAC).");
     }
-    const QList<db::Row> filas = Vendedores(fdatamodulo->principal(), edVendedor01->text(), edVendedor02->text());
+    const report::Data filas = Vendedores(fdatamodulo->principal(), edVendedor01->text(), edVendedor02->text());
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
     EncabezadoReporte e = encabezado("Reporte de Vendedores.");
     e.columnas = {{"Código", "ven_codigo", 20, {}},
                   {"Nombre", "ven_nombre", 100, {}},
                   {"Comisión %", "ven_comision", 26, "#,0.00"},
                   {"Localidad", "loc_descripcion", 50, {}}};
-    return ReporteListado("rptVendedores", e, report::Data::fromRows(filas));
+    return ReporteListado("rptVendedores", e, filas);
 }

@@ -4,16 +4,16 @@
 // location.
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QLineEdit;
 namespace db {
 class Connection;
 }
 
-// The sellers of the working company between two codes (each bound only when given), with the
-// company's and the working location's heading data.
-QList<db::Row> Vendedores(db::Connection& c, const QString& desde, const QString& hasta);
+// The sellers of the working company between two codes (each bound only when given): code, name
+// and commission rate, with the working location's description.
+report::Data Vendedores(db::Connection& c, const QString& desde, const QString& hasta);
 
 class TfRepVendedores : public TFRepCriterios {
     Q_OBJECT
