@@ -11,6 +11,7 @@
 #include "banks/reports/disenoscheque.h"
 #include "core/screens/abrirformulario.h"
 #include "core/maestros.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"
