@@ -54,16 +54,20 @@ class AntiguedadCxp : public prueba::BaseCxp {
     QStringList leer(const FiltroAntiguedadCxp& f)
     {
         QStringList r;
-        for (const db::Row& fila : LeerAntiguedadCxp(c(), f)) {
+        const report::Data d = LeerAntiguedadCxp(c(), f);
+        for (int fila = 0; fila < d.rowCount(); ++fila) {
+            const auto valor = [&](const QString& columna) { return d.value(fila, columna); };
             QStringList tramos;
             for (int i = 0; i < kCxpAgColumnas.size(); ++i)
-                if (fila.dbl(kCxpAgColumnas[i]) != 0) {
-                    EXPECT_DOUBLE_EQ(fila.dbl(kCxpAgColumnas[i]), fila.dbl("cxp_balance"));
+                if (valor(kCxpAgColumnas[i]).toDouble() != 0) {
+                    EXPECT_DOUBLE_EQ(valor(kCxpAgColumnas[i]).toDouble(),
+                                     valor("cxp_balance").toDouble());
                     tramos << kCxpAgNombres[i];
                 }
-            r << fila.str("tdo_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo")) +
-                     "/" + QString::number(fila.integer("cxp_item")) + " " + tramos.join("+") +
-                     " " + QString::number(fila.integer("dias_vencidos"));
+            r << valor("tdo_codigo").toString().trimmed() + " " +
+                     QString::number(valor("cxp_codigo").toLongLong()) + "/" +
+                     QString::number(valor("cxp_item").toLongLong()) + " " + tramos.join("+") +
+                     " " + QString::number(valor("dias_vencidos").toLongLong());
         }
         r.sort();
         return r;
@@ -148,8 +152,9 @@ TEST_P(AntiguedadCxp, EveryCentOwedIsAged)
     EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 31-60 Dias 40", "CO 1/2 01-30 Dias 10",
                                         "CO 1/3 No Vencido -20"}));
     qint64 centavos = 0;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
-        centavos += num::centavos(fila.dbl("cxp_balance"));
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i)
+        centavos += num::centavos(d.value(i, "cxp_balance").toDouble());
     EXPECT_EQ(centavos, 66700);
 }
 
@@ -164,8 +169,10 @@ TEST_P(AntiguedadCxp, EachCurrencyIsTotalledApart)
     ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo in (2, 3)");
     ejecutar("update transacciones_cxp set sup_codigo = 'S2' where cxp_codigo = 3");
     QStringList monedas;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
-        monedas << fila.str("mon_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo"));
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i)
+        monedas << d.value(i, "mon_codigo").toString().trimmed() + " " +
+                       QString::number(d.value(i, "cxp_codigo").toLongLong());
     EXPECT_EQ(monedas, (QStringList{"RD$ 1", "US$ 2", "US$ 3"}));
 
     QStringList textos;
@@ -190,7 +197,8 @@ TEST_P(AntiguedadCxp, AReturnsOpenCreditLowersWhatTheSupplierIsOwed)
     deuda(3, {0}, 0, "DC");  // applied in full: nothing open
     EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 01-30 Dias 10", "DC 2/1 No Vencido 0"}));
     double total = 0;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy())) total += fila.dbl("cxp_balance");
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i) total += d.value(i, "cxp_balance").toDouble();
     EXPECT_DOUBLE_EQ(total, 26315);
 }
 
