@@ -58,18 +58,20 @@ protected:
     QStringList transacciones(const CriteriosRepTransaccionesBanco& k)
     {
         QStringList r;
-        for (const db::Row& f : LeerReporteTransaccionesBanco(c(), k))
+        LeerReporteTransaccionesBanco(c(), k, [&](const db::Cursor& f) {
             r << f.str("bat_tipo").trimmed() + QString::number(f.integer("bat_numero")) +
                      (k.detallado ? ":" + QString::number(f.integer("cxp_codigo_referencia"))
                                   : QString());
+        });
         return r;
     }
     QStringList lineas(const CriteriosDetalleContableBanco& k)
     {
         QStringList r;
-        for (const db::Row& f : LeerDetalleContableBanco(c(), k))
+        LeerDetalleContableBanco(c(), k, [&](const db::Cursor& f) {
             r << f.str("bat_tipo").trimmed() + QString::number(f.integer("bat_numero")) + "/" +
                      f.str("cat_codigo").trimmed();
+        });
         return r;
     }
 };
@@ -152,11 +154,8 @@ TEST_P(ReportesBancosPrueba, DetalleContablePorCriterios)
         caso.preparar(k);
         EXPECT_EQ(lineas(k).join(" ").toStdString(), caso.esperado.toStdString()) << caso.nombre;
     }
-    EXPECT_EQ(rechazoReportesBanco([&] { LeerDetalleContableBanco(c(), {}); }),
-              kBcoDetalleFaltaBanco);
-    EXPECT_EQ(rechazoReportesBanco(
-                  [&] { LeerDetalleContableBanco(c(), {.ban_codigo = "B1"}); }),
-              kBcoDetalleFaltaCuenta);
+    EXPECT_EQ(rechazoReportesBanco([&] { lineas({}); }), kBcoDetalleFaltaBanco);
+    EXPECT_EQ(rechazoReportesBanco([&] { lineas({.ban_codigo = "B1"}); }), kBcoDetalleFaltaCuenta);
 }
 
 // What the transaction report and the accounting detail print, pinned from them as they read
