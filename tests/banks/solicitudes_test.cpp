@@ -620,4 +620,26 @@ TEST_P(ImpresionSolicitudes, RevisionPorEstadoYConcepto)
     EXPECT_TRUE(t.contains("100.00"));
 }
 
+// What the review of requests prints, pinned from it as it read every column of its rows:
+// a pending request and an approved one with its check, every state but rejected.
+TEST_P(ImpresionSolicitudes, RevisionPrintsAsPinned)
+{
+    SolicitudCheque s = solicitud(1250.75);
+    s.concepto = "ANTICIPO DE MATERIALES";
+    escribir(s);
+    s = solicitud(300);
+    s.concepto = "PAGO DE ALQUILER";
+    s.fecha = QDate(2026, 4, 3);
+    s.chk_numero = 41;
+    const qint64 aprobada = escribir(s);
+    ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", aprobada}, "01"));
+    CriterioRevisionSolicitudes k;
+    k.ban_codigo = "B1";
+    k.cta_numero = "100";
+    auto r = CrearReporteRevisionSolicitudes(LeerRevisionSolicitudes(c(), k), "01/04/2026",
+                                             "30/04/2026");
+    const auto [huella, texto] = prueba::huellaPdf(*r);
+    EXPECT_EQ(huella, "81586323a93ea5e3") << texto.toStdString();
+}
+
 }  // namespace
