@@ -593,7 +593,8 @@ TEST_P(ImpresionSolicitudes, RevisionPorEstadoYConcepto)
         k.estado = e;
         k.concepto = concepto;
         QList<qint64> r;
-        for (const db::Row& f : LeerRevisionSolicitudes(c(), k)) r << f.integer("bat_numero");
+        const report::Data d = LeerRevisionSolicitudes(c(), k);
+        for (int i = 0; i < d.rowCount(); ++i) r << d.value(i, "bat_numero").toLongLong();
         return r;
     };
     using E = EstadoRevisionSolicitud;
