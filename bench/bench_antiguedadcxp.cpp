@@ -182,7 +182,7 @@ void BM_Antiguedad(benchmark::State& state, db::Engine m)
         const auto t0 = std::chrono::steady_clock::now();
         FiltroAntiguedadCxp f;
         f.corte = f.hoy = QDate::currentDate();
-        const QList<db::Row> filas = LeerAntiguedadCxp(e.c(), f);
+        const report::Data filas = LeerAntiguedadCxp(e.c(), f);
         EncabezadoReporte enc;
         enc.compania = "EMPRESA DE PRUEBA";
         enc.titulo = "Antiguedad de Saldos Cuentas por Pagar";
@@ -190,7 +190,7 @@ void BM_Antiguedad(benchmark::State& state, db::Engine m)
         r->exportPdf(pdf);
         paginas = r->pageNumber();
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (filas.size() != kCompras * 2) state.SkipWithError("faltan filas");
+        if (filas.rowCount() != kCompras * 2) state.SkipWithError("faltan filas");
     }
     g_paginasAntiguedad = paginas;
     const double tasa = paginas * double(state.iterations()) / segundos;

@@ -18,6 +18,17 @@ bool SumaEnLibroBanco(const QString& bat_tipo, const QString& efectoDebito)
 LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
                           const QDate& desde, const QDate& hasta, bool porFecha)
 {
+    QList<LineaLibroBanco> lineas;
+    LibroBanco l = LeerLibroBanco(c, ban_codigo, cta_numero, desde, hasta, porFecha,
+                                  [&lineas](const LineaLibroBanco& x) { lineas << x; });
+    l.lineas = std::move(lineas);
+    return l;
+}
+
+LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
+                          const QDate& desde, const QDate& hasta, bool porFecha,
+                          const std::function<void(const LineaLibroBanco&)>& porLinea)
+{
     LibroBanco l;
     l.ban_codigo = ban_codigo.trimmed();
     l.cta_numero = cta_numero.trimmed();
@@ -57,11 +68,11 @@ LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QS
             .bind("cta", l.cta_numero)
             .bind("desde", desde);
         if (finConciliada.isValid()) m.sql("   and bat_fecha > :fin").bind("fin", finConciliada);
-        m.open();
-        for (const db::Row& f : m.rows()) {
-            const qint64 monto = std::llround(num::redondearMonto(f.dbl("bat_monto")) * 100.0);
-            apertura += SumaEnLibroBanco(f.str("bat_tipo"), efecto) ? monto : -monto;
-        }
+        // By position, as the select names them: the type and the amount.
+        m.forEach([&](const db::Cursor& f) {
+            const qint64 monto = std::llround(num::redondearMonto(f.dbl(1)) * 100.0);
+            apertura += SumaEnLibroBanco(f.str(0), efecto) ? monto : -monto;
+        });
         l.balanceInicial = apertura / 100.0;
     }
 
@@ -75,16 +86,17 @@ LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QS
         .bind("cta", l.cta_numero)
         .bind("hasta", hasta);
     if (desde.isValid()) q.sql("   and bat_fecha >= :desde").bind("desde", desde);
-    q.sql(porFecha ? " order by bat_fecha, bat_tipo, bat_numero" : " order by bat_tipo, bat_numero")
-        .open();
+    q.sql(porFecha ? " order by bat_fecha, bat_tipo, bat_numero" : " order by bat_tipo, bat_numero");
     qint64 balance = std::llround(l.balanceInicial * 100.0);
-    for (const db::Row& f : q.rows()) {
-        LineaLibroBanco x;
-        x.fecha = f.date("bat_fecha");
-        x.bat_tipo = f.str("bat_tipo").trimmed();
-        x.bat_numero = f.integer("bat_numero");
-        x.beneficiario = f.str("bat_beneficiario");
-        const qint64 monto = std::llround(num::redondearMonto(f.dbl("bat_monto")) * 100.0);
+    // By position, as the select names them.
+    LineaLibroBanco x;
+    q.forEach([&](const db::Cursor& f) {
+        x.fecha = f.date(0);
+        x.bat_tipo = f.str(1).trimmed();
+        x.bat_numero = f.integer(2);
+        x.beneficiario = f.str(3);
+        x.debito = x.credito = 0;
+        const qint64 monto = std::llround(num::redondearMonto(f.dbl(4)) * 100.0);
         if (SumaEnLibroBanco(x.bat_tipo, efecto)) {
             x.debito = monto / 100.0;
             balance += monto;
@@ -93,7 +105,7 @@ LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QS
             balance -= monto;
         }
         x.balance = balance / 100.0;
-        l.lineas << x;
-    }
+        porLinea(x);
+    });
     return l;
 }

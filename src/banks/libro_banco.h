@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -39,3 +40,7 @@ bool SumaEnLibroBanco(const QString& bat_tipo, const QString& efectoDebito);
 // date, type and number, otherwise by type and number.
 LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
                           const QDate& desde, const QDate& hasta, bool porFecha);
+// The same with each line handed to porLinea as it is read instead of kept (lineas stays empty).
+LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
+                          const QDate& desde, const QDate& hasta, bool porFecha,
+                          const std::function<void(const LineaLibroBanco&)>& porLinea);

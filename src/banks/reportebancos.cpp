@@ -36,16 +36,16 @@ void condicionEstado(CriteriosReporte& q, EstadoRepBanco estado)
 
 }  // namespace
 
-QList<db::Row> LeerReporteTransaccionesBanco(db::Connection& c,
-                                             const CriteriosRepTransaccionesBanco& k)
+qsizetype LeerReporteTransaccionesBanco(db::Connection& c, const CriteriosRepTransaccionesBanco& k,
+                                        const PorFilaReporteBanco& porFila)
 {
     CriteriosReporte q(c, "bat.cia_codigo", gs_cia_codigo);
-    q.select("select bat.cia_codigo, bat.ban_codigo, ban.ban_descripcion, bat.cta_numero,")
-        .select("       bat.bat_tipo, bat.bat_numero, bat.bat_fecha, bat.bat_fecha_vence,")
-        .select("       bat.bat_fecha_pago, bat.bat_beneficiario, bat.bat_monto, bat.bat_concepto,")
-        .select("       bat.bat_ncf, bat.bat_ind_transito_pagada, bat.bat_estado, bat.sup_codigo");
+    // What the report prints or groups on.
+    q.select("select bat.ban_codigo, ban.ban_descripcion, bat.cta_numero, bat.bat_tipo,")
+        .select("       bat.bat_numero, bat.bat_fecha, bat.bat_fecha_vence, bat.bat_beneficiario,")
+        .select("       bat.bat_monto, bat.bat_concepto, bat.bat_ncf, bat.bat_ind_transito_pagada");
     if (k.detallado)
-        q.select("      , btd.btd_item, btd.cxp_referencia, btd.tdo_codigo_referencia,")
+        q.select("      , btd.cxp_referencia, btd.tdo_codigo_referencia,")
             .select("       btd.cxp_codigo_referencia, btd.btd_monto, btd.btd_balance");
     q.from("bancos_transacciones bat")
         .from("bancos ban")
@@ -78,7 +78,7 @@ QList<db::Row> LeerReporteTransaccionesBanco(db::Connection& c,
     orden += k.porFecha ? "bat.bat_fecha, bat.bat_numero" : "bat.bat_numero";
     if (k.detallado) orden += ", btd.btd_item";
     q.orden(orden);
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
 QString PalabraTipoBanco(const QString& bat_tipo)
@@ -112,17 +112,18 @@ QString TituloEstadoReporteBanco(EstadoRepBanco e)
     return {};
 }
 
-QList<db::Row> LeerDetalleContableBanco(db::Connection& c, const CriteriosDetalleContableBanco& k)
+qsizetype LeerDetalleContableBanco(db::Connection& c, const CriteriosDetalleContableBanco& k,
+                                   const PorFilaReporteBanco& porFila)
 {
     if (k.ban_codigo.trimmed().isEmpty()) throw Rechazo(kBcoDetalleFaltaBanco);
     if (k.cta_numero.trimmed().isEmpty()) throw Rechazo(kBcoDetalleFaltaCuenta);
     const bool sinCuenta =
         k.porCuenta && k.catDesde.trimmed().isEmpty() && k.catHasta.trimmed().isEmpty();
     CriteriosReporte q(c, "bdc.cia_codigo", gs_cia_codigo);
+    // What the report prints or groups on.
     q.select("select bdc.ban_codigo, ban.ban_descripcion, bdc.cta_numero, bdc.bat_tipo,")
-        .select("       bdc.bat_numero, bdc.bat_item, bdc.loc_codigo, bdc.cat_codigo, bdc.cco_codigo,")
-        .select("       bdc.bdc_debito, bdc.bdc_credito, bat.bat_fecha, bat.bat_beneficiario,")
-        .select("       bat.bat_concepto, bat.bat_estado,")
+        .select("       bdc.bat_numero, bdc.loc_codigo, bdc.cat_codigo, bdc.bdc_debito,")
+        .select("       bdc.bdc_credito, bat.bat_fecha, bat.bat_beneficiario, bat.bat_concepto,")
         .select(sinCuenta ? "       cast('' as varchar(100)) as cat_descripcion"
                           : "       cat.cat_descripcion");
     q.from("bancos_detalle_contable bdc")
@@ -155,5 +156,5 @@ QList<db::Row> LeerDetalleContableBanco(db::Connection& c, const CriteriosDetall
                           " bdc.bat_numero, bdc.bat_item"
                         : "bdc.ban_codigo, bdc.cta_numero, bdc.bat_tipo, bdc.bat_numero,"
                           " bdc.bat_item");
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }

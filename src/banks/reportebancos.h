@@ -6,12 +6,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-
-#include "platform/db/row.h"
+#include <functional>
 
 namespace db {
 class Connection;
+class Cursor;
 }
+
+// Each row of a bank report as the engine hands it over.
+using PorFilaReporteBanco = std::function<void(const db::Cursor&)>;
 
 // The state box's items in order.
 enum class EstadoRepBanco { Todas, Pagadas, Transito, Actualizadas, Rechazadas, Pendientes, Ninguno };
@@ -36,11 +39,14 @@ struct CriteriosRepTransaccionesBanco {
     bool porFecha = false;   // ordered by date, else by number
 };
 
-// The rows, ordered by bank, account, type and number (or date and number); "Detallado" gives
-// one row per payable line of the transaction's own key. Throws db::Error for a number bound
-// that is no number.
-QList<db::Row> LeerReporteTransaccionesBanco(db::Connection& c,
-                                             const CriteriosRepTransaccionesBanco& k);
+// The rows, ordered by bank, account, type and number (or date and number), each handed to
+// porFila as it is read: the bank's code and name, the account, the type, number, dates (of the
+// transaction and due), beneficiary, amount, concept, NCF and transit mark; "Detallado" gives
+// one row per payable line of the transaction's own key, with its referenced type, number and
+// reference, amount and balance. Returns how many. Throws db::Error for a number bound that is
+// no number.
+qsizetype LeerReporteTransaccionesBanco(db::Connection& c, const CriteriosRepTransaccionesBanco& k,
+                                        const PorFilaReporteBanco& porFila);
 
 // "REPORTE DE " + " CHEQUES" ... " TRANSACCIONES" (blank type).
 QString TituloReporteTransaccionesBanco(const QString& bat_tipo);
@@ -72,8 +78,10 @@ struct CriteriosDetalleContableBanco {
 inline const QString kBcoDetalleFaltaBanco = QStringLiteral("Debe especificar un Banco.");
 inline const QString kBcoDetalleFaltaCuenta = QStringLiteral("Debe especificar una Cuenta de Banco.");
 
-// The lines with their transaction's number, date, beneficiary, concept and state, the bank's
-// and the ledger account's names; by account with porCuenta (without accounts in the range:
-// only the lines without account). "Generadas" are the lines a journal entry took; "No
-// Generadas" the others. Throws Rechazo for a blank bank or account.
-QList<db::Row> LeerDetalleContableBanco(db::Connection& c, const CriteriosDetalleContableBanco& k);
+// The lines, each handed to porFila as it is read: bank, account, type, number, location,
+// ledger account, debit and credit, with their transaction's date, beneficiary and concept, the
+// bank's and the ledger account's names; by account with porCuenta (without accounts in the
+// range: only the lines without account). "Generadas" are the lines a journal entry took; "No
+// Generadas" the others. Returns how many. Throws Rechazo for a blank bank or account.
+qsizetype LeerDetalleContableBanco(db::Connection& c, const CriteriosDetalleContableBanco& k,
+                                   const PorFilaReporteBanco& porFila);

@@ -6,7 +6,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
 
-QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f)
+report::Data LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f)
 {
     const bool historico = f.corte != f.hoy;
     const QString dias = c.dialect().daysBetween("cxp.cxp_fecha_vence", ":corte");
@@ -21,11 +21,9 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
     const QString moneda =
         QStringLiteral("coalesce(nullif(trim(cxp.mon_codigo), ''), trim(cia.mon_codigo))");
     db::Query q(c);
-    q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .sql("       loc.loc_telefono, loc.loc_fax, loc.loc_ind_ncf,")
-        .sql("       cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item,")
-        .sql("       cxp.pag_codigo, cxp.sup_codigo, cxp.cxp_referencia, cxp.cxp_fecha,")
-        .sql("       cxp.cxp_fecha_vence, " + saldo + " as cxp_balance,")
+    // What the report prints, groups on or reads, and the instalment of each row.
+    q.sql("select loc.loc_ind_ncf, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item, cxp.sup_codigo,")
+        .sql("       cxp.cxp_fecha, cxp.cxp_fecha_vence, " + saldo + " as cxp_balance,")
         .sql("       " + moneda + " as mon_codigo,")
         .sql("       case when trim(coalesce(cxp.pag_codigo, '')) = ''")
         .sql("            then coalesce(cxp.cxp_referencia, '')")
@@ -38,7 +36,7 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
         .sql(tramo(" between 61 and 90", "cxp_6190dias,"))
         .sql(tramo(" between 91 and 120", "cxp_91120dias,"))
         .sql(tramo(" >= 121", "cxp_121mas,"))
-        .sql("       tdo.tdo_descripcion, sup.sup_nombre, sup.sup_direccion, sup.sup_telefono")
+        .sql("       sup.sup_nombre")
         .sql(historico ? "  from transacciones_cxp_historico cxp" : "  from transacciones_cxp cxp")
         .sql("  join companias cia on cia.cia_codigo = cxp.cia_codigo")
         .sql("  join localidades loc")
@@ -70,7 +68,6 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
         q.sql("   and sup.tsu_codigo = :tsu").bind("tsu", f.tsu_codigo.trimmed());
     q.sql(" order by cxp.cia_codigo, " + moneda + ",")
         .sql("          cxp.sup_codigo, cxp.tdo_codigo, cxp.loc_codigo,")
-        .sql("          cxp.cxp_referencia, cxp.cxp_fecha_vence, cxp.cxp_codigo, cxp.cxp_item")
-        .open();
-    return q.rows();
+        .sql("          cxp.cxp_referencia, cxp.cxp_fecha_vence, cxp.cxp_codigo, cxp.cxp_item");
+    return report::Data::fromSelect(q);
 }

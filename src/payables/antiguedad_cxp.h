@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -26,9 +26,11 @@ struct FiltroAntiguedadCxp {
     bool incluirNoVencido = true;
 };
 
-// The rows to age (every balance of a cent or more), in report order (by currency, then
-// supplier), each with mon_codigo (the company's currency when the row names none),
-// dias_vencidos (days past due at the cut-off), aplicado_a (reference, and " - " + instalment
-// when it has one) and the six buckets cxp_novencido, cxp_0130dias, cxp_3160dias, cxp_6190dias,
-// cxp_91120dias, cxp_121mas.
-QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f);
+// The report's table of the rows to age (every balance of a cent or more), in report order (by
+// currency, then supplier), each row kept as the engine hands it over, with only what the report
+// prints, groups on or reads: tdo_codigo, cxp_codigo, cxp_item, sup_codigo, sup_nombre,
+// cxp_fecha, cxp_fecha_vence, cxp_balance, mon_codigo (the company's currency when the row names
+// none), aplicado_a (reference, and " - " + instalment when it has one), dias_vencidos (days past
+// due at the cut-off), the six buckets cxp_novencido, cxp_0130dias, cxp_3160dias, cxp_6190dias,
+// cxp_91120dias, cxp_121mas, and the location's title flag loc_ind_ncf.
+report::Data LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f);

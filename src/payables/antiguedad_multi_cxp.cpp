@@ -57,7 +57,8 @@ QList<ColumnaMultiCxp> columnasMultiCxp(bool detallado)
 
 }  // namespace
 
-QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadMultiCxp& f)
+qsizetype LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadMultiCxp& f,
+                                 const std::function<void(const db::Cursor&)>& porFila)
 {
     const QString dias = c.dialect().daysBetween("cxc.cxp_fecha_vence", ":corte");
     const QStringList tramos = {
@@ -83,9 +84,7 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
             .select("       cxc.sup_codigo, max(cxc.sup_nombre) as sup_nombre,")
             .select("       max(cxc.tsu_codigo) as tsu_codigo,")
             .select("       max(cxc.tsu_descripcion) as tsu_descripcion,")
-            .select("       cxc.moneda,")
-            .select("       sum(cxc.cxp_monto_original) as cxp_monto_original,")
-            .select("       sum(cxc.cxp_balance) as cxp_balance");
+            .select("       cxc.moneda, sum(cxc.cxp_balance) as cxp_balance");
         for (int i = 0; i < tramos.size(); ++i)
             q.select("     , sum(" + tramos[i] + ") as " + nombres[i]);
     }
@@ -118,47 +117,56 @@ QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadM
         q.agrupar("cxc.cia_codigo, cxc.loc_codigo, cxc.sup_codigo, cxc.moneda")
             .orden("cxc.cia_codigo, max(cxc.loc_descripcion), cxc.sup_codigo, cxc.moneda");
     }
-    return q.abrir().rows();
+    return q.consulta().forEach(porFila);
 }
 
-void EscribirAntiguedadMultiCxp(const QList<db::Row>& filas, bool detallado,
-                                const QString& archivo)
+LibroAntiguedadMultiCxp::LibroAntiguedadMultiCxp(bool detallado)
+    : detallado_(detallado), libro_(std::make_unique<office::Workbook>())
 {
-    const QList<ColumnaMultiCxp> columnas = columnasMultiCxp(detallado);
-    office::Workbook libro;
-    office::Workbook::Sheet& hoja = libro.addSheet(detallado ? "Detalle" : "Resumen");
-    const office::CellFormat monto = office::CellFormat::number("#,##0.00");
-    const office::CellFormat fecha = office::CellFormat::number("dd/mm/yyyy");
+    const QList<ColumnaMultiCxp> columnas = columnasMultiCxp(detallado_);
+    office::Workbook::Sheet& hoja = libro_->addSheet(detallado_ ? "Detalle" : "Resumen");
     for (int k = 0; k < columnas.size(); ++k) {
         hoja.writeHeading(0, k, QString::fromUtf8(columnas[k].titulo));
         hoja.setColumnWidth(k, columnas[k].tipo == TipoCeldaMultiCxp::Monto ? 14 : 18);
     }
-    int fila = 1;
-    for (const db::Row& r : filas) {
-        for (int k = 0; k < columnas.size(); ++k) {
-            const QString campo = QString::fromLatin1(columnas[k].campo);
-            switch (columnas[k].tipo) {
-                case TipoCeldaMultiCxp::Monto:
-                    hoja.writeNumber(fila, k, r.dbl(campo), monto);
-                    break;
-                case TipoCeldaMultiCxp::Fecha:
-                    if (!r.isNull(campo)) hoja.write(fila, k, r.date(campo), fecha);
-                    break;
-                case TipoCeldaMultiCxp::TextoForzado:
-                    // An instalment code such as 001 stays text.
-                    hoja.writeText(fila, k, r.str(campo).trimmed());
-                    break;
-                case TipoCeldaMultiCxp::Texto: {
-                    const QVariant v = r.value(campo);
-                    if (v.isNull()) break;
-                    hoja.write(fila, k,
-                               v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed())
-                                                                : v);
-                    break;
-                }
+}
+
+LibroAntiguedadMultiCxp::~LibroAntiguedadMultiCxp() = default;
+
+void LibroAntiguedadMultiCxp::agregar(const db::Cursor& r)
+{
+    static const office::CellFormat monto = office::CellFormat::number("#,##0.00");
+    static const office::CellFormat fecha = office::CellFormat::number("dd/mm/yyyy");
+    static const QList<ColumnaMultiCxp> detalle = columnasMultiCxp(true);
+    static const QList<ColumnaMultiCxp> resumen = columnasMultiCxp(false);
+    const QList<ColumnaMultiCxp>& columnas = detallado_ ? detalle : resumen;
+    office::Workbook::Sheet& hoja = libro_->sheet(0);
+    const int fila = fila_++;
+    for (int k = 0; k < columnas.size(); ++k) {
+        const QString campo = QString::fromLatin1(columnas[k].campo);
+        switch (columnas[k].tipo) {
+            case TipoCeldaMultiCxp::Monto:
+                hoja.writeNumber(fila, k, r.dbl(campo), monto);
+                break;
+            case TipoCeldaMultiCxp::Fecha:
+                if (!r.isNull(campo)) hoja.write(fila, k, r.date(campo), fecha);
+                break;
+            case TipoCeldaMultiCxp::TextoForzado:
+                // An instalment code such as 001 stays text.
+                hoja.writeText(fila, k, r.str(campo).trimmed());
+                break;
+            case TipoCeldaMultiCxp::Texto: {
+                const QVariant v = r.value(campo);
+                if (v.isNull()) break;
+                hoja.write(fila, k,
+                           v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+                break;
             }
         }
-        ++fila;
     }
-    libro.save(archivo);
+}
+
+void LibroAntiguedadMultiCxp::guardar(const QString& archivo)
+{
+    libro_->save(archivo);
 }

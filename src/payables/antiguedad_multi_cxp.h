@@ -10,11 +10,15 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-
-#include "platform/db/row.h"
+#include <functional>
+#include <memory>
 
 namespace db {
 class Connection;
+class Cursor;
+}
+namespace office {
+class Workbook;
 }
 
 inline const QString kCxpMultiSinDetalle = QStringLiteral("No se encontraron registros:1");
@@ -31,11 +35,24 @@ struct FiltroAntiguedadMultiCxp {
     bool porNombre = true;  // the detailed lines by supplier name, else by supplier code
 };
 
-// The rows of the workbook, in its order. Throws Rechazo "Compañía no encontrada." for a company
-// the user may not work in.
-QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadMultiCxp& f);
+// The rows of the workbook, in its order, each handed to porFila as it is read, with only what
+// the workbook writes and the keys that order it. Returns how many. Throws Rechazo
+// "Compañía no encontrada." for a company the user may not work in.
+qsizetype LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadMultiCxp& f,
+                                 const std::function<void(const db::Cursor&)>& porFila);
 
-// Writes the rows to the workbook at `archivo`, replacing it: the headings in row 1, amounts
-// with two decimals, dates as dates, the instalment code as text. Throws office::Error.
-void EscribirAntiguedadMultiCxp(const QList<db::Row>& filas, bool detallado,
-                                const QString& archivo);
+// The workbook of those rows, each written as it is read: the headings in row 1, amounts with
+// two decimals, dates as dates, the instalment code as text.
+class LibroAntiguedadMultiCxp {
+  public:
+    explicit LibroAntiguedadMultiCxp(bool detallado);
+    ~LibroAntiguedadMultiCxp();
+    void agregar(const db::Cursor& r);
+    // Saves it at `archivo`, replacing it. Throws office::Error.
+    void guardar(const QString& archivo);
+
+  private:
+    bool detallado_;
+    std::unique_ptr<office::Workbook> libro_;
+    int fila_ = 1;
+};

@@ -8,6 +8,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -129,6 +130,28 @@ TEST_P(LibroBancoPrueba, PantallaPideBancoCuentaYFechaFinal)
     p.editbat_Fechad->setText("01/05/2026");
     p.editbat_Fechah->setText("31/05/2026");
     EXPECT_EQ(error(), "No se encontraron registros.");
+}
+
+// What the book prints, pinned from it as it read its rows before it took them as they come: by
+// number and by date, from the reconciled opening.
+TEST_P(LibroBancoPrueba, PrintsAsPinned)
+{
+    ejecutar("update bancos_transacciones set bat_beneficiario = 'PROVEEDORA DEL SUR'"
+             " where bat_tipo = 'CHK'");
+    TFRepLibroBanco p;
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    p.editban_codigo->setText("B1");
+    p.editcta_numero->setText("100");
+    p.editbat_Fechad->setText("01/03/2026");
+    p.editbat_Fechah->setText("31/03/2026");
+    for (const auto& [orden, esperada] : {std::pair{0, "baba39eae9101957"}, std::pair{1, "3ba7450944e4d3cc"}}) {
+        p.setOpcion("rgOrden", orden);
+        huella.clear();
+        p.btnImprimirClick();
+        EXPECT_EQ(huella, esperada) << orden << ": " << texto.toStdString();
+    }
 }
 
 }  // namespace

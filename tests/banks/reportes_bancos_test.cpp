@@ -3,7 +3,12 @@
 #include <functional>
 
 #include "banks/reportebancos.h"
+#include "banks/reports/ubcorepdetallecontable.h"
+#include "banks/reports/ubcoreptransacciones.h"
 #include "fixture_bancos.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -53,18 +58,20 @@ protected:
     QStringList transacciones(const CriteriosRepTransaccionesBanco& k)
     {
         QStringList r;
-        for (const db::Row& f : LeerReporteTransaccionesBanco(c(), k))
+        LeerReporteTransaccionesBanco(c(), k, [&](const db::Cursor& f) {
             r << f.str("bat_tipo").trimmed() + QString::number(f.integer("bat_numero")) +
                      (k.detallado ? ":" + QString::number(f.integer("cxp_codigo_referencia"))
                                   : QString());
+        });
         return r;
     }
     QStringList lineas(const CriteriosDetalleContableBanco& k)
     {
         QStringList r;
-        for (const db::Row& f : LeerDetalleContableBanco(c(), k))
+        LeerDetalleContableBanco(c(), k, [&](const db::Cursor& f) {
             r << f.str("bat_tipo").trimmed() + QString::number(f.integer("bat_numero")) + "/" +
                      f.str("cat_codigo").trimmed();
+        });
         return r;
     }
 };
@@ -147,11 +154,62 @@ TEST_P(ReportesBancosPrueba, DetalleContablePorCriterios)
         caso.preparar(k);
         EXPECT_EQ(lineas(k).join(" ").toStdString(), caso.esperado.toStdString()) << caso.nombre;
     }
-    EXPECT_EQ(rechazoReportesBanco([&] { LeerDetalleContableBanco(c(), {}); }),
-              kBcoDetalleFaltaBanco);
-    EXPECT_EQ(rechazoReportesBanco(
-                  [&] { LeerDetalleContableBanco(c(), {.ban_codigo = "B1"}); }),
-              kBcoDetalleFaltaCuenta);
+    EXPECT_EQ(rechazoReportesBanco([&] { lineas({}); }), kBcoDetalleFaltaBanco);
+    EXPECT_EQ(rechazoReportesBanco([&] { lineas({.ban_codigo = "B1"}); }), kBcoDetalleFaltaCuenta);
+}
+
+// What the transaction report and the accounting detail print, pinned from them as they read
+// their rows before they named their columns: the transactions summarised by number and by date
+// with the NCF, and detailed with their payable lines; the accounting detail by transaction with
+// the concept, and by ledger account.
+TEST_P(ReportesBancosPrueba, ReportsPrintAsPinned)
+{
+    ejecutar("update bancos_transacciones set bat_fecha = :f, bat_fecha_vence = :v,"
+             " bat_concepto = 'PAGO FACTURAS', bat_ncf = 'B0100000007'"
+             " where bat_tipo = 'CHK' and bat_numero = 1",
+             {{"f", QDate(2026, 3, 20)}, {"v", QDate(2026, 4, 19)}});
+    ejecutar("update bancos_transacciones set bat_fecha = :f, bat_concepto = 'DEPOSITO DEL DIA'"
+             " where bat_tipo = 'DPT'",
+             {{"f", QDate(2026, 3, 2)}});
+    ejecutar("update bancos_transacciones_detalle set cxp_referencia = 'F-' || cast(cxp_codigo_referencia as varchar(10))");
+    std::string huella;
+    QString texto;
+    const auto presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+
+    TFBcoRepTransacciones t;
+    t.presentar = presentar;
+    t.editban_codigo->clear();
+    t.editcta_numero->clear();
+    struct CasoTransacciones {
+        int tipo, orden;
+        bool ncf;
+        const char* esperada;
+    };
+    for (const CasoTransacciones& k : {CasoTransacciones{0, 0, false, "43bb44e021e40ae3"},
+                                       CasoTransacciones{0, 1, true, "3a26b6e6dd7b780c"},
+                                       CasoTransacciones{1, 0, false, "3db793d1098215bd"}}) {
+        t.setOpcion("rgTipo", k.tipo);
+        t.setOpcion("rgOrden", k.orden);
+        t.cbncf->setChecked(k.ncf);
+        huella.clear();
+        t.btnImprimirClick();
+        EXPECT_EQ(huella, k.esperada) << k.tipo << k.orden << ": " << texto.toStdString();
+    }
+
+    TFBcoRepDetalleContable d;
+    d.presentar = presentar;
+    d.editban_codigo->setText("B1");
+    d.editcta_numero->setText("100");
+    d.cbImprimirConcepto->setChecked(true);
+    huella.clear();
+    d.btnImprimirClick();
+    EXPECT_EQ(huella, "ea369bff9678e0a5") << texto.toStdString();
+    d.cbDetalleCuenta->setChecked(true);
+    d.edidcat_codigo->setText("1101");
+    d.edihcat_codigo->setText("6101");
+    huella.clear();
+    d.btnImprimirClick();
+    EXPECT_EQ(huella, "1c5ca61adbced140") << texto.toStdString();
 }
 
 }  // namespace

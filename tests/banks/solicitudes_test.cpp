@@ -593,7 +593,8 @@ TEST_P(ImpresionSolicitudes, RevisionPorEstadoYConcepto)
         k.estado = e;
         k.concepto = concepto;
         QList<qint64> r;
-        for (const db::Row& f : LeerRevisionSolicitudes(c(), k)) r << f.integer("bat_numero");
+        const report::Data d = LeerRevisionSolicitudes(c(), k);
+        for (int i = 0; i < d.rowCount(); ++i) r << d.value(i, "bat_numero").toLongLong();
         return r;
     };
     using E = EstadoRevisionSolicitud;
@@ -618,6 +619,28 @@ TEST_P(ImpresionSolicitudes, RevisionPorEstadoYConcepto)
     // The check number in its column, right after the request's concept.
     EXPECT_EQ(prueba::trasEtiqueta(t, "PAGO DE LUZ"), "77");
     EXPECT_TRUE(t.contains("100.00"));
+}
+
+// What the review of requests prints, pinned from it as it read every column of its rows:
+// a pending request and an approved one with its check, every state but rejected.
+TEST_P(ImpresionSolicitudes, RevisionPrintsAsPinned)
+{
+    SolicitudCheque s = solicitud(1250.75);
+    s.concepto = "ANTICIPO DE MATERIALES";
+    escribir(s);
+    s = solicitud(300);
+    s.concepto = "PAGO DE ALQUILER";
+    s.fecha = QDate(2026, 4, 3);
+    s.chk_numero = 41;
+    const qint64 aprobada = escribir(s);
+    ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", aprobada}, "01"));
+    CriterioRevisionSolicitudes k;
+    k.ban_codigo = "B1";
+    k.cta_numero = "100";
+    auto r = CrearReporteRevisionSolicitudes(LeerRevisionSolicitudes(c(), k), "01/04/2026",
+                                             "30/04/2026");
+    const auto [huella, texto] = prueba::huellaPdf(*r);
+    EXPECT_EQ(huella, "81586323a93ea5e3") << texto.toStdString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -53,16 +54,20 @@ class AntiguedadCxp : public prueba::BaseCxp {
     QStringList leer(const FiltroAntiguedadCxp& f)
     {
         QStringList r;
-        for (const db::Row& fila : LeerAntiguedadCxp(c(), f)) {
+        const report::Data d = LeerAntiguedadCxp(c(), f);
+        for (int fila = 0; fila < d.rowCount(); ++fila) {
+            const auto valor = [&](const QString& columna) { return d.value(fila, columna); };
             QStringList tramos;
             for (int i = 0; i < kCxpAgColumnas.size(); ++i)
-                if (fila.dbl(kCxpAgColumnas[i]) != 0) {
-                    EXPECT_DOUBLE_EQ(fila.dbl(kCxpAgColumnas[i]), fila.dbl("cxp_balance"));
+                if (valor(kCxpAgColumnas[i]).toDouble() != 0) {
+                    EXPECT_DOUBLE_EQ(valor(kCxpAgColumnas[i]).toDouble(),
+                                     valor("cxp_balance").toDouble());
                     tramos << kCxpAgNombres[i];
                 }
-            r << fila.str("tdo_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo")) +
-                     "/" + QString::number(fila.integer("cxp_item")) + " " + tramos.join("+") +
-                     " " + QString::number(fila.integer("dias_vencidos"));
+            r << valor("tdo_codigo").toString().trimmed() + " " +
+                     QString::number(valor("cxp_codigo").toLongLong()) + "/" +
+                     QString::number(valor("cxp_item").toLongLong()) + " " + tramos.join("+") +
+                     " " + QString::number(valor("dias_vencidos").toLongLong());
         }
         r.sort();
         return r;
@@ -147,8 +152,9 @@ TEST_P(AntiguedadCxp, EveryCentOwedIsAged)
     EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 31-60 Dias 40", "CO 1/2 01-30 Dias 10",
                                         "CO 1/3 No Vencido -20"}));
     qint64 centavos = 0;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
-        centavos += num::centavos(fila.dbl("cxp_balance"));
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i)
+        centavos += num::centavos(d.value(i, "cxp_balance").toDouble());
     EXPECT_EQ(centavos, 66700);
 }
 
@@ -163,8 +169,10 @@ TEST_P(AntiguedadCxp, EachCurrencyIsTotalledApart)
     ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo in (2, 3)");
     ejecutar("update transacciones_cxp set sup_codigo = 'S2' where cxp_codigo = 3");
     QStringList monedas;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy()))
-        monedas << fila.str("mon_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo"));
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i)
+        monedas << d.value(i, "mon_codigo").toString().trimmed() + " " +
+                       QString::number(d.value(i, "cxp_codigo").toLongLong());
     EXPECT_EQ(monedas, (QStringList{"RD$ 1", "US$ 2", "US$ 3"}));
 
     QStringList textos;
@@ -189,7 +197,8 @@ TEST_P(AntiguedadCxp, AReturnsOpenCreditLowersWhatTheSupplierIsOwed)
     deuda(3, {0}, 0, "DC");  // applied in full: nothing open
     EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 01-30 Dias 10", "DC 2/1 No Vencido 0"}));
     double total = 0;
-    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy())) total += fila.dbl("cxp_balance");
+    const report::Data d = LeerAntiguedadCxp(c(), hoy());
+    for (int i = 0; i < d.rowCount(); ++i) total += d.value(i, "cxp_balance").toDouble();
     EXPECT_DOUBLE_EQ(total, 26315);
 }
 
@@ -252,6 +261,65 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
     pantalla->editcxp_fecha_corte->setDate(QDate::currentDate().addDays(-1));
     pantalla->btnImprimir->click();
     EXPECT_EQ((*mensajes)->last(), kCxpAntiguedadSinRegistros);
+}
+
+// What the aging prints, pinned from the report as it read every row before it named its
+// columns: the live rows at a fixed cut-off given as today, and a past cut-off's snapshot
+// through the screen, both formats. Two suppliers, two currencies, instalments, every bucket
+// and a return's open credit.
+TEST_P(AntiguedadCxp, PrintsAsPinned)
+{
+    gs_mon_codigo = "RD$";
+    const QDate corte(2026, 6, 30);
+    prueba::deudaCxp(c(), {.cxp = 1, .cuotas = 2, .monto = 500, .fecha = QDate(2026, 2, 1)});
+    prueba::deudaCxp(c(), {.tdo = "DC", .cxp = 2, .monto = 75.50, .fecha = QDate(2026, 6, 1)});
+    prueba::deudaCxp(c(), {.cxp = 3, .sup = "S2", .monto = 1234.56, .fecha = QDate(2026, 1, 2)});
+    prueba::deudaCxp(c(), {.tdo = "CG", .cxp = 4, .sup = "S2", .monto = 80, .fecha = QDate(2026, 5, 20)});
+    prueba::deudaCxp(c(), {.cxp = 5, .monto = 42.42, .fecha = QDate(2026, 2, 10)});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$' where cxp_codigo = 3");
+    // 90, 60, -10, 149, 15 and 112 days past due at the cut-off.
+    for (const auto& [n, item, vence] :
+         {std::tuple{1, 1, QDate(2026, 4, 1)}, std::tuple{1, 2, QDate(2026, 5, 1)},
+          std::tuple{2, 1, QDate(2026, 7, 10)}, std::tuple{3, 1, QDate(2026, 2, 1)},
+          std::tuple{4, 1, QDate(2026, 6, 15)}, std::tuple{5, 1, QDate(2026, 3, 10)}})
+        ejecutar("update transacciones_cxp set cxp_fecha_vence = :v where cxp_codigo = :n"
+                 " and cxp_item = :i",
+                 {{"v", vence}, {"n", n}, {"i", item}});
+    EncabezadoReporte e;
+    e.compania = "EMPRESA DE PRUEBA";
+    e.titulo = "Antiguedad de Saldos Cuentas por Pagar";
+    for (const bool detallado : {true, false}) {
+        auto r = ReporteAntiguedadCxp(LeerAntiguedadCxp(c(), {.corte = corte, .hoy = corte}), e,
+                                      {.detallado = detallado, .corte = "30/06/2026",
+                                       .tipoSuplidor = "TODOS"});
+        const auto [huella, texto] = prueba::huellaPdf(*r);
+        EXPECT_EQ(huella, detallado ? "d940e4096575c315" : "15ccd12c7e72f8bf") << detallado << ": " << texto.toStdString();
+    }
+
+    // A past cut-off reads that date's snapshot; the location's flag underlines the title.
+    const QDate cierre(2026, 5, 31);
+    prueba::historicoCxp(c(), {.cierre = cierre, .cxp = 7, .pag = "01", .vence = QDate(2026, 4, 20),
+                               .balance = 610.25});
+    prueba::historicoCxp(c(), {.cierre = cierre, .cxp = 7, .item = 2, .pag = "02",
+                               .vence = QDate(2026, 6, 20), .balance = 610.25});
+    prueba::historicoCxp(c(), {.cierre = cierre, .cxp = 8, .vence = QDate(2025, 12, 1),
+                               .balance = 99.99, .sup = "S2"});
+    prueba::historicoCxp(c(), {.cierre = cierre.addDays(-1), .cxp = 9, .vence = cierre});
+    ejecutar("update localidades set loc_ind_ncf = 'S'");
+    QStringList textos;
+    ASSERT_TRUE(abrirPantalla(textos));
+    std::string huella;
+    QString texto;
+    pantalla->presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    pantalla->editcxp_fecha_corte->setDate(cierre);
+    for (const int tipo : {1, 0}) {
+        pantalla->setOpcion("rgTipo", tipo);
+        huella.clear();
+        pantalla->btnImprimir->click();
+        EXPECT_EQ(huella, tipo == 1 ? "97207a5614a563f1" : "eae487844935d6c2") << tipo << ": " << texto.toStdString();
+        ASSERT_NE(pantalla->ppReporte(), nullptr);
+        EXPECT_TRUE(pantalla->ppReporte()->el("lblTitulo").font().underline);
+    }
 }
 
 }  // namespace

@@ -147,9 +147,11 @@ TEST_P(CargosYReclasificacionesCxp, UnCargoSeActualizaDesdeLaPantallaYLoLeenLosR
     ejecutar("update transacciones_cxp set cxp_fecha_vence = :v where tdo_codigo = 'CG'",
              {{"v", QDate::currentDate().addDays(10)}});
     QStringList antiguedad;
-    for (const db::Row& f : LeerAntiguedadCxp(c(), {.corte = QDate::currentDate(),
-                                                   .hoy = QDate::currentDate()}))
-        antiguedad << f.str("tdo_codigo").trimmed() + "-" + QString::number(f.dbl("cxp_novencido"));
+    const report::Data d =
+        LeerAntiguedadCxp(c(), {.corte = QDate::currentDate(), .hoy = QDate::currentDate()});
+    for (int i = 0; i < d.rowCount(); ++i)
+        antiguedad << d.value(i, "tdo_codigo").toString().trimmed() + "-" +
+                          QString::number(d.value(i, "cxp_novencido").toDouble());
     EXPECT_EQ(antiguedad, QStringList{"CG-1234.57"});
     EXPECT_DOUBLE_EQ(deudaS1(), 1234.57);
     QStringList consulta;

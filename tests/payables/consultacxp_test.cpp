@@ -266,18 +266,19 @@ TEST_P(ConsultaCxp, WorkbookRowsAndConditions)
     FiltroAntiguedadMultiCxp f{.cia_codigo = "01", .localidades = "L1\n\n  L2 \n", .corte = corte,
                                .detallado = true, .porNombre = false};
     QStringList vistos;
-    for (const db::Row& r : LeerAntiguedadMultiCxp(c(), f)) {
+    LeerAntiguedadMultiCxp(c(), f, [&](const db::Cursor& r) {
         QStringList tramos;
         for (const char* t : {"novencido", "d0130", "d3160", "d6190", "d91120", "d121mas"})
             if (r.dbl(t) != 0) tramos << t;
         vistos << r.str("loc_codigo").trimmed() + " " + QString::number(r.integer("cxp_codigo")) +
                       "/" + QString::number(r.integer("cxp_item")) + " " + tramos.join("+");
-    }
+    });
     EXPECT_EQ(vistos, (QStringList{"L1 1/1 novencido", "L1 1/2 d3160", "L1 9/1 novencido",
                                    "L1 6/1 novencido", "L2 3/1 novencido"}));
 
     f.detallado = false;
-    const QList<db::Row> resumen = LeerAntiguedadMultiCxp(c(), f);
+    QList<db::Row> resumen;
+    LeerAntiguedadMultiCxp(c(), f, [&](const db::Cursor& r) { resumen << r.row(); });
     ASSERT_EQ(resumen.size(), 4);
     EXPECT_EQ(resumen[0].str("sup_codigo").trimmed(), "S1");
     EXPECT_EQ(resumen[0].str("moneda").trimmed(), "RD$");
@@ -290,11 +291,12 @@ TEST_P(ConsultaCxp, WorkbookRowsAndConditions)
     f.cia_codigo.clear();
     f.localidades.clear();
     // L1 S1 in pesos and in dollars, L1 S2, L2, L3, company 02.
-    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 6);
+    const auto cuantas = [&] { return LeerAntiguedadMultiCxp(c(), f, [](const db::Cursor&) {}); };
+    EXPECT_EQ(cuantas(), 6);
     gs_filtro_companias = {"01"};
-    EXPECT_EQ(LeerAntiguedadMultiCxp(c(), f).size(), 5);
+    EXPECT_EQ(cuantas(), 5);
     f.cia_codigo = "02";
-    EXPECT_THROW(LeerAntiguedadMultiCxp(c(), f), Rechazo);
+    EXPECT_THROW(cuantas(), Rechazo);
 }
 
 TEST_P(ConsultaCxp, WorkbookScreenWritesTheFile)
@@ -415,7 +417,9 @@ TEST_P(ConsultaCxp, WorkbookCellsAreAsBefore)
     for (const Caso& k : casos) {
         FiltroAntiguedadMultiCxp f{.cia_codigo = k.cia, .corte = corte, .detallado = k.detallado,
                                    .porNombre = k.porNombre};
-        EscribirAntiguedadMultiCxp(LeerAntiguedadMultiCxp(c(), f), k.detallado, archivo);
+        LibroAntiguedadMultiCxp escrito(k.detallado);
+        LeerAntiguedadMultiCxp(c(), f, [&](const db::Cursor& r) { escrito.agregar(r); });
+        escrito.guardar(archivo);
         const office::SheetData hoja = office::readFirstSheet(archivo);
         QStringList celdas;
         for (int i = 0; i < hoja.rowCount(); ++i)

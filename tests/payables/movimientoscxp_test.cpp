@@ -144,6 +144,13 @@ TEST_P(MovimientosCxp, ThePrintedReportIsAsBefore)
     p.editcxp_fecha_corte->setDate(QDate(2026, 3, 31));
     p.btnImprimir->click();
     EXPECT_EQ(huella, "3355f9cd9d736b12") << texto.toStdString();
+
+    // A payment made from a bank account prints the bank, the account and the transaction.
+    ejecutar("update transacciones_cxp set ban_codigo = 'B1', cta_numero = '100-2',"
+             " bat_numero = 57 where tdo_codigo = 'PA' and cxp_codigo = 10");
+    huella.clear();
+    p.btnImprimir->click();
+    EXPECT_EQ(huella, "000f35ee3926e343") << texto.toStdString();
 }
 
 }  // namespace

@@ -538,9 +538,10 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     EXPECT_EQ(debitos, creditos) << "trial balance";
     // Payables: a credit balance, the rent still owed, as the aging says.
     double antiguedad = 0;
-    for (const db::Row& f : LeerAntiguedadCxp(c(), {.corte = QDate::currentDate(),
-                                                   .hoy = QDate::currentDate()}))
-        antiguedad += f.dbl("cxp_balance");
+    const report::Data filas =
+        LeerAntiguedadCxp(c(), {.corte = QDate::currentDate(), .hoy = QDate::currentDate()});
+    for (int i = 0; i < filas.rowCount(); ++i)
+        antiguedad += filas.value(i, "cxp_balance").toDouble();
     EXPECT_NEAR(antiguedad, 10100.10, 0.001);
     EXPECT_NEAR(saldo.value("2101"), -antiguedad, 0.001);
     EXPECT_NEAR(saldo.value("2102"), 0, 0.001);

@@ -181,11 +181,13 @@ bool ImprimirSolicitudCheque(db::Connection& c, const QString& ban_codigo,
 
 // ---- Review report ----
 
-QList<db::Row> LeerRevisionSolicitudes(db::Connection& c, const CriterioRevisionSolicitudes& k)
+report::Data LeerRevisionSolicitudes(db::Connection& c, const CriterioRevisionSolicitudes& k)
 {
     CriteriosReporte q(c, "bat.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, bat.*, ban.ban_descripcion")
+    // What the report prints or groups on.
+    q.select("select cia.cia_descripcion, loc.loc_descripcion, bat.ban_codigo, ban.ban_descripcion,")
+        .select("       bat.cta_numero, bat.bat_numero, bat.bat_beneficiario, bat.bat_fecha,")
+        .select("       bat.bat_monto, bat.bat_concepto, bat.chk_numero")
         .from("solicitud_cheques bat")
         .from("companias cia")
         .from("localidades loc")
@@ -218,10 +220,10 @@ QList<db::Row> LeerRevisionSolicitudes(db::Connection& c, const CriterioRevision
     }
     q.where("ban.cia_codigo = bat.cia_codigo and ban.ban_codigo = bat.ban_codigo")
         .orden("bat.cia_codigo, bat.ban_codigo, bat.bat_tipo, bat.bat_fecha, bat.bat_numero");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }
 
-std::unique_ptr<report::Report> CrearReporteRevisionSolicitudes(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> CrearReporteRevisionSolicitudes(const report::Data& filas,
                                                                 const QString& desde,
                                                                 const QString& hasta)
 {
@@ -230,7 +232,7 @@ std::unique_ptr<report::Report> CrearReporteRevisionSolicitudes(const QList<db::
     const QString titulo = QStringLiteral("REPORTE DE SOLICITUD(ES) DE CHEQUES");
     r->setDocumentName(titulo);
     r->page().setSize(215.9, 279.4).setMargins(6.35);
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
 
     report::Band& h = r->pageHeader().setHeight(36);
     h.box("shpEncabezado").at(0, 0).size(203.2, 27);

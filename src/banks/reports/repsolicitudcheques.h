@@ -11,6 +11,7 @@
 
 #include "banks/transaccionbanco.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -64,11 +65,14 @@ struct CriterioRevisionSolicitudes {
     QDate fechaHasta;
     EstadoRevisionSolicitud estado = EstadoRevisionSolicitud::Todas;
 };
-// The requests of the criteria with company, working location and bank, ordered by bank, type,
-// date and number. "Todas" leaves the rejected ones out.
-QList<db::Row> LeerRevisionSolicitudes(db::Connection& c, const CriterioRevisionSolicitudes& k);
+// The review report's table of the requests of the criteria, ordered by bank, type, date and
+// number, each row kept as the engine hands it over with only what the report prints or groups
+// on: the company's and working location's names, the bank's code and name, the account, the
+// request's number, beneficiary, date, amount and concept, and its check. "Todas" leaves the
+// rejected ones out.
+report::Data LeerRevisionSolicitudes(db::Connection& c, const CriterioRevisionSolicitudes& k);
 
 // The review report of those rows; desde and hasta are the date texts as typed.
-std::unique_ptr<report::Report> CrearReporteRevisionSolicitudes(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> CrearReporteRevisionSolicitudes(const report::Data& filas,
                                                                 const QString& desde,
                                                                 const QString& hasta);

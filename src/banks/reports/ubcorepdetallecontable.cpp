@@ -144,32 +144,13 @@ std::unique_ptr<report::Report> TFBcoRepDetalleContable::generarReporte()
         throw Rechazo(kBcoDetalleFaltaCuenta);
     }
     const CriteriosDetalleContableBanco k = criterios();
-    const QList<db::Row> filas = LeerDetalleContableBanco(fdatamodulo->principal(), k);
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
-
-    EncabezadoReporte e = encabezado(TituloReporteTransaccionesBanco(k.bat_tipo));
-    e.lineas = {"DESDE EL " + editbat_fechad->text() + " HASTA EL " + editbat_fechah->text()};
     const bool concepto = cbImprimirConcepto->isChecked();
-    if (k.porCuenta)
-        e.columnas = {{"Numero", "numero", 20, {}},
-                      {"Fecha", "fecha", 22, {}},
-                      {"Beneficiario", "bat_beneficiario", 60, {}},
-                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
-                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
-                      {"Tipo", "bat_tipo", 12, {}},
-                      {concepto ? "Concepto" : QString(), "concepto", 30, {}}};
-    else
-        e.columnas = {{"Cuenta", "cat_codigo", 28, {}},
-                      {"Descripcion", "cat_descripcion", 80, {}},
-                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
-                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
-                      {"Localidad", "loc_codigo", 18, {}}};
-
     report::Data datos({"grupo_banco", "banco", "grupo_cuenta", "cuenta", "grupo_tipo", "tipo",
                         "grupo_numero", "transaccion", "numero", "fecha", "bat_beneficiario",
                         "concepto", "cat_codigo", "cat_descripcion", "bdc_debito", "bdc_credito",
                         "loc_codigo", "bat_tipo"});
-    for (const db::Row& f : filas) {
+    const qsizetype filas = LeerDetalleContableBanco(fdatamodulo->principal(), k,
+                                                     [&](const db::Cursor& f) {
         const QString ban = f.str("ban_codigo").trimmed();
         const QString cta = f.str("cta_numero").trimmed();
         const QString cat = f.str("cat_codigo").trimmed();
@@ -193,7 +174,25 @@ std::unique_ptr<report::Report> TFBcoRepDetalleContable::generarReporte()
             concepto ? f.str("bat_concepto").trimmed() : QString(), cat,
             f.str("cat_descripcion").trimmed(), f.dbl("bdc_debito"), f.dbl("bdc_credito"),
             f.str("loc_codigo").trimmed(), tipo});
-    }
+    });
+    if (filas == 0) throw db::Error("No se encontraron registros.");
+
+    EncabezadoReporte e = encabezado(TituloReporteTransaccionesBanco(k.bat_tipo));
+    e.lineas = {"DESDE EL " + editbat_fechad->text() + " HASTA EL " + editbat_fechah->text()};
+    if (k.porCuenta)
+        e.columnas = {{"Numero", "numero", 20, {}},
+                      {"Fecha", "fecha", 22, {}},
+                      {"Beneficiario", "bat_beneficiario", 60, {}},
+                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
+                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
+                      {"Tipo", "bat_tipo", 12, {}},
+                      {concepto ? "Concepto" : QString(), "concepto", 30, {}}};
+    else
+        e.columnas = {{"Cuenta", "cat_codigo", 28, {}},
+                      {"Descripcion", "cat_descripcion", 80, {}},
+                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
+                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
+                      {"Localidad", "loc_codigo", 18, {}}};
 
     auto r = std::make_unique<report::Report>(k.porCuenta ? "rDetalleCuenta" : "ppReport1");
     r->setDocumentName(e.titulo);

@@ -8,6 +8,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
 #include "platform/db/error.h"
+#include "platform/db/row.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/codecombo.h"
@@ -19,12 +20,6 @@ const QStringList& tiposRepBanco()
 {
     static const QStringList t = {QString(), "CHK", "DPT", "DEB", "CRE", "TRA"};
     return t;
-}
-
-// The payable line's columns exist only in the detailed rows.
-QVariant opcional(const db::Row& f, const QString& columna)
-{
-    return f.has(columna) ? f.value(columna) : QVariant();
 }
 
 }  // namespace
@@ -125,11 +120,42 @@ CriteriosRepTransaccionesBanco TFBcoRepTransacciones::criterios() const
 std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
 {
     const CriteriosRepTransaccionesBanco k = criterios();
-    const QList<db::Row> filas = LeerReporteTransaccionesBanco(fdatamodulo->principal(), k);
-    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
+    const bool ncf = cbncf->isChecked();
+    report::Data datos({"grupo_banco", "banco", "cuenta", "bat_tipo", "tipo", "grupo_numero",
+                        "numero", "bat_beneficiario", "fecha", "bat_monto",
+                        "bat_ind_transito_pagada", "bat_concepto", "fechancf",
+                        "tdo_codigo_referencia", "cxp_codigo_referencia", "cxp_referencia",
+                        "btd_monto", "btd_balance"});
+    // The payable line's columns exist only in the detailed rows.
+    const auto opcional = [&k](const db::Cursor& f, const QString& columna) {
+        return k.detallado ? f.value(columna) : QVariant();
+    };
+    const qsizetype filas = LeerReporteTransaccionesBanco(fdatamodulo->principal(), k,
+                                                          [&](const db::Cursor& f) {
+        const QString ban = f.str("ban_codigo").trimmed();
+        const QString cta = f.str("cta_numero").trimmed();
+        const QString tipo = f.str("bat_tipo").trimmed();
+        const QString numero = QString::number(f.integer("bat_numero"));
+        const QDate vence = f.date("bat_fecha_vence");
+        const QString grupoBanco = ban + "\x1f" + cta;
+        const QString grupoTipo = grupoBanco + "\x1f" + tipo;
+        const QString grupoNumero = grupoTipo + "\x1f" + numero;
+        const QString banco = ban + "  " + f.str("ban_descripcion").trimmed();
+        const QString cuenta = "CUENTA No.: " + cta;
+        const QString nombreTipo = tipo + "  " + PalabraTipoBanco(tipo);
+        const QString fechancf = ncf ? f.str("bat_ncf").trimmed()
+                                     : (vence.isValid() ? vence.toString("dd/MM/yyyy") : QString());
+        datos.addRow(QVariantList{
+            grupoBanco, banco, cuenta, grupoTipo, nombreTipo, grupoNumero, numero,
+            f.str("bat_beneficiario").trimmed(), f.date("bat_fecha").toString("dd/MM/yyyy"),
+            f.dbl("bat_monto"), f.str("bat_ind_transito_pagada").trimmed(),
+            f.str("bat_concepto").trimmed(), fechancf,
+            opcional(f, "tdo_codigo_referencia"), opcional(f, "cxp_codigo_referencia"),
+            opcional(f, "cxp_referencia"), opcional(f, "btd_monto"), opcional(f, "btd_balance")});
+    });
+    if (filas == 0) throw db::Error("No se encontraron registros.");
 
     EncabezadoReporte e = encabezado(TituloReporteTransaccionesBanco(k.bat_tipo));
-    const bool ncf = cbncf->isChecked();
     if (k.detallado) {
         e.lineas = LineasLocalidad(true);
         e.lineas << TituloEstadoReporteBanco(k.estado)
@@ -157,34 +183,6 @@ std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
                       {QString(), "bat_ind_transito_pagada", 6, {}},
                       {"Concepto", "bat_concepto", 90, {}},
                       {ncf ? "NCF" : "Fecha Vence", "fechancf", 28, {}}};
-    }
-
-    report::Data datos({"grupo_banco", "banco", "cuenta", "bat_tipo", "tipo", "grupo_numero",
-                        "numero", "bat_beneficiario", "fecha", "bat_monto",
-                        "bat_ind_transito_pagada", "bat_concepto", "fechancf",
-                        "tdo_codigo_referencia", "cxp_codigo_referencia", "cxp_referencia",
-                        "btd_monto", "btd_balance"});
-    for (const db::Row& f : filas) {
-        const QString ban = f.str("ban_codigo").trimmed();
-        const QString cta = f.str("cta_numero").trimmed();
-        const QString tipo = f.str("bat_tipo").trimmed();
-        const QString numero = QString::number(f.integer("bat_numero"));
-        const QDate vence = f.date("bat_fecha_vence");
-        const QString grupoBanco = ban + "\x1f" + cta;
-        const QString grupoTipo = grupoBanco + "\x1f" + tipo;
-        const QString grupoNumero = grupoTipo + "\x1f" + numero;
-        const QString banco = ban + "  " + f.str("ban_descripcion").trimmed();
-        const QString cuenta = "CUENTA No.: " + cta;
-        const QString nombreTipo = tipo + "  " + PalabraTipoBanco(tipo);
-        const QString fechancf = ncf ? f.str("bat_ncf").trimmed()
-                                     : (vence.isValid() ? vence.toString("dd/MM/yyyy") : QString());
-        datos.addRow(QVariantList{
-            grupoBanco, banco, cuenta, grupoTipo, nombreTipo, grupoNumero, numero,
-            f.str("bat_beneficiario").trimmed(), f.date("bat_fecha").toString("dd/MM/yyyy"),
-            f.dbl("bat_monto"), f.str("bat_ind_transito_pagada").trimmed(),
-            f.str("bat_concepto").trimmed(), fechancf,
-            opcional(f, "tdo_codigo_referencia"), opcional(f, "cxp_codigo_referencia"),
-            opcional(f, "cxp_referencia"), opcional(f, "btd_monto"), opcional(f, "btd_balance")});
     }
 
     auto r = std::make_unique<report::Report>(k.detallado ? "repDetallado" : "ppReport1");

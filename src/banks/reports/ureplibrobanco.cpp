@@ -68,10 +68,15 @@ std::unique_ptr<report::Report> TFRepLibroBanco::generarReporte()
     }
     const QDate desde = fechaCriterio(editbat_Fechad, "Desde Fecha");
     const QDate hasta = fechaCriterio(editbat_Fechah, "Hasta Fecha");
-    const LibroBanco l = LeerLibroBanco(fdatamodulo->principal(), editban_codigo->text(),
-                                        editcta_numero->text(), desde, hasta,
-                                        opcion("rgOrden") == 1);
-    if (l.lineas.isEmpty()) throw db::Error("No se encontraron registros.");
+    report::Data datos({"fecha", "transaccion", "beneficiario", "debito", "credito", "balance"});
+    const LibroBanco l = LeerLibroBanco(
+        fdatamodulo->principal(), editban_codigo->text(), editcta_numero->text(), desde, hasta,
+        opcion("rgOrden") == 1, [&datos](const LineaLibroBanco& x) {
+            datos.addRow(QVariantList{x.fecha.toString("dd/MM/yyyy"),
+                                      QString(x.bat_tipo + " " + QString::number(x.bat_numero)),
+                                      x.beneficiario, x.debito, x.credito, x.balance});
+        });
+    if (datos.isEmpty()) throw db::Error("No se encontraron registros.");
 
     EncabezadoReporte e = encabezado("LIBRO DE BANCO");
     e.lineas = {"DESDE EL " + editbat_Fechad->text() + " HASTA EL " + editbat_Fechah->text(),
@@ -84,11 +89,6 @@ std::unique_ptr<report::Report> TFRepLibroBanco::generarReporte()
                   {"Debito", "debito", 26, report::kMascaraMonto},
                   {"Credito", "credito", 26, report::kMascaraMonto},
                   {"Balance", "balance", 28, "###,###,##0.00"}};
-    report::Data datos({"fecha", "transaccion", "beneficiario", "debito", "credito", "balance"});
-    for (const LineaLibroBanco& x : l.lineas)
-        datos.addRow(QVariantList{x.fecha.toString("dd/MM/yyyy"),
-                                  QString(x.bat_tipo + " " + QString::number(x.bat_numero)),
-                                  x.beneficiario, x.debito, x.credito, x.balance});
     auto r = ReporteListado("ppReport1", e, datos);
     return r;
 }

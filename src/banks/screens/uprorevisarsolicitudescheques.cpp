@@ -117,7 +117,7 @@ std::unique_ptr<report::Report> TFProRevisarSolicitudesCheques::generarReporte()
     case 3: k.estado = EstadoRevisionSolicitud::Rechazadas; break;
     default: k.estado = EstadoRevisionSolicitud::Todas; break;
     }
-    const QList<db::Row> filas = LeerRevisionSolicitudes(fdatamodulo->principal(), k);
+    const report::Data filas = LeerRevisionSolicitudes(fdatamodulo->principal(), k);
     if (filas.isEmpty()) throw Rechazo(QStringLiteral("No se encontraron registros."));
     return CrearReporteRevisionSolicitudes(filas, editbat_Fechad->text(), editbat_Fechah->text());
 }

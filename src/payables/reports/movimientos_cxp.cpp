@@ -185,13 +185,11 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
 report::Data LeerMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
 {
     CriteriosReporte q(c, "cxp.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_siglas, cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion,")
-        .select("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax, cxp.cia_codigo,")
-        .select("       cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item, cxp.sup_codigo,")
-        .select("       cxp.cxp_fecha, cxp.cxp_fecha_vence, cxp.cxp_monto_original, cxp.cxp_indice,")
-        .select("       cxp.cxp_referencia, cxp.pag_codigo, cxp.tdo_referencia, cxp.ban_codigo,")
-        .select("       cxp.cta_numero, cxp.bat_numero, tdo.tdo_descripcion, tdo.tdo_debito_credito,")
-        .select("       sup.sup_nombre, sup.sup_direccion, sup.sup_telefono")
+    // What the report prints or groups on, and the side each amount moves the balances to.
+    q.select("select cxp.tdo_codigo, cxp.cxp_codigo, cxp.sup_codigo, cxp.cxp_fecha,")
+        .select("       cxp.cxp_fecha_vence, cxp.cxp_monto_original, cxp.cxp_referencia,")
+        .select("       cxp.ban_codigo, cxp.cta_numero, cxp.bat_numero, tdo.tdo_debito_credito,")
+        .select("       sup.sup_nombre")
         .from("transacciones_cxp_reporte cxp"
               " join companias cia on cia.cia_codigo = cxp.cia_codigo"
               " join localidades loc on loc.cia_codigo = cxp.cia_codigo"

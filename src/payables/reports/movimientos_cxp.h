@@ -32,7 +32,8 @@ struct FiltroMovimientosCxp {
 int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f);
 
 // The user's rows of types that affect payables, by supplier and fill order, the date bounds
-// applied again to the rows' dates, with "balance_ft" (the document's running balance, reset per
+// applied again to the rows' dates, with only what the report prints or groups on (and the
+// type's debit or credit side), "balance_ft" (the document's running balance, reset per
 // document number) and "balance_pendiente" (running over the whole report): debit types add the
 // amount, credit types subtract it.
 report::Data LeerMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f);

@@ -21,7 +21,7 @@ const QStringList kCxpAgTramos = {"cxp_novencido", "cxp_0130dias", "cxp_3160dias
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteAntiguedadCxp(const report::Data& filas,
                                                      EncabezadoReporte e,
                                                      const FormatoAntiguedadCxp& f)
 {
@@ -91,7 +91,7 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
         .bold();
     for (const QString& c : kCxpAgTramos)
         TotalColumna(total, e.columnas, c, report::kMascaraMonto, "grpMoneda");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -147,11 +147,11 @@ std::unique_ptr<report::Report> TFCxpRepAntiguedadSaldosCxp::generarReporte()
     f.tsu_codigo = edittsu_codigo->text();
     f.sup_codigo = editsup_codigo->text();
     f.incluirNoVencido = cbNovencido->isChecked();
-    const QList<db::Row> filas = LeerAntiguedadCxp(fdatamodulo->principal(), f);
+    const report::Data filas = LeerAntiguedadCxp(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(kCxpAntiguedadSinRegistros);
     EncabezadoReporte e = encabezado("Antiguedad de Saldos Cuentas por Pagar");
     e.compania = ObtenerTituloReporte(editloc_codigo->text().trimmed());
-    e.destacado = filas.first().str("loc_ind_ncf").trimmed() == "S";
+    e.destacado = filas.value(0, "loc_ind_ncf").toString().trimmed() == "S";
     return ReporteAntiguedadCxp(filas, e,
                                 {.detallado = opcion("rgTipo") == 1,
                                  .corte = editcxp_fecha_corte->text().trimmed(),

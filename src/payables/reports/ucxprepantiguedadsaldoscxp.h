@@ -5,7 +5,7 @@
 // currency (each subtotal and total names its currency).
 
 #include "core/reports/ureportecriterios.h"
-#include "platform/db/row.h"
+#include "platform/report/data.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ struct FormatoAntiguedadCxp {
     QString tipoSuplidor;
 };
 
-std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteAntiguedadCxp(const report::Data& filas,
                                                      EncabezadoReporte e,
                                                      const FormatoAntiguedadCxp& f);
 

@@ -12,6 +12,7 @@
 #include "payables/antiguedad_multi_cxp.h"
 #include "payables/consulta_cxp.h"
 #include "platform/db/error.h"
+#include "platform/db/row.h"
 #include "platform/office/error.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -72,13 +73,15 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosMultiCompaniasCXP::generarR
     f.mon_codigo = editmon_codigo->text();
     f.detallado = opcion("rgTipo") == 1;
     f.porNombre = opcion("rgOrden") != 0;
-    const QList<db::Row> filas = LeerAntiguedadMultiCxp(fdatamodulo->principal(), f);
-    if (filas.isEmpty()) throw db::Error(f.detallado ? kCxpMultiSinDetalle : kCxpMultiSinResumen);
+    LibroAntiguedadMultiCxp libro(f.detallado);
+    const qsizetype filas = LeerAntiguedadMultiCxp(fdatamodulo->principal(), f,
+                                                   [&libro](const db::Cursor& r) { libro.agregar(r); });
+    if (filas == 0) throw db::Error(f.detallado ? kCxpMultiSinDetalle : kCxpMultiSinResumen);
     const QString salida = QDir(CarpetaDocumentos())
                                .filePath(f.detallado ? kCxpMultiArchivoDetalle
                                                      : kCxpMultiArchivoResumen);
     try {
-        EscribirAntiguedadMultiCxp(filas, f.detallado, salida);
+        libro.guardar(salida);
     } catch (const office::Error& e) {
         throw db::Error(e.text());
     }
