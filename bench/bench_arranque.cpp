@@ -96,7 +96,8 @@ int hijoPrograma(int argc, char** argv, const QString& menus)
     registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
-    if (!datos.DataModuleCreate(schema::Registro::global())) {
+    if (!datos.DataModuleCreate(schema::Registro::global(),
+                                Tfdatamodulo::RevisionDanio::Diferida)) {
         std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "core/screens/umenuprincipal.h"
 #include "core/screens/ventanas.h"
 #include "core/context/errores.h"
+#include "platform/db/connection.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/system/bitacora.h"
 #include "platform/system/system.h"
@@ -89,8 +90,8 @@ int escribirArchivo(const char* opcion)
 }  // namespace
 
 // Start-up order: the data module, the main window (whose creation logs the user in and makes
-// the selections), then the message loop; the shared dialogs other modules use without creating
-// them follow the main window's first paint.
+// the selections), then the message loop; the file's damage check and the shared dialogs other
+// modules use without creating them follow the main window's first paint.
 int main(int argc, char** argv)
 {
     // A file-size limit of the process makes a write fail (and the screen say so) instead of
@@ -126,11 +127,14 @@ int main(int argc, char** argv)
     Tfdatamodulo datos;
     fdatamodulo = &datos;
     // Without a database it can work on the program cannot go on; the reason has been shown
-    // once already.
-    if (!datos.DataModuleCreate(schema::Registro::global())) return 1;
+    // once already. The file's damage check, which reads all of it, waits for the main window's
+    // first paint (and comes no later than the user's first input or any screen).
+    if (!datos.DataModuleCreate(schema::Registro::global(), Tfdatamodulo::RevisionDanio::Diferida))
+        return 1;
 
     TFMenuPrincipal ventana;
-    if (!ventana.FormCreate()) return 0;
+    // A database refused while the window was being made has been closed.
+    if (!ventana.FormCreate()) return datos.principal().isOpen() ? 0 : 1;
     CrearDialogosCompartidosTrasPintar(&ventana);
 
     // Sized to the screen as well, for desktops that do not maximise by themselves.

@@ -3,11 +3,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QMouseEvent>
+#include <QMdiArea>
 #include <QSqlDatabase>
+#include <QTest>
 
 #include "core/context/globals.h"
 #include "core/database/respaldo.h"
 #include "core/schema.h"
+#include "core/screens/umenuprincipal.h"
 #include "platform/db/damage.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"
@@ -223,6 +227,129 @@ TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
     }
     EXPECT_TRUE(db::damageMessage("/x/default.db").contains("/x/default.db"));
     EXPECT_TRUE(db::damageMessage("/x/default.db").contains("copia de seguridad"));
+}
+
+// The program's start leaves the check for after its first paint: the same files are refused
+// with the same one message, by the creation when the start reads the damage, else by the
+// check it left, which finds the rest.
+TEST_F(ArchivoDaniado, TheDeferredCheckRefusesTheSameFilesWithTheSameMessage)
+{
+    enum class Danio { Ninguno, Texto, Cabecera, Medio, Final };
+    for (const Danio danio :
+         {Danio::Ninguno, Danio::Texto, Danio::Cabecera, Danio::Medio, Danio::Final}) {
+        SCOPED_TRACE(static_cast<int>(danio));
+        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
+        if (danio == Danio::Texto) {
+            escribir("default.db", {"Esto no es una base de datos.", "Solo texto."});
+        } else {
+            crearBase();
+            if (danio == Danio::Cabecera)
+                escribirBytes(0, QByteArray(16, 'X'));
+            else if (danio != Danio::Ninguno)
+                danarPaginas(archivo(), danio == Danio::Final);
+        }
+        Tfdatamodulo d;
+        (*mensajes)->clear();
+        const bool creado =
+            d.DataModuleCreate(prueba::registroPrograma(), Tfdatamodulo::RevisionDanio::Diferida);
+        if (danio == Danio::Final) {
+            // Rows the start never reads: only the check finds them.
+            ASSERT_TRUE(creado);
+            EXPECT_TRUE((*mensajes)->log().empty());
+        }
+        EXPECT_EQ(d.RevisionDanioPendiente(), creado);
+        const bool revisado = creado && d.RevisarDanioPendiente();
+        EXPECT_FALSE(d.RevisionDanioPendiente());
+        if (danio == Danio::Ninguno) {
+            EXPECT_TRUE(revisado);
+            EXPECT_TRUE((*mensajes)->log().empty());
+            EXPECT_TRUE(d.principal().isOpen());
+            continue;
+        }
+        EXPECT_FALSE(revisado);
+        ASSERT_EQ((*mensajes)->log().size(), 1u) << (*mensajes)->texts().join(" | ").toStdString();
+        EXPECT_TRUE((*mensajes)->last().endsWith(db::damageMessage(archivo())))
+            << (*mensajes)->last().toStdString();
+        EXPECT_FALSE(d.principal().isOpen());
+    }
+}
+
+// The main window of a start that left the check for later: the user's first input, arriving
+// before the check ran, waits for it; on a damaged file that input is dropped, the one message
+// shown, the window put away and no screen opens, not even at its activation. On a sound file
+// the input goes on and the check is not run again.
+TEST_F(ArchivoDaniado, TheUsersFirstInputWaitsForTheDeferredCheck)
+{
+    class Ventana : public TFMenuPrincipal {
+      public:
+        QStringList abiertas;
+        int clics = 0;
+
+      protected:
+        void AbrirVentana(const QString& clase) override { abiertas << clase; }
+        void AbrirVentanaPuntoVenta() override { abiertas << "TFProPuntoVenta"; }
+        void mousePressEvent(QMouseEvent* e) override
+        {
+            ++clics;
+            TFMenuPrincipal::mousePressEvent(e);
+        }
+    };
+    for (const bool daniado : {false, true}) {
+        SCOPED_TRACE(daniado);
+        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
+        crearBase();
+        if (daniado) danarPaginas(archivo(), true);
+        Tfdatamodulo d;
+        fdatamodulo = &d;
+        ASSERT_TRUE(
+            d.DataModuleCreate(prueba::registroPrograma(), Tfdatamodulo::RevisionDanio::Diferida));
+        {
+            Ventana v;
+            ASSERT_TRUE(v.FormCreate());
+            ASSERT_TRUE(d.RevisionDanioPendiente());
+            (*mensajes)->clear();
+            QMouseEvent clic(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&v, &clic);
+            EXPECT_FALSE(d.RevisionDanioPendiente());
+            EXPECT_EQ(v.clics, daniado ? 0 : 1);
+            EXPECT_EQ(d.principal().isOpen(), !daniado);
+            EXPECT_EQ((*mensajes)->log().size(), daniado ? 1u : 0u)
+                << (*mensajes)->texts().join(" | ").toStdString();
+            if (daniado) {
+                EXPECT_TRUE((*mensajes)->last().endsWith(db::damageMessage(archivo())))
+                    << (*mensajes)->last().toStdString();
+                EXPECT_TRUE(v.isHidden());
+                v.FormActivate();
+                EXPECT_TRUE(v.abiertas.isEmpty());
+                EXPECT_TRUE(v.mdiArea->subWindowList().isEmpty());
+                EXPECT_EQ((*mensajes)->log().size(), 1u);
+            }
+            QCoreApplication::sendEvent(&v, &clic);
+            EXPECT_EQ(v.clics, daniado ? 1 : 2);
+        }
+        gb_cerrando_aplicacion = false;
+        fdatamodulo = nullptr;
+    }
+}
+
+// Left for the first paint when nothing comes earlier: it has run once the window has painted.
+TEST_F(ArchivoDaniado, TheDeferredCheckRunsOnceTheMainWindowHasPainted)
+{
+    crearBase();
+    Tfdatamodulo d;
+    fdatamodulo = &d;
+    ASSERT_TRUE(
+        d.DataModuleCreate(prueba::registroPrograma(), Tfdatamodulo::RevisionDanio::Diferida));
+    {
+        TFMenuPrincipal v;
+        ASSERT_TRUE(v.FormCreate());
+        EXPECT_TRUE(d.RevisionDanioPendiente());
+        v.show();
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.RevisionDanioPendiente(); }, 5000));
+        EXPECT_TRUE(d.principal().isOpen());
+    }
+    fdatamodulo = nullptr;
 }
 
 TEST_F(ArchivoDaniado, WorkOnADamagedFileStopsWithTheDamageMessage)

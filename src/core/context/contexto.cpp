@@ -326,13 +326,15 @@ void Tfdatamodulo::SeleccionarTipoInventario(const QString& tpi_codigo)
     }
 }
 
-void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
+void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro,
+                                     const std::function<void()>& antesDeEscribir)
 {
     db::Connection& c = principal();
     // A database checked in full by this program's declarations and unchanged since needs no
     // catalogue read.
     const QString declarada = schema::HuellaDeclarada(registro);
     if (!schema::EsquemaAlDia(c, declarada)) {
+        if (antesDeEscribir) antesDeEscribir();
         actualizarEsquemaCompleto(registro);
         schema::AnotarEsquemaAlDia(c, declarada);
     }
@@ -341,6 +343,7 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     db::Query q(c, "select count(*) as n from companias");
     q.open();
     if (q.integer("n") == 0 && !registro.pasosIniciales().empty()) {
+        if (antesDeEscribir) antesDeEscribir();
         db::Transaction t(c);
         for (const auto& paso : registro.pasosIniciales()) paso(c);
         t.commit();

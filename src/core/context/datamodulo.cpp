@@ -82,7 +82,7 @@ QString Tfdatamodulo::RutaBase(const QString& carpetaPrograma)
     return sys::fixedBaseFolder();
 }
 
-bool Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
+bool Tfdatamodulo::DataModuleCreate(const schema::Registro& registro, RevisionDanio revision)
 {
     ReiniciarContexto();
     gb_loc_no_adm = true;
@@ -115,62 +115,128 @@ bool Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
     ConfigurarConexiones();
     // Without its database the program cannot work; the reason has been shown already.
     if (!principal_->isOpen()) return false;
-    return PrepararBaseDatos(registro);
+    return PrepararBaseDatos(registro, revision);
 }
 
-bool Tfdatamodulo::PrepararBaseDatos(const schema::Registro& registro)
+namespace {
+
+// A deferred damage check that could not read the file for another reason than damage, carried
+// out of the schema upgrade to be reported as the check's own failure.
+struct LecturaFallida {
+    QString texto;
+};
+
+}  // namespace
+
+QString Tfdatamodulo::nombreBase() const
+{
+    const db::Connection& c = *principal_;
+    return c.dialect().isSqlite() ? c.params().database : c.params().describe();
+}
+
+QString Tfdatamodulo::mensajeLectura() const
+{
+    return "No se pudo leer la base de datos " + nombreBase() +
+           ". El programa no puede continuar.";
+}
+
+bool Tfdatamodulo::rechazarBase(const QString& mensaje, const db::Error& e)
+{
+    db::Connection& c = *principal_;
+    danioPendiente_ = false;
+    if (dynamic_cast<const db::DamageError*>(&e)) {
+        ui::mostrarError(e.text());
+    } else {
+        qWarning().noquote() << "Preparación de la base de datos:" << c.params().describe()
+                             << e.text();
+        ui::mostrarError(mensaje);
+    }
+    c.close();
+    return false;
+}
+
+bool Tfdatamodulo::RevisarDanioPendiente()
+{
+    if (!danioPendiente_) return true;
+    danioPendiente_ = false;
+    try {
+        db::checkIntegrity(*principal_);
+    } catch (const db::Error& e) {
+        return rechazarBase(mensajeLectura(), e);
+    }
+    return true;
+}
+
+bool Tfdatamodulo::PrepararBaseDatos(const schema::Registro& registro, RevisionDanio revision)
 {
     db::Connection& c = *principal_;
     // Each failure below is shown once and closes the connection: nothing may go on working
     // on a database that is damaged, read-only or only half set up. Damage has its own message;
     // the engine's words go to the log.
-    auto fallar = [&c](const QString& mensaje, const db::Error& e) {
-        if (dynamic_cast<const db::DamageError*>(&e)) {
-            ui::mostrarError(e.text());
-        } else {
-            qWarning().noquote() << "Preparación de la base de datos:" << c.params().describe()
-                                 << e.text();
-            ui::mostrarError(mensaje);
-        }
-        c.close();
-        return false;
-    };
-    const QString base = c.dialect().isSqlite() ? c.params().database : c.params().describe();
+    const QString base = nombreBase();
 
-    try {
-        db::checkIntegrity(c);
-    } catch (const db::Error& e) {
-        return fallar("No se pudo leer la base de datos " + base + ". El programa no puede "
-                      "continuar.", e);
+    // The check reads the whole file; deferred, it runs after the first paint, and before any
+    // write of this start.
+    danioPendiente_ = false;
+    if (revision == RevisionDanio::Diferida && c.dialect().isSqlite()) {
+        danioPendiente_ = true;
+    } else {
+        try {
+            db::checkIntegrity(c);
+        } catch (const db::Error& e) {
+            return rechazarBase(mensajeLectura(), e);
+        }
     }
 
     // Read-only files open without complaint and only refuse the first save; find out now.
     try {
         db::Transaction t(c);
-        c.execRaw("create table quimbo_prueba_escritura (x integer)");
+        if (c.dialect().isSqlite()) {
+            // The header's user version written back as it is: a table made and rolled back
+            // would have the engine parse the whole schema again at the next statement.
+            db::Query v(c, "pragma user_version");
+            v.open();
+            c.execRaw("pragma user_version = " + QString::number(v.integer("user_version")));
+        } else {
+            c.execRaw("create table quimbo_prueba_escritura (x integer)");
+        }
         t.rollback();
     } catch (const db::Error& e) {
-        return fallar("No se puede escribir en la base de datos " + base +
-                          (c.dialect().isSqlite()
-                               ? QString(". Revise que el archivo y su carpeta permitan escribir "
-                                         "y que quede espacio en el disco.")
-                               : QString(". Revise los permisos del usuario en el servidor.")) +
-                          " El programa no puede continuar.",
-                      e);
+        const QString revise =
+            c.dialect().isSqlite()
+                ? QString(". Revise que el archivo y su carpeta permitan escribir y que quede "
+                          "espacio en el disco.")
+                : QString(". Revise los permisos del usuario en el servidor.");
+        return rechazarBase("No se puede escribir en la base de datos " + base + revise +
+                                " El programa no puede continuar.",
+                            e);
     }
 
+    auto revisarAntesDeEscribir = [this] {
+        if (!danioPendiente_) return;
+        danioPendiente_ = false;
+        try {
+            db::checkIntegrity(*principal_);
+        } catch (const db::DamageError&) {
+            throw;
+        } catch (const db::Error& e) {
+            throw LecturaFallida{e.text()};
+        }
+    };
     try {
-        ActualizarEsquema(registro);
+        ActualizarEsquema(registro, revisarAntesDeEscribir);
+    } catch (const LecturaFallida& f) {
+        return rechazarBase(mensajeLectura(), db::Error(f.texto));
     } catch (const db::Error& e) {
-        return fallar("No se pudo preparar la base de datos " + base +
-                          " para esta versión del programa (" +
-                          (c.dialect().isSqlite()
-                               ? QString("revise el espacio libre del disco y los permisos del "
-                                         "archivo y de su carpeta")
-                               : QString("revise el espacio libre y los permisos del usuario en "
-                                         "el servidor")) +
-                          "). El programa no puede continuar.",
-                      e);
+        const QString revise =
+            c.dialect().isSqlite()
+                ? QString("revise el espacio libre del disco y los permisos del archivo y de su "
+                          "carpeta")
+                : QString("revise el espacio libre y los permisos del usuario en el servidor");
+        return rechazarBase("No se pudo preparar la base de datos " + base +
+                                " para esta versión del programa (" + revise +
+                                "). El programa no puede continuar.",
+                            e);
     }
 
     gb_sesion_iniciada = false;
@@ -185,9 +251,9 @@ bool Tfdatamodulo::PrepararBaseDatos(const schema::Registro& registro)
         const auto tipos = qry_tipos_inventario();
         if (tipos.size() == 1) gs_tpi_codigo = tipos.first().str("tpi_codigo");
     } catch (const db::Error& e) {
-        return fallar("No se pudieron leer las compañías de la base de datos " + base +
-                          ". El programa no puede continuar.",
-                      e);
+        return rechazarBase("No se pudieron leer las compañías de la base de datos " + base +
+                                ". El programa no puede continuar.",
+                            e);
     }
     return true;
 }

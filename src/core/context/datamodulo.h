@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <functional>
 #include <utility>
 #include <memory>
 
@@ -12,6 +13,7 @@
 
 namespace db {
 class Connection;
+class Error;
 struct ConnectionParams;
 }
 
@@ -36,21 +38,35 @@ public:
     Tfdatamodulo(const Tfdatamodulo&) = delete;
     Tfdatamodulo& operator=(const Tfdatamodulo&) = delete;
 
+    // When the structural check of a SQLite file (db::checkIntegrity) runs: before anything else
+    // reads it, or later (RevisarDanioPendiente), as the program does once its main window has
+    // painted. A schema that must be upgraded, or a new database's starting data, still has the
+    // file checked before either is written.
+    enum class RevisionDanio { AlAbrir, Diferida };
     // Creation: start values, base folder, connections, schema, companies and locations.
     // registro: the declared tables (the program passes schema::Registro::global()). False when
     // the program cannot go on: the reason has been shown once and the connection is closed.
-    bool DataModuleCreate(const schema::Registro& registro);
+    bool DataModuleCreate(const schema::Registro& registro,
+                          RevisionDanio revision = RevisionDanio::AlAbrir);
     // The part of the creation after connecting: checks the file for damage and for writing,
     // upgrades the schema and sets the working context from the first company. False as above.
-    bool PrepararBaseDatos(const schema::Registro& registro);
+    bool PrepararBaseDatos(const schema::Registro& registro,
+                           RevisionDanio revision = RevisionDanio::AlAbrir);
+    // True while the damage check the creation left for later has not run.
+    bool RevisionDanioPendiente() const { return danioPendiente_; }
+    // Runs that check, once. False when the file is damaged or cannot be read: the reason has been
+    // shown once and the connection is closed, as the creation itself would have done.
+    bool RevisarDanioPendiente();
     // (Re)connects every connection from the connection files; reports failures itself.
     void ConfigurarConexiones();
     // Reads "quimbossl.txt" into the connection globals, applying the server rule.
     static void LeerArchivoConexion();
     // Creates missing tables, views and columns, then the starting data of a new database. The
     // catalogue is read and compared only when the declarations or the database's schema
-    // changed since the last full check (schema::EsquemaAlDia).
-    void ActualizarEsquema(const schema::Registro& registro);
+    // changed since the last full check (schema::EsquemaAlDia). antesDeEscribir, when given, runs
+    // before the first statement that would write.
+    void ActualizarEsquema(const schema::Registro& registro,
+                           const std::function<void()>& antesDeEscribir = {});
 
     // The two access layers of the original design are one connection here, so one save is
     // one transaction.
@@ -97,6 +113,13 @@ public:
     db::ConnectionParams ParametrosConexion(const QString& sufijoBase = {}) const;
 
 private:
+    // Shows the reason the database cannot be worked on (damage its own message, other failures
+    // mensaje with the engine's words in the log), closes the connection and returns false.
+    bool rechazarBase(const QString& mensaje, const db::Error& e);
+    // The database as the messages name it: the file on SQLite, the connection on PostgreSQL.
+    QString nombreBase() const;
+    QString mensajeLectura() const;
+
     // The full check: the catalogue read and every missing table, column, view and index made.
     void actualizarEsquemaCompleto(const schema::Registro& registro);
     void ValidarAccesoLocalidad(const QString& loc_codigo);
@@ -105,6 +128,7 @@ private:
     std::unique_ptr<db::Connection> documentos_;
     std::unique_ptr<db::Connection> dgii_;
     std::unique_ptr<db::Connection> helpdesk_;
+    bool danioPendiente_ = false;
 };
 
 inline Tfdatamodulo* fdatamodulo = nullptr;

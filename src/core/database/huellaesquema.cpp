@@ -38,7 +38,9 @@ EstadoCatalogo estadoCatalogo(db::Connection& c)
             return "(select count(*) || ':' || coalesce(sum(cast(cast(x.xmin as text) as bigint)),"
                    " 0) from " + desde + ")";
         };
-        const QString esquema = "cast(current_schema() as regnamespace)";
+        // The schema's oid looked up once, not cast from its name again for every row.
+        const QString esquema =
+            "(select n.oid from pg_namespace n where n.nspname = current_schema())";
         q.sql("select case when to_regclass(cast(:tabla as text)) is null then 0 else 1 end as hay,")
             .sql("       " + firma("pg_class x where x.relnamespace = " + esquema) + " || '/' ||")
             .sql("       " + firma("pg_attribute x join pg_class k on k.oid = x.attrelid"
@@ -61,26 +63,44 @@ void DeclararHuellaEsquema(Registro& r)
 
 QString HuellaDeclarada(const Registro& r)
 {
-    QStringList partes{QString::number(kRevisionActualizacion)};
+    // Every start computes it: the parts go straight into one buffer, separated as a list of
+    // them joined would be, instead of a list of a few thousand strings.
+    QByteArray texto;
+    texto.reserve(1 << 18);
+    auto parte = [&texto](const QString& p) {
+        texto += '\x1e';
+        texto += p.toUtf8();
+    };
+    texto += QByteArray::number(kRevisionActualizacion);
     for (const Tabla& t : r.tablas()) {
-        partes << "t " + t.nombre();
-        for (const Columna& col : t.columnas())
-            partes << QStringList{col.nombre,
-                                  col.tipo,
-                                  col.noNulo ? "1" : "0",
-                                  col.porDefecto,
-                                  col.autonumerico ? "1" : "0",
-                                  QString::number(col.escala)}
-                          .join('\x1f');
-        partes << "k " + t.clave().join(',');
+        parte("t " + t.nombre());
+        for (const Columna& col : t.columnas()) {
+            const char si = '1', no = '0', campo = '\x1f';
+            texto += '\x1e';
+            texto += col.nombre.toUtf8();
+            texto += campo;
+            texto += col.tipo.toUtf8();
+            texto += campo;
+            texto += col.noNulo ? si : no;
+            texto += campo;
+            texto += col.porDefecto.toUtf8();
+            texto += campo;
+            texto += col.autonumerico ? si : no;
+            texto += campo;
+            texto += QByteArray::number(col.escala);
+        }
+        parte("k " + t.clave().join(','));
         for (const Indice& i : t.indices())
-            partes << "i " + i.columnas.join(',') + (i.unico ? " u" : "");
-        partes << "c " + t.columnasContiene().join(',');
+            parte("i " + i.columnas.join(',') + (i.unico ? " u" : ""));
+        parte("c " + t.columnasContiene().join(','));
     }
-    for (const Vista& v : r.vistas()) partes << "v " + v.nombre << v.sql << v.sqlPostgres;
+    for (const Vista& v : r.vistas()) {
+        parte("v " + v.nombre);
+        parte(v.sql);
+        parte(v.sqlPostgres);
+    }
     return QString::fromLatin1(
-        QCryptographicHash::hash(partes.join('\x1e').toUtf8(), QCryptographicHash::Sha256)
-            .toHex());
+        QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex());
 }
 
 bool EsquemaAlDia(db::Connection& c, const QString& declarada)

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/context/datamodulo.h"
+#include "platform/db/connection.h"
+
 namespace {
 
 QHash<QString, FabricaDialogo>& fabricas()
@@ -33,8 +36,14 @@ public:
         if (o == ventana_ && e->type() == QEvent::Paint) {
             ventana_->removeEventFilter(this);
             QWidget* ventana = ventana_;
+            // A database refused after the paint leaves nothing to create them for.
             QMetaObject::invokeMethod(
-                ventana, [ventana] { CrearDialogosCompartidos(ventana); }, Qt::QueuedConnection);
+                ventana,
+                [ventana] {
+                    if (!fdatamodulo || fdatamodulo->principal().isOpen())
+                        CrearDialogosCompartidos(ventana);
+                },
+                Qt::QueuedConnection);
             deleteLater();
         }
         return false;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -62,6 +63,59 @@ QToolButton* botonBarra(QToolBar* barra, const QString& nombre, const QString& t
     barra->addWidget(b);
     return b;
 }
+
+// Holds the data module's pending damage check until the main window's first paint is done, or
+// runs it at once when the user's first input, anywhere in the program, comes earlier: that input
+// waits for it, and is dropped when the file is refused.
+class RevisionTrasPintar : public QObject {
+  public:
+    RevisionTrasPintar(QWidget* ventana, std::function<bool()> revisar)
+        : QObject(ventana), ventana_(ventana), revisar_(std::move(revisar))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (hecha_) return false;
+        switch (e->type()) {
+            case QEvent::Paint:
+                if (o == ventana_)
+                    QMetaObject::invokeMethod(this, [this] { revisar(); }, Qt::QueuedConnection);
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TabletPress:
+            case QEvent::Close:
+                return !revisar();
+            default:
+                return false;
+        }
+    }
+
+  private:
+    bool revisar()
+    {
+        if (hecha_) return true;
+        hecha_ = true;
+        // Gone before the check, whose message box takes input of its own.
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return revisar_();
+    }
+
+    QWidget* ventana_;
+    std::function<bool()> revisar_;
+    bool hecha_ = false;
+};
 
 }  // namespace
 
@@ -344,6 +398,8 @@ bool TFMenuPrincipal::FormCreate()
     gb_generar_cargos = false;
     gs_modulo = kModuloAplicacion;
     ReiniciarFiltrosDefecto();
+    if (fdatamodulo->RevisionDanioPendiente())
+        new RevisionTrasPintar(this, [this] { return revisarDanio(); });
 
     try {
         gs_fecha_sistema = ObtenerFechaServidor();
@@ -372,7 +428,9 @@ bool TFMenuPrincipal::FormCreate()
         } else if (CompaniasOfrecidas().size() > 1 || LocalidadesOfrecidas().size() > 1) {
             spCiaLoc->setEnabled(true);
             TFSeleccionarCompania seleccion(this);
-            if (MostrarDialogo(seleccion) == QDialog::Accepted)
+            const int respuesta = MostrarDialogo(seleccion);
+            if (baseRechazada_) return false;
+            if (respuesta == QDialog::Accepted)
                 aplicarPermisos();
             else
                 ocultarMenu();
@@ -389,6 +447,7 @@ bool TFMenuPrincipal::FormCreate()
         }
 
         elegirTipoInventario();
+        if (baseRechazada_) return false;
         MostrarContexto();
         InstalarConsultas(spBuscar);
 
@@ -404,6 +463,20 @@ bool TFMenuPrincipal::FormCreate()
     }
     habilitarAccesos();
     return true;
+}
+
+bool TFMenuPrincipal::revisarDanio()
+{
+    if (baseRechazada_) return false;
+    if (!fdatamodulo || fdatamodulo->RevisarDanioPendiente()) return true;
+    // The reason has been shown and the connection closed.
+    baseRechazada_ = true;
+    gb_cerrando_aplicacion = true;
+    if (ui::KeyFilter* filtro = ui::KeyFilter::instance()) filtro->setEnabled(false);
+    hide();
+    // Before the message loop runs the start itself ends (FormCreate returns false).
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
+    return false;
 }
 
 void TFMenuPrincipal::aplicarPermisos()
@@ -500,8 +573,8 @@ bool TFMenuPrincipal::eventFilter(QObject* watched, QEvent* e)
 
 void TFMenuPrincipal::FormActivate()
 {
-    // Closing has released the connections.
-    if (gb_cerrando_aplicacion) return;
+    // Closing has released the connections; no screen opens on a file not checked yet.
+    if (gb_cerrando_aplicacion || !revisarDanio()) return;
     try {
         CargarParametrosMora(gs_cia_codigo, gs_loc_codigo);
         cargarFondo();
@@ -634,6 +707,8 @@ void TFMenuPrincipal::JvDesktopAlert1MessageClick()
 
 int TFMenuPrincipal::MostrarDialogo(QDialog& dialogo)
 {
+    // Nothing is asked of the user on a file not checked yet.
+    if (!revisarDanio()) return QDialog::Rejected;
     return dialogo.exec();
 }
 

@@ -111,6 +111,10 @@ class TFMenuPrincipal : public QMainWindow {
     void elegirTipoInventario();
     void actualizarBotonesSeleccion();
     void habilitarAccesos();
+    // Runs the damage check the data module left for after the first paint, if it is still
+    // pending; on a damaged file the program ends, as it would have before the window showed.
+    // False when the database has been refused.
+    bool revisarDanio();
     // Closes every child window; false when one refused to close.
     bool cerrarVentanasHijas();
     QString descripcionTipoInventario() const;
@@ -121,6 +125,7 @@ class TFMenuPrincipal : public QMainWindow {
     QString fondoFallido_;
     QString ultimoErrorActivacion_;
     bool activacionPendiente_ = false;
+    bool baseRechazada_ = false;
     // Buttons opening a screen, enabled only while it is registered: button -> class names.
     QList<QPair<QToolButton*, QStringList>> accesos_;
 };
