@@ -416,10 +416,11 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
                 FiltrarContiene(q, "articulos", "a", columna, texto, "texto", &lista);
             origen = f.desde;
             donde << f.condicion;
-            // SQLite walking the list's order sorts only the rows of the page (and those
-            // before it) as it goes: the stock is summed for them in the same pass, sparing a
-            // second sort of the whole rows.
-            unaPasada = c.dialect().isSqlite() && f.recorre;
+            // SQLite walking the list's order sorts only the rows up to the end of the page as
+            // it goes: for the first page, the one every keystroke asks for, the stock is summed
+            // for them in the same pass, sparing a second sort of the whole rows. A later page
+            // would sum it for every row before it too.
+            unaPasada = c.dialect().isSqlite() && f.recorre && desde == 0;
         }
     }
     const QString existencia =
