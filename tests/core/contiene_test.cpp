@@ -376,6 +376,58 @@ TEST_P(Contiene, WalkedPagesKeepEqualValuesAndOnlyTheList)
     }
 }
 
+// The article search hands over every row whole, with its price with tax and its stock summed
+// over the warehouses, however its page was found: walked, taken from the index past the walk,
+// or scanned for a text too short for the index.
+TEST_P(Contiene, ArticleSearchRowsComeWholeWhicheverWayFound)
+{
+    const Fila filas[] = {{"C1", "TUERCA ACERO", "R1"},
+                          {"C2", "TUERCA BRONCE", "R2"},
+                          {"C3", "ARANDELA", "R3"},
+                          {"C4", "TUERCA ZINC", "R4"}};
+    for (const Fila& f : filas) articulo(f);
+    ejecutar("update articulos set art_precio = 100, art_empaque = 'CAJA', unm_codigo = 'UD'"
+             " where art_codigo = 'C1'");
+    ejecutar("update articulos set art_precio = 12.5 where art_codigo = 'C4'");
+    for (const char* a : {"01", "02"})
+        ejecutar("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
+                 " ara_existencia) values ('01', :alm, '01', 'C1', 3.5)",
+                 {{"alm", a}});
+    ejecutar("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
+             " ara_existencia) values ('01', '01', '01', 'C4', 2)");
+    // The article as stored, read apart.
+    auto guardado = [this](const QString& codigo) {
+        db::Query q(c(), "select * from articulos where art_codigo = :c");
+        q.bind("c", codigo).open();
+        return q.row();
+    };
+    const QHash<QString, double> existencias{{"C1", 7}, {"C2", 0}, {"C4", 2}};
+    const QHash<QString, double> itbis{{"C1", 100 + 100 * 0.18}, {"C4", 12.5 + 12.5 * 0.18}};
+    for (int recorrido : {0, 1, 2, 1000}) {
+        umbralesContiene() = {0, 0, recorrido, recorrido};
+        for (const char* t : {"TUERCA", "T", "ZINC", "CA"}) {
+            SCOPED_TRACE(std::to_string(recorrido) + " \"" + t + "\"");
+            // One page, then pages of two: a later page is read apart from the first.
+            QList<db::Row> r = BuscarArticulosConsulta(c(), BusquedaArticulo::Descripcion, t);
+            ASSERT_FALSE(r.isEmpty());
+            for (int desde = 0; desde < 4; desde += 2)
+                r += BuscarArticulosConsulta(c(), BusquedaArticulo::Descripcion, t, desde, 2);
+            for (const db::Row& fila : r) {
+                const QString codigo = fila.str("art_codigo");
+                const db::Row g = guardado(codigo);
+                const QStringList anadidas{"art_precio_itbis", "ara_existencia"};
+                EXPECT_EQ(fila.columnNames(), g.columnNames() + anadidas);
+                for (const QString& col : g.columnNames())
+                    EXPECT_EQ(fila.str(col), g.str(col)) << qPrintable(codigo + "." + col);
+                SCOPED_TRACE(codigo.toStdString());
+                EXPECT_DOUBLE_EQ(fila.dbl("art_precio_itbis"), itbis.value(codigo));
+                EXPECT_EQ(fila.isNull("ara_existencia"), !existencias.value(codigo));
+                EXPECT_DOUBLE_EQ(fila.dbl("ara_existencia"), existencias.value(codigo));
+            }
+        }
+    }
+}
+
 TEST_P(Contiene, IndexFollowsEveryChangeOfItsTable)
 {
     for (const Fila& f : kFilas) {

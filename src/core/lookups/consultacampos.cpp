@@ -387,12 +387,7 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
             break;
     }
 
-    // The page is chosen first, so the stock is summed only for the rows shown.
     db::Query q(c);
-    q.sql("select art.*, (select sum(ara.ara_existencia) from articulos_almacen ara")
-        .sql("   where ara.cia_codigo = art.cia_codigo and ara.art_codigo = art.art_codigo)")
-        .sql("   as ara_existencia")
-        .sql("  from (select a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis");
     QString origen = "articulos a";
     QStringList donde{"a.cia_codigo = :cia"};
     ListaContiene lista;
@@ -404,6 +399,7 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
     }
     lista.orden = QStringList{orden, "art_codigo"};
     lista.filas = desde + cuantas;
+    bool unaPasada = false;
     if (!texto.trimmed().isEmpty()) {
         if (modo == BusquedaArticulo::CodigoBarra) {
             // Letter case matters only for letters: a barcode of digits is compared as it is,
@@ -420,7 +416,23 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
                 FiltrarContiene(q, "articulos", "a", columna, texto, "texto", &lista);
             origen = f.desde;
             donde << f.condicion;
+            // SQLite walking the list's order sorts only the rows up to the end of the page as
+            // it goes: for the first page, the one every keystroke asks for, the stock is summed
+            // for them in the same pass, sparing a second sort of the whole rows. A later page
+            // would sum it for every row before it too.
+            unaPasada = c.dialect().isSqlite() && f.recorre && desde == 0;
         }
+    }
+    const QString existencia =
+        "(select sum(ara.ara_existencia) from articulos_almacen ara"
+        " where ara.cia_codigo = %1.cia_codigo and ara.art_codigo = %1.art_codigo)"
+        " as ara_existencia";
+    const QString conItbis = "a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis";
+    if (unaPasada) {
+        q.sql("select " + conItbis + ", " + existencia.arg("a"));
+    } else {
+        // The page is chosen first, so the stock is summed only for the rows shown.
+        q.sql("select art.*, " + existencia.arg("art")).sql("  from (select " + conItbis);
     }
     q.sql("          from " + origen).sql("         where " + donde.join(" and "));
     // A barcode finds a handful of rows through its own index; ordering them by an expression
@@ -431,9 +443,9 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
     const QString ordenExterno = modo == BusquedaArticulo::CodigoBarra
                                      ? QString("coalesce(art.art_referencia, '')")
                                      : QString("art.") + orden;
-    q.sql("  order by " + ordenInterno + ", a.art_codigo limit :cuantas offset :desde) art")
-        .sql(" order by " + ordenExterno + ", art.art_codigo")
-        .bind("itbis", gr_cia_itbis / 100.0)
+    q.sql("  order by " + ordenInterno + ", a.art_codigo limit :cuantas offset :desde");
+    if (!unaPasada) q.sql(") art order by " + ordenExterno + ", art.art_codigo");
+    q.bind("itbis", gr_cia_itbis / 100.0)
         .bind("cia", gs_cia_codigo)
         .bind("cuantas", cuantas)
         .bind("desde", desde)

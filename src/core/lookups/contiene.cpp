@@ -431,15 +431,19 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
         const QString cuantas = "(select count(*) from (select rowid from " + fts + " where " +
                                 fts + " match :" + parametro + "_fts limit :" + parametro +
                                 "_tope))";
+        // Only each row's place and the order's columns travel through the walk, the sorts
+        // and the union: the page's whole rows are read afterwards by their place.
+        const QString claves = nombre + ".rowid as contiene_fila, " + orden.join(", ");
         auto tramo = [&](const QString& desde, const QStringList& condiciones,
                          const QString& tope) -> QString {
-            return "select * from (select " + nombre + ".* from " + desde + " where " +
+            return "select * from (select " + claves + " from " + desde + " where " +
                    condiciones.join(" and ") + " order by " + orden.join(", ") + tope + ")";
         };
         const QString pocas = cuantas + " <= :" + parametro + "_filas";
         // The walk is skipped through its limit, which SQLite works out once before walking; as
         // a condition the count would be tested on every row walked.
-        f.desde = "(" +
+        const QString pagina = nombre + "_pagina";
+        f.desde = "(select contiene_fila from (" +
                   tramo(f.desde,
                         QStringList(iguales)
                             << primera + " <= :" + parametro + "_limite" << f.condicion,
@@ -451,7 +455,8 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
                             << iguales
                             << "(" + primera + " > :" + parametro + "_limite or " + pocas + ")",
                         filas) +
-                  filas + ") " + nombre;
+                  filas + ")) " + pagina + " cross join " + f.desde;
+        f.condicion = nombre + ".rowid = " + pagina + ".contiene_fila and " + f.condicion;
         q.bind(parametro + "_fts", frase)
             .bind(parametro + "_limite", limite)
             .bind(parametro + "_filas", lista->filas)

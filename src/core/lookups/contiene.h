@@ -26,7 +26,9 @@ inline constexpr int kMinimoContiene = 3;
 QString TablaContiene(const QString& tabla);
 
 struct FiltroContiene {
-    QString desde;      // the FROM item of the table (on SQLite joined to its full-text table)
+    // The FROM item of the table; on SQLite it may join the table to its full-text table or to
+    // the places of the page's rows, found first.
+    QString desde;
     QString condicion;  // to add to the WHERE conditions with "and"
     // The rows come from walking the list's order, not from the index (on SQLite, with the list
     // ordered by the searched column, first from a bounded walk, then from the index's matches
