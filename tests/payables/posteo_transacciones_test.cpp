@@ -278,8 +278,10 @@ TEST_P(PosteoTransaccionesCxp, TheReviewListsByStateAndPrints)
         r.estado = k.estado;
         r.referencia = k.referencia;
         QStringList docs;
-        for (const db::Row& f : LeerRevisionTransaccionesCxp(c(), r))
-            docs << f.str("tdo_codigo").trimmed() + "-" + QString::number(f.integer("cxp_codigo"));
+        const report::Data filas = LeerRevisionTransaccionesCxp(c(), r);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            docs << filas.value(i, "tdo_codigo").toString().trimmed() + "-" +
+                        QString::number(filas.value(i, "cxp_codigo").toLongLong());
         EXPECT_EQ(docs, k.documentos) << k.estado;
     }
 
