@@ -66,8 +66,9 @@ void RechazarTransaccionesCxp(db::Connection& c, const QList<QPair<QString, qint
                               const QString& estadoListado);
 
 // The review list: the instalment rows of the criteria with the type and supplier columns it
-// prints, ordered by type and number; each row kept as it is read. estado: 0 pending, 1 posted, 2 rejected, 3 all but the
-// rejected. referencia joins the application lines (a document once per matching line).
+// prints, ordered by type and number; each row kept as it is read. estado: 0 pending, 1 posted,
+// 2 rejected, 3 all but the rejected. referencia joins the application lines (a document once per
+// matching line).
 struct RevisionTransaccionesCxp {
     CriterioTransaccionesCxp k;
     QString tsu_codigo;
