@@ -537,13 +537,12 @@ void FiltrosFacturasCxp(CriteriosReporte& q, const CriterioFacturasCxp& k)
         .igual("fcp.sup_codigo", k.sup);
 }
 
-QList<db::Row> LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturasCxp& k)
+report::Data LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturasCxp& k)
 {
     CriteriosReporte q(c, "fcp.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, fcp.*, tdo.tdo_descripcion,")
-        .select("       fcd.fcd_cuota_numero, fcd.fcd_cuota_numero_s, fcd.fcd_fecha_vence,")
-        .select("       fcd.fcd_monto_cuota, fcd.loc_destino, fcd.fcd_estado, sup.sup_nombre")
+    q.select("select fcp.tdo_codigo, tdo.tdo_descripcion, fcp.fcp_codigo, fcp.sup_codigo,")
+        .select("       sup.sup_nombre, fcd.fcd_fecha_vence, fcd.fcd_cuota_numero_s,")
+        .select("       fcd.fcd_monto_cuota, fcd.loc_destino, fcp.fcp_ncf")
         .from("facturas_cxp fcp"
               " join companias cia on cia.cia_codigo = fcp.cia_codigo"
               " join localidades loc"
@@ -557,5 +556,5 @@ QList<db::Row> LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturas
               "   on sup.cia_codigo = fcp.cia_codigo and sup.sup_codigo = fcp.sup_codigo");
     FiltrosFacturasCxp(q, k);
     q.orden("fcp.tdo_codigo, fcp.fcp_codigo, fcd.fcd_cuota_numero");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }

@@ -12,6 +12,7 @@
 
 #include "core/documents/documento.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -205,6 +206,6 @@ struct CriterioFacturasCxp {
 };
 // The criteria's conditions on a query over facturas_cxp fcp, in the working location.
 void FiltrosFacturasCxp(CriteriosReporte& q, const CriterioFacturasCxp& k);
-// The review list: one row per instalment of every state, with company, location, type and
-// supplier columns, ordered by type, number and instalment.
-QList<db::Row> LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturasCxp& k);
+// The review list: one row per instalment of every state, with the type and supplier columns it
+// prints, ordered by type, number and instalment; each row kept as it is read.
+report::Data LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturasCxp& k);

@@ -264,12 +264,12 @@ void RechazarTransaccionesCxp(db::Connection& c, const QList<QPair<QString, qint
     t.commit();
 }
 
-QList<db::Row> LeerRevisionTransaccionesCxp(db::Connection& c, const RevisionTransaccionesCxp& r)
+report::Data LeerRevisionTransaccionesCxp(db::Connection& c, const RevisionTransaccionesCxp& r)
 {
     CriteriosReporte q(c, "cxp.cia_codigo", gs_cia_codigo);
-    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
-        .select("       loc.loc_telefono, loc.loc_fax, cxp.*, tdo.tdo_descripcion,")
-        .select("       sup.sup_nombre")
+    q.select("select cxp.tdo_codigo, tdo.tdo_descripcion, cxp.cxp_codigo, cxp.sup_codigo,")
+        .select("       sup.sup_nombre, cxp.cxp_fecha, cxp.cxp_referencia, cxp.cxp_ncf,")
+        .select("       cxp.cxp_monto_original")
         .from("transacciones_cxp cxp"
               " join companias cia on cia.cia_codigo = cxp.cia_codigo"
               " join localidades loc"
@@ -292,5 +292,5 @@ QList<db::Row> LeerRevisionTransaccionesCxp(db::Connection& c, const RevisionTra
     default: q.where("coalesce(cxp.cxp_estado, '') <> 'R'"); break;
     }
     q.orden("cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item");
-    return q.abrir().rows();
+    return report::Data::fromSelect(q.consulta());
 }

@@ -11,6 +11,7 @@
 
 #include "payables/cxp_reglas.h"
 #include "platform/db/row.h"
+#include "platform/report/data.h"
 
 namespace db {
 class Connection;
@@ -64,13 +65,14 @@ PosteoCxp DesactualizarDocumentoCxp(db::Connection& c, const QString& tdo_codigo
 void RechazarTransaccionesCxp(db::Connection& c, const QList<QPair<QString, qint64>>& documentos,
                               const QString& estadoListado);
 
-// The review list: the instalment rows of the criteria with company, location, type and supplier
-// columns, ordered by type and number. estado: 0 pending, 1 posted, 2 rejected, 3 all but the
-// rejected. referencia joins the application lines (a document once per matching line).
+// The review list: the instalment rows of the criteria with the type and supplier columns it
+// prints, ordered by type and number; each row kept as it is read. estado: 0 pending, 1 posted,
+// 2 rejected, 3 all but the rejected. referencia joins the application lines (a document once per
+// matching line).
 struct RevisionTransaccionesCxp {
     CriterioTransaccionesCxp k;
     QString tsu_codigo;
     QString referencia;
     int estado = 0;
 };
-QList<db::Row> LeerRevisionTransaccionesCxp(db::Connection& c, const RevisionTransaccionesCxp& r);
+report::Data LeerRevisionTransaccionesCxp(db::Connection& c, const RevisionTransaccionesCxp& r);

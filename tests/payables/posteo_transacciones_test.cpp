@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 
 #include "core/context/errores.h"
 #include "core/menu/menu.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "fixture_posteo.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -275,8 +278,10 @@ TEST_P(PosteoTransaccionesCxp, TheReviewListsByStateAndPrints)
         r.estado = k.estado;
         r.referencia = k.referencia;
         QStringList docs;
-        for (const db::Row& f : LeerRevisionTransaccionesCxp(c(), r))
-            docs << f.str("tdo_codigo").trimmed() + "-" + QString::number(f.integer("cxp_codigo"));
+        const report::Data filas = LeerRevisionTransaccionesCxp(c(), r);
+        for (int i = 0; i < filas.rowCount(); ++i)
+            docs << filas.value(i, "tdo_codigo").toString().trimmed() + "-" +
+                        QString::number(filas.value(i, "cxp_codigo").toLongLong());
         EXPECT_EQ(docs, k.documentos) << k.estado;
     }
 
@@ -291,6 +296,17 @@ TEST_P(PosteoTransaccionesCxp, TheReviewListsByStateAndPrints)
     EXPECT_TRUE(textos.contains("Revision de Transacciones"));
     EXPECT_TRUE(textos.contains("NOMBRE SUPLIDOR"));
     EXPECT_TRUE(textos.contains("310.00"));  // the posted and pending documents, not the rejected
+    // Every state, and the posted ones alone: the texts, hashed, pinned from the list as it
+    // printed when its rows were first read whole.
+    ejecutar("update transacciones_cxp set cxp_ncf = 'B01000000' || cxp_codigo");
+    std::string huella;
+    QString texto;
+    p.presentar = [&](report::Report& r) { std::tie(huella, texto) = prueba::huellaPdf(r); };
+    for (auto [estado, esperada] : {std::pair{3, "a0aeb25f7cca16b0"}, std::pair{1, "93432a51d11b4700"}}) {
+        p.setOpcion("rgEstado", estado);
+        p.btnImprimir->click();
+        EXPECT_EQ(huella, esperada) << estado << ": " << texto.toStdString();
+    }
     p.setOpcion("rgEstado", 0);
     p.editcxp_codigod->setText("99");
     (*mensajes)->clear();

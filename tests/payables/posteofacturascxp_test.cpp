@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
+#include <tuple>
 #include <thread>
 
 #include "core/context/errores.h"
@@ -21,6 +23,7 @@
 #include "purchasing/posteofacturascxp.h"
 #include "purchasing/screens/uproactualizacionfacturascxp.h"
 #include "fixture_facturas.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -362,6 +365,17 @@ TEST_P(PosteoFacturasCxp, TheScreensPostRejectAndReview)
     r.btnImprimir->click();
     EXPECT_TRUE(textos.contains("# Cuota"));
     EXPECT_EQ(textos.count("590.00"), 6);
+    // Its texts, hashed, pinned from the review as it printed when its rows were first read whole.
+    {
+        ejecutar("update facturas_cxp set fcp_ncf = 'B01000000' || fcp_codigo");
+        std::string huella;
+        QString texto;
+        auto antes = r.presentar;
+        r.presentar = [&](report::Report& rep) { std::tie(huella, texto) = prueba::huellaPdf(rep); };
+        r.btnImprimir->click();
+        EXPECT_EQ(huella, "f9f6d64811287545") << texto.toStdString();
+        r.presentar = antes;
+    }
     // Today's dates, which no document carries.
     textos.clear();
     r.btnLimpiarClick();

@@ -21,7 +21,7 @@ const QStringList kLineasEstado = {"Transacciones Pendientes de Actualizar",
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const report::Data& filas,
                                                                 EncabezadoReporte e)
 {
     e.columnas = {{"NUMERO", "cxp_codigo", 18, "#####0"},
@@ -54,7 +54,7 @@ std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const QList<db::
     r->summary().setHeight(report::kAltoFila + 3);
     r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, report::kAltoFila).bold();
     TotalColumna(r->summary(), e.columnas, "cxp_monto_original", "###,###,##0.00").bold();
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -87,7 +87,7 @@ std::unique_ptr<report::Report> TFCxpproRevisarTransacciones::generarReporte()
     f.tsu_codigo = edittsu_codigo->text().trimmed();
     f.referencia = editcxp_referencia->text().trimmed();
     f.estado = std::max(0, opcion("rgEstado"));
-    const QList<db::Row> filas = LeerRevisionTransaccionesCxp(fdatamodulo->principal(), f);
+    const report::Data filas = LeerRevisionTransaccionesCxp(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
     EncabezadoReporte e = encabezado("Revision de Transacciones");
     e.lineas = LineasLocalidad(true);

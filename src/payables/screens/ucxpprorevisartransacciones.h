@@ -10,7 +10,7 @@ class QLineEdit;
 
 // The listing of the rows LeerRevisionTransaccionesCxp read; the date and state lines go under
 // the title.
-std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const report::Data& filas,
                                                                 EncabezadoReporte e);
 
 class TFCxpproRevisarTransacciones : public TFRepCriterios {

@@ -10,7 +10,7 @@
 #include "platform/report/report.h"
 #include "platform/report/format.h"
 
-std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const report::Data& filas,
                                                            EncabezadoReporte e)
 {
     e.columnas = {{"Numero", "fcp_codigo", 16, "#####0"},
@@ -39,7 +39,7 @@ std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>&
     report::Group& doc = r->addGroup("grpDocumento", "fcp_codigo");
     doc.footer().setHeight(report::kAltoFila + 1);
     TotalColumna(doc.footer(), e.columnas, "fcd_monto_cuota", report::kMascaraMonto, "grpDocumento");
-    r->setData(report::Data::fromRows(filas));
+    r->setData(filas);
     return r;
 }
 
@@ -71,7 +71,7 @@ std::unique_ptr<report::Report> TFproRevisionFacturasCxp::generarReporte()
     k.desdeFecha = fechaCriterio(editcxc_Fechad, "Desde Fecha");
     k.hastaFecha = fechaCriterio(editcxc_fechah, "Hasta Fecha");
     k.sup = editsup_codigo->text().trimmed();
-    const QList<db::Row> filas = LeerRevisionFacturasCxp(fdatamodulo->principal(), k);
+    const report::Data filas = LeerRevisionFacturasCxp(fdatamodulo->principal(), k);
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
     EncabezadoReporte e = encabezado("Revisión de Facturas (CXP)");
     e.lineas = LineasLocalidad(false);

@@ -9,7 +9,7 @@
 class QLineEdit;
 
 // The listing of the rows LeerRevisionFacturasCxp read.
-std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>& filas,
+std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const report::Data& filas,
                                                            EncabezadoReporte e);
 
 class TFproRevisionFacturasCxp : public TFRepCriterios {
