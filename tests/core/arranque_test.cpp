@@ -187,6 +187,24 @@ class ArchivoDaniado : public prueba::Carpeta {
         ASSERT_EQ(f.write(basura), basura.size());
     }
 
+    enum class Danio { Ninguno, Texto, Cabecera, Medio, Final };
+
+    // The database file afresh, damaged as asked: not a database at all, its header
+    // overwritten, or pages of its middle or end.
+    void prepararArchivo(Danio danio)
+    {
+        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
+        if (danio == Danio::Texto) {
+            escribir("default.db", {"Esto no es una base de datos.", "Solo texto."});
+            return;
+        }
+        crearBase();
+        if (danio == Danio::Cabecera)
+            escribirBytes(0, QByteArray(16, 'X'));
+        else if (danio != Danio::Ninguno)
+            danarPaginas(archivo(), danio == Danio::Final);
+    }
+
     void escribirBytes(qint64 donde, const QByteArray& bytes)
     {
         QFile f(archivo());
@@ -204,19 +222,9 @@ class ArchivoDaniado : public prueba::Carpeta {
 
 TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
 {
-    enum class Danio { Texto, Cabecera, Medio, Final };
     for (const Danio danio : {Danio::Texto, Danio::Cabecera, Danio::Medio, Danio::Final}) {
         SCOPED_TRACE(static_cast<int>(danio));
-        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
-        if (danio == Danio::Texto) {
-            escribir("default.db", {"Esto no es una base de datos.", "Solo texto."});
-        } else {
-            crearBase();
-            if (danio == Danio::Cabecera)
-                escribirBytes(0, QByteArray(16, 'X'));
-            else
-                danarPaginas(archivo(), danio == Danio::Final);
-        }
+        prepararArchivo(danio);
         Tfdatamodulo d;
         (*mensajes)->clear();
         EXPECT_FALSE(d.DataModuleCreate(prueba::registroPrograma()));
@@ -234,20 +242,10 @@ TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
 // check it left, which finds the rest.
 TEST_F(ArchivoDaniado, TheDeferredCheckRefusesTheSameFilesWithTheSameMessage)
 {
-    enum class Danio { Ninguno, Texto, Cabecera, Medio, Final };
     for (const Danio danio :
          {Danio::Ninguno, Danio::Texto, Danio::Cabecera, Danio::Medio, Danio::Final}) {
         SCOPED_TRACE(static_cast<int>(danio));
-        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
-        if (danio == Danio::Texto) {
-            escribir("default.db", {"Esto no es una base de datos.", "Solo texto."});
-        } else {
-            crearBase();
-            if (danio == Danio::Cabecera)
-                escribirBytes(0, QByteArray(16, 'X'));
-            else if (danio != Danio::Ninguno)
-                danarPaginas(archivo(), danio == Danio::Final);
-        }
+        prepararArchivo(danio);
         Tfdatamodulo d;
         (*mensajes)->clear();
         const bool creado =
@@ -296,9 +294,7 @@ TEST_F(ArchivoDaniado, TheUsersFirstInputWaitsForTheDeferredCheck)
     };
     for (const bool daniado : {false, true}) {
         SCOPED_TRACE(daniado);
-        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
-        crearBase();
-        if (daniado) danarPaginas(archivo(), true);
+        prepararArchivo(daniado ? Danio::Final : Danio::Ninguno);
         Tfdatamodulo d;
         fdatamodulo = &d;
         ASSERT_TRUE(

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +19,7 @@
 #include "payables/reports/urepantiguedadsaldosmulticompaniascxp.h"
 #include "platform/office/xlsx.h"
 #include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -425,11 +425,7 @@ TEST_P(ConsultaCxp, WorkbookCellsAreAsBefore)
         for (int i = 0; i < hoja.rowCount(); ++i)
             for (int j = 0; j < hoja.columnCount(); ++j) celdas << hoja.text(i, j);
         const QString texto = celdas.join('|');
-        EXPECT_EQ(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1)
-                      .toHex()
-                      .left(16)
-                      .toStdString(),
-                  k.esperada)
+        EXPECT_EQ(prueba::huellaTexto(texto), k.esperada)
             << k.cia.toStdString() << k.detallado << k.porNombre << ": " << texto.toStdString();
     }
 }

@@ -967,11 +967,7 @@ TEST_P(ReportesCobros, AgingAcrossCompaniesWorkbookWritesAsPinned)
             for (int col = 0; col < libro.columnCount(); ++col)
                 celdas << QString::number(libro.cell(f, col).typeId()) + ":" + libro.text(f, col);
         const QString texto = celdas.join('|');
-        EXPECT_EQ(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1)
-                      .toHex()
-                      .left(16)
-                      .toStdString(),
-                  k.esperada)
+        EXPECT_EQ(prueba::huellaTexto(texto), k.esperada)
             << k.tipo << k.fecha << k.orden << ": " << texto.toStdString();
     }
 }

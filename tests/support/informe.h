@@ -24,13 +24,19 @@ inline QStringList textosPdf(report::Report& r)
     return t;
 }
 
+// A short hash of a text that pins what a report printed or a workbook holds.
+inline std::string huellaTexto(const QString& t)
+{
+    return QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString();
+}
+
 // What a report prints, pinned: printed at a fixed moment, its texts joined, with a short hash of
 // them to compare with the hash the report gave before a change (the texts show what moved).
 inline std::pair<std::string, QString> huellaPdf(report::Report& r)
 {
     r.setPrintDateTime(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     const QString t = textosPdf(r).join('|');
-    return {QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().left(16).toStdString(), t};
+    return {huellaTexto(t), t};
 }
 
 // The text printed next after a caption (texts read top to bottom and left to right): the value
