@@ -51,22 +51,21 @@ void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QString
     }
 }
 
-// The rows of hashes as value lists, their columns sorted: the same text for every run, so the
-// statement stays prepared.
-void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
-                          const QString& cola)
+// The rows of hashes as value lists, their columns sorted into columnas: the same text for every
+// run, so the statement stays prepared.
+QList<QVariantList> comoListas(const QString& tabla, const QList<QVariantHash>& filas,
+                               QStringList* columnas)
 {
-    if (filas.isEmpty()) return;
-    QStringList columnas = filas.first().keys();
-    columnas.sort();
+    *columnas = filas.first().keys();
+    columnas->sort();
     QList<QVariantList> valores;
     valores.reserve(filas.size());
     for (const QVariantHash& fila : filas) {
-        if (fila.size() != columnas.size())
+        if (fila.size() != columnas->size())
             throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
         QVariantList v;
-        v.reserve(columnas.size());
-        for (const QString& col : columnas) {
+        v.reserve(columnas->size());
+        for (const QString& col : *columnas) {
             const auto it = fila.constFind(col);
             if (it == fila.cend())
                 throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
@@ -74,7 +73,7 @@ void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<Q
         }
         valores << std::move(v);
     }
-    insertarFilasEnLotes(c, tabla, columnas, valores, cola);
+    return valores;
 }
 
 QString alActualizar(const db::Connection& c, const QStringList& columnas, const QStringList& clave,
@@ -92,9 +91,9 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<Q
                           const QStringList& clave, const QStringList& soloAlCrear)
 {
     if (filas.isEmpty()) return;
-    QStringList columnas = filas.first().keys();
-    columnas.sort();
-    insertarFilasEnLotes(c, tabla, filas, alActualizar(c, columnas, clave, soloAlCrear));
+    QStringList columnas;
+    const QList<QVariantList> valores = comoListas(tabla, filas, &columnas);
+    GuardarFilasPorClave(c, tabla, columnas, valores, clave, soloAlCrear);
 }
 
 void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QStringList& columnas,
@@ -108,5 +107,8 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QString
 void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
                    const QString& siExiste)
 {
-    insertarFilasEnLotes(c, tabla, filas, siExiste);
+    if (filas.isEmpty()) return;
+    QStringList columnas;
+    const QList<QVariantList> valores = comoListas(tabla, filas, &columnas);
+    insertarFilasEnLotes(c, tabla, columnas, valores, siExiste);
 }
