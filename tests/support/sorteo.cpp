@@ -23,6 +23,13 @@ QList<quint64> Semillas(quint64 fija)
     return s;
 }
 
+int Sorteos(int propios)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("QUIMBO_SORTEOS").trimmed().toInt(&ok);
+    return ok && n > 0 ? n : propios;
+}
+
 qint64 DividirRedondeando(qint64 numerador, qint64 denominador)
 {
     if (denominador < 0) numerador = -numerador, denominador = -denominador;
@@ -103,7 +110,7 @@ ImporteEsperado LineaSorteada::esperado() const
     // Thousandths of the quantity times ten-thousandths of the price (a unit cost keeps four
     // decimals): to the cent.
     e.bruto = DividirRedondeando(milesimas(cantidad) * diezmilesimas(precio), 100000);
-    e.descuento = DividirRedondeando(e.bruto * std::llround(pdescuento * 2), 200);
+    e.descuento = DividirRedondeando(e.bruto * std::llround(pdescuento * 100), 10000);
     if (incluido && tasa != 0) {
         e.neto = e.bruto - e.descuento;
         e.impuesto = DividirRedondeando(e.neto * tasa, 100 + tasa);
@@ -116,11 +123,18 @@ ImporteEsperado LineaSorteada::esperado() const
     return e;
 }
 
+qint64 LineaSorteada::baseDiezmilesimas() const
+{
+    return DividirRedondeando(milesimas(cantidad) * diezmilesimas(factor), 1000);
+}
+
 QString LineaSorteada::texto() const
 {
-    return QString("%1 x %2%3, %4 % off, ITBIS %5 %")
-        .arg(QString::number(cantidad, 'f', 3), QString::number(precio, 'f', 4),
-             incluido ? " with tax" : "", QString::number(pdescuento, 'f', 1))
+    return QString("%1%2 x %3%4, %5 % off, ITBIS %6 %")
+        .arg(QString::number(cantidad, 'f', 3),
+             factor == 1 ? QString() : " (x " + QString::number(factor, 'f', 4) + ")",
+             QString::number(precio, 'f', 4), incluido ? " with tax" : "",
+             QString::number(pdescuento, 'f', 2))
         .arg(tasa);
 }
 
@@ -166,26 +180,43 @@ bool Sorteo::una(int de)
     return entero(1, de) == 1;
 }
 
+namespace {
+
+// A whole number of units from `desde` up to ten times it, less one (a magnitude).
+qint64 magnitud(QRandomGenerator& g, qint64 desde)
+{
+    const qint64 hasta = desde * 10 - 1;
+    return desde + qint64(g.bounded(quint64(hasta - desde + 1)));
+}
+
+}  // namespace
+
 double Sorteo::precio()
 {
-    // One magnitude in four: 0.01-9.999, 10-99.999, 100-999.999, 1,000-9,999.999.
-    static const qint64 desde[] = {10, 10000, 100000, 1000000};  // thousandths
-    const int m = entero(0, 3);
-    const qint64 hasta = desde[m] == 10 ? 9999 : desde[m] * 10 - 1;
-    return double(desde[m] + qint64(g_.bounded(quint64(hasta - desde[m] + 1)))) / 1000.0;
+    // One magnitude in six, in thousandths: 0.001-0.999, 1-9.999, ..., 10,000-99,999.999.
+    const int m = entero(0, 5);
+    if (m == 0) return double(entero(1, 999)) / 1000.0;
+    qint64 desde = 1000;
+    for (int i = 1; i < m; ++i) desde *= 10;
+    return double(magnitud(g_, desde)) / 1000.0;
 }
 
 double Sorteo::cantidad()
 {
-    // Stock keeps two decimals of a quantity.
     switch (entero(0, 2)) {
         case 0:
             return entero(1, 12);
         case 1:
             return entero(1, 40) / 4.0;  // quarters
         default:
-            return entero(1, 6000) / 100.0;  // hundredths
+            return entero(1, 60000) / 1000.0;  // thousandths, as weighed goods are typed
     }
+}
+
+double Sorteo::factor()
+{
+    if (una(2)) return 1;
+    return de(QList<double>{12, 24, 0.0625, 0.4536, 2.2046, 0.3333, 0.001});
 }
 
 double Sorteo::cantidadEntera(int hasta)
@@ -195,7 +226,15 @@ double Sorteo::cantidadEntera(int hasta)
 
 double Sorteo::pdescuento()
 {
-    return una(3) ? 0 : entero(0, 30) / 2.0;
+    if (una(3)) return 0;
+    if (una(6)) return entero(1, 10000) / 100.0;
+    return entero(0, 30) / 2.0;
+}
+
+double Sorteo::pdescuentoGlobal()
+{
+    if (una(2)) return 0;
+    return una(4) ? entero(1, 10000) / 100.0 : entero(1, 2000) / 100.0;
 }
 
 int Sorteo::tasaItbis()
@@ -217,6 +256,21 @@ double Sorteo::monto(double desde, double hasta)
 {
     const qint64 a = EnCentavos(desde), b = EnCentavos(hasta);
     return DeCentavos(a + qint64(g_.bounded(quint64(b - a + 1))));
+}
+
+double Sorteo::montoAmplio()
+{
+    // One magnitude in six, in cents: 0.01-0.99, 1.00-9.99, ..., 100,000.00-999,999.99.
+    const int m = entero(0, 5);
+    if (m == 0) return DeCentavos(entero(1, 99));
+    qint64 desde = 100;
+    for (int i = 1; i < m; ++i) desde *= 10;
+    return DeCentavos(magnitud(g_, desde));
+}
+
+qint64 Sorteo::holgura()
+{
+    return una(3) ? 0 : entero(-20, 20);
 }
 
 LineaSorteada Sorteo::linea(bool incluido)
@@ -274,8 +328,9 @@ void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)
             if (resultado->GetTestPartResult(i).failed()) ++n;
         return n;
     };
+    const int n = Sorteos(documentos);
     for (const quint64 s : Semillas(semilla))
-        for (int i = 0; i < documentos; ++i) {
+        for (int i = 0; i < n; ++i) {
             const int antes = fallos();
             Sorteo sorteo(s, i);
             documento(sorteo);

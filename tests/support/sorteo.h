@@ -1,10 +1,14 @@
 #pragma once
 
 // The draws of the random check of the writers of money: documents with amounts nobody chose,
-// from a seed. Prices with three decimals from 0.01 to 9,999.999, fractional quantities, discounts
-// of 0 to 15 % in half points, ITBIS 0, 16 and 18 %, prices with and without the tax, exchange
-// rates with four decimals (58.7325), instalment counts that seldom divide, advances, and partial
-// payments in two currencies.
+// from a seed, over everything a window accepts: prices with three decimals from 0.001 to
+// 99,999.999, quantities with three decimals (whole, quarters, thousandths) and units whose
+// conversion factor keeps four, line discounts of 0 to 100 % with a global discount on top,
+// ITBIS 0, 16 and 18 %, prices with and without the tax, exchange rates with four decimals
+// (58.7325), amounts of one to six digits, instalment counts that seldom divide, advances,
+// partial payments in two currencies and the payment breakdown's tolerance. A case a window
+// refuses is drawn too (`Sorteo::rechazo`), and its row checks the refusal and that nothing was
+// written.
 //
 // A run is a seed; each document is drawn from a generator of its own, made from the seed and
 // the document's place, and a failure prints both with what the row noted of the document, so it
@@ -33,6 +37,9 @@ namespace prueba {
 
 // The seeds a check runs: its fixed one and, when set, the one in QUIMBO_SEMILLA.
 QList<quint64> Semillas(quint64 fija);
+// The documents a row draws per seed: its own count, or QUIMBO_SORTEOS when set (to run more by
+// hand).
+int Sorteos(int propios);
 
 // An amount in cents, to the cent half away from zero; and back.
 qint64 EnCentavos(double monto);
@@ -57,15 +64,18 @@ struct ImporteEsperado {
 
 // A drawn line: what a user types.
 struct LineaSorteada {
-    double cantidad = 1;
+    double cantidad = 1;    // three decimals, in the unit typed
+    double factor = 1;      // the unit's conversion to the article's base unit, four decimals
     double precio = 0;      // three decimals drawn; a unit cost read back keeps four
-    double pdescuento = 0;  // percentage, half points
+    double pdescuento = 0;  // percentage, two decimals
     int tasa = 18;          // ITBIS percentage: 0, 16 or 18
     bool incluido = false;  // the price holds the tax
     // Gross = quantity x price to the cent; discount = its percentage of the gross to the cent;
     // without the tax in the price, tax = its rate of gross - discount; with it, net = gross -
     // discount and the tax its share of the net, the subtotal the rest.
     ImporteEsperado esperado() const;
+    // The quantity in the base unit, in ten-thousandths: quantity x factor to four decimals.
+    qint64 baseDiezmilesimas() const;
     QString texto() const;
 };
 QString Texto(const QList<LineaSorteada>& lineas);
@@ -82,14 +92,28 @@ class Sorteo {
 
     int entero(int desde, int hasta);          // both included
     bool una(int de);                          // true about once in `de` draws
-    double precio();                           // 0.01 to 9,999.999 over every magnitude
-    double cantidad();                         // whole, in quarters or in hundredths, up to 60
+    double precio();                           // 0.001 to 99,999.999 over every magnitude
+    double cantidad();                         // whole, quarters or thousandths, up to 60
     double cantidadEntera(int hasta);          // 1 to hasta
-    double pdescuento();                       // 0 to 15 in half points, none one time in three
+    // A unit's conversion factor to its article's base unit, four decimals: 1 one time in two,
+    // else a dozen, a box of 24, an ounce in pounds (0.0625), a pound in kilograms (0.4536), a
+    // kilogram in pounds (2.2046), a third (0.3333) or a gram in kilograms (0.001).
+    double factor();
+    // A line discount: none one time in three, else 0 to 15 in half points, or one time in six
+    // anything up to 100 with two decimals.
+    double pdescuento();
+    // A discount on the whole document, two decimals: none one time in two, else up to 100.
+    double pdescuentoGlobal();
     int tasaItbis();                           // 0, 16 or 18
     double tasaCambio();                       // 40.0000 to 70.0000
     int cuotas();                              // 2 to 36
     double monto(double desde, double hasta);  // with cents
+    // An amount with cents over every magnitude from 0.01 to 999,999.99 (one to six digits).
+    double montoAmplio();
+    // A difference the payment breakdown accepts, in cents: -20 to 20, none one time in three.
+    qint64 holgura();
+    // True about one document in `de`: draw a case the window refuses instead.
+    bool rechazo(int veces = 8) { return una(veces); }
     LineaSorteada linea();
     LineaSorteada linea(bool incluido);
     QList<LineaSorteada> lineas(int hasta);  // 1 to hasta lines, all with or all without the tax
