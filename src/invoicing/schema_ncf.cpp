@@ -171,8 +171,9 @@ QString Vista607()
         " and i.tdo_codigo = cxc.tdo_codigo and i.cxc_codigo = cxc.cxc_codigo)";
 }
 
-// The IT-1 annex's lines: group 0 is the month's receipts per type, read from the 607 itself so
-// its totals are the 607's; group 1 the receipts annulled, as the 608 selects them (fiscal and
+// The IT-1 annex's lines: group 0 is the month's receipts per type, read from the 607's own rows
+// (its text, not the view, which an installation may keep as its own) so its totals are the
+// 607's; group 1 the receipts annulled, as the 608 selects them (fiscal and
 // non-fiscal locations, types that take an NCF). Year and month are text ("2019", "03") so the
 // screen compares them as typed digits.
 QString VistaAnexoIT1(bool postgres)
@@ -192,7 +193,7 @@ QString VistaAnexoIT1(bool postgres)
            " count(*) as cantidad, sum(v.monto_facturado) as monto,"
            " sum(v.itbis_facturado) as monto_itbis,"
            " sum(v.monto_facturado + v.itbis_facturado) as monto_neto"
-           " from view607 v"
+           " from (" + Vista607() + ") v"
            " join companias cia on cia.cia_codigo = v.cia_codigo"
            " left join comprobantes_fiscales ncf on ncf.cia_codigo = v.cia_codigo"
            " and ncf.ncf_codigo = v.ncf_codigo"

@@ -447,10 +447,7 @@ void TFProPuntoVenta::crear()
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
     ui::onExit(editrnc, [this] { editrncExit(); });
     ui::onExit(editncf_codigo, [this] { editncf_codigoExit(); });
-    // What the cashier types there is the sale's choice, and stays.
-    connect(editncf_codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!tipoNcfPropio_) ncfElegido_ = t.trimmed();
-    });
+    seguirTipoNcfElegido();
     ui::onExit(edipart_codigo, [this] { edipart_codigoExit(); });
     ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
     ui::onExit(editfac_fecha, [this] { editfac_fechaExit(); });

@@ -210,6 +210,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QString ncfElegido_;
     bool tipoNcfPropio_ = false;
     void elegirTipoNcf();
+    void seguirTipoNcfElegido();
     QString cajTurno_;
     QString foco_;
     int filaEditada_ = -1;  // the line being changed, -1: a new line

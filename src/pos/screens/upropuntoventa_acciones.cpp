@@ -646,6 +646,14 @@ void TFProPuntoVenta::elegirTipoNcf()
         {ncfElegido_, cliente_.ncf_codigo, {}, tipoLeido_ ? tipo_.ncf_codigo : QString()}));
 }
 
+// What the cashier types or looks up in the NCF type's field is the sale's choice, and stays.
+void TFProPuntoVenta::seguirTipoNcfElegido()
+{
+    connect(editncf_codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!tipoNcfPropio_) ncfElegido_ = t.trimmed();
+    });
+}
+
 void TFProPuntoVenta::btnLimpiarClick()
 {
     if (!facturaImpresa_ && totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
