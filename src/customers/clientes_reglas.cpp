@@ -245,6 +245,7 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
         // The field checks again at the save, so a number typed on another workstation
         // meanwhile, or a field never left, cannot put two customers on one number.
         ValidarRnc(d.str("clt_rnc"));
+        ValidarCedula(d.str("clt_cedula"));
         // A new customer is compared with every customer; a saved one with all but itself.
         const QString codigo = nuevo ? QString() : d.str("clt_codigo");
         if (const QString otro = ClienteConRnc(c, d.str("clt_rnc"), codigo); !otro.isEmpty())

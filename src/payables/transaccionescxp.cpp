@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "core/cuadrecontable.h"
+#include "core/documents/ncfsuplidor.h"
 #include "core/cuotasplan.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -425,6 +426,16 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
         return RechazoTransaccionCxp{"Debe especificar una caja.", C::Caja};
     if (tipo->emiteNcf && tipo->ncf_codigo.isEmpty())
         return RechazoTransaccionCxp{"Error buscando el NCF.", C::Tipo};
+    // The supplier's own receipt, typed: one document per supplier and NCF.
+    if (!(tipo->emiteNcf && !tipo->ncf_codigo.isEmpty()))
+        if (const auto otro = DocumentoConNcfSuplidor(
+                c, {.ncf = t.ncf,
+                    .sup_codigo = t.sup_codigo,
+                    .origen = OrigenNcfSuplidor::TransaccionCxp,
+                    .loc_codigo = gs_loc_codigo,
+                    .tdo_codigo = t.tdo_codigo.trimmed().toUpper(),
+                    .numero = t.numero}))
+            return RechazoTransaccionCxp{RechazoNcfSuplidor(t.ncf, *otro), C::Suplidor};
     double aplicado = t.aplicado;
     if (!tipo->cargo()) {
         aplicado = 0;

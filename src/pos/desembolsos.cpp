@@ -5,6 +5,8 @@
 
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
+#include "core/documents/ncfsuplidor.h"
+#include "core/identificacion.h"
 #include "core/filaclave.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
@@ -108,9 +110,7 @@ QString BeneficiarioDesembolso(db::Connection& c, const QString& rnc)
 
 QString RncDesembolso(const QString& texto)
 {
-    QString rnc = texto.trimmed();
-    rnc.remove('-');
-    return rnc.size() == 9 || rnc.size() == 11 ? rnc : QString();
+    return RncValido(texto) ? SinGuiones(texto) : QString();
 }
 
 namespace {
@@ -181,6 +181,17 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
         suma.creditos += cuadre::Centavos(l.credito);
     }
     cuadre::Exigir(suma, kDesembolsoNoBalanceado);
+    // A supplier's receipt typed on the document: one document per supplier and NCF.
+    if (tipo->ncf_codigo.isEmpty())
+        if (const auto otro = DocumentoConNcfSuplidor(
+                c, {.ncf = d.dec_ncf,
+                    .identificacion = d.dec_rnc,
+                    .origen = OrigenNcfSuplidor::Desembolso,
+                    .loc_codigo = d.loc_codigo,
+                    .tdo_codigo = d.tdo_codigo.trimmed(),
+                    .numero = d.dec_codigo,
+                    .clave = d.caj_codigo.trimmed()}))
+            throw Rechazo(RechazoNcfSuplidor(d.dec_ncf, *otro));
     ResultadoDesembolso r;
     db::Transaction t(c);
     bool pendiente = d.dec_estado.trimmed() == "P";

@@ -8,6 +8,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/documents/ncfsuplidor.h"
 #include "core/itbis.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
@@ -207,6 +208,11 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
         if (ExisteFacturaSuplidor(r.sup_codigo, r.tdo_codigo, r.referencia, r.numero, r.ncf, &otra))
             throw Rechazo(kFacturaONcfExiste + otra.str("tdo_codigo").trimmed() + ": " +
                           otra.str("tri_codigo").trimmed());
+        if (const auto otro = DocumentoConNcfSuplidor(
+                cx, {.ncf = r.ncf, .sup_codigo = r.sup_codigo,
+                             .origen = OrigenNcfSuplidor::Inventario, .loc_codigo = gs_loc_codigo,
+                             .tdo_codigo = r.tdo_codigo, .numero = r.numero}))
+            throw Rechazo(kFacturaONcfExiste + *otro);
     };
     r.numeroOcupado = false;
     g.alModificar = [&r](const db::Row& existente) {

@@ -42,6 +42,9 @@
 //     common generation of a month, groups and locations  CuadreGeneracionComun
 //     desk's entry of its cash entries and disbursements  CuadreDesembolsos
 //     depreciation and its entry                          CuadreDepreciacion
+//   tax files (cuadre_escritores_fiscal_test.cpp)
+//     a month of sales, returns, annulments and supplier documents read back from the 606,
+//     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

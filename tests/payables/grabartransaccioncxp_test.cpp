@@ -112,7 +112,16 @@ TEST_P(GrabarCxp, VerificacionesEnOrden)
         {"monto sin número",
          [](TransaccionCxp& t) { t.tdo_codigo = "NC"; t.neto = 10; t.lineas = {{"CO", 0, {}, {}, 0, 10, 0, {}}}; },
          "Debe especificar un numero.", C::Lineas},
+        // The supplier's receipt, already on a purchase of the supplier.
+        {"ncf del suplidor ya registrado", [](TransaccionCxp& t) { t.ncf = "b0100000077"; },
+         "STOP!!! El NCF B0100000077 de este suplidor ya está registrado en CO No. 9 de "
+         "Compras. Por favor verifique.",
+         C::Suplidor},
     };
+    prueba::insertarFila(c(), "transacciones_inv",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                          {"tri_codigo", 9}, {"sup_codigo", "S1"}, {"tri_ncf", "B0100000077"},
+                          {"tri_estado", "A"}});
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         (*mensajes)->clear();

@@ -261,6 +261,43 @@ TEST_P(GrabarDesembolsos, RangoAgotadoNoGrabaNada)
     EXPECT_EQ(contar("secuencia_documentos_loc", "tdo_codigo = 'GM' and tdo_secuencia = 10"), 1);
 }
 
+// A supplier's receipt typed on a disbursement is one document: the same RNC's NCF already on a
+// payables charge, or on another disbursement, is refused naming it, with nothing written; the
+// document saved again keeps its own.
+TEST_P(GrabarDesembolsos, UnNcfDelSuplidorYaRegistradoNoSeGrabaDeNuevo)
+{
+    prueba::suplidor(c(), "S1", "FERRETERIA");
+    ejecutar("update suplidores set sup_rnc = '131-98765-4' where sup_codigo = 'S1'");
+    prueba::insertarFila(c(), "transacciones_cxp",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CG"},
+                          {"cxp_codigo", 5}, {"cxp_item", 1}, {"sup_codigo", "S1"},
+                          {"cxp_ncf", "B0100000077"}, {"cxp_estado", "A"}});
+    Desembolso d = documento("SC");
+    d.dec_rnc = "131987654";
+    d.dec_ncf = "B0100000077";
+    const auto rechazo = [&](const Desembolso& x) {
+        try {
+            GrabarDesembolso(c(), x, "ANA", "RD$", contexto());
+        } catch (const db::Error& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(rechazo(d), "STOP!!! El NCF B0100000077 de este suplidor ya está registrado en CG No. "
+                          "5 de Cuentas por Pagar. Por favor verifique.");
+    EXPECT_EQ(contar("desembolsos_caja"), 0);
+    d.dec_ncf = "B0100000078";
+    const ResultadoDesembolso r = GrabarDesembolso(c(), d, "ANA", "RD$", contexto());
+    d.dec_codigo = r.numero;
+    EXPECT_EQ(rechazo(d), "") << "the document saved again";
+    Desembolso otro = documento("SC");
+    otro.dec_rnc = "131-98765-4";
+    otro.dec_ncf = "B0100000078";
+    EXPECT_EQ(rechazo(otro), "STOP!!! El NCF B0100000078 de este suplidor ya está registrado en SC "
+                             "No. " + QString::number(r.numero) + " de Caja. Por favor verifique.");
+    EXPECT_EQ(contar("desembolsos_caja"), 1);
+}
+
 // Lines that do not balance to the cent, or carry an amount without an account (which would not
 // be written), are refused below the screen too, and nothing is written.
 TEST_P(GrabarDesembolsos, LineasDescuadradasNoGrabanNada)

@@ -492,6 +492,42 @@ TEST_P(PantallaPuntoVenta, KeysAndRightsOfTheEntry)
     EXPECT_EQ(w->edittotal->text(), "0.00");
 }
 
+// The sale's NCF type, as the invoice's: typed on the sale, else the customer's own, else its
+// customer type's, else the document type's. Leaving the type or the customer again never
+// replaces what the cashier typed; a cleared sale starts over.
+TEST_P(PantallaPuntoVenta, NCFTypeTypedThenTheCustomersThenTheDocumentTypes)
+{
+    w->editTdo_codigo->setText("FC");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoNCF);
+    ejecutar("update clientes set ncf_codigo = :n where clt_codigo = 'C1'",
+             {{"n", prueba::kTipoCredito}});
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito);
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito) << "the type left again";
+
+    // Typed by the cashier: it stays.
+    w->editncf_codigo->setText(prueba::kTipoNCF);
+    w->editncf_codigoExit();
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoNCF);
+
+    // A customer of a type that names one, without its own.
+    w->btnLimpiarClick();
+    ejecutar("update clientes set ncf_codigo = '' where clt_codigo = 'C1'");
+    ejecutar("update tipos_clientes set ncf_codigo = :n where tcl_codigo = 'TC'",
+             {{"n", prueba::kTipoCredito}});
+    w->editTdo_codigo->setText("FC");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito);
+}
+
 TEST_P(PantallaPuntoVenta, CustomerSellerBeforeTheDefaultsDeskTypeAndWalkInBuyer)
 {
     prueba::insertarFila(c(), "vendedores",

@@ -331,6 +331,9 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
     ejecutar("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
              " sup_codigo, tri_referencia, tri_ncf, tri_estado)"
              " values ('01', '01', 'CO', 7, 'S1', 'F-DUP', 'B0100000099', 'A')");
+    ejecutar("insert into facturas_cxp (cia_codigo, loc_codigo, tdo_codigo, fcp_codigo,"
+             " sup_codigo, fcp_ncf, fcp_estado)"
+             " values ('01', '01', 'FS', 4, 'S1', 'B0100000098', 'P')");
     struct Caso {
         const char* nombre;
         std::function<void(Recepcion&)> cambiar;
@@ -356,6 +359,9 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
         {"factura repetida", [](Recepcion& r) { r.referencia = "F-DUP"; },
          kFacturaONcfExiste + "CO: 7"},
         {"ncf repetido", [](Recepcion& r) { r.ncf = "B0100000099"; }, kFacturaONcfExiste + "CO: 7"},
+        // The supplier's invoice of these goods, already entered in payables.
+        {"ncf de una factura del suplidor", [](Recepcion& r) { r.ncf = "B0100000098"; },
+         kFacturaONcfExiste + "FS No. 4 de Facturas/Gastos"},
         {"sin ncf", [](Recepcion& r) { r.ncf.clear(); }, kFaltaNcfRecepcion},
         {"numero de una recepcion actualizada", [](Recepcion& r) {
              r.numero = 7;

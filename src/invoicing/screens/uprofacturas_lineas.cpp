@@ -595,7 +595,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     edittdo_codigo_referencia->setText(e.tdo_codigo_referencia);
     editfac_codigo_referencia->setText(e.fac_codigo_referencia > 0 ? QString::number(e.fac_codigo_referencia)
                                                                    : QString());
-    editncf_codigo->setText(e.ncf_codigo);
+    ponerTipoNcf(e.ncf_codigo);
     editncf_secuencia->setText(SecuenciaNCF(e.fac_ncf));
     if (f.clienteContado) {
         editcliente->setText(f.clienteContado->clt_nombres);

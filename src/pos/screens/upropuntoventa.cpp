@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/identificacion.h"
 #include "core/screens/abrirformulario.h"
 #include "core/context/datamodulo.h"
 #include "core/screens/formadocumento.h"
@@ -446,6 +447,7 @@ void TFProPuntoVenta::crear()
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
     ui::onExit(editrnc, [this] { editrncExit(); });
     ui::onExit(editncf_codigo, [this] { editncf_codigoExit(); });
+    seguirTipoNcfElegido();
     ui::onExit(edipart_codigo, [this] { edipart_codigoExit(); });
     ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
     ui::onExit(editfac_fecha, [this] { editfac_fechaExit(); });
@@ -630,7 +632,7 @@ bool TFProPuntoVenta::editTdo_codigoExit()
     btnRecibo->setEnabled(tipo_.afectaPagares);
     editcliente->setReadOnly(tipo_.afectaCxc);
     editfac_fecha->setReadOnly(!tipo_.modificarFecha);
-    editncf_codigo->setText(tipo_.ncf_codigo);
+    elegirTipoNcf();
     try {
         edittrs->setText(QString::number(ConsultarSiguienteNumero(editTdo_codigo->text().trimmed())));
     } catch (const db::Error&) {
@@ -661,7 +663,7 @@ bool TFProPuntoVenta::editclt_codigoExit()
         lblTotalAnticipo->setText("0.00");
     }
     clienteAnterior_ = cliente_.clt_codigo;
-    if (!cliente_.ncf_codigo.isEmpty()) editncf_codigo->setText(cliente_.ncf_codigo);
+    elegirTipoNcf();
     editrnc->setText(cliente_.rnc.isEmpty() ? cliente_.cedula : cliente_.rnc);
     // Until the sale defaults have run, the customer brings its own seller.
     if (!modoPvta_ && editven_codigo->text().trimmed().isEmpty() &&
@@ -738,8 +740,7 @@ void TFProPuntoVenta::editrncExit()
 {
     const QString t = editrnc->text().trimmed();
     if (t.isEmpty() || t == cliente_.rnc || t == cliente_.cedula) return;
-    const int largo = static_cast<int>(QString(t).remove('-').size());
-    if (largo != 9 && largo != 11) {
+    if (!CedulaValida(t)) {
         ui::advertir("STOP!!! Este RNC no es válido");
         editrnc->setFocus();
         return;
