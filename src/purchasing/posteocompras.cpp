@@ -349,7 +349,7 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         const double b = l.dbl("dti_cantidad_bonificada");
         if (!orden.isEmpty() && ord > 0)
             ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(signo * q, 'f', 2), QString());
+                                            QString::number(signo * q, 'f', 3), QString());
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         const double costo = l.dbl("dti_costo_unitario") / k;
         fijarPrecios(c, compra, l, costo);
@@ -444,7 +444,7 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     for (const db::Row& l : lineas) {
         if (!orden.isEmpty() && ord > 0)
             ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(-l.dbl("dti_cantidad"), 'f', 2),
+                                            QString::number(-l.dbl("dti_cantidad"), 'f', 3),
                                             QString());
         transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
     }

@@ -241,6 +241,7 @@ bool cantidadAdmitida(const QString& texto)
 
 QString formatearCantidad(double cantidad)
 {
+    // The quantities' mask of the layouts (report::kMascaraCantidad).
     return formatear(redondearExistencia(cantidad), QStringLiteral("#,0.00##"));
 }
 
