@@ -18,11 +18,13 @@
 #include "inventory/screens/uproajustesinventario.h"
 #include "inventory/transferencias_reglas.h"
 #include "invoicing/conduces_generacion.h"
+#include "invoicing/desactualizacionfactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
@@ -613,6 +615,113 @@ TEST_P(CuadreConduces, OneUnitInThreeNotesFinishes)
     EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FR", f.clave.fac_codigo); }),
               kConducesSinRegistros);
     EXPECT_EQ(qint64(100000) * 10000 - existencia(c(), "01", "A2"), 10000);
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- the figures
+
+// Sales and entries of awkward quantities on the invoice company with a workstation at the till:
+// what each document holds is what the stock moves, and an unposting gives back exactly that.
+class CuadreCantidades : public prueba::Cuadre, protected StockBase {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::puestoVenta(c(), {});
+        prueba::cuentasVentaPvta(c());
+        ejecutar("update articulos set art_ind_facturable = 'S', art_ind_impuesto = 'N'");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        (*mensajes)->setFallback(true);
+    }
+    void stockA2(double cantidad)
+    {
+        ejecutar("update articulos_almacen set ara_existencia = :x where art_codigo = 'A2'",
+                 {{"x", cantidad}});
+    }
+    // A cash invoice of A2 at 10.00, exempt, saved and posted; its number.
+    qint64 facturar(double cantidad)
+    {
+        ContextoLineas k;
+        factura::Factura f =
+            facturaDe("FC", {LineaSorteada{.cantidad = cantidad, .precio = 10, .tasa = 0}}, k);
+        f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        db::Transaction t(c());
+        const QString error =
+            prueba::rechazo([&] { ActualizarFactura(c(), "FC", f.clave.fac_codigo); });
+        EXPECT_EQ(error, "");
+        t.commit();
+        return f.clave.fac_codigo;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreCantidades);
+
+// Eight cash sales of 0.125 from a stock of 100 leave 99.
+TEST_P(CuadreCantidades, EightSalesOfAnEighthLeaveNinetyNine)
+{
+    stockA2(100);
+    for (int i = 0; i < 8; ++i) ASSERT_GT(facturar(0.125), 0);
+    EXPECT_EQ(existencia(c(), "01", "A2"), 990000);
+    prueba::VerificarEscritos(c());
+}
+
+// From a stock of 10.00 three sales at the till of 0.005 take 0.015; a sale of 1.125 at 10.00 is
+// charged 11.25, keeps 1.125 and takes 1.125; its unposting gives back exactly that.
+TEST_P(CuadreCantidades, TillSalesOfThousandthsAndAnUnpostingThatGivesBack)
+{
+    stockA2(10);
+    for (int i = 0; i < 3; ++i) {
+        prueba::VentaPvtaPrueba v{
+            .lineas = {{.art = "A2", .cantidad = 0.005, .precio = 10, .costo = 1, .itbis = 0}}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    }
+    EXPECT_EQ(existencia(c(), "01", "A2"), 99850) << "9.985 after the till's sales";
+
+    const qint64 n = facturar(1.125);
+    ASSERT_GT(n, 0);
+    db::Query q(c(), "select dfa_cantidad, dfa_neto from facturas_detalle"
+                     " where tdo_codigo = 'FC' and fac_codigo = :n");
+    q.bind("n", n).open();
+    EXPECT_EQ(EnDiezmilesimas(q.dbl("dfa_cantidad")), 11250) << "the line keeps 1.125";
+    EXPECT_EQ(EnCentavos(q.dbl("dfa_neto")), 1125) << "charged 11.25";
+    EXPECT_EQ(num::formatearCantidad(q.dbl("dfa_cantidad")), "1.125") << "shown as kept";
+    EXPECT_EQ(existencia(c(), "01", "A2"), 88600) << "8.86 after the sale";
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FC", n, "PRUEBA"); }), "");
+    EXPECT_EQ(existencia(c(), "01", "A2"), 99850) << "the unposting gives back 1.125";
+    prueba::VerificarEscritos(c());
+}
+
+// An entry of 3.247 at 12.35 is kept at 3.247, booked at 40.10 (3.247 x 12.35 = 40.10045) and
+// raises the stock by 3.247.
+TEST_P(CuadreCantidades, AnEntryOfThousandthsIsKeptBookedAndStockedAsTyped)
+{
+    prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                         {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "4101"}});
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'EN'");
+    AjusteInventario a;
+    a.tdo_codigo = "EN";
+    a.fecha = QDate(2026, 4, 30);
+    a.alm_codigo = "01";
+    a.mon_codigo = "RD";
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    a.lineas = {{"A2", "UND", 3.247, 12.35, 40.10}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    EXPECT_EQ(cantidades(c(), "01", "EN", a.numero), QList<qint64>{32470});
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_debito) from transacciones_inv_contable"
+                                         " where tdo_codigo = 'EN' and tri_codigo = :n",
+                                    {{"n", a.numero}}),
+              4010);
+    const qint64 antes = existencia(c(), "01", "A2");
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    EXPECT_EQ(existencia(c(), "01", "A2") - antes, 32470);
     prueba::VerificarEscritos(c());
 }
 
