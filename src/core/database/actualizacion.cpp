@@ -211,55 +211,40 @@ void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo
         if (anchosActuales.value(tabla + "." + columna, a.ancho) < a.ancho)
             AmpliarColumnaTexto(c, tabla, columna, a.ancho);
     }
-    AmpliarEscalasNumericas(c);
 }
 
 // ---- numeric columns kept at more decimals than an older version gave them ----
-void AmpliarEscalasNumericas(db::Connection& c)
+void AmpliarEscalasNumericas(db::Connection& c, schema::Catalogo& catalogo)
 {
     // Stock, back-order, transit, movement, delivery and count quantities: four decimals, as
     // unit costs and conversion factors. SQLite keeps any value in any column.
-    static const struct {
-        const char* tabla;
-        const char* columna;
-    } cantidades[] = {
-        {"articulos_almacen", "ara_existencia"},        {"articulos_almacen", "ara_backorder"},
-        {"articulos_almacen", "ara_entradas_transito"}, {"articulos_almacen", "ara_salidas_transito"},
-        {"seriales_almacen", "ara_existencia"},         {"seriales_almacen", "ara_backorder"},
-        {"seriales_almacen", "ara_entradas_transito"},  {"seriales_almacen", "ara_salidas_transito"},
-        {"articulos_almacen_historico", "ara_existencia"},
-        {"articulos_almacen_historico", "ara_backorder"},
-        {"articulos_almacen_historico", "ara_entradas_transito"},
-        {"articulos_almacen_historico", "ara_salidas_transito"},
-        {"transacciones_inv_detalle", "dti_cantidad"},
-        {"transacciones_inv_detalle", "dti_cantidad_bonificada"},
-        {"requisicion_mercancia_detalle", "rmd_cantidad"},
-        {"conduces", "con_cantidad"},                   {"conduces", "con_entregadas"},
-        {"conduces", "con_pendientes"},
-        {"conteo_fisico_detalle", "dco_toma1"},         {"conteo_fisico_detalle", "dco_toma2"},
-        {"conteo_fisico_detalle", "dco_toma3"},         {"conteo_fisico_detalle", "ara_existencia"},
+    static const char* const cantidades[] = {
+        "articulos_almacen.ara_existencia",        "articulos_almacen.ara_backorder",
+        "articulos_almacen.ara_entradas_transito", "articulos_almacen.ara_salidas_transito",
+        "seriales_almacen.ara_existencia",         "seriales_almacen.ara_backorder",
+        "seriales_almacen.ara_entradas_transito",  "seriales_almacen.ara_salidas_transito",
+        "articulos_almacen_historico.ara_existencia",
+        "articulos_almacen_historico.ara_backorder",
+        "articulos_almacen_historico.ara_entradas_transito",
+        "articulos_almacen_historico.ara_salidas_transito",
+        "transacciones_inv_detalle.dti_cantidad",  "transacciones_inv_detalle.dti_cantidad_bonificada",
+        "requisicion_mercancia_detalle.rmd_cantidad",
+        "conduces.con_cantidad",                   "conduces.con_entregadas",
+        "conduces.con_pendientes",
+        "conteo_fisico_detalle.dco_toma1",         "conteo_fisico_detalle.dco_toma2",
+        "conteo_fisico_detalle.dco_toma3",         "conteo_fisico_detalle.ara_existencia",
     };
     if (!c.dialect().isPostgres()) return;
-    QSet<QString> lista;
-    for (const auto& k : cantidades)
-        lista.insert(QString::fromLatin1(k.tabla) + "." + QString::fromLatin1(k.columna));
-    db::Query q(c);
-    q.sql("select lower(table_name) as tabla, lower(column_name) as columna,")
-        .sql("       coalesce(numeric_scale, 0) as escala")
-        .sql("  from information_schema.columns")
-        .sql(" where table_schema = current_schema() and data_type = 'numeric'")
-        .open();
     QStringList columnas;
     QSet<QString> tablas;
-    for (const db::Row& r : q.rows()) {
-        const QString clave = r.str("tabla") + "." + r.str("columna");
-        if (!lista.contains(clave) || r.integer("escala") >= 4) continue;
+    for (const char* k : cantidades) {
+        const QString clave = QString::fromLatin1(k);
+        const auto e = catalogo.escalas.constFind(clave);
+        if (e == catalogo.escalas.cend() || e.value() >= 4) continue;
         columnas << clave;
-        tablas.insert(r.str("tabla"));
+        tablas.insert(clave.section('.', 0, 0));
     }
     if (columnas.isEmpty()) return;
-    columnas.sort();
-    // Names from the fixed list above; stored values keep their figures at the wider scale.
     schema::CambiarConVistas(c, tablas, [&] {
         for (const QString& k : columnas) {
             const QString tabla = k.section('.', 0, 0), columna = k.section('.', 1);
@@ -267,4 +252,5 @@ void AmpliarEscalasNumericas(db::Connection& c)
                       " type numeric(18,4)");
         }
     });
+    for (const QString& k : columnas) catalogo.escalas.insert(k, 4);
 }
