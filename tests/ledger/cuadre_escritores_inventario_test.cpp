@@ -332,6 +332,7 @@ TEST_P(CuadreInventario, DrawnEntriesAndOutputsTypedSavedAndPosted)
                       (salida ? -1 : 1) * mueve.value(art))
                 << "the stock of " << art.toStdString();
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        EXPECT_EQ(prueba::FueraDeEscala(c()), QStringList());
     });
     prueba::VerificarEscritos(c());
 }

@@ -582,7 +582,8 @@ QString cantidadMostrada(double cantidad)
 // The row: lines drawn (drawn units, quantities in thousandths, prices of three decimals, line
 // discounts up to 100 %, all with or all without the tax in the price) typed into the invoice
 // window's grid, each cell left as a user leaves it: article, unit, quantity, price (which the
-// cell keeps to the cent, as it shows it), discount.
+// cell keeps to the cent, as it shows it; under half a cent it shows 0.00 and is refused),
+// discount.
 // What the grid shows of each line (the quantity as typed, its tax and total) and the window's
 // net are the figures worked out here; the lines it holds, saved as a cash invoice and posted,
 // move the stock by their base quantities. One time in eight a quantity with a fourth decimal is
@@ -658,6 +659,16 @@ TEST_P(CuadreFactura, DrawnLinesTypedIntoTheInvoiceGrid)
             }
             ASSERT_TRUE(g->enterText(F::cCantidad, r, QString::number(l.cantidad, 'f', 3)))
                 << mensajesTexto().toStdString();
+            if (EnCentavos(l.precio) == 0) {
+                // Under half a cent the cell shows 0.00, which the window refuses.
+                const qint64 facturas = contar("facturas");
+                (*mensajes)->clear();
+                EXPECT_FALSE(
+                    g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)));
+                EXPECT_EQ((*mensajes)->texts().value(0), kPrecioCero);
+                EXPECT_EQ(contar("facturas"), facturas);
+                return;
+            }
             ASSERT_TRUE(g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)))
                 << mensajesTexto().toStdString();
             ASSERT_TRUE(g->enterText(F::cPDescuento, r, QString::number(l.pdescuento, 'f', 2)))
