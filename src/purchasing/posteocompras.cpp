@@ -10,6 +10,7 @@
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "ledger/lineascontables.h"
@@ -360,8 +361,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.tpi = l.str("tpi_codigo");
         m.art = l.str("art_codigo");
         m.signo = signo;
-        m.cantidad = q * k;
-        m.bonificada = b * k;
+        m.cantidad = CantidadEnBase(q, k);
+        m.bonificada = CantidadEnBase(b, k);
         m.costo = costo * tasa;
         m.afectaCosto = signo > 0 && costo > 0;
         m.promedioAbsoluto = true;
@@ -429,7 +430,9 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
             m.tpi = l.str("tpi_codigo");
             m.art = l.str("art_codigo");
             m.signo = -1;
-            m.cantidad = (l.dbl("dti_cantidad") + l.dbl("dti_cantidad_bonificada")) * k;
+            // What the posting moved: each quantity in base units on its own.
+            m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), k);
+            m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), k);
             m.afectaCosto = false;
             m.validarSalida = !backorder;
             conTextoCompras([&] { AplicarMovimiento(c, m); });
@@ -649,7 +652,7 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         m.tpi = l.str("tpi_codigo");
         m.art = l.str("art_codigo");
         m.signo = -1;
-        m.cantidad = q * k;
+        m.cantidad = CantidadEnBase(q, k);
         m.costo = l.dbl("dti_costo_unitario") / k * tasa;
         m.afectaCosto = false;
         // A warehouse that never held the article owes it: its row starts below zero.

@@ -51,6 +51,26 @@ double monto(QRandomGenerator& g, double desde, double hasta)
     return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
 }
 
+// The quantities a document's stored lines keep, in thousandths, in the order given; and the
+// drawn lines' own.
+QList<qint64> cantidadesGuardadas(db::Connection& c, const QString& detalle,
+                                  const QString& columna, const QString& donde,
+                                  const QString& orden)
+{
+    db::Query q(c, "select " + columna + " as q from " + detalle + " " + donde + " order by " +
+                       orden);
+    q.open();
+    QList<qint64> r;
+    for (const db::Row& x : q.rows()) r << std::llround(x.dbl("q") * 1000);
+    return r;
+}
+QList<qint64> cantidadesDe(const QList<LineaSorteada>& ls)
+{
+    QList<qint64> r;
+    for (const LineaSorteada& l : ls) r << std::llround(l.cantidad * 1000);
+    return r;
+}
+
 // ---------------------------------------------------------------- point of sale
 
 // Sales at the point of sale through pvta::GrabarVentaPvta, posted at once: every figure of the
@@ -447,6 +467,9 @@ class CuadreFactura : public Cuadre {
         const QString donde =
             " where tdo_codigo = '" + tdo + "' and fac_codigo = " + QString::number(n);
         prueba::VerificarLineas(lineasFactura(donde), ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "facturas_detalle", "dfa_cantidad", donde, "dfa_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
         // Cash: the payments, the desk and the cash line hold the net; financed: the initial.
         const qint64 alContado = tdo == "FC" ? neto : inicial;
@@ -1169,6 +1192,9 @@ class CuadrePedido : public prueba::CotizacionBase {
             {"dpe_bruto", "dpe_descuento", "dpe_subtotal", "dpe_impuesto", "dpe_neto"}, donde,
             "dpe_item");
         prueba::VerificarLineas(guardadas, ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "pedidos_detalle", "dpe_cantidad", donde, "dpe_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(
             prueba::EncabezadoGuardado(
                 c(), "pedidos",
@@ -1254,6 +1280,12 @@ class CuadreCotizacion : public CuadreFactura {
         const QList<prueba::ImporteEsperado> guardadas =
             prueba::LineasGuardadas(c(), detalle, lineas, donde, orden);
         prueba::VerificarLineas(guardadas, ls, true);
+        EXPECT_EQ(cantidadesGuardadas(c(), detalle,
+                                      detalle == "cotizaciones_detalle" ? "dco_cantidad"
+                                                                        : "dpe_cantidad",
+                                      donde, orden),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(prueba::EncabezadoGuardado(c(), tabla, encabezado, donde),
                                     guardadas, ofrecido);
     }
