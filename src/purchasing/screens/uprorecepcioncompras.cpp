@@ -305,7 +305,6 @@ void TFProRecepcionComprasII::construir()
                                         {"Artículo", C::Codigo, 90, {}, false, "art_codigo"},
                                         {"Descripción del Producto", C::Texto, 220, {}, true},
                                         {"UNM", C::Codigo, 45, {}, false, "unm_codigo"},
-                                        // Quantities show the decimals they carry.
                                         {"Cantidad", C::Cantidad, 70},
                                         {"C Bon.", C::Cantidad, 55},
                                         {"Descto", C::Monto, 55, "#,0.0000"},
