@@ -442,7 +442,9 @@ TEST_P(CuadreInventario, AForeignCurrencyEntryIsBookedInPesos)
 // pound more, and sixteen outputs of an ounce take it back to where it was.
 TEST_P(CuadreInventario, SixteenOuncesMakeOnePound)
 {
-    const qint64 antes = existencia(c(), "01", "A1");
+    prueba::articulo(c(), {.art = "CLAVO", .unm = "LB", .existencias = {{"01", 0}},
+                           .conversiones = {{"OZ", 0.0625}}});
+    const qint64 antes = existencia(c(), "01", "CLAVO");
     for (const char* tdo : {"EN", "SA"}) {
         AjusteInventario a;
         a.tdo_codigo = tdo;
@@ -451,10 +453,11 @@ TEST_P(CuadreInventario, SixteenOuncesMakeOnePound)
         a.mon_codigo = gs_mon_codigo;
         a.cdc_codigo = "AJ";
         a.autorizada = "S";
-        for (int i = 0; i < 16; ++i) a.lineas << LineaAjuste{"A1", "X0.0625", 1, 16, 16};
+        for (int i = 0; i < 16; ++i) a.lineas << LineaAjuste{"CLAVO", "OZ", 1, 16, 16};
         ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
         ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), tdo, a.numero); }), "");
-        EXPECT_EQ(existencia(c(), "01", "A1") - antes, QString(tdo) == "EN" ? 10000 : 0) << tdo;
+        EXPECT_EQ(existencia(c(), "01", "CLAVO") - antes, QString(tdo) == "EN" ? 10000 : 0)
+            << tdo << ": 1.0000 lb in, then out again";
     }
     prueba::VerificarEscritos(c());
 }
