@@ -126,7 +126,7 @@ double FactorConversion(db::Connection& c, const QString& unidad, const QString&
 
 double CantidadEnBase(double cantidad, double factor)
 {
-    return cantidad * factor;
+    return num::redondearExistencia(cantidad * factor);
 }
 
 double CostoEnBase(double costo, double factor)

@@ -190,7 +190,7 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
             factor = *hallado;
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
-        const double cantidad = l.dbl("dfa_cantidad") * factor;
+        const double cantidad = CantidadEnBase(l.dbl("dfa_cantidad"), factor);
         a.movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
                                          .art = l.str("art_codigo"),
                                          .movimiento = movimiento,

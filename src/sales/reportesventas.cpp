@@ -594,7 +594,7 @@ report::Data FacturasPendientesExistencia(db::Connection& c, const FiltroPendien
     q.igual("fac.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
-        .where("dfa.dfa_pendientes > 0")
+        .where("dfa.dfa_pendientes >= 0.0005")  // pending at the quantity's scale
         .igual("dfa.alm_codigo", f.alm_codigo)
         .igual("dfa.art_codigo", f.art_codigo)
         // Each warehouse's stock stands against its own lines.

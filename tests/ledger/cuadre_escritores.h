@@ -16,6 +16,10 @@
 //     customer order, saved, recalled and saved again     CuadrePedido
 //     quotation taken to an order, the order invoiced     CuadreCotizacion
 //     sales return, cash and credit, of part of a sale    CuadreDevolucion
+//   stock (cuadre_escritores_inventario_test.cpp)
+//     inventory entry and output typed into the window, posted   CuadreInventario
+//     transfer posted, its entry posted at the other location   CuadreInventario
+//     delivery notes of a posted invoice, in parts         CuadreConduces
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
 //     reception with and without the tax in its prices, purchase return      CuadreRecepcion
 //     liquidation                                         CuadreLiquidacion
@@ -87,6 +91,9 @@ class Cuadre : public FacturaBase {
         for (const LineaSorteada& l : ls) {
             factura::Linea x = modelo;
             x.art_codigo = "A2";
+            // The unit drawn (UnidadesSorteadas makes them); the base unit when none was.
+            x.unm_codigo = UnidadDeFactor(l.factor);
+            x.factor_unidad = l.factor;
             x.dfa_cantidad = l.cantidad;
             x.dfa_precio_itbis = l.precio;
             x.dfa_pdescuento = l.pdescuento;

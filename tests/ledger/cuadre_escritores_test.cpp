@@ -2,7 +2,9 @@
 // invoice forms and customer orders.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMap>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <cmath>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/devoluciones_reglas.h"
@@ -18,11 +21,14 @@
 #include "invoicing/posteofactura.h"
 #include "invoicing/posteodevolucion.h"
 #include "invoicing/referencias_reglas.h"
+#include "invoicing/screens/uprofacturas.h"
 #include "invoicing_variants/facturasti_reglas.h"
 #include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
 #include "pos/ventapos.h"
 #include "sales/cotizaciones.h"
 #include "sales/cotizaciones_prueba.h"
@@ -43,6 +49,26 @@ using prueba::LineaSorteada;
 double monto(QRandomGenerator& g, double desde, double hasta)
 {
     return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
+}
+
+// The quantities a document's stored lines keep, in thousandths, in the order given; and the
+// drawn lines' own.
+QList<qint64> cantidadesGuardadas(db::Connection& c, const QString& detalle,
+                                  const QString& columna, const QString& donde,
+                                  const QString& orden)
+{
+    db::Query q(c, "select " + columna + " as q from " + detalle + " " + donde + " order by " +
+                       orden);
+    q.open();
+    QList<qint64> r;
+    for (const db::Row& x : q.rows()) r << std::llround(x.dbl("q") * 1000);
+    return r;
+}
+QList<qint64> cantidadesDe(const QList<LineaSorteada>& ls)
+{
+    QList<qint64> r;
+    for (const LineaSorteada& l : ls) r << std::llround(l.cantidad * 1000);
+    return r;
 }
 
 // ---------------------------------------------------------------- point of sale
@@ -385,6 +411,7 @@ class CuadreFactura : public Cuadre {
         ejecutar("update articulos_almacen set ara_existencia = 100000");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
         prueba::requisitosPosteoPvta(c());
+        prueba::UnidadesSorteadas(c());
         (*mensajes)->setFallback(true);
     }
     void TearDown() override
@@ -406,6 +433,22 @@ class CuadreFactura : public Cuadre {
         return s;
     }
 
+    // The stock of A2 in warehouse 01, in ten-thousandths.
+    qint64 stockA2()
+    {
+        db::Query q(c(), "select ara_existencia from articulos_almacen"
+                         " where alm_codigo = '01' and art_codigo = 'A2'");
+        q.open();
+        return prueba::EnDiezmilesimas(q.dbl("ara_existencia"));
+    }
+    // What the lines take from stock: each line's quantity in the base unit, to four decimals.
+    static qint64 baseDe(const QList<LineaSorteada>& ls)
+    {
+        qint64 r = 0;
+        for (const LineaSorteada& l : ls) r += l.baseDiezmilesimas();
+        return r;
+    }
+
     // Saves, posts and unposts the invoice, checking every figure against the drawn lines: the
     // initial (cents, FP only) goes to the desk under its own document and the rest into the
     // instalments.
@@ -418,11 +461,15 @@ class CuadreFactura : public Cuadre {
         GrabacionFactura g;
         g.verificarExistencias = k;
         const QStringList antes = saldos();
+        const qint64 stockAntes = stockA2();
         ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
         const qint64 n = f.clave.fac_codigo;
         const QString donde =
             " where tdo_codigo = '" + tdo + "' and fac_codigo = " + QString::number(n);
         prueba::VerificarLineas(lineasFactura(donde), ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "facturas_detalle", "dfa_cantidad", donde, "dfa_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
         // Cash: the payments, the desk and the cash line hold the net; financed: the initial.
         const qint64 alContado = tdo == "FC" ? neto : inicial;
@@ -451,6 +498,7 @@ class CuadreFactura : public Cuadre {
             ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, n); }), "");
             t.commit();
         }
+        EXPECT_EQ(stockAntes - stockA2(), baseDe(ls)) << "the stock the posting took";
         // What is owed: the net, less the initial paid; the instalments share what the plan
         // financed.
         db::Query q(c(),
@@ -497,6 +545,7 @@ class CuadreFactura : public Cuadre {
 
         ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, n, "PRUEBA"); }), "");
         EXPECT_EQ(saldos(), antes) << "what unposting gives back";
+        EXPECT_EQ(stockA2(), stockAntes) << "the stock unposting gives back";
         // Posted again once corrected.
         if (s.una(2)) {
             db::Transaction t(c());
@@ -513,7 +562,8 @@ QUIMBO_EN_MOTORES(CuadreFactura);
 TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
 {
     prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
-        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        for (LineaSorteada& l : ls) l.factor = s.factor();
         const qint64 neto = prueba::Totales(ls).neto;
         QString tdo = s.de(QStringList{"FC", "FR", "FP"});
         if (neto < 1000) tdo = "FC";  // a plan of a few cents is not what this draws
@@ -540,6 +590,158 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
                               : QString()));
         grabarYPostear(s, f, ls, k, inicial);
     });
+    prueba::VerificarEscritos(c());
+}
+
+// The quantity as the window shows what was typed: its decimals, at least two ("1.125",
+// "2.50", "7.00").
+QString cantidadMostrada(double cantidad)
+{
+    QString t = QString::number(cantidad, 'f', 3);
+    if (t.endsWith('0')) t.chop(1);
+    return t;
+}
+
+// The row: lines drawn (drawn units, quantities in thousandths, prices of three decimals, line
+// discounts up to 100 %, all with or all without the tax in the price) typed into the invoice
+// window's grid, each cell left as a user leaves it: article, unit, quantity, price (which the
+// cell keeps to the cent, as it shows it; under half a cent it shows 0.00 and is refused),
+// discount.
+// What the grid shows of each line (the quantity as typed, its tax and total) and the window's
+// net are the figures worked out here; the lines it holds, saved as a cash invoice and posted,
+// move the stock by their base quantities. One time in eight a quantity with a fourth decimal is
+// typed: refused, and the line keeps no such quantity.
+TEST_P(CuadreFactura, DrawnLinesTypedIntoTheInvoiceGrid)
+{
+    registrarVentanas();
+    ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+    ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+             "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+             "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+    ejecutar("update localidades set loc_descuento_ventas = 100");
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FC', par_clt_codigo = 'C1'");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    if (contar("monedas", "mon_codigo = 'RD'") == 0)
+        prueba::insertarFila(c(), "monedas", {{"mon_codigo", "RD"}, {"mon_descripcion", "PESO"}});
+    // The grid takes an article once: each line its own, with its stock.
+    const QStringList articulos{"B1", "B2", "B3"};
+    for (const QString& a : articulos)
+        prueba::articulo(c(), {.art = a, .precio = 1, .existencias = {{"01", 100000}}});
+    ejecutar("update articulos set art_controla_existencia = 'S', art_ind_precio_unm = 'N',"
+             " art_modificar_precio = 'S' where art_codigo like 'B%'");
+    auto stockDe = [&](const QString& art) {
+        db::Query q(c(), "select ara_existencia from articulos_almacen"
+                         " where alm_codigo = '01' and art_codigo = :a");
+        q.bind("a", art).open();
+        return prueba::EnDiezmilesimas(q.dbl("ara_existencia"));
+    };
+    QPointer<TFProFacturas> w;
+    prueba::Recorrer(52910, 6, [&](prueba::Sorteo& s) {
+        const bool incluido = s.una(2);
+        const int tasa = s.tasaItbis();
+        QList<LineaSorteada> ls, tecleadas;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            LineaSorteada l = s.lineaEnUnidad(incluido);
+            l.tasa = tasa;
+            tecleadas << l;
+            // The price cell keeps what it shows, to the cent.
+            l.precio = prueba::DeCentavos(EnCentavos(l.precio));
+            ls << l;
+        }
+        const bool cuarto = s.rechazo();
+        s.anotar(prueba::Texto(ls) + (cuarto ? ", a quantity of 1.2345 typed first" : ""));
+        ejecutar("update parametros_fac set par_transparentar_itbis = :t",
+                 {{"t", incluido ? "S" : "N"}});
+        ejecutar("update articulos set art_ind_impuesto = :g where art_codigo like 'B%'",
+                 {{"g", tasa ? "S" : "N"}});
+        gr_cia_itbis = tasa ? tasa : 18;
+        if (w) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        w = new TFProFacturas;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        using F = TFProFacturas;
+        ui::StringGrid* g = w->sgDetalle;
+        for (int r = 0; r < ls.size(); ++r) {
+            const LineaSorteada& l = ls.at(r);
+            if (r >= g->rowCount()) g->setRowCount(r + 1);
+            ASSERT_TRUE(g->enterText(F::cArt, r, articulos.at(r))) << mensajesTexto().toStdString();
+            ASSERT_TRUE(g->enterText(F::cUnm, r, prueba::UnidadDeFactor(l.factor)))
+                << mensajesTexto().toStdString();
+            if (cuarto && r == 0) {
+                const qint64 facturas = contar("facturas");
+                (*mensajes)->clear();
+                EXPECT_FALSE(g->enterText(F::cCantidad, r, "1.2345"));
+                EXPECT_EQ((*mensajes)->texts().value(0), num::kCantidadDecimales);
+                EXPECT_NE(g->cells(F::cCantidad, r), "1.2345");
+                EXPECT_EQ(contar("facturas"), facturas);
+            }
+            ASSERT_TRUE(g->enterText(F::cCantidad, r, QString::number(l.cantidad, 'f', 3)))
+                << mensajesTexto().toStdString();
+            if (EnCentavos(l.precio) == 0) {
+                // Under half a cent the cell shows 0.00, which the window refuses.
+                const qint64 facturas = contar("facturas");
+                (*mensajes)->clear();
+                EXPECT_FALSE(
+                    g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)));
+                EXPECT_EQ((*mensajes)->texts().value(0), kPrecioCero);
+                EXPECT_EQ(contar("facturas"), facturas);
+                return;
+            }
+            ASSERT_TRUE(g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)))
+                << mensajesTexto().toStdString();
+            ASSERT_TRUE(g->enterText(F::cPDescuento, r, QString::number(l.pdescuento, 'f', 2)))
+                << mensajesTexto().toStdString();
+            const prueba::ImporteEsperado x = l.esperado();
+            EXPECT_EQ(g->cells(F::cCantidad, r), cantidadMostrada(l.cantidad)) << "line " << r + 1;
+            EXPECT_EQ(EnCentavos(num::leer(g->cells(F::cImpuesto, r))), x.impuesto)
+                << "line " << r + 1;
+            EXPECT_EQ(EnCentavos(num::leer(g->cells(F::cTotal, r))), x.neto) << "line " << r + 1;
+        }
+        const qint64 neto = prueba::Totales(ls).neto;
+        EXPECT_EQ(EnCentavos(num::leer(w->total(F::tNeto))), neto) << "the window's net";
+
+        // The lines and totals the window holds, saved and paid in cash, then posted.
+        Factura f = facturaContado();
+        const Factura enPantalla = w->facturaEnPantalla();
+        f.lineas = enPantalla.lineas;
+        f.encabezado.fac_bruto = enPantalla.encabezado.fac_bruto;
+        f.encabezado.fac_descuento = enPantalla.encabezado.fac_descuento;
+        f.encabezado.fac_subtotal = enPantalla.encabezado.fac_subtotal;
+        f.encabezado.fac_impuesto = enPantalla.encabezado.fac_impuesto;
+        f.encabezado.fac_neto = enPantalla.encabezado.fac_neto;
+        f.encabezado.fac_costo = enPantalla.encabezado.fac_costo;
+        f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        GrabacionFactura gr;
+        gr.verificarExistencias = w->contextoLineas();
+        QList<qint64> antes;
+        for (const QString& a : articulos) antes << stockDe(a);
+        ASSERT_TRUE(GrabarFactura(c(), f, e, gr)) << mensajesTexto().toStdString();
+        const QString donde =
+            " where tdo_codigo = 'FC' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FC", f.clave.fac_codigo); }),
+                      "");
+            t.commit();
+        }
+        for (qsizetype i = 0; i < ls.size(); ++i)
+            EXPECT_EQ(antes.at(i) - stockDe(articulos.at(i)), ls.at(i).baseDiezmilesimas())
+                << "the stock line " << i + 1 << " took";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (w) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    gr_cia_itbis = 18;
     prueba::VerificarEscritos(c());
 }
 
@@ -807,23 +1009,25 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
 {
     ejecutar("update articulos_almacen set ara_existencia = 0");
     prueba::Recorrer(52908, 12, [&](prueba::Sorteo& s) {
-        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        for (LineaSorteada& l : ls) l.factor = s.factor();
         const bool credito = s.una(2);
         const QString tdo = credito ? "FR" : "FC";
         const QString tdoDev = credito ? "DV" : "DC";
-        // What each line gives back: all of it, a part or nothing (at least one gives back).
+        // What each line gives back: all of it, a part in thousandths or nothing (at least one
+        // gives back).
         QList<double> devueltas;
         QStringList anotado;
         for (qsizetype i = 0; i < ls.size(); ++i) {
-            const qint64 centesimas = std::llround(ls.at(i).cantidad * 100);
+            const qint64 milesimas = std::llround(ls.at(i).cantidad * 1000);
             const int forma = s.entero(0, 2);
             double q = 0;
             if (forma == 0 || (i + 1 == ls.size() && anotado.isEmpty()))
                 q = ls.at(i).cantidad;
-            else if (forma == 1 && centesimas > 1)
-                q = s.entero(1, int(centesimas - 1)) / 100.0;
+            else if (forma == 1 && milesimas > 1)
+                q = s.entero(1, int(milesimas - 1)) / 1000.0;
             devueltas << q;
-            if (q > 0) anotado << QString("line %1: %2").arg(i + 1).arg(q, 0, 'f', 2);
+            if (q > 0) anotado << QString("line %1: %2").arg(i + 1).arg(q, 0, 'f', 3);
         }
         s.anotar(tdo + " " + prueba::Texto(ls) + ", returned " + anotado.join(", "));
         ejecutar("update articulos_almacen set ara_existencia = 100000");
@@ -852,7 +1056,6 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
         d.caj_codigo = "01";
         d.ccd_turno = "1";
         QList<LineaSorteada> esperadas;
-        double cantidadDevuelta = 0;
         for (qsizetype i = 0; i < ls.size(); ++i) {
             if (devueltas.at(i) <= 0) continue;
             const LineaFacturaDevolucion& lf = fd.lineas.at(i);
@@ -874,7 +1077,6 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
             LineaSorteada r = ls.at(i);
             r.cantidad = devueltas.at(i);
             esperadas << r;
-            cantidadDevuelta += l.cantidad;
         }
         const qint64 neto = prueba::Totales(esperadas).neto;
         EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
@@ -928,11 +1130,8 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
                       "");
             t.commit();
         }
-        double vendido = 0;
-        for (const LineaSorteada& l : ls) vendido += l.cantidad;
-        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(ara_existencia) from articulos_almacen"
-                                             " where art_codigo = 'A2' and alm_codigo = '01'"),
-                  EnCentavos(100000 - vendido + cantidadDevuelta))
+        // Sold and returned, each line in its unit, in the base unit to four decimals.
+        EXPECT_EQ(stockA2(), qint64(100000) * 10000 - baseDe(ls) + baseDe(esperadas))
             << "the stock";
         if (credito) {
             EXPECT_EQ(prueba::MontoConsulta(c(),
@@ -993,6 +1192,9 @@ class CuadrePedido : public prueba::CotizacionBase {
             {"dpe_bruto", "dpe_descuento", "dpe_subtotal", "dpe_impuesto", "dpe_neto"}, donde,
             "dpe_item");
         prueba::VerificarLineas(guardadas, ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "pedidos_detalle", "dpe_cantidad", donde, "dpe_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(
             prueba::EncabezadoGuardado(
                 c(), "pedidos",
@@ -1078,6 +1280,12 @@ class CuadreCotizacion : public CuadreFactura {
         const QList<prueba::ImporteEsperado> guardadas =
             prueba::LineasGuardadas(c(), detalle, lineas, donde, orden);
         prueba::VerificarLineas(guardadas, ls, true);
+        EXPECT_EQ(cantidadesGuardadas(c(), detalle,
+                                      detalle == "cotizaciones_detalle" ? "dco_cantidad"
+                                                                        : "dpe_cantidad",
+                                      donde, orden),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(prueba::EncabezadoGuardado(c(), tabla, encabezado, donde),
                                     guardadas, ofrecido);
     }

@@ -368,6 +368,7 @@ void Tfdatamodulo::actualizarEsquemaCompleto(const schema::Registro& registro)
         }
     if (claveRehecha) catalogo = schema::LeerCatalogo(c);
     AmpliarColumnasAntiguas(c, catalogo);
+    AmpliarEscalasNumericas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
 }

@@ -328,7 +328,7 @@ void Tfproajustesinventario::edittri_codigoExit()
         sgDetalle->setCells(cDescripcion, r,
                             l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
         sgDetalle->setCells(cUnm, r, l.str("unm_codigo"));
-        sgDetalle->setCells(cCantidad, r, QString::number(l.dbl("dti_cantidad")));
+        sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.dbl("dti_cantidad")));
         escribirNumero(cCosto, r, l.dbl("dti_costo_unitario"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
         ++r;

@@ -803,6 +803,11 @@ bool TFProPuntoVenta::editart_codigoExit()
         return false;
     }
     if (editart_codigo->text().trimmed().isEmpty()) return false;
+    // A quantity keeps up to three decimals, as the sale's lines and the fiscal printer do.
+    if (!num::cantidadAdmitida(editcantidad->text())) {
+        rechazo(RechazoPvta("editcantidad", num::kCantidadDecimales));
+        return false;
+    }
     pvta::ContextoEntrada k;
     k.fecha = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
     k.clt_codigo = editclt_codigo->text().trimmed();
@@ -869,7 +874,7 @@ void TFProPuntoVenta::mostrarLineas()
         const QStringList celdas{
             l.art_codigo,
             l.descripcion,
-            v ? QString() : num::formatear(l.cantidad, report::kMascaraMonto),
+            v ? QString() : num::formatearCantidad(l.cantidad),
             v ? QString() : num::formatear(l.precio, "#,0.00"),
             v ? QString() : num::formatear(l.pdescuento, "##0.00"),
             l.sar_codigo,
@@ -925,7 +930,7 @@ void TFProPuntoVenta::seleccionarLinea(int fila)
     const LineaPvta& l = lineas_.at(fila);
     filaEditada_ = fila;
     editart_codigo->setText(l.art_codigo);
-    editcantidad->setText(num::formatear(l.cantidad, report::kMascaraMonto));
+    editcantidad->setText(num::formatearCantidad(l.cantidad));
     editprecio->setText(num::formatear(l.precio, "#,0.00"));
     editdescuento->setText(num::formatear(l.pdescuento, "##0.00"));
     editdfa_comentario->setText(l.comentario);

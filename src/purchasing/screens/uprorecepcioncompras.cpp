@@ -305,13 +305,13 @@ void TFProRecepcionComprasII::construir()
                                         {"Artículo", C::Codigo, 90, {}, false, "art_codigo"},
                                         {"Descripción del Producto", C::Texto, 220, {}, true},
                                         {"UNM", C::Codigo, 45, {}, false, "unm_codigo"},
-                                        {"Cantidad", C::Cantidad, 70, "#,0.00"},
-                                        {"C Bon.", C::Cantidad, 55, "#,0.00"},
-                                        {"Descto", C::Cantidad, 55, "#,0.0000"},
+                                        {"Cantidad", C::Cantidad, 70},
+                                        {"C Bon.", C::Cantidad, 55},
+                                        {"Descto", C::Monto, 55, "#,0.0000"},
                                         {"Costo U", C::Monto, 90, report::kMascaraCosto},
                                         {"Itbis", C::Monto, 80, report::kMascaraCosto, true},
                                         {"Importe", C::Monto, 100, report::kMascaraCosto, true},
-                                        {"Margen", C::Cantidad, 60, "#,0.00"},
+                                        {"Margen", C::Monto, 60, "#,0.00"},
                                         {"P. Actual", C::Monto, 80, report::kMascaraMonto, true},
                                         {"P. Sugerido", C::Monto, 80, report::kMascaraMonto},
                                         {"", C::Texto, -1, {}, true},
@@ -478,7 +478,7 @@ void TFProRecepcionComprasII::btnBuscarFacturaClick()
         fijar(cArticulo, r, l.str("art_codigo").trimmed());
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         fijar(cUnm, r, l.str("unm_codigo").trimmed());
-        fijar(cCantidad, r, num::formatear(l.dbl("dfa_cantidad"), m));
+        fijar(cCantidad, r, num::formatearCantidad(l.dbl("dfa_cantidad")));
         fijar(cCosto, r, num::formatear(l.dbl("dfa_precio_itbis"), m));
         fijar(cDescuento, r, num::formatear(l.dbl("dfa_pdescuento"), m));
         fijar(cMontoDescuento, r, num::formatear(l.dbl("dfa_descuento"), m));
@@ -607,7 +607,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         // The unit the order line was bought in: its cost and quantity are in it.
         fijar(cUnm, r, l.str("unm_codigo").trimmed());
-        fijar(cCantidad, r, num::formatear(l.dbl("dti_cantidad_pendiente"), "#,0.00"));
+        fijar(cCantidad, r, num::formatearCantidad(l.dbl("dti_cantidad_pendiente")));
         fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), report::kMascaraCosto));
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
         fijar(cMargen, r, num::formatear(l.dbl("art_markup"), "#,0.00"));

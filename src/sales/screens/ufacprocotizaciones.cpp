@@ -603,7 +603,7 @@ void TFFacProCotizaciones::mostrarCotizacion(const cotizacion::Cotizacion& q)
         poner(cArt, l.art_codigo);
         poner(cDescripcion, l.art_descripcion);
         poner(cUnidad, l.unm_codigo);
-        poner(cCantidad, num::formatear(l.cantidad, kMonto));
+        poner(cCantidad, num::formatearCantidad(l.cantidad));
         poner(cPrecioNeto, texto(l.precio));
         poner(cTotal, num::formatear(l.bruto, kMonto));
         poner(cDescuento, texto(l.descuento));

@@ -630,7 +630,7 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
         poner(cDescripcion, l.art_descripcion);
         poner(cReferencia, l.art_referencia);
         poner(cUnm, l.unm_codigo);
-        poner(cCantidad, num::formatear(l.cantidad, kMonto));
+        poner(cCantidad, num::formatearCantidad(l.cantidad));
         poner(cPrecio, num::formatear(l.precio, kMascaraPrecioPedido));
         poner(cPDescuento, num::formatear(l.pdescuento, "##0.00"));
         poner(cImpuesto, num::formatear(l.impuesto, kMonto));
@@ -677,7 +677,7 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
         sgDetalle->setCells(cArt, i, l.art_codigo);
         sgDetalle->setCells(cDescripcion, i, l.art_descripcion);
         sgDetalle->setCells(cUnm, i, l.unm_codigo);
-        sgDetalle->setCells(cCantidad, i, num::formatear(l.cantidad, kMonto));
+        sgDetalle->setCells(cCantidad, i, num::formatearCantidad(l.cantidad));
         sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, kMascaraPrecioPedido));
         sgDetalle->setCells(cPDescuento, i, num::formatear(l.pdescuento, "##0.00"));
         sgDetalle->setCells(cImpuesto, i, num::formatear(l.impuesto, kMonto));
