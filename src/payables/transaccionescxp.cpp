@@ -455,7 +455,29 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
     if (tipo->reclasificacion && !tipo->cargo() && t.estado != kCxpRechazado &&
         num::centavos(cuotasReclasificacion(c, t)) != num::centavos(aplicado))
         return RechazoTransaccionCxp{kCxpCuotasDiferentes, C::Cuotas};
+    // Lines proposed before the rate was typed would book the net in the wrong currency.
+    const auto suplidor = LeerSuplidorTransaccionCxp(c, t.sup_codigo);
+    if (suplidor && !suplidor->cat_codigo.isEmpty()) {
+        bool hay = false;
+        qint64 linea = 0;
+        for (const LineaContableCxp& l : t.contables) {
+            if (l.cat_codigo.trimmed() != suplidor->cat_codigo) continue;
+            hay = true;
+            const qint64 d = num::centavos(l.debito), k = num::centavos(l.credito);
+            linea += tipo->credito() ? d - k : k - d;
+        }
+        const qint64 esperado = num::centavos(num::redondearMonto(t.neto) * t.mon_tasa);
+        if (hay && linea != esperado)
+            return RechazoTransaccionCxp{MensajeLineaSuplidorCxp(linea / 100.0, esperado / 100.0),
+                                         C::Contables};
+    }
     return std::nullopt;
+}
+
+QString MensajeLineaSuplidorCxp(double linea, double netoALaTasa)
+{
+    return "La línea del suplidor en el detalle contable (" + num::formatearMonto(linea) +
+           ") difiere del neto a la tasa (" + num::formatearMonto(netoALaTasa) + ").";
 }
 
 ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,

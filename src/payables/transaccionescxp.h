@@ -208,7 +208,8 @@ struct TransaccionCxp {
 
 // Where a refused check sends the cursor.
 enum class CampoTransaccionCxp {
-    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero, Cuotas
+    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero, Cuotas,
+    Contables
 };
 struct RechazoTransaccionCxp {
     QString mensaje;
@@ -218,9 +219,16 @@ struct RechazoTransaccionCxp {
 // The checks before the save writes anything, in the order the user meets them. A
 // reclassification's instalments (those typed when "Cantidad Cuotas" is above zero, else the
 // stored ones) must add up to its applied total in cents, else kCxpCuotasDiferentes: the debt
-// it settles is the debt it makes.
+// it settles is the debt it makes. The accounting lines are in the company's currency: the
+// lines on the supplier's account (a credit of a debit type, a debit of a credit type) must
+// come to the net at the document's rate in cents (MensajeLineaSuplidorCxp), so a document in
+// dollars never owes the supplier its dollars as pesos.
 std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                                                             const TransaccionCxp& t);
+
+// "La línea del suplidor en el detalle contable (1,234.57) difiere del neto a la tasa
+// (72,509.38)."
+QString MensajeLineaSuplidorCxp(double linea, double netoALaTasa);
 
 inline const QString kCxpProcesoCancelado =
     QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");

@@ -154,7 +154,9 @@ void quimbo_schema_purchasing(schema::Registro& r)
         // The rate a line was taxed at and whether its cost as invoiced held the tax: a return
         // of the line is taxed the same way.
         .col("dti_porciento_itbis", "numeric(18,2)")
-        .col("dti_itbis_incluido", "varchar(1)");
+        .col("dti_itbis_incluido", "varchar(1)")
+        // A purchase return's line names the purchase line it gives back.
+        .col("dti_item_compra", "integer");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

@@ -21,11 +21,14 @@
 //     transfer posted, its entry posted at the other location   CuadreInventario
 //     delivery notes of a posted invoice, in parts         CuadreConduces
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
-//     reception with and without the tax in its prices, purchase return      CuadreRecepcion
-//     liquidation                                         CuadreLiquidacion
+//     reception with and without the tax in its prices, due by its condition, refused lines,
+//       whole and partial returns, open credits taken      CuadreRecepcion
+//     liquidation saved and posted                        CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas
-//     payable charge, debit/credit note, reclassification  CuadreTransaccionCxp
+//     payable charge at a drawn rate, notes, reclassification into proposed or typed
+//       instalments                                       CuadreTransaccionCxp
+//     payables aging and inquiry by currency              CuadreAntiguedadCxp
 //   receivables (cuadre_escritores_cxc_test.cpp)
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc

@@ -3,6 +3,7 @@
 #include "core/filaclave.h"
 #include "core/maestros.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace prueba {
 
@@ -388,8 +389,16 @@ void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r)
     insertarFila(c, "transacciones_inv", h);
 }
 
-void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l)
+void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& dada)
 {
+    LiquidacionPrueba l = dada;
+    double fob = 0, total = 0;
+    for (const LineaLiquidacionPrueba& x : l.lineas) {
+        fob += x.cantidad * x.fob;
+        total += x.cantidad * x.costo;
+    }
+    if (l.fob < 0) l.fob = num::redondear(fob, 2);
+    if (l.total < 0) l.total = num::redondear(total, 2);
     insertarFila(c, "liquidacion",
                  {{"cia_codigo", l.cia},         {"loc_codigo", l.loc},
                   {"tdo_codigo", l.tdo},         {"liq_numero", l.numero},

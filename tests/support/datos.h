@@ -281,9 +281,9 @@ struct LiquidacionPrueba {
     QString alm = "01";
     QDate fecha = QDate(2026, 3, 2);
     double tasa = 58;
-    double fob = 1000;
+    double fob = -1;    // negative: the lines' FOB, as a liquidation the window saves
     double flete = 100;
-    double total = 69600;
+    double total = -1;  // negative: the lines' landed value
     double itbis = 0;
     QString estado = "P";
     QList<LineaLiquidacionPrueba> lineas = {{}};

@@ -280,6 +280,12 @@ void TFProRecepcionComprasII::construir()
     ui::onExit(edittri_ncf, [this] { edittri_ncfExit(); });
     ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
+    // A new date moves the due date the condition gives.
+    ui::onExit(edittri_fecha, [this] {
+        if (edittri_fecha->date() == fechaVista_) return;
+        fechaVista_ = edittri_fecha->date();
+        if (!editcpa_codigo->text().trimmed().isEmpty()) editcpa_codigoExit();
+    });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
     ui::onExit(edittdo_codigo_orden, [this] {
@@ -589,6 +595,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
     editsup_codigo->setText(h.str("sup_codigo").trimmed());
     ui::guarded([this] { editsup_codigoExit(); });
     editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
+    ui::guarded([this] { editcpa_codigoExit(); });
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     ui::guarded([this] { editalm_codigoExit(); });
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
@@ -1182,7 +1189,7 @@ void TFProRecepcionComprasII::btnGrabarClick()
     }
     edittri_codigo->setText(QString::number(r.numero));
     edittri_ncf->setText(r.ncf);
-    if (!r.fechaVence.isValid()) edittri_fecha_vence->setDate(r.fechaRecepcion);
+    edittri_fecha_vence->setDate(r.fechaVence);
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(r.numero);
 }
