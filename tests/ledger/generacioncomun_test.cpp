@@ -615,6 +615,175 @@ TEST_P(GeneracionComun, AMixedMonthOfEveryGroupWritesTheKnownRows)
     EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
 }
 
+// Which lines a group takes follows each line's document as the auxiliary view shows it: a line
+// without its document, a document without a state or not posted, an invoice number held both
+// by an invoice and by a return, receivable and payable documents whose first instalment speaks
+// for them, a cash line with an empty desk, bank lines of another account. Each doubtful line
+// carries its own power of two in cents on one side, so a group's difference names exactly the
+// lines it took; the groups are then balanced by what they took and written. The differences
+// and every row are those kept in oro/generacioncomun_encabezados.txt.
+TEST_P(GeneracionComun, EachGroupTakesTheLinesItsDocumentsAllow)
+{
+    periodos("03", 2025);
+    tipo("ZFD", "FT", "D", "N", "N", "N");
+    tipo("ZDV", "DV", "C", "N", "N", "N");
+    tipo("ZRI", "RI", "C", "S", "N", "N");
+    tipo("ZCO", "CO", "D", "N", "N", "S");
+    tipo("ZPF", "CO", "C", "N", "S", "N");
+    tipo("ZCA", "SA", "D", "N", "N", "N");
+    const QDate d(2025, 3, 5);
+    // One line alone, of its document's key, with no header written.
+    const auto sola = [this](const QString& tabla, QVariantHash clave, const QString& pre,
+                             const QString& item, const QString& cuenta, double debito,
+                             double credito) {
+        clave.insert("cia_codigo", "01");
+        clave.insert(item, 1);
+        clave.insert("cat_codigo", cuenta);
+        clave.insert(pre + "_debito", debito);
+        clave.insert(pre + "_credito", credito);
+        prueba::insertarFila(c(), tabla, clave);
+    };
+    const auto lineaFac = [&](qint64 n, const QString& tdo, double debito) {
+        sola("facturas_detalle_contable",
+             {{"loc_codigo", "01"}, {"tdo_codigo", tdo}, {"fac_codigo", n}, {"tdc_fecha", d},
+              {"tdc_estado", "A"}},
+             "tdc", "tdc_item", "1101", debito, 0);
+    };
+    // Invoicing: a base invoice, then the doubtful ones at 0.01, 0.02, ...
+    documento("FAC", "ZFD", 1, d, {{"1101", 100, 0}, {"4101", 0, 100}});
+    lineaFac(90, "ZFD", 0.01);                                    // no document
+    documento("FAC", "ZFD", 91, d, {{"1101", 0.02, 0}});          // no state
+    ejecutar("update facturas set fac_estado = null where fac_codigo = 91");
+    documento("FAC", "ZFD", 92, d, {{"1101", 0.04, 0}}, "01", "P");  // pending invoice,
+    prueba::insertarFila(c(), "devoluciones_ventas",                 // posted return alike
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZFD"},
+                          {"dev_codigo", 92}, {"dev_fecha", d}, {"dev_estado", "A"}});
+    documento("FAC", "ZFD", 93, d, {{"1101", 0.08, 0}});  // invoice without state, return posted
+    ejecutar("update facturas set fac_estado = null where fac_codigo = 93");
+    prueba::insertarFila(c(), "devoluciones_ventas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZFD"},
+                          {"dev_codigo", 93}, {"dev_fecha", d}, {"dev_estado", "A"}});
+    documento("DEV", "ZDV", 94, d, {{"1101", 0.16, 0}});
+    documento("DEV", "ZDV", 95, d, {{"1101", 0.32, 0}}, "01", "P");
+    documento("FAC", "ZFD", 96, d, {{"1101", 0.64, 0}}, "01", "R");
+    // Receivables: the first instalment speaks for the document.
+    documento("CXC", "ZRI", 1, d, {{"1101", 100, 0}, {"4101", 0, 100}});
+    const auto cuota = [this](const QString& tabla, const QString& pre, const QString& tdo,
+                              qint64 n, int item, const QString& estado) {
+        prueba::insertarFila(c(), tabla,
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {pre + "_codigo", n}, {pre + "_item", item},
+                              {pre + "_fecha", QDate(2025, 3, 5)}, {pre + "_estado", estado}});
+    };
+    documento("CXC", "ZRI", 90, d, {{"1101", 0.01, 0}});
+    cuota("transacciones_cxc", "cxc", "ZRI", 90, 2, "P");
+    documento("CXC", "ZRI", 91, d, {{"1101", 0.02, 0}}, "01", "P");
+    cuota("transacciones_cxc", "cxc", "ZRI", 91, 2, "A");
+    sola("transacciones_cxc_contable",
+         {{"loc_codigo", "01"}, {"tdo_codigo", "ZRI"}, {"cxc_codigo", 92}, {"tdc_fecha", d},
+          {"tdc_estado", "A"}},
+         "tdc", "tdc_item", "1101", 0.04, 0);
+    cuota("transacciones_cxc", "cxc", "ZRI", 93, 2, "A");
+    cuota("transacciones_cxc", "cxc", "ZRI", 93, 3, "P");
+    sola("transacciones_cxc_contable",
+         {{"loc_codigo", "01"}, {"tdo_codigo", "ZRI"}, {"cxc_codigo", 93}, {"tdc_fecha", d},
+          {"tdc_estado", "A"}},
+         "tdc", "tdc_item", "1101", 0.08, 0);
+    // Payables, the same way.
+    documento("CXP", "ZPF", 1, d, {{"6101", 100, 0}, {"2101", 0, 100}});
+    documento("CXP", "ZPF", 90, d, {{"6101", 0.01, 0}});
+    cuota("transacciones_cxp", "cxp", "ZPF", 90, 2, "P");
+    documento("CXP", "ZPF", 91, d, {{"6101", 0.02, 0}}, "01", "P");
+    cuota("transacciones_cxp", "cxp", "ZPF", 91, 2, "A");
+    sola("transacciones_cxp_det_contable",
+         {{"loc_codigo", "01"}, {"tdo_codigo", "ZPF"}, {"cxp_codigo", 92}, {"tdc_fecha", d},
+          {"tdc_estado", "A"}},
+         "tdc", "tdc_item", "6101", 0.04, 0);
+    // Inventory.
+    documento("INV", "ZCO", 1, d, {{"1101", 100, 0}, {"2101", 0, 100}});
+    sola("transacciones_inv_contable",
+         {{"loc_codigo", "01"}, {"tdo_codigo", "ZCO"}, {"tri_codigo", 90}, {"tdc_fecha", d},
+          {"tdc_estado", "A"}},
+         "tdc", "tdc_item", "1101", 0.01, 0);
+    documento("INV", "ZCO", 91, d, {{"1101", 0.02, 0}});
+    ejecutar("update transacciones_inv set tri_estado = null where tri_codigo = 91");
+    documento("INV", "ZCO", 92, d, {{"1101", 0.04, 0}});
+    // Cash desk: a desk of its own, then an empty desk, a line alone, a pending disbursement.
+    documento("CAJ", "ZCA", 1, d, {{"6101", 100, 0}, {"1101", 0, 100}});
+    prueba::insertarFila(c(), "desembolsos_caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", ""},
+                          {"tdo_codigo", "ZCA"}, {"dec_codigo", 90}, {"dec_fecha", d},
+                          {"dec_estado", "A"}});
+    sola("desembolsos_caja_dcontable",
+         {{"loc_codigo", "01"}, {"caj_codigo", ""}, {"tdo_codigo", "ZCA"}, {"dec_codigo", 90},
+          {"dec_fecha", d}, {"dec_estado", "A"}},
+         "dec", "dcd_item", "6101", 0.01, 0);
+    sola("desembolsos_caja_dcontable",
+         {{"loc_codigo", "01"}, {"caj_codigo", "C1"}, {"tdo_codigo", "ZCA"}, {"dec_codigo", 91},
+          {"dec_fecha", d}, {"dec_estado", "A"}},
+         "dec", "dcd_item", "6101", 0.02, 0);
+    documento("CAJ", "ZCA", 92, d, {{"6101", 0.04, 0}}, "01", "P");
+    // Banks: the account "100" of "B1", a line alone, and the account "200".
+    transaccionBanco("CHK", 1, d, {{"6101", 100, 0}, {"1101", 0, 100}});
+    const auto lineaBanco = [&](const QString& cta, qint64 n, double debito) {
+        sola("bancos_detalle_contable",
+             {{"ban_codigo", "B1"}, {"cta_numero", cta}, {"bat_tipo", "CHK"}, {"bat_numero", n},
+              {"loc_codigo", "01"}, {"bat_fecha", d}, {"bdc_estado", "A"}},
+             "bdc", "bat_item", "6101", debito, 0);
+    };
+    lineaBanco("100", 90, 0.01);
+    prueba::insertarFila(c(), "bancos_transacciones",
+                         {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "200"},
+                          {"bat_tipo", "CHK"}, {"bat_numero", 91}, {"bat_fecha", d},
+                          {"bat_estado", "A"}, {"mon_codigo", "DOP"}, {"mon_tasa", 1.0}});
+    lineaBanco("200", 91, 0.02);
+    lineaBanco("100", 91, 0.04);  // the number of the other account's transaction
+
+    QStringList filas;
+    const auto resultado = [&filas](const QString& paso, const ResultadoGeneracionComun& r) {
+        filas << "# " + paso + " resultado";
+        for (const EntradaComun& e : r.entradas)
+            filas << e.loc_codigo + "|" + e.cdi_codigo + "|" + QString::number(e.dig_codigo);
+        for (const GrupoNoGenerado& g : r.noGenerados)
+            filas << g.loc_codigo + "|" + g.cdi_codigo + "|" +
+                         QString::number(g.diferencia, 'f', 2) + "|" +
+                         QString::number(static_cast<int>(g.motivo));
+    };
+    CriterioGeneracionComun k =
+        marzo({0, kFacturasSuplidores, kFacturas, kRecibos, kCompras, kCaja});
+    // Nothing balances: each difference names the lines taken.
+    const ResultadoGeneracionComun primera = generar(k);
+    resultado("primera", primera);
+    // The account "200" alone, then the bank and account named.
+    k.modulos = {0};
+    k.ban_codigo = "B1";
+    k.cta_numero = "200";
+    resultado("cuenta 200", generar(k));
+    k.cta_numero = "100";
+    resultado("cuenta 100", generar(k));
+    // Each group balanced by what it took, then written.
+    static const QHash<QString, QString> kModulo = {{"EFAC", "FAC"}, {"ECXC", "CXC"},
+                                                    {"ECXP", "CXP"}, {"EINV", "INV"},
+                                                    {"ECAJ", "CAJ"}, {"EBCO", "BCO"}};
+    static const QHash<QString, QString> kTipo = {{"EFAC", "ZFD"}, {"ECXC", "ZRI"},
+                                                  {"ECXP", "ZPF"}, {"EINV", "ZCO"},
+                                                  {"ECAJ", "ZCA"}, {"EBCO", "CHK"}};
+    for (const GrupoNoGenerado& g : primera.noGenerados) {
+        const QString cdi = g.cdi_codigo.trimmed();
+        const QString cuenta = cdi == "ECXP" || cdi == "ECAJ" || cdi == "EBCO" ? "6101" : "1101";
+        if (cdi == "EBCO")
+            transaccionBanco("CHK", 50, d, {{cuenta, 0, g.diferencia}});
+        else
+            documento(kModulo.value(cdi), kTipo.value(cdi), 50, d, {{cuenta, 0, g.diferencia}});
+    }
+    k = marzo({0, kFacturasSuplidores, kFacturas, kRecibos, kCompras, kCaja});
+    resultado("cuadrada", generar(k));
+    filas << filasGeneracion();
+    const QStringList esperadas = prueba::golden(QStringLiteral(QUIMBO_ESTADOS_ORO),
+                                                 "generacioncomun_encabezados.txt", filas);
+    EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
+}
+
 // Two workstations generate the month at once while a third saves invoices and a fourth runs
 // the invoice screen's generation over the same lines. Every entry holds exactly the lines it
 // marked, no line is in two entries, a line saved meanwhile is left for the next run, and the
