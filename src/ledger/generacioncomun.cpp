@@ -119,9 +119,44 @@ QString lista(db::Query& q, const QString& prefijo, const QStringList& valores)
     return "(" + nombres.join(", ") + ")";
 }
 
-// The one condition of a group's lines on the view under alias v: every value bound.
+// Where a group's condition reads its columns: the auxiliary view under alias v, or one module
+// table's lines under alias l (the branch's own columns; a column the branch lacks is the
+// view's constant for it).
+struct Columnas {
+    const RamaDetalleAuxiliar* rama = nullptr;  // null: the view
+
+    QString operator()(const QString& vista) const
+    {
+        if (!rama) return "v." + vista;
+        const TablaLineasContables& t = TablaLineas(rama->tabla);
+        const auto deLinea = [](const QString& c) -> QString {
+            return c.isEmpty() ? QStringLiteral("null") : "l." + c;
+        };
+        if (vista == "fecha") return "l." + t.fecha;
+        if (vista == "tdo_codigo") return "l." + rama->tipo;
+        if (vista == "caj_codigo")
+            return rama->caja.isEmpty() ? QStringLiteral("''") : "l." + rama->caja;
+        if (vista == "ban_codigo") return deLinea(rama->banco);
+        if (vista == "cta_numero") return deLinea(rama->cuenta);
+        if (vista == "bat_tipo") return deLinea(rama->tipoBanco);
+        return "l." + vista;
+    }
+    // The line's document type touches the module ("cxc", "cxp"); through the view, its flag.
+    QString afecta(const QString& modulo) const
+    {
+        if (!rama) return "v.afecta_" + modulo + " = 'S'";
+        return (*this)("tdo_codigo") +
+               " in (select a.tdo_codigo from tipos_documentos a where a.cia_codigo = :cia"
+               " and a.tdo_afecta_" + modulo + " = 'S')";
+    }
+};
+
+// The one condition of a group's lines: every value bound. On the view, the lines of posted
+// documents neither taken nor annulled; on the module table, only the group's own part (the
+// claim adds those rules on the table itself).
 void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun& k,
-                    const QString& loc, const QDate& desde, const QDate& hasta)
+                    const QString& loc, const QDate& desde, const QDate& hasta,
+                    const Columnas& v = {})
 {
     QStringList tipos;
     for (int item : g.items)
@@ -129,56 +164,62 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             for (const QString& t : tiposItem(item))
                 if (!tipos.contains(t)) tipos << t;
 
-    q.sql(" where v.modulo = :modulo and v.cia_codigo = :cia and v.loc_codigo = :loc")
-        .sql("   and v.fecha >= :desde and v.fecha < :hasta")
-        .sql("   and coalesce(v.estado, 'P') <> 'G' and coalesce(v.estado, 'P') <> 'R'")
-        .sql("   and coalesce(v.trs_estado, 'P') = 'A'")
-        .bind("modulo", g.modulo)
+    if (!v.rama)
+        q.sql(" where v.modulo = :modulo").bind("modulo", g.modulo);
+    else
+        q.sql(" where 1 = 1");
+    q.sql("   and " + v("cia_codigo") + " = :cia and " + v("loc_codigo") + " = :loc")
+        .sql("   and " + v("fecha") + " >= :desde and " + v("fecha") + " < :hasta")
         .bind("cia", gs_cia_codigo)
         .bind("loc", loc)
         .bind("desde", desde)
         .bind("hasta", hasta.addDays(1));
+    if (!v.rama)
+        q.sql("   and coalesce(v.estado, 'P') <> 'G' and coalesce(v.estado, 'P') <> 'R'")
+            .sql("   and coalesce(v.trs_estado, 'P') = 'A'");
     const QString tiposCia =
         "select t.tdo_codigo from tipos_documentos t where t.cia_codigo = :cia";
+    const QString tdo = v("tdo_codigo");
     switch (g.grupo) {
         case GrupoComun::Bancos:
-            q.sql("   and v.bat_tipo in " + lista(q, "tipo", tipos));
+            q.sql("   and " + v("bat_tipo") + " in " + lista(q, "tipo", tipos));
             if (!k.ban_codigo.trimmed().isEmpty())
-                q.sql("   and v.ban_codigo = :ban").bind("ban", k.ban_codigo.trimmed().toUpper());
+                q.sql("   and " + v("ban_codigo") + " = :ban")
+                    .bind("ban", k.ban_codigo.trimmed().toUpper());
             if (!k.cta_numero.trimmed().isEmpty())
-                q.sql("   and v.cta_numero = :cta").bind("cta", k.cta_numero.trimmed());
+                q.sql("   and " + v("cta_numero") + " = :cta").bind("cta", k.cta_numero.trimmed());
             break;
         case GrupoComun::Cxp:
             // Whatever the type's stock flag: no writer of the payables lines moves stock (a
             // reception books its stock through the inventory lines), and the type screens store
             // the flag ticked on types that never move any.
-            q.sql("   and v.afecta_cxp = 'S'")
-                .sql("   and v.tdo_codigo in (" + tiposCia)
+            q.sql("   and " + v.afecta("cxp"))
+                .sql("   and " + tdo + " in (" + tiposCia)
                 .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
             break;
         case GrupoComun::Facturacion:
-            q.sql("   and (v.tdo_codigo in (" + tiposCia)
+            q.sql("   and (" + tdo + " in (" + tiposCia)
                 .sql("         and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')")
-                .sql("        or (v.tdo_codigo in (" + tiposCia)
+                .sql("        or (" + tdo + " in (" + tiposCia)
                 .sql("              and t.tdo_tipo = 'DV' and t.tdo_debito_credito = 'C')")
-                .sql("            and coalesce(v.caj_codigo, '') = ''))");
+                .sql("            and coalesce(" + v("caj_codigo") + ", '') = ''))");
             break;
         case GrupoComun::Cxc:
-            q.sql("   and v.afecta_cxc = 'S'")
-                .sql("   and (v.tdo_codigo in (" + tiposCia + " and t.tdo_tipo in " +
+            q.sql("   and " + v.afecta("cxc"))
+                .sql("   and (" + tdo + " in (" + tiposCia + " and t.tdo_tipo in " +
                      lista(q, "tipo", tipos.isEmpty() ? QStringList{QString()} : tipos) + ")");
             if (k.modulos.contains(8))
-                q.sql("        or v.tdo_codigo in (" + tiposCia)
+                q.sql("        or " + tdo + " in (" + tiposCia)
                     .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C')");
             q.sql("       )");
             break;
         case GrupoComun::Inventario:
-            q.sql("   and v.tdo_codigo in (" + tiposCia)
+            q.sql("   and " + tdo + " in (" + tiposCia)
                 .sql("        and t.tdo_afecta_existencia = 'S'")
                 .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
             break;
         case GrupoComun::Caja:
-            q.sql("   and coalesce(v.caj_codigo, 'N') <> ''");
+            q.sql("   and coalesce(" + v("caj_codigo") + ", 'N') <> ''");
             break;
     }
 }
@@ -245,32 +286,24 @@ qint64 numeroEntrada(db::Connection& c, const Grupo& g, const QString& loc)
     return SiguienteNumeroEntrada(c, g.cdi, loc);
 }
 
-// Claims the group's free lines for the entry in one statement. A line saved after it stays free
-// for the next run; a line another entry took first is no longer free and is left out, so what
-// the entry sums is exactly what it marked.
+// Claims the group's free lines for the entry in one statement on the module's own line table,
+// each line's document read by its key. A line saved after it stays free for the next run; a
+// line another entry took first is no longer free and is left out, so what the entry sums is
+// exactly what it marked.
 void tomarLineas(db::Connection& c, const Grupo& g, const CriterioGeneracionComun& k,
                  const QString& loc, const QDate& desde, const QDate& hasta, qint64 numero)
 {
-    const TablaLineasContables& t = TablaLineas(g.tabla);
-    QStringList columnas;
-    QStringList deVista;
-    for (int i = 0; i < t.documento.size(); ++i) {
-        columnas << g.tabla + "." + t.documento[i];
-        deVista << (i + 1 == t.documento.size() ? QStringLiteral("v.numero")
-                                                : "v." + t.documento[i]);
-    }
-    columnas << g.tabla + "." + t.item;
-    deVista << QStringLiteral("v.item");
-    // PostgreSQL estimates the view's branch far above the rows it reads and would compile the
-    // claim, which costs more than running it.
+    // PostgreSQL estimates the claim far above the rows it reads and would compile it, which
+    // costs more than running it.
     if (c.dialect().isPostgres()) db::Query(c, "set local jit = off").exec();
     db::Query q(c);
-    q.sql("update " + g.tabla + " set " + AsignacionLineaTomada(g.tabla))
-        .sql(" where " + CondicionLineaLibre(g.tabla, g.tabla))
-        .sql("   and (" + columnas.join(", ") + ") in (select " + deVista.join(", "))
-        .sql("         from viewdetalle_contable_auxiliar v");
-    condicionGrupo(q, g, k, loc, desde, hasta);
-    q.sql(")").bind("cdi", g.cdi).bind("dig", numero).exec();
+    q.sql("update " + g.tabla + " as l set " + AsignacionLineaTomada(g.tabla));
+    condicionGrupo(q, g, k, loc, desde, hasta, Columnas{&RamaDeTabla(g.tabla)});
+    q.sql("   and " + CondicionLineaLibre(g.tabla, "l"))
+        .sql("   and " + CondicionDocumentoPosteado(g.tabla))
+        .bind("cdi", g.cdi)
+        .bind("dig", numero)
+        .exec();
 }
 
 // The sums by account (cat_codigo, cat_descripcion, debito, credito) as the grid shows them:

@@ -28,6 +28,7 @@ struct Rama {
     QString tabla;
     QString debito;
     QString credito;
+    RamaDetalleAuxiliar origen;
 };
 
 QList<Rama>& ramas()
@@ -311,14 +312,48 @@ void MarcarDocumentosDeEntrada(db::Connection& c, const QString& tabla, const QS
 
 QPair<QString, QString> ColumnasMontoLineas(const QString& tabla)
 {
+    const RamaDetalleAuxiliar& r = RamaDeTabla(tabla);
+    return {r.debito, r.credito};
+}
+
+const RamaDetalleAuxiliar& RamaDeTabla(const QString& tabla)
+{
     for (const Rama& r : ramas())
-        if (r.tabla == tabla) return {r.debito, r.credito};
+        if (r.tabla == tabla) return r.origen;
     throw db::Error("Tabla de lineas contables sin rama en la vista: " + tabla);
+}
+
+QString CondicionDocumentoPosteado(const QString& tabla)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    const RamaDetalleAuxiliar& r = RamaDeTabla(tabla);
+    // The branch's document rows of the line, as its left joins find them (at most one each).
+    const auto existe = [&](int i, const QString& condicion) -> QString {
+        const EncabezadoRama& e = r.encabezados[i];
+        const QString h = "h" + QString::number(i);
+        QStringList on;
+        for (int k = 0; k < t.documento.size(); ++k)
+            on << h + "." + (k + 1 == t.documento.size() ? e.numero : t.documento[k]) + " = l." +
+                      t.documento[k];
+        if (!e.unaFila.isEmpty()) on << QString(e.unaFila).replace("{h}", h);
+        return "exists (select 1 from " + e.tabla + " " + h + " where " + on.join(" and ") +
+               " and " + h + "." + condicion + ")";
+    };
+    // The view's state is the first document's that has one: a document is the one that counts
+    // when none before it holds a state.
+    QStringList o;
+    for (int i = 0; i < r.encabezados.size(); ++i) {
+        QStringList y{existe(i, r.encabezados[i].estado + " = 'A'")};
+        for (int j = 0; j < i; ++j)
+            y << "not " + existe(j, r.encabezados[j].estado + " is not null");
+        o << "(" + y.join(" and ") + ")";
+    }
+    return o.isEmpty() ? QStringLiteral("1 = 0") : "(" + o.join(" or ") + ")";
 }
 
 void RegistrarRamaDetalleAuxiliar(schema::Registro& r, const RamaDetalleAuxiliar& rama)
 {
-    const Rama nueva{rama.modulo, selectRama(rama), rama.tabla, rama.debito, rama.credito};
+    const Rama nueva{rama.modulo, selectRama(rama), rama.tabla, rama.debito, rama.credito, rama};
     bool ya = false;
     for (Rama& x : ramas()) {
         if (x.modulo == rama.modulo) {

@@ -108,6 +108,12 @@ struct RamaDetalleAuxiliar {
     QString tipoBanco;
 };
 void RegistrarRamaDetalleAuxiliar(schema::Registro& r, const RamaDetalleAuxiliar& rama);
+// The branch of a module table; throws db::Error for a table without one.
+const RamaDetalleAuxiliar& RamaDeTabla(const QString& tabla);
+// SQL condition on the table's line under the alias "l": its document is posted ('A') as the
+// branch finds it, the first of the branch's documents holding a state giving it; a line
+// without its document is not.
+QString CondicionDocumentoPosteado(const QString& tabla);
 
 // The module words of the view's modulo column.
 namespace modulo_contable {
