@@ -67,10 +67,82 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
             .bind("tipo", p.nom_tipo);
         return q;
     };
+    // A normal payroll closes its pay period; the run is logged and committed.
+    const auto cerrar = [&] {
+        if (p.nom_tipo == "N") {
+            db::Query cierre(c);
+            cierre.sql("update tipos_nominas_periodos set tno_estado = 'A'")
+                .sql(" where cia_codigo = :cia and tno_codigo = :tno and tno_ano = :ano")
+                .sql("   and tno_periodo = :periodo");
+            cierre.sql(condicionLocalidades(locales, p, "loc_codigo", cierre))
+                .bind("cia", p.cia_codigo)
+                .bind("tno", p.tno_codigo)
+                .bind("ano", p.ano)
+                .bind("periodo", p.periodo)
+                .exec();
+        }
+        RegistrarProcesoEjecutado(c, "actualizacionnomina", QString::number(p.ano),
+                                  QString::number(p.periodo),
+                                  "Tipo de nomina: " + p.tno_codigo + " Localidad: " + p.loc_codigo +
+                                      " Division: " + p.div_codigo,
+                                  false);
+        t.commit();
+    };
+    // The recurring transaction a line lowers: only one with an instalment and a balance left.
+    const QString recurrente =
+        " from transacciones_empleados te where te.cia_codigo = n.cia_codigo"
+        " and te.ttr_codigo = n.ttr_codigo and te.emp_codigo = n.emp_codigo"
+        " and te.tem_monto_cuota > 0 and te.tem_balance > 0";
+    // What a line takes from its recurring transaction's balance (never below 0) is recorded on
+    // its posted copy, so an exclusion gives back exactly that.
+    const QString rebajado = db::roundedToScale(
+        "nomina_historico", "nom_monto_rebajado",
+        "coalesce((select te.tem_balance - case when te.tem_balance - n.nom_monto < 0 then 0"
+        " else te.tem_balance - n.nom_monto end" + recurrente + "), 0)");
+    QString origen = QString::fromLatin1(kColumnasHistorico);
+    origen.replace("nom_estado,", "'A',").replace("usr_codigo_actualiza", ":usr");
+    QStringList columnas = origen.split(',');
+    for (QString& col : columnas)
+        if (!col.trimmed().startsWith(':') && !col.trimmed().startsWith('\'')) col = " n." + col.trimmed();
+    // The balance a line leaves on its recurring transaction, the lines read from `lineas`.
+    const QString nuevoSaldo = db::roundedToScale(
+        "transacciones_empleados", "tem_balance",
+        "case when transacciones_empleados.tem_balance - n.nom_monto < 0"
+        " then 0 else transacciones_empleados.tem_balance - n.nom_monto end");
+    const QString deLinea = "    and n.emp_codigo = transacciones_empleados.emp_codigo"
+                            "    and n.ttr_codigo = transacciones_empleados.ttr_codigo";
+    if (c.dialect().isPostgres()) {
+        // The claim, the balances and the copy in one statement: the lines go straight to "A"
+        // (and stay locked until the commit, so no other workstation changes or deletes one
+        // meanwhile), and every part reads the rows as they were before it, so the copy records
+        // the balance each line found. Balances and copy take exactly the lines claimed, with
+        // the amounts claimed; the rows copied are the rows posted.
+        db::Query todo(c);
+        todo.sql("with l as (update nominas n set nom_estado = 'A'");
+        lineas(todo, "n.", QStringLiteral("G"))
+            .sql("  returning n.*),")
+            .sql(" s as (update transacciones_empleados set tem_balance = (select " + nuevoSaldo)
+            .sql("          from l n where 1 = 1" + deLinea + ")")
+            .sql("        where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
+            .sql("          and exists (select 1 from l n where 1 = 1" + deLinea + "))")
+            .sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
+                 ", nom_monto_rebajado)")
+            .sql(" select" + columnas.join(',') + ", " + rebajado)
+            .sql("   from l n")
+            .bind("usr", p.usr_codigo);
+        const int posteadas = todo.exec();
+        if (posteadas == 0) {
+            t.rollback();
+            return 0;
+        }
+        if (p.antesDeMarcar) p.antesDeMarcar();
+        cerrar();
+        return posteadas;
+    }
     // The claim: the generated lines move to a state of their own, seen only inside this
-    // transaction. The rows stay locked until the commit, so no other workstation changes or
-    // deletes one meanwhile (SQLite has one writer at a time); copy, balances and marks then
-    // take exactly the lines claimed, with the amounts claimed.
+    // transaction. SQLite has one writer at a time, so no other workstation changes or deletes
+    // one meanwhile; copy, balances and marks then take exactly the lines claimed, with the
+    // amounts claimed.
     db::Query reclamo(c);
     reclamo.sql("update nominas set nom_estado = :nuevo").bind("nuevo", kEstadoEnActualizacion);
     const int reclamadas = lineas(reclamo, "", QStringLiteral("G")).exec();
@@ -78,71 +150,30 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         t.rollback();
         return 0;
     }
-    // The recurring transaction a line lowers: only one with an instalment and a balance left.
-    const QString recurrente =
-        " from transacciones_empleados te where te.cia_codigo = n.cia_codigo"
-        " and te.ttr_codigo = n.ttr_codigo and te.emp_codigo = n.emp_codigo"
-        " and te.tem_monto_cuota > 0 and te.tem_balance > 0";
-
-    // What a line takes from its recurring transaction's balance (never below 0) is recorded on
-    // its posted copy, so an exclusion gives back exactly that.
-    QString origen = QString::fromLatin1(kColumnasHistorico);
-    origen.replace("nom_estado,", "'A',").replace("usr_codigo_actualiza", ":usr");
-    QStringList columnas = origen.split(',');
-    for (QString& col : columnas)
-        if (!col.trimmed().startsWith(':') && !col.trimmed().startsWith('\'')) col = " n." + col.trimmed();
     db::Query copia(c);
     copia.sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
               ", nom_monto_rebajado)")
         .sql(" select" + columnas.join(',') + ",")
-        .sql("        " + db::roundedToScale("nomina_historico", "nom_monto_rebajado",
-                                         "coalesce((select te.tem_balance - case when te.tem_balance"
-                                         " - n.nom_monto < 0 then 0 else te.tem_balance"
-                                         " - n.nom_monto end" + recurrente + "), 0)"))
+        .sql("        " + rebajado)
         .sql("   from nominas n")
         .bind("usr", p.usr_codigo);
     const int copiadas = lineas(copia, "n.", kEstadoEnActualizacion).exec();
     db::Query saldo(c);
     saldo.sql("update transacciones_empleados")
-        .sql("   set tem_balance = (select " +
-             db::roundedToScale("transacciones_empleados", "tem_balance",
-                                "case when transacciones_empleados.tem_balance - n.nom_monto < 0"
-                                " then 0 else transacciones_empleados.tem_balance - n.nom_monto"
-                                " end"))
+        .sql("   set tem_balance = (select " + nuevoSaldo)
         .sql("                        from nominas n");
     lineas(saldo, "n.", kEstadoEnActualizacion)
-        .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
-        .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
+        .sql(deLinea + ")")
         .sql(" where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
         .sql("   and exists (select 1 from nominas n");
-    lineas(saldo, "n.", kEstadoEnActualizacion)
-        .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
-        .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
-        .exec();
+    lineas(saldo, "n.", kEstadoEnActualizacion).sql(deLinea + ")").exec();
     if (p.antesDeMarcar) p.antesDeMarcar();
     db::Query marca(c);
     marca.sql("update nominas set nom_estado = 'A'");
     const int posteadas = lineas(marca, "", kEstadoEnActualizacion).exec();
     if (copiadas != reclamadas || posteadas != reclamadas)
         throw db::Error(QStringLiteral("Las líneas de la nómina cambiaron durante la actualización."));
-    if (p.nom_tipo == "N") {
-        db::Query cierre(c);
-        cierre.sql("update tipos_nominas_periodos set tno_estado = 'A'")
-            .sql(" where cia_codigo = :cia and tno_codigo = :tno and tno_ano = :ano")
-            .sql("   and tno_periodo = :periodo");
-        cierre.sql(condicionLocalidades(locales, p, "loc_codigo", cierre))
-            .bind("cia", p.cia_codigo)
-            .bind("tno", p.tno_codigo)
-            .bind("ano", p.ano)
-            .bind("periodo", p.periodo)
-            .exec();
-    }
-    RegistrarProcesoEjecutado(c, "actualizacionnomina", QString::number(p.ano),
-                              QString::number(p.periodo),
-                              "Tipo de nomina: " + p.tno_codigo + " Localidad: " + p.loc_codigo +
-                                  " Division: " + p.div_codigo,
-                              false);
-    t.commit();
+    cerrar();
     return posteadas;
 }
 

@@ -6,7 +6,8 @@
 // exactly those to nomina_historico with the posting user, lowers the balances of the
 // employees' recurring transactions by the amounts posted (never below 0), marks them posted
 // ("A", each counted) and, for a normal payroll, closes the pay period; all in one transaction,
-// with the period's rows locked.
+// with the period's rows locked. On PostgreSQL the claim marks them posted at once, and claim,
+// balances and copy are one statement.
 //
 // The exclusion deletes an employee's lines of a period from both tables, all or one
 // transaction type's, giving back to the recurring transactions what the posting took from them;
@@ -45,7 +46,7 @@ struct PosteoNomina {
     QString nom_tipo = QStringLiteral("N");
     QString usr_codigo;
     // Runs inside the transaction after the copy and the balances, before the lines are marked
-    // (tests: another workstation's edit arrives there).
+    // (on PostgreSQL, marked with them; tests: another workstation's edit arrives there).
     std::function<void()> antesDeMarcar;
 };
 
