@@ -5,6 +5,12 @@
 // "pintado" and ends.
 //
 //   arranque_vacio menus.txt
+//
+// Built as arranque_vacio_conexion, it first opens one PostgreSQL connection through Qt's
+// driver, as the program opens its own, with the parameters "host port database user password"
+// given after the menus, and runs one statement on it.
+//
+//   arranque_vacio_conexion menus.txt host port database user password
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
@@ -12,6 +18,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextStream>
+#ifdef QUIMBO_VACIO_CONEXION
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -65,6 +75,21 @@ void leerMenusVacio(QMenuBar* barra, const QString& archivo)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+#ifdef QUIMBO_VACIO_CONEXION
+    if (argc < 7) return 2;
+    QSqlDatabase bd = QSqlDatabase::addDatabase("QPSQL");
+    bd.setHostName(QString::fromLocal8Bit(argv[2]));
+    bd.setPort(QString::fromLocal8Bit(argv[3]).toInt());
+    bd.setDatabaseName(QString::fromLocal8Bit(argv[4]));
+    bd.setUserName(QString::fromLocal8Bit(argv[5]));
+    bd.setPassword(QString::fromLocal8Bit(argv[6]));
+    if (!bd.open()) {
+        std::fprintf(stderr, "arranque_vacio_conexion: sin conexión\n");
+        return 1;
+    }
+    QSqlQuery q(bd);
+    if (!q.exec("select 1")) return 1;
+#endif
     QMainWindow ventana;
     if (argc >= 2) leerMenusVacio(ventana.menuBar(), QString::fromLocal8Bit(argv[1]));
     PintadoVacio pintar;

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "comun.h"
+#include "datos_cxc.h"
+#include "tasas.h"
 #include "core/database/esquemas.h"
 #include "core/context/globals.h"
 #include "platform/ui/messages.h"
@@ -31,8 +33,6 @@ constexpr int kRecibos = 1000;
 constexpr int kLineas = 5;
 constexpr int kCorridas = 3;
 
-std::map<std::string, double> g_tasas;
-
 struct Entorno : bench::BaseDatos {
     qint64 siguiente = 0;  // last receipt number used
 
@@ -42,34 +42,10 @@ struct Entorno : bench::BaseDatos {
         gs_usr_codigo = "BENCH";
         gb_cia_financiera = false;
         db::Connection& c = datos->principal();
-        for (const auto& [tdo, dc] : {std::pair<QString, QString>{"FT", "D"}, {"RI", "C"}}) {
-            // The new database may already bring the type.
-            db::Query b(c);
-            b.sql("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo = :tdo")
-                .bind("tdo", tdo)
-                .exec();
-            db::Query q(c);
-            q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
-                .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_estado)")
-                .sql("values ('01', :tdo, :tdo, :tdo, :dc, 'S', 'A')")
-                .bind("tdo", tdo)
-                .bind("dc", dc)
-                .exec();
-        }
-        c.execRaw("delete from clientes where cia_codigo = '01' and clt_codigo = 'C1'");
-        c.execRaw("insert into clientes (cia_codigo, clt_codigo, clt_nombres) values ('01', 'C1', 'CLIENTE')");
-        bench::llenar(c,
-                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
-                      " cxc_item, pag_codigo, clt_codigo, cxc_fecha_vence, cxc_monto_original,"
-                      " cxc_balance, cxc_estado)",
-                      kFacturas * kCuotas, 11, [](int i) {
-                          return QVariantList{"01", "01", "FT", i / kCuotas + 1, i % kCuotas + 1,
-                                              QString("0%1").arg(i % kCuotas + 1), "C1",
-                                              QDate(2026, 5, 1), 1e7, 1e7, "A"};
-                      });
+        bench::facturasCxc(c, kFacturas, kCuotas);
     }
 
-    static qint64 factura(qint64 recibo) { return recibo % kFacturas + 1; }
+    static qint64 factura(qint64 recibo) { return bench::facturaDeRecibo(recibo, kFacturas); }
 
     // Pending receipts of five lines of 1.00; returns the first number.
     qint64 recibos(int cuantos)
@@ -77,34 +53,14 @@ struct Entorno : bench::BaseDatos {
         db::Connection& c = datos->principal();
         const qint64 desde = siguiente + 1;
         siguiente += cuantos;
-        bench::llenar(c,
-                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
-                      " cxc_item, clt_codigo, cxc_fecha, cxc_monto_original, cxc_balance,"
-                      " cxc_estado)",
-                      cuantos, 10, [&](int i) {
-                          return QVariantList{"01", "01", "RI", desde + i, 1, "C1",
-                                              QDate(2026, 6, 10), 5.0, 0.0, "P"};
-                      });
-        bench::llenar(c,
-                      "insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo,"
-                      " cxc_codigo, dcc_item, dcc_monto, dcc_descuento, tdo_codigo_referencia,"
-                      " cxc_codigo_referencia, pag_codigo_referencia, dcc_estado)",
-                      cuantos * kLineas, 11, [&](int i) {
-                          const qint64 n = desde + i / kLineas;
-                          return QVariantList{"01", "01", "RI", n, i % kLineas + 1, 1.0, 0.0, "FT",
-                                              factura(n), QString("0%1").arg(i % kLineas + 1),
-                                              "P"};
-                      });
+        bench::recibosCxc(c, desde, cuantos, kLineas, kFacturas);
         estadisticas();
         return desde;
     }
 
     double suma()
     {
-        db::Query q(datos->principal(),
-                    "select sum(cxc_balance) as total from transacciones_cxc where tdo_codigo = 'FT'");
-        q.open();
-        return q.dbl("total");
+        return bench::balanceFacturasCxc(datos->principal());
     }
 };
 
@@ -161,7 +117,7 @@ void BM_Actualizacion(benchmark::State& state, db::Engine m, bool lista)
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     std::sort(tasas.begin(), tasas.end());
     const double mediana = tasas.empty() ? 0 : tasas[tasas.size() / 2];
-    g_tasas[nombre] = mediana;
+    bench::anotar(nombre, mediana);
     state.counters["documentos_por_s"] = mediana;
 }
 
@@ -189,14 +145,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    std::printf("\ncaso (medianas de %d)               rutina/s      lista/s  lista/rutina\n", kCorridas);
-    for (const auto& [nombre, tasa] : g_tasas) {
-        const auto barra = nombre.rfind("/rutina");
-        if (barra == std::string::npos) continue;
-        const auto q = g_tasas.find(nombre.substr(0, barra) + "/lista");
-        if (q == g_tasas.end()) continue;
-        std::printf("%-34s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
+    bench::imprimirRazones("rutina", "lista");
     return 0;
 }

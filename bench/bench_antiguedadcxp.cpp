@@ -15,6 +15,7 @@
 #include <map>
 
 #include "comun.h"
+#include "tasas.h"
 #include "core/database/esquemas.h"
 #include "core/reports/ureportecriterios.h"
 #include "payables/antiguedad_cxp.h"
@@ -55,8 +56,6 @@ select v.cia_codigo, v.loc_codigo, :corte, :hoy, '00:00:00', '00:00:00', 'BENCH'
    and p.cxp_codigo_referencia = v.cxp_codigo and p.pag_codigo_referencia = v.pag_codigo
  where v.cia_codigo = '01' and v.tdo_tipo = 'CO' and v.cxp_estado = 'A' and v.cxp_fecha < :sig
    and v.cxp_balance + coalesce(p.neto, 0) >= 0.5)";
-
-std::map<std::string, double> g_tasas;
 
 QDate corte()
 {
@@ -194,7 +193,7 @@ void BM_Antiguedad(benchmark::State& state, db::Engine m)
     }
     g_paginasAntiguedad = paginas;
     const double tasa = paginas * double(state.iterations()) / segundos;
-    g_tasas["Antiguedad/" + bench::nombreMotor(m).toStdString() + "/quimbo"] = tasa;
+    bench::anotar("Antiguedad/" + bench::nombreMotor(m).toStdString() + "/quimbo", tasa);
     state.counters["paginas"] = paginas;
     state.counters["paginas/s"] = tasa;
 }
@@ -213,7 +212,7 @@ void BM_ReporteSimple(benchmark::State& state, db::Engine m)
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const double tasa = paginas * double(state.iterations()) / segundos;
-    g_tasas["Antiguedad/" + bench::nombreMotor(m).toStdString() + "/referencia"] = tasa;
+    bench::anotar("Antiguedad/" + bench::nombreMotor(m).toStdString() + "/referencia", tasa);
     state.counters["paginas"] = paginas;
     state.counters["paginas/s"] = tasa;
 }
@@ -247,8 +246,7 @@ void BM_Cierre(benchmark::State& state, db::Engine m, bool directo)
     if (filas != kCompras * 2 || std::abs(e.total - esperado) > 0.01)
         state.SkipWithError("el cierre no cuadra");
     const double tasa = kCompras * 2 * double(state.iterations()) / segundos;
-    g_tasas["Cierre/" + bench::nombreMotor(m).toStdString() + (directo ? "/referencia" : "/quimbo")] =
-        tasa;
+    bench::anotar("Cierre/" + bench::nombreMotor(m).toStdString() + (directo ? "/referencia" : "/quimbo"), tasa);
     state.counters["filas/s"] = tasa;
 }
 
@@ -281,14 +279,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    std::printf("\ncaso                        referencia/s    quimbo/s  quimbo/referencia\n");
-    for (const auto& [nombre, tasa] : g_tasas) {
-        const auto barra = nombre.rfind("/referencia");
-        if (barra == std::string::npos) continue;
-        const auto q = g_tasas.find(nombre.substr(0, barra) + "/quimbo");
-        if (q == g_tasas.end()) continue;
-        std::printf("%-28s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
+    bench::imprimirRazones("referencia", "quimbo");
     return 0;
 }

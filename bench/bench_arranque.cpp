@@ -1,7 +1,10 @@
 // Start-up: the program from its launch to the first paint of its main window, beside a bare Qt
 // main window with the same menus, a separate program linked with Qt alone (arranque_vacio)
 // launched the same way; both offscreen, each start a process of
-// its own, on SQLite and (QUIMBO_PG_DSN set, as scripts/pg-cluster does) on PostgreSQL.
+// its own, on SQLite and (QUIMBO_PG_DSN set, as scripts/pg-cluster does) on PostgreSQL. On
+// PostgreSQL also beside the bare window that first opens one connection to the same server
+// through Qt's driver and runs one statement (arranque_vacio_conexion), as the program's start
+// does before anything of its own.
 //
 //   build/bench/bench_arranque [--arranques=N]                      # SQLite
 //   scripts/pg-cluster build/bench/bench_arranque [--arranques=N]   # and PostgreSQL
@@ -189,11 +192,14 @@ int medir(int argc, char** argv, int veces)
     const QString yo = QCoreApplication::applicationFilePath();
     // The bare side is a separate program beside this one, linked with Qt alone.
     const QString vacio = QCoreApplication::applicationDirPath() + "/arranque_vacio";
+    // On PostgreSQL, also beside the bare window that opens one connection first.
+    const QString vacioConexion =
+        QCoreApplication::applicationDirPath() + "/arranque_vacio_conexion";
     std::vector<bool> motores{false};
     if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN")) motores.push_back(true);
 
-    std::printf("%-12s %8s %14s %14s %16s\n", "motor", "arranques", "desnudo ms", "quimbo ms",
-                "desnudo/quimbo");
+    std::printf("%-12s %8s %14s %14s %16s %18s %22s\n", "motor", "arranques", "desnudo ms",
+                "quimbo ms", "desnudo/quimbo", "desnudo+conexión ms", "desnudo+conexión/quimbo");
     int fallos = 0;
     for (const bool postgres : motores) {
         Base base(postgres);
@@ -218,20 +224,31 @@ int medir(int argc, char** argv, int veces)
             cierre.open(p);
             cierre.execRaw("pragma wal_checkpoint(truncate)");
         }
-        std::vector<double> programa, desnudo;
+        QStringList conexion{menus};
+        if (postgres) {
+            const auto p =
+                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
+            conexion << p.host << QString::number(p.port) << p.database << p.user << p.password;
+        }
+        std::vector<double> programa, desnudo, conConexion;
         for (int i = 0; i < veces; ++i) {
             const double d = arrancar(vacio, {menus}, entorno);
+            const double c = postgres ? arrancar(vacioConexion, conexion, entorno) : 0;
             const double q = arrancar(yo, {kHijo, "programa"}, entorno);
-            if (d < 0 || q < 0) {
+            if (d < 0 || c < 0 || q < 0) {
                 ++fallos;
                 continue;
             }
             desnudo.push_back(d);
+            conConexion.push_back(c);
             programa.push_back(q);
         }
-        const double md = mediana(desnudo), mq = mediana(programa);
-        std::printf("%-12s %8zu %14.1f %14.1f %16.2f\n", postgres ? "PostgreSQL" : "SQLite",
+        const double md = mediana(desnudo), mq = mediana(programa), mc = mediana(conConexion);
+        std::printf("%-12s %8zu %14.1f %14.1f %16.2f", postgres ? "PostgreSQL" : "SQLite",
                     programa.size(), md, mq, mq > 0 ? md / mq : 0.0);
+        if (postgres)
+            std::printf(" %18.1f %22.2f", mc, mq > 0 ? mc / mq : 0.0);
+        std::printf("\n");
     }
     return fallos == 0 ? 0 : 1;
 }

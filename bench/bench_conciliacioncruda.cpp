@@ -321,8 +321,8 @@ void BM_ConciliacionCruda(benchmark::State& state, db::Engine m)
         }
         state.ResumeTiming();
     }
-    bench::tasas()[base + "/crudo"] = medianaConciliacion(crudo);
-    bench::tasas()[base + "/quimbo"] = medianaConciliacion(quimbo);
+    for (const double x : crudo) bench::anotar(base + "/crudo", x);
+    for (const double x : quimbo) bench::anotar(base + "/quimbo", x);
     state.counters["crudo_por_s"] = medianaConciliacion(crudo);
     state.counters["quimbo_por_s"] = medianaConciliacion(quimbo);
 }

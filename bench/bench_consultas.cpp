@@ -324,22 +324,39 @@ int main(int argc, char** argv)
     g_entorno.reset();
     for (const auto& [motor, iguales] : g_paginasIguales)
         if (!iguales) return 1;
-    // Each lookup of a typed text beside the raw prefix search and the raw contains scan of the
-    // same text.
+    // Each lookup of the article descriptions beside the raw prefix search and the raw contains
+    // scan of the same text over the same column; the other lookups search other columns or
+    // customers, which those raw sides do not read, and are listed without a ratio. The ratio is
+    // the median of the rounds' ratios (each repetition of a lookup beside the same repetition
+    // of the raw side; scripts/bench interleaves them) with its spread.
+    const auto razon = [](const std::vector<double>& crudo, const std::vector<double>& programa) {
+        std::vector<double> r;
+        for (size_t i = 0; i < std::min(crudo.size(), programa.size()); ++i)
+            if (programa[i] > 0) r.push_back(crudo[i] / programa[i]);
+        if (r.empty()) return std::string("-");
+        char t[64];
+        std::snprintf(t, sizeof t, "%.2f [%.2f..%.2f]", mediana(r),
+                      *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+        return std::string(t);
+    };
     std::printf(
         "\nbusqueda                                          ms  prefijo ms  prefijo/quimbo"
-        "  contiene ms  contiene/quimbo\n");
+        " [menor..mayor]  contiene ms  contiene/quimbo [menor..mayor]\n");
     for (const auto& [nombre, veces] : g_ms) {
         if (nombre.rfind("PrefijoCrudo/", 0) == 0 || nombre.rfind("ContieneCrudo/", 0) == 0)
             continue;
+        const bool descripcion = nombre.rfind("ConsultaEstandarArticulos/", 0) == 0 ||
+                                 nombre.rfind("BusquedaArticulosDescripcion/", 0) == 0;
         const auto barra = nombre.find('/');
         const auto prefijo = g_ms.find("PrefijoCrudo" + nombre.substr(barra));
         const auto contiene = g_ms.find("ContieneCrudo" + nombre.substr(barra));
-        if (prefijo == g_ms.end() || contiene == g_ms.end()) continue;
-        const double ms = mediana(veces), p = mediana(prefijo->second),
-                     k = mediana(contiene->second);
-        std::printf("%-44s %9.3f %11.3f %15.2f %12.3f %16.2f\n", nombre.c_str(), ms, p, p / ms, k,
-                    k / ms);
+        if (!descripcion || prefijo == g_ms.end() || contiene == g_ms.end()) {
+            std::printf("%-44s %9.3f\n", nombre.c_str(), mediana(veces));
+            continue;
+        }
+        std::printf("%-44s %9.3f %11.3f %30s %12.3f %32s\n", nombre.c_str(), mediana(veces),
+                    mediana(prefijo->second), razon(prefijo->second, veces).c_str(),
+                    mediana(contiene->second), razon(contiene->second, veces).c_str());
     }
     return 0;
 }

@@ -66,8 +66,6 @@ update transacciones_cxp set cxp_balance = coalesce(cxp_monto_original, 0) + coa
    and tdo_codigo in (select tdo_codigo from tipos_documentos
         where cia_codigo = '01' and tdo_tipo = 'CO' and tdo_debito_credito = 'D'))";
 
-std::map<std::string, double> g_tasas;
-
 struct Entorno : bench::BaseDatos {
     qint64 siguiente = 0;  // last note number used
     std::unique_ptr<bench::Crudo> crudo;
@@ -162,7 +160,7 @@ void medir(benchmark::State& state, const std::string& nombre, int unidades,
         state.ResumeTiming();
     }
     const double tasa = unidades * double(state.iterations()) / segundos;
-    g_tasas[nombre] = tasa;
+    bench::anotar(nombre, tasa);
     state.counters["por_s"] = tasa;
 }
 
@@ -282,14 +280,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    std::printf("\ncaso                            crudo/s     quimbo/s  quimbo/crudo\n");
-    for (const auto& [nombre, tasa] : g_tasas) {
-        const auto barra = nombre.rfind("/crudo");
-        if (barra == std::string::npos) continue;
-        const auto q = g_tasas.find(nombre.substr(0, barra) + "/quimbo");
-        if (q == g_tasas.end()) continue;
-        std::printf("%-28s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
+    bench::imprimirRazones();
     return 0;
 }

@@ -525,8 +525,8 @@ void BM_GeneracionFrenteCrudo(benchmark::State& state, db::Engine m)
             }
         }
     }
-    bench::tasas()[nombre + "/quimbo"] = medianaGeneracion(programa);
-    bench::tasas()[nombre + "/crudo"] = medianaGeneracion(crudo);
+    for (const double x : programa) bench::anotar(nombre + "/quimbo", x);
+    for (const double x : crudo) bench::anotar(nombre + "/crudo", x);
     state.counters["lineas/s"] = medianaGeneracion(programa);
     state.counters["crudo/s"] = medianaGeneracion(crudo);
 }

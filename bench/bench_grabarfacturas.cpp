@@ -678,7 +678,7 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
     }
     state.counters["facturas/s"] = benchmark::Counter(
         double(kFacturas) * double(state.iterations()), benchmark::Counter::kIsRate);
-    if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
+    if (segundos > 0) bench::anotar(nombre, kFacturas * double(state.iterations()) / segundos);
     if (bajo.facturas > 0) bajoContador()[nombre] = bajo;
     g_entorno.reset();
 }
@@ -744,12 +744,6 @@ factura::Factura factura10()
     h.fac_subtotal = h.fac_bruto;
     h.fac_neto = h.fac_subtotal + h.fac_impuesto;
     return f;
-}
-
-std::map<std::string, double>& tasasVenta()
-{
-    static std::map<std::string, double> t;
-    return t;
 }
 
 void BM_VentaPvta(benchmark::State& state, db::Engine m, int estaciones, bool puntoVenta,
@@ -824,49 +818,60 @@ void BM_VentaPvta(benchmark::State& state, db::Engine m, int estaciones, bool pu
     state.counters["ventas/s"] = benchmark::Counter(double(kVentas) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
     if (segundos > 0)
-        tasasVenta()[caso + (puntoVenta ? "/pvta" : "/factura")] =
-            kVentas * double(state.iterations()) / segundos;
+        bench::anotar(caso + (puntoVenta ? "/pvta" : "/factura"),
+                      kVentas * double(state.iterations()) / segundos);
     g_entorno.reset();
 }
 
 // The single-promissory-note save beside the invoice save and the raw client of the same invoice.
 void imprimirRazonesMv()
 {
-    std::printf(
-        "\ncaso                                       crudo/s    quimbo/s        mv/s  mv/quimbo"
-        "  mv/crudo\n");
-    for (const auto& [nombre, tasa] : bench::tasas()) {
+    std::printf("\ncaso                                       crudo/s    quimbo/s        mv/s"
+                "  mv/quimbo [menor..mayor] n      mv/crudo [menor..mayor] n\n");
+    for (const auto& [nombre, v] : bench::rondas()) {
         const auto barra = nombre.rfind("/mv");
         if (barra == std::string::npos || barra + 3 != nombre.size()) continue;
         const std::string caso = nombre.substr(0, barra);
-        const auto q = bench::tasas().find(caso + "/quimbo");
-        const auto k = bench::tasas().find(caso + "/crudo");
-        if (q == bench::tasas().end() || k == bench::tasas().end()) continue;
-        std::printf("%-40s %11.1f %11.1f %11.1f %10.2f %9.2f\n", caso.c_str(), k->second, q->second,
-                    tasa, tasa / q->second, tasa / k->second);
+        if (!bench::rondas().contains(caso + "/quimbo") || !bench::rondas().contains(caso + "/crudo"))
+            continue;
+        std::printf("%-40s %11.1f %11.1f %11.1f  %s  %s\n", caso.c_str(),
+                    bench::tasa(caso + "/crudo"), bench::tasa(caso + "/quimbo"),
+                    bench::tasa(nombre),
+                    bench::textoRazon(bench::razon(nombre, caso + "/quimbo")).c_str(),
+                    bench::textoRazon(bench::razon(nombre, caso + "/crudo")).c_str());
     }
 }
 
-// One connection beside 8 (selling the same articles, and each its own), both sides; then the
-// document counter's lock in the invoice save.
+// One connection beside 8 (selling the same articles, and each its own), both sides; the 8
+// connections of the program beside the raw side's own 8, which the counter row caps too, and
+// beside the raw side's one connection, which it does not; then the document counter's lock
+// in the invoice save.
 void imprimirConexiones()
 {
-    const auto tasa = [](const std::string& nombre) {
-        const auto t = bench::tasas().find(nombre);
-        return t == bench::tasas().end() ? 0.0 : t->second;
-    };
     std::printf("\ncaso                                   lado      1 conexión/s   8 mismos/s  x1"
                 "   8 propios/s  x1\n");
     for (const std::string caso : {"GrabarFacturas", "GrabarYActualizarFacturas"}) {
         for (const std::string lado : {"crudo", "quimbo"}) {
-            const double uno = tasa(caso + "/PostgreSQL/" + lado);
-            const double mismos = tasa(caso + "/PostgreSQL/8conexiones/" + lado);
-            const double propios = tasa(caso + "/PostgreSQL/8conexiones/propios/" + lado);
+            const double uno = bench::tasa(caso + "/PostgreSQL/" + lado);
+            const double mismos = bench::tasa(caso + "/PostgreSQL/8conexiones/" + lado);
+            const double propios = bench::tasa(caso + "/PostgreSQL/8conexiones/propios/" + lado);
             if (uno <= 0) continue;
             std::printf("%-38s %-8s %12.1f %12.1f %5.2f %12.1f %5.2f\n", caso.c_str(),
                         lado.c_str(), uno, mismos, mismos / uno, propios, propios / uno);
         }
     }
+    std::printf("\ncaso (8 conexiones de quimbo)                         sobre 8 crudas"
+                " [menor..mayor] n   sobre 1 cruda [menor..mayor] n\n");
+    for (const std::string caso : {"GrabarFacturas", "GrabarYActualizarFacturas"})
+        for (const std::string ocho : {"/PostgreSQL/8conexiones/", "/PostgreSQL/8conexiones/propios/"})
+            for (const std::string lado : {"quimbo", "uno"}) {
+                const std::string nombre = caso + ocho + lado;
+                if (!bench::rondas().contains(nombre)) continue;
+                std::printf("%-52s %s   %s\n", nombre.c_str(),
+                            bench::textoRazon(bench::razon(nombre, caso + ocho + "crudo")).c_str(),
+                            bench::textoRazon(bench::razon(nombre, caso + "/PostgreSQL/crudo"))
+                                .c_str());
+            }
     std::printf("\ncaso                                                  ms bajo el contador"
                 "  sentencias\n");
     for (const auto& [nombre, b] : bajoContador())
@@ -879,29 +884,33 @@ void imprimirConexiones()
 void imprimirRazonesUno()
 {
     std::printf("\ncaso                                                 crudo/s  dos commits/s  uno/s"
-                "  dos/crudo  uno/crudo\n");
-    for (const auto& [nombre, tasa] : bench::tasas()) {
+                "  dos/crudo [menor..mayor] n  uno/crudo [menor..mayor] n\n");
+    for (const auto& [nombre, v] : bench::rondas()) {
         const auto barra = nombre.rfind("/uno");
         if (barra == std::string::npos || barra + 4 != nombre.size()) continue;
         const std::string caso = nombre.substr(0, barra);
-        const auto q = bench::tasas().find(caso + "/quimbo");
-        const auto k = bench::tasas().find(caso + "/crudo");
-        if (q == bench::tasas().end() || k == bench::tasas().end()) continue;
-        std::printf("%-50s %9.1f %13.1f %6.1f %10.2f %10.2f\n", caso.c_str(), k->second,
-                    q->second, tasa, q->second / k->second, tasa / k->second);
+        if (!bench::rondas().contains(caso + "/quimbo") || !bench::rondas().contains(caso + "/crudo"))
+            continue;
+        std::printf("%-50s %9.1f %13.1f %6.1f  %s  %s\n", caso.c_str(),
+                    bench::tasa(caso + "/crudo"), bench::tasa(caso + "/quimbo"),
+                    bench::tasa(nombre),
+                    bench::textoRazon(bench::razon(caso + "/quimbo", caso + "/crudo")).c_str(),
+                    bench::textoRazon(bench::razon(nombre, caso + "/crudo")).c_str());
     }
 }
 
 void imprimirRazonesVenta()
 {
-    std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura\n");
-    for (const auto& [nombre, tasa] : tasasVenta()) {
+    std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura"
+                " [menor..mayor] n\n");
+    for (const auto& [nombre, v] : bench::rondas()) {
         const auto barra = nombre.rfind("/factura");
-        if (barra == std::string::npos) continue;
-        const auto p = tasasVenta().find(nombre.substr(0, barra) + "/pvta");
-        if (p == tasasVenta().end()) continue;
-        std::printf("%-40s %11.1f %11.1f %9.2f\n", nombre.substr(0, barra).c_str(), tasa,
-                    p->second, p->second / tasa);
+        if (barra == std::string::npos || barra + 8 != nombre.size()) continue;
+        const std::string caso = nombre.substr(0, barra);
+        if (!bench::rondas().contains(caso + "/pvta")) continue;
+        std::printf("%-40s %11.1f %11.1f  %s\n", caso.c_str(), bench::tasa(nombre),
+                    bench::tasa(caso + "/pvta"),
+                    bench::textoRazon(bench::razon(caso + "/pvta", nombre)).c_str());
     }
 }
 

@@ -512,8 +512,8 @@ void BM_MayorFrenteCrudo(benchmark::State& state, db::Engine m)
             }
         }
     }
-    bench::tasas()[nombre + "/quimbo"] = mediana(programa);
-    bench::tasas()[nombre + "/crudo"] = mediana(crudo);
+    for (const double x : programa) bench::anotar(nombre + "/quimbo", x);
+    for (const double x : crudo) bench::anotar(nombre + "/crudo", x);
     state.counters["entradas/s"] = mediana(programa);
     state.counters["crudo/s"] = mediana(crudo);
 }

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "comun.h"
+#include "tasas.h"
 #include "core/database/esquemas.h"
 #include "payables/reports/movimientos_cxp.h"
 #include "platform/ui/messages.h"
@@ -42,8 +43,6 @@ select 'BENCH', d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.cxp_codigo_referenci
   join transacciones_cxp h on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo
    and h.tdo_codigo = d.tdo_codigo and h.cxp_codigo = d.cxp_codigo and h.cxp_item = 1
  where d.cia_codigo = '01' and d.loc_codigo = '01' and h.cxp_estado <> 'R')";
-
-std::map<std::string, double> g_tasas;
 
 struct Entorno : bench::BaseDatos {
     explicit Entorno(db::Engine m) : bench::BaseDatos(m)
@@ -129,8 +128,8 @@ void BM_Movimientos(benchmark::State& state, db::Engine m, bool directo)
     }
     if (filas != kFilas) state.SkipWithError("faltan filas");
     const double tasa = kFilas * double(state.iterations()) / segundos;
-    g_tasas["Movimientos/" + bench::nombreMotor(m).toStdString() +
-            (directo ? "/referencia" : "/quimbo")] = tasa;
+    bench::anotar("Movimientos/" + bench::nombreMotor(m).toStdString() +
+            (directo ? "/referencia" : "/quimbo"), tasa);
     state.counters["filas/s"] = tasa;
 }
 
@@ -155,14 +154,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    std::printf("\ncaso                        referencia/s    quimbo/s  quimbo/referencia\n");
-    for (const auto& [nombre, tasa] : g_tasas) {
-        const auto barra = nombre.rfind("/referencia");
-        if (barra == std::string::npos) continue;
-        const auto q = g_tasas.find(nombre.substr(0, barra) + "/quimbo");
-        if (q == g_tasas.end()) continue;
-        std::printf("%-28s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
+    bench::imprimirRazones("referencia", "quimbo");
     return 0;
 }

@@ -1,11 +1,14 @@
 // The tax authority's monthly files over a large history: one month of invoices selected out of
 // 200,000 (each with a payment row, by card or in cash) and written as the 608 file (annulled
 // receipts) and the 607 workbook (view607), and one month of purchases and returns to suppliers
-// out of 100,000 stock documents written as the 606 workbook (view606), in rows per second.
+// out of 100,000 stock documents and 10,000 of each other kind the 606 declares (cash-desk
+// disbursements, supplier invoices, charges and notes typed in payables, bank checks and debits)
+// written as the 606 workbook (view606), in rows per second.
 // Beside the 607 and the 606, the engine's own client reading the same month's rows with one
-// lean statement prepared once (the 607's payment split, the 606's purchases and returns with
-// the receipt each return modifies), alternating with the program five rounds each; the medians
-// give the ratio. The workbook's writing (the program's time past its query) is set beside
+// lean statement prepared once (the 607's payment split; the 606's columns from every source,
+// the receipt each return modifies, the purchases and bank payments whose receipt a payables
+// document declares left out; the rows and, for the 606, their totals compared every round),
+// alternating with the program five rounds each; the medians give the ratio. The workbook's writing (the program's time past its query) is set beside
 // libxlsxwriter alone writing the same cells, taken from the rows beforehand, in the same rounds.
 // SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_ncfventas).
@@ -16,7 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -35,6 +40,7 @@ namespace {
 constexpr int kFacturas = 200000;
 constexpr int kMeses = 20;  // the history spreads over this many months, 10,000 invoices each
 constexpr int kDocumentosInv = 100000;  // stock documents, one in ten a return
+constexpr int k606 = 10000;  // of each other kind of document the 606 declares
 const QDate kInicio(2025, 1, 1);
 
 struct Entorno : bench::BaseDatos {
@@ -109,7 +115,89 @@ struct Entorno : bench::BaseDatos {
                                               devolucion ? QVariant("CO") : QVariant("OC"),
                                               devolucion ? i : 1};
                       });
+        documentos606();
         estadisticas();
+    }
+
+    // What else the 606 declares, spread over the same months: cash-desk disbursements, supplier
+    // invoices (each with the payables row its posting writes under its own key), charges and
+    // notes typed in payables in two instalments (a note modifies an earlier receipt), the
+    // payables rows a purchase's posting writes under the purchase's own key, and bank checks
+    // and debits, half of them to the supplier.
+    void documentos606()
+    {
+        db::Connection& c = datos->principal();
+        const auto fecha = [](int i) -> QDate {
+            return kInicio.addMonths(i % kMeses).addDays((i / kMeses) % 28);
+        };
+        const auto ncf = [](const char* tipo, int i) -> QString {
+            return QString(tipo) + QString("%1").arg(i + 1, 8, 10, QChar('0'));
+        };
+        c.execRaw("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo in"
+                  " ('FP', 'CG', 'NP', 'SA')");
+        c.execRaw("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,"
+                  " tdo_debito_credito, tdo_afecta_cxp, tdo_estado) values"
+                  " ('01', 'FP', 'FACTURA SUPLIDOR', 'FS', 'C', 'S', 'A'),"
+                  " ('01', 'CG', 'CARGO', 'ND', 'C', 'S', 'A'),"
+                  " ('01', 'NP', 'NOTA', 'NC', 'D', 'S', 'A'),"
+                  " ('01', 'SA', 'DESEMBOLSO', 'SA', 'D', 'N', 'A')");
+        c.execRaw("insert into bancos (cia_codigo, ban_codigo, ban_descripcion, ban_rnc)"
+                  " values ('01', 'B1', 'BANCO', '101000003')");
+        c.execRaw("insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, loc_codigo)"
+                  " values ('01', 'B1', '100', '01')");
+        bench::llenar(c,
+                      "insert into desembolsos_caja (cia_codigo, loc_codigo, caj_codigo,"
+                      " tdo_codigo, dec_codigo, dec_fecha, dec_beneficiario, dec_rnc, dec_ncf,"
+                      " dec_subtotal, dec_itbis, dec_otros_impuestos, dec_monto, dec_estado)",
+                      k606, 14, [&](int i) {
+                          return QVariantList{"01", "01", "C1", "SA", i + 1, fecha(i),
+                                              "PROVEEDOR", "101000004", ncf("B11", i), 84.75,
+                                              15.25, 0.0, 100.0, i % 50 == 0 ? "R" : "A"};
+                      });
+        bench::llenar(c,
+                      "insert into facturas_cxp (cia_codigo, loc_codigo, tdo_codigo, fcp_codigo,"
+                      " fcp_fecha, sup_codigo, fcp_ncf, fcp_monto_bruto, fcp_monto_itbis,"
+                      " fcp_impuesto_selectivo_consumo, fcp_otros_impuestos, fcp_monto,"
+                      " fcp_itbis_retenido, fcp_isr_retenido, fcp_estado)",
+                      k606, 15, [&](int i) {
+                          return QVariantList{"01", "01", "FP", i + 1, fecha(i), "S1",
+                                              ncf("B01", 200000 + i), 1000.0, 180.0, 0.0, 10.0,
+                                              1190.0, 0.0, 0.0, "A"};
+                      });
+        // The payables rows of the postings: the supplier invoice's, then the purchase's.
+        const QString cxp =
+            "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,"
+            " cxp_item, sup_codigo, cxp_fecha, cxp_ncf, ncf_modificado, cxp_monto_original,"
+            " cxp_itbis, cxp_itbis_retenido, mon_codigo, mon_tasa, cxp_estado)";
+        bench::llenar(c, cxp, k606, 15, [&](int i) {
+            return QVariantList{"01", "01", "FP", i + 1, 1, "S1", fecha(i),
+                                ncf("B01", 200000 + i), "", 1190.0, 180.0, 0.0, "RD", 1.0, "A"};
+        });
+        bench::llenar(c, cxp, k606, 15, [&](int i) {
+            const int tri = i * (kDocumentosInv / k606) + 1;  // a purchase, never a return
+            return QVariantList{"01", "01", "CO", tri, 1, "S1", fecha(tri - 1),
+                                ncf("B01", tri - 1), "", 1062.0, 162.0, 0.0, "RD", 1.0, "A"};
+        });
+        // Charges and notes typed in payables, two instalments each.
+        bench::llenar(c, cxp, 2 * k606, 15, [&](int i) {
+            const int d = i / 2;
+            const bool nota = d % 4 == 3;
+            return QVariantList{"01", "01", nota ? "NP" : "CG", d + 1, i % 2 + 1, "S1",
+                                fecha(d).addDays(i % 2 * 10), ncf(nota ? "B04" : "B01", 300000 + d),
+                                nota ? ncf("B01", 300000 + d - 1) : QString(), 295.0, 45.0, 0.0,
+                                "RD", 1.0, "A"};
+        });
+        bench::llenar(c,
+                      "insert into bancos_transacciones (cia_codigo, ban_codigo, cta_numero,"
+                      " bat_tipo, bat_numero, bat_fecha, sup_codigo, bat_beneficiario, bat_monto,"
+                      " mon_codigo, mon_tasa, bat_ncf, bat_estado)",
+                      k606, 13, [&](int i) {
+                          const bool cheque = i % 2 == 0;
+                          return QVariantList{"01", "B1", "100", cheque ? "CHK" : "DEB", i + 1,
+                                              fecha(i), cheque ? QVariant("S1") : QVariant(),
+                                              "BENEFICIARIO", 250.0, "RD", 1.0,
+                                              ncf("B11", 400000 + i), "A"};
+                      });
     }
 
     FiltroNCF mes(bool rechazadas) const
@@ -146,11 +234,31 @@ const QByteArray kCrudo607 =
     " fac.fac_fecha, fcc.clt_cedula, clt.clt_rnc, clt.clt_cedula, fac.fac_subtotal,"
     " fac.fac_impuesto, fac.mon_tasa"
     " order by fac.fac_fecha, fac.fac_ncf";
+// The 606's sources in one lean statement, with the columns the file declares: each kind's rows
+// of the month, a purchase or a bank payment left out when a payables document of the supplier
+// carries its receipt, the charges and notes typed in payables summed per document (dated by
+// their first instalment). Columns: date, NCF, name, identification, type, number, kind of
+// goods or services, modified NCF, payment date, net, services, goods, total, ITBIS, ITBIS
+// withheld, income tax withheld, selective tax, other taxes, payment form.
 const QByteArray kCrudo606 =
+    "select * from ("
+    "select dsc.dec_fecha as fecha, dsc.dec_ncf as ncf, dsc.dec_beneficiario as nombre,"
+    " dsc.dec_rnc as rnc, dsc.tdo_codigo as tdo, dsc.dec_codigo as numero,"
+    " coalesce(dsc.ccg_codigo, '') as bien, '' as afectado, dsc.dec_fecha as pago,"
+    " dsc.dec_monto as neto, 0 as servicios, 0 as bienes, dsc.dec_subtotal as total,"
+    " dsc.dec_itbis as itbis, 0 as retenido, 0 as isr, 0 as selectivo,"
+    " dsc.dec_otros_impuestos as otros, '01' as forma"
+    " from desembolsos_caja dsc"
+    " where dsc.cia_codigo = $1 and dsc.dec_fecha >= $2 and dsc.dec_fecha < $3"
+    " and dsc.dec_ncf <> '' and dsc.dec_estado <> 'R'"
+    " union all "
     "select tri.tri_fecha, tri.tri_ncf, sup.sup_nombre, sup.sup_rnc, tri.tdo_codigo,"
-    " tri.tri_codigo, tri.tri_costo_neto * tri.mon_tasa,"
+    " tri.tri_codigo, coalesce(tri.ccg_codigo, ''), coalesce(ori.tri_ncf, ''), null,"
+    " tri.tri_costo_neto * tri.mon_tasa, 0,"
     " (tri.tri_costo_bruto - tri.tri_total_descuento) * tri.mon_tasa,"
-    " tri.tri_total_itbis * tri.mon_tasa, ori.tri_ncf as afectado"
+    " (tri.tri_costo_bruto - tri.tri_total_descuento) * tri.mon_tasa,"
+    " tri.tri_total_itbis * tri.mon_tasa, 0, 0, 0, 0,"
+    " case when tdo.tdo_afecta_cxp = 'S' then '04' else '' end"
     " from transacciones_inv tri"
     " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
     " and tdo.tdo_codigo = tri.tdo_codigo"
@@ -160,7 +268,60 @@ const QByteArray kCrudo606 =
     " and ori.tri_codigo = tri.ord_codigo"
     " where tri.cia_codigo = $1 and tri.tri_fecha >= $2 and tri.tri_fecha < $3"
     " and tdo.tdo_tipo in ('CO', 'DC') and tri.tri_ncf <> '' and tri.tri_estado <> 'R'"
-    " order by tri.tri_fecha, tri.tri_ncf";
+    " and not exists (select 1 from facturas_cxp f where f.cia_codigo = tri.cia_codigo"
+    " and f.sup_codigo = tri.sup_codigo and f.fcp_ncf = tri.tri_ncf and f.fcp_estado <> 'R')"
+    " and not exists (select 1 from transacciones_cxp c where c.cia_codigo = tri.cia_codigo"
+    " and c.sup_codigo = tri.sup_codigo and c.cxp_ncf = tri.tri_ncf and c.cxp_estado <> 'R'"
+    " and not (c.loc_codigo = tri.loc_codigo and c.tdo_codigo = tri.tdo_codigo"
+    " and c.cxp_codigo = tri.tri_codigo))"
+    " union all "
+    "select fcp.fcp_fecha, fcp.fcp_ncf, sup.sup_nombre, sup.sup_rnc, fcp.tdo_codigo,"
+    " fcp.fcp_codigo, coalesce(fcp.ccg_codigo, ''), '', null, fcp.fcp_monto_bruto"
+    " + fcp.fcp_monto_itbis + fcp.fcp_impuesto_selectivo_consumo + fcp.fcp_otros_impuestos,"
+    " 0, 0, fcp.fcp_monto_bruto, fcp.fcp_monto_itbis, fcp.fcp_itbis_retenido,"
+    " fcp.fcp_isr_retenido, fcp.fcp_impuesto_selectivo_consumo, fcp.fcp_otros_impuestos, '04'"
+    " from facturas_cxp fcp"
+    " left join suplidores sup on sup.cia_codigo = fcp.cia_codigo and sup.sup_codigo = fcp.sup_codigo"
+    " where fcp.cia_codigo = $1 and fcp.fcp_fecha >= $2 and fcp.fcp_fecha < $3"
+    " and fcp.fcp_ncf <> '' and fcp.fcp_estado <> 'R'"
+    " union all "
+    "select min(c.cxp_fecha), c.cxp_ncf, max(sup.sup_nombre), max(sup.sup_rnc), c.tdo_codigo,"
+    " c.cxp_codigo, coalesce(max(c.ccg_codigo), ''), coalesce(max(c.ncf_modificado), ''), null,"
+    " sum(c.cxp_monto_original * c.mon_tasa), 0, 0,"
+    " sum((c.cxp_monto_original - c.cxp_itbis) * c.mon_tasa), sum(c.cxp_itbis * c.mon_tasa),"
+    " sum(c.cxp_itbis_retenido * c.mon_tasa), 0, 0, 0,"
+    " case when max(tdo.tdo_debito_credito) = 'C' then '06' else '04' end"
+    " from transacciones_cxp c"
+    " join tipos_documentos tdo on tdo.cia_codigo = c.cia_codigo and tdo.tdo_codigo = c.tdo_codigo"
+    " left join suplidores sup on sup.cia_codigo = c.cia_codigo and sup.sup_codigo = c.sup_codigo"
+    " where c.cia_codigo = $1 and c.cxp_ncf <> '' and c.cxp_estado <> 'R'"
+    " and not exists (select 1 from facturas_cxp f where f.cia_codigo = c.cia_codigo"
+    " and f.tdo_codigo = c.tdo_codigo and f.fcp_codigo = c.cxp_codigo)"
+    " and not exists (select 1 from transacciones_inv o where o.cia_codigo = c.cia_codigo"
+    " and o.loc_codigo = c.loc_codigo and o.tdo_codigo = c.tdo_codigo"
+    " and o.tri_codigo = c.cxp_codigo)"
+    " group by c.cia_codigo, c.loc_codigo, c.tdo_codigo, c.cxp_codigo, c.sup_codigo, c.cxp_ncf"
+    " having min(c.cxp_fecha) >= $2 and min(c.cxp_fecha) < $3"
+    " union all "
+    "select bat.bat_fecha, bat.bat_ncf, coalesce(sup.sup_nombre, bat.bat_beneficiario),"
+    " coalesce(sup.sup_rnc, ban.ban_rnc), bat.bat_tipo, bat.bat_numero,"
+    " coalesce(bat.ccg_codigo, ''), '', bat.bat_fecha, bat.bat_monto * bat.mon_tasa, 0, 0,"
+    " bat.bat_monto * bat.mon_tasa, 0, 0, 0, 0, 0, '02'"
+    " from bancos_transacciones bat"
+    " left join bancos ban on ban.cia_codigo = bat.cia_codigo and ban.ban_codigo = bat.ban_codigo"
+    " left join suplidores sup on sup.cia_codigo = bat.cia_codigo and sup.sup_codigo = bat.sup_codigo"
+    " where bat.cia_codigo = $1 and bat.bat_fecha >= $2 and bat.bat_fecha < $3"
+    " and bat.bat_tipo in ('CHK', 'DEB') and bat.bat_ncf <> '' and bat.bat_estado <> 'R'"
+    " and not exists (select 1 from facturas_cxp f where f.cia_codigo = bat.cia_codigo"
+    " and f.sup_codigo = bat.sup_codigo and f.fcp_ncf = bat.bat_ncf and f.fcp_estado <> 'R')"
+    " and not exists (select 1 from transacciones_cxp c where c.cia_codigo = bat.cia_codigo"
+    " and c.sup_codigo = bat.sup_codigo and c.cxp_ncf = bat.bat_ncf and c.cxp_estado <> 'R'"
+    " and not exists (select 1 from transacciones_inv o where o.cia_codigo = c.cia_codigo"
+    " and o.loc_codigo = c.loc_codigo and o.tdo_codigo = c.tdo_codigo"
+    " and o.tri_codigo = c.cxp_codigo))"
+    ") x order by x.fecha, x.ncf";
+// The raw 606's total column, and the program's, summed to compare them.
+constexpr int kTotalCrudo606 = 12;
 
 struct RazonLibro {
     double consulta = 0, quimbo = 0, crudo = 0;
@@ -304,6 +465,7 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
     std::vector<double> consulta, quimbo, raw, escritura, desnudo;
     std::vector<std::vector<CeldaLibro>> celdas;
     int filas = 0;
+    QList<db::Row> filas606;
     for (auto _ : state) {
         for (int ronda = 0; ronda < 5; ++ronda) {
             auto t0 = std::chrono::steady_clock::now();
@@ -324,19 +486,33 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
                 EscribirLibroFiscal(dir.filePath("606.xlsx"), "606", Columnas606(), r);
                 n = int(r.size());
                 if (celdas.empty()) celdas = celdasLibro(false, r);
+                filas606 = r;
             }
             quimbo.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            qint64 totalPrograma = 0;
+            for (const db::Row& fila : filas606)
+                totalPrograma += std::llround(fila.dbl("monto_total_facturado") * 100);
             escritura.push_back(quimbo.back() - consulta.back());
             t0 = std::chrono::steady_clock::now();
             escribirDesnudo(dir.filePath("desnudo.xlsx"), es607 ? "607" : "606", celdas);
             desnudo.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             t0 = std::chrono::steady_clock::now();
-            const int k = crudo->run(0, valores);
+            // The raw side reads every column of every row, as the program does; the 606's
+            // totals are summed for the comparison as they come.
+            qint64 totalCrudo = 0;
+            const int k = crudo->leer(0, valores, [&](const std::vector<const char*>& columnas) {
+                for (const char* v : columnas) benchmark::DoNotOptimize(v);
+                if (!es607 && columnas[kTotalCrudo606])
+                    totalCrudo +=
+                        std::llround(std::strtod(columnas[kTotalCrudo606], nullptr) * 100);
+            });
             raw.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             if (n != k || n == 0) state.SkipWithError("filas distintas");
+            if (!es607 && totalCrudo != totalPrograma)
+                state.SkipWithError("totales del 606 distintos");
             filas = n;
         }
     }

@@ -174,7 +174,7 @@ void Pedido(benchmark::State& state, db::Engine m, int articulos)
     }
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
     state.counters["articulos"] = double(filas) / std::max<qint64>(1, state.iterations());
-    if (segundos > 0) bench::tasas()[caso(m, articulos).toStdString() + "/quimbo"] = filas / segundos;
+    if (segundos > 0) bench::anotar(caso(m, articulos).toStdString() + "/quimbo", filas / segundos);
 }
 
 void PedidoCrudo(benchmark::State& state, db::Engine m, int articulos)
@@ -193,7 +193,7 @@ void PedidoCrudo(benchmark::State& state, db::Engine m, int articulos)
         segundos += reloj.elapsed() / 1000.0;
     }
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
-    if (segundos > 0) bench::tasas()[caso(m, articulos).toStdString() + "/crudo"] = filas / segundos;
+    if (segundos > 0) bench::anotar(caso(m, articulos).toStdString() + "/crudo", filas / segundos);
 }
 
 }  // namespace

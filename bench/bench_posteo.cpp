@@ -221,7 +221,7 @@ void BM_PosteoDocumentos(benchmark::State& state, db::Engine m, bool crudo)
     }
     state.counters["documentos/s"] =
         benchmark::Counter(double(kDocumentos) * state.iterations(), benchmark::Counter::kIsRate);
-    if (segundos > 0) bench::tasas()[nombre] = kDocumentos * double(state.iterations()) / segundos;
+    if (segundos > 0) bench::anotar(nombre, kDocumentos * double(state.iterations()) / segundos);
 }
 
 void BM_PosteoConcurrente(benchmark::State& state, db::Engine m)

@@ -11,6 +11,7 @@
 
 #include "banks/posteobancos.h"
 #include "comun.h"
+#include "datos_bancos.h"
 #include "core/database/esquemas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -30,26 +31,7 @@ struct Entorno : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& c = datos->principal();
-        for (const char* sql :
-             {"insert into bancos (cia_codigo, ban_codigo, ban_descripcion, ban_estado)"
-              " values ('01', 'B1', 'BANCO', 'A')",
-              "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion,"
-              " cat_codigo, mon_codigo) values ('01', 'B1', '100', 'CUENTA', '1101', 'RD$')",
-              "insert into parametros_bco (cia_codigo, tdo_pago_cheques, tdo_pago_debito)"
-              " values ('01', 'PG', 'PD')",
-              "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo,"
-              " tdo_secuencia) values ('01', '01', 'PG', 0)"}) {
-            db::Query q(c, sql);
-            q.exec();
-        }
-        bench::llenar(c,
-                      "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo,"
-                      " cxp_codigo, cxp_item, sup_codigo, cxp_monto_original, cxp_balance,"
-                      " cxp_estado)",
-                      kFacturas, 9, [](int i) {
-                          return QVariantList{"01", "01", "CO", i + 1, 1, "S1",
-                                              kBalanceInicial, kBalanceInicial, "A"};
-                      });
+        bench::bancoConFacturasCxp(c, kFacturas, kBalanceInicial);
     }
 
     // Pending checks of 10.00 on each invoice; returns their numbers.

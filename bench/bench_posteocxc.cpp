@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comun.h"
+#include "datos_cxc.h"
 #include "core/database/esquemas.h"
 #include "crudo.h"
 #include "platform/ui/messages.h"
@@ -44,8 +45,6 @@ const char* const kLineasEstado =
     "update transacciones_cxc_detalle set dcc_estado = 'A' where cia_codigo = $1"
     " and loc_codigo = $2 and tdo_codigo = $3 and cxc_codigo = $4";
 
-std::map<std::string, double> g_tasas;
-
 struct Entorno : bench::BaseDatos {
     qint64 siguiente = 0;  // last receipt number used
     std::unique_ptr<bench::Crudo> crudo;
@@ -56,31 +55,7 @@ struct Entorno : bench::BaseDatos {
         gs_usr_codigo = "BENCH";
         gb_cia_financiera = false;
         db::Connection& c = datos->principal();
-        for (const auto& [tdo, dc] : {std::pair<QString, QString>{"FT", "D"}, {"RI", "C"}}) {
-            // The starting data hold these types already; the benchmark's own take their place.
-            db::Query d(c);
-            d.sql("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo = :tdo")
-                .bind("tdo", tdo)
-                .exec();
-            db::Query q(c);
-            q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
-                .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_estado)")
-                .sql("values ('01', :tdo, :tdo, :tdo, :dc, 'S', 'A')")
-                .bind("tdo", tdo)
-                .bind("dc", dc)
-                .exec();
-        }
-        c.execRaw("insert into clientes (cia_codigo, clt_codigo) values ('01', 'C1')");
-        // Invoices of five instalments with room for every receipt.
-        bench::llenar(c,
-                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
-                      " cxc_item, pag_codigo, clt_codigo, cxc_fecha_vence, cxc_monto_original,"
-                      " cxc_balance, cxc_estado)",
-                      kFacturas * kCuotas, 11, [](int i) {
-                          return QVariantList{"01", "01", "FT", i / kCuotas + 1, i % kCuotas + 1,
-                                              QString("0%1").arg(i % kCuotas + 1), "C1",
-                                              QDate(2026, 5, 1), 1e7, 1e7, "A"};
-                      });
+        bench::facturasCxc(c, kFacturas, kCuotas);
         const std::initializer_list<const char*> sentencias{kMover, kBalance, kCliente, kEstado,
                                                             kLineasEstado};
         if (m == db::Engine::Postgres)
@@ -89,7 +64,7 @@ struct Entorno : bench::BaseDatos {
             crudo = std::make_unique<bench::CrudoSqlite>(c.params().database, sentencias);
     }
 
-    static qint64 factura(qint64 recibo) { return recibo % kFacturas + 1; }
+    static qint64 factura(qint64 recibo) { return bench::facturaDeRecibo(recibo, kFacturas); }
 
     // Pending receipts of five lines of 1.00, one on each instalment of an invoice; returns the
     // first number.
@@ -98,34 +73,14 @@ struct Entorno : bench::BaseDatos {
         db::Connection& c = datos->principal();
         const qint64 desde = siguiente + 1;
         siguiente += cuantos;
-        bench::llenar(c,
-                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
-                      " cxc_item, clt_codigo, cxc_fecha, cxc_monto_original, cxc_balance,"
-                      " cxc_estado)",
-                      cuantos, 10, [&](int i) {
-                          return QVariantList{"01", "01", "RI", desde + i, 1, "C1",
-                                              QDate(2026, 6, 10), 5.0, 0.0, "P"};
-                      });
-        bench::llenar(c,
-                      "insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo,"
-                      " cxc_codigo, dcc_item, dcc_monto, dcc_descuento, tdo_codigo_referencia,"
-                      " cxc_codigo_referencia, pag_codigo_referencia, dcc_estado)",
-                      cuantos * kLineas, 11, [&](int i) {
-                          const qint64 n = desde + i / kLineas;
-                          return QVariantList{"01", "01", "RI", n, i % kLineas + 1, 1.0, 0.0, "FT",
-                                              factura(n), QString("0%1").arg(i % kLineas + 1),
-                                              "P"};
-                      });
+        bench::recibosCxc(c, desde, cuantos, kLineas, kFacturas);
         estadisticas();
         return desde;
     }
 
     double suma()
     {
-        db::Query q(datos->principal(),
-                    "select sum(cxc_balance) as total from transacciones_cxc where tdo_codigo = 'FT'");
-        q.open();
-        return q.dbl("total");
+        return bench::balanceFacturasCxc(datos->principal());
     }
 };
 
@@ -181,7 +136,7 @@ void BM_PosteoRecibos(benchmark::State& state, db::Engine m, bool crudo)
     }
     std::sort(tasas.begin(), tasas.end());
     const double mediana = tasas.empty() ? 0 : tasas[tasas.size() / 2];
-    g_tasas[nombre] = mediana;
+    bench::anotar(nombre, mediana);
     state.counters["recibos_por_s"] = mediana;
 }
 
@@ -208,14 +163,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
-    std::printf("\ncaso (medianas de %d)          crudo/s     quimbo/s  quimbo/crudo\n", kCorridas);
-    for (const auto& [nombre, tasa] : g_tasas) {
-        const auto barra = nombre.rfind("/crudo");
-        if (barra == std::string::npos) continue;
-        const auto q = g_tasas.find(nombre.substr(0, barra) + "/quimbo");
-        if (q == g_tasas.end()) continue;
-        std::printf("%-28s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
+    bench::imprimirRazones();
     return 0;
 }

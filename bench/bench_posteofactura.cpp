@@ -255,7 +255,7 @@ void BM_GrabarYActualizarFactura(benchmark::State& state, db::Engine m, bool cru
     }
     state.counters["facturas/s"] =
         benchmark::Counter(double(kFacturas) * state.iterations(), benchmark::Counter::kIsRate);
-    if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
+    if (segundos > 0) bench::anotar(nombre, kFacturas * double(state.iterations()) / segundos);
 }
 
 void registrar(db::Engine m)

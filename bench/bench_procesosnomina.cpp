@@ -311,8 +311,8 @@ void BM_ProcesoNomina(benchmark::State& state, db::Engine m, bool actualizar)
         }
         state.ResumeTiming();
     }
-    bench::tasas()[base + "/crudo"] = mediana(crudo);
-    bench::tasas()[base + "/quimbo"] = mediana(quimbo);
+    for (const double x : crudo) bench::anotar(base + "/crudo", x);
+    for (const double x : quimbo) bench::anotar(base + "/quimbo", x);
     state.counters["crudo_empleados_por_s"] = mediana(crudo);
     state.counters["quimbo_empleados_por_s"] = mediana(quimbo);
 }

@@ -12,6 +12,7 @@
 #include "banks/posteobancos.h"
 #include "banks/solicitudcheques.h"
 #include "comun.h"
+#include "datos_bancos.h"
 #include "core/database/esquemas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -33,18 +34,9 @@ struct Entorno : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& c = datos->principal();
+        bench::bancoConFacturasCxp(c, kFacturas, kBalanceInicial);
         for (const char* sql :
-             {"insert into bancos (cia_codigo, ban_codigo, ban_descripcion, ban_estado,"
-              " ban_ind_secuencia_f, ban_numero_formulario) values ('01', 'B1', 'BANCO', 'A',"
-              " 'C', 0)",
-              "insert into bancos_cuentas (cia_codigo, ban_codigo, cta_numero, cta_descripcion,"
-              " cat_codigo, mon_codigo, cta_chk_numero, cta_formulario_numero)"
-              " values ('01', 'B1', '100', 'CUENTA', '1101', 'RD$', 0, 0)",
-              "insert into parametros_bco (cia_codigo, tdo_pago_cheques, tdo_pago_debito)"
-              " values ('01', 'PG', 'PD')",
-              "insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo,"
-              " tdo_secuencia) values ('01', '01', 'PG', 0)",
-              "update localidades set loc_ind_ncf = 'S' where cia_codigo = '01'",
+             {"update localidades set loc_ind_ncf = 'S' where cia_codigo = '01'",
               "insert into comprobantes_fiscales (cia_codigo, ncf_codigo, ncf_descripcion)"
               " values ('01', 'B01', 'CREDITO FISCAL')",
               "insert into clases_documentos (cia_codigo, cld_codigo, ncf_codigo, ncf_secuencia,"
@@ -53,14 +45,6 @@ struct Entorno : bench::BaseDatos {
             db::Query q(c, sql);
             q.exec();
         }
-        bench::llenar(c,
-                      "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo,"
-                      " cxp_codigo, cxp_item, sup_codigo, cxp_monto_original, cxp_balance,"
-                      " cxp_estado)",
-                      kFacturas, 9, [](int i) {
-                          return QVariantList{"01", "01", "CO", i + 1, 1, "S1",
-                                              kBalanceInicial, kBalanceInicial, "A"};
-                      });
     }
 
     // Pending requests of 10.00 on each invoice; returns their numbers.

@@ -157,7 +157,7 @@ void VentasProductosPdf(benchmark::State& state, db::Engine m)
     state.counters["paginas"] = paginas;
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
     state.counters["paginas_por_segundo"] = segundos > 0 ? paginas * double(state.iterations()) / segundos : 0;
-    if (segundos > 0) bench::tasas()["VentasProductos/" + bench::nombreMotor(m).toStdString() + "/quimbo"] = filas / segundos;
+    if (segundos > 0) bench::anotar("VentasProductos/" + bench::nombreMotor(m).toStdString() + "/quimbo", filas / segundos);
 }
 
 void VentasProductosCrudo(benchmark::State& state, db::Engine m)
@@ -171,7 +171,7 @@ void VentasProductosCrudo(benchmark::State& state, db::Engine m)
         filas += e.crudo->run(0, {"01"});
         segundos += reloj.elapsed() / 1000.0;
     }
-    if (segundos > 0) bench::tasas()["VentasProductos/" + bench::nombreMotor(m).toStdString() + "/crudo"] = filas / segundos;
+    if (segundos > 0) bench::anotar("VentasProductos/" + bench::nombreMotor(m).toStdString() + "/crudo", filas / segundos);
 }
 
 void ComisionPdf(benchmark::State& state, db::Engine m)
@@ -202,7 +202,7 @@ void ComisionPdf(benchmark::State& state, db::Engine m)
     state.counters["paginas"] = paginas;
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
     state.counters["paginas_por_segundo"] = segundos > 0 ? paginas * double(state.iterations()) / segundos : 0;
-    if (segundos > 0) bench::tasas()["Comision/" + bench::nombreMotor(m).toStdString() + "/quimbo"] = filas / segundos;
+    if (segundos > 0) bench::anotar("Comision/" + bench::nombreMotor(m).toStdString() + "/quimbo", filas / segundos);
 }
 
 void ComisionCrudo(benchmark::State& state, db::Engine m)
@@ -216,7 +216,7 @@ void ComisionCrudo(benchmark::State& state, db::Engine m)
         filas += e.crudo->run(1, {"01"});
         segundos += reloj.elapsed() / 1000.0;
     }
-    if (segundos > 0) bench::tasas()["Comision/" + bench::nombreMotor(m).toStdString() + "/crudo"] = filas / segundos;
+    if (segundos > 0) bench::anotar("Comision/" + bench::nombreMotor(m).toStdString() + "/crudo", filas / segundos);
 }
 
 void MovimientosLibro(benchmark::State& state, db::Engine m, bool desnudo)
@@ -254,7 +254,7 @@ void MovimientosLibro(benchmark::State& state, db::Engine m, bool desnudo)
     state.counters["filas"] = static_cast<double>(filas.size());
     state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
     const std::string caso = "MovimientosLibro/" + bench::nombreMotor(m).toStdString();
-    if (segundos > 0) bench::tasas()[caso + (desnudo ? "/crudo" : "/quimbo")] = escritas / segundos;
+    if (segundos > 0) bench::anotar(caso + (desnudo ? "/crudo" : "/quimbo"), escritas / segundos);
 }
 
 }  // namespace

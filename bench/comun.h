@@ -3,6 +3,7 @@
 // What the benchmarks over a database share: a database of either engine built by the program's
 // own start (on PostgreSQL in a schema of its own, dropped at the end) and a fast way to fill it.
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
@@ -22,14 +23,26 @@ inline QString nombreMotor(db::Engine m)
     return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-// A benchmark file keeps one environment at a time: asked for the other engine, it is made again.
-// The working context's data module then points at the environment's database.
+// A benchmark file keeps one environment per engine: asked for the other engine, the one in hand
+// is set aside and the other's taken up (made the first time), so cases of both engines may run
+// in any order (scripts/bench interleaves repetitions) without building a database again. The
+// one set aside goes when the application does. The working context's data module then points
+// at the environment's database.
 template <class Entorno>
 Entorno& entornoDe(std::unique_ptr<Entorno>& actual, db::Engine m)
 {
+    static std::unique_ptr<Entorno> aparte;
+    static const bool limpieza = [] {
+        qAddPostRoutine([] { aparte.reset(); });
+        return true;
+    }();
+    Q_UNUSED(limpieza);
     if (!actual || actual->motor != m) {
-        actual.reset();
-        actual = std::make_unique<Entorno>(m);
+        std::swap(actual, aparte);
+        if (!actual || actual->motor != m) {
+            actual.reset();
+            actual = std::make_unique<Entorno>(m);
+        }
     }
     fdatamodulo = actual->datos.get();
     return *actual;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tasas.h"
 
 namespace bench {
 
@@ -321,27 +324,6 @@ inline std::unique_ptr<Crudo> crudoPara(bool postgres, const QString& archivoOEs
 {
     if (postgres) return std::make_unique<CrudoPostgres>(archivoOEsquema, sentencias);
     return std::make_unique<CrudoSqlite>(archivoOEsquema, sentencias);
-}
-
-// Rates of the cases measured, each "name/crudo" beside its "name/quimbo"; the ratios close the
-// report.
-inline std::map<std::string, double>& tasas()
-{
-    static std::map<std::string, double> t;
-    return t;
-}
-
-inline void imprimirRazones()
-{
-    std::printf("\ncaso                                       crudo/s    quimbo/s  quimbo/crudo\n");
-    for (const auto& [nombre, tasa] : tasas()) {
-        const auto barra = nombre.rfind("/crudo");
-        if (barra == std::string::npos) continue;
-        const auto q = tasas().find(nombre.substr(0, barra) + "/quimbo");
-        if (q == tasas().end()) continue;
-        std::printf("%-40s %11.1f %11.1f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
-                    q->second / tasa);
-    }
 }
 
 }  // namespace bench
