@@ -609,6 +609,71 @@ void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
     ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k, filas);
 }
 
+QList<CamposFila> DetalleContableSegun(db::Connection& c, const ClaveDocumento& k,
+                                       ReglaContableFactura regla)
+{
+    switch (regla) {
+        case ReglaContableFactura::PorIngreso:
+            return DetalleContableFacturaPorIngreso(c, k);
+        case ReglaContableFactura::PorFormaPago:
+            return DetalleContableFacturaPorIngreso(
+                c, k, {.porFormaPago = true, .primaSoloExtranjera = true});
+        case ReglaContableFactura::Factura:
+            break;
+    }
+    return DetalleContableFactura(c, k);
+}
+
+namespace {
+
+// A detail as a sorted list of "account debit credit" in cents: two details compare equal when
+// they book the same amounts on the same accounts, whatever their order.
+QStringList huella(const QList<CamposFila>& filas)
+{
+    QStringList r;
+    for (const CamposFila& f : filas) {
+        QString cuenta;
+        qint64 debito = 0, credito = 0;
+        for (const auto& [col, v] : f) {
+            if (col == "cat_codigo") cuenta = v.toString().trimmed();
+            else if (col == "tdc_debito") debito = cuadre::Centavos(v.toDouble());
+            else if (col == "tdc_credito") credito = cuadre::Centavos(v.toDouble());
+        }
+        if (debito == 0 && credito == 0) continue;
+        r << QString("%1 %2 %3").arg(cuenta).arg(debito).arg(credito);
+    }
+    r.sort();
+    return r;
+}
+
+}  // namespace
+
+ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query q(c);
+    q.sql("select cat_codigo, tdc_debito, tdc_credito, tdc_referencia from facturas_detalle_contable tdc");
+    porFactura(q, "tdc", k).sql(" order by tdc_item").open();
+    QList<CamposFila> guardadas;
+    bool conReferencia = false;
+    for (const db::Row& r : q.rows()) {
+        guardadas << CamposFila{{"cat_codigo", r.str("cat_codigo")},
+                                {"tdc_debito", r.dbl("tdc_debito")},
+                                {"tdc_credito", r.dbl("tdc_credito")}};
+        conReferencia = conReferencia || !r.str("tdc_referencia").trimmed().isEmpty();
+    }
+    const QStringList esperada = huella(guardadas);
+    for (const ReglaContableFactura regla :
+         {ReglaContableFactura::Factura, ReglaContableFactura::PorIngreso,
+          ReglaContableFactura::PorFormaPago}) {
+        try {
+            if (huella(DetalleContableSegun(c, k, regla)) == esperada) return regla;
+        } catch (const Rechazo&) {
+            // A rule that cannot build this sale's lines did not build them.
+        }
+    }
+    return conReferencia ? ReglaContableFactura::PorIngreso : ReglaContableFactura::Factura;
+}
+
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
 {
     db::Query f(c);

@@ -165,6 +165,19 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
 
+// The ways a sale's accounting lines are built: the invoice form's (DetalleContableFactura), the
+// point of sale's by income account, and the by-income forms' that debit each payment row on its
+// form's account ("_mv", transport).
+enum class ReglaContableFactura { Factura, PorIngreso, PorFormaPago };
+// The sale's lines as its stored rows give them now, by the rule.
+QList<CamposFila> DetalleContableSegun(db::Connection& c, const ClaveDocumento& factura,
+                                       ReglaContableFactura regla);
+// The rule its stored lines were built by: the one that gives them again from the stored rows
+// (the same accounts with the same debits and credits to the cent, in any order). When none does
+// (an account of the parameters changed since), the by-income rule for lines that name the
+// document, else the invoice form's.
+ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumento& factura);
+
 // The accounting lines of the receivable document a financed invoice leaves in the company that
 // finances it (cxc: that document's company and location, the invoice's type and number; the
 // invoice itself is read in the working company and location). With T the financing breakdown's

@@ -16,6 +16,13 @@
 //     customer order, saved, recalled and saved again     CuadrePedido
 //     quotation taken to an order, the order invoiced     CuadreCotizacion
 //     sales return, cash and credit, of part of a sale    CuadreDevolucion
+//   the desk's side of selling (cuadre_escritores_caja_test.cpp)
+//     payment forms of a sale changed (pesos, dollars, card, advance)   CuadreFormasPagoFactura
+//     point-of-sale financed sale, posted and unposted    CuadreFinanciadaPvta
+//     card vouchers bound, returned, annulled, closed     CuadreVoucherTarjeta
+//     desk opening float and shift count                  CuadreAperturaConteo
+//     disbursement saved again after posting              CuadreDesembolsoRegrabado
+//     commission closing by fortnight                     CuadreCierreComision
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
 //     reception with and without the tax in its prices, purchase return      CuadreRecepcion
 //     liquidation                                         CuadreLiquidacion
