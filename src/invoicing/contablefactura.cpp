@@ -88,6 +88,14 @@ qint64 diferenciaDesglose(const QList<CamposFila>& filas, qint64 hasta, const QS
     return d;
 }
 
+// The part of a payment row the desk kept: what the advances applied to the sale did not take.
+// A card's surcharge and tax go with that part, the one actually charged, so the row's lines
+// never come to more than it left in the desk.
+double parteEnCaja(double enCaja, double monto)
+{
+    return monto > 0 ? std::clamp(enCaja / monto, 0.0, 1.0) : 0.0;
+}
+
 // The ledger parameters' accounts the invoice's lines use.
 const QStringList kCuentasParametrosFactura{
     "cat_cxc_clientes",         "cat_efectivo",       "cat_itbis_tarjeta",
@@ -302,15 +310,17 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             caja[porItem.at(k)] = enOrden.at(k);
             enCaja[porItem.at(k)] = montos.at(k);
         }
-        holgura = qint64(std::ceil(double(HolguraCajaVenta(enOrden, montos)) / tasa));
+        holgura = qint64(
+            std::ceil(double(HolguraCajaVenta(enOrden, e.anticiposAplicados * tasa)) / tasa));
         for (qsizetype i = 0; i < pagos.size();) {
             const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
             for (; i < pagos.size() && pagos.at(i).cuenta == cuenta; ++i) {
                 const double aFactura = caja.at(i).tasa / tasa;
+                const double parte = parteEnCaja(enCaja.at(i), pagos.at(i).monto);
                 monto += enCaja.at(i) * aFactura;
-                itbis += pagos.at(i).itbis * aFactura;
-                cargo += pagos.at(i).cargo * aFactura;
+                itbis += pagos.at(i).itbis * parte * aFactura;
+                cargo += pagos.at(i).cargo * parte * aFactura;
             }
             itbis = cuadre::Parte(itbis);
             cargo = cuadre::Parte(cargo);
@@ -497,7 +507,8 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     for (const EntradasContablePorIngreso::Pago& r : e.pagos)
         caja << PagoCajaDe(r.monto, r.mon_codigo, r.mon_tasa, e.mon_codigo, tasa, gs_mon_codigo);
     const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
-    const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, enCaja);
+    const qint64 hasta =
+        cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, anticipos * tasa);
     // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
     // the rounding-difference account.
     bool desdeCaja = false;
@@ -506,8 +517,9 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         for (qsizetype i = 0; i < e.pagos.size(); ++i) {
             const EntradasContablePorIngreso::Pago& r = e.pagos.at(i);
             const double tasaPago = caja.at(i).tasa;
-            const double cargo = cuadre::Parte(r.cargo * tasaPago);
-            const double itbis = cuadre::Parte(r.itbis * tasaPago);
+            const double parte = parteEnCaja(enCaja.at(i), r.monto);
+            const double cargo = cuadre::Parte(r.cargo * parte * tasaPago);
+            const double itbis = cuadre::Parte(r.itbis * parte * tasaPago);
             if (vacia(r.cuenta)) throw Rechazo(kSinFormaPago);
             linea(r.cuenta, cuadre::Resto(enCaja.at(i) * tasaPago, {cargo, itbis}), 0);
             if (cargo > 0) {

@@ -97,6 +97,10 @@ class CuadreCajaVentas : public Cuadre {
         ejecutar("update transacciones_cxc set cxc_monto_original = 900000000,"
                  " cxc_balance = 900000000 where tdo_codigo = 'RC' and cxc_codigo = 7");
         formaPagoDolares();
+        // Posting a sale with an advance writes the advance's credit and debit notes.
+        for (const char* t : {"NC", "ND"})
+            prueba::tipoDocumento(c(), {.tdo = t, .tipo = "RI", .afectaExistencia = "N"});
+        ejecutar("update parametros_cxc set tdo_nc = 'NC', tdo_nd = 'ND'");
         (*mensajes)->setFallback(true);
     }
 
@@ -167,6 +171,7 @@ TEST_P(CuadreFormasPagoFactura, DrawnChangesKeepTheLedgerWithTheDesk)
             if (adelanto) v.anticipos = {anticipo(adelanto)};
             const pvta::ResultadoGrabacion r = prueba::grabarVentaPvta(c(), v);
             ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+            EXPECT_TRUE(r.posteada) << mensajesTexto().toStdString();
             n = v.venta.fac_codigo;
         } else {
             ContextoLineas k;
@@ -296,6 +301,87 @@ TEST_P(CuadreFormasPagoFactura, DrawnChangesKeepTheLedgerWithTheDesk)
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     prueba::VerificarEscritos(c());
+}
+
+// A cash sale of 1,000.00 paid 400.00 in cash and 600.00 by card (5 % surcharge and 18 % tax on
+// it: 30.00 and 108.00) with an advance of 950.00: the desk keeps 50.00 of the card, and the
+// card's surcharge and tax in the ledger are the part of them that goes with it (2.50 and 9.00),
+// its account the rest (38.50); the detail was once refused as unbalanced. Changed to 1,000.00 by
+// card, the same part of the new row's.
+TEST_P(CuadreFormasPagoFactura, AnAdvanceOverTheCardKeepsItsLinesWithTheDesk)
+{
+    ContextoLineas k;
+    Factura f = facturaDe("FD", {LineaSorteada{.cantidad = 1, .precio = 1000, .tasa = 0}}, k);
+    FormaPago tarjeta{2, "TJ", 600};
+    tarjeta.fpa_porciento_cargo = 5;
+    tarjeta.fpa_monto_cargo = 30;
+    tarjeta.fpa_porciento_itbis = 18;
+    tarjeta.fpa_monto_itbis = 108;
+    f.formasPago = {FormaPago{1, "EF", 400}, tarjeta};
+    f.anticipos = {anticipo(95000)};
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    const qint64 n = f.clave.fac_codigo;
+    auto libro = [&] {
+        return QList<qint64>{saldoCuentas("FD", n, {"1101"}), saldoCuentas("FD", n, {"1103"}),
+                             saldoCuentas("FD", n, {"2202"}), saldoCuentas("FD", n, {"2203"}),
+                             saldoCuentas("FD", n, {"2105"}), prueba::Caja(c(), "FD", n).value(gs_mon_codigo)};
+    };
+    EXPECT_EQ(libro(), (QList<qint64>{0, 3850, 900, 250, 95000, 5000}))
+        << "cash, card, card tax, surcharge, advance; the desk";
+
+    PagoDesglose p;
+    p.fpa_codigo = "TJ";
+    p.monto = 1000;
+    p.mon_codigo = gs_mon_codigo;
+    formaspago::AplicarCargo(c(), p, 18);
+    const std::optional<formaspago::Factura> x = formaspago::LeerFactura(c(), "FD", n);
+    ASSERT_TRUE(x.has_value());
+    ASSERT_TRUE(formaspago::GrabarFormasPago(c(), *x, {p})) << mensajesTexto().toStdString();
+    EXPECT_EQ(libro(), (QList<qint64>{0, 3850, 900, 250, 95000, 5000}));
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// A cash sale of 4.51 with an advance of 0.18, changed to 0.12 in pesos and US 0.08 at 56.8568
+// (4.55): the advance takes the pesos and 0.06 of the dollars, whose rest turns back to the same
+// US 0.08; the desk holds them, the ledger books them at 4.55, and the 0.22 the sale did not ask
+// for (0.16 over, and the 0.06 the dollars could not give back) goes to the rounding-difference
+// account; once refused as unbalanced.
+TEST_P(CuadreFormasPagoFactura, AnAdvanceReachingTheDollarsLeavesTheirCentToTheRoundingAccount)
+{
+    ContextoLineas k;
+    const LineaSorteada l{.cantidad = 5, .precio = 0.906, .pdescuento = 0.5, .tasa = 18, .incluido = true};
+    ASSERT_EQ(l.esperado().neto, 451);
+    Factura f = facturaDe("FD", {l}, k);
+    f.formasPago = {FormaPago{1, "EF", 4.51}};
+    f.anticipos = {anticipo(18)};
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    const qint64 n = f.clave.fac_codigo;
+    auto pago = [](const char* fpa, double monto, const QString& mon, double tasa) {
+        PagoDesglose p;
+        p.fpa_codigo = fpa;
+        p.monto = monto;
+        p.mon_codigo = mon;
+        p.tasa = tasa;
+        return p;
+    };
+    const std::optional<formaspago::Factura> x = formaspago::LeerFactura(c(), "FD", n);
+    ASSERT_TRUE(x.has_value());
+    ASSERT_TRUE(formaspago::GrabarFormasPago(
+        c(), *x, {pago("EF", 0.12, gs_mon_codigo, 1), pago("DL", 0.08, "US", 56.8568)}))
+        << mensajesTexto().toStdString();
+    QMap<QString, qint64> caja = prueba::Caja(c(), "FD", n);
+    caja.removeIf([](auto y) { return y.value() == 0; });
+    EXPECT_EQ(caja, (QMap<QString, qint64>{{"US", 8}}));
+    EXPECT_EQ(saldoCuentas("FD", n, {"1101", "1106"}), 455) << "the ledger's money";
+    EXPECT_EQ(saldoCuentas("FD", n, {"2105"}), 18) << "the advance";
+    EXPECT_EQ(saldoCuentas("FD", n, {"6999"}), -22) << "the rounding-difference account";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
 // ---------------------------------------------------------------- point of sale, financed
@@ -519,7 +605,7 @@ TEST_P(CuadreAperturaConteo, DrawnFloatsAndCountsAreStoredAsTyped)
 {
     const QString negativo = QStringLiteral("El monto no puede ser negativo.");
     prueba::Recorrer(54104, 8, [&](prueba::Sorteo& s) {
-        const QString turno = QString::number(100 + s.documento());
+        const QString turno = QString("%1%2").arg(s.semilla() % 97).arg(100 + s.documento());
         const QDate dia = QDate(2026, 5, 1).addDays(int(s.semilla() % 7) * 400 + s.documento());
         const qint64 pesos = s.una(4) ? 0 : EnCentavos(s.montoAmplio());
         const qint64 dolares = s.una(2) ? 0 : EnCentavos(s.montoAmplio());

@@ -315,8 +315,17 @@ TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
             if (pesos > 0) fila("EF", pesos, gs_mon_codigo, 1);
             if (usd > 0) fila("DL", usd, "US", tasa);
             v.pagos = FormasPagoDeDesglose(filas, 0, false, gs_mon_codigo);
-            // A sale of next to nothing whose rows hold nothing is paid by the default form.
-            if (filas.isEmpty()) pesos = neto;
+            // A sale of a few cents the cashier's difference leaves without a row: the type
+            // with a breakdown is not saved without one.
+            if (filas.isEmpty()) {
+                s.anotar("no payment row");
+                const int antes = contar("facturas");
+                const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
+                EXPECT_FALSE(r.grabada);
+                EXPECT_EQ((*mensajes)->last(), "Proceso cancelado en el desglose de pago.");
+                EXPECT_EQ(contar("facturas"), antes) << "nothing more written";
+                return;
+            }
         }
         // The type with a breakdown takes what was handed over and gives the change.
         const qint64 cambio = tdo == "FC" || s.una(3) ? 0 : EnCentavos(s.monto(0.01, 2000));
@@ -853,8 +862,9 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 }
 
 // The plans of a few pesos where the interest is most of what they finance: one line of 22.050
-// at 0.040, 10 % off, taxed 16 %, 5 % over 24 instalments with an initial of 0.91; and 10.00
-// financed in 24 whose lines carry 9.85 of interest. Posted, the instalments carry all of it.
+// at 0.040, 10 % off, taxed 16 %, 5 % over 24 instalments with an initial of 0.91; 10.00
+// financed in 24 whose lines carry 9.85 of interest; and 0.06 financed in 13, whose first
+// instalments are of nothing. Posted, the instalments carry all of it.
 TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
 {
     struct Caso {
@@ -862,6 +872,7 @@ TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
         LineaSorteada linea;       // at its price before interest
         double precioConInteres;   // 0: as the window prices it
         double interes;
+        int cuotas;
         qint64 inicial;
         qint64 interesCuotas;      // worked by hand
     };
@@ -870,10 +881,15 @@ TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
         // interest, 0.09, 1.98 less 0.20 is 1.78: 0.99 of interest. Taxed 0.28, 2.06, of which
         // 0.91 is the initial: 1.15 financed, 23 instalments of 0.05 and a last one of 0.00.
         {"22.050 x 0.040, 10 % off, 16 %", {.cantidad = 22.05, .precio = 0.04, .pdescuento = 10, .tasa = 16},
-         0, 5, 91, 99},
+         0, 5, 24, 91, 99},
         // 1 x 10.00 with interest against 0.15 without: 9.85 of interest in 10.00 financed,
         // 23 instalments of 0.42 and a last one of 0.34.
-        {"10.00 in 24 with 9.85 of interest", {.cantidad = 1, .precio = 0.15, .tasa = 0}, 10, 5, 0, 985},
+        {"10.00 in 24 with 9.85 of interest", {.cantidad = 1, .precio = 0.15, .tasa = 0}, 10, 5, 24, 0, 985},
+        // 7 x 0.006 = 0.04 less 0.01 is 0.03 before interest; at 0.01 with interest, 0.07 less
+        // 0.01 is 0.06: 0.03 of interest. Taxed 0.01, 0.07, of which 0.01 is the initial: 0.06
+        // financed, 12 instalments of 0.00 and a last one of 0.06, which carries the 0.03.
+        {"7 x 0.006 in 13 with an initial of 0.01", {.cantidad = 7, .precio = 0.006, .pdescuento = 14.5, .tasa = 18},
+         0, 4, 13, 1, 3},
     };
     for (const Caso& x : casos) {
         SCOPED_TRACE(x.nombre);
@@ -884,7 +900,7 @@ TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
         } else {
             const QList<facturasti::PrecioInteres> p = facturasti::PreciosConInteres(
                 {{x.linea.cantidad, 0, x.linea.precio}},
-                {.inicial = prueba::DeCentavos(x.inicial), .interes = x.interes, .cuotas = 24});
+                {.inicial = prueba::DeCentavos(x.inicial), .interes = x.interes, .cuotas = x.cuotas});
             con.precio = p.first().precioConInteres;
             proporcion = p.first().inicialUnidad;
         }
@@ -898,11 +914,11 @@ TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
         e = estado();
         e.gb_interes_en_precio = true;
         e.gr_fac_porciento_financiamiento = x.interes;
-        e.gi_terminos_cuotas = 24;
+        e.gi_terminos_cuotas = x.cuotas;
         e.gr_fac_inicial = prueba::DeCentavos(x.inicial);
         e.gs_fpa_codigo_inicial = "EF";
         e.gr_fac_restante = prueba::DeCentavos(neto - x.inicial);
-        e.gi_fac_cuotas = 24;
+        e.gi_fac_cuotas = x.cuotas;
         e.gi_fac_dia_pago = 2;
         e.gs_fac_vence_pcuota = "02/04/2026";
         prueba::Sorteo s(0, 1);
