@@ -275,12 +275,14 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fac_monto_cuotas = MontoCuotaRegular(p.fac_restante, p.fac_cuotas + p.fac_gracia);
     p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
     if (e.gb_interes_en_precio) {
-        // Each instalment is told apart into the interest the lines' prices carry, spread like
-        // the instalments, and the capital that is the rest of it.
+        // Each instalment is told apart into the interest the lines' prices carry, spread in
+        // proportion to the instalments, and the capital that is the rest of it; the plan keeps
+        // the first instalment's parts (the posting gives each its own).
         p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
-        const PartesCuota partes = PartesCuotaRegular(
-            InteresFinanciado(InteresLineasFactura(f.lineas), p.fac_restante),
-            p.fac_cuotas + p.fac_gracia, p.fac_monto_cuotas);
+        const PartesCuota partes =
+            PartesCuotas(InteresFinanciado(InteresLineasFactura(f.lineas), p.fac_restante),
+                         MontosCuotas(p.fac_restante, p.fac_cuotas + p.fac_gracia))
+                .value(0);
         p.fac_monto_capital = partes.capital;
         p.fac_monto_interes = partes.interes;
     }

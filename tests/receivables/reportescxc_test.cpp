@@ -856,6 +856,7 @@ TEST_P(ReportesCxc, AmountsOwedToCustomersPrintAsPinned)
                               {"clt_codigo", numero == 5 ? "C1" : "C2"}, {"ana_monto", monto}});
     prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 9, .fecha = dia.addDays(3), .clt = "C2",
                                .estado = "A", .lineas = {{.tdo = "AN", .cxc = 7, .monto = 4.25}}});
+    prueba::simboloMoneda(c(), "US", "US$");  // "Valores en US$"
     std::string huella;
     QString texto;
     auto* p = abrir<TFRepCuentasporPagarClientes>("TFRepCuentasporPagarClientes");

@@ -423,4 +423,11 @@ void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& dada)
                       {"lid_costo_unitario", x.costo}});
 }
 
+void simboloMoneda(db::Connection& c, const QString& mon_codigo, const QString& simbolo)
+{
+    siFalta(c, "monedas", {{"mon_codigo", mon_codigo}}, {{"mon_descripcion", mon_codigo}});
+    db::Query q(c, "update monedas set mon_simbolo = :s where mon_codigo = :m");
+    q.bind("s", simbolo).bind("m", mon_codigo).exec();
+}
+
 }  // namespace prueba

@@ -292,4 +292,7 @@ struct LiquidacionPrueba {
 };
 void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l);
 
+// The currency in the master, with the symbol its amounts print with ("RD$" for "DOP").
+void simboloMoneda(db::Connection& c, const QString& mon_codigo, const QString& simbolo);
+
 }  // namespace prueba

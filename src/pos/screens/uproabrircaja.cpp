@@ -239,6 +239,12 @@ void TFProAbrircaja::btnAbrirClick()
         if (mon.isEmpty()) continue;
         a.monedas.append({mon, ConvertirTextoANumero(sgMonedas->cells(1, r))});
     }
+    // Refused before the questions: nothing would be written.
+    if (const QString negativo = ValidarMontosApertura(a); !negativo.isEmpty()) {
+        ui::advertir(negativo);
+        sgMonedas->setFocus();
+        return;
+    }
     const QString repetida = ValidarAperturaRepetida(Conexion(), a);
     if (!repetida.isEmpty()) {
         ui::advertir(repetida);
