@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
+#include "platform/ui/numeros.h"
 #include "platform/office/xlsx.h"
 #include "sales/estadoventa.h"
 
@@ -447,8 +448,9 @@ std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, 
         .where(f.rechazadas ? QString("fac.fac_estado = 'R'") : EsVenta("fac.fac_estado"))
         .igual("ffp.mon_codigo", f.mon_codigo)
         .igual("ffp.fpa_codigo", f.fpa_codigo)
-        .orden(f.porReferencia ? "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
-                               : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, ffp.fpa_item");
+        .orden(QString(f.porFormaPago ? "fac.cia_codigo, ffp.fpa_codigo, " : "fac.cia_codigo, ") +
+               (f.porReferencia ? "fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
+                                : "fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, ffp.fpa_item"));
     return consulta;
 }
 
@@ -737,21 +739,21 @@ report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
     q.select("select fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo,")
         .select("       ven.ven_nombre,");
+    // What the commission is worked on and at what rate; each row's commission is taken to the
+    // cent as it is read, so a total is the sum of the commissions printed above it.
     if (f.porArticulo) {
         q.select("       fad.dfa_subtotal, coalesce(fad.ven_comision, 0) as dfa_comision,")
-            .select("       fad.dfa_neto * coalesce(fad.ven_comision, 0) / 100 as comision_vendedor,")
+            .select("       fad.dfa_neto as base_comision,")
             .select("       fad.art_codigo, art.art_descripcion,")
             .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente");
     } else {
         q.select("       fac.clt_nombres, " + monto + " as fac_neto,")
             .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+        // "U" pays on the margin, any other mode on the amount.
         if (f.modo.trimmed().toUpper() == "U")
-            q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
-                .select("         as comision_vendedor");
-        else if (f.modo.trimmed().toUpper() == "M")
-            q.select("       " + monto + " as comision_vendedor");
+            q.select("       coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0) as base_comision");
         else
-            q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor");
+            q.select("       " + monto + " as base_comision");
     }
     QString desde = "facturas fac" + FuentesFinanciamientoExterno() +
                     " join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo";
@@ -771,15 +773,22 @@ report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
         .igual("ven.gve_codigo", f.gve_codigo)
         .orden(f.porArticulo ? "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item"
                              : "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
-    return report::Data::fromSelect(q.consulta());
+    const QString tasa = f.porArticulo ? "dfa_comision" : "ven_comision_v";
+    // Mode "M" computes none per invoice: the column holds the amount, and is not printed.
+    const bool sinComision = !f.porArticulo && f.modo.trimmed().toUpper() == "M";
+    return report::Data::fromSelect(q.consulta(), "comision_vendedor", [tasa, sinComision](const db::Cursor& r) {
+        return QVariant(sinComision ? r.dbl("base_comision") : ComisionSobre(r.dbl("base_comision"), r.dbl(tasa)));
+    });
 }
 
-DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo)
+DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo,
+                                        double tasa)
 {
     DeduccionesVendedor d;
-    // Returns on the same tax base as the invoices' net.
+    // Returns on the same tax base as the invoices' net; each document's commission is taken to
+    // the cent, as each invoice's is.
     CriteriosReporte dev(c, "dev.cia_codigo", gs_cia_codigo);
-    dev.select("select coalesce(sum(dev.dev_neto), 0) as total")
+    dev.select("select dev.dev_neto as total")
         .from("devoluciones_ventas dev")
         .where("dev.ven_codigo = :ven_dev")
         .bind("ven_dev", ven_codigo.trimmed())
@@ -788,11 +797,13 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     dev.igual("dev.tdo_codigo_referencia", f.tdo_codigo)
         .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
         .where("dev.dev_estado = 'A'");
-    const db::Query& r = dev.abrir();
-    if (!r.isEmpty()) d.devoluciones = r.rows().first().dbl("total");
+    for (const db::Row& x : dev.abrir().rows()) {
+        d.devoluciones += x.dbl("total");
+        d.comision += ComisionSobre(x.dbl("total"), tasa);
+    }
 
     CriteriosReporte nc(c, "cxc.cia_codigo", gs_cia_codigo);
-    nc.select("select coalesce(sum(cxc.cxc_monto_original), 0) as total")
+    nc.select("select cxc.cxc_monto_original as total")
         .from("transacciones_cxc cxc join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
               " and tdo.tdo_codigo = cxc.tdo_codigo")
         .where("cxc.ven_codigo = :ven_nc")
@@ -802,8 +813,13 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     nc.rangoFechas("cxc.cxc_fecha", f.fechaDesde, f.fechaHasta)
         .where("tdo.tdo_tipo = 'NC'")
         .where("cxc.cxc_estado = 'A'");
-    const db::Query& n = nc.abrir();
-    if (!n.isEmpty()) d.notasCredito = n.rows().first().dbl("total");
+    for (const db::Row& x : nc.abrir().rows()) {
+        d.notasCredito += x.dbl("total");
+        d.comision += ComisionSobre(x.dbl("total"), tasa);
+    }
+    d.devoluciones = num::redondearMonto(d.devoluciones);
+    d.notasCredito = num::redondearMonto(d.notasCredito);
+    d.comision = num::redondearMonto(d.comision);
     return d;
 }
 
@@ -813,8 +829,7 @@ report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLine
     q.select("select fad.tdo_codigo, fad.fac_codigo, fad.fac_fecha, fad.clt_codigo, fad.clt_nombres,")
         .select("       fad.ven_codigo_detalle, fad.ven_nombre_detalle, fad.art_codigo, fad.art_descripcion,")
         .select("       fad.art_referencia, fad.dfa_subtotal,")
-        .select("       coalesce(fad.dfa_subtotal, 0) * coalesce(fad.ven_comision_detalle, 0) / 100")
-        .select("         as comision_vendedor")
+        .select("       coalesce(fad.ven_comision_detalle, 0) as tasa_comision")
         .from("vwfacturas_detalle fad")
         .igual("fad.loc_codigo", f.loc_codigo);
     LocalidadesDelUsuario(q, "fad.loc_codigo");
@@ -825,7 +840,9 @@ report::Data ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLine
                                " fad.loc_codigo, fad.tdo_codigo, fad.fac_codigo, fad.dfa_item"
                              : "fad.cia_codigo, fad.ven_codigo_detalle, fad.fac_fecha, fad.loc_codigo,"
                                " fad.tdo_codigo, fad.fac_codigo, fad.dfa_item");
-    return report::Data::fromSelect(q.consulta());
+    return report::Data::fromSelect(q.consulta(), "comision_vendedor", [](const db::Cursor& r) {
+        return QVariant(ComisionSobre(r.dbl("dfa_subtotal"), r.dbl("tasa_comision")));
+    });
 }
 
 report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
@@ -833,7 +850,6 @@ report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
     q.select("select fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.ven_codigo, ven.ven_nombre,")
         .select("       fad.art_codigo, art.art_descripcion, fad.dfa_subtotal, fad.dfa_clt_comision,")
-        .select("       fad.dfa_subtotal * fad.dfa_clt_comision / 100 as comision_vendedor,")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente")
         .from("facturas fac"
               " join companias cia on cia.cia_codigo = fac.cia_codigo"
@@ -854,7 +870,14 @@ report::Data ComisionClientes(db::Connection& c, const FiltroComisionClientes& f
         .where(EsVenta("fac.fac_estado"))
         .where("fad.dfa_clt_comision > 0")
         .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
-    return report::Data::fromSelect(q.consulta());
+    return report::Data::fromSelect(q.consulta(), "comision_vendedor", [](const db::Cursor& r) {
+        return QVariant(ComisionSobre(r.dbl("dfa_subtotal"), r.dbl("dfa_clt_comision")));
+    });
+}
+
+double ComisionSobre(double base, double tasa)
+{
+    return num::redondearMonto(base * tasa / 100);
 }
 
 double Porciento(double a, double b)
@@ -879,7 +902,8 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
 {
     ResumenOperacional r;
     // "Incluir ITBIS" puts the tax into the sales and returns as charged; a cost bears none, so
-    // it stays what the goods cost whichever way the sales are shown.
+    // it stays what the goods cost whichever way the sales are shown, and the profit is the
+    // amount before tax less the cost either way.
     const db::Row cxc = AbrirParametrosModulo("CXC"), fac = AbrirParametrosModulo("FAC");
     const QString tiposIniciales =
         QStringList{cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed(),
@@ -898,6 +922,7 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
     CriteriosReporte v(c, "fac.cia_codigo", gs_cia_codigo);
     v.select("select case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end as tipo,")
         .select(f.conItbis ? "       sum(fac.fac_neto) as valor," : "       sum(fac.fac_subtotal) as valor,")
+        .select("       sum(fac.fac_subtotal) as subtotal,")
         .select("       sum(fac.fac_costo) as costo, count(*) as cantidad, sum(coalesce(des.fac_cuotas, 0)) as cuotas")
         .from("facturas fac join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
               " and tdo.tdo_codigo = fac.tdo_codigo"
@@ -913,6 +938,7 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
         ResumenTipoVenta t;
         t.credito = x.str("tipo") == "S";
         t.ventas = x.dbl("valor");
+        t.subtotal = x.dbl("subtotal");
         t.costo = x.dbl("costo");
         t.facturas = x.integer("cantidad");
         t.cuotas = x.dbl("cuotas");
@@ -922,6 +948,7 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
     CriteriosReporte d(c, "dev.cia_codigo", gs_cia_codigo);
     d.select("select case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end as tipo,")
         .select(f.conItbis ? "       sum(dev.dev_neto) as valor," : "       sum(dev.dev_subtotal) as valor,")
+        .select("       sum(dev.dev_subtotal) as subtotal,")
         .select("       sum(dev.dev_costo) as costo, count(*) as cantidad")
         .from("devoluciones_ventas dev join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo"
               " and tdo.tdo_codigo = dev.tdo_codigo");
@@ -932,12 +959,14 @@ ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResum
         .agrupar("case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end");
     for (const db::Row& x : d.abrir().rows()) {
         r.devoluciones += x.dbl("valor");
+        r.subtotalDevoluciones += x.dbl("subtotal");
         r.costoDevoluciones += x.dbl("costo");
         // The kinds are laid out by the sales: returns of a kind not sold in the period count in
         // the totals only.
         for (ResumenTipoVenta& t : r.tipos)
             if (t.credito == (x.str("tipo") == "S")) {
                 t.devoluciones = x.dbl("valor");
+                t.subtotalDevoluciones = x.dbl("subtotal");
                 t.costoDevoluciones = x.dbl("costo");
                 t.cantidadDevoluciones = x.integer("cantidad");
             }

@@ -261,6 +261,7 @@ void TFCxpProRegistrarTransacciones::reiniciarGrids()
     InicializarGrid(sgBalance, 0);
     sgBalance->hide();
     detalleContable->limpiar();
+    propuesta_.clear();
     InicializarGrid(sgDesglose, 1);
     sgDesglose->setCells(0, 0, "1");
     InicializarGrid(sgreclasificacion, 2);
@@ -378,6 +379,18 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
         ValidarCajaDocumento(caja, editcxp_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
+    // Lines proposed before the desk was known, still as proposed, take the desk's account.
+    auto igual = [](const QList<LineaContableCxp>& a, const QList<LineaContableCxp>& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].cat_codigo.trimmed() != b[i].cat_codigo.trimmed() ||
+                num::compararMontos(a[i].debito, b[i].debito) != 0 ||
+                num::compararMontos(a[i].credito, b[i].credito) != 0)
+                return false;
+        return true;
+    };
+    if (!propuesta_.isEmpty() && igual(detalleContable->lineas(), propuesta_))
+        proponerContables(num::redondearMonto(num::leer(editNetoAplicar->text())));
 }
 
 // ---- Amounts and tabs ----
@@ -390,7 +403,6 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
     editaplicado->setText("0.00");
     const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de Documento no encontrado.");
-    const QString catItbis = CuentaItbisPagado(Conexion());
     const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
     if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
@@ -398,15 +410,27 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
         editcxp_itbis->setText(num::formatearMonto(i.itbis, "###,##0.00"));
         if (i.retenido) editcxp_itbis_retenido->setText(editcxp_itbis->text());
     }
-    const double tasa = num::leer(editmon_tasa->text());
-    if (detalleContable->vacio())
-        detalleContable->proponer(ProponerContablesCxp(
-            *tipo, s->cat_codigo, catItbis, neto,
-            num::redondearMonto(num::leer(editcxp_itbis->text())), tasa));
+    if (detalleContable->vacio()) proponerContables(neto);
     // The accounting lines are in the company's currency.
+    const double tasa = num::leer(editmon_tasa->text());
     const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
     detalleContable->fijarTotales(enBase, enBase);
     if (tipo->cargo()) editaplicado->setText(num::formatearMonto(neto));
+}
+
+void TFCxpProRegistrarTransacciones::proponerContables(double neto)
+{
+    const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
+    if (!tipo || !s || !(neto > 0)) return;
+    QString catCaja;
+    if (tipo->cuadreCaja && !editcaj_codigo->text().trimmed().isEmpty())
+        if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text()))
+            catCaja = caja->cat_codigo;
+    propuesta_ = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(Conexion()), neto,
+                                      num::redondearMonto(num::leer(editcxp_itbis->text())),
+                                      num::leer(editmon_tasa->text()), catCaja);
+    detalleContable->proponer(propuesta_);
 }
 
 void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()

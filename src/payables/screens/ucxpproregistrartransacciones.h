@@ -133,5 +133,9 @@ class TFCxpProRegistrarTransacciones : public TFormaDocumento {
     QString ncf_codigo_;
     QString ls_estado_ = "P";
     QString ls_turno_;
+    // The accounting lines last proposed: while the grid still holds them, a desk chosen after
+    // the amount proposes them again with its account.
+    QList<LineaContableCxp> propuesta_;
+    void proponerContables(double neto);
     bool cargado_ = false;  // a stored document is on the screen
 };
