@@ -437,33 +437,42 @@ bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo)
     return RequiereAcceso(c, kModuloAplicacion, cia_codigo);
 }
 
-void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
-                          const QString& usr_codigo)
+QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& usr_codigo)
 {
     const QString usr = usr_codigo.trimmed().toUpper();
     const db::Row u = usr.isEmpty() ? db::Row() : LeerUsuario(c, usr);
-    if (u.isEmpty()) throw Rechazo("STOP!!! Seleccione el usuario administrador que entrará primero.");
+    if (u.isEmpty()) return "STOP!!! Seleccione el usuario administrador que entrará primero.";
     if (u.str("usr_estado").trimmed().toUpper() != "A")
-        throw Rechazo("STOP!!! El usuario " + usr + " está inactivo: actívelo en " +
-                      PantallaUsuarios("Usuarios") + ".");
+        return "STOP!!! El usuario " + usr + " está inactivo: actívelo en " +
+               PantallaUsuarios("Usuarios") + ".";
     if (u.str("usr_ind_administrador").trimmed().toUpper() != "S")
-        throw Rechazo("STOP!!! El acceso se activa con un usuario administrador: marque «Permiso de "
-                      "Administrador» de " + usr + " en " + PantallaUsuarios("Datos por Defecto") + ".");
+        return "STOP!!! El acceso se activa con un usuario administrador: marque «Permiso de "
+               "Administrador» de " + usr + " en " + PantallaUsuarios("Datos por Defecto") + ".";
     if (u.str("usr_password").trimmed().isEmpty())
-        throw Rechazo("STOP!!! El usuario " + usr + " no tiene contraseña: márquele «Cambiar "
-                      "Password» y escríbala dos veces en " + PantallaUsuarios("Usuarios") + ".");
+        return "STOP!!! El usuario " + usr + " no tiene contraseña: márquele «Cambiar "
+               "Password» y escríbala dos veces en " + PantallaUsuarios("Usuarios") + ".";
     const auto opciones = OpcionesMenuUsuario(c, cia_codigo, kModuloAplicacion, usr);
     if (opciones) {
         for (const QString& o : OpcionesConSusMenus({kOpcionUsuarios}))
             if (!opciones->value(o, false))
-                throw Rechazo("STOP!!! El perfil de " + usr + " en la compañía " + cia_codigo +
-                              " no muestra «" + menu::Ruta("TFSeguridad") + "»: asígnele un perfil "
-                              "que la muestre en " + PantallaUsuarios("Compañía(s)") + " (los "
-                              "perfiles se definen en «" + menu::Ruta("TFPerfilesUsuarios") + "»).");
+                return "STOP!!! El perfil de " + usr + " en la compañía " + cia_codigo +
+                       " no muestra «" + menu::Ruta("TFSeguridad") + "»: asígnele un perfil "
+                       "que la muestre en " + PantallaUsuarios("Compañía(s)") + " (los "
+                       "perfiles se definen en «" + menu::Ruta("TFPerfilesUsuarios") + "»).";
     }
     if (!TieneAccesoLocalidad(c, cia_codigo, usr, loc_codigo))
-        throw Rechazo("STOP!!! El usuario " + usr + " no tiene acceso a la localidad " + loc_codigo +
-                      ": agréguela en " + PantallaUsuarios("Localidad/Almacenes") + ".");
+        return "STOP!!! El usuario " + usr + " no tiene acceso a la localidad " + loc_codigo +
+               ": agréguela en " + PantallaUsuarios("Localidad/Almacenes") + ".";
+    return {};
+}
+
+void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                          const QString& usr_codigo)
+{
+    const QString usr = usr_codigo.trimmed().toUpper();
+    const QString rechazo = RechazoAccesoSistema(c, cia_codigo, loc_codigo, usr);
+    if (!rechazo.isEmpty()) throw Rechazo(rechazo);
     QString grupo;
     db::Query p(c);
     p.sql("select gru.codigo from usuario_compania uci")

@@ -137,6 +137,9 @@ bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo);
 // allowed to administer users (ExigirAdministrador).
 void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                           const QString& usr_codigo);
+// The refusal ActivarAccesoSistema would give; empty when the log-in can be turned on.
+QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& usr_codigo);
 // Turns the log-in off for the company: the program starts without asking.
 void DesactivarAccesoSistema(db::Connection& c, const QString& cia_codigo);
 

@@ -1547,9 +1547,27 @@ TEST_P(ListadoFacturas, CommissionFooterIsTheSumOfItsRows)
 
     TFRepComisionVendedores p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
+    report::Document hoja;
+    p.presentar = [&](report::Report& r) {
+        impreso = textosPdf(r);
+        hoja = r.generate(report::Device::Pdf);
+    };
     p.editloc_codigo->clear();
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // The headings of the two amount columns are printed apart, each within its own width.
+    auto trazo = [&hoja](const QString& texto) {
+        for (const report::Primitive& x : hoja.pages.first().items)
+            if (x.kind == report::Primitive::Kind::Text && x.text == texto) {
+                const double ancho = report::detail::textWidthMm(x.font, texto);
+                return x.align == report::Align::Right ? QPair{x.rect.right() - ancho, x.rect.right()}
+                                                       : QPair{x.rect.left(), x.rect.left() + ancho};
+            }
+        return QPair{0.0, 0.0};
+    };
+    const auto valor = trazo("Valor Neto"), comision = trazo("Comisión Ganada");
+    ASSERT_GT(valor.second, 0.0);
+    ASSERT_GT(comision.second, 0.0);
+    EXPECT_GE(comision.first - valor.second, 2.0) << valor.second << " " << comision.first;
     const qsizetype total = impreso.indexOf("TOTAL");
     ASSERT_GE(total, 0) << impreso.join("|").toStdString();
     EXPECT_EQ(impreso.count("0.51"), 3) << impreso.join("|").toStdString();

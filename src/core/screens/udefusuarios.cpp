@@ -14,6 +14,7 @@
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "core/menu/menu.h"
@@ -788,6 +789,9 @@ void TFSeguridad::chkAccesoSistemaClick()
                                 ? qryUsuarios->str("usr_codigo").trimmed()
                                 : QString();
         if (activar) {
+            // What would refuse it is said before anything is asked.
+            const QString rechazo = RechazoAccesoSistema(c, gs_cia_codigo, gs_loc_codigo, usr);
+            if (!rechazo.isEmpty()) throw Rechazo(rechazo);
             if (!ui::preguntar("¿Desea que el programa pida usuario y contraseña al iniciar en la "
                                "compañía " + gs_cia_codigo + "? El primero en entrar será " + usr +
                                "."))

@@ -169,7 +169,10 @@ class ExitFilter : public QObject {
                     guarded(handler_);
                 }
                 QWidget* ahora = QApplication::focusWidget();
-                rechazado_ = ahora == watched;
+                // The field its window gives the keys back to: after a message box the window
+                // may not be active again yet, and the application's focus is then nobody's.
+                QWidget* vuelta = campo ? campo->window()->focusWidget() : nullptr;
+                rechazado_ = ahora == watched || (!ahora && vuelta == watched);
                 valorRechazado_ = rechazado_ ? valorDe(watched) : QString();
                 if (pulsado && ahora && ahora != pulsado && ahora != watched &&
                     pulsado->isVisible() && pulsado->isEnabled())

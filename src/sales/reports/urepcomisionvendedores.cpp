@@ -22,9 +22,10 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
                   {"Número", "fac_codigo", 18, "#####0"},
                   {"Fecha", "fac_fecha", 22, {}},
                   {"Cliente", "clt_codigo", 20, {}},
-                  {QString(), "clt_nombres", 62, {}},
+                  {QString(), "clt_nombres", 52, {}},
                   {"Valor Neto", "fac_neto", 30, report::kMascaraMonto},
-                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 30, report::kMascaraMonto}};
+                  // Wide enough for its bold heading, which would run into "Valor Neto".
+                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 40, report::kMascaraMonto}};
     auto r = ListadoCarta("rptComisionVendedores", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
@@ -74,7 +75,7 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
         })
         .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(e.columnas, "comision_vendedor"), 1 + 3 * report::kAltoFila)
-        .size(30, report::kAltoFila)
+        .size(AnchoColumna(e.columnas, "comision_vendedor"), report::kAltoFila)
         .alignRight()
         .bold();
     vf.onBeforePrint([rp, d, deducciones] {
