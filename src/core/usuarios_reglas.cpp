@@ -470,6 +470,7 @@ QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
 void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                           const QString& usr_codigo)
 {
+    ExigirAdministrador(c);
     const QString usr = usr_codigo.trimmed().toUpper();
     const QString rechazo = RechazoAccesoSistema(c, cia_codigo, loc_codigo, usr);
     if (!rechazo.isEmpty()) throw Rechazo(rechazo);
@@ -503,6 +504,7 @@ void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QS
 
 void DesactivarAccesoSistema(db::Connection& c, const QString& cia_codigo)
 {
+    ExigirAdministrador(c);
     db::Query q(c);
     q.sql("delete from usuarios_grupo where cia_codigo = :cia and mod_codigo = :modulo")
         .bind("cia", cia_codigo)

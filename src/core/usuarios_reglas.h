@@ -133,14 +133,15 @@ bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo);
 // Turns the log-in on for the company with the user who will enter first: an active
 // administrator with a password, with the company's profile that shows the users screen (when
 // the company has profiles) and access to the location, so the log-in never locks everybody out.
-// Refuses (Rechazo) naming the screen and tab where what is missing is set; the caller must be
-// allowed to administer users (ExigirAdministrador).
+// Refuses (Rechazo) naming the screen and tab where what is missing is set, and, while a log-in is
+// in force, anybody who may not administer users (ExigirAdministrador).
 void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                           const QString& usr_codigo);
 // The refusal ActivarAccesoSistema would give; empty when the log-in can be turned on.
 QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
                              const QString& loc_codigo, const QString& usr_codigo);
-// Turns the log-in off for the company: the program starts without asking.
+// Turns the log-in off for the company: the program starts without asking (administrators only,
+// as above).
 void DesactivarAccesoSistema(db::Connection& c, const QString& cia_codigo);
 
 // ---- Password change ----

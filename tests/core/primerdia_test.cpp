@@ -156,9 +156,17 @@ TEST_P(PrimerDia, LogInTurnsOnOnlyWithAnAdministratorWhoCanEnter)
     EXPECT_TRUE(AccesoSistemaActivo(c(), "01"));
     EXPECT_TRUE(RequiereAcceso(c(), kModuloAplicacion, "01"));
     EXPECT_EQ(contar("usuarios_grupo", "usr_codigo = 'ADMIN' and gru_codigo = 'ADMIN'"), 1);
-    // Turned on twice it stays one row; turned off, the program starts without asking.
+    // Turned on twice it stays one row.
     EXPECT_EQ(activar("ADMIN"), QString());
     EXPECT_EQ(contar("usuarios_grupo"), 1);
+    // Once in force, a user who is no administrator turns it neither off nor on.
+    gb_sesion_iniciada = true;
+    gs_usr_codigo = "ROSA";
+    EXPECT_EQ(prueba::rechazo([&] { DesactivarAccesoSistema(c(), "01"); }), kMensajeSoloAdministrador);
+    EXPECT_EQ(activar("ADMIN"), kMensajeSoloAdministrador);
+    EXPECT_TRUE(AccesoSistemaActivo(c(), "01"));
+    // The administrator turns it off: the program starts without asking.
+    gs_usr_codigo = "ADMIN";
     DesactivarAccesoSistema(c(), "01");
     EXPECT_FALSE(RequiereAcceso(c(), kModuloAplicacion, "01"));
 }
