@@ -1280,6 +1280,13 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
     const ContextoLineas* regla = g.verificarExistencias ? &*g.verificarExistencias : nullptr;
     completarFactura(enMano, e, t, g.retenida, g.puntoVenta, regla);
+    // Saved with nobody logged in, the sale and its payments are the desk's cashier's.
+    if (gs_usr_codigo.trimmed().isEmpty()) {
+        const QString usuario = UsuarioQueGraba(c, enMano.encabezado.caj_codigo);
+        enMano.encabezado.usr_codigo = usuario;
+        for (factura::FormaPago& p : enMano.formasPago)
+            if (p.usr_codigo.trimmed().isEmpty()) p.usr_codigo = usuario;
+    }
     // What the screen showed is what was paid: a net its lines no longer give is not stored (a
     // held sale holds no payment and takes the new one).
     g.totalCambiado = false;

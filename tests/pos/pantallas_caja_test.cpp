@@ -74,7 +74,8 @@ TEST_P(PantallasCaja, AbrirYCerrarUnaCaja)
         EXPECT_EQ(ultimo(), "Debe especificar un usuario.");
         w.editusr_codigo->setText("ANA");
         w.editusr_codigoExit();
-        EXPECT_EQ(ultimo(), "Este usuario no tiene acceo a la localidad actual.");
+        EXPECT_EQ(ultimo(), "Este usuario no tiene acceo a la localidad actual. Se asigna en "
+                            "«Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
 
         EXPECT_FALSE(w.sgMonedas->enterText(0, 0, "XX"));
         EXPECT_EQ(ultimo(), "Esta moneda no existe.");

@@ -13,6 +13,7 @@
 #include "core/movimientoscaja.h"
 #include "core/context/parametros.h"
 #include "core/textos.h"
+#include "core/usuarios_reglas.h"
 #include "core/screens/uformas.h"
 #include "platform/db/error.h"
 #include "platform/db/row.h"
@@ -146,7 +147,8 @@ void TFProAbrircaja::editusr_codigoExit()
         return;
     }
     if (!UsuarioConAccesoLocalidad(Conexion(), usr, gs_cia_codigo, gs_loc_codigo))
-        ui::advertir("Este usuario no tiene acceo a la localidad actual.");
+        ui::advertir("Este usuario no tiene acceo a la localidad actual. Se asigna en " +
+                     PantallaUsuarios("Localidad/Almacenes") + ".");
     if (UsuarioConCajaAbierta(Conexion(), usr)) ui::advertir("Este usuario ya tiene una caja abierta!!!.");
 }
 
