@@ -231,7 +231,7 @@ ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis, double tasa)
+                                             double itbis, double tasa, const QString& catCaja)
 {
     neto = num::redondearMonto(neto);
     itbis = num::redondearMonto(itbis);
@@ -249,8 +249,11 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
             r.append({catItbisPagado, {}, itbis, 0});
         if (!catSuplidor.isEmpty()) lineaSuplidor(0, neto);
     } else {
+        // The money of a payment from a desk leaves the desk.
+        const QString contrapartida =
+            tipo.cuadreCaja && !catCaja.trimmed().isEmpty() ? catCaja.trimmed() : tipo.cat_codigo;
         if (!catSuplidor.isEmpty()) lineaSuplidor(neto, 0);
-        if (!tipo.cat_codigo.isEmpty()) r.append({tipo.cat_codigo, {}, 0, neto});
+        if (!contrapartida.isEmpty()) r.append({contrapartida, {}, 0, neto});
     }
     // Booked in the company's currency: each amount at the document's rate, to the cent. The
     // supplier is owed the net at the rate, as every other payable is booked; the largest of the

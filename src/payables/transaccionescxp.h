@@ -84,13 +84,15 @@ struct LineaContableCxp {
 // The accounting lines proposed for a net amount: a debit type debits its own account with the
 // net less the ITBIS and the ITBIS-paid account with the ITBIS (charges only), and credits the
 // supplier's account with the net; a credit type debits the supplier's account and credits its
-// own. An account not set leaves its line out. Amounts are in the document's currency and the
-// lines in the company's: each at the rate, to the cent, the supplier's line the net at the rate
-// and the largest of the others taking the rest.
+// own; a credit type that pays from a cash desk (tdo_ind_cuadre_caja) credits the desk's account
+// (catCaja) when it has one. An account not set leaves its line out. Amounts are in the
+// document's currency and the lines in the company's: each at the rate, to the cent, the
+// supplier's line the net at the rate and the largest of the others taking the rest.
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis, double tasa = 1);
+                                             double itbis, double tasa = 1,
+                                             const QString& catCaja = {});
 
 // An account typed on an accounting line: empty when it may carry amounts (its description in
 // descripcion), otherwise the refusal.

@@ -13,6 +13,7 @@
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/simulada.h"
 #include "platform/devices/fiscal/vmax.h"
+#include "support/datos.h"
 #include "support/factura_prueba.h"
 #include "support/fixture.h"
 #include "support/golden.h"
@@ -58,6 +59,7 @@ class Recibos : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::simboloMoneda(c(), "RD", "RD$");
         ctx = {"01", "01", "CAJERO1", 18, true};
     }
 

@@ -20,6 +20,13 @@
 //     inventory entry and output typed into the window, posted   CuadreInventario
 //     transfer posted, its entry posted at the other location   CuadreInventario
 //     delivery notes of a posted invoice, in parts         CuadreConduces
+//   the desk's side of selling (cuadre_escritores_caja_test.cpp)
+//     payment forms of a sale changed (pesos, dollars, card, advance)   CuadreFormasPagoFactura
+//     point-of-sale financed sale, posted and unposted    CuadreFinanciadaPvta
+//     card vouchers bound, returned, annulled, closed     CuadreVoucherTarjeta
+//     desk opening float and shift count                  CuadreAperturaConteo
+//     disbursement saved again after posting              CuadreDesembolsoRegrabado
+//     commission closing by fortnight                     CuadreCierreComision
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
 //     reception with and without the tax in its prices, due by its condition, refused lines,
 //       whole and partial returns, open credits taken      CuadreRecepcion

@@ -575,6 +575,31 @@ TEST_P(PantallaPuntoVenta, CustomerSellerBeforeTheDefaultsDeskTypeAndWalkInBuyer
     EXPECT_EQ(w->editcliente->text(), "CONTADO");
 }
 
+// The line discount looks as it acts: with the price right it takes typing and shows so, without
+// it it is greyed and read-only; a supervisor without the right is refused naming it.
+TEST_P(PantallaPuntoVenta, LineDiscountLooksAsItActs)
+{
+    prueba::puestoVenta(c(), {.usuario = "CAJERO", .modificaPrecio = false, .borraItem = true});
+    for (const bool derecho : {true, false}) {
+        SCOPED_TRACE(derecho ? "con derecho" : "sin derecho");
+        ejecutar("update usuarios set usr_modifica_precio = :s where usr_codigo = 'CAJERO'",
+                 {{"s", derecho ? "S" : "N"}});
+        reabrir();
+        EXPECT_EQ(w->editdescuento->isReadOnly(), !derecho);
+        const QColor fondo = w->editdescuento->palette().color(QPalette::Base);
+        EXPECT_EQ(fondo == w->palette().color(QPalette::Button), !derecho);
+        EXPECT_EQ(fondo == w->palette().color(QPalette::Base), derecho);
+    }
+    TFormaDocumento::pedirSupervisor() = [this] { return prueba::supervisorVenta(c(), "SUPER", false); };
+    ejecutar("update clientes set clt_aplica_descuento = 'S'");
+    w->editclt_codigo->setText("C1");
+    w->editclt_codigoExit();
+    w->btn1Click();
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
+    w->btndescto->click();
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
+}
+
 TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
 {
     prueba::puestoVenta(c(), {.usuario = "CAJERO", .modificaPrecio = false, .borraItem = true});
@@ -591,7 +616,7 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     // "..." beside the discount.
     supervisor = prueba::supervisorVenta(c(), "SUPER", false);
     w->btn1Click();
-    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento.");
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
     EXPECT_TRUE(w->editdescuento->isReadOnly());
     supervisor = db::Row();
     w->btn1Click();  // cancelled: nothing

@@ -18,6 +18,30 @@ void sinComprobantesIniciales(db::Connection& c)
     }
 }
 
+void sinUsuariosIniciales(db::Connection& c)
+{
+    for (const char* sql :
+         {"delete from grupo_opciones_usuario where id_grupo_opciones in (1, 2)",
+          "delete from grupo_opciones_detalle where id_grupo_opciones in (1, 2)",
+          "delete from grupo_opciones where id_grupo_opciones in (1, 2)",
+          "delete from usuarios_almacenes where usr_codigo = 'ADMIN'",
+          "delete from usuarios_localidades where usr_codigo = 'ADMIN'",
+          "delete from usuario_compania where usr_codigo = 'ADMIN'",
+          "delete from usuarios where usr_codigo = 'ADMIN'"}) {
+        db::Query q(c);
+        q.sql(sql).exec();
+    }
+}
+
+void sinLineasIniciales(db::Connection& c)
+{
+    for (const char* tabla : {"sublineas", "lineas"}) {
+        db::Query q(c);
+        q.sql(QString("delete from ") + tabla + " where cia_codigo = '01' and lin_codigo = '01'")
+            .exec();
+    }
+}
+
 void formaPago(db::Connection& c, const QVariantHash& valores)
 {
     db::Query q(c);
@@ -40,6 +64,19 @@ void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& v
     q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
         .sql(" values (" + parametros.join(", ") + ")")
         .exec();
+}
+
+void reemplazarFila(db::Connection& c, const QString& tabla, const QStringList& clave,
+                    const QVariantHash& valores)
+{
+    QStringList condiciones;
+    db::Query q(c);
+    for (const QString& col : clave) {
+        condiciones << col + " = :" + col;
+        q.bind(col, valores.value(col));
+    }
+    q.sql("delete from " + tabla + " where " + condiciones.join(" and ")).exec();
+    insertarFila(c, tabla, valores);
 }
 
 void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
@@ -421,6 +458,13 @@ void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& dada)
                       {"lid_cantidad", x.cantidad}, {"lid_costo_fob", x.fob},
                       {"lid_total_fob", x.cantidad * x.fob}, {"lid_total", x.costo},
                       {"lid_costo_unitario", x.costo}});
+}
+
+void simboloMoneda(db::Connection& c, const QString& mon_codigo, const QString& simbolo)
+{
+    siFalta(c, "monedas", {{"mon_codigo", mon_codigo}}, {{"mon_descripcion", mon_codigo}});
+    db::Query q(c, "update monedas set mon_simbolo = :s where mon_codigo = :m");
+    q.bind("s", simbolo).bind("m", mon_codigo).exec();
 }
 
 }  // namespace prueba

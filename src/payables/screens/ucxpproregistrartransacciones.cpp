@@ -262,6 +262,7 @@ void TFCxpProRegistrarTransacciones::reiniciarGrids()
     InicializarGrid(sgBalance, 0);
     sgBalance->hide();
     detalleContable->limpiar();
+    propuestas_.clear();
     InicializarGrid(sgDesglose, 1);
     sgDesglose->setCells(0, 0, "1");
     InicializarGrid(sgreclasificacion, 2);
@@ -399,8 +400,14 @@ bool TFCxpProRegistrarTransacciones::proponerContables()
     const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
     if (!tipo || !s || !(neto > 0)) return false;
     const double tasa = num::leer(editmon_tasa->text());
+    // A cash payment credits the desk's own account.
+    QString catCaja;
+    if (tipo->cuadreCaja && !editcaj_codigo->text().trimmed().isEmpty())
+        if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text()))
+            catCaja = caja->cat_codigo;
     propuestas_ = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(Conexion()), neto,
-                                       num::redondearMonto(num::leer(editcxp_itbis->text())), tasa);
+                                       num::redondearMonto(num::leer(editcxp_itbis->text())), tasa,
+                                       catCaja);
     tasaPropuesta_ = tasa;
     detalleContable->proponer(propuestas_);
     // The accounting lines are in the company's currency.
@@ -433,6 +440,9 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
         ValidarCajaDocumento(caja, editcxp_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
+    // Lines proposed before the desk was known, still as proposed, take the desk's account.
+    if (!propuestas_.isEmpty() && mismasContables(detalleContable->lineas(), propuestas_))
+        proponerContables();
 }
 
 // ---- Amounts and tabs ----
@@ -462,6 +472,7 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
     }
     if (tipo->cargo()) editaplicado->setText(num::formatearMonto(neto));
 }
+
 
 void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()
 {

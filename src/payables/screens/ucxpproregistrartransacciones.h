@@ -141,7 +141,8 @@ class TFCxpProRegistrarTransacciones : public TFormaDocumento {
     QString ls_estado_ = "P";
     QString ls_turno_;
     bool cargado_ = false;  // a stored document is on the screen
-    // The accounting lines last proposed and the rate they were proposed at.
+    // The accounting lines last proposed and the rate they were proposed at: while the grid
+    // still holds them, a change of rate or a desk chosen after the amount proposes them again.
     QList<LineaContableCxp> propuestas_;
     double tasaPropuesta_ = 0;
 };

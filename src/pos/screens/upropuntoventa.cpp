@@ -142,6 +142,7 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
     leerUsuario();
     bloquearPrecio();
+    bloquearDescuento();
     editfac_fecha->setText(gs_fecha_sistema);
 }
 
@@ -154,10 +155,15 @@ void TFProPuntoVenta::bloquearPrecio()
 
 void TFProPuntoVenta::bloquearDescuento()
 {
-    // A supervisor's unlock of the line discount serves the sale it was given for only.
-    editdescuento->setReadOnly(true);
+    // A supervisor's unlock of the line discount serves the sale it was given for only. The
+    // edit looks as it acts: it takes typing with the price right ("Precio Venta"), and is
+    // greyed without it.
+    const bool derecho = usrModificaPrecio_ == "S";
+    editdescuento->setReadOnly(!derecho);
     editdescuento->setFocusPolicy(Qt::ClickFocus);
-    editdescuento->setPalette(palette());
+    QPalette p = palette();
+    if (!derecho) p.setColor(QPalette::Base, palette().color(QPalette::Button));
+    editdescuento->setPalette(p);
 }
 
 TFProPuntoVenta::~TFProPuntoVenta()
@@ -507,7 +513,7 @@ void TFProPuntoVenta::crear()
                                                              : db::Row();
         if (s.isEmpty()) return;
         if (!si(s.str("usr_modifica_precio"))) {
-            ui::advertir("Usted no puede dar ningun descuento.");
+            ui::advertir(pvta::kSinDerechoDescuento);
             return;
         }
         editdescuentogbl->setProperty("ls_descuento_maximo", s.dbl("usr_descuento_venta"));
