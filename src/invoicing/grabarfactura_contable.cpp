@@ -1,0 +1,200 @@
+// What the invoice save's accounting lines are built from, read before the number.
+#include "invoicing/grabarfactura_interno.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
+#include "core/filaclave.h"
+#include "core/movimientoscaja.h"
+#include "core/textos.h"
+#include "fiscal/ncf.h"
+#include "invoicing/anticipos.h"
+#include "invoicing/contablefactura.h"
+#include "invoicing/desglosepagos.h"
+#include "invoicing/referencias_reglas.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+namespace grabacion_factura {
+
+// The payment forms' accounts ("" for none) of the invoice's payment rows, by form; a form
+// that does not exist is missing.
+QHash<QString, QString> Escritura::cuentasFormasPago(db::Connection& c,
+                                                     const ClaveDocumento& k) const
+{
+    QStringList formas;
+    for (const factura::FormaPago& p : f_.formasPago) formas << p.fpa_codigo;
+    QHash<QString, QString> cuentas;
+    if (formas.isEmpty()) return cuentas;
+    db::Query q(c);
+    QStringList marcas;
+    for (qsizetype i = 0; i < formas.size(); ++i) {
+        marcas << ":f" + QString::number(i);
+        q.bind("f" + QString::number(i), formas.at(i));
+    }
+    q.sql("select fpa_codigo, coalesce(trim(cat_codigo), '') as cuenta from formas_pago")
+        .sql(" where cia_codigo = :cia and fpa_codigo in (" + marcas.join(", ") + ")")
+        .bind("cia", k.cia_codigo)
+        .open();
+    for (const db::Row& r : q.rows()) cuentas.insert(r.str("fpa_codigo"), r.str("cuenta"));
+    return cuentas;
+}
+
+bool Escritura::pagoVigente(const factura::FormaPago& p)
+{
+    return p.fpa_estado != "N" && p.fpa_estado != "R";
+}
+
+// The same for the lines by income account: the invoice in hand, its lines grouped by the
+// accounts of their sub-lines as the stored lines are.
+EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
+                                                         const ClaveDocumento& k) const
+{
+    const factura::Encabezado& h = f_.encabezado;
+    const CuentasContableFactura a =
+        LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
+    // The refusal names what is missing: the accounting parameters, else the customer.
+    if (!a.hayParametros) throw Rechazo(kSinParametrosContables);
+    if (!a.hayCliente) throw Rechazo(kSinDesgloseContable);
+    EntradasContablePorIngreso e;
+    e.fac_fecha = h.fac_fecha;
+    e.fac_neto = h.fac_neto;
+    e.mon_codigo = h.mon_codigo;
+    e.mon_tasa = h.mon_tasa;
+    e.fac_inicial = f_.plan ? f_.plan->fac_inicial : 0;
+    e.credito = a.credito;
+    e.clt_cuenta = a.tipoCliente;
+    e.clt_cuenta_prima = a.primaCliente;
+    e.parametros = a.parametros;
+
+    // The articles that exist and the sub-lines' accounts, for the lines' codes.
+    db::Query q(c);
+    QStringList articulos, sublineas;
+    for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
+        const factura::Linea& l = f_.lineas.at(i);
+        const QString n = QString::number(i);
+        articulos << "(tpi_codigo = :t" + n + " and art_codigo = :a" + n + ")";
+        sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
+        q.bind("t" + n, l.tpi_codigo)
+            .bind("a" + n, l.art_codigo)
+            .bind("l" + n, l.lin_codigo)
+            .bind("s" + n, l.sbl_codigo);
+    }
+    // A sub-line's income, stock and cost accounts; null where the column is.
+    struct Sublinea {
+        QString ingreso, inventario, costo;
+    };
+    QSet<QString> existentes;
+    QHash<QString, Sublinea> cuentas;
+    const auto clave = [](const QString& x, const QString& y) -> QString {
+        return x + QChar(0x1f) + y;
+    };
+    if (!f_.lineas.isEmpty()) {
+        q.sql("select 'A' as clase, tpi_codigo as uno, art_codigo as dos,")
+            .sql("       null as cat_ingreso, null as cat_inventario, null as cat_costo")
+            .sql("  from articulos where cia_codigo = :cia and (" + articulos.join(" or ") + ")")
+            .sql("union all")
+            .sql("select 'S', lin_codigo, sbl_codigo, cat_ingreso, cat_inventario, cat_costo")
+            .sql("  from sublineas where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
+            .bind("cia", k.cia_codigo)
+            .open();
+        const auto texto = [](const db::Row& r, const QString& col) {
+            return r.isNull(col) ? QString() : r.str(col);
+        };
+        for (const db::Row& r : q.rows()) {
+            if (r.str("clase") == "A")
+                existentes.insert(clave(r.str("uno"), r.str("dos")));
+            else
+                cuentas.insert(
+                    clave(r.str("uno"), r.str("dos")),
+                    {texto(r, "cat_ingreso"), texto(r, "cat_inventario"), texto(r, "cat_costo")});
+        }
+    }
+    const auto mayor = [](QString& actual, const QString& valor) {
+        if (!valor.isNull() && (actual.isNull() || valor > actual)) actual = valor;
+    };
+    QMap<QString, EntradasContablePorIngreso::Grupo> grupos;
+    for (const factura::Linea& l : f_.lineas) {
+        const auto s = cuentas.constFind(clave(l.lin_codigo, l.sbl_codigo));
+        if (!existentes.contains(clave(l.tpi_codigo, l.art_codigo)) || s == cuentas.cend())
+            continue;
+        QString cuenta = s->ingreso.trimmed();
+        if (cuenta.isEmpty()) cuenta = a.tdo_cat_codigo.trimmed();
+        EntradasContablePorIngreso::Grupo& g = grupos[cuenta];
+        g.cat_ingresos = cuenta;
+        g.descuento += l.dfa_descuento;
+        g.impuesto += l.dfa_impuesto;
+        g.neto += l.dfa_neto;
+        g.costo += l.dfa_costo_total;
+        mayor(g.art_cuenta, s->inventario);
+        mayor(g.cat_costo, s->costo);
+    }
+    e.grupos = grupos.values();
+
+    if (!e.credito) {
+        for (const factura::AnticipoAplicado& v : vigentes_)
+            e.anticipos += num::redondearMonto(v.ana_monto);
+        e.cuentaAnticipos = a.anticipos;
+        const QHash<QString, QString> formas = cuentasFormasPago(c, k);
+        QList<factura::FormaPago> pagos = f_.formasPago;
+        std::stable_sort(pagos.begin(), pagos.end(),
+                         [](const auto& x, const auto& y) { return x.fpa_item < y.fpa_item; });
+        for (const factura::FormaPago& p : pagos)
+            if (pagoVigente(p) && formas.contains(p.fpa_codigo))
+                e.pagos << EntradasContablePorIngreso::Pago{
+                    formas.value(p.fpa_codigo), p.fpa_monto,  p.fpa_monto_itbis,
+                    p.fpa_monto_cargo,          p.mon_codigo, p.mon_tasa};
+    }
+    return e;
+}
+
+// What the accounting lines of the invoice in hand are built from: its amounts, plan,
+// advances and payment rows as the save writes them, and the accounts they read.
+EntradasContableFactura Escritura::entradasContables(db::Connection& c,
+                                                     const ClaveDocumento& k) const
+{
+    const factura::Encabezado& h = f_.encabezado;
+    EntradasContableFactura e;
+    e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
+                                           f_.plan ? f_.plan->fpa_codigo : QString());
+    e.fac_fecha = h.fac_fecha;
+    e.mon_codigo = h.mon_codigo;
+    e.mon_tasa = h.mon_tasa;
+    e.fac_descuento = h.fac_descuento;
+    e.fac_subtotal = h.fac_subtotal;
+    e.fac_impuesto = h.fac_impuesto;
+    e.fac_neto = h.fac_neto;
+    e.fac_costo = h.fac_costo;
+    if (f_.plan) {
+        e.fac_inicial = f_.plan->fac_inicial;
+        e.fac_anticipo = f_.plan->fac_anticipo;
+    }
+    if (e.cuentas.credito) return e;
+    for (const factura::AnticipoAplicado& a : vigentes_)
+        e.anticiposAplicados += num::redondearMonto(a.ana_monto);
+    // The payment rows by their form's account, as the stored rows are read.
+    const QHash<QString, QString> cuentas = cuentasFormasPago(c, k);
+    QList<std::pair<int, EntradasContableFactura::Pago>> pagos;
+    for (const factura::FormaPago& p : f_.formasPago) {
+        if (!pagoVigente(p) || !cuentas.contains(p.fpa_codigo)) continue;
+        pagos.append({p.fpa_item,
+                      {cuentas.value(p.fpa_codigo), p.fpa_monto, p.fpa_monto_itbis,
+                       p.fpa_monto_cargo, p.mon_codigo, p.mon_tasa, p.fpa_item}});
+    }
+    std::stable_sort(pagos.begin(), pagos.end(), [](const auto& a, const auto& b) {
+        return a.second.cuenta != b.second.cuenta ? a.second.cuenta < b.second.cuenta
+                                                  : a.first < b.first;
+    });
+    for (const auto& [item, p] : pagos) e.pagos << p;
+    return e;
+}
+
+}  // namespace grabacion_factura

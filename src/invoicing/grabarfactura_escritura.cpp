@@ -1,0 +1,522 @@
+// The rows the invoice save writes after its header and lines: walk-in buyer, serials, plan,
+// advances, payment forms, cash desk and NCF.
+#include "invoicing/grabarfactura_interno.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
+#include "core/filaclave.h"
+#include "core/movimientoscaja.h"
+#include "core/textos.h"
+#include "fiscal/ncf.h"
+#include "invoicing/anticipos.h"
+#include "invoicing/contablefactura.h"
+#include "invoicing/desglosepagos.h"
+#include "invoicing/referencias_reglas.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+namespace grabacion_factura {
+
+// Binds and filters one table of the invoice family by the invoice key.
+db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& numero)
+{
+    q.sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo and " + numero + " = :numero")
+        .bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind("numero", k.numero);
+    return q;
+}
+
+// A row's columns and values, each column once with its last value (as a hash keeps it).
+void columnasYValores(const CamposFila& campos, QStringList* columnas, QVariantList* valores)
+{
+    columnas->reserve(campos.size());
+    valores->reserve(campos.size());
+    for (const auto& [col, v] : campos) {
+        const qsizetype i = columnas->indexOf(col);
+        if (i >= 0) {
+            (*valores)[i] = v;
+        } else {
+            *columnas << col;
+            *valores << v;
+        }
+    }
+}
+
+// Writes one row by its key: inserted with every column when missing, otherwise the columns of
+// campos changed and those of alCrear left as they are.
+void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
+                     const CamposFila& campos, const CamposFila& alCrear)
+{
+    QStringList columnas;
+    QVariantList valores;
+    columnasYValores(clave + alCrear + campos, &columnas, &valores);
+    GuardarFilasPorClave(c, tabla, columnas, {valores}, NombresColumnas(clave),
+                         NombresColumnas(alCrear));
+}
+
+// Deletes the item rows of a document whose item is not among those just written.
+void borrarOtrosItems(db::Connection& c, const QString& tabla, const QString& numero,
+                      const QString& columnaItem, const ClaveDocumento& k, const QList<int>& items)
+{
+    db::Query q(c);
+    q.sql("delete from " + tabla);
+    porFactura(q, k, numero);
+    if (!items.isEmpty()) {
+        QStringList marcas;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            marcas << ":item" + QString::number(i);
+            q.bind("item" + QString::number(i), items.at(i));
+        }
+        q.sql("   and " + columnaItem + " not in (" + marcas.join(", ") + ")");
+    }
+    q.exec();
+}
+
+// Rows of one table written as guardarPorClave writes each. Those of an invoice not stored
+// before go several per statement, unless two of them share a key (then one by one, the later
+// one winning as before).
+void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<FilaPorClave>& filas,
+                          bool nuevas)
+{
+    QSet<QString> claves;
+    for (const FilaPorClave& f : filas) {
+        QStringList v;
+        for (const auto& [col, x] : f.clave) v << x.toString();
+        claves.insert(v.join(QChar(0x1f)));
+    }
+    if (!nuevas || filas.size() < 2 || claves.size() != filas.size()) {
+        for (const FilaPorClave& f : filas) guardarPorClave(c, tabla, f.clave, f.campos, f.alCrear);
+        return;
+    }
+    QStringList columnas;
+    QList<QVariantList> valores;
+    for (const FilaPorClave& f : filas) {
+        QStringList estas;
+        QVariantList v;
+        columnasYValores(f.clave + f.alCrear + f.campos, &estas, &v);
+        if (valores.isEmpty()) {
+            columnas = estas;
+        } else if (estas != columnas) {
+            // Built in another order: each value goes to its column by name.
+            QVariantList ordenados;
+            for (const QString& col : columnas) {
+                const qsizetype i = estas.indexOf(col);
+                if (i < 0 || estas.size() != columnas.size())
+                    throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+                ordenados << v.at(i);
+            }
+            v = std::move(ordenados);
+        }
+        valores << std::move(v);
+    }
+    GuardarFilasPorClave(c, tabla, columnas, valores, NombresColumnas(filas.first().clave),
+                         NombresColumnas(filas.first().alCrear));
+}
+
+CamposFila claveFactura(const ClaveDocumento& k)
+{
+    return {{"cia_codigo", k.cia_codigo},
+            {"loc_codigo", k.loc_codigo},
+            {"tdo_codigo", k.tdo_codigo},
+            {"fac_codigo", k.numero}};
+}
+
+CamposFila sinColumnas(CamposFila campos, const QStringList& fuera)
+{
+    campos.removeIf([&](const auto& c) { return fuera.contains(c.first); });
+    return campos;
+}
+
+// One cash-desk line of the invoice or of its plan's initial payment.
+MovimientoCaja movimientoCaja(int item, const factura::Encabezado& h, const EstadoFactura& e,
+                              double monto, const QString& mon_codigo, const QString& fpa_codigo)
+{
+    return {.ccd_item = item,
+            .caj_codigo = h.caj_codigo,
+            .fpa_codigo = fpa_codigo,
+            .usr_codigo = gs_usr_codigo,
+            .trs_fecha = h.fac_fecha,
+            .trs_monto = monto,
+            .mon_codigo = mon_codigo,
+            .ccd_turno = e.gs_ccd_turno,
+            .cliente_suplidor_beneficiario = h.clt_nombres};
+}
+
+// Next number of the initial-payment type at the working location, or 0 when it has no counter
+// there (the plan then carries no initial-payment document).
+qint64 numeroInicial(db::Connection& c, const QString& tipo)
+{
+    if (blanco(tipo)) return 0;
+    db::Query q(c);
+    q.sql("update secuencia_documentos_loc")
+        .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo")
+        .sql(" returning tdo_secuencia")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("loc_codigo", gs_loc_codigo)
+        .bind("tdo_codigo", tipo)
+        .open();
+    return q.isEmpty() ? 0 : q.integer("tdo_secuencia");
+}
+
+// Inside the transaction, before the number is drawn, so that the counter row is held only
+// while the save writes: the advances are read again (another workstation may have applied
+// the same advance since the grid checked it) and, for an invoice not stored before, the
+// cash desk's state is read and the accounting lines are built from the invoice in hand.
+void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existente)
+{
+    ncfTomado_.reset();
+    vigentes_.clear();
+    contablesPrevias_.reset();
+    referenciaPendiente_ = false;
+    cajasAbiertas_.clear();
+    if (g_.retenida) return;
+    for (const factura::AnticipoAplicado& a : f_.anticipos)
+        if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
+    if (!vigentes_.isEmpty())
+        VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo, f_.encabezado.fac_neto,
+                                    {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+    if (existente) return;
+    const factura::Encabezado& h = f_.encabezado;
+    // Every movement of the invoice and of its plan's initial payment enters its desk.
+    if (t_.cuadreCaja || (f_.plan && f_.plan->fac_inicial > 0))
+        cajasAbiertas_ = LeerCajasAbiertas(c, k.cia_codigo, k.loc_codigo, {h.caj_codigo});
+    if (!t_.contable) return;
+    if (g_.contablePorIngreso || g_.puntoVenta) {
+        contablesPrevias_ = ConstruirDetalleContablePorIngreso(
+            entradasPorIngreso(c, k), g_.contablePorIngreso.value_or(OpcionesContablePorIngreso{}));
+        referenciaPendiente_ = true;
+    } else {
+        contablesPrevias_ = ConstruirDetalleContableFactura(entradasContables(c, k));
+    }
+}
+
+// The accounting lines built before the number, when they were, naming the invoice k.
+std::optional<QList<CamposFila>> Escritura::contablesPrevias(const ClaveDocumento& k) const
+{
+    if (!contablesPrevias_ || !referenciaPendiente_) return contablesPrevias_;
+    QList<CamposFila> filas = *contablesPrevias_;
+    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    for (CamposFila& f : filas)
+        for (auto& [col, v] : f)
+            if (col == "tdc_referencia") v = referencia;
+    return filas;
+}
+
+// A new invoice's NCF, drawn with its number where the header takes it on insert: the NCF
+// counter's update then travels with the document counter's, one round trip fewer while
+// both rows are locked. The invoice is marked with it by ncf().
+void Escritura::tomarNCF(db::Connection& c)
+{
+    if (tomaNCF()) ncfTomado_ = siguienteNCF(c);
+}
+
+void Escritura::operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
+{
+    existente_ = existente;
+    const factura::Encabezado& h = f_.encabezado;
+    if (f_.clienteContado)
+        guardarPorClave(c, "facturas_clientes_contado", claveFactura(k),
+                        factura::ACampos(*f_.clienteContado));
+    paso(PasoFactura::ClienteContado);
+
+    if (g_.puntoVenta) seriales(c, k);
+    paso(PasoFactura::Seriales);
+
+    if (!blanco(h.numero_solicitud_credito)) {
+        db::Query q(c);
+        q.sql("update solicitud_credito")
+            .sql("   set clt_ind_facturada = 'S', numero_factura = :numero")
+            .sql(" where cia_codigo = :cia_codigo and clt_codigo = :solicitud")
+            .bind("numero", k.numero)
+            .bind("cia_codigo", k.cia_codigo)
+            .bind("solicitud", h.numero_solicitud_credito.trimmed())
+            .exec();
+    }
+    paso(PasoFactura::Solicitud);
+
+    plan(c, k);
+    paso(PasoFactura::Plan);
+
+    anticipos(c, k);
+    paso(PasoFactura::Anticipos);
+
+    QList<int> items;
+    QList<FilaPorClave> pagos;
+    for (const factura::FormaPago& p : f_.formasPago) {
+        pagos << FilaPorClave{
+            claveFactura(k) + CamposFila{{"fpa_item", p.fpa_item}},
+            sinColumnas(factura::ACampos(p), {"fpa_item"}) + CamposFila{{"fac_fecha", h.fac_fecha}},
+            {}};
+        items << p.fpa_item;
+    }
+    guardarFilasPorClave(c, "facturas_formas_pago", pagos, !existente_);
+    // A new invoice has no other rows to delete.
+    if (existente_) borrarOtrosItems(c, "facturas_formas_pago", "fac_codigo", "fpa_item", k, items);
+    // A new header was inserted with the amounts received.
+    if (t_.desglose && existente_) {
+        db::Query q(c);
+        q.sql(
+             "update facturas set fac_monto_recibido = :recibido, fac_monto_devuelto = "
+             ":devuelto")
+            .bind("recibido", num::redondearMonto(h.fac_monto_recibido))
+            .bind("devuelto", num::redondearMonto(h.fac_monto_devuelto));
+        porFactura(q, k).exec();
+    }
+    if (t_.desglose && g_.trasFormasPago && !g_.retenida) g_.trasFormasPago(c, k.numero);
+    paso(PasoFactura::FormasPago);
+
+    cuadre(c, k);
+    paso(PasoFactura::CuadreCaja);
+
+    origenes(c, k);
+    paso(PasoFactura::Origenes);
+
+    ncf(c, k);
+    paso(PasoFactura::NCF);
+}
+
+void Escritura::paso(PasoFactura p)
+{
+    if (g_.trasPaso) g_.trasPaso(p);
+}
+
+// The serial numbers sold, one row per line that carries one, the price as shown. Rows of
+// serials the sale no longer holds go, so a serial is never left sold on this invoice.
+void Escritura::seriales(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query b(c);
+    b.sql("delete from facturas_seriales");
+    porFactura(b, k);
+    int n = 0;
+    for (const factura::Linea& l : f_.lineas) {
+        if (blanco(l.sar_codigo)) continue;
+        const QString i = QString::number(n++);
+        b.sql("   and not (alm_codigo = :a" + i + " and tpi_codigo = :t" + i +
+              " and art_codigo = :r" + i + " and sar_codigo = :s" + i + ")")
+            .bind("a" + i, l.alm_codigo)
+            .bind("t" + i, l.tpi_codigo)
+            .bind("r" + i, l.art_codigo)
+            .bind("s" + i, l.sar_codigo.trimmed());
+    }
+    // A new invoice has none to delete.
+    if (existente_) b.exec();
+    QList<FilaPorClave> filas;
+    for (const factura::Linea& l : f_.lineas) {
+        if (blanco(l.sar_codigo)) continue;
+        filas << FilaPorClave{claveFactura(k) + CamposFila{{"alm_codigo", l.alm_codigo},
+                                                           {"tpi_codigo", l.tpi_codigo},
+                                                           {"art_codigo", l.art_codigo},
+                                                           {"sar_codigo", l.sar_codigo.trimmed()}},
+                              {{"dfa_fecha", l.dfa_fecha},
+                               {"unm_codigo", l.unm_codigo},
+                               {"dfa_cantidad", l.dfa_cantidad},
+                               {"dfa_precio", l.dfa_precio_itbis},
+                               {"dfa_bruto", l.dfa_bruto},
+                               {"dfa_pdescuento", l.dfa_pdescuento},
+                               {"dfa_descuento", l.dfa_descuento},
+                               {"dfa_subtotal", l.dfa_subtotal},
+                               {"dfa_impuesto", l.dfa_impuesto},
+                               {"dfa_neto", l.dfa_neto},
+                               {"dfa_costo_unitario", l.dfa_costo_unitario},
+                               {"dfa_costo_total", l.dfa_costo_total},
+                               {"dfa_estado", QStringLiteral("P")}},
+                              {}};
+    }
+    guardarFilasPorClave(c, "facturas_seriales", filas, !existente_);
+}
+
+void Escritura::plan(db::Connection& c, const ClaveDocumento& k)
+{
+    if (!f_.plan) return;
+    factura::PlanFinanciamiento& p = *f_.plan;
+    // The initial payment's document number is taken once, by the save that first holds
+    // an initial payment, and kept by every later save; a new invoice has none yet.
+    p.cxc_tdo_codigo.clear();
+    p.cxc_codigo = 0;
+    if (existente_) {
+        db::Query q(c);
+        q.sql("select cxc_tdo_codigo, cxc_codigo from facturas_desglose");
+        porFactura(q, k).open();
+        p.cxc_tdo_codigo = q.isEmpty() ? QString() : q.str("cxc_tdo_codigo");
+        p.cxc_codigo = q.isEmpty() ? 0 : q.integer("cxc_codigo");
+    }
+    if (p.cxc_codigo <= 0 && p.fac_inicial > 0) {
+        p.cxc_tdo_codigo = t_.tipoIniciales;
+        p.cxc_codigo = numeroInicial(c, t_.tipoIniciales);
+    }
+    if (blanco(p.cxc_tdo_codigo)) p.cxc_tdo_codigo = t_.tipoIniciales;
+    guardarPorClave(c, "facturas_desglose", claveFactura(k), factura::ACampos(p));
+}
+
+void Escritura::anticipos(db::Connection& c, const ClaveDocumento& k)
+{
+    // Rows naming this invoice that the form no longer holds go first; the kept ones keep
+    // their state. The kept ones were checked before the number was drawn.
+    const QList<factura::AnticipoAplicado>& vigentes = vigentes_;
+    db::Query b(c);
+    b.sql("delete from anticipo_aplicado")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo_referencia = :tdo_codigo")
+        .sql("   and cxc_codigo_referencia = :numero")
+        .bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind("numero", k.numero);
+    for (qsizetype i = 0; i < vigentes.size(); ++i) {
+        const QString n = QString::number(i);
+        b.sql("   and not (tdo_codigo = :t" + n + " and cxc_codigo = :c" + n + ")")
+            .bind("t" + n, vigentes.at(i).tdo_codigo)
+            .bind("c" + n, vigentes.at(i).cxc_codigo);
+    }
+    // A new invoice has none to delete.
+    if (existente_) b.exec();
+    QList<FilaPorClave> filas;
+    for (const factura::AnticipoAplicado& a : vigentes)
+        filas << FilaPorClave{{{"cia_codigo", k.cia_codigo},
+                               {"loc_codigo", a.loc_codigo.isEmpty() ? k.loc_codigo : a.loc_codigo},
+                               {"tdo_codigo", a.tdo_codigo},
+                               {"cxc_codigo", a.cxc_codigo},
+                               {"tdo_codigo_referencia", k.tdo_codigo},
+                               {"cxc_codigo_referencia", k.numero}},
+                              {{"ana_fecha", f_.encabezado.fac_fecha},
+                               {"clt_codigo", f_.encabezado.clt_codigo},
+                               {"ana_monto", num::redondearMonto(a.ana_monto)},
+                               {"cxc_pendiente", a.cxc_pendiente}},
+                              {{"ana_estado", "P"}}};
+    guardarFilasPorClave(c, "anticipo_aplicado", filas, !existente_);
+}
+
+void Escritura::cuadre(db::Connection& c, const ClaveDocumento& k)
+{
+    const factura::Encabezado& h = f_.encabezado;
+    QList<MovimientoCaja> movimientos;
+    // A plan's initial payment that has a document of its own enters the desk under it
+    // (below), never under the invoice too.
+    const bool inicialAparte = t_.credito && !t_.desglose && f_.plan && f_.plan->cxc_codigo > 0 &&
+                               !blanco(f_.plan->cxc_tdo_codigo);
+    if (t_.cuadreCaja && !inicialAparte) {
+        // The advances are money already received: off the payments once, not off each,
+        // and in the company's currency.
+        const bool porDefecto = !t_.desglose;
+        const QList<double> montos =
+            MontosCajaVenta(pagosCaja(porDefecto), anticiposEnMonedaCompania());
+        for (qsizetype i = 0; i < f_.formasPago.size(); ++i) {
+            const factura::FormaPago& p = f_.formasPago.at(i);
+            movimientos << movimientoCaja(p.fpa_item, h, e_, montos.at(i),
+                                          porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
+        }
+    }
+    escribirCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero}, movimientos);
+
+    // The initial payment of a plan enters the desk under its own document.
+    if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
+        const factura::PlanFinanciamiento& p = *f_.plan;
+        QList<MovimientoCaja> inicial;
+        if (p.fac_inicial > 0)
+            inicial << movimientoCaja(1, h, e_, p.fac_inicial, gs_mon_codigo, p.fpa_codigo);
+        escribirCaja(c, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo}, inicial);
+    }
+}
+
+// The payment rows as the desk counts them; without a breakdown the one row is the
+// invoice's net, in its currency.
+QList<PagoCaja> Escritura::pagosCaja(bool porDefecto) const
+{
+    const factura::Encabezado& h = f_.encabezado;
+    QList<PagoCaja> pagos;
+    for (const factura::FormaPago& p : f_.formasPago)
+        pagos << PagoCajaDe(p.fpa_monto, porDefecto ? QString() : p.mon_codigo, p.mon_tasa,
+                            h.mon_codigo, h.mon_tasa, gs_mon_codigo);
+    return pagos;
+}
+
+// The advances are in the invoice's currency; the desk takes them off in the company's.
+double Escritura::anticiposEnMonedaCompania() const
+{
+    return AnticiposEnMonedaCompania(f_.totalAnticipos(), f_.encabezado.mon_codigo,
+                                     f_.encabezado.mon_tasa, gs_mon_codigo);
+}
+
+// A new invoice's movements, and those of the initial payment it numbered, have no stored
+// rows to read or delete; the desk was read before the number.
+void Escritura::escribirCaja(db::Connection& c, const DocumentoCaja& d,
+                             const QList<MovimientoCaja>& movimientos)
+{
+    if (existente_)
+        EscribirMovimientosCaja(c, d, movimientos);
+    else
+        InsertarMovimientosCaja(c, d, movimientos, cajasAbiertas_);
+}
+
+void Escritura::ncf(db::Connection& c, const ClaveDocumento& k)
+{
+    factura::Encabezado& h = f_.encabezado;
+    QString comprobante;
+    if (ncfTomado_) {
+        comprobante = *ncfTomado_;
+    } else {
+        if (!tomaNCF()) return;
+        // The stored row decides, not the screen: an invoice that already has a number
+        // keeps it, or a re-save would leave that number on no document.
+        if (existente_) {
+            db::Query q(c);
+            q.sql("select fac_ncf, ncf_codigo from facturas");
+            porFactura(q, k).open();
+            if (!q.isEmpty() && !blanco(q.str("fac_ncf"))) {
+                h.fac_ncf = q.str("fac_ncf").trimmed();
+                h.ncf_codigo = q.str("ncf_codigo").trimmed();
+                return;
+            }
+        }
+        comprobante = siguienteNCF(c);
+    }
+    db::Query u(c);
+    u.sql("update facturas set fac_ncf = :fac_ncf, ncf_codigo = :ncf_codigo")
+        .bind("fac_ncf", comprobante)
+        .bind("ncf_codigo", h.ncf_codigo);
+    porFactura(u, k).send();
+    h.fac_ncf = comprobante;
+}
+
+bool Escritura::tomaNCF() const
+{
+    const factura::Encabezado& h = f_.encabezado;
+    // A held sale draws none: a hold never recalled would leave its number out of the
+    // sequence. It is drawn by the save that finally records the sale.
+    return t_.ncf && gb_loc_ind_ncf && blanco(h.fac_ncf) && !g_.retenida;
+}
+
+QString Escritura::siguienteNCF(db::Connection& c)
+{
+    const factura::Encabezado& h = f_.encabezado;
+    // Read by the checks before the transaction.
+    const bool credito = t_.ncfCredito;
+    const NivelContadorNCF nivel =
+        e_.gb_fac_ncf_por_compania &&
+                (g_.vendedorDeLinea || g_.ncfContadorCompania || impresionFiscal())
+            ? NivelContadorNCF::Compania
+            : NivelContadorNCF::Localidad;
+    const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
+                       : impresionFiscal() ? UsoNCF::FacturasFiscales
+                                           : UsoNCF::Ninguno;
+    const NCFClase r = SiguienteNCFClase(c, "FT", h.ncf_codigo, nivel, gs_loc_codigo, uso);
+    if (r.agotado) throw Rechazo(r.rechazo());
+    g_.advertenciaNCF = r.advertencia();
+    return r.ncf;
+}
+
+}  // namespace grabacion_factura

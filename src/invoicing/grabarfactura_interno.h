@@ -1,0 +1,148 @@
+#pragma once
+
+// The invoice save's parts, one file per job: the checks (grabarfactura_verificacion.cpp), the
+// rows it writes (grabarfactura_escritura.cpp), its accounting lines
+// (grabarfactura_contable.cpp) and the closing of the documents it takes
+// (grabarfactura_prefacturas.cpp); grabarfactura.cpp completes the invoice and runs the save.
+// Only those files include this.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "core/context/globals.h"
+#include "core/filaclave.h"
+#include "core/movimientoscaja.h"
+#include "invoicing/contablefactura.h"
+#include "invoicing/desglosepagos.h"
+#include "invoicing/grabarfactura.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace grabacion_factura {
+
+using factura::Factura;
+
+inline bool blanco(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+inline bool si(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+// What the save reads of the invoice's document type and of the invoicing parameters.
+struct Tipo {
+    bool existe = false;
+    bool credito = false;       // tdo_afecta_cxc
+    bool plan = false;          // tdo_afecta_pagares: the type takes a financing plan
+    bool desglose = false;      // tdo_presentar_desglose: payments come from the breakdown
+    bool cuadreCaja = false;    // tdo_ind_cuadre_caja
+    bool ncf = false;           // tdo_ind_ncf
+    bool contable = false;      // tdo_ediario_banco = "E"
+    QString clienteDefecto;     // par_clt_codigo
+    QString formaPagoDefecto;   // par_fpa_codigo
+    QString tipoIniciales;      // par_tdo_iniciales
+    bool facturarPvta = false;  // par_facturar_pvta
+    bool ncfCredito = false;    // the invoice's NCF type grants tax credit (read by the checks)
+};
+
+inline QString tipoImpresion()
+{
+    return gs_loc_tipo_impresion.trimmed().toUpper();
+}
+
+inline bool impresionFiscal()
+{
+    const QString t = tipoImpresion();
+    return t == "FISCAL" || t == "NOFISCAL";
+}
+
+// ---- Rows of the invoice family (grabarfactura_escritura.cpp) ----
+
+// Binds and filters one table of the invoice family by the invoice key.
+db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& numero = "fac_codigo");
+// Writes one row by its key: inserted with every column when missing, otherwise the columns of
+// campos changed and those of alCrear left as they are.
+void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
+                     const CamposFila& campos, const CamposFila& alCrear = {});
+// Deletes the item rows of a document whose item is not among those just written.
+void borrarOtrosItems(db::Connection& c, const QString& tabla, const QString& numero,
+                      const QString& columnaItem, const ClaveDocumento& k, const QList<int>& items);
+struct FilaPorClave {
+    CamposFila clave;
+    CamposFila campos;
+    CamposFila alCrear;
+};
+// Rows of one table written as guardarPorClave writes each.
+void guardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<FilaPorClave>& filas,
+                          bool nuevas);
+CamposFila claveFactura(const ClaveDocumento& k);
+CamposFila sinColumnas(CamposFila campos, const QStringList& fuera);
+// One cash-desk line of the invoice or of its plan's initial payment.
+MovimientoCaja movimientoCaja(int item, const factura::Encabezado& h, const EstadoFactura& e,
+                              double monto, const QString& mon_codigo, const QString& fpa_codigo);
+// Next number of the initial-payment type at the working location, or 0 when it has none.
+qint64 numeroInicial(db::Connection& c, const QString& tipo);
+
+// ---- The checks (grabarfactura_verificacion.cpp) ----
+
+// The checks; gives what they read of the type and parameters, for the save to use.
+Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g);
+
+// ---- Closing the documents the invoice takes (grabarfactura_prefacturas.cpp) ----
+
+// Why a merged pro-forma can no longer be closed: the text its load gives.
+QString prefacturaCerrada(db::Connection& c, const ClaveDocumento& k, const QString& tdo,
+                          qint64 numero);
+
+// The save's writes after the header and lines: each member is defined in the file of its job.
+class Escritura {
+  public:
+    Escritura(Factura& f, const EstadoFactura& e, GrabacionFactura& g, const Tipo& t)
+        : f_(f), e_(e), g_(g), t_(t)
+    {
+    }
+
+    void preparar(db::Connection& c, const ClaveDocumento& k, bool existente);
+    std::optional<QList<CamposFila>> contablesPrevias(const ClaveDocumento& k) const;
+    void tomarNCF(db::Connection& c);
+    void operator()(db::Connection& c, const ClaveDocumento& k, bool existente);
+
+  private:
+    void paso(PasoFactura p);
+    QHash<QString, QString> cuentasFormasPago(db::Connection& c, const ClaveDocumento& k) const;
+    static bool pagoVigente(const factura::FormaPago& p);
+    EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k) const;
+    EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k) const;
+    void seriales(db::Connection& c, const ClaveDocumento& k);
+    void plan(db::Connection& c, const ClaveDocumento& k);
+    void anticipos(db::Connection& c, const ClaveDocumento& k);
+    void cuadre(db::Connection& c, const ClaveDocumento& k);
+    QList<PagoCaja> pagosCaja(bool porDefecto) const;
+    double anticiposEnMonedaCompania() const;
+    void escribirCaja(db::Connection& c, const DocumentoCaja& d,
+                      const QList<MovimientoCaja>& movimientos);
+    void cerrarPrefactura(db::Connection& c, const ClaveDocumento& k, const QString& loc,
+                          const QString& tdo, qint64 numero, bool fusionada);
+    void origenes(db::Connection& c, const ClaveDocumento& k);
+    void ncf(db::Connection& c, const ClaveDocumento& k);
+    bool tomaNCF() const;
+    QString siguienteNCF(db::Connection& c);
+
+    Factura& f_;
+    const EstadoFactura& e_;
+    GrabacionFactura& g_;
+    const Tipo& t_;
+    bool existente_ = false;
+    QList<factura::AnticipoAplicado> vigentes_;
+    std::optional<QList<CamposFila>> contablesPrevias_;
+    std::optional<QString> ncfTomado_;  // drawn with the number
+    bool referenciaPendiente_ = false;  // the lines name the invoice by its number
+    QHash<QString, bool> cajasAbiertas_;
+};
+
+}  // namespace grabacion_factura
