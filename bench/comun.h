@@ -23,26 +23,17 @@ inline QString nombreMotor(db::Engine m)
     return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-// A benchmark file keeps one environment per engine: asked for the other engine, the one in hand
-// is set aside and the other's taken up (made the first time), so cases of both engines may run
-// in any order (scripts/bench interleaves repetitions) without building a database again. The
-// one set aside goes when the application does. The working context's data module then points
-// at the environment's database.
+// A benchmark file keeps one environment at a time: asked for the other engine, it is made again
+// (scripts/bench interleaves repetitions, so cases of both engines may alternate; the set-up is
+// not timed). Two alive at once do not work: a PostgreSQL environment set aside crashed when torn
+// down at the program's end, its prepared statements outliving its connection. The working context's
+// data module then points at the environment's database.
 template <class Entorno>
 Entorno& entornoDe(std::unique_ptr<Entorno>& actual, db::Engine m)
 {
-    static std::unique_ptr<Entorno> aparte;
-    static const bool limpieza = [] {
-        qAddPostRoutine([] { aparte.reset(); });
-        return true;
-    }();
-    Q_UNUSED(limpieza);
     if (!actual || actual->motor != m) {
-        std::swap(actual, aparte);
-        if (!actual || actual->motor != m) {
-            actual.reset();
-            actual = std::make_unique<Entorno>(m);
-        }
+        actual.reset();
+        actual = std::make_unique<Entorno>(m);
     }
     fdatamodulo = actual->datos.get();
     return *actual;

@@ -121,10 +121,13 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         todo.sql("with l as (update nominas n set nom_estado = 'A'");
         lineas(todo, "n.", QStringLiteral("G"))
             .sql("  returning n.*),")
-            .sql(" s as (update transacciones_empleados set tem_balance = (select " + nuevoSaldo)
-            .sql("          from l n where 1 = 1" + deLinea + ")")
-            .sql("        where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
-            .sql("          and exists (select 1 from l n where 1 = 1" + deLinea + "))")
+            // Joined, not a subquery per balance row: the claimed lines have no index to look
+            // each one up by.
+            .sql(" s as (update transacciones_empleados set tem_balance = " + nuevoSaldo)
+            .sql("          from l n")
+            .sql("        where transacciones_empleados.cia_codigo = :cia")
+            .sql("          and transacciones_empleados.tem_monto_cuota > 0")
+            .sql("          and transacciones_empleados.tem_balance > 0" + deLinea + ")")
             .sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
                  ", nom_monto_rebajado)")
             .sql(" select" + columnas.join(',') + ", " + rebajado)
