@@ -112,8 +112,8 @@ TEST_P(CuadreEntradaBancos, ConvertedAtTheRateTheEntryBalancesAndPosts)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a day's deposit of one to four drawn debits, entered in the journal at a drawn rate;
-// then every month posted.
+// The row: a day's deposit of one to four drawn debits of one to six digits, entered in the journal
+// at a drawn rate; then every month posted.
 TEST_P(CuadreEntradaBancos, DrawnDepositsEnteredAtDrawnRates)
 {
     QDate dia(2025, 1, 1);
@@ -122,7 +122,7 @@ TEST_P(CuadreEntradaBancos, DrawnDepositsEnteredAtDrawnRates)
         QList<double> debitos;
         qint64 total = 0;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
-            debitos << s.monto(0.01, 5000);
+            debitos << s.montoAmplio();
             total += EnCentavos(debitos.last());
         }
         const double tasa = s.tasaCambio();
@@ -277,7 +277,8 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
             e.descuento += d.descuento;
         }
         QList<LineaContableBanco> l = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01");
+        AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01",
+                              e.monedaExtranjera ? e.tasa : 1);
         return l;
     }
     // What posting moves: S1's payable rows.
@@ -337,7 +338,7 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 {
     qint64 libroEsperado = libro();
     int descuentos = 0, rechazados = 0;
-    prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(13703, 24, [&](prueba::Sorteo& s) {
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
         const bool dolares = s.una(2);
         const double tasa = dolares ? s.tasaCambio() : 1;
@@ -450,7 +451,7 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             }
         }
     });
-    if (prueba::Sorteos(15) >= 15) {
+    if (prueba::Sorteos(24) >= 24) {
         EXPECT_GT(descuentos, 0);
         EXPECT_GT(rechazados, 0);
     }
