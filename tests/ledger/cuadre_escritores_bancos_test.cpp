@@ -626,16 +626,16 @@ class CuadreChequesNomina : public prueba::CuadreNominaBase {
     // here, then writes its requests and checks them; their numbers.
     QList<qint64> pagar(int periodo, bool porEmpleado)
     {
-        EXPECT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = periodo}));
+        EXPECT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = ano_, .periodo = periodo}));
         EXPECT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
                                            .tno_codigo = "QUIN",
-                                           .ano = 2025,
-                                           .anoLineas = 2025,
+                                           .ano = ano_,
+                                           .anoLineas = ano_,
                                            .periodo = periodo,
                                            .usr_codigo = "ADMIN"}));
         qint64 total = 0;
         const QMap<QString, qint64> netos = verificarQuincena(periodo, &total);
-        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2025, periodo, "01", "N");
+        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", ano_, periodo, "01", "N");
         const VistaChequesNomina v = BuscarChequesNomina(c(), p, porEmpleado);
         QList<qint64> r;
         try {
@@ -697,10 +697,10 @@ TEST_P(CuadreChequesNomina, EachFortnightWithholdsTheRateOfTheSalaryItPays)
     prueba::VerificarEscritos(c());
 }
 
-// The row: the company's rates (two decimals) and caps drawn, then a fortnight of drawn
-// salaries of one to six digits, generated, posted and paid by requests per employee, and the
-// next by one request per payroll; every line, employer share and request against the figures
-// worked here.
+// The row: per document the company's rates (two decimals) and caps drawn, then a fortnight of
+// forty drawn salaries of one to six digits, generated, posted and paid by requests per employee,
+// and the next by one request per payroll; every line, employer share and request against the
+// figures worked here.
 TEST_P(CuadreChequesNomina, DrawnSalariesBalance)
 {
     int periodo = 0, empleado = 1;
@@ -729,11 +729,15 @@ TEST_P(CuadreChequesNomina, DrawnSalariesBalance)
                      .arg(prueba::DeCentavos(t.riesgoTope), 0, 'f', 2)
                      .arg(t.infotep / 100.0)
                      .arg(prueba::Texto(sueldos)));
+        // Each document pays its own employees: those of earlier ones have left.
+        ejecutar("update empleados set emp_estado = 'I'");
+        sueldos_.clear();
         empleados(sueldos, empleado);
         empleado += int(sueldos.size());
-        // A second seed's employees join the first's: each fortnight pays them all.
-        pagar(++periodo, true);
-        pagar(++periodo, false);
+        siguienteQuincena(periodo);
+        pagar(enElAno(periodo), true);
+        siguienteQuincena(periodo);
+        pagar(enElAno(periodo), false);
     });
     prueba::VerificarEscritos(c());
 }

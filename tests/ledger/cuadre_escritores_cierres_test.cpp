@@ -132,17 +132,19 @@ class CuadreDiario : public prueba::Mayor {
         for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
             const qint64 x = EnCentavos(s.montoAmplio());
             const QString cat = s.de(cuentas);
-            e.lineas << LineaDiario{.cat_codigo = cat,
-                                    .cco_codigo = s.una(3) ? QString() : s.de(QStringList{"C1", "C2"}),
-                                    .debito = DeCentavos(x)};
+            e.lineas << LineaDiario{
+                .cat_codigo = cat,
+                .cco_codigo = s.una(3) ? QString() : s.de(QStringList{"C1", "C2"}),
+                .debito = DeCentavos(x)};
             r << QPair<QString, qint64>{cat, x};
             total += x;
         }
         for (double parte : s.partir(DeCentavos(total), s.entero(1, 2))) {
             const QString cat = s.de(cuentas);
-            e.lineas << LineaDiario{.cat_codigo = cat,
-                                    .cco_codigo = s.una(3) ? QString() : s.de(QStringList{"C1", "C2"}),
-                                    .credito = parte};
+            e.lineas << LineaDiario{
+                .cat_codigo = cat,
+                .cco_codigo = s.una(3) ? QString() : s.de(QStringList{"C1", "C2"}),
+                .credito = parte};
             r << QPair<QString, qint64>{cat, -EnCentavos(parte)};
         }
         return r;
@@ -171,15 +173,18 @@ class CuadreDiario : public prueba::Mayor {
             .bind("a", ano)
             .bind("m", mes)
             .open();
-        for (const db::Row& x : q.rows()) r[""][x.str("cat_codigo").trimmed()] = EnCentavos(x.dbl("v"));
+        for (const db::Row& x : q.rows())
+            r[""][x.str("cat_codigo").trimmed()] = EnCentavos(x.dbl("v"));
         db::Query l(c());
-        l.sql("select loc_codigo, cat_codigo, " + columna + " as v from acumulados_cuentas_localidad")
+        l.sql("select loc_codigo, cat_codigo, " + columna +
+              " as v from acumulados_cuentas_localidad")
             .sql(" where cia_codigo = '01' and pfi_ano = :a and dpf_codigo = :m")
             .bind("a", ano)
             .bind("m", mes)
             .open();
         for (const db::Row& x : l.rows())
-            r[x.str("loc_codigo").trimmed()][x.str("cat_codigo").trimmed()] = EnCentavos(x.dbl("v"));
+            r[x.str("loc_codigo").trimmed()][x.str("cat_codigo").trimmed()] =
+                EnCentavos(x.dbl("v"));
         return r;
     }
     // The model's figures and the stored ones compared level by level.
@@ -193,9 +198,10 @@ class CuadreDiario : public prueba::Mayor {
     QMap<QString, qint64> centros(int ano, int mes, const QString& cat)
     {
         db::Query q(c());
-        q.sql("select loc_codigo, cco_codigo, acc_debito - acc_credito as v from"
-              " acumulados_cuentas_centros where pfi_ano = :a and dpf_codigo = :m"
-              " and cat_codigo = :cat")
+        q.sql(
+             "select loc_codigo, cco_codigo, acc_debito - acc_credito as v from"
+             " acumulados_cuentas_centros where pfi_ano = :a and dpf_codigo = :m"
+             " and cat_codigo = :cat")
             .bind("a", ano)
             .bind("m", mes)
             .bind("cat", cat)
@@ -213,18 +219,20 @@ class CuadreDiario : public prueba::Mayor {
     {
         QMap<QString, qint64> r;
         db::Query q(c());
-        q.sql("select loc_codigo, dpf_utilidad from periodo_fiscal_localidad"
-              " where pfi_ano = :a and dpf_codigo = :m")
+        q.sql(
+             "select loc_codigo, dpf_utilidad from periodo_fiscal_localidad"
+             " where pfi_ano = :a and dpf_codigo = :m")
             .bind("a", ano)
             .bind("m", mes)
             .open();
         for (const db::Row& x : q.rows())
             if (EnCentavos(x.dbl("dpf_utilidad")) != 0)
                 r[x.str("loc_codigo").trimmed()] = EnCentavos(x.dbl("dpf_utilidad"));
-        const qint64 compania = prueba::MontoConsulta(
-            c(),
-            "select dpf_utilidad from periodo_fiscal_detalle where pfi_ano = :a and dpf_codigo = :m",
-            {{"a", ano}, {"m", mes}});
+        const qint64 compania =
+            prueba::MontoConsulta(c(),
+                                  "select dpf_utilidad from periodo_fiscal_detalle where pfi_ano = "
+                                  ":a and dpf_codigo = :m",
+                                  {{"a", ano}, {"m", mes}});
         if (compania != 0) r[""] = compania;
         return r;
     }
@@ -243,9 +251,10 @@ TEST_P(CuadreDiario, DrawnEntriesPostedTakenBackChangedAndAnnulled)
     SaldosModelo esperado;
     QMap<QString, QMap<QString, qint64>> centrosEsperados;  // by account: "loc centre" -> cents
     QMap<QString, qint64> utilidadEsperada;                 // by location, "" the company
+    int hechos = 0;  // months done, whatever the seed: each document a month of its own
     prueba::Recorrer(14101, 6, [&](prueba::Sorteo& s) {
-        const int mes = s.documento() % 12 + 1;
-        const int ano = 2025 + s.documento() / 12;
+        const int mes = hechos % 12 + 1;
+        const int ano = 2025 + hechos++ / 12;
         if (mes == 1) calendario(ano);
         struct Hecha {
             QString loc;
@@ -289,7 +298,7 @@ TEST_P(CuadreDiario, DrawnEntriesPostedTakenBackChangedAndAnnulled)
             hechas << h;
         }
         // One month in eight, and at least one of a run's first four.
-        if (s.rechazo() || (s.documento() == 3 && rechazadas == 0)) {
+        if (s.rechazo() || (hechos == 4 && rechazadas == 0)) {
             // Credits short by some cents: refused with the difference, nothing written.
             ++rechazadas;
             EntradaDiario e;
@@ -297,10 +306,12 @@ TEST_P(CuadreDiario, DrawnEntriesPostedTakenBackChangedAndAnnulled)
             e.loc_codigo = "01";
             e.fecha = QDate(ano, mes, 20);
             sortearLineas(s, e);
-            const qint64 falta = std::min<qint64>(s.entero(1, 99), EnCentavos(e.lineas.last().credito));
+            const qint64 falta =
+                std::min<qint64>(s.entero(1, 99), EnCentavos(e.lineas.last().credito));
             e.lineas.last().credito = DeCentavos(EnCentavos(e.lineas.last().credito) - falta);
             notas << QString("one short by %1").arg(DeCentavos(falta), 0, 'f', 2);
-            const qint64 entradas = contar("diario_general"), lineas = contar("diario_general_detalle");
+            const qint64 entradas = contar("diario_general"),
+                         lineas = contar("diario_general_detalle");
             EXPECT_EQ(prueba::rechazo([&] { GrabarEntradaDiario(c(), e); }),
                       kNoBalanceada + QString::number(DeCentavos(falta), 'f', 2))
                 << "the refusal";
@@ -312,7 +323,8 @@ TEST_P(CuadreDiario, DrawnEntriesPostedTakenBackChangedAndAnnulled)
         for (const Hecha& h : hechas) aplicar(h, 1);
         comparar(esperado, guardados(ano, mes, "acc_balance_actual"), "after posting");
         for (const QString& cat : {QString("1101"), QString("6101"), QString("1")})
-            EXPECT_EQ(centros(ano, mes, cat), SinCeros(centrosEsperados.value(cat))) << cat.toStdString();
+            EXPECT_EQ(centros(ano, mes, cat), SinCeros(centrosEsperados.value(cat)))
+                << cat.toStdString();
         EXPECT_EQ(utilidades(ano, mes), SinCeros(utilidadEsperada)) << "the profit figures";
 
         for (Hecha& h : hechas) {
@@ -322,9 +334,11 @@ TEST_P(CuadreDiario, DrawnEntriesPostedTakenBackChangedAndAnnulled)
             DesmayorizarEntrada(c(), "DG", h.numero);
             aplicar(h, -1);
             comparar(esperado, guardados(ano, mes, "acc_balance_actual"), "taken back out");
-            EXPECT_EQ(utilidades(ano, mes), SinCeros(utilidadEsperada)) << "the profit figures taken back";
+            EXPECT_EQ(utilidades(ano, mes), SinCeros(utilidadEsperada))
+                << "the profit figures taken back";
             for (const QString& cat : {QString("1101"), QString("6101")})
-                EXPECT_EQ(centros(ano, mes, cat), SinCeros(centrosEsperados.value(cat))) << cat.toStdString();
+                EXPECT_EQ(centros(ano, mes, cat), SinCeros(centrosEsperados.value(cat)))
+                    << cat.toStdString();
             if (s.una(2)) {
                 ++anuladas;
                 AnularEntradaDiario(c(), "DG", h.numero);
@@ -375,8 +389,9 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
 {
     SaldosModelo esperado;
     int vacios = 0, pendientes = 0;
+    int anos = 0;  // years done, whatever the seed: each document a year of its own
     prueba::Recorrer(14102, 2, [&](prueba::Sorteo& s) {
-        const int ano = 2025 + s.documento();
+        const int ano = 2025 + anos++;
         calendario(ano);
         const int primero = s.una(6) ? 13 : (s.una(2) ? s.entero(2, 7) : 1);
         QStringList notas;
@@ -406,10 +421,12 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
                 e.loc_codigo = "01";
                 e.fecha = QDate(ano, mes, 28);
                 GrabarEntradaDiario(c(), e);
-                const qint64 filas = contar("acumulados_cuentas") + contar("acumulados_cuentas_localidad");
+                const qint64 filas =
+                    contar("acumulados_cuentas") + contar("acumulados_cuentas_localidad");
                 EXPECT_EQ(prueba::rechazo([&] { CierreMensual(c(), ano, mes, "", ""); }),
                           kMayorizarAntes);
-                EXPECT_EQ(contar("acumulados_cuentas") + contar("acumulados_cuentas_localidad"), filas);
+                EXPECT_EQ(contar("acumulados_cuentas") + contar("acumulados_cuentas_localidad"),
+                          filas);
                 EXPECT_EQ(contar("periodo_fiscal_localidad",
                                  QString("pfi_ano = %1 and dpf_codigo = %2 and dpf_estado = 'C'")
                                      .arg(ano)
@@ -450,7 +467,9 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
             ADD_FAILURE() << "closing " << ano << ": " << x.text().toStdString();
             return;
         }
-        EXPECT_EQ(contar("periodo_fiscal", QString("pfi_codigo = %1 and pfi_estado = 'C'").arg(ano - 2024)), 1);
+        EXPECT_EQ(contar("periodo_fiscal",
+                         QString("pfi_codigo = %1 and pfi_estado = 'C'").arg(ano - 2024)),
+                  1);
         EXPECT_EQ(contar("periodo_fiscal_localidad",
                          QString("pfi_ano = %1 and dpf_codigo = 12 and dpf_estado = 'C'").arg(ano)),
                   2)
@@ -462,25 +481,29 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
             if (esperado.value(loc).isEmpty()) continue;
             ++cierres;
             db::Query q(c());
-            q.sql("select d.cat_codigo, d.dgd_debito - d.dgd_credito as v, h.dig_estado,"
-                  " h.dig_total_debito, h.dig_total_credito"
-                  " from diario_general h join diario_general_detalle d"
-                  " on d.cia_codigo = h.cia_codigo and d.loc_codigo = h.loc_codigo"
-                  " and d.cdi_codigo = h.cdi_codigo and d.dig_codigo = h.dig_codigo"
-                  " where h.loc_codigo = :loc and h.cdi_codigo = 'CI' and h.pfi_ano = :a"
-                  " and h.dpf_codigo = 13")
+            q.sql(
+                 "select d.cat_codigo, d.dgd_debito - d.dgd_credito as v, h.dig_estado,"
+                 " h.dig_total_debito, h.dig_total_credito"
+                 " from diario_general h join diario_general_detalle d"
+                 " on d.cia_codigo = h.cia_codigo and d.loc_codigo = h.loc_codigo"
+                 " and d.cdi_codigo = h.cdi_codigo and d.dig_codigo = h.dig_codigo"
+                 " where h.loc_codigo = :loc and h.cdi_codigo = 'CI' and h.pfi_ano = :a"
+                 " and h.dpf_codigo = 13")
                 .bind("loc", loc)
                 .bind("a", ano)
                 .open();
             QMap<QString, qint64> lineas, esperadas;
-            for (const db::Row& x : q.rows()) lineas[x.str("cat_codigo").trimmed()] += EnCentavos(x.dbl("v"));
+            for (const db::Row& x : q.rows())
+                lineas[x.str("cat_codigo").trimmed()] += EnCentavos(x.dbl("v"));
             for (const QString& cat : {QString("4101"), QString("6101")})
                 esperadas[cat] = -esperado.value(loc).value(cat);
             esperadas["3101"] = -utilidad(loc);
-            EXPECT_EQ(TextoSaldos(lineas), TextoSaldos(esperadas)) << "the closing entry at " << loc.toStdString();
+            EXPECT_EQ(TextoSaldos(lineas), TextoSaldos(esperadas))
+                << "the closing entry at " << loc.toStdString();
             ASSERT_FALSE(q.isEmpty());
             EXPECT_EQ(q.str("dig_estado").trimmed(), "M");
-            EXPECT_EQ(EnCentavos(q.dbl("dig_total_debito")), EnCentavos(q.dbl("dig_total_credito")));
+            EXPECT_EQ(EnCentavos(q.dbl("dig_total_debito")),
+                      EnCentavos(q.dbl("dig_total_credito")));
         }
         EXPECT_EQ(contar("diario_general", "cdi_codigo = 'CI'") - numerosAntes, cierres);
         // The next year opens with the balance sheet and the profit in the profit account.
@@ -526,21 +549,21 @@ class CuadreConciliacion : public prueba::BaseDatos {
         qint64 numero = 0;
         qint64 monto = 0;
         QDate fecha;
-        QString estado;   // "P", "A", "N" (a void check) or "R"
-        QString transito; // "T" or "P"
+        QString estado;    // "P", "A", "N" (a void check) or "R"
+        QString transito;  // "T" or "P"
     };
     QList<Trs> trs_;
     QMap<QString, qint64> numeros_;
 };
 QUIMBO_EN_MOTORES(CuadreConciliacion);
 
-// The row: a month per document, the debit effect drawn, of one to eight drawn transactions (deposits, debit and credit
-// notes, checks and transfers of one to six digits, pending or posted, a check in eight void, a
-// transaction in eight rejected), each still in transit or already cleared, and earlier items in
-// transit cleared this month; the statement's balance the book's less what is in transit, as the
-// test works them out. Saved, the stored figures are the test's; closed; the next month opens
-// with its book balance. One month in eight the statement is typed off by drawn cents: the close
-// is refused with nothing changed, and typed again it closes.
+// The row: a month per document, the debit effect drawn, of one to eight drawn transactions
+// (deposits, debit and credit notes, checks and transfers of one to six digits, pending or posted,
+// a check in eight void, a transaction in eight rejected), each still in transit or already
+// cleared, and earlier items in transit cleared this month; the statement's balance the book's less
+// what is in transit, as the test works them out. Saved, the stored figures are the test's; closed;
+// the next month opens with its book balance. One month in eight the statement is typed off by
+// drawn cents: the close is refused with nothing changed, and typed again it closes.
 TEST_P(CuadreConciliacion, DrawnMonthsReconciled)
 {
     qint64 libro = 0;
@@ -568,8 +591,8 @@ TEST_P(CuadreConciliacion, DrawnMonthsReconciled)
         for (Trs& t : trs_)
             if (t.transito == "T" && s.una(2)) {
                 t.transito = "P";
-                cambios << EstadoTransaccionBanco{{"B1", "100", t.tipo, t.numero}, "P",
-                                                  inicio.addDays(s.entero(0, 27))};
+                cambios << EstadoTransaccionBanco{
+                    {"B1", "100", t.tipo, t.numero}, "P", inicio.addDays(s.entero(0, 27))};
                 notas << QString("%1 %2 cleared").arg(t.tipo).arg(t.numero);
             }
         if (!cambios.isEmpty()) GrabarEstadosTransaccionesBanco(c(), cambios);
@@ -580,16 +603,18 @@ TEST_P(CuadreConciliacion, DrawnMonthsReconciled)
             t.numero = ++numeros_[t.tipo];
             t.monto = EnCentavos(s.montoAmplio());
             t.fecha = inicio.addDays(s.entero(0, fin.day() - 1));
-            t.estado = s.una(8) ? "R" : (t.tipo == "CHK" && s.una(8) ? "N" : (s.una(2) ? "A" : "P"));
+            t.estado =
+                s.una(8) ? "R" : (t.tipo == "CHK" && s.una(8) ? "N" : (s.una(2) ? "A" : "P"));
             t.transito = s.una(2) ? "T" : "P";
             prueba::transaccionBanco(c(), {.tipo = t.tipo,
                                            .numero = t.numero,
                                            .monto = DeCentavos(t.monto),
                                            .estado = t.estado,
                                            .fecha = t.fecha});
-            ejecutar("update bancos_transacciones set bat_ind_transito_pagada = :t"
-                     " where bat_tipo = :tipo and bat_numero = :n",
-                     {{"t", t.transito}, {"tipo", t.tipo}, {"n", t.numero}});
+            ejecutar(
+                "update bancos_transacciones set bat_ind_transito_pagada = :t"
+                " where bat_tipo = :tipo and bat_numero = :n",
+                {{"t", t.transito}, {"tipo", t.tipo}, {"n", t.numero}});
             trs_ << t;
             notas << QString("%1 %2 %3 %4 %5 %6")
                          .arg(t.tipo)
@@ -608,9 +633,13 @@ TEST_P(CuadreConciliacion, DrawnMonthsReconciled)
             if (i >= desde)
                 (t.tipo == "DPT" ? dep : t.tipo == "CRE" ? cre : comoCheque ? chk : deb) += t.monto;
             if (t.transito == "T")
-                (t.tipo == "DPT" ? depT : t.tipo == "CRE" ? creT : comoCheque ? chkT : debT) += t.monto;
+                (t.tipo == "DPT"   ? depT
+                 : t.tipo == "CRE" ? creT
+                 : comoCheque      ? chkT
+                                   : debT) += t.monto;
         }
-        const qint64 libroNuevo = debitosSuman ? libro + dep + deb - chk - cre : libro + dep + cre - chk - deb;
+        const qint64 libroNuevo =
+            debitosSuman ? libro + dep + deb - chk - cre : libro + dep + cre - chk - deb;
         const qint64 banco = debitosSuman ? libroNuevo - debT - depT + creT + chkT
                                           : libroNuevo - creT - depT + debT + chkT;
         // One month in eight, and at least one of a run's first four.

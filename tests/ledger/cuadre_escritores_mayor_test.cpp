@@ -39,10 +39,12 @@ QString Texto(const PorCuenta& m)
 {
     QStringList r;
     for (auto it = m.cbegin(); it != m.cend(); ++it)
-        r << QString("%1 %2/%3")
-                 .arg(it.key())
-                 .arg(DeCentavos(it->debito), 0, 'f', 2)
-                 .arg(DeCentavos(it->credito), 0, 'f', 2);
+        // A line of no amount (a share of 0.00) is no line of the entry.
+        if (it->debito != 0 || it->credito != 0)
+            r << QString("%1 %2/%3")
+                     .arg(it.key())
+                     .arg(DeCentavos(it->debito), 0, 'f', 2)
+                     .arg(DeCentavos(it->credito), 0, 'f', 2);
     return r.join(", ");
 }
 
@@ -450,7 +452,7 @@ TEST_P(CuadreGeneracionComun, DrawnDocumentsOfEveryGroupAndLocation)
     EXPECT_GT(cortos, 0);
     EXPECT_GT(enDolar, 0);
     // A posting run takes one period: month by month, every entry is accepted.
-    for (int m = 1; m <= 8; ++m) {
+    for (int m = 1; m <= std::min(12, prueba::Sorteos(8)); ++m) {
         CriterioMayorizacion k;
         k.fechaDesde = QDate(2025, m, 1);
         k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);

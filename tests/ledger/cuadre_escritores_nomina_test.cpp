@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMap>
+#include <QPushButton>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -58,39 +58,43 @@ class CuadrePagoNomina : public prueba::CuadreNominaBase {
     {
         CuadreNominaBase::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* cat : {"2102", "2103", "2104", "6104", "6105", "6106", "2202", "2203",
-                                "2204"})
+        for (const char* cat :
+             {"2102", "2103", "2104", "6104", "6105", "6106", "2202", "2203", "2204"})
             prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                 {{"cia_codigo", "01"},
+                                  {"cat_codigo", cat},
                                   {"cat_descripcion", QString(QString("CUENTA ") + cat)},
-                                  {"cat_cuenta_control", ""}, {"cat_tipo", "D"},
-                                  {"cat_clase", QString(cat).left(1)}, {"cat_nivel", 1},
+                                  {"cat_cuenta_control", ""},
+                                  {"cat_tipo", "D"},
+                                  {"cat_clase", QString(cat).left(1)},
+                                  {"cat_nivel", 1},
                                   {"cat_utiliza_centros", "N"}});
         ejecutar("update tipos_transacciones set cat_codigo = '2104' where ttr_codigo = 'ISR'");
         ejecutar("update tipos_transacciones set cat_codigo = '2102' where ttr_codigo = 'AFP'");
         ejecutar("update tipos_transacciones set cat_codigo = '2103' where ttr_codigo = 'SFS'");
-        ejecutar("update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
-                 " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
-                 " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
-                 " cat_pasivo_riesgo_laboral = '2204'");
+        ejecutar(
+            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
+            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
+            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
+            " cat_pasivo_riesgo_laboral = '2204'");
         ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E1'");
     }
     void generarYPostear(int periodo)
     {
-        ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = periodo}))
+        ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = ano_, .periodo = periodo}))
             << (*mensajes)->last().toStdString();
         for (auto it = excluidos_.cbegin(); it != excluidos_.cend(); ++it)
             if (it.key().second == periodo)
                 ExcluirLineasNomina(c(), {.cia_codigo = "01",
                                           .tno_codigo = "QUIN",
-                                          .ano = 2025,
+                                          .ano = ano_,
                                           .periodo = periodo,
                                           .emp_codigo = it.key().first,
                                           .ttr_codigo = it.value()});
         ASSERT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
                                            .tno_codigo = "QUIN",
-                                           .ano = 2025,
-                                           .anoLineas = 2025,
+                                           .ano = ano_,
+                                           .anoLineas = ano_,
                                            .periodo = periodo,
                                            .usr_codigo = "ADMIN"}));
     }
@@ -106,9 +110,10 @@ class CuadrePagoNomina : public prueba::CuadreNominaBase {
         for (auto it = sueldos_.cbegin(); it != sueldos_.cend(); ++it) {
             const QString& emp = it.key();
             prueba::QuincenaEsperada e =
-                periodo % 2 ? prueba::Esperada(it.value(), 1, tasas_)
-                            : prueba::Esperada(it.value(), 2, tasas_, guardado(emp, "SUE", periodo - 1),
-                                               guardado(emp, "ISR", periodo - 1));
+                periodo % 2
+                    ? prueba::Esperada(it.value(), 1, tasas_)
+                    : prueba::Esperada(it.value(), 2, tasas_, guardado(emp, "SUE", periodo - 1),
+                                       guardado(emp, "ISR", periodo - 1));
             const auto ex = excluidos_.find(qMakePair(emp, periodo));
             if (ex != excluidos_.end()) {
                 if (ex->isEmpty()) continue;
@@ -140,9 +145,9 @@ QUIMBO_EN_MOTORES(CuadrePagoNomina);
 // paid or booked: refused with nothing deleted.
 TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
 {
-    int periodo = 0, empleado = 1, exclusiones = 0, rechazos = 0;
+    int corrido = 0, empleado = 1, exclusiones = 0, rechazos = 0;
     prueba::Recorrer(14104, 4, [&](prueba::Sorteo& s) {
-        if (periodo == 0) {
+        if (corrido == 0) {
             prueba::TasasNomina t;
             t.afpEmpleado = s.entero(1, 1000);
             t.afpEmpleador = s.entero(1, 1500);
@@ -155,7 +160,14 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
             t.riesgoTope = EnCentavos(s.monto(10000, 500000));
             tasas(t);
         }
-        ++periodo;
+        siguienteQuincena(corrido);
+        excluidos_.clear();  // a year's fortnight numbers come again the next year
+        const int periodo = enElAno(corrido);
+        if (periodo == 1 && corrido > 1) {
+            // A new year starts with employees of its own.
+            ejecutar("update empleados set emp_estado = 'I'");
+            sueldos_.clear();
+        }
         QList<double> sueldos;
         for (int i = 0, n = s.entero(1, 5); i < n; ++i) sueldos << s.montoAmplio();
         empleados(sueldos, empleado, "N");
@@ -168,7 +180,8 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
             excluidos_[qMakePair(emp, periodo)] = ttr;
             nota = QString(", %1 taken out%2").arg(emp, ttr.isEmpty() ? QString() : " of " + ttr);
         }
-        s.anotar(QString("period %1, salaries %2%3").arg(periodo).arg(prueba::Texto(sueldos), nota));
+        s.anotar(
+            QString("period %1, salaries %2%3").arg(periodo).arg(prueba::Texto(sueldos), nota));
         generarYPostear(periodo);
         if (HasFatalFailure()) return;
         qint64 total = 0;
@@ -185,7 +198,7 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
             it = it.value() == 0 ? esperado.erase(it) : std::next(it);
         if (periodo % 2) {
             const PeriodoChequesNomina p =
-                PrepararChequesNomina(c(), "QUIN", 2025, periodo, "01", "N");
+                PrepararChequesNomina(c(), "QUIN", ano_, periodo, "01", "N");
             const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
             const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, v);
             EXPECT_EQ(prueba::MontoConsulta(c(),
@@ -202,21 +215,23 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
                     esperado[gasto] = monto;
                     esperado[pasivo] = -monto;
                 }
-            EXPECT_EQ(NetoPorCuenta(c(),
-                                "select cat_codigo, bdc_debito as d, bdc_credito as c from"
-                                " bancos_detalle_contable where bat_tipo = 'DEB' and bat_numero = :n",
-                                {{"n", k.bat_numero}}),
-                      esperado)
+            EXPECT_EQ(
+                NetoPorCuenta(c(),
+                              "select cat_codigo, bdc_debito as d, bdc_credito as c from"
+                              " bancos_detalle_contable where bat_tipo = 'DEB' and bat_numero = :n",
+                              {{"n", k.bat_numero}}),
+                esperado)
                 << "the debit's lines";
         } else {
-            const EntradaNomina e = PrepararEntradaNomina(c(), "QUIN", 2025, periodo, "01", "DG");
+            const EntradaNomina e = PrepararEntradaNomina(c(), "QUIN", ano_, periodo, "01", "DG");
             const OrigenNomina o(e);
             const qint64 n = GenerarEntradaNomina(c(), o, ResumirEntradaNomina(c(), o));
-            EXPECT_EQ(NetoPorCuenta(c(),
-                                "select cat_codigo, dgd_debito as d, dgd_credito as c from"
-                                " diario_general_detalle where cdi_codigo = 'DG' and dig_codigo = :n",
-                                {{"n", n}}),
-                      esperado)
+            EXPECT_EQ(
+                NetoPorCuenta(c(),
+                              "select cat_codigo, dgd_debito as d, dgd_credito as c from"
+                              " diario_general_detalle where cdi_codigo = 'DG' and dig_codigo = :n",
+                              {{"n", n}}),
+                esperado)
                 << "the entry's lines";
             CriterioMayorizacion m;
             m.fechaDesde = e.inicio;
@@ -233,7 +248,7 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
             EXPECT_EQ(prueba::rechazo([&] {
                           ExcluirLineasNomina(c(), {.cia_codigo = "01",
                                                     .tno_codigo = "QUIN",
-                                                    .ano = 2025,
+                                                    .ano = ano_,
                                                     .periodo = periodo,
                                                     .emp_codigo = emp});
                       }),
@@ -267,10 +282,16 @@ class CuadreRegalia : public prueba::CuadreNominaBase {
     void linea(const QString& emp, const QString& ttr, int periodo, qint64 centavos)
     {
         prueba::insertarFila(c(), "nominas",
-                             {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", 2025},
-                              {"nom_periodo", periodo}, {"nom_mes", (periodo + 1) / 2},
-                              {"emp_codigo", emp}, {"ttr_codigo", ttr}, {"nom_tipo", "N"},
-                              {"loc_codigo", "01"}, {"nom_monto", DeCentavos(centavos)},
+                             {{"cia_codigo", "01"},
+                              {"tno_codigo", "QUIN"},
+                              {"nom_ano", 2025},
+                              {"nom_periodo", periodo},
+                              {"nom_mes", (periodo + 1) / 2},
+                              {"emp_codigo", emp},
+                              {"ttr_codigo", ttr},
+                              {"nom_tipo", "N"},
+                              {"loc_codigo", "01"},
+                              {"nom_monto", DeCentavos(centavos)},
                               {"nom_estado", "A"}});
     }
 };
@@ -291,17 +312,19 @@ TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
         const QString ultimo = s.una(2) ? "U" : "A";
         const QString menor = s.de(QStringList{"U", "A", "P"});
         const int proyeccion = s.entero(0, 2);
-        ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = :u,"
-                 " par_regalia_emp_noano = :m",
-                 {{"u", ultimo}, {"m", menor}});
+        ejecutar(
+            "update parametros_nom set par_regalia_ultimo_sueldo = :u,"
+            " par_regalia_emp_noano = :m",
+            {{"u", ultimo}, {"m", menor}});
         ejecutar("update empleados set emp_estado = 'I'");
         QMap<QString, qint64> esperado;
         QStringList notas;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
             const QString emp = QString("R%1").arg(empleado++, 3, 10, QChar('0'));
             const qint64 sueldo = EnCentavos(s.montoAmplio());
-            const QDate ingreso = s.una(2) ? QDate(2015 + s.entero(0, 9), s.entero(1, 12), s.entero(1, 28))
-                                           : QDate(2025, s.entero(1, 11), s.entero(1, 28));
+            const QDate ingreso =
+                s.una(2) ? QDate(2015 + s.entero(0, 9), s.entero(1, 12), s.entero(1, 28))
+                         : QDate(2025, s.entero(1, 11), s.entero(1, 28));
             prueba::empleado(c(), {.emp = emp,
                                    .nombres = "EMPLEADO",
                                    .apellidos = emp,
@@ -327,9 +350,12 @@ TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
             const bool anoCompleto = ingreso.daysTo(QDate(2025, 12, 31)) >= 365;
             const qint64 base = prueba::DividirRedondeando(proyeccion * sueldo + acumulado, 12);
             qint64 r = 0;
-            if (anoCompleto) r = ultimo == "U" ? sueldo : base;
-            else if (menor == "U") r = sueldo;
-            else if (menor == "A") r = base;
+            if (anoCompleto)
+                r = ultimo == "U" ? sueldo : base;
+            else if (menor == "U")
+                r = sueldo;
+            else if (menor == "A")
+                r = base;
             else {
                 // A twelfth of the salary for each month left after the entry's, half of one
                 // less from the 15th.
@@ -346,7 +372,8 @@ TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
                      .arg(ultimo, menor)
                      .arg(proyeccion)
                      .arg(notas.join("; ")));
-        const SeleccionNomina sel{.tno_codigo = "QUIN", .ano = 2025, .periodo = 24, .nom_tipo = "R"};
+        const SeleccionNomina sel{
+            .tno_codigo = "QUIN", .ano = 2025, .periodo = 24, .nom_tipo = "R"};
         GenerarRegalia(c(), sel, proyeccion);
         QMap<QString, qint64> lineas;
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
@@ -367,7 +394,8 @@ TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
             ++rechazos;
             const qint64 antes = contar("nominas", "nom_tipo = 'R' and nom_estado = 'A'");
             GenerarRegalia(c(), sel, proyeccion);
-            EXPECT_TRUE((*mensajes)->contains(kEmpleadoConLineasActualizadas.arg(esperado.firstKey())))
+            EXPECT_TRUE(
+                (*mensajes)->contains(kEmpleadoConLineasActualizadas.arg(esperado.firstKey())))
                 << (*mensajes)->last().toStdString();
             EXPECT_EQ(contar("nominas", "nom_tipo = 'R' and nom_estado = 'A'"), antes);
         }
@@ -380,7 +408,8 @@ TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
             q.sql("select bat_beneficiario, bat_monto from solicitud_cheques where bat_numero = :n")
                 .bind("n", n)
                 .open();
-            pagados[q.str("bat_beneficiario").trimmed().section(' ', 1)] = EnCentavos(q.dbl("bat_monto"));
+            pagados[q.str("bat_beneficiario").trimmed().section(' ', 1)] =
+                EnCentavos(q.dbl("bat_monto"));
         }
         EXPECT_EQ(pagados, esperado) << "the requests";
     });
@@ -403,22 +432,34 @@ class CuadrePrestaciones : public prueba::PantallaConNavegador {
         prueba::nominaBasica(c());
         prueba::mayorNomina(c());
         prueba::insertarFila(c(), "bancos",
-                             {{"cia_codigo", "01"}, {"ban_codigo", "BP"},
-                              {"ban_descripcion", "BANCO POPULAR"}, {"ban_estado", "A"}});
+                             {{"cia_codigo", "01"},
+                              {"ban_codigo", "BP"},
+                              {"ban_descripcion", "BANCO POPULAR"},
+                              {"ban_estado", "A"}});
         prueba::insertarFila(c(), "bancos_cuentas",
-                             {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "100"},
-                              {"cta_descripcion", "CORRIENTE"}, {"cat_codigo", "1102"}});
-        prueba::insertarFila(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"},
-                                                 {"sec_ultimo", 0}, {"sec_estado", "A"}});
+                             {{"cia_codigo", "01"},
+                              {"ban_codigo", "BP"},
+                              {"cta_numero", "100"},
+                              {"cta_descripcion", "CORRIENTE"},
+                              {"cat_codigo", "1102"}});
+        prueba::insertarFila(
+            c(), "secuencias",
+            {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}, {"sec_ultimo", 0}, {"sec_estado", "A"}});
         (*mensajes)->setFallback(true);
     }
     void linea(const QString& emp, int ano, int periodo, qint64 centavos)
     {
         prueba::insertarFila(c(), "nominas",
-                             {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", ano},
-                              {"nom_periodo", periodo}, {"nom_mes", (periodo + 1) / 2},
-                              {"emp_codigo", emp}, {"ttr_codigo", "SUE"}, {"nom_tipo", "N"},
-                              {"loc_codigo", "01"}, {"nom_monto", DeCentavos(centavos)},
+                             {{"cia_codigo", "01"},
+                              {"tno_codigo", "QUIN"},
+                              {"nom_ano", ano},
+                              {"nom_periodo", periodo},
+                              {"nom_mes", (periodo + 1) / 2},
+                              {"emp_codigo", emp},
+                              {"ttr_codigo", "SUE"},
+                              {"nom_tipo", "N"},
+                              {"loc_codigo", "01"},
+                              {"nom_monto", DeCentavos(centavos)},
                               {"nom_estado", "A"}});
     }
     static qint64 monto(const QLineEdit* e) { return EnCentavos(ConvertirTextoANumero(e->text())); }
@@ -456,16 +497,16 @@ TEST_P(CuadrePrestaciones, DrawnHistoriesSettled)
         const qint64 sueldo = EnCentavos(s.monto(500, 999999.99));
         const qint64 anterior = s.una(3) ? EnCentavos(s.monto(100, DeCentavos(sueldo))) : sueldo;
         const QDate aumento = fin.addMonths(-s.entero(0, 14));
-        prueba::empleado(c(), {.emp = emp,
-                               .cedula = "004-" + emp,
-                               .sueldo = DeCentavos(sueldo),
-                               .ingreso = ing});
+        prueba::empleado(
+            c(),
+            {.emp = emp, .cedula = "004-" + emp, .sueldo = DeCentavos(sueldo), .ingreso = ing});
         // The history: fortnights from a drawn start up to the one holding the last day.
         const QDate desde = s.una(3) ? fin.addMonths(-s.entero(0, 13)) : ing;
-        QMap<int, int> quincenasMes;     // year * 12 + month -> fortnights paid
-        QMap<int, qint64> montoMes;      // year * 12 + month -> paid
+        QMap<int, int> quincenasMes;  // year * 12 + month -> fortnights paid
+        QMap<int, qint64> montoMes;   // year * 12 + month -> paid
         for (QDate q(ing.year(), ing.month(), ing.day() <= 15 ? 1 : 16); q <= fin;
-             q = q.day() == 1 ? QDate(q.year(), q.month(), 16) : QDate(q.year(), q.month(), 1).addMonths(1)) {
+             q = q.day() == 1 ? QDate(q.year(), q.month(), 16)
+                              : QDate(q.year(), q.month(), 1).addMonths(1)) {
             if (q.addDays(q.day() == 1 ? 14 : 0) < desde || s.una(5)) continue;
             const int quincena = q.day() == 1 ? 1 : 2;
             const qint64 x = prueba::Quincena(q < aumento ? anterior : sueldo, quincena);
@@ -491,7 +532,8 @@ TEST_P(CuadrePrestaciones, DrawnHistoriesSettled)
         qint64 acum12 = total12;
         const qint64 tope = std::min(12, mesesServicio);
         if (medios12 < 24 && medios12 < 2 * mesesServicio)
-            acum12 += std::max<qint64>(0, prueba::DividirRedondeando(sueldo * (2 * tope - medios12), 2));
+            acum12 +=
+                std::max<qint64>(0, prueba::DividirRedondeando(sueldo * (2 * tope - medios12), 2));
         qint64 totalAno = 0, mediosAno = 0;
         for (int m = fin.year() * 12 + 1; m <= hasta; ++m) {
             totalAno += montoMes.value(m);
@@ -519,9 +561,9 @@ TEST_P(CuadrePrestaciones, DrawnHistoriesSettled)
         const qint64 diario = prueba::DividirRedondeando(acum12 * 100, meses * 2383);
         EXPECT_EQ(monto(p.EditDiarioActual), diario) << "the average daily income";
         qint64 suma = 0;
-        for (const auto& [dias, importe] :
-             {std::pair{p.EditDiasPreaviso, p.EditPreaviso}, std::pair{p.EditDiasCesantia, p.EditCesantia},
-              std::pair{p.EditDiasVacaciones, p.EditVacaciones}}) {
+        for (const auto& [dias, importe] : {std::pair{p.EditDiasPreaviso, p.EditPreaviso},
+                                            std::pair{p.EditDiasCesantia, p.EditCesantia},
+                                            std::pair{p.EditDiasVacaciones, p.EditVacaciones}}) {
             const qint64 esperado = dias->text().trimmed().toLongLong() * diario;
             EXPECT_EQ(monto(importe), esperado) << importe->objectName().toStdString();
             suma += esperado;
@@ -541,14 +583,15 @@ TEST_P(CuadrePrestaciones, DrawnHistoriesSettled)
         EXPECT_EQ((*mensajes)->last(), kEmpleadoLiquidado);
         const qint64 numero =
             prueba::MontoConsulta(c(), "select max(bat_numero) from solicitud_cheques") / 100;
-        EXPECT_EQ(prueba::MontoConsulta(c(), "select bat_monto from solicitud_cheques where bat_numero = :n",
-                                        {{"n", numero}}),
+        EXPECT_EQ(prueba::MontoConsulta(
+                      c(), "select bat_monto from solicitud_cheques where bat_numero = :n",
+                      {{"n", numero}}),
                   suma)
             << "the request";
         EXPECT_EQ(NetoPorCuenta(c(),
-                            "select cat_codigo, bdc_debito as d, bdc_credito as c from"
-                            " solicitud_cheques_det_contable where bat_numero = :n",
-                            {{"n", numero}}),
+                                "select cat_codigo, bdc_debito as d, bdc_credito as c from"
+                                " solicitud_cheques_det_contable where bat_numero = :n",
+                                {{"n", numero}}),
                   (QMap<QString, qint64>{{"2201", suma}, {"1102", -suma}}))
             << "the request's lines";
     });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "payroll/mayor_nomina.h"
@@ -97,16 +98,16 @@ class CuadreNominaBase : public BaseDatos {
         nominaBasica(c());
         mayorNomina(c());
         insertarFila(c(), "bancos",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"ban_descripcion", "BANCO"},
-                              {"ban_estado", "A"}});
+                     {{"cia_codigo", "01"},
+                      {"ban_codigo", "BP"},
+                      {"ban_descripcion", "BANCO"},
+                      {"ban_estado", "A"}});
         insertarFila(c(), "bancos_cuentas",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"cta_numero", "100"},
-                              {"cta_descripcion", "NOMINA"},
-                              {"cat_codigo", "2101"}});
+                     {{"cia_codigo", "01"},
+                      {"ban_codigo", "BP"},
+                      {"cta_numero", "100"},
+                      {"cta_descripcion", "NOMINA"},
+                      {"cat_codigo", "2101"}});
         insertarFila(
             c(), "secuencias",
             {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}, {"sec_ultimo", 0}, {"sec_estado", "A"}});
@@ -117,15 +118,20 @@ class CuadreNominaBase : public BaseDatos {
     // The company's rates and caps as the parameter screen stores them.
     void tasas(const TasasNomina& t)
     {
-        ejecutar("update parametros_nom set par_afp_empleado = :ae, par_afp_empleador = :ar,"
-                 " par_afp_tope_salario = :at, par_sfs_empleado = :se, par_sfs_empleador = :sr,"
-                 " par_sfs_tope_salario = :st, par_accidente_trabajo = :r,"
-                 " par_riesgo_laboral_tope_sal = :rt, par_infotep = :i",
-                 {{"ae", t.afpEmpleado / 100.0}, {"ar", t.afpEmpleador / 100.0},
-                  {"at", DeCentavos(t.afpTope)}, {"se", t.sfsEmpleado / 100.0},
-                  {"sr", t.sfsEmpleador / 100.0}, {"st", DeCentavos(t.sfsTope)},
-                  {"r", t.riesgo / 100.0}, {"rt", DeCentavos(t.riesgoTope)},
-                  {"i", t.infotep / 100.0}});
+        ejecutar(
+            "update parametros_nom set par_afp_empleado = :ae, par_afp_empleador = :ar,"
+            " par_afp_tope_salario = :at, par_sfs_empleado = :se, par_sfs_empleador = :sr,"
+            " par_sfs_tope_salario = :st, par_accidente_trabajo = :r,"
+            " par_riesgo_laboral_tope_sal = :rt, par_infotep = :i",
+            {{"ae", t.afpEmpleado / 100.0},
+             {"ar", t.afpEmpleador / 100.0},
+             {"at", DeCentavos(t.afpTope)},
+             {"se", t.sfsEmpleado / 100.0},
+             {"sr", t.sfsEmpleador / 100.0},
+             {"st", DeCentavos(t.sfsTope)},
+             {"r", t.riesgo / 100.0},
+             {"rt", DeCentavos(t.riesgoTope)},
+             {"i", t.infotep / 100.0}});
         tasas_ = t;
     }
     // Salaried employees M001... of the fortnightly payroll, paid by cheque ("S") or transfer.
@@ -134,29 +140,71 @@ class CuadreNominaBase : public BaseDatos {
         for (qsizetype i = 0; i < sueldos.size(); ++i) {
             const QString emp = QString("M%1").arg(desde + i, 3, 10, QChar('0'));
             empleado(c(), {.emp = emp,
-                                   .nombres = "EMPLEADO",
-                                   .apellidos = emp,
-                                   .cedula = "002-" + emp,
-                                   .sueldo = sueldos[i],
-                                   .pagoCheque = pago});
+                           .nombres = "EMPLEADO",
+                           .apellidos = emp,
+                           .cedula = "002-" + emp,
+                           .sueldo = sueldos[i],
+                           .pagoCheque = pago});
             sueldos_[emp] = EnCentavos(sueldos[i]);
         }
     }
+    // The next fortnight of the payroll, from the first of 2025 on: after the 24th of a year the
+    // first of the next, whose fortnights (and fiscal months) are made then.
+    void siguienteQuincena(int& periodo)
+    {
+        if (periodo > 0 && periodo % 24 == 0) {
+            ano_ = 2025 + periodo / 24;
+            for (int m = 1; m <= 12; ++m) {
+                const QDate d(ano_, m, 1);
+                for (const auto& [n, inicio, fin] :
+                     {std::tuple{2 * m - 1, d, QDate(ano_, m, 15)},
+                      std::tuple{2 * m, QDate(ano_, m, 16), d.addMonths(1).addDays(-1)}})
+                    insertarFila(c(), "tipos_nominas_periodos",
+                                 {{"cia_codigo", "01"},
+                                  {"tno_codigo", "QUIN"},
+                                  {"loc_codigo", "01"},
+                                  {"tno_ano", ano_},
+                                  {"tno_periodo", n},
+                                  {"tno_fecha_inicio", inicio},
+                                  {"tno_fecha_fin", fin},
+                                  {"tno_estado", "P"}});
+                insertarFila(c(), "periodo_fiscal_detalle",
+                             {{"cia_codigo", "01"},
+                              {"pfi_codigo", 1},
+                              {"pfi_ano", ano_},
+                              {"dpf_codigo", m},
+                              {"dpf_fecha_inicio", d},
+                              {"dpf_fecha_fin", d.addMonths(1).addDays(-1)},
+                              {"dpf_estado", "A"},
+                              {"dpf_utilidad", 0},
+                              {"dpf_utilidad_acumulada", 0},
+                              {"dpf_utilidad_anterior", 0}});
+            }
+        }
+        ++periodo;
+    }
+    // The fortnight's number in its year.
+    static int enElAno(int periodo) { return (periodo - 1) % 24 + 1; }
     // One stored amount of the employee's line of the type in the period, in cents.
-    qint64 guardado(const QString& emp, const QString& ttr, int periodo, const QString& col = "nom_monto")
+    qint64 guardado(const QString& emp, const QString& ttr, int periodo,
+                    const QString& col = "nom_monto")
     {
         return MontoConsulta(c(),
-                                     "select " + col + " from nomina_historico where emp_codigo = :e"
-                                     " and ttr_codigo = :t and nom_periodo = :p and nom_tipo = 'N'",
-                                     {{"e", emp}, {"t", ttr}, {"p", periodo}});
+                             "select " + col +
+                                 " from nomina_historico where emp_codigo = :e"
+                                 " and ttr_codigo = :t and nom_periodo = :p and nom_ano = :a"
+                                 " and nom_tipo = 'N'",
+                             {{"e", emp}, {"t", ttr}, {"p", periodo}, {"a", ano_}});
     }
     // An employer share over all of the employee's lines of the period, in cents.
     qint64 aportes(const QString& emp, int periodo, const QString& col)
     {
         return MontoConsulta(c(),
-                                     "select sum(" + col + ") from nomina_historico where"
-                                     " emp_codigo = :e and nom_periodo = :p and nom_tipo = 'N'",
-                                     {{"e", emp}, {"p", periodo}});
+                             "select sum(" + col +
+                                 ") from nomina_historico where"
+                                 " emp_codigo = :e and nom_periodo = :p and nom_ano = :a"
+                                 " and nom_tipo = 'N'",
+                             {{"e", emp}, {"p", periodo}, {"a", ano_}});
     }
     // Checks every employee's stored lines of the period (kind "N") against the figures worked
     // here; the nets above zero by employee, their sum in total.
@@ -175,9 +223,12 @@ class CuadreNominaBase : public BaseDatos {
             // An employee taken out of the period has none of its lines, or not the one type's.
             const auto ex = excluidos_.find(qMakePair(emp, periodo));
             if (ex != excluidos_.end()) {
-                if (ex->isEmpty()) e = QuincenaEsperada{};
-                else if (*ex == "AFP") e.afp = 0;
-                else if (*ex == "ISR") e.isr = 0;
+                if (ex->isEmpty())
+                    e = QuincenaEsperada{};
+                else if (*ex == "AFP")
+                    e.afp = 0;
+                else if (*ex == "ISR")
+                    e.isr = 0;
             }
             EXPECT_EQ(guardado(emp, "SUE", periodo), e.sueldo) << x << " salary";
             EXPECT_EQ(guardado(emp, "AFP", periodo), e.afp) << x << " AFP";
@@ -195,6 +246,7 @@ class CuadreNominaBase : public BaseDatos {
         return netos;
     }
     TasasNomina tasas_;
+    int ano_ = 2025;                 // the year of the fortnight in hand
     QMap<QString, qint64> sueldos_;  // the employees of the rows, monthly, in cents
     // Employees taken out of a period: all their lines (empty) or one type's.
     QMap<QPair<QString, int>, QString> excluidos_;
