@@ -190,8 +190,13 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
         d.mora += l.moraCobrada;
         d.descuento += l.descuento;
     }
-    if (gb_loc_financiera && !r.lineas.isEmpty())
-        d.interes = InteresRecibo(c, r.lineas.first().tdo, r.lineas.first().cxc, d.aplicado);
+    // Each line's capital carries the interest of the row it pays: an initial none, an
+    // instalment its own part.
+    if (gb_loc_financiera) {
+        for (const LineaRecibo& l : r.lineas)
+            d.interes += InteresCuotaRecibo(c, l.tdo, l.cxc, l.pag, l.aplicado);
+        d.interes = num::redondearMonto(d.interes);
+    }
     if (d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE") d.aplicado = r.neto;
     d.tasa = r.tasa;
     d.mon = r.mon;
