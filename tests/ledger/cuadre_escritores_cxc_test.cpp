@@ -119,7 +119,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
     prueba::Recorrer(13701, 20, [&](prueba::Sorteo& s) {
         const qint64 ft = ++factura_;  // a second seed's invoices follow the first's
         QList<double> balances;
-        for (int i = 0, n = s.entero(1, 4); i < n; ++i) balances << s.monto(0.01, 9000);
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) balances << s.montoAmplio();
         factura(ft, balances);
 
         // What each instalment is paid: all of it, a part, or nothing (at least one is paid).
@@ -820,9 +820,9 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
         otrosIngresos += tdo == "OI";
         QList<double> balances;
         if (tdo == "OI") {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
         } else {
-            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.monto(0.01, 9000);
+            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.montoAmplio();
             factura(++factura_, balances);
         }
         const qint64 ft = factura_;
@@ -1007,7 +1007,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
         const bool credito = !s.una(3);
         QList<double> balances;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
             prueba::cuota(c(), {.cxc = ft,
                                 .item = int(i + 1),
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -1022,7 +1022,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
             qint64 a = 0;
             const int forma = s.entero(0, 2);
             if (!credito)
-                a = forma ? EnCentavos(s.monto(0.01, 5000)) : 0;
+                a = forma ? EnCentavos(s.montoAmplio()) : 0;
             else if (forma == 0)
                 a = debe;
             else if (forma == 1 && debe > 1)
@@ -1099,7 +1099,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
         const int conDescuento = s.entero(2, n);  // the charge is on instalment 1
         QList<double> balances;
         for (int i = 0; i < n; ++i) {
-            balances << s.monto(0.02, 9000);
+            balances << std::max(0.02, s.montoAmplio());
             prueba::cuota(c(), {.cxc = ft,
                                 .item = i + 1,
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -1122,7 +1122,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
             l.pendiente = balances.at(i);
             qint64 a = 0, m = 0, d = 0;
             if (i == 0) {
-                m = EnCentavos(s.monto(0.01, 500));
+                m = EnCentavos(s.montoAmplio());
                 a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
                 // Below what the line brings, so the note keeps a net above 0.
                 if (s.una(2)) d = EnCentavos(s.monto(0.01, DeCentavos(std::min(debe - a + m, a + m - 1))));
@@ -1237,7 +1237,7 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
         const int n = s.entero(1, 4);
         QList<double> balances;
         for (int i = 0; i < n; ++i) {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
             prueba::cuota(c(), {.cxc = ft,
                                 .item = i + 1,
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -1249,9 +1249,9 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
         qint64 neto = 0;
         QStringList anotado;
         for (int i = 0; i < n; ++i) {
-            qint64 a = s.una(3) ? 0 : EnCentavos(s.monto(0.01, 5000));
+            qint64 a = s.una(3) ? 0 : EnCentavos(s.montoAmplio());
             if (!a && i + 1 == n && lineas.isEmpty()) a = 1234;
-            const qint64 m = a && s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
+            const qint64 m = a && s.una(3) ? EnCentavos(s.montoAmplio()) : 0;
             const qint64 d = a && s.una(3) ? EnCentavos(s.monto(0.01, DeCentavos(a))) : 0;
             // A charge raises the instalment with the note, its discount lowers it; a discount
             // without a charge is no part of the note's amount.
@@ -1342,22 +1342,29 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
-// drawn number of instalments, planned as its window plans it, saved and posted.
+// The row: a receivable invoice FC of a drawn principal of one to six digits at a drawn rate per
+// instalment over a drawn number of instalments, planned as its window plans it, saved and
+// posted: each instalment its capital and its interest, both between 0 and it, the capitals
+// adding up to the principal and the interest to the flat interest worked apart. One in eight is
+// offered with instalments that miss the total by more than the window lets pass: refused, nothing
+// written.
 TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
 {
     prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
     ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    int rechazados = 0;
     prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
         CondicionesPlanCxc k;
-        k.principal = s.monto(100, 50000);
+        k.principal = s.montoAmplio();
         k.porciento = s.entero(0, 40) / 10.0;
         k.cuotas = s.cuotas();
         k.fecha = QDate(2026, 6, 10);
-        s.anotar(QString("%1 at %2 % in %3")
+        const bool rechazar = s.rechazo();
+        s.anotar(QString("%1 at %2 % in %3%4")
                      .arg(k.principal, 0, 'f', 2)
                      .arg(k.porciento, 0, 'f', 1)
-                     .arg(k.cuotas));
+                     .arg(k.cuotas)
+                     .arg(rechazar ? ", the last instalment off" : ""));
         const PlanCxc plan = CalcularPlanCxc(k);
         // Flat interest worked out apart: principal x rate x instalments, to the cent.
         const qint64 interes =
@@ -1389,27 +1396,103 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
         int pos = 0;
         for (const CuotaPlanCxc& q : plan.cuotas)
             d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+        if (rechazar) {
+            // More than 1.00 off the total, as the window refuses it.
+            d.cuotas.last().monto = DeCentavos(EnCentavos(d.cuotas.last().monto) + s.entero(101, 5000));
+            // The window's check refuses it and the window saves only what passes it.
+            const auto foto = prueba::fotoDatos(c());
+            const auto r = VerificarFacturaCxc(c(), d);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
+            if (!r) GrabarFacturaCxc(c(), d);
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused plan wrote";
+            ++rechazados;
+            return;
+        }
         ASSERT_FALSE(VerificarFacturaCxc(c(), d));
         ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
         ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
 
-        // What the customer owes: one row per instalment, each its amount, together the total.
+        // What the customer owes: one row per instalment, each its amount, together the total;
+        // each its capital and interest, both between 0 and it, the capitals the principal and the
+        // interest the flat interest.
         QList<qint64> filas, plano;
+        qint64 capitalGuardado = 0, interesGuardado = 0;
         db::Query q(c());
-        q.sql("select cxc_balance from transacciones_cxc where tdo_codigo = 'FC'")
+        q.sql("select cxc_balance, cxc_capital, cxc_interes from transacciones_cxc where tdo_codigo = 'FC'")
             .sql(" and cxc_codigo = :n order by cxc_item")
             .bind("n", d.numero)
             .open();
-        for (const db::Row& x : q.rows()) filas << EnCentavos(x.dbl("cxc_balance"));
+        for (const db::Row& x : q.rows()) {
+            const qint64 monto = EnCentavos(x.dbl("cxc_balance"));
+            const qint64 cap = EnCentavos(x.dbl("cxc_capital")), inte = EnCentavos(x.dbl("cxc_interes"));
+            filas << monto;
+            EXPECT_TRUE(cap >= 0 && inte >= 0 && cap + inte == monto)
+                << "instalment " << filas.size() << ": " << cap << " + " << inte << " of " << monto;
+            capitalGuardado += cap;
+            interesGuardado += inte;
+        }
         for (double m : montos) plano << EnCentavos(m);
         EXPECT_EQ(filas, plano);
+        EXPECT_EQ(capitalGuardado, EnCentavos(k.principal)) << "the stored capitals";
+        EXPECT_EQ(interesGuardado, interes) << "the stored interest";
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select fcc_monto from facturas_cxc"
                                         " where tdo_codigo = 'FC' and fcc_codigo = :n",
                                         {{"n", d.numero}}),
                   EnCentavos(plan.total));
     });
+    EXPECT_GT(rechazados, 0);
     prueba::VerificarEscritos(c());
+}
+
+// Found by the row above: a plan of a few pesos over many instalments gives each instalment a
+// capital within it, the capitals adding up to the principal.
+TEST_P(CuadreDocumentoCxc, FoundPlanOfAFewPesosKeepsEachCapitalWithinItsInstalment)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    CondicionesPlanCxc k;
+    k.principal = 8.64;
+    k.porciento = 0.1;
+    k.cuotas = 36;
+    k.fecha = QDate(2026, 6, 10);
+    const PlanCxc plan = CalcularPlanCxc(k);
+    EXPECT_DOUBLE_EQ(plan.total, 8.95);  // 0.31 of interest
+    FacturaCxcAGrabar d;
+    d.tdo = "FC";
+    d.fecha = k.fecha;
+    d.clt = "C1";
+    d.cob = "CO";
+    d.concepto = "FACTURA";
+    d.monto = plan.total;
+    d.montoCuotas = plan.montoCuota;
+    d.cantidadCuotas = k.cuotas;
+    d.subtotal = k.principal;
+    d.totalInteres = plan.totalInteres;
+    d.porciento = k.porciento;
+    int pos = 0;
+    for (const CuotaPlanCxc& q : plan.cuotas) d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+    ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
+    db::Query q(c(), "select pag_codigo, cxc_balance, cxc_capital, cxc_interes from transacciones_cxc"
+                     " where tdo_codigo = 'FC' and cxc_codigo = :n order by cxc_item");
+    q.bind("n", d.numero).open();
+    ASSERT_EQ(q.rows().size(), 36);
+    qint64 capital = 0, interes = 0;
+    for (const db::Row& x : q.rows()) {
+        const std::string pag = x.str("pag_codigo").trimmed().toStdString();
+        EXPECT_GE(x.dbl("cxc_capital"), 0) << pag;
+        EXPECT_GE(x.dbl("cxc_interes"), 0) << pag;
+        EXPECT_EQ(EnCentavos(x.dbl("cxc_capital")) + EnCentavos(x.dbl("cxc_interes")),
+                  EnCentavos(x.dbl("cxc_balance")))
+            << pag;
+        capital += EnCentavos(x.dbl("cxc_capital"));
+        interes += EnCentavos(x.dbl("cxc_interes"));
+    }
+    EXPECT_EQ(EnCentavos(q.rows().last().dbl("cxc_balance")), 20);
+    EXPECT_EQ(capital, 864);
+    EXPECT_EQ(interes, 31);
 }
 
 // ---------------------------------------------------------------- collectors' batches
@@ -1468,7 +1551,7 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
             const QString manual = QString::number(ft);
             for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
                 const QString pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
-                Cuota q{ft, i + 1, EnCentavos(s.monto(0.02, 9000))};
+                Cuota q{ft, i + 1, EnCentavos(std::max(0.02, s.montoAmplio()))};
                 prueba::cuota(c(), {.cxc = ft, .item = i + 1, .pag = pag,
                                     .balance = DeCentavos(q.debe), .vence = QDate(2031, 1, 1).addMonths(i),
                                     .clt = clt});
@@ -1483,7 +1566,7 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
                 }
                 cuotas << q;
                 if (!q.aplicado) continue;
-                const qint64 mora = s.una(3) ? EnCentavos(s.monto(0.01, 250)) : 0;
+                const qint64 mora = s.una(3) ? EnCentavos(s.montoAmplio()) : 0;
                 const QString fpa = s.una(2) ? "TC" : "EF";
                 LineaLoteCobrador l;
                 l.manual = manual;
