@@ -156,6 +156,8 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
             const double tope = DeCentavos(neto - 1) / tasa;
             if (tope >= 0.01) {
                 dolares = EnCentavos(s.monto(0.01, tope));
+                // The draw rounds to the cent: the pesos keep at least a cent.
+                while (dolares > 0 && EnCentavos(DeCentavos(dolares) * tasa) >= neto) --dolares;
                 pesos = neto - EnCentavos(DeCentavos(dolares) * tasa);
             }
         }
@@ -779,8 +781,13 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
                 dl.mon = "US";
                 dl.tasa = tasa;
                 dl.monto = s.monto(0.01, tope);
-                resto -= EnCentavos(dl.monto * tasa);
-                filas << dl;
+                // The draw rounds to the cent: never more than leaves a cent for each peso form.
+                while (dl.monto > 0 && EnCentavos(dl.monto * tasa) > neto - n)
+                    dl.monto = DeCentavos(EnCentavos(dl.monto) - 1);
+                if (dl.monto > 0) {
+                    resto -= EnCentavos(dl.monto * tasa);
+                    filas << dl;
+                }
             }
         }
         const QList<double> partes = s.partir(DeCentavos(resto - n), n);
