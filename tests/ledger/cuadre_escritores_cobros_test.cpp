@@ -596,4 +596,490 @@ TEST_P(CuadreCobros, DrawnLateChargesGenerated)
     prueba::VerificarEscritos(c());
 }
 
+// ---------------------------------------------------------------- collectors' batches rejected
+
+// The collectors' company (support/cxc_prueba.h): batches RC posted into receipts RI.
+class CuadreLotesRechazados : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::companiaCobradores(c());
+        (*mensajes)->setFallback(true);
+    }
+};
+QUIMBO_EN_MOTORES(CuadreLotesRechazados);
+
+// The row: a batch of one to three customers' paper receipts on instalments of one to six
+// digits, each paid in full or in part, some with a discount or a late charge, in cash or by
+// card; saved (the desk holds its money form by form) and then rejected, or one in four posted
+// as the control. A rejected batch holds nothing in the desk, moves no instalment, writes no
+// receipt and can no longer be posted; a posted one lowers the instalments by what was worked
+// apart and can no longer be rejected (one in eight tries: refused, nothing written).
+TEST_P(CuadreLotesRechazados, DrawnBatchesRejectedOrPosted)
+{
+    qint64 factura = 0;
+    int rechazados = 0, posteados = 0, negados = 0;
+    prueba::Recorrer(15106, 12, [&](prueba::Sorteo& s) {
+        struct Cuota {
+            qint64 ft = 0;
+            qint64 debe = 0, aplicado = 0, descuento = 0;
+        };
+        QList<Cuota> cuotas;
+        QList<LineaLoteCobrador> filas;
+        QMap<QString, qint64> porForma;
+        QStringList clientes{"C1", "C2", "C3"}, anotado;
+        for (int k = 0, n = s.entero(1, 3); k < n; ++k) {
+            const QString clt = clientes.takeAt(s.entero(0, int(clientes.size()) - 1));
+            Cuota q{++factura, std::max<qint64>(2, EnCentavos(s.montoAmplio()))};
+            prueba::cuota(c(), {.cxc = q.ft, .item = 1, .pag = "01", .balance = DeCentavos(q.debe),
+                                .vence = QDate(2031, 1, 1), .clt = clt});
+            if (s.una(3)) q.descuento = s.entero(1, int(std::min<qint64>(q.debe - 1, 100000000)));
+            q.aplicado = s.una(2) ? q.debe - q.descuento : s.entero(1, int(q.debe - q.descuento));
+            const qint64 cargo = s.una(3) ? EnCentavos(s.montoAmplio()) : 0;
+            LineaLoteCobrador l;
+            l.manual = QString::number(q.ft);
+            l.clt = clt;
+            l.tdo = "FT";
+            l.cxc = q.ft;
+            l.pag = "01";
+            l.aplicado = DeCentavos(q.aplicado);
+            l.descuento = DeCentavos(q.descuento);
+            l.cargo = DeCentavos(cargo);
+            l.fpa = s.una(2) ? "TC" : "EF";
+            filas << l;
+            cuotas << q;
+            porForma[l.fpa] += q.aplicado + cargo;
+            anotado << QString("%1 FT-%2 owes %3: %4 paid, %5 off, %6 charge, %7")
+                           .arg(clt)
+                           .arg(q.ft)
+                           .arg(DeCentavos(q.debe), 0, 'f', 2)
+                           .arg(DeCentavos(q.aplicado), 0, 'f', 2)
+                           .arg(DeCentavos(q.descuento), 0, 'f', 2)
+                           .arg(DeCentavos(cargo), 0, 'f', 2)
+                           .arg(l.fpa);
+        }
+        const bool postear = s.una(4);
+        const bool negar = postear && s.rechazo();
+        anotado << (postear ? "posted" : "rejected");
+        s.anotar(anotado.join("; "));
+        qint64 total = 0;
+        for (qint64 v : porForma) total += v;
+
+        LoteCobrador l;
+        l.tdo = "RC";
+        l.fecha = QDate(2026, 6, 10);
+        l.cob = "CO";
+        l.cobNombre = "PEDRO";
+        l.concepto = "RUTA";
+        l.caj = "01";
+        l.turno = "3";
+        l.filas = filas;
+        ASSERT_FALSE(VerificarLoteCobrador(c(), l));
+        const auto saldosFt = [&] {
+            return prueba::Saldos(c(), "transacciones_cxc", {"cxc_codigo", "cxc_item"}, {"cxc_balance"},
+                                  "tdo_codigo = 'FT'");
+        };
+        const QStringList antes = saldosFt();
+        const qint64 recibos = contar("transacciones_cxc", "tdo_codigo = 'RI'");
+        ASSERT_TRUE(GrabarLoteCobrador(c(), l)) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(cajaActiva(c(), "RC", l.numero), (QMap<QString, qint64>{{"DOP", total}}));
+        for (auto it = porForma.cbegin(); it != porForma.cend(); ++it)
+            EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(trs_monto) from cuadre_caja_detalle"
+                                                 " where tdo_codigo = 'RC' and trs_numero = :n and fpa_codigo = :f",
+                                            {{"n", l.numero}, {"f", it.key()}}),
+                      it.value())
+                << it.key().toStdString();
+
+        if (!postear) {
+            EXPECT_EQ(RechazarLotesCobrador(c(), {{"RC", l.numero}}), QStringList());
+            ++rechazados;
+            const QString donde = "where tdo_codigo = 'RC' and cre_codigo = " + QString::number(l.numero);
+            EXPECT_EQ(db::Query(c(), "select cre_estado from cobrador_recibo " + donde).open().str("cre_estado").trimmed(), "R");
+            EXPECT_EQ(contar("cobrador_recibo_detalle", donde.mid(6) + " and crd_estado <> 'R'"), 0);
+            EXPECT_TRUE(cajaActiva(c(), "RC", l.numero).isEmpty()) << "the desk";
+            EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(trs_monto) from cuadre_caja_detalle"
+                                                 " where tdo_codigo = 'RC' and trs_numero = :n",
+                                            {{"n", l.numero}}),
+                      0);
+            EXPECT_NE(prueba::rechazo([&] { ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", l.numero); }),
+                      "");
+            EXPECT_EQ(saldosFt(), antes) << "the instalments";
+            EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), recibos) << "no receipt";
+            return;
+        }
+        ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", l.numero);
+        ++posteados;
+        for (const Cuota& q : cuotas)
+            EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", q.ft, 1)), q.debe - q.aplicado - q.descuento)
+                << "FT-" << q.ft;
+        EXPECT_EQ(cajaActiva(c(), "RC", l.numero), (QMap<QString, qint64>{{"DOP", total}}));
+        if (negar) {
+            const auto foto = prueba::fotoDatos(c());
+            EXPECT_EQ(RechazarLotesCobrador(c(), {{"RC", l.numero}}), QStringList{"RC-" + QString::number(l.numero)});
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a posted batch rejected";
+            ++negados;
+        }
+    });
+    EXPECT_GT(rechazados, 0);
+    EXPECT_GT(posteados, 0);
+    EXPECT_GT(negados, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- payment agreements
+
+// Agreements AC over invoices FT, the credit note NC that closes them, customer C1.
+class CuadreAcuerdos : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::tiposCxc(c());
+        prueba::tipoDocumento(c(), {.tdo = "AC", .tipo = "FT"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where cia_codigo = '01'");
+        prueba::clienteCompleto(c(), {.clt = "C1"});
+        ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+                 "(select 1 from parametros_cxc where cia_codigo = '01')");
+        ejecutar("update parametros_cxc set tdo_acuerdo_pago = 'AC', tdo_nc = 'NC' where cia_codigo = '01'");
+        (*mensajes)->setFallback(true);
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAcuerdos);
+
+// The row: an invoice of one to four instalments of one to six digits, one in four left with
+// 0.50 or less; an agreement of what it owes or a drawn amount more, less a drawn initial, over a
+// drawn number of instalments planned as the window's "Calcular" plans them (the regular amount
+// worked apart, the last the rest; instalments of nothing are not saved). Saved, then posted:
+// the new rows are the plan, the credit note cancels exactly the instalments above 0.50, which go
+// to 0, the small ones stay; or one in four rejected: nothing moves. One in eight is offered a
+// plan that misses the amount by more than the window lets pass: refused, nothing written.
+TEST_P(CuadreAcuerdos, DrawnAgreementsPostedOrRejected)
+{
+    qint64 factura = 0;
+    int posteados = 0, rechazados = 0, negados = 0, pequenas = 0;
+    prueba::Recorrer(15107, 12, [&](prueba::Sorteo& s) {
+        const qint64 ft = ++factura;
+        QList<qint64> debe;
+        qint64 abierto = 0;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            debe << (s.una(4) ? s.entero(1, 50) : std::max<qint64>(51, EnCentavos(s.montoAmplio())));
+            if (debe.last() > 50) abierto += debe.last();
+            prueba::cuota(c(), {.cxc = ft, .item = i + 1, .pag = pagDe(i + 1), .balance = DeCentavos(debe.last()),
+                                .vence = QDate(2026, 7, 1).addMonths(i)});
+        }
+        if (!abierto) return;
+        const qint64 monto = abierto + (s.una(3) ? s.entero(1, int(std::min<qint64>(abierto, 100000000))) : 0);
+        const qint64 inicial = s.una(3) ? s.entero(0, int(std::min<qint64>(monto - 1, 100000000))) : 0;
+        const int cuotas = s.entero(1, 36);
+        const qint64 resto = monto - inicial;
+        // The window's plan worked apart: the regular amount to the cent (half away from zero,
+        // less when the others would pass the rest), the last what is left.
+        qint64 regular = (2 * resto + cuotas) / (2 * cuotas);
+        if (regular * (cuotas - 1) > resto) regular = resto / cuotas;
+        QList<qint64> plan(cuotas, regular);
+        plan.last() = resto - regular * (cuotas - 1);
+        const bool rechazar = s.una(4);
+        const bool negar = s.rechazo();
+        s.anotar(QString("instalments %1; agreed %2, initial %3, in %4%5")
+                     .arg(textoCentavos(debe))
+                     .arg(DeCentavos(monto), 0, 'f', 2)
+                     .arg(DeCentavos(inicial), 0, 'f', 2)
+                     .arg(cuotas)
+                     .arg(negar ? ", a plan off the amount" : rechazar ? ", rejected" : ""));
+
+        CondicionesPlanCxc k;
+        k.principal = DeCentavos(resto);
+        k.cuotas = cuotas;
+        k.fecha = QDate(2026, 6, 10);
+        const PlanCxc p = CalcularPlanCxc(k);
+        QList<qint64> calculado;
+        for (const CuotaPlanCxc& q : p.cuotas) calculado << EnCentavos(q.monto);
+        EXPECT_EQ(calculado, plan) << "the window's plan";
+        FacturaCxcAGrabar d;
+        d.acuerdo = true;
+        d.tdo = "AC";
+        d.fecha = k.fecha;
+        d.clt = "C1";
+        d.cob = "CO";
+        d.concepto = "ACUERDO";
+        d.tdoReferencia = "FT";
+        d.cxcReferencia = ft;
+        d.monto = DeCentavos(monto);
+        d.inicial = DeCentavos(inicial);
+        d.cantidadCuotas = cuotas;
+        d.montoCuotas = DeCentavos(regular);
+        QList<qint64> guardar;
+        int pos = 0;
+        for (const CuotaPlanCxc& q : p.cuotas) {
+            ++pos;
+            if (EnCentavos(q.monto) <= 0) continue;  // the grid keeps rows with an amount only
+            d.cuotas.append({pos, q.numero, q.vence, QString(), q.monto});
+            guardar << EnCentavos(q.monto);
+        }
+        if (negar) {
+            if (d.cuotas.isEmpty()) return;
+            d.cuotas.last().monto = DeCentavos(EnCentavos(d.cuotas.last().monto) + s.entero(101, 100000));
+            const auto foto = prueba::fotoDatos(c());
+            const auto r = VerificarFacturaCxc(c(), d);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
+            if (!r) GrabarFacturaCxc(c(), d);
+            EXPECT_EQ(prueba::fotoDatos(c()), foto);
+            ++negados;
+            return;
+        }
+        ASSERT_FALSE(VerificarFacturaCxc(c(), d)) << VerificarFacturaCxc(c(), d)->mensaje.toStdString();
+        ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+        const QStringList antes = prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"}, {"cxc_balance"},
+                                                 "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft));
+        const qint64 notas = contar("transacciones_cxc", "tdo_codigo = 'NC'");
+        if (rechazar) {
+            EXPECT_EQ(RechazarFacturasCxc(c(), {{"AC", d.numero}}), QStringList());
+            ++rechazados;
+            EXPECT_FALSE(ActualizarFacturaCxc(c(), "AC", d.numero)) << "a rejected agreement posted";
+            EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'AC' and cxc_codigo = " + QString::number(d.numero)), 0);
+            EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxc", {"cxc_item"}, {"cxc_balance"},
+                                     "tdo_codigo = 'FT' and cxc_codigo = " + QString::number(ft)),
+                      antes);
+            return;
+        }
+        ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero));
+        ++posteados;
+        QList<qint64> filas;
+        db::Query q(c(), "select cxc_balance, cxc_monto_original, cxc_estado from transacciones_cxc"
+                         " where tdo_codigo = 'AC' and cxc_codigo = :n order by cxc_item");
+        q.bind("n", d.numero).open();
+        for (const db::Row& x : q.rows()) {
+            filas << EnCentavos(x.dbl("cxc_balance"));
+            EXPECT_EQ(EnCentavos(x.dbl("cxc_monto_original")), filas.last());
+            EXPECT_EQ(x.str("cxc_estado").trimmed(), "A");
+        }
+        EXPECT_EQ(filas, guardar) << "the agreement's instalments";
+        // The credit note: the open instalments, each its balance; they go to 0, the small stay.
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), notas + 1);
+        const qint64 nc = db::Query(c(), "select max(cxc_codigo) as n from transacciones_cxc where tdo_codigo = 'NC'")
+                              .open()
+                              .integer("n");
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select cxc_monto_original from transacciones_cxc"
+                                             " where tdo_codigo = 'NC' and cxc_codigo = :n",
+                                        {{"n", nc}}),
+                  abierto);
+        QStringList lineas, esperadas;
+        db::Query l(c(), "select pag_codigo_referencia, dcc_monto from transacciones_cxc_detalle"
+                         " where tdo_codigo = 'NC' and cxc_codigo = :n order by dcc_item");
+        l.bind("n", nc).open();
+        for (const db::Row& x : l.rows())
+            lineas << QString("%1 %2").arg(x.str("pag_codigo_referencia").trimmed()).arg(EnCentavos(x.dbl("dcc_monto")));
+        for (int i = 0; i < debe.size(); ++i) {
+            if (debe.at(i) > 50) esperadas << QString("%1 %2").arg(pagDe(i + 1)).arg(debe.at(i));
+            EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", ft, i + 1)), debe.at(i) > 50 ? 0 : debe.at(i))
+                << "instalment " << i + 1;
+            pequenas += debe.at(i) <= 50;
+        }
+        EXPECT_EQ(lineas, esperadas) << "the credit note's lines";
+        EXPECT_FALSE(ActualizarFacturaCxc(c(), "AC", d.numero)) << "posted twice";
+        EXPECT_EQ(RechazarFacturasCxc(c(), {{"AC", d.numero}}), QStringList{"AC-" + QString::number(d.numero)});
+    });
+    EXPECT_GT(posteados, 0);
+    EXPECT_GT(rechazados, 0);
+    EXPECT_GT(negados, 0);
+    EXPECT_GT(pequenas, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- the closing snapshot
+
+// The documents' company (support/cxc_prueba.h): notes NC and ND saved pending and posted.
+class CuadreCierreCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "DOP";
+        prueba::companiaDocumentosCxc(c());
+        (*mensajes)->setFallback(true);
+    }
+};
+QUIMBO_EN_MOTORES(CuadreCierreCxc);
+
+// The row: an invoice of one to three instalments of one to six digits dated before a drawn
+// cut-off (one in six after it), then one to four credit and debit notes dated before or after
+// the cut-off, each line applying a drawn part of what is owed, some with a discount, some with a
+// late charge and a discount taken off it; saved and posted. The closing at the cut-off then
+// stores each instalment with the balance it held at the cut-off, worked apart (what the notes
+// dated up to it moved, as their posting moves it), when above 0.50; the invoice dated after the
+// cut-off not at all. Closed again, the same rows once. One run in eight is a cut-off before any
+// document: refused, the earlier snapshot kept.
+TEST_P(CuadreCierreCxc, DrawnClosingSnapshots)
+{
+    qint64 factura = 0;
+    int conCargo = 0, despues = 0, guardadas = 0, negados = 0;
+    const TipoDocumentoCxc nc = *LeerTipoDocumentoCxc(c(), "01", "NC");
+    const TipoDocumentoCxc nd = *LeerTipoDocumentoCxc(c(), "01", "ND");
+    prueba::Recorrer(15108, 10, [&](prueba::Sorteo& s) {
+        const QDate corte = QDate(2026, 5, 31).addDays(s.entero(-20, 20));
+        if (s.rechazo()) {
+            const QDate antes = QDate(2001, 1, 1);
+            const auto foto = prueba::fotoDatos(c());
+            EXPECT_EQ(prueba::rechazo([&] { CerrarCuentasPorCobrar(c(), antes); }), "No se encontraron registros.");
+            EXPECT_EQ(prueba::fotoDatos(c()), foto);
+            ++negados;
+            s.anotar("a cut-off before everything");
+            return;
+        }
+        const qint64 ft = ++factura;
+        const bool facturaDespues = s.una(6);
+        const QDate fechaFactura = facturaDespues ? corte.addDays(s.entero(1, 10)) : corte.addDays(-s.entero(0, 60));
+        QList<qint64> ahora, alCorte;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            ahora << std::max<qint64>(2, EnCentavos(s.montoAmplio()));
+            prueba::cuota(c(), {.cxc = ft, .item = i + 1, .pag = pagDe(i + 1), .balance = DeCentavos(ahora.last()),
+                                .vence = QDate(2031, 1, 1).addMonths(i)});
+        }
+        ejecutar("update transacciones_cxc set cxc_fecha = :f where tdo_codigo = 'FT' and cxc_codigo = :n",
+                 {{"f", fechaFactura}, {"n", ft}});
+        alCorte = ahora;
+        QStringList anotado{QString("FT-%1 dated %2 owes %3").arg(ft).arg(fechaFactura.toString("yyyy-MM-dd"), textoCentavos(ahora))};
+        for (int k = 0, m = s.entero(1, 4); k < m; ++k) {
+            const bool credito = !s.una(3);
+            const QDate fecha = s.una(2) ? corte.addDays(s.entero(1, 20)) : corte.addDays(-s.entero(0, 20));
+            if (fecha < fechaFactura) continue;
+            const TipoDocumentoCxc& tipo = credito ? nc : nd;
+            QList<LineaNotaCxc> lineas;
+            QList<qint64> mueve(ahora.size(), 0);
+            qint64 neto = 0;
+            QStringList texto;
+            for (int i = 0; i < ahora.size(); ++i) {
+                if (credito && ahora.at(i) < 2) continue;
+                if (s.una(3)) continue;
+                qint64 a = credito ? s.entero(1, int(std::min<qint64>(ahora.at(i) - 1, 100000000)))
+                                   : EnCentavos(s.montoAmplio());
+                qint64 m_ = 0, d = 0;
+                if (s.una(3)) m_ = EnCentavos(s.montoAmplio());
+                if (s.una(3)) {
+                    // With a charge the discount comes off it; without, a credit's discount
+                    // takes more of the instalment (never past it).
+                    if (m_) d = s.entero(1, int(std::min<qint64>(m_, 100000000)));
+                    else if (credito && ahora.at(i) - a > 0) d = s.entero(1, int(std::min<qint64>(ahora.at(i) - a, 100000000)));
+                }
+                if (!credito && !m_) d = 0;
+                LineaNotaCxc l;
+                l.tdo = "FT";
+                l.cxc = ft;
+                l.pag = pagDe(i + 1);
+                l.vence = QDate(2031, 1, 1).addMonths(i);
+                l.pendiente = DeCentavos(ahora.at(i));
+                l.aplicado = DeCentavos(a);
+                l.cargo = DeCentavos(m_);
+                l.descuento = DeCentavos(d);
+                l.balanceActual = BalanceActualNotaCxc(tipo, l);
+                lineas << l;
+                // What posting moves the instalment by, worked apart.
+                mueve[i] = credito ? -(m_ && d ? a : a + d) : (m_ ? a + m_ - d : a);
+                neto += m_ ? a + m_ - d : a;
+                conCargo += m_ > 0;
+                texto << QString("%1 %2 (charge %3, off %4)").arg(l.pag).arg(DeCentavos(a), 0, 'f', 2)
+                             .arg(DeCentavos(m_), 0, 'f', 2).arg(DeCentavos(d), 0, 'f', 2);
+            }
+            if (lineas.isEmpty() || neto <= 0) continue;
+            anotado << QString("%1 dated %2: %3").arg(credito ? "NC" : "ND", fecha.toString("yyyy-MM-dd"), texto.join(", "));
+            NotaCxcAGrabar d;
+            d.tipo = tipo;
+            d.fecha = d.vence = fecha;
+            d.clt = "C1";
+            d.cltNombre = "JUAN PEREZ";
+            d.cob = "CO";
+            d.ven = "VE";
+            d.concepto = "NOTA";
+            d.mon = "DOP";
+            d.neto = DeCentavos(neto);
+            d.lineas = lineas;
+            ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString() << " "
+                                                      << anotado.join("; ").toStdString();
+            ASSERT_EQ(ActualizarTransaccionCxc(c(), tipo.tdo_codigo, d.numero), QString());
+            for (int i = 0; i < ahora.size(); ++i) {
+                ahora[i] += mueve.at(i);
+                EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", ft, i + 1)), ahora.at(i)) << "posted, instalment " << i + 1;
+                if (fecha <= corte) alCorte[i] += mueve.at(i);
+            }
+            despues += fecha > corte;
+        }
+        s.anotar(QString("cut-off %1; ").arg(corte.toString("yyyy-MM-dd")) + anotado.join("; "));
+        for (int vez = 0; vez < 2; ++vez) {
+            ASSERT_EQ(prueba::rechazo([&] { CerrarCuentasPorCobrar(c(), corte); }), "");
+            QStringList guardado, esperado;
+            db::Query q(c(), "select pag_codigo, cxc_balance from transacciones_cxc_historico"
+                             " where tdo_codigo = 'FT' and cxc_codigo = :n and fecha_cierre = :f order by cxc_item");
+            q.bind("n", ft).bind("f", corte).open();
+            for (const db::Row& x : q.rows())
+                guardado << QString("%1 %2").arg(x.str("pag_codigo").trimmed()).arg(EnCentavos(x.dbl("cxc_balance")));
+            if (!facturaDespues)
+                for (int i = 0; i < alCorte.size(); ++i)
+                    if (alCorte.at(i) > 50) esperado << QString("%1 %2").arg(pagDe(i + 1)).arg(alCorte.at(i));
+            EXPECT_EQ(guardado, esperado) << "the snapshot at the cut-off, closing " << vez + 1;
+            guardadas += esperado.size();
+        }
+    });
+    EXPECT_GT(conCargo, 0);
+    EXPECT_GT(despues, 0);
+    EXPECT_GT(guardadas, 0);
+    EXPECT_GT(negados, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// Found by the row above: notes dated after the cut-off are undone as their posting moved the
+// instalment: a debit note with a late charge raised it by the charge too, a credit note whose
+// discount came off a charge lowered it by the applied amount alone.
+TEST_P(CuadreCierreCxc, FoundLaterNotesWithChargesAreUndoneAsPosted)
+{
+    prueba::cuota(c(), {.cxc = 1, .item = 1, .pag = "01", .balance = 1000, .vence = QDate(2031, 1, 1)});
+    ejecutar("update transacciones_cxc set cxc_fecha = :f where tdo_codigo = 'FT'", {{"f", QDate(2026, 5, 20)}});
+    struct Nota {
+        const char* tdo;
+        double aplicado, cargo, descuento;
+    };
+    for (const Nota& k : {Nota{"ND", 100, 20, 0}, Nota{"NC", 50, 10, 10}, Nota{"NC", 30, 0, 5}}) {
+        NotaCxcAGrabar d;
+        d.tipo = *LeerTipoDocumentoCxc(c(), "01", k.tdo);
+        d.fecha = d.vence = QDate(2026, 6, 5);
+        d.clt = "C1";
+        d.cltNombre = "JUAN PEREZ";
+        d.cob = "CO";
+        d.ven = "VE";
+        d.concepto = "NOTA";
+        d.mon = "DOP";
+        LineaNotaCxc l;
+        l.tdo = "FT";
+        l.cxc = 1;
+        l.pag = "01";
+        l.pendiente = prueba::balanceCxc(c(), "FT", 1, 1);
+        l.aplicado = k.aplicado;
+        l.cargo = k.cargo;
+        l.descuento = k.descuento;
+        l.balanceActual = BalanceActualNotaCxc(d.tipo, l);
+        d.lineas = {l};
+        d.neto = AplicadoNotaCxc(d.lineas);
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), k.tdo, d.numero), QString());
+    }
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 1035);  // + 120 - 50 - 35
+    ASSERT_EQ(CerrarCuentasPorCobrar(c(), QDate(2026, 5, 31)), 1);
+    EXPECT_DOUBLE_EQ(db::Query(c(), "select cxc_balance from transacciones_cxc_historico where tdo_codigo = 'FT'")
+                         .open()
+                         .dbl("cxc_balance"),
+                     1000);
+}
+
 }  // namespace
