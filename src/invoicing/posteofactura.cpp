@@ -351,7 +351,7 @@ db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f
         .bind("tdo", tdo)
         .bind("ncf", txt(f, "ncf_codigo").trimmed())
         .bind("ref", txt(f, "tdo_codigo_referencia").trimmed())
-        .bind("loc", txt(f, "loc_codigo").trimmed())
+        .bind("loc", gs_loc_codigo)
         .bind("refnum", qint64(ConvertirTextoANumero(txt(f, "fac_codigo_referencia"))))
         .bind("cpa", txt(f, "cpa_codigo").trimmed())
         .bind("clt", txt(f, "clt_codigo").trimmed())
