@@ -332,6 +332,8 @@ db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f
         .sql("       td.tdo_presentar_desglose, td.tdo_afecta_existencia, td.tdo_entrada_salida,")
         .sql("       cf.ncf_codigo as comprobante, cf.ncf_ind_credito_fiscal,")
         .sql("       tr.tdo_afecta_existencia as referencia_afecta_existencia,")
+        .sql("       case when pr.prf_codigo is null then null")
+        .sql("            else coalesce(pr.prf_indicador_autorizada, 'N') end as referencia_autorizada,")
         .sql("       cp.cpa_codigo as condicion, cp.cpa_dias,")
         .sql("       cl.clt_codigo as cliente, cl.clt_referencia,")
         .sql("       m.momento")
@@ -341,12 +343,16 @@ db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f
         .sql("  left join tipos_documentos td on td.cia_codigo = :cia and td.tdo_codigo = :tdo")
         .sql("  left join comprobantes_fiscales cf on cf.cia_codigo = :cia and cf.ncf_codigo = :ncf")
         .sql("  left join tipos_documentos tr on tr.cia_codigo = :cia and tr.tdo_codigo = :ref")
+        .sql("  left join prefacturas pr on pr.cia_codigo = :cia and pr.loc_codigo = :loc")
+        .sql("   and pr.tdo_codigo = :ref and pr.prf_codigo = :refnum and tr.tdo_tipo = 'PF'")
         .sql("  left join condiciones_pago cp on cp.cia_codigo = :cia and cp.cpa_codigo = :cpa")
         .sql("  left join clientes cl on cl.cia_codigo = :cia and cl.clt_codigo = :clt")
         .bind("cia", gs_cia_codigo)
         .bind("tdo", tdo)
         .bind("ncf", txt(f, "ncf_codigo").trimmed())
         .bind("ref", txt(f, "tdo_codigo_referencia").trimmed())
+        .bind("loc", gs_loc_codigo)
+        .bind("refnum", qint64(ConvertirTextoANumero(txt(f, "fac_codigo_referencia"))))
         .bind("cpa", txt(f, "cpa_codigo").trimmed())
         .bind("clt", txt(f, "clt_codigo").trimmed())
         .open();
@@ -407,8 +413,12 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
         }
     }
 
+    // The goods left with the reference when its type moves stock; a pro-forma moves them only
+    // when authorised, so an invoice of one never authorised takes them out itself.
     const bool salida = ConvertirTextoANumero(f.str("fac_codigo_referencia")) <= 0 ||
-                        mayusPosteo(p.str("referencia_afecta_existencia")) == "N";
+                        mayusPosteo(p.str("referencia_afecta_existencia")) == "N" ||
+                        (!p.isNull("referencia_autorizada") &&
+                         mayusPosteo(p.str("referencia_autorizada")) != "S");
 
     if (p.isNull("condicion")) throw RechazoProceso(kCondicionNoEncontrada);
 

@@ -10,6 +10,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
+#include "receivables/posteocxc.h"
+#include "receivables/transaccionescxc.h"
 
 namespace {
 
@@ -23,30 +25,34 @@ QString claveCuotaCierreCxc(const QString& loc, const QString& tdo, qint64 cxc, 
 }
 
 // What the posted documents dated after the cut-off took off (credit) or added (debit), per
-// row named (instalment blank: the document), in one grouped query.
+// row named (instalment blank: the document): each line exactly what its posting moved the row
+// by (a debit note's charge included, a discount taken off a charge left out), so the balance
+// comes back to what it was at the cut-off.
 QHash<QString, double> movimientosPosterioresCxc(db::Connection& c, const QDate& siguiente)
 {
     db::Query q(c);
     q.sql("select d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia,")
-        .sql("       coalesce(d.pag_codigo_referencia, '') as pag,")
-        .sql("       sum(case when d.tdo_debito_credito = 'D' then 0")
-        .sql("                else coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0) end)")
-        .sql("           as credito,")
-        .sql("       sum(case when d.tdo_debito_credito = 'D'")
-        .sql("                then coalesce(d.dcc_monto, 0) + coalesce(d.dcc_descuento, 0)")
-        .sql("                else 0 end) as debito")
+        .sql("       coalesce(d.pag_codigo_referencia, '') as pag, d.tdo_tipo, d.tdo_debito_credito,")
+        .sql("       coalesce(d.dcc_monto, 0) as dcc_monto, coalesce(d.dcc_cargo, 0) as dcc_cargo,")
+        .sql("       coalesce(d.dcc_descuento, 0) as dcc_descuento,")
+        .sql("       coalesce(d.dcc_capital_pagado, 0) as dcc_capital_pagado,")
+        .sql("       coalesce(d.dcc_interes_pagado, 0) as dcc_interes_pagado")
         .sql("  from viewtransacciones_cxc_detalle d")
         .sql(" where d.cia_codigo = :cia and d.cxc_estado = 'A' and d.cxc_fecha >= :sig")
-        .sql(" group by d.loc_codigo, d.tdo_codigo_referencia, d.cxc_codigo_referencia,")
-        .sql("          coalesce(d.pag_codigo_referencia, '')")
         .bind("cia", gs_cia_codigo)
         .bind("sig", siguiente)
         .open();
     QHash<QString, double> r;
-    for (const db::Row& f : q.rows())
-        r[claveCuotaCierreCxc(f.str("loc_codigo"), f.str("tdo_codigo_referencia"),
-                              f.integer("cxc_codigo_referencia"), f.str("pag"))] +=
-            f.dbl("credito") - f.dbl("debito");
+    for (const db::Row& f : q.rows()) {
+        const bool credito = f.str("tdo_debito_credito").trimmed() != "D";
+        const TipoDocumentoCxc tipo = TipoDocumentoCxc::deRegla(f.str("tdo_tipo").trimmed(), credito);
+        const double movido =
+            MontoSaldadoLineaCxc(tipo, f.dbl("dcc_monto"), f.dbl("dcc_cargo"), f.dbl("dcc_descuento"),
+                                 f.dbl("dcc_capital_pagado"), f.dbl("dcc_interes_pagado"));
+        double& x = r[claveCuotaCierreCxc(f.str("loc_codigo"), f.str("tdo_codigo_referencia"),
+                                          f.integer("cxc_codigo_referencia"), f.str("pag"))];
+        x = num::redondearMonto(x + (credito ? movido : -movido));
+    }
     return r;
 }
 

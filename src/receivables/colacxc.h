@@ -16,7 +16,7 @@
 
 #include "platform/db/row.h"
 #include "receivables/formaspagorecibo.h"
-#include "receivables/grabarrecibo.h"
+#include "receivables/reciboagrabar.h"
 #include "receivables/recibo_reglas.h"
 
 namespace db {

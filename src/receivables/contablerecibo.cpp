@@ -112,14 +112,15 @@ QList<LineaContableRecibo> GenerarContableRecibo(
         }
         if (d.descuento > 0) debe(k.descuento, d.descuento * R, "Descuento en ventas");
         if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora, "Otros ingresos (cargos por atraso)");
+        // A receipt whose money all went to late charges lowers no receivable: it gets no
+        // receivable line (nor premium), as the collectors' posting writes none.
+        const double saldado = d.aplicado + d.descuento;
         if (especial)
-            haber(k.tipoDocumento, (d.aplicado + d.descuento) * d.tasa, kTipoDoc);
-        else
-            haber(k.cxcTipoCliente, d.aplicado + d.descuento, kCxc);
-        if (!monedaBase && !especial)
-            haber(k.primaTipoCliente,
-                  (d.aplicado + d.descuento) * d.tasa - (d.aplicado + d.descuento),
-                  "Prima del tipo de cliente");
+            haber(k.tipoDocumento, saldado * d.tasa, kTipoDoc);
+        else if (!num::esCero(saldado))
+            haber(k.cxcTipoCliente, saldado, kCxc);
+        if (!monedaBase && !especial && !num::esCero(saldado * d.tasa - saldado))
+            haber(k.primaTipoCliente, saldado * d.tasa - saldado, "Prima del tipo de cliente");
         if (d.interes > 0) {
             debe(k.interesNoPercibido, d.interes, "Intereses no percibidos");
             haber(k.interesPercibido, d.interes, "Intereses percibidos");
@@ -153,22 +154,33 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     return l;
 }
 
-double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado)
+double InteresCuotaRecibo(db::Connection& c, const QString& tdo, qint64 cxc, const QString& pag,
+                          double aplicado)
 {
-    if (tdo.trimmed().isEmpty() || cxc == 0) return 0;
+    if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0)) return 0;
     db::Query q(c);
     q.sql("select cxc_interes, cxc_capital from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxc_codigo = :cxc and pag_codigo = '01'")
+        .sql("   and cxc_codigo = :cxc")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdo.trimmed())
-        .bind("cxc", cxc)
-        .open();
+        .bind("cxc", cxc);
+    if (pag.trimmed().isEmpty())
+        q.sql("   and coalesce(pag_codigo, '') <> 'INI' order by cxc_item");
+    else
+        q.sql("   and pag_codigo = :pag").bind("pag", pag.trimmed());
+    q.open();
     if (q.isEmpty()) return 0;
-    // The instalment's own parts: an instalment all interest makes all of the payment interest.
+    // The row's own parts: a row all interest makes all of the payment interest, a row without
+    // interest (the initial and its parts) none of it.
     const double capital = std::max(q.dbl("cxc_capital"), 0.0);
     const double interes = std::max(q.dbl("cxc_interes"), 0.0);
     if (capital + interes <= 0) return 0;
     return num::redondearMonto(aplicado * interes / (capital + interes));
+}
+
+double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado)
+{
+    return InteresCuotaRecibo(c, tdo, cxc, "01", aplicado);
 }

@@ -67,9 +67,13 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,
     const std::function<bool(const QString&)>& cuentaValida);
 
-// The share of interest in the amount applied, at the part of interest in the first instalment
-// of the first document paid (interest / (capital + interest); financing locations); 0 without
-// one.
+// The share of interest in an amount applied to one row of a document, at that row's own part of
+// interest (interest / (capital + interest); financing locations), to the cent; 0 for a row
+// without interest (an initial payment, a plain invoice). pag blank: the document's first row
+// other than the initial, as posting applies such a line.
+double InteresCuotaRecibo(db::Connection& c, const QString& tdo, qint64 cxc, const QString& pag,
+                          double aplicado);
+// The same on the document's first instalment.
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
 
 // Sum of debits and of credits over the lines.

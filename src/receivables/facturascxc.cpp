@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "core/cuotasplan.h"
@@ -107,18 +108,24 @@ PlanCxc TotalesPlanCxc(const CondicionesPlanCxc& k)
 
 void RepartirCapitalInteresCxc(QList<CuotaPlanCxc>& cuotas, double principal, double interes)
 {
-    const double total = principal + interes;
-    double capitalDado = 0;
-    for (qsizetype i = 0; i < cuotas.size(); ++i) {
-        CuotaPlanCxc& q = cuotas[i];
-        if (total <= 0) {
+    // In cents, the capital of the instalments up to each one is the document's share of what
+    // they add up to (never more than the principal, for instalments typed above the total):
+    // each instalment takes the difference, so its capital and interest lie between 0 and it
+    // and the capitals add up to the principal (a plan of a few cents included).
+    const qint64 p = num::centavos(principal);
+    const qint64 t = p + num::centavos(interes);
+    const auto parte = [&](qint64 acumulado) { return std::min(p, (2 * acumulado * p + t) / (2 * t)); };
+    qint64 acumulado = 0;
+    for (CuotaPlanCxc& q : cuotas) {
+        if (t <= 0 || p < 0 || p > t) {
             q.capital = q.interes = 0;
             continue;
         }
-        q.capital = i + 1 < cuotas.size() ? centavo(q.monto * principal / total)
-                                          : centavo(principal - capitalDado);
-        q.interes = centavo(q.monto - q.capital);
-        capitalDado += q.capital;
+        const qint64 monto = num::centavos(q.monto);
+        const qint64 capital = parte(acumulado + monto) - parte(acumulado);
+        acumulado += monto;
+        q.capital = capital / 100.0;
+        q.interes = (monto - capital) / 100.0;
     }
 }
 

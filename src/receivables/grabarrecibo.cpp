@@ -22,11 +22,6 @@ const TablasDocumento kTablasRecibo{"transacciones_cxc",         "cxc_codigo",
                                     "transacciones_cxc_detalle", "dcc_item",
                                     "transacciones_cxc_contable", "tdc_item"};
 
-bool lineaConMonto(const LineaRecibo& l)
-{
-    return l.aplicado + l.moraCobrada + l.descuento > 0;
-}
-
 // Refuses, inside the save, lines that take (capital plus discount) more than their instalment
 // owes now, whatever filled them: the posting would refuse the receipt once its money is in the
 // desk. Each line is measured against the row the posting moves.
@@ -40,7 +35,7 @@ void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
     };
     QList<Cuota> cuotas;
     for (const LineaRecibo& l : lineas) {
-        if (!lineaConMonto(l) || l.tdo.isEmpty() || l.cxc == 0) continue;
+        if (!LineaReciboConMonto(l) || l.tdo.isEmpty() || l.cxc == 0) continue;
         auto it = std::find_if(cuotas.begin(), cuotas.end(), [&](const Cuota& k) {
             return k.tdo == l.tdo.trimmed() && k.cxc == l.cxc && k.pag == l.pag.trimmed();
         });
@@ -67,63 +62,6 @@ QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
 }
 
 }  // namespace
-
-std::optional<RechazoRecibo> VerificarRecibo(const ReciboAGrabar& r)
-{
-    using C = CampoRecibo;
-    if (r.tipo.tdo_codigo.isEmpty()) return RechazoRecibo{"Debe especificar un tipo de documento.", C::Tipo};
-    if (!r.fecha.isValid()) return RechazoRecibo{"Debe especificar una fecha.", C::Fecha};
-    if (r.clt.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un cliente.", C::Cliente};
-    if (r.cob.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un cobrador.", C::Cobrador};
-    if (r.ven.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un vendedor.", C::Vendedor};
-    if (r.tipo.cuadreCaja && r.caj.trimmed().isEmpty())
-        return RechazoRecibo{"Debe especificar una caja.", C::Caja};
-    if (r.pendienteAplicar > 0)
-        return RechazoRecibo{"Verifique el balance pendiente en el neto a aplicar.", C::Lineas};
-    if (r.aplicado + r.neto <= 0)
-        return RechazoRecibo{"Debe afectar por lo menos una factura.", C::Lineas};
-    if (r.mon.trimmed().isEmpty() || r.tasa <= 0)
-        return RechazoRecibo{"Debe especificar una moneda.", C::Moneda};
-    if (!r.tipo.secuenciaAuto && r.numero <= 0)
-        return RechazoRecibo{"Debe especificar un número de transacción.", C::Numero};
-    for (const LineaRecibo& l : r.lineas)
-        if ((l.tdo.isEmpty() || l.cxc == 0) && lineaConMonto(l))
-            return RechazoRecibo{"STOP!!! Hay campos requeridos que están el blanco.", C::Lineas};
-    return std::nullopt;
-}
-
-bool PideAutorizacion(const ReciboAGrabar& r)
-{
-    for (const LineaRecibo& l : r.lineas)
-        if (l.pideAutorizacion && lineaConMonto(l)) return true;
-    return false;
-}
-
-void CalcularBalanceFactura(db::Connection& c, const QString& clt, QList<LineaRecibo>& lineas)
-{
-    QString anterior;
-    double saldo = 0;
-    for (LineaRecibo& l : lineas) {
-        if (l.tdo.isEmpty() || l.cxc == 0) continue;
-        const QString clave = l.tdo + "|" + QString::number(l.cxc);
-        if (clave != anterior) {
-            db::Query q(c);
-            q.sql("select coalesce(sum(cxc_balance), 0) as cxc_balance from transacciones_cxc")
-                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-                .sql("   and cxc_codigo = :cxc and clt_codigo = :clt")
-                .bind("cia", gs_cia_codigo)
-                .bind("loc", gs_loc_codigo)
-                .bind("tdo", l.tdo)
-                .bind("cxc", l.cxc)
-                .bind("clt", clt.trimmed())
-                .open();
-            saldo = q.dbl("cxc_balance");
-            anterior = clave;
-        }
-        saldo = num::redondearMonto(saldo - (l.descuento + l.aplicado));
-        l.balanceFactura = saldo;
-    }
-}
 
 void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const ReciboAGrabar& r,
                          const QDate& hoy)
@@ -190,8 +128,13 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
         d.mora += l.moraCobrada;
         d.descuento += l.descuento;
     }
-    if (gb_loc_financiera && !r.lineas.isEmpty())
-        d.interes = InteresRecibo(c, r.lineas.first().tdo, r.lineas.first().cxc, d.aplicado);
+    // Each line's capital carries the interest of the row it pays: an initial none, an
+    // instalment its own part.
+    if (gb_loc_financiera) {
+        for (const LineaRecibo& l : r.lineas)
+            d.interes += InteresCuotaRecibo(c, l.tdo, l.cxc, l.pag, l.aplicado);
+        d.interes = num::redondearMonto(d.interes);
+    }
     if (d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE") d.aplicado = r.neto;
     d.tasa = r.tasa;
     d.mon = r.mon;
@@ -271,7 +214,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
     d.encabezadoAlCrear = {{"cxc_item", 1}, {"cxc_ind_impresa", "N"}};
     if (esRecibo)
         for (const LineaRecibo& l : r.lineas) {
-            if (!lineaConMonto(l)) continue;
+            if (!LineaReciboConMonto(l)) continue;
             d.lineas.append({{"dcc_fecha", r.fecha},
                              {"dcc_fecha_vence", l.vence},
                              {"dcc_monto", l.aplicado},
@@ -304,7 +247,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
             // An authorised discount serves this receipt only.
             QList<CuotaRecibo> conDescuento;
             for (const LineaRecibo& l : r.lineas)
-                if (lineaConMonto(l) && (l.descuento > 0 || l.descuentoMora > 0))
+                if (LineaReciboConMonto(l) && (l.descuento > 0 || l.descuentoMora > 0))
                     conDescuento.append({l.tdo, l.cxc, l.pag});
             UsarDescuentosRecibo(cx, k.cia_codigo, k.loc_codigo, r.clt, k.tdo_codigo, k.numero,
                                  conDescuento);
@@ -322,7 +265,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
             double capital = 0;
             double mora = 0;
             for (const LineaRecibo& l : r.lineas) {
-                if (!lineaConMonto(l)) continue;
+                if (!LineaReciboConMonto(l)) continue;
                 capital += l.descuento;
                 mora += l.descuentoMora;
             }

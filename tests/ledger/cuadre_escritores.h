@@ -45,6 +45,17 @@
 //     debit note with charges and discounts              CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
 //     collector's batch, posted into receipts            CuadreLoteCobrador
+//   receivables' other writers (cuadre_escritores_cobros_test.cpp)
+//     receipts voided or rejected before posting          CuadreCobros
+//     pre-receipts handed over to the desk                CuadreCobros
+//     late-charge generation                              CuadreCobros
+//     collector's batch rejected or posted                CuadreLotesRechazados
+//     payment agreement posted or rejected                CuadreAcuerdos
+//     receivable closing snapshot                         CuadreCierreCxc
+//   pro-formas and invoice variants (cuadre_escritores_prefacturas_test.cpp)
+//     pro-forma saved, authorised, annulled or invoiced   CuadreVariantes
+//     pro-forma disclosing the financing interest (TI)    CuadreVariantes
+//     credit sale on the "_mv" and transport forms        CuadreVariantes
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank transfer, check and deposit at a rate, with purchase discounts, posted  CuadrePagoBanco

@@ -2,13 +2,22 @@
 // instalments and paid in two currencies, and the change of a posted receipt's payment forms.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
 #include "receivables/cobradores_reglas.h"
 #include "receivables/descuentos_reglas.h"
 #include "receivables/documentocxc.h"
@@ -20,6 +29,7 @@
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
 #include "receivables/recibo_reglas.h"
+#include "receivables/screens/uprotransacciones.h"
 #include "receivables/transaccionescxc.h"
 #include "support/cxc_prueba.h"
 #include "support/datos.h"
@@ -64,6 +74,12 @@ class CuadreReciboCxc : public prueba::BaseDatos {
         ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S',"
                  " tdo_ediario_banco = 'E' where tdo_codigo = 'RI'");
     }
+    void TearDown() override
+    {
+        gb_loc_financiera = false;
+        BaseDatos::TearDown();
+    }
+    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
 
     // The instalments of invoice FT `cxc`, one per balance, numbered 01, 02 ...
     void factura(qint64 cxc, const QList<double>& balances)
@@ -103,7 +119,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
     prueba::Recorrer(13701, 20, [&](prueba::Sorteo& s) {
         const qint64 ft = ++factura_;  // a second seed's invoices follow the first's
         QList<double> balances;
-        for (int i = 0, n = s.entero(1, 4); i < n; ++i) balances << s.monto(0.01, 9000);
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) balances << s.montoAmplio();
         factura(ft, balances);
 
         // What each instalment is paid: all of it, a part, or nothing (at least one is paid).
@@ -140,6 +156,8 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
             const double tope = DeCentavos(neto - 1) / tasa;
             if (tope >= 0.01) {
                 dolares = EnCentavos(s.monto(0.01, tope));
+                // The draw rounds to the cent: the pesos keep at least a cent.
+                while (dolares > 0 && EnCentavos(DeCentavos(dolares) * tasa) >= neto) --dolares;
                 pesos = neto - EnCentavos(DeCentavos(dolares) * tasa);
             }
         }
@@ -235,73 +253,193 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
     prueba::VerificarEscritos(c());
 }
 
-// The row: an invoice of one to three drawn instalments, some overdue by a drawn number of days
-// (so carrying a late charge at the receipt's date), some with a drawn grant; the receipt takes
-// a drawn amount spread as the window spreads it (charges first, then capital less the grant),
-// in pesos; saved, posted and unposted. Each document starts with the customer owing only its
-// invoice.
+// The row: an invoice of one to three instalments of one to six digits, some overdue by a drawn
+// number of days (so carrying a late charge at the receipt's date); one invoice in three financed
+// with its interest told apart on each instalment, sometimes with the unpaid part of its initial
+// ahead of them, at a financing location. A supervisor grants drawn discounts on capital and on
+// the charge, below or above what is owed, through the grants' grid. The receipt takes a drawn
+// amount, at times less than the first charge: through the rules its window calls, or one in two
+// typed on the receipt window itself, whose application grid spreads it and whose breakdown takes
+// the money. The test spreads the amount apart in cents (charges less their grant first, then
+// capital less its grant, the grants never above what is owed) and compares with it the grid, the
+// stored lines, the desk, the entry (its interest share line by line, no line without an amount),
+// the posting and the unposting. One receipt in three has its payment forms changed afterwards;
+// one in eight over-applies an instalment and is refused with nothing written.
 TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
 {
     prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
     ejecutar("update parametros_con set cat_descto_ventas = '4201', cat_otros_ingresos = '4101',"
-             " cat_diferencia_redondeo = '6101' where cia_codigo = '01'");
-    for (const char* cat : {"4101", "4201", "6101"})
+             " cat_diferencia_redondeo = '6101', cat_intereses_nopercibidos = '2301',"
+             " cat_intereses_percibidos = '4401' where cia_codigo = '01'");
+    for (const char* cat : {"1103", "2301", "4101", "4201", "4401", "6101"})
         prueba::insertarFila(c(), "catalogo_cuentas",
                              {{"cia_codigo", "01"},
                               {"cat_codigo", cat},
                               {"cat_descripcion", QString("CUENTA %1").arg(cat)},
                               {"cat_tipo", "D"}});
+    prueba::formaPago(c(), {{"cia_codigo", "01"},
+                            {"fpa_codigo", "CK"},
+                            {"fpa_descripcion", "CHEQUE"},
+                            {"cat_codigo", "1103"},
+                            {"fpa_estado", "A"}});
     const QDate fecha(2026, 6, 10);
+    // The company's charge: 5 % of the balance once 5 days past due, one more period for each
+    // whole 30 days counted after the grace.
+    const auto cargoDe = [](qint64 balance, qint64 dias) -> qint64 {
+        const qint64 n = dias - 5;
+        if (n <= 0) return 0;
+        const qint64 periodos = n >= 30 ? n / 30 + 1 : 1;
+        return prueba::DividirRedondeando(balance * 5 * periodos, 100);
+    };
+    struct Cuota {
+        int item = 0;
+        QString pag;
+        QDate vence;
+        qint64 debe = 0, interes = 0, cargo = 0;
+        qint64 concedido = 0, concedidoCargo = 0;  // as granted, maybe above what is owed
+    };
+    struct Linea {
+        int cuota = 0;  // index in the invoice's rows
+        qint64 cargo = 0, aplicado = 0, descuento = 0, interes = 0;
+    };
     qint64 factura_ = 0;
-    int conDescuento = 0, conMora = 0;
+    int conDescuento = 0, sobreDeuda = 0, conCargoConcedido = 0, conMora = 0, soloCargo = 0,
+        financiados = 0, inicialDelante = 0, porPantalla = 0, cambiados = 0, rechazados = 0;
     prueba::Recorrer(13705, 15, [&](prueba::Sorteo& s) {
         ejecutar("update transacciones_cxc set cxc_balance = 0, cxc_mora_pendiente = 0"
                  " where tdo_codigo = 'FT'");
         ejecutar("delete from transacciones_cxc_descuento");
         const qint64 ft = ++factura_;
-        QList<double> balances;
-        QStringList vencen;
-        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
-            balances << s.monto(0.01, 9000);
-            const QDate vence = s.una(2) ? fecha.addDays(-s.entero(6, 120)) : QDate(2031, 1, 1);
-            vencen << vence.toString("yyyy-MM-dd");
+        const bool financiado = s.una(3);
+        gb_loc_financiera = financiado;
+        financiados += financiado;
+
+        // The rows: the unpaid initial first when there is one, then the instalments, due in
+        // order (the overdue ones first).
+        QList<Cuota> cuotas;
+        if (financiado && s.una(2)) cuotas << Cuota{0, "INP"};
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i)
+            cuotas << Cuota{0, QString("%1").arg(i + 1, 2, 10, QChar('0'))};
+        QList<int> atrasos;
+        for (int i = 0; i < cuotas.size(); ++i)
+            if (s.una(2)) atrasos << s.entero(0, 150);
+        std::sort(atrasos.begin(), atrasos.end(), std::greater<int>());
+        QStringList anotado;
+        for (int i = 0; i < cuotas.size(); ++i) {
+            Cuota& q = cuotas[i];
+            q.item = i + 1;
+            q.debe = EnCentavos(s.montoAmplio());
+            q.vence = i < atrasos.size() ? fecha.addDays(-atrasos.at(i)) : QDate(2031, 1, 1).addMonths(i);
+            q.cargo = cargoDe(q.debe, q.vence.daysTo(fecha));
+            // A financed instalment's interest: a drawn part of it; the initial carries none.
+            if (financiado && q.pag != "INP") q.interes = s.entero(0, int(q.debe));
             prueba::cuota(c(), {.cxc = ft,
-                                .item = int(i + 1),
-                                .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
-                                .balance = balances.last(),
-                                .vence = vence});
+                                .item = q.item,
+                                .pag = q.pag,
+                                .balance = DeCentavos(q.debe),
+                                .vence = q.vence});
+            if (financiado)
+                ejecutar("update transacciones_cxc set cxc_capital = :k, cxc_interes = :i"
+                         " where tdo_codigo = 'FT' and cxc_codigo = :n and cxc_item = :item",
+                         {{"k", q.pag == "INP" ? QVariant() : QVariant(DeCentavos(q.debe - q.interes))},
+                          {"i", q.pag == "INP" ? QVariant() : QVariant(DeCentavos(q.interes))},
+                          {"n", ft},
+                          {"item", q.item}});
         }
-        double total = 0;
-        for (double b : balances) total += b;
-        const double concedido = s.una(2) ? s.monto(0.01, total) : 0;
-        if (concedido > 0) {
-            ASSERT_GT(DistribuirDescuento(c(), "01", "01", "C1", concedido), 0);
+        inicialDelante += !cuotas.isEmpty() && cuotas.first().pag == "INP";
+
+        // The grants, typed on the grants' grid: on capital and on the charge, below or above what
+        // the instalment owes.
+        db::TableDataset t(c(), "transacciones_cxc_descuento",
+                           {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
+        t.setFilter("cia_codigo", "01");
+        t.setFilter("loc_codigo", "01");
+        t.setFilter("clt_codigo", "C1");
+        AplicarReglasDescuentos(t);
+        t.open();
+        for (Cuota& q : cuotas) {
+            if (q.debe <= 5 || !s.una(2)) continue;
+            const auto concede = [&](qint64 debe) -> qint64 {
+                if (debe <= 0 || s.una(3)) return 0;
+                return s.una(3) ? debe + s.entero(1, int(std::min<qint64>(debe, 1000000)))
+                                : s.entero(1, int(debe));
+            };
+            q.concedido = concede(q.debe);
+            q.concedidoCargo = concede(q.cargo);
+            if (!q.concedido && !q.concedidoCargo) continue;
+            t.append();
+            t.setValue("tdo_codigo", "FT");
+            t.setValue("cxc_codigo", ft);
+            t.setValue("pag_codigo", q.pag);
+            t.setValue("tcd_monto_descuento", DeCentavos(q.concedido));
+            t.setValue("tcd_descuento_cargo", DeCentavos(q.concedidoCargo));
+            ASSERT_EQ(prueba::rechazo([&] { t.post(); }), "");
+            sobreDeuda += q.concedido > q.debe || q.concedidoCargo > q.cargo;
+            conCargoConcedido += q.concedidoCargo > 0;
         }
-        const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
-        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", fecha, false, {},
-                                                       "FT", ft);
-        double debe = 0;
-        for (const FilaBalance& f : filas) debe += f.pendiente + f.mora;
-        const double monto = s.monto(0.01, debe + 100);
-        s.anotar(QString("instalments %1 due %2, granted %3, paid %4")
-                     .arg(prueba::Texto(balances), vencen.join(" "))
-                     .arg(concedido, 0, 'f', 2)
-                     .arg(monto, 0, 'f', 2));
-        const QList<LineaRecibo> lineas = DistribuirPago(monto, filas, [&](const FilaBalance& f) {
-            return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
-        });
-        if (lineas.isEmpty()) return;
-        qint64 capital = 0, mora = 0, descuento = 0;
-        for (const LineaRecibo& l : lineas) {
-            capital += EnCentavos(l.aplicado);
-            mora += EnCentavos(l.moraCobrada);
-            descuento += EnCentavos(l.descuento);
+
+        // What the window offers (an instalment of 0.05 or less counts as paid) and the amount:
+        // all of it, a part, or one in four no more than the first charge left.
+        QList<int> ofrecidas;
+        qint64 debe = 0;
+        for (int i = 0; i < cuotas.size(); ++i) {
+            const Cuota& q = cuotas.at(i);
+            if (q.debe <= 5) continue;
+            ofrecidas << i;
+            debe += std::max<qint64>(q.cargo - q.concedidoCargo, 0) +
+                    std::max<qint64>(q.debe - q.concedido, 0);
+        }
+        if (debe <= 0) return;
+        const qint64 primerCargo = std::max<qint64>(
+            cuotas.at(ofrecidas.first()).cargo - cuotas.at(ofrecidas.first()).concedidoCargo, 0);
+        qint64 monto = s.una(4) ? debe : s.entero(1, int(debe));
+        if (primerCargo > 0 && s.una(4)) monto = s.entero(1, int(primerCargo));
+
+        // The spread, worked apart.
+        QList<Linea> esperadas;
+        qint64 resta = monto;
+        for (int i : ofrecidas) {
+            if (resta <= 0) break;
+            const Cuota& q = cuotas.at(i);
+            Linea l;
+            l.cuota = i;
+            l.descuento = std::min(q.concedido, q.debe);
+            l.cargo = std::min(std::max<qint64>(q.cargo - std::min(q.concedidoCargo, q.cargo), 0), resta);
+            resta -= l.cargo;
+            l.aplicado = resta > 0 ? std::min(q.debe - l.descuento, resta) : 0;
+            resta -= l.aplicado;
+            // The interest part of what the instalment is paid, in its own proportion.
+            if (q.interes > 0) l.interes = prueba::DividirRedondeando(l.aplicado * q.interes, q.debe);
+            esperadas << l;
+        }
+        qint64 capital = 0, mora = 0, descuento = 0, interes = 0;
+        for (const Linea& l : esperadas) {
+            capital += l.aplicado;
+            mora += l.cargo;
+            descuento += l.descuento;
+            interes += l.interes;
         }
         const qint64 neto = capital + mora;
-        if (neto <= 0) return;
+        const bool rechazar = s.rechazo();
+        const bool pantalla = !rechazar && s.una(2);
+        for (const Cuota& q : cuotas)
+            anotado << QString("%1 owes %2 due %3 (interest %4), granted %5 on it and %6 on its charge of %7")
+                           .arg(q.pag)
+                           .arg(DeCentavos(q.debe), 0, 'f', 2)
+                           .arg(q.vence.toString("yyyy-MM-dd"))
+                           .arg(DeCentavos(q.interes), 0, 'f', 2)
+                           .arg(DeCentavos(q.concedido), 0, 'f', 2)
+                           .arg(DeCentavos(q.concedidoCargo), 0, 'f', 2)
+                           .arg(DeCentavos(q.cargo), 0, 'f', 2);
+        anotado << QString("paid %1%2").arg(DeCentavos(monto), 0, 'f', 2)
+                       .arg(rechazar ? ", an instalment over-applied" : pantalla ? " on the window" : "");
+        s.anotar(anotado.join("; "));
+        ASSERT_GT(neto, 0);
         conDescuento += descuento > 0;
         conMora += mora > 0;
+        soloCargo += capital == 0 && descuento == 0;
 
+        const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
         ReciboAGrabar r;
         r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
         r.fecha = fecha;
@@ -312,9 +450,6 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         r.caj = "01";
         r.turno = "1";
         r.mon = "DOP";
-        r.lineas = lineas;
-        r.aplicado = TotalAplicado(lineas);
-        r.neto = DeCentavos(neto);
         FormaPagoRecibo ef;
         ef.fpa = "EF";
         LeerFormaPagoRecibo(ef);
@@ -322,37 +457,282 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         ef.mon = "DOP";
         r.formasPago = {ef};
         const QStringList antes = saldos(ft);
-        ASSERT_TRUE(GrabarRecibo(c(), p, r)) << (*mensajes)->texts().join("\n").toStdString();
+
+        if (rechazar) {
+            // A line taking more than its instalment owes, however it was filled: refused.
+            const QList<FilaBalance> filas =
+                BalanceRecibo(c(), p, "01", "01", "C1", fecha, false, {}, "FT", ft);
+            ASSERT_FALSE(filas.isEmpty());
+            LineaRecibo l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = filas.first().pag;
+            l.pendiente = filas.first().pendiente;
+            l.aplicado = DeCentavos(EnCentavos(filas.first().pendiente) + s.entero(1, 5000));
+            r.lineas = {l};
+            r.aplicado = r.neto = l.aplicado;
+            r.formasPago.first().monto = l.aplicado;
+            const auto foto = prueba::fotoDatos(c());
+            EXPECT_FALSE(GrabarRecibo(c(), p, r));
+            EXPECT_EQ(mensajesTexto().count(TextoSobreaplicado({QString::number(ft)})), 1)
+                << mensajesTexto().toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused receipt wrote";
+            ++rechazados;
+            return;
+        }
+
+        qint64 numero = 0;
+        if (!pantalla) {
+            const QList<FilaBalance> filas =
+                BalanceRecibo(c(), p, "01", "01", "C1", fecha, false, {}, "FT", ft);
+            r.lineas = DistribuirPago(DeCentavos(monto), filas, [&](const FilaBalance& f) {
+                return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
+            });
+            ASSERT_EQ(r.lineas.size(), esperadas.size()) << "the spread";
+            r.aplicado = TotalAplicado(r.lineas);
+            r.neto = DeCentavos(neto);
+            ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+            numero = r.numero;
+        } else {
+            ++porPantalla;
+            using R = TFProTransacciones;
+            QPointer<R> w = new R;
+            w->show();
+            QApplication::processEvents();
+            w->editcxc_fecha->setDate(fecha);
+            w->editclt_codigo->setText("C1");
+            ASSERT_TRUE(ui::guarded([&] { w->editclt_codigoExit(); })) << mensajesTexto().toStdString();
+            w->editmonto->setText(QString::number(DeCentavos(monto), 'f', 2));
+            ASSERT_TRUE(ui::guarded([&] { w->editmontoExit(); })) << mensajesTexto().toStdString();
+            // The application grid holds the spread worked apart, line by line.
+            const auto celda = [&](int col, int fila) { return EnCentavos(num::leer(w->sgDetalle->cells(col, fila))); };
+            for (int k = 0; k < esperadas.size(); ++k) {
+                const Linea& l = esperadas.at(k);
+                EXPECT_EQ(w->sgDetalle->cells(R::cPag, k).trimmed(), cuotas.at(l.cuota).pag) << "grid row " << k;
+                EXPECT_EQ(celda(R::cMoraCobrada, k), l.cargo) << "grid row " << k;
+                EXPECT_EQ(celda(R::cDescto, k), l.descuento) << "grid row " << k;
+                EXPECT_EQ(celda(R::cAplicado, k), l.aplicado) << "grid row " << k;
+            }
+            EXPECT_TRUE(w->sgDetalle->cells(R::cTipo, int(esperadas.size())).trimmed().isEmpty());
+            EXPECT_EQ(EnCentavos(num::leer(w->editaplicado->text())), neto);
+            ui::guarded([&] { w->btnGrabarClick(); });
+            ASSERT_FALSE(w->pnlformas_pago->isHidden()) << mensajesTexto().toStdString();
+            ASSERT_TRUE(w->sgDesglose->enterText(R::dCodigo, 0, "EF"));
+            ASSERT_TRUE(w->sgDesglose->enterText(R::dMonto, 0, QString::number(DeCentavos(neto), 'f', 2)));
+            (*mensajes)->clear();
+            ui::guarded([&] { w->btnAceptarClick(); });
+            ASSERT_EQ((*mensajes)->texts().value(0), "Proceso terminado satisfactoriamente.")
+                << mensajesTexto().toStdString();
+            numero = w->editcxc_codigo->text().toLongLong();
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w.data();
+        }
+        ASSERT_GT(numero, 0);
+
+        // Stored: each line what was worked apart.
+        QStringList guardadas, esperado;
+        db::Query d(c(), "select pag_codigo_referencia, dcc_cargo, dcc_descuento, dcc_monto"
+                         " from transacciones_cxc_detalle where tdo_codigo = 'RI'"
+                         " and cxc_codigo = :n order by dcc_item");
+        d.bind("n", numero).open();
+        for (const db::Row& x : d.rows())
+            guardadas << QString("%1 %2/%3/%4")
+                             .arg(x.str("pag_codigo_referencia").trimmed())
+                             .arg(EnCentavos(x.dbl("dcc_cargo")))
+                             .arg(EnCentavos(x.dbl("dcc_descuento")))
+                             .arg(EnCentavos(x.dbl("dcc_monto")));
+        for (const Linea& l : esperadas)
+            esperado << QString("%1 %2/%3/%4").arg(cuotas.at(l.cuota).pag).arg(l.cargo).arg(l.descuento).arg(l.aplicado);
+        EXPECT_EQ(guardadas, esperado) << "the stored lines: charge/discount/applied";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select cxc_monto_original from transacciones_cxc"
+                                             " where tdo_codigo = 'RI' and cxc_codigo = :n",
+                                        {{"n", numero}}),
+                  neto);
 
         // The desk holds the money; the entry books it on cash, the charges on other income,
-        // the grants on sales discounts and the receivable by capital and grant.
-        EXPECT_EQ(prueba::Caja(c(), "RI", r.numero), (QMap<QString, qint64>{{"DOP", neto}}));
-        EXPECT_EQ(contable(r.numero, "1101", "tdc_debito"), neto);
-        EXPECT_EQ(contable(r.numero, "4101", "tdc_credito"), mora);
-        EXPECT_EQ(contable(r.numero, "4201", "tdc_debito"), descuento);
-        EXPECT_EQ(contable(r.numero, "1201", "tdc_credito"), capital + descuento);
-        EXPECT_EQ(contable(r.numero, "6101", "tdc_debito") + contable(r.numero, "6101", "tdc_credito"),
-                  0)
-            << "nothing to round";
+        // the grants on sales discounts, the receivable by capital and grant, the interest paid
+        // from unearned to earned; and no line without an amount.
+        const auto verificarAsiento = [&](const QMap<QString, qint64>& dinero) {
+            for (auto it = dinero.cbegin(); it != dinero.cend(); ++it)
+                EXPECT_EQ(contable(numero, it.key(), "tdc_debito"), it.value()) << it.key().toStdString();
+            EXPECT_EQ(contable(numero, "4101", "tdc_credito"), mora);
+            EXPECT_EQ(contable(numero, "4201", "tdc_debito"), descuento);
+            EXPECT_EQ(contable(numero, "1201", "tdc_credito"), capital + descuento);
+            EXPECT_EQ(contable(numero, "2301", "tdc_debito"), financiado ? interes : 0)
+                << "the interest paid";
+            EXPECT_EQ(contable(numero, "4401", "tdc_credito"), financiado ? interes : 0);
+            EXPECT_EQ(contable(numero, "6101", "tdc_debito") + contable(numero, "6101", "tdc_credito"), 0)
+                << "nothing to round";
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select count(*) * 100 from transacciones_cxc_contable"
+                                            " where tdo_codigo = 'RI' and cxc_codigo = :n"
+                                            " and tdc_debito = 0 and tdc_credito = 0",
+                                            {{"n", numero}}),
+                      0)
+                << "a line without an amount";
+        };
+        EXPECT_EQ(prueba::Caja(c(), "RI", numero), (QMap<QString, qint64>{{"DOP", neto}}));
+        verificarAsiento({{"1101", neto}, {"1103", 0}});
+        EXPECT_EQ(saldos(ft), antes) << "nothing moves before the posting";
 
         // Posted: each instalment lost its capital and grant, never below 0.
-        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
-        for (qsizetype i = 0; i < balances.size(); ++i) {
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
+        for (int i = 0; i < cuotas.size(); ++i) {
             qint64 quita = 0;
-            for (const LineaRecibo& l : lineas)
-                if (l.pag == QString("%1").arg(i + 1, 2, 10, QChar('0')))
-                    quita += EnCentavos(l.aplicado) + EnCentavos(l.descuento);
-            const double queda = prueba::balanceCxc(c(), "FT", ft, int(i + 1));
-            EXPECT_EQ(EnCentavos(queda), EnCentavos(balances.at(i)) - quita) << "instalment " << i + 1;
-            EXPECT_GE(queda, 0.0);
+            for (const Linea& l : esperadas)
+                if (l.cuota == i) quita += l.aplicado + l.descuento;
+            EXPECT_EQ(EnCentavos(prueba::balanceCxc(c(), "FT", ft, cuotas.at(i).item)),
+                      cuotas.at(i).debe - quita)
+                << "instalment " << cuotas.at(i).pag.toStdString();
         }
-        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", r.numero));
+        // Its payment forms changed: cash and cheque share the money, the entry follows.
+        if (s.una(3)) {
+            ++cambiados;
+            const qint64 cheque = s.entero(0, int(neto));
+            QList<FormaPagoRecibo> formas;
+            for (const auto& [fpa, monto_] : {std::pair{"EF", neto - cheque}, std::pair{"CK", cheque}}) {
+                if (!monto_) continue;
+                FormaPagoRecibo f;
+                f.fpa = fpa;
+                f.mon = "DOP";
+                f.monto = DeCentavos(monto_);
+                formas << f;
+            }
+            ASSERT_EQ(prueba::rechazo([&] { GrabarCambioFormasPago(c(), "RI", numero, formas); }), "");
+            verificarAsiento({{"1101", neto - cheque}, {"1103", cheque}});
+        }
+        EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", numero));
         EXPECT_EQ(saldos(ft), antes);
-        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
     });
     // The draws reached what this row is for.
     EXPECT_GT(conDescuento, 0);
+    EXPECT_GT(sobreDeuda, 0);
+    EXPECT_GT(conCargoConcedido, 0);
     EXPECT_GT(conMora, 0);
+    EXPECT_GT(soloCargo, 0);
+    EXPECT_GT(financiados, 0);
+    EXPECT_GT(inicialDelante, 0);
+    EXPECT_GT(porPantalla, 0);
+    EXPECT_GT(cambiados, 0);
+    EXPECT_GT(rechazados, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// Fixed cases the row above found. A receipt whose money all goes to a late charge lowers no
+// receivable and writes no receivable line, neither at its save nor when its payment forms
+// change; at a financing location each line's interest is its own row's, and an initial carries
+// none.
+TEST_P(CuadreReciboCxc, FoundReceiptEntriesOfChargesOnlyAndOfFinancedInitials)
+{
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_otros_ingresos = '4101', cat_descto_ventas = '4201',"
+             " cat_intereses_nopercibidos = '2301', cat_intereses_percibidos = '4401'"
+             " where cia_codigo = '01'");
+    for (const char* cat : {"1103", "2301", "4101", "4201", "4401"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"},
+                              {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                              {"cat_tipo", "D"}});
+    prueba::formaPago(c(), {{"cia_codigo", "01"},
+                            {"fpa_codigo", "CK"},
+                            {"fpa_descripcion", "CHEQUE"},
+                            {"cat_codigo", "1103"},
+                            {"fpa_estado", "A"}});
+    const auto asiento = [&](qint64 numero) {
+        QStringList r;
+        db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable"
+                         " where tdo_codigo = 'RI' and cxc_codigo = :n order by tdc_item");
+        q.bind("n", numero).open();
+        for (const db::Row& x : q.rows())
+            r << QString("%1 %2 %3")
+                     .arg(x.str("cat_codigo").trimmed())
+                     .arg(x.dbl("tdc_debito"), 0, 'f', 2)
+                     .arg(x.dbl("tdc_credito"), 0, 'f', 2);
+        return r;
+    };
+    const auto forma = [](const QString& fpa, double monto) {
+        FormaPagoRecibo f;
+        f.fpa = fpa;
+        f.mon = "DOP";
+        f.monto = monto;
+        LeerFormaPagoRecibo(f);
+        return f;
+    };
+    const auto recibo = [&](const QList<LineaRecibo>& lineas, double neto) {
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.fecha = QDate(2026, 6, 10);
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        r.lineas = lineas;
+        r.aplicado = TotalAplicado(lineas);
+        r.neto = neto;
+        r.formasPago = {forma("EF", neto)};
+        EXPECT_TRUE(GrabarRecibo(c(), LeerParametrosRecibo(c(), "01", "01", "ANA"), r))
+            << (*mensajes)->texts().join("\n").toStdString();
+        return r.numero;
+    };
+
+    // 10.00 against an instalment of 500.00 carrying a late charge of 50.00 (40 days late: two
+    // periods of 5 %): all of it is charge.
+    prueba::cuota(c(), {.cxc = 1, .item = 1, .pag = "01", .balance = 500, .vence = QDate(2026, 5, 1)});
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", QDate(2026, 6, 10), false);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_DOUBLE_EQ(filas.first().mora, 50);
+    const QList<LineaRecibo> lineas = DistribuirPago(10, filas, {});
+    const qint64 n = recibo(lineas, 10);
+    EXPECT_EQ(asiento(n), (QStringList{"1101 10.00 0.00", "4101 0.00 10.00"}));
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", n), QString());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+    GrabarCambioFormasPago(c(), "RI", n, {forma("CK", 10)});
+    EXPECT_EQ(asiento(n), (QStringList{"1103 10.00 0.00", "4101 0.00 10.00"}));
+
+    // A financed invoice: its unpaid initial of 100.00 carries no interest, its instalment of
+    // 1,000.00 is 750.00 of capital and 250.00 of interest.
+    gb_loc_financiera = true;
+    prueba::cuota(c(), {.cxc = 2, .item = 1, .pag = "INP", .balance = 100, .vence = QDate(2026, 7, 1)});
+    prueba::cuota(c(), {.cxc = 2, .item = 2, .pag = "01", .balance = 1000, .vence = QDate(2026, 8, 1)});
+    ejecutar("update transacciones_cxc set cxc_capital = 750, cxc_interes = 250"
+             " where cxc_codigo = 2 and pag_codigo = '01'");
+    struct Caso {
+        const char* nombre;
+        double inicial, cuota;
+        QString interes;
+    };
+    for (const Caso& k : {Caso{"the initial and half the instalment", 100, 500, "125.00"},
+                          Caso{"the initial alone", 100, 0, ""},
+                          Caso{"a third of the instalment", 0, 333.33, "83.33"}}) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update transacciones_cxc set cxc_balance = cxc_monto_original where cxc_codigo = 2");
+        QList<LineaRecibo> ls;
+        for (const auto& [pag, monto] : {std::pair{"INP", k.inicial}, std::pair{"01", k.cuota}}) {
+            if (!monto) continue;
+            LineaRecibo l;
+            l.tdo = "FT";
+            l.cxc = 2;
+            l.pag = pag;
+            l.pendiente = QString(pag) == "INP" ? 100 : 1000;
+            l.aplicado = monto;
+            ls << l;
+        }
+        const qint64 r = recibo(ls, k.inicial + k.cuota);
+        const QString efectivo = QString("1101 %1 0.00").arg(k.inicial + k.cuota, 0, 'f', 2);
+        const QString cxc = QString("1201 0.00 %1").arg(k.inicial + k.cuota, 0, 'f', 2);
+        EXPECT_EQ(asiento(r), k.interes.isEmpty()
+                                  ? QStringList({efectivo, cxc})
+                                  : QStringList({efectivo, cxc, "2301 " + k.interes + " 0.00",
+                                                 "4401 0.00 " + k.interes}));
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r), QString());
+    }
     prueba::VerificarEscritos(c());
 }
 
@@ -401,8 +781,13 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
                 dl.mon = "US";
                 dl.tasa = tasa;
                 dl.monto = s.monto(0.01, tope);
-                resto -= EnCentavos(dl.monto * tasa);
-                filas << dl;
+                // The draw rounds to the cent: never more than leaves a cent for each peso form.
+                while (dl.monto > 0 && EnCentavos(dl.monto * tasa) > neto - n)
+                    dl.monto = DeCentavos(EnCentavos(dl.monto) - 1);
+                if (dl.monto > 0) {
+                    resto -= EnCentavos(dl.monto * tasa);
+                    filas << dl;
+                }
             }
         }
         const QList<double> partes = s.partir(DeCentavos(resto - n), n);
@@ -442,9 +827,9 @@ TEST_P(CuadreReciboCxc, DrawnPaymentFormsChangedOnPostedReceipts)
         otrosIngresos += tdo == "OI";
         QList<double> balances;
         if (tdo == "OI") {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
         } else {
-            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.monto(0.01, 9000);
+            for (int i = 0, n = s.entero(1, 3); i < n; ++i) balances << s.montoAmplio();
             factura(++factura_, balances);
         }
         const qint64 ft = factura_;
@@ -629,7 +1014,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
         const bool credito = !s.una(3);
         QList<double> balances;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
             prueba::cuota(c(), {.cxc = ft,
                                 .item = int(i + 1),
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -644,7 +1029,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesOnInstalments)
             qint64 a = 0;
             const int forma = s.entero(0, 2);
             if (!credito)
-                a = forma ? EnCentavos(s.monto(0.01, 5000)) : 0;
+                a = forma ? EnCentavos(s.montoAmplio()) : 0;
             else if (forma == 0)
                 a = debe;
             else if (forma == 1 && debe > 1)
@@ -721,7 +1106,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
         const int conDescuento = s.entero(2, n);  // the charge is on instalment 1
         QList<double> balances;
         for (int i = 0; i < n; ++i) {
-            balances << s.monto(0.02, 9000);
+            balances << std::max(0.02, s.montoAmplio());
             prueba::cuota(c(), {.cxc = ft,
                                 .item = i + 1,
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -744,7 +1129,7 @@ TEST_P(CuadreDocumentoCxc, DrawnNotesWithAChargeAndADiscount)
             l.pendiente = balances.at(i);
             qint64 a = 0, m = 0, d = 0;
             if (i == 0) {
-                m = EnCentavos(s.monto(0.01, 500));
+                m = EnCentavos(s.montoAmplio());
                 a = s.una(2) ? debe : EnCentavos(s.monto(0.01, DeCentavos(debe)));
                 // Below what the line brings, so the note keeps a net above 0.
                 if (s.una(2)) d = EnCentavos(s.monto(0.01, DeCentavos(std::min(debe - a + m, a + m - 1))));
@@ -859,7 +1244,7 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
         const int n = s.entero(1, 4);
         QList<double> balances;
         for (int i = 0; i < n; ++i) {
-            balances << s.monto(0.01, 9000);
+            balances << s.montoAmplio();
             prueba::cuota(c(), {.cxc = ft,
                                 .item = i + 1,
                                 .pag = QString("%1").arg(i + 1, 2, 10, QChar('0')),
@@ -871,9 +1256,9 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
         qint64 neto = 0;
         QStringList anotado;
         for (int i = 0; i < n; ++i) {
-            qint64 a = s.una(3) ? 0 : EnCentavos(s.monto(0.01, 5000));
+            qint64 a = s.una(3) ? 0 : EnCentavos(s.montoAmplio());
             if (!a && i + 1 == n && lineas.isEmpty()) a = 1234;
-            const qint64 m = a && s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
+            const qint64 m = a && s.una(3) ? EnCentavos(s.montoAmplio()) : 0;
             const qint64 d = a && s.una(3) ? EnCentavos(s.monto(0.01, DeCentavos(a))) : 0;
             // A charge raises the instalment with the note, its discount lowers it; a discount
             // without a charge is no part of the note's amount.
@@ -964,22 +1349,29 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
-// drawn number of instalments, planned as its window plans it, saved and posted.
+// The row: a receivable invoice FC of a drawn principal of one to six digits at a drawn rate per
+// instalment over a drawn number of instalments, planned as its window plans it, saved and
+// posted: each instalment its capital and its interest, both between 0 and it, the capitals
+// adding up to the principal and the interest to the flat interest worked apart. One in eight is
+// offered with instalments that miss the total by more than the window lets pass: refused, nothing
+// written.
 TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
 {
     prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
     ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    int rechazados = 0;
     prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
         CondicionesPlanCxc k;
-        k.principal = s.monto(100, 50000);
+        k.principal = s.montoAmplio();
         k.porciento = s.entero(0, 40) / 10.0;
         k.cuotas = s.cuotas();
         k.fecha = QDate(2026, 6, 10);
-        s.anotar(QString("%1 at %2 % in %3")
+        const bool rechazar = s.rechazo();
+        s.anotar(QString("%1 at %2 % in %3%4")
                      .arg(k.principal, 0, 'f', 2)
                      .arg(k.porciento, 0, 'f', 1)
-                     .arg(k.cuotas));
+                     .arg(k.cuotas)
+                     .arg(rechazar ? ", the last instalment off" : ""));
         const PlanCxc plan = CalcularPlanCxc(k);
         // Flat interest worked out apart: principal x rate x instalments, to the cent.
         const qint64 interes =
@@ -1011,27 +1403,103 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
         int pos = 0;
         for (const CuotaPlanCxc& q : plan.cuotas)
             d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+        if (rechazar) {
+            // More than 1.00 off the total, as the window refuses it.
+            d.cuotas.last().monto = DeCentavos(EnCentavos(d.cuotas.last().monto) + s.entero(101, 5000));
+            // The window's check refuses it and the window saves only what passes it.
+            const auto foto = prueba::fotoDatos(c());
+            const auto r = VerificarFacturaCxc(c(), d);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
+            if (!r) GrabarFacturaCxc(c(), d);
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused plan wrote";
+            ++rechazados;
+            return;
+        }
         ASSERT_FALSE(VerificarFacturaCxc(c(), d));
         ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
         ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
 
-        // What the customer owes: one row per instalment, each its amount, together the total.
+        // What the customer owes: one row per instalment, each its amount, together the total;
+        // each its capital and interest, both between 0 and it, the capitals the principal and the
+        // interest the flat interest.
         QList<qint64> filas, plano;
+        qint64 capitalGuardado = 0, interesGuardado = 0;
         db::Query q(c());
-        q.sql("select cxc_balance from transacciones_cxc where tdo_codigo = 'FC'")
+        q.sql("select cxc_balance, cxc_capital, cxc_interes from transacciones_cxc where tdo_codigo = 'FC'")
             .sql(" and cxc_codigo = :n order by cxc_item")
             .bind("n", d.numero)
             .open();
-        for (const db::Row& x : q.rows()) filas << EnCentavos(x.dbl("cxc_balance"));
+        for (const db::Row& x : q.rows()) {
+            const qint64 monto = EnCentavos(x.dbl("cxc_balance"));
+            const qint64 cap = EnCentavos(x.dbl("cxc_capital")), inte = EnCentavos(x.dbl("cxc_interes"));
+            filas << monto;
+            EXPECT_TRUE(cap >= 0 && inte >= 0 && cap + inte == monto)
+                << "instalment " << filas.size() << ": " << cap << " + " << inte << " of " << monto;
+            capitalGuardado += cap;
+            interesGuardado += inte;
+        }
         for (double m : montos) plano << EnCentavos(m);
         EXPECT_EQ(filas, plano);
+        EXPECT_EQ(capitalGuardado, EnCentavos(k.principal)) << "the stored capitals";
+        EXPECT_EQ(interesGuardado, interes) << "the stored interest";
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select fcc_monto from facturas_cxc"
                                         " where tdo_codigo = 'FC' and fcc_codigo = :n",
                                         {{"n", d.numero}}),
                   EnCentavos(plan.total));
     });
+    EXPECT_GT(rechazados, 0);
     prueba::VerificarEscritos(c());
+}
+
+// Found by the row above: a plan of a few pesos over many instalments gives each instalment a
+// capital within it, the capitals adding up to the principal.
+TEST_P(CuadreDocumentoCxc, FoundPlanOfAFewPesosKeepsEachCapitalWithinItsInstalment)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    CondicionesPlanCxc k;
+    k.principal = 8.64;
+    k.porciento = 0.1;
+    k.cuotas = 36;
+    k.fecha = QDate(2026, 6, 10);
+    const PlanCxc plan = CalcularPlanCxc(k);
+    EXPECT_DOUBLE_EQ(plan.total, 8.95);  // 0.31 of interest
+    FacturaCxcAGrabar d;
+    d.tdo = "FC";
+    d.fecha = k.fecha;
+    d.clt = "C1";
+    d.cob = "CO";
+    d.concepto = "FACTURA";
+    d.monto = plan.total;
+    d.montoCuotas = plan.montoCuota;
+    d.cantidadCuotas = k.cuotas;
+    d.subtotal = k.principal;
+    d.totalInteres = plan.totalInteres;
+    d.porciento = k.porciento;
+    int pos = 0;
+    for (const CuotaPlanCxc& q : plan.cuotas) d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+    ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));
+    db::Query q(c(), "select pag_codigo, cxc_balance, cxc_capital, cxc_interes from transacciones_cxc"
+                     " where tdo_codigo = 'FC' and cxc_codigo = :n order by cxc_item");
+    q.bind("n", d.numero).open();
+    ASSERT_EQ(q.rows().size(), 36);
+    qint64 capital = 0, interes = 0;
+    for (const db::Row& x : q.rows()) {
+        const std::string pag = x.str("pag_codigo").trimmed().toStdString();
+        EXPECT_GE(x.dbl("cxc_capital"), 0) << pag;
+        EXPECT_GE(x.dbl("cxc_interes"), 0) << pag;
+        EXPECT_EQ(EnCentavos(x.dbl("cxc_capital")) + EnCentavos(x.dbl("cxc_interes")),
+                  EnCentavos(x.dbl("cxc_balance")))
+            << pag;
+        capital += EnCentavos(x.dbl("cxc_capital"));
+        interes += EnCentavos(x.dbl("cxc_interes"));
+    }
+    EXPECT_EQ(EnCentavos(q.rows().last().dbl("cxc_balance")), 20);
+    EXPECT_EQ(capital, 864);
+    EXPECT_EQ(interes, 31);
 }
 
 // ---------------------------------------------------------------- collectors' batches
@@ -1090,7 +1558,7 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
             const QString manual = QString::number(ft);
             for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
                 const QString pag = QString("%1").arg(i + 1, 2, 10, QChar('0'));
-                Cuota q{ft, i + 1, EnCentavos(s.monto(0.02, 9000))};
+                Cuota q{ft, i + 1, EnCentavos(std::max(0.02, s.montoAmplio()))};
                 prueba::cuota(c(), {.cxc = ft, .item = i + 1, .pag = pag,
                                     .balance = DeCentavos(q.debe), .vence = QDate(2031, 1, 1).addMonths(i),
                                     .clt = clt});
@@ -1105,7 +1573,7 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
                 }
                 cuotas << q;
                 if (!q.aplicado) continue;
-                const qint64 mora = s.una(3) ? EnCentavos(s.monto(0.01, 250)) : 0;
+                const qint64 mora = s.una(3) ? EnCentavos(s.montoAmplio()) : 0;
                 const QString fpa = s.una(2) ? "TC" : "EF";
                 LineaLoteCobrador l;
                 l.manual = manual;
