@@ -101,6 +101,7 @@ void TFDefDocumentosModulo::declararTipos()
         VerificarBorradoTipoDocumento(d.connection(), gs_cia_codigo, codigo, m.borrar);
     };
     ProtegerCodigoTipo(t);
+    SecuenciasAlCrearTipo(t);
 }
 
 void TFDefDocumentosModulo::construir(const QList<CasillaTipoDocumento>& casillasTipo)

@@ -48,6 +48,7 @@ TFDefTiposDocumentos::TFDefTiposDocumentos(QWidget* parent)
                                       MensajeBorrarTipoConMovimientos());
     };
     ProtegerCodigoTipo(t);
+    SecuenciasAlCrearTipo(t);
     RefrescarContextoAlGrabar(*t);
 
     tblsecuencia_documentos_loc =

@@ -66,6 +66,14 @@ void ProtegerCodigoTipo(db::TableDataset* tipos)
     };
 }
 
+void SecuenciasAlCrearTipo(db::TableDataset* tipos)
+{
+    db::chain(tipos->afterPost, [](db::TableDataset& d) {
+        if (d.state() != db::TableDataset::State::Insert) return;
+        CrearSecuenciasTipoDocumento(d.connection(), d.str("cia_codigo"), d.str("tdo_codigo"));
+    });
+}
+
 void ControlesALaIzquierda(ui::Fields& f)
 {
     f.layout()->setColumnStretch(f.layout()->columnCount(), 1);
