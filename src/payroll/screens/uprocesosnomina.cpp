@@ -288,16 +288,17 @@ void TFproGenerarNomina::btnGenerarClick()
         return;
     }
     const SeleccionNomina s = seleccion();
+    // The run shows each employee in the employee edits; once it ends, however it ends, the
+    // edits are cleared, so the next run is not limited to the last one shown.
+    struct Limpieza {
+        TFproGenerarNomina* p;
+        ~Limpieza() { p->mostrarEmpleado({}, {}); }
+    } limpieza{this};
     GenerarNomina(fdatamodulo->principal(), s,
                   {.paso = [this](int hechos, int total, const db::Row& e) {
                       mostrarEmpleado(e.str("emp_codigo").trimmed(), nombreDe(e));
                       avance(hechos + 1, total);
                   }});
-    if (!s.emp_codigo.isEmpty()) {
-        mostrarEmpleado(s.emp_codigo, editempleado->text());
-    } else {
-        mostrarEmpleado({}, {});
-    }
     finAvance();
 }
 

@@ -309,8 +309,8 @@ void TFProRecepcionComprasII::construir()
                                         {"C Bon.", C::Cantidad, 55, "#,0.00"},
                                         {"Descto", C::Cantidad, 55, "#,0.0000"},
                                         {"Costo U", C::Monto, 90, report::kMascaraCosto},
-                                        {"Itbis", C::Monto, 80, report::kMascaraCosto, true},
-                                        {"Importe", C::Monto, 100, report::kMascaraCosto, true},
+                                        {"Itbis", C::Monto, 80, report::kMascaraMonto, true},
+                                        {"Importe", C::Monto, 100, report::kMascaraMonto, true},
                                         {"Margen", C::Cantidad, 60, "#,0.00"},
                                         {"P. Actual", C::Monto, 80, report::kMascaraMonto, true},
                                         {"P. Sugerido", C::Monto, 80, report::kMascaraMonto},
@@ -1041,11 +1041,12 @@ void TFProRecepcionComprasII::calcularTotales()
     QList<LineaRecepcion> lineas;
     for (int r : filasConDatos()) lineas << linea(r);
     const TotalesRecepcion t = SumarRecepcion(lineas);
-    fijarTotal(0, num::formatear(t.bruto, report::kMascaraCosto));
-    fijarTotal(1, num::formatear(t.descuento, report::kMascaraCosto));
-    fijarTotal(2, num::formatear(t.subtotal, report::kMascaraCosto));
-    fijarTotal(3, num::formatear(t.impuesto, report::kMascaraCosto));
-    fijarTotal(4, num::formatear(t.neto, report::kMascaraCosto));
+    // Money in cents, as the line rule works it; only the unit cost keeps four decimals.
+    fijarTotal(0, num::formatear(t.bruto, report::kMascaraMonto));
+    fijarTotal(1, num::formatear(t.descuento, report::kMascaraMonto));
+    fijarTotal(2, num::formatear(t.subtotal, report::kMascaraMonto));
+    fijarTotal(3, num::formatear(t.impuesto, report::kMascaraMonto));
+    fijarTotal(4, num::formatear(t.neto, report::kMascaraMonto));
     mostrarMontoCuota();
 }
 
