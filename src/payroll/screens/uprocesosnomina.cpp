@@ -261,10 +261,11 @@ TFproGenerarNomina::TFproGenerarNomina(QWidget* parent)
         return n;
     });
     btnGenerar = f.button("Generar", "btnGenerar");
-    // The loan instalments are read, not paid off: their balance is kept outside the system.
+    // The loan instalments are read, not paid off: their balance comes from the loans' sheet.
     btnGenerar->setToolTip(
         "Genera las líneas del periodo. Las cuotas de préstamos vencidas se descuentan; el "
-        "balance de los préstamos no se rebaja aquí, se mantiene fuera del sistema.");
+        "balance de los préstamos no se rebaja aquí: se actualiza importando de nuevo la hoja de "
+        "préstamos en \"Importar Horas y Préstamos\".");
     btnLimpiar = f.button("Limpiar", "btnLimpiar");
     terminarDiseno(panel);
     connect(btnGenerar, &QPushButton::clicked, this,
