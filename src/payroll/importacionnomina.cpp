@@ -303,10 +303,12 @@ int escribirPrestamos(db::Connection& c, const QList<FilaPrestamo>& filas)
 {
     int reemplazadas = 0;
     for (const FilaPrestamo& p : filas) {
+        // The instalment is replaced whatever further key part a stored row has, so a row
+        // written by an earlier tool is not deducted twice.
         db::Query borrar(c);
         borrar.sql("delete from empleados_prestamos where cia_codigo = :cia and ttr_codigo = :ttr")
             .sql("   and pre_numero = :numero and pre_numero_cuota = :cuota")
-            .sql("   and emp_codigo = :emp and pre_simbolo = ''")
+            .sql("   and emp_codigo = :emp")
             .bind("cia", gs_cia_codigo)
             .bind("ttr", p.ttr)
             .bind("numero", p.numero)
