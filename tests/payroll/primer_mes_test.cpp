@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "banks/posteobancos.h"
 #include "banks/solicitudcheques.h"
@@ -169,6 +170,7 @@ class PrimerMesOficina : public prueba::BaseDatos {
         {
             auto* p = new TFDefDocumentosInventarioCompras;
             p->show();
+            QApplication::setActiveWindow(p);
             QApplication::processEvents();
             ASSERT_TRUE(nav.pulsar(ui::Navegador::Insertar));
             p->dbedittdo_codigo->setText("FS");

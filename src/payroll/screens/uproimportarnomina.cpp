@@ -1,6 +1,7 @@
 #include "payroll/screens/uproimportarnomina.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
