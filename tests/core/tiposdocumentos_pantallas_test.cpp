@@ -267,8 +267,12 @@ TEST_P(PantallasTipos, UnTipoNuevoTraeSuSecuenciaEnCadaLocalidad)
         nuevoModulo(p, "FS", "Compra");
         ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
         EXPECT_EQ(contadores("FS"), "01/01=0 01/02=0");
-        // The counters tab shows them without a refresh.
+        // The counters tab shows them without a refresh, in its grid too.
         EXPECT_EQ(p->tblsecuencia_documentos_loc->count(), 2);
+        p->pcDocumentos->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(p->dbgSecuencias->model()->rowCount(), 2);
+        p->pcDocumentos->setCurrentIndex(0);
         // Changing the type later makes none again: a counter removed by hand stays removed.
         ejecutar("delete from secuencia_documentos_loc where tdo_codigo = 'FS' and loc_codigo = '02'");
         p->tbl_tipos_documentos->setText("tdo_descripcion", "FACTURA DE SUPLIDOR");

@@ -48,12 +48,12 @@ TFDefTiposDocumentos::TFDefTiposDocumentos(QWidget* parent)
                                       MensajeBorrarTipoConMovimientos());
     };
     ProtegerCodigoTipo(t);
-    SecuenciasAlCrearTipo(t);
     RefrescarContextoAlGrabar(*t);
 
     tblsecuencia_documentos_loc =
         tabla("secuencia_documentos_loc", {"cia_codigo", "tdo_codigo", "loc_codigo"});
     DeclararSecuenciasTipo(tblsecuencia_documentos_loc, t);
+    SecuenciasAlCrearTipo(t, tblsecuencia_documentos_loc);
 
     tblusuarios_tipos_documentos =
         tabla("usuarios_tipos_documentos", {"cia_codigo", "usr_codigo", "tdo_codigo"});

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 #include "core/lookups/busquedas.h"
@@ -66,11 +67,14 @@ void ProtegerCodigoTipo(db::TableDataset* tipos)
     };
 }
 
-void SecuenciasAlCrearTipo(db::TableDataset* tipos)
+void SecuenciasAlCrearTipo(db::TableDataset* tipos, db::TableDataset* secuencias)
 {
-    db::chain(tipos->afterPost, [](db::TableDataset& d) {
+    QPointer<db::TableDataset> tab(secuencias);
+    db::chain(tipos->afterPost, [tab](db::TableDataset& d) {
         if (d.state() != db::TableDataset::State::Insert) return;
         CrearSecuenciasTipoDocumento(d.connection(), d.str("cia_codigo"), d.str("tdo_codigo"));
+        // The tab shows the counters just made, not the empty list it read for the new type.
+        if (tab && tab->isOpen()) tab->refresh();
     });
 }
 

@@ -31,8 +31,8 @@ void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre);
 void ProtegerCodigoTipo(db::TableDataset* tipos);
 
 // A type posted for the first time gets its counter at every location of the company, in the
-// same transaction (CrearSecuenciasTipoDocumento).
-void SecuenciasAlCrearTipo(db::TableDataset* tipos);
+// same transaction (CrearSecuenciasTipoDocumento), and `secuencias`, the counters tab, shows them.
+void SecuenciasAlCrearTipo(db::TableDataset* tipos, db::TableDataset* secuencias);
 
 // Keeps the rows' controls next to their captions: the space left over goes to the right.
 void ControlesALaIzquierda(ui::Fields& f);

@@ -101,7 +101,9 @@ void TFproImportarHorasPrestamos::mostrarColumnas()
     sgHoja->setColumnCount(static_cast<int>(columnas.size()));
     sgHoja->setCaptions(columnas);
     for (int c = 0; c < columnas.size(); ++c) {
-        sgHoja->setColWidth(c, c == 0 ? 110 : 95);
+        // Wide enough for its title ("Horas Extraordinarias", "Tipo Transacción").
+        const int titulo = sgHoja->fontMetrics().horizontalAdvance(columnas.at(c)) + 16;
+        sgHoja->setColWidth(c, std::max(c == 0 ? 110 : 95, titulo));
         sgHoja->setReadOnlyColumn(c);
     }
 }
