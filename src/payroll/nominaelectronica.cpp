@@ -128,7 +128,10 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
         q.where("ttr.ttr_afecta_nomina = 'S'");
         if (o.regalia) q.where("ttr.ttr_afecta_regalia = 'S'");
     }
-    q.orden("nom.tno_codigo, nom.are_codigo, nom.dep_codigo, nom.emp_codigo");
+    // An employee without area or department comes first on both engines (a null sorts first
+    // on one and last on the other).
+    q.orden("nom.tno_codigo, coalesce(nom.are_codigo, ''), coalesce(nom.dep_codigo, ''),"
+            " nom.emp_codigo");
     const QList<db::Row> filas = q.abrir().rows();
     if (filas.isEmpty()) throw Rechazo(kNomEleSinRegistros);
 

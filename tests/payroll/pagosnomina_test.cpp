@@ -522,10 +522,11 @@ TEST_P(PagoElectronicoPrueba, EmployeesWithoutDivisionsOrPositionAreInTheFile)
     ejecutar("update nominas set pos_codigo = 'P9', sec_codigo = 'S9' where emp_codigo = 'E1'");
     const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), opciones());
     ASSERT_EQ(s.empleados.size(), 2);
-    EXPECT_EQ(s.empleados[0].emp_codigo, "E1");
-    EXPECT_EQ(num::centavos(s.empleados[0].neto), 990000);
-    EXPECT_EQ(s.empleados[1].emp_codigo, "E3");
-    EXPECT_EQ(num::centavos(s.empleados[1].neto), 1190000);
+    // The one without divisions first, on both engines.
+    EXPECT_EQ(s.empleados[0].emp_codigo, "E3");
+    EXPECT_EQ(num::centavos(s.empleados[0].neto), 1190000);
+    EXPECT_EQ(s.empleados[1].emp_codigo, "E1");
+    EXPECT_EQ(num::centavos(s.empleados[1].neto), 990000);
     EXPECT_EQ(num::centavos(s.total), 2180000);
     // A division typed as a filter still filters.
     OpcionesNominaElectronica o = opciones();
