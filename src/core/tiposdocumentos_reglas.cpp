@@ -428,6 +428,21 @@ QStringList CodigosLocalidades(db::Connection& c, const QString& cia_codigo)
     return codigos;
 }
 
+int CrearSecuenciasTipoDocumento(db::Connection& c, const QString& cia_codigo,
+                                 const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("insert into secuencia_documentos_loc (cia_codigo, tdo_codigo, loc_codigo, tdo_secuencia)")
+        .sql("select loc.cia_codigo, :tdo, loc.loc_codigo, 0 from localidades loc")
+        .sql(" where loc.cia_codigo = :cia")
+        .sql("   and not exists (select 1 from secuencia_documentos_loc s")
+        .sql("                    where s.cia_codigo = loc.cia_codigo and s.tdo_codigo = :tdo")
+        .sql("                      and s.loc_codigo = loc.loc_codigo)")
+        .bind("cia", cia_codigo.trimmed())
+        .bind("tdo", tdo_codigo.trimmed());
+    return q.exec();
+}
+
 // ---- Parameter rows ----
 
 ValoresColumnas ValoresNuevosParametrosCxc()

@@ -124,6 +124,11 @@ QString DescripcionClaseCostoGasto(db::Connection& c, const QString& cia_codigo,
 // Codes of every location of the company, for the counters grid.
 QStringList CodigosLocalidades(db::Connection& c, const QString& cia_codigo);
 
+// Gives the type a counter at every location of the company that has none, at 0, so its first
+// document takes 1: a type made on a screen can be used at once. Returns how many were made.
+int CrearSecuenciasTipoDocumento(db::Connection& c, const QString& cia_codigo,
+                                 const QString& tdo_codigo);
+
 // ---- Parameter rows ----
 
 // Values of a new receivables parameter row.

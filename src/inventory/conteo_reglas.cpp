@@ -101,7 +101,7 @@ class DocumentoConteo {
     {
         if (numero_ == 0) {
             numero_ = IncrementarSecuenciaDocumento(c_, tdo_);
-            if (numero_ <= 0) throw Rechazo("Secuencia de documento no encontrada.");
+            if (numero_ <= 0) throw Rechazo(TextoSinSecuenciaDocumento(tdo_, gs_loc_codigo));
         }
         ++items_;
         db::Query q(c_);

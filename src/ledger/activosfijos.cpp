@@ -57,6 +57,15 @@ void reglasActivos(db::TableDataset& t)
         d.setValue("acf_codigo", QString::number(VistaPreviaSecuencia(d.connection(), "ACF")));
     });
     db::chain(t.beforePost, [](db::TableDataset& d) {
+        const QString caf = d.str("caf_codigo").trimmed();
+        if (caf.isEmpty()) throw Rechazo(kFaltaCategoriaActivo);
+        db::Query categoria(d.connection());
+        categoria.sql("select 1 as hay from categorias_activos_fijos")
+            .sql(" where cia_codigo = :cia and caf_codigo = :caf")
+            .bind("cia", d.str("cia_codigo").trimmed())
+            .bind("caf", caf)
+            .open();
+        if (categoria.isEmpty()) throw Rechazo(kCategoriaNoEncontrada);
         ceroSiNuloActivo(d, {"acf_valor_original", "acf_valor_salvamento", "acf_dep_acumulada",
                        "acf_dep_periodo"});
         // What the screen shows is what is stored: in use unless chosen otherwise, and the
@@ -308,6 +317,57 @@ int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
     }
     t.commit();
     return static_cast<int>(activos.size());
+}
+
+QList<ActivoOmitido> ActivosOmitidosDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo)
+{
+    const PeriodoActivos periodo = PeriodoActivosFijos(c, pfi_ano, dpf_codigo);
+    db::Query q(c);
+    q.sql("select acf.acf_codigo, acf.acf_descripcion, acf.caf_codigo, acf.acf_fecha_inicio_dep,")
+        .sql("       acf.acf_estado,")
+        .sql("       acf.acf_valor_original, caf.caf_codigo as categoria, caf.caf_porciento,")
+        .sql("       caf.caf_valor_depreciar")
+        .sql("  from activos_fijos acf")
+        .sql("  left join categorias_activos_fijos caf")
+        .sql("    on caf.cia_codigo = acf.cia_codigo and caf.caf_codigo = acf.caf_codigo")
+        .sql(" where acf.cia_codigo = :cia and acf.loc_codigo = :loc")
+        .sql("   and (acf.acf_fecha_inicio_dep is null or acf.acf_fecha_inicio_dep < :limite)")
+        .sql("   and coalesce(trim(acf.acf_estado), '') in ('U', '')")
+        .sql(" order by acf.acf_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("limite", periodo.fin.addDays(1))
+        .open();
+    QList<ActivoOmitido> omitidos;
+    for (const db::Row& a : q.rows()) {
+        const QString caf = a.str("caf_codigo").trimmed();
+        QString motivo;
+        if (caf.isEmpty())
+            motivo = "no tiene Categoria";
+        else if (a.isNull("categoria"))
+            motivo = "su Categoria '" + caf + "' no existe";
+        else if (!(a.dbl("caf_porciento") > 0) && !(a.dbl("caf_valor_depreciar") > 0))
+            motivo = "su Categoria '" + caf + "' no tiene porciento ni valor a depreciar";
+        else if (a.isNull("acf_fecha_inicio_dep"))
+            motivo = "no tiene Fecha Inicio Depreciacion";
+        else if (!(num::redondearMonto(a.dbl("acf_valor_original")) > 0))
+            motivo = "no tiene Valor Original";
+        else if (a.str("acf_estado").trimmed().isEmpty())
+            motivo = "no tiene Estado (\"Uso\" para depreciarlo)";
+        if (motivo.isEmpty()) continue;
+        omitidos << ActivoOmitido{a.str("acf_codigo").trimmed(), a.str("acf_descripcion").trimmed(),
+                                  motivo};
+    }
+    return omitidos;
+}
+
+QString TextoActivosOmitidos(const QList<ActivoOmitido>& omitidos)
+{
+    if (omitidos.isEmpty()) return {};
+    QStringList l{QStringLiteral("Activos no depreciados en este periodo:")};
+    for (const ActivoOmitido& a : omitidos)
+        l << a.acf_codigo + " - " + a.acf_descripcion + ": " + a.motivo + ".";
+    return l.join('\n');
 }
 
 // ---------------------------------------------------------------- depreciation entry

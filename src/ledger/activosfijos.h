@@ -25,6 +25,11 @@ class OrigenGeneracion;
 inline const QString kSinCompaniaActivos =
     QStringLiteral("No ha seleccionado ninguna compañía. Por favor verifique.");
 inline const QString kCategoriaNoEncontrada = QStringLiteral("Categoria no encontrada.");
+// An asset takes its rate and useful life from its category: without one it would never be
+// depreciated, so it is not saved.
+inline const QString kFaltaCategoriaActivo = QStringLiteral(
+    "Debe especificar la Categoria del activo: de ella salen el porciento a depreciar y la vida "
+    "útil.");
 inline const QString kGrupoActivoNoEncontrado = QStringLiteral("Grupo de Activo no encontrado.");
 inline const QString kFaltaGrupoActivo = QStringLiteral("Debe especificar un Grupo.");
 inline const QString kSubGrupoActivoNoEncontrado =
@@ -80,6 +85,21 @@ PeriodoActivos PeriodoActivosFijos(db::Connection& c, int pfi_ano, int dpf_codig
 // + code + "'" (RechazoProceso). Returns the number of assets selected; avance(hechos, total).
 int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
                          const std::function<void(int, int)>& avance = {});
+
+// An asset in use at the working location, due by the period's end, that the calculation leaves
+// out, and why ("no tiene Categoria", ...).
+struct ActivoOmitido {
+    QString acf_codigo;
+    QString acf_descripcion;
+    QString motivo;
+};
+// The period's assets left out (by code): in use ("U") or without a state, of the working
+// location, started by the period's end or without a start date, that have no category, a
+// category that does not exist or depreciates nothing, no start date or no original value. An
+// asset that is fully depreciated, not to be depreciated ("N") or retired is not among them.
+QList<ActivoOmitido> ActivosOmitidosDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo);
+// "Activos no depreciados en este periodo:" and one line per asset; empty for none.
+QString TextoActivosOmitidos(const QList<ActivoOmitido>& omitidos);
 
 // The depreciation entry's source: the period's rows of the working location not in an entry,
 // one debit (expense) and one credit (accumulated depreciation) per pair of accounts; marking

@@ -409,6 +409,28 @@ ResultadoCalculoNomina Calculo::ejecutar()
 
 }  // namespace
 
+QString MotivoSinPagoNomina(const EntradaCalculoNomina& e, bool horasLeidas)
+{
+    if (e.pagoHoras) {
+        if (!horasLeidas)
+            return QStringLiteral("cobra por horas y su tipo de nómina no tiene sus parámetros de "
+                                  "horas (pestaña Parametros Horas de Tipos de Nóminas)");
+        if (!e.horas)
+            return QStringLiteral("cobra por horas y no tiene horas trabajadas en el periodo "
+                                  "(\"Importar Horas y Préstamos\")");
+        const HorasPeriodo& h = *e.horas;
+        if (!(h.normales > 0) && !(h.extras > 0) && !(h.extraordinarias > 0) && !(h.feriadas > 0))
+            return QStringLiteral("cobra por horas y sus horas del periodo son 0");
+    }
+    if (!e.pagoHoras && !(e.sueldo > 0)) return QStringLiteral("no tiene sueldo");
+    const QString frecuencia = e.activaciones.value(e.roles.salario).trimmed().toUpper();
+    const bool par = e.periodo % 2 == 0;
+    if ((frecuencia == "P" && !par) || (frecuencia == "I" && par))
+        return "el tipo de transacción del sueldo se paga solo en los periodos " +
+               QString(frecuencia == "P" ? "pares" : "impares");
+    return QStringLiteral("no tiene ingresos en este periodo");
+}
+
 ResultadoCalculoNomina CalcularNominaEmpleado(const EntradaCalculoNomina& e)
 {
     return Calculo(e).ejecutar();

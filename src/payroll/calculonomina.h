@@ -145,6 +145,12 @@ struct ResultadoCalculoNomina {
 
 ResultadoCalculoNomina CalcularNominaEmpleado(const EntradaCalculoNomina& e);
 
+// Why an employee whose calculation paid him no earning was paid nothing, in words for the user:
+// paid by the hour without the payroll type's hour parameters (horasLeidas false: the hours are
+// not read), without hours of the period or with hours at 0; no salary; a salary whose type is
+// paid in even or odd periods only; else no earning of the period.
+QString MotivoSinPagoNomina(const EntradaCalculoNomina& e, bool horasLeidas);
+
 // The Christmas salary of one employee.
 struct EntradaRegalia {
     int ano = 0;      // year of the period's first day

@@ -19,6 +19,11 @@ namespace db {
 class Connection;
 }
 
+// The debit is a bank transaction; the bank's file is another screen's.
+inline const QString kDebNomConcluidoSinArchivo = QStringLiteral(
+    "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco; esta pantalla "
+    "no escribe archivo: el archivo de la transferencia se genera en \"Nomina > Reportes > "
+    "Nómina Electrónica\".");
 inline const QString kDebNomFaltaLocalidad = QStringLiteral("Debe especificar una localidad.");
 // %1: the account's caption on the accounting parameters ("Gasto AFP", "Pasivo SFS", ...).
 inline const QString kDebNomFaltaCuentaAporte =

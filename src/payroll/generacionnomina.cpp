@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ struct ConstantesNomina {
     std::optional<HorasPeriodo> recargos;
     // The types whose lines are taxable income: earnings that count for the income tax.
     QSet<QString> gravablesIsr;
+    // The earnings' types: an employee with none of them paid was paid nothing.
+    QSet<QString> ingresos;
 };
 
 ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
@@ -274,6 +277,11 @@ ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
         .open();
     // As stored: a line's type matches its row exactly.
     for (const db::Row& f : g.rows()) n.gravablesIsr.insert(f.str("ttr_codigo"));
+    db::Query ing(c);
+    ing.sql("select ttr_codigo from tipos_transacciones where cia_codigo = :cia and ttr_origen = 'I'")
+        .bind("cia", k.cia)
+        .open();
+    for (const db::Row& f : ing.rows()) n.ingresos.insert(f.str("ttr_codigo").trimmed());
     const db::Row sem = leerFila(c, "select sem_cantidad from semana_mes where sem_mes = :mes",
                                  {{"mes", k.mesInicio}});
     if (!sem.isEmpty()) n.semanasMes = sem.dbl("sem_cantidad");
@@ -586,6 +594,7 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
     const bool periodoEnElMes = k.p.inicio >= QDate(k.p.fin.year(), k.p.fin.month(), 1) &&
                                 k.p.inicio <= k.p.fin;
     QSet<QString> rolesAvisados;
+    QStringList sinPago;  // "E2 - ANA DIAZ: why."
     qsizetype escritas = 0;
     for (int i = 0; i < empleados.size(); ++i) {
         const db::Row& emp = empleados[i];
@@ -624,6 +633,13 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
                 if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
                 t.commit();
                 escritas += r.lineas.size();
+                qint64 pagado = 0;
+                for (const LineaNomina& l : r.lineas)
+                    if (n.ingresos.contains(l.ttr_codigo.trimmed())) pagado += num::centavos(l.monto);
+                if (pagado <= 0)
+                    sinPago << codigo + " - " + emp.str("emp_nombres").trimmed() + " " +
+                                   emp.str("emp_apellidos").trimmed() + ": " +
+                                   MotivoSinPagoNomina(e, n.recargos.has_value()) + ".";
             }
         } catch (const db::Error& e) {
             ui::mostrarError("Error Procesando el empleado: '" + codigo + "'\n" + e.text());
@@ -636,6 +652,8 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
             ui::informar(EquivalenciaNoDefinida(rol));
         }
     }
+    // Nobody is left unpaid in silence.
+    if (!sinPago.isEmpty()) ui::advertir(kEmpleadosSinPagoNomina + "\n" + sinPago.join('\n'));
     if (escritas == 0) {
         ui::informar(kNoSeEncontraronRegistros);
         return false;

@@ -46,6 +46,11 @@ inline const QString kTasaNoDefinidaNomina = QStringLiteral(
 inline const QString kEmpleadoConLineasActualizadas =
     QStringLiteral("El empleado '%1' tiene líneas actualizadas en este periodo. Exclúyalo primero.");
 
+// Heads the list of the employees the run paid no earning, each with why, shown before the
+// run's last message.
+inline const QString kEmpleadosSinPagoNomina =
+    QStringLiteral("Empleados sin pago en este periodo:");
+
 struct AvanceGeneracion {
     // Before each employee: how many are done, of how many, and the employee's row.
     std::function<void(int hechos, int total, const db::Row& empleado)> paso;

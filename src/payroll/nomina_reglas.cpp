@@ -266,6 +266,20 @@ QString NombreEmpleado(db::Connection& c, const QString& cia_codigo, const QStri
         .trimmed();
 }
 
+QString NombreCompaniaNomina(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select cia_descripcion from companias where cia_codigo = :cia")
+        .bind("cia", cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("cia_descripcion").trimmed();
+}
+
+QString OrdenCodigoEmpleado(const QString& columna)
+{
+    return "length(trim(" + columna + ")), trim(" + columna + ")";
+}
+
 QString NombreTipoNomina(db::Connection& c, const QString& cia_codigo, const QString& tno_codigo)
 {
     db::Query q(c);

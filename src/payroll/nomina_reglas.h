@@ -62,6 +62,11 @@ DerechosEmpleado LeerDerechosEmpleado(db::Connection& c, const QString& usr_codi
 // soloActivos, none in state "A").
 QString NombreEmpleado(db::Connection& c, const QString& cia_codigo, const QString& emp_codigo,
                        bool soloActivos);
+// The company's name, that heads the payroll's reports and slips; empty when unknown.
+QString NombreCompaniaNomina(db::Connection& c, const QString& cia_codigo);
+// The order of the employee code: a shorter code first, so numbered codes go 1, 2, 10 on both
+// engines; column is the program's own text.
+QString OrdenCodigoEmpleado(const QString& columna);
 // The payroll type's name; empty when the company has none of that code.
 QString NombreTipoNomina(db::Connection& c, const QString& cia_codigo, const QString& tno_codigo);
 // The origin of a transaction type: "I" income, "D" deduction; empty when unknown.

@@ -1,5 +1,6 @@
 #include "payroll/nominaelectronica.h"
 
+#include <QDir>
 #include <cmath>
 
 #include "core/lookups/criterios.h"
@@ -40,6 +41,13 @@ QString otroSiVacio(const QString& v, const QString& otro)
 
 }  // namespace
 
+QString TextoArchivoNominaElectronica(const QString& ruta, qsizetype empleados, double total)
+{
+    return "Archivo de transferencia escrito en " + QDir::toNativeSeparators(ruta) + ": " +
+           QString::number(empleados) + (empleados == 1 ? " empleado" : " empleados") +
+           ", total " + num::formatearMonto(total) + ".";
+}
+
 QString TextoNetoNegativoNominaElectronica(const QString& emp_codigo)
 {
     return "El empleado '" + emp_codigo + "' tiene un neto negativo.";
@@ -75,15 +83,22 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
              "       emp.emp_apellidos, emp.emp_cedula, emp.emp_cuenta_banco,\n"
              "       emp.emp_cuenta_banco_tipo, emp.emp_cuenta_banco_dv, emp.emp_codigo_banco,\n"
              "       emp.emp_codigo_operacion_banco, ttr.ttr_origen")
-        .from("nominas nom")
+        // Areas, departments, sections and positions are optional on an employee: outer
+        // joins, so an employee without them is paid too.
+        .from("nominas nom"
+              " left join areas are on are.cia_codigo = nom.cia_codigo"
+              " and are.are_codigo = nom.are_codigo"
+              " left join departamentos dep on dep.cia_codigo = nom.cia_codigo"
+              " and dep.are_codigo = nom.are_codigo and dep.dep_codigo = nom.dep_codigo"
+              " left join secciones sec on sec.cia_codigo = nom.cia_codigo"
+              " and sec.are_codigo = nom.are_codigo and sec.dep_codigo = nom.dep_codigo"
+              " and sec.sec_codigo = nom.sec_codigo"
+              " left join posiciones pos on pos.cia_codigo = nom.cia_codigo"
+              " and pos.pos_codigo = nom.pos_codigo")
         .from("companias cia")
         .from("tipos_nominas tno")
         .from("empleados emp")
         .from("localidades loc")
-        .from("areas are")
-        .from("departamentos dep")
-        .from("secciones sec")
-        .from("posiciones pos")
         .from("tipos_transacciones ttr")
         .where("cia.cia_codigo = nom.cia_codigo")
         .where("tno.cia_codigo = nom.cia_codigo and tno.tno_codigo = nom.tno_codigo")
@@ -108,18 +123,15 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
                " and etn.tno_codigo = :etn)")
         .bind("etn", o.tno_codigo.trimmed())
         .where("loc.cia_codigo = nom.cia_codigo and loc.loc_codigo = nom.loc_codigo")
-        .where("are.cia_codigo = nom.cia_codigo and are.are_codigo = nom.are_codigo")
-        .where("dep.cia_codigo = nom.cia_codigo and dep.are_codigo = nom.are_codigo"
-               " and dep.dep_codigo = nom.dep_codigo")
-        .where("sec.cia_codigo = nom.cia_codigo and sec.are_codigo = nom.are_codigo"
-               " and sec.dep_codigo = nom.dep_codigo and sec.sec_codigo = nom.sec_codigo")
-        .where("pos.cia_codigo = nom.cia_codigo and pos.pos_codigo = nom.pos_codigo")
         .where("ttr.cia_codigo = nom.cia_codigo and ttr.ttr_codigo = nom.ttr_codigo");
     if (o.ttr_codigo.trimmed().isEmpty()) {
         q.where("ttr.ttr_afecta_nomina = 'S'");
         if (o.regalia) q.where("ttr.ttr_afecta_regalia = 'S'");
     }
-    q.orden("nom.tno_codigo, nom.are_codigo, nom.dep_codigo, nom.emp_codigo");
+    // An employee without area or department comes first on both engines (a null sorts first
+    // on one and last on the other).
+    q.orden("nom.tno_codigo, coalesce(nom.are_codigo, ''), coalesce(nom.dep_codigo, ''),"
+            " nom.emp_codigo");
     const QList<db::Row> filas = q.abrir().rows();
     if (filas.isEmpty()) throw Rechazo(kNomEleSinRegistros);
 

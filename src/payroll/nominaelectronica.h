@@ -22,6 +22,11 @@ inline const QString kNomEleFaltaCuenta = QStringLiteral("Debe especificar una c
 inline const QString kNomEleSinRegistros =
     QStringLiteral("No se encontraron registros. Por favor verifique.");
 inline const QString kNomEleArchivo = QStringLiteral("Nomina.txt");
+// A run that ends without the file says so (the choice of file cancelled, a write refused).
+inline const QString kNomEleSinArchivo = QStringLiteral("No se escribió ningún archivo.");
+
+// What the screen says once the file is written: where, how many employees and the total.
+QString TextoArchivoNominaElectronica(const QString& ruta, qsizetype empleados, double total);
 
 // "El empleado 'E1' tiene un neto negativo."
 QString TextoNetoNegativoNominaElectronica(const QString& emp_codigo);

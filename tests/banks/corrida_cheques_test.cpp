@@ -235,6 +235,12 @@ TEST_P(PantallasCheques, RegistroTecleadoGrabadoEImpreso)
     EXPECT_EQ(p.sgDetalleContable->cells(5, 0), "1,000.00");
     p.btnBalanceClick();
     ASSERT_EQ(p.sgBalance->columnCount(), 9);
+    // Every column has a title of its own.
+    QStringList titulos;
+    for (int col = 0; col < p.sgBalance->columnCount(); ++col)
+        titulos << p.sgBalance->horizontalHeaderItem(col)->text();
+    EXPECT_EQ(titulos.join("|"),
+              "Localidad|Tipo|Número|# Cuota|Fecha Vence|Referencia|Pendiente|A Aplicar|Acumulado");
     EXPECT_EQ(p.sgBalance->cells(8, 2), "1,300.00");
     p.sgBalance->setCurrentCell(0, 0);
     p.sgBalanceDblClick();

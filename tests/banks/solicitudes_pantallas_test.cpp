@@ -367,6 +367,8 @@ TEST_P(PantallasSolicitudes, RechazoYBusquedaSinCuenta)
     p.btnBuscar->click();
     p.sgTransacciones->setCurrentCell(1, 2);
     p.sgTransaccionesDblClick();
+    // The total follows the mark, whatever made it.
+    EXPECT_EQ(p.lblTotal->text(), "1,000.00");
     (*mensajes)->clear();
     (*mensajes)->setFallback(true);
     p.btnRechazar->click();
@@ -378,6 +380,14 @@ TEST_P(PantallasSolicitudes, RechazoYBusquedaSinCuenta)
     EXPECT_EQ(estadoSolicitud(b), "R");
     EXPECT_EQ(lista(p), QStringList{QString::number(a)});
     EXPECT_EQ(contar("bancos_transacciones"), 0);
+    // The last one rejected empties the list: no total is left standing.
+    p.sgTransacciones->setCurrentCell(0, 2);
+    p.sgTransaccionesDblClick();
+    EXPECT_EQ(p.lblTotal->text(), "1,000.00");
+    p.btnRechazar->click();
+    EXPECT_EQ(estadoSolicitud(a), "R");
+    EXPECT_EQ(lista(p), QStringList());
+    EXPECT_EQ(p.lblTotal->text(), "0.00");
 }
 
 TEST_P(PantallasSolicitudes, RevisionRequiereBancoYCuenta)

@@ -234,8 +234,11 @@ TEST_P(GrabarDocumento, NumberSkipsNumbersTakenAndTypedNumberIsKept)
         const auto foto = prueba::fotoDatos(c());
         (*mensajes)->clear();
         EXPECT_FALSE(g.grabar(c(), sinContador));
-        EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado debido al siguiente mensaje: "
-                                       "Secuencia de documento no encontrada.");
+        EXPECT_EQ((*mensajes)->last(),
+                  "Proceso Cancelado debido al siguiente mensaje: "
+                  "Secuencia de documento no encontrada. El tipo 'XX' no tiene secuencia en la "
+                  "localidad '01': agréguela en la pestaña \"Secuencia de Documentos por "
+                  "Localidad\" de su tipo de documento.");
         EXPECT_EQ(prueba::fotoDatos(c()), foto);
         EXPECT_FALSE(c().inTransaction());
         c().execRaw("delete from prueba_doc");

@@ -22,7 +22,7 @@ namespace {
 
 TEST(MenuDatos, TreeHasEveryItemOfEachKind) {
     const auto& items = menu::Items();
-    ASSERT_EQ(items.size(), 494u);
+    ASSERT_EQ(items.size(), 495u);
     int acciones = 0, encabezados = 0, separadores = 0, sinAccion = 0;
     QSet<QString> nombres;
     int nivelAnterior = -1;
@@ -58,7 +58,7 @@ TEST(MenuDatos, TreeHasEveryItemOfEachKind) {
                           it.accion == menu::Accion::CrearDirecto;
         EXPECT_EQ(abre, it.clase != nullptr) << it.nombre;
     }
-    EXPECT_EQ(acciones, 367);
+    EXPECT_EQ(acciones, 368);
     EXPECT_EQ(encabezados, 58);
     EXPECT_EQ(separadores, 64);
     EXPECT_EQ(sinAccion, 5);

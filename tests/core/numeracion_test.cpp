@@ -134,13 +134,18 @@ TEST_P(Numeracion, BlankTypeOrCodeIsRefusedBeforeAnyDatabaseAccess)
 
 TEST_P(Numeracion, MissingDocumentCounterStopsTheSave)
 {
+    // Every refusal names the type, the location and the tab where the counter is made.
+    const QString sinContador =
+        "Secuencia de documento no encontrada. El tipo 'ZZ' no tiene secuencia en la localidad "
+        "'01': agréguela en la pestaña \"Secuencia de Documentos por Localidad\" de su tipo de "
+        "documento.";
     try {
         SiguienteNumeroDocumento("ZZ");
         FAIL();
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.text(), "Secuencia de documento no encontrada.");
+        EXPECT_EQ(e.text(), sinContador);
     }
-    EXPECT_EQ((*mensajes)->last(), "Secuencia de documento no encontrada.!");
+    EXPECT_EQ((*mensajes)->last(), sinContador);
 
     (*mensajes)->clear();
     try {
@@ -149,14 +154,26 @@ TEST_P(Numeracion, MissingDocumentCounterStopsTheSave)
     } catch (const Rechazo& e) {
         EXPECT_TRUE(e.text().isEmpty());
     }
-    EXPECT_EQ((*mensajes)->texts(), QStringList{"Secuencia de documento no encontrada."});
+    EXPECT_EQ((*mensajes)->texts(), QStringList{sinContador});
+
+    // Another location is named as such.
+    (*mensajes)->clear();
+    try {
+        IncrementarSecuenciaDocumento("FC", "07");
+        FAIL();
+    } catch (const Rechazo&) {
+    }
+    EXPECT_EQ((*mensajes)->texts(),
+              QStringList{"Secuencia de documento no encontrada. El tipo 'FC' no tiene secuencia "
+                          "en la localidad '07': agréguela en la pestaña \"Secuencia de "
+                          "Documentos por Localidad\" de su tipo de documento."});
 
     (*mensajes)->clear();
     try {
         ConsultarSiguienteNumero("ZZ");
         FAIL();
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.text(), "Secuencia de documento no encontrada.");
+        EXPECT_EQ(e.text(), sinContador);
     }
     EXPECT_TRUE((*mensajes)->texts().isEmpty());
 }

@@ -244,6 +244,63 @@ TEST_P(PantallasTipos, GeneralContadoresYUsuariosDelTipo)
     t.commit();
 }
 
+// A type made on either screen can number its first document at once, at every location of its
+// company: its counters come with it, at 0.
+TEST_P(PantallasTipos, UnTipoNuevoTraeSuSecuenciaEnCadaLocalidad)
+{
+    ejecutar("insert into localidades (cia_codigo, loc_codigo, loc_descripcion) "
+             "values ('01', '02', 'SUCURSAL'), ('02', '01', 'OTRA COMPANIA')");
+    const auto contadores = [&](const QString& tdo) {
+        db::Query q(c());
+        q.sql("select cia_codigo, loc_codigo, tdo_secuencia from secuencia_documentos_loc")
+            .sql(" where tdo_codigo = :t order by cia_codigo, loc_codigo")
+            .bind("t", tdo)
+            .open();
+        QStringList l;
+        for (const db::Row& r : q.rows())
+            l << r.str("cia_codigo") + "/" + r.str("loc_codigo") + "=" +
+                     QString::number(r.integer("tdo_secuencia"));
+        return l.join(" ");
+    };
+    {
+        auto* p = abrir<TFDefDocumentosInventarioCompras>();
+        nuevoModulo(p, "FS", "Compra");
+        ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contadores("FS"), "01/01=0 01/02=0");
+        // The counters tab shows them without a refresh, in its grid too.
+        EXPECT_EQ(p->tblsecuencia_documentos_loc->count(), 2);
+        p->pcDocumentos->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(p->dbgSecuencias->model()->rowCount(), 2);
+        p->pcDocumentos->setCurrentIndex(0);
+        // Changing the type later makes none again: a counter removed by hand stays removed.
+        ejecutar("delete from secuencia_documentos_loc where tdo_codigo = 'FS' and loc_codigo = '02'");
+        p->tbl_tipos_documentos->setText("tdo_descripcion", "FACTURA DE SUPLIDOR");
+        ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contadores("FS"), "01/01=0");
+        ventana->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ventana = nullptr;
+    }
+    auto* g = abrir<TFDefTiposDocumentos>();
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    g->edittdo_codigo->setText("X2");
+    g->edittdo_descripcion->setText("OTRO TIPO");
+    const int i = g->cbtdo_tipo->findText("ND - Nota Débito");
+    ASSERT_GE(i, 0);
+    g->cbtdo_tipo->setCurrentIndex(i);
+    Q_EMIT g->cbtdo_tipo->activated(i);
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contadores("X2"), "01/01=0 01/02=0");
+
+    db::Transaction t(c());
+    EXPECT_EQ(SiguienteNumeroDocumento(c(), "X2"), 1);
+    gs_loc_codigo = "02";
+    EXPECT_EQ(SiguienteNumeroDocumento(c(), "X2"), 1);
+    EXPECT_EQ(SiguienteNumeroDocumento(c(), "X2"), 2);
+    t.commit();
+}
+
 // ---- Inventory and purchases ----
 
 TEST_P(PantallasTipos, InventarioListaSusTiposYGuardaLaEntradaElegida)

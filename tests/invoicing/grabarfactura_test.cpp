@@ -619,8 +619,11 @@ TEST_P(GrabacionDeFacturaRechazos, MissingDocumentCounterRefusesBeforeTheNcfIsTa
     GrabacionFactura g;
     (*mensajes)->clear();
     EXPECT_FALSE(GrabarFactura(c(), f, e, g));
-    EXPECT_TRUE((*mensajes)->texts().contains(kCanceladoFactura +
-                                               "Secuencia de documento no encontrada."))
+    EXPECT_TRUE((*mensajes)->texts().contains(
+        kCanceladoFactura +
+        "Secuencia de documento no encontrada. El tipo 'FC' no tiene secuencia en la localidad "
+        "'01': agréguela en la pestaña \"Secuencia de Documentos por Localidad\" de su tipo "
+        "de documento."))
         << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contadorNCF(), "00000500");
     EXPECT_EQ(contar("facturas"), 0);

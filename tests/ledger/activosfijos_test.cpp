@@ -374,6 +374,8 @@ TEST_P(ActivosFijos, NewAssetsSavedOnTwoConnectionsTakeTwoCodesAndKeepTheirBookV
     a->append();
     b->append();
     EXPECT_EQ(a->str("acf_codigo"), "1");  // the preview
+    a->setValue("caf_codigo", "C10");
+    b->setValue("caf_codigo", "C10");
     a->setValue("acf_descripcion", "A");
     a->setValue("acf_valor_original", 1000);
     a->setValue("acf_dep_acumulada", 250);
@@ -422,6 +424,92 @@ TEST_P(ActivosFijos, AnAssetSavedWithoutStateOrLifeIsInUseWithItsCategorysLife)
     a->setValue("acf_vida_util", 4);
     a->post();
     EXPECT_EQ(valor("select acf_vida_util from activos_fijos where acf_codigo = '1'"), "4");
+}
+
+// An asset takes its rate and life from its category: without one, or with one that does not
+// exist, it is not saved, and nothing is written.
+TEST_P(ActivosFijos, AnAssetIsNotSavedWithoutAnExistingCategory)
+{
+    struct Caso {
+        const char* nombre;
+        QVariant categoria;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"no category", QVariant(), "Debe especificar la Categoria del activo: de ella salen el "
+                                    "porciento a depreciar y la vida útil."},
+        {"blank category", QString("  "), "Debe especificar la Categoria del activo: de ella "
+                                          "salen el porciento a depreciar y la vida útil."},
+        {"unknown category", QString("ZZ"), "Categoria no encontrada."},
+        {"the category of another company", QString("C20"), "Categoria no encontrada."},
+    };
+    prueba::insertarFila(c(), "categorias_activos_fijos",
+                         {{"cia_codigo", "02"}, {"caf_codigo", "C20"},
+                          {"caf_descripcion", "OTRA"}, {"caf_porciento", 20},
+                          {"caf_valor_depreciar", 0}, {"caf_vida_util", 5}});
+    auto a = tabla(c(), "activos_fijos", {"cia_codigo", "acf_codigo"});
+    for (const Caso& k : casos) {
+        a->append();
+        a->setValue("acf_descripcion", "ESTANTERIA");
+        a->setValue("caf_codigo", k.categoria);
+        a->setValue("acf_valor_original", 1850000);
+        EXPECT_EQ(rechazo([&] { a->post(); }), k.mensaje) << k.nombre;
+        a->cancel();
+        EXPECT_EQ(contar("activos_fijos"), 0) << k.nombre;
+        EXPECT_EQ(valor("select coalesce(max(sec_ultimo), 0) from secuencias"
+                        " where sec_codigo = 'ACF'"),
+                  "0")
+            << k.nombre;
+    }
+    // An asset already stored loses its category on the screen: refused the same way.
+    activo({.acf = "A1"});
+    a->refresh();
+    a->edit();
+    a->setValue("caf_codigo", QString());
+    EXPECT_EQ(rechazo([&] { a->post(); }), casos[0].mensaje);
+    EXPECT_EQ(valor("select caf_codigo from activos_fijos where acf_codigo = 'A1'"), "C10");
+}
+
+// The depreciation names each asset in use it leaves out, and why; those not meant to be
+// depreciated (retired, "No Depreciar", another location, not started, fully depreciated) are
+// not named.
+TEST_P(ActivosFijos, TheDepreciationNamesTheAssetsItLeavesOut)
+{
+    categoria("C0", 0, 0);
+    activo({.acf = "A1"});
+    activo({.acf = "A2"});
+    activo({.acf = "A3"});
+    activo({.acf = "A4"});
+    activo({.acf = "A5"});
+    activo({.acf = "A6"});
+    activo({.acf = "R1", .estado = "R"});
+    activo({.acf = "N1", .estado = "N"});
+    activo({.acf = "L2", .loc = "02"});
+    activo({.acf = "F1", .inicio = QDate(2025, 4, 1)});
+    activo({.acf = "D1", .acumulada = 1200});
+    ejecutar("update activos_fijos set caf_codigo = null where acf_codigo = 'A2'");
+    ejecutar("update activos_fijos set caf_codigo = 'ZZ' where acf_codigo = 'A3'");
+    ejecutar("update activos_fijos set caf_codigo = 'C0' where acf_codigo = 'A4'");
+    ejecutar("update activos_fijos set acf_fecha_inicio_dep = null where acf_codigo = 'A5'");
+    ejecutar("update activos_fijos set acf_estado = null where acf_codigo = 'A6'");
+    ejecutar("update activos_fijos set caf_codigo = null, acf_estado = 'R' where acf_codigo = 'R1'");
+    ejecutar("update activos_fijos set caf_codigo = null where acf_codigo in ('L2', 'F1')");
+
+    EXPECT_EQ(TextoActivosOmitidos(ActivosOmitidosDepreciacion(c(), 2025, 3)),
+              "Activos no depreciados en este periodo:\n"
+              "A2 - ACTIVO A2: no tiene Categoria.\n"
+              "A3 - ACTIVO A3: su Categoria 'ZZ' no existe.\n"
+              "A4 - ACTIVO A4: su Categoria 'C0' no tiene porciento ni valor a depreciar.\n"
+              "A5 - ACTIVO A5: no tiene Fecha Inicio Depreciacion.\n"
+              "A6 - ACTIVO A6: no tiene Estado (\"Uso\" para depreciarlo).");
+    CalcularDepreciacion(c(), 2025, 3);
+    // What was left out is what has no row.
+    EXPECT_EQ(valor("select count(*) from activos_fijos_depreciacion"), "1");
+    EXPECT_EQ(fila("A1"), "10.00 10.00 1190.00 PN");
+
+    // Nothing left out: nothing to say.
+    ejecutar("delete from activos_fijos where acf_codigo <> 'A1'");
+    EXPECT_EQ(TextoActivosOmitidos(ActivosOmitidosDepreciacion(c(), 2025, 3)), QString());
 }
 
 TEST_P(ActivosFijos, AnApprovedRevaluationIsAppliedOnceAndItsBookValueKept)
@@ -720,6 +808,39 @@ TEST_P(PantallasActivos, TheAssetFormsLookupsStopWithTheirMessages)
         p->editafs_codigoExit();
         EXPECT_EQ((*mensajes)->last(), k.mensaje) << qPrintable(k.categoria + "/" + k.grupo);
     }
+    delete w.data();
+}
+
+// The calculation screen names the assets it leaves out after its run, and with its refusal
+// when it selects none.
+TEST_P(PantallasActivos, TheCalculationSaysWhichAssetsItLeftOut)
+{
+    activo({.acf = "A2"});
+    ejecutar("update activos_fijos set caf_codigo = null where acf_codigo = 'A2'");
+    auto* p = new TFProCalculoDepreciacion;
+    QPointer<QWidget> w = p;
+    p->show();
+    QApplication::processEvents();
+    (*mensajes)->setFallback(true);
+    p->editpfi_ano->setText("2025");
+    p->editdpf_codigo->setText("3");
+    p->editdpf_codigoExit();
+    (*mensajes)->clear();
+    ui::guarded([p] { p->BtnProcesarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.\n"
+                                   "Activos no depreciados en este periodo:\n"
+                                   "A2 - ACTIVO A2: no tiene Categoria.");
+    EXPECT_EQ(contar("activos_fijos_depreciacion"), 0);
+
+    activo({.acf = "A1"});
+    (*mensajes)->clear();
+    ui::guarded([p] { p->BtnProcesarClick(); });
+    const QStringList t = (*mensajes)->texts();
+    ASSERT_GE(t.size(), 2);
+    EXPECT_EQ(t[t.size() - 2], "Activos no depreciados en este periodo:\n"
+                               "A2 - ACTIVO A2: no tiene Categoria.");
+    EXPECT_EQ(t.last(), "Proceso terminado");
+    EXPECT_EQ(contar("activos_fijos_depreciacion"), 1);
     delete w.data();
 }
 

@@ -74,7 +74,8 @@
 //     journal generation from documents' lines            CuadreGeneracion
 //     common generation of a month, groups and locations  CuadreGeneracionComun
 //     desk's entry of its cash entries and disbursements  CuadreDesembolsos
-//     depreciation and its entry                          CuadreDepreciacion
+//     assets saved through their master (refused without a category), depreciated, and
+//       the entry                                         CuadreDepreciacion
 //   tax files (cuadre_escritores_fiscal_test.cpp)
 //     a month of sales, returns, annulments and supplier documents read back from the 606,
 //     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales

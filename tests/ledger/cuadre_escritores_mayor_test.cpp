@@ -20,6 +20,7 @@
 #include "pos/desembolsos_lista.h"
 #include "pos/diariodesembolsos.h"
 #include "support/datos.h"
+#include "support/rechazo.h"
 #include "support/sorteo.h"
 
 namespace {
@@ -685,36 +686,47 @@ class CuadreDepreciacion : public prueba::Mayor {
                               {"cdi_ultimo_numero", 0}});
         ejecutar("update parametros_con set cdi_activos_fijos = 'AF'");
     }
-    // An asset in use from January 2025 in a category of its own (a yearly rate in percent with
-    // two decimals, or a fixed yearly amount when above 0).
-    void activo(const QString& acf, qint64 costo, qint64 salvamento, double porciento,
-                qint64 fijo)
+    // A category of its own (a yearly rate in percent with two decimals, or a fixed yearly
+    // amount when above 0).
+    void categoria(const QString& caf, double porciento, qint64 fijo)
     {
         prueba::insertarFila(c(), "categorias_activos_fijos",
                              {{"cia_codigo", "01"},
-                              {"caf_codigo", acf},
-                              {"caf_descripcion", QString("CATEGORIA " + acf)},
+                              {"caf_codigo", caf},
+                              {"caf_descripcion", QString("CATEGORIA " + caf)},
                               {"caf_porciento", porciento},
                               {"caf_valor_depreciar", DeCentavos(fijo)},
                               {"caf_vida_util", 1}});
-        prueba::insertarFila(c(), "activos_fijos",
-                             {{"cia_codigo", "01"},
-                              {"acf_codigo", acf},
-                              {"acf_descripcion", QString("ACTIVO " + acf)},
-                              {"acf_fecha_adquisicion", QDate(2024, 12, 15)},
-                              {"acf_fecha_inicio_dep", QDate(2025, 1, 1)},
-                              {"caf_codigo", acf},
-                              {"acf_estado", "U"},
-                              {"acf_valor_original", DeCentavos(costo)},
-                              {"acf_valor_salvamento", DeCentavos(salvamento)},
-                              {"acf_dep_acumulada", 0},
-                              {"acf_valor_libro", DeCentavos(costo)},
-                              {"acf_dep_periodo", 0},
-                              {"acf_vida_util", 1},
-                              {"loc_codigo", "01"},
-                              {"cat_valor_original", "1201"},
-                              {"cat_dep_acumulada", "1202"},
-                              {"cat_gasto_dep", "6102"}});
+    }
+    // An asset in use from January 2025, saved through the asset master's rules as its window
+    // saves it; its number, drawn from the counter.
+    QString activo(const QVariant& caf, qint64 costo, qint64 salvamento)
+    {
+        db::TableDataset a(c(), "activos_fijos", {"cia_codigo", "acf_codigo"});
+        a.setFilter("cia_codigo", "01");
+        a.setDefault("cia_codigo", "01");
+        AplicarReglasMaestro(a);
+        a.open();
+        a.append();
+        const QHash<QString, QVariant> valores{
+            {"acf_descripcion", QString("ACTIVO")},
+            {"acf_fecha_adquisicion", QDate(2024, 12, 15)},
+            {"acf_fecha_inicio_dep", QDate(2025, 1, 1)},
+            {"caf_codigo", caf},
+            {"acf_valor_original", DeCentavos(costo)},
+            {"acf_valor_salvamento", DeCentavos(salvamento)},
+            {"loc_codigo", QString("01")},
+            {"cat_valor_original", QString("1201")},
+            {"cat_dep_acumulada", QString("1202")},
+            {"cat_gasto_dep", QString("6102")}};
+        for (auto i = valores.cbegin(); i != valores.cend(); ++i) a.setValue(i.key(), i.value());
+        try {
+            a.post();
+        } catch (...) {
+            a.cancel();
+            throw;
+        }
+        return a.str("acf_codigo").trimmed();
     }
     qint64 monto(const QString& sql, const QString& acf, int m = 0)
     {
@@ -725,7 +737,9 @@ class CuadreDepreciacion : public prueba::Mayor {
 };
 QUIMBO_EN_MOTORES(CuadreDepreciacion);
 
-// The row: one to four assets of drawn cost and salvage value, each in a category of a drawn
+// The row: one to four assets of drawn cost and salvage value, saved through the asset master
+// (about one in eight drawn without a category, or with one the company lacks, and refused),
+// each in a category of a drawn
 // yearly rate or fixed amount that spends it within the year, depreciated and entered month by
 // month: each month's amount is a twelfth of the yearly one to the cent, the last taking only the
 // book value left; the months add up to the cost (the salvage value is not deducted) and the
@@ -742,9 +756,30 @@ TEST_P(CuadreDepreciacion, DrawnAssetsDepreciatedAndEnteredMonthByMonth)
         QList<Activo> as;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
             Activo a;
-            a.acf = QString("F%1").arg(++activos, 3, 10, QChar('0'));
+            const QString caf = QString("F%1").arg(++activos, 3, 10, QChar('0'));
             a.costo = EnCentavos(s.monto(100, 500000));
             const qint64 salvamento = EnCentavos(s.monto(0, DeCentavos(a.costo) / 10));
+            // The window refuses an asset without a category, or with one the company lacks:
+            // nothing is written and no number is drawn.
+            if (s.rechazo()) {
+                const bool blanco = s.una(2);
+                s.anotar(QString("refused asset, cost %1, category %2")
+                             .arg(DeCentavos(a.costo), 0, 'f', 2)
+                             .arg(blanco ? "blank" : "unknown"));
+                const qint64 antes = contar("activos_fijos");
+                const QString sec = "select coalesce(max(sec_ultimo), 0) from secuencias"
+                                    " where sec_codigo = 'ACF'";
+                const qint64 contador = prueba::MontoConsulta(c(), sec);
+                EXPECT_EQ(prueba::rechazo([&] {
+                              activo(blanco ? QVariant(QString()) : QVariant(QString("ZZ")),
+                                     a.costo, salvamento);
+                          }),
+                          blanco ? kFaltaCategoriaActivo : kCategoriaNoEncontrada);
+                EXPECT_EQ(contar("activos_fijos"), antes);
+                EXPECT_EQ(prueba::MontoConsulta(c(), sec), contador);
+                if (HasFailure()) return;
+                continue;
+            }
             // A life of one to twelve months: a rate of 100.00 % or more, or a fixed yearly
             // amount of the cost or more.
             double porciento = 0;
@@ -758,9 +793,10 @@ TEST_P(CuadreDepreciacion, DrawnAssetsDepreciatedAndEnteredMonthByMonth)
                 a.mensual = prueba::DividirRedondeando(fijo, 12);
             }
             a.libro = a.costo;
-            activo(a.acf, a.costo, salvamento, porciento, fijo);
-            s.anotar(QString("%1 cost %2 salvage %3 %4")
-                         .arg(a.acf)
+            categoria(caf, porciento, fijo);
+            a.acf = activo(caf, a.costo, salvamento);
+            s.anotar(QString("%1 (%2) cost %3 salvage %4 %5")
+                         .arg(a.acf, caf)
                          .arg(DeCentavos(a.costo), 0, 'f', 2)
                          .arg(DeCentavos(salvamento), 0, 'f', 2)
                          .arg(fijo ? QString("fixed %1").arg(DeCentavos(fijo), 0, 'f', 2)

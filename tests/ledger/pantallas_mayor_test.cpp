@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "core/context/globals.h"
@@ -201,6 +202,11 @@ TEST_P(PantallasMayor, PostingScreenTakesThePeriodsDatesAndPosts)
     ui::guarded([&] { p.BtnProcesarClick(); });
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(estado("DG", 1), "M");
+    // Done: the gauge stands full under the message, until "Limpiar".
+    EXPECT_GT(p.Gauge1->maximum(), 0);
+    EXPECT_EQ(p.Gauge1->value(), p.Gauge1->maximum());
+    p.btnLimpiarClick();
+    EXPECT_EQ(p.Gauge1->value(), 0);
 
     auto& d = abrir<TFProDesMayorisarEntradasDiario>();
     d.editCdi_codigo->setText("DG");
@@ -210,6 +216,8 @@ TEST_P(PantallasMayor, PostingScreenTakesThePeriodsDatesAndPosts)
     ui::guarded([&] { d.BtnProcesarClick(); });
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(estado("DG", 1), "P");
+    EXPECT_GT(d.Gauge1->maximum(), 0);
+    EXPECT_EQ(d.Gauge1->value(), d.Gauge1->maximum());
 }
 
 TEST_P(PantallasMayor, CloseScreensCheckTheirPeriodAndParameters)

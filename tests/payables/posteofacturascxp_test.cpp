@@ -478,6 +478,31 @@ TEST_P(PosteoFacturasCxp, TheEntryScreenComputesSavesAndPrints)
     EXPECT_EQ(p.editsuplidor->text(), "SUPLIDOR");
 }
 
+// Every amount of the entry screen shows its thousands, typed with them or not.
+TEST_P(PosteoFacturasCxp, TheEntryScreenShowsAmountsWithThousands)
+{
+    auto& p = abrir<TFProFacturascxp>();
+    p.edittdo_codigo->setText("FS");
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    p.editsup_codigo->setText("S1");
+    ui::guarded([&] { p.editsup_codigoExit(); });
+    p.editcpa_codigo->setText("30");
+    p.editfcc_fecha->setDate(QDate(2026, 3, 1));
+    p.editfcp_monto_bruto->setText("24145.85");
+    p.editfcp_monto_itbis->setText("4346.25");
+    p.editfcp_itbis_retenido->setText("1303.78");
+    p.editfcc_cantidad_cuotas->setText("3");
+    p.GetTotal();
+    EXPECT_EQ(p.editfcp_monto_bruto->text(), "24,145.85");
+    EXPECT_EQ(p.editfcp_monto_itbis->text(), "4,346.25");
+    EXPECT_EQ(p.editfcp_itbis_retenido->text(), "1,303.78");
+    EXPECT_EQ(p.editfcc_monto->text(), "28,492.10");
+    // 27,188.32 in three: 9,062.77 each, the rest on the last.
+    EXPECT_EQ(p.editfcc_monto_cuotas->text(), "9,062.77");
+    EXPECT_EQ(p.sgDetalle->cells(TFProFacturascxp::cMonto, 0), "9,062.77");
+    EXPECT_EQ(p.sgDetalle->cells(TFProFacturascxp::cMonto, 2), "9,062.78");
+}
+
 // The entry screen shows, once saved, the accounting lines as stored: the expense and taxes
 // typed once spread over the two locations that owe the instalments.
 TEST_P(PosteoFacturasCxp, TheEntryScreenShowsTheDetailAsStored)

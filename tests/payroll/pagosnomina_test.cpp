@@ -513,6 +513,29 @@ TEST_P(PagoElectronicoPrueba, TheFileTakesTransferEmployeesAndWritesWindowsLines
     EXPECT_EQ(prueba::rechazo([&] { SeleccionarNominaElectronica(c(), r); }), kNomEleSinRegistros);
 }
 
+// Areas, departments, sections and positions are optional: an employee without them, or with a
+// code no longer in its table, is paid by the file all the same.
+TEST_P(PagoElectronicoPrueba, EmployeesWithoutDivisionsOrPositionAreInTheFile)
+{
+    ejecutar("update nominas set are_codigo = null, dep_codigo = null, sec_codigo = null,"
+             " pos_codigo = null where emp_codigo = 'E3'");
+    ejecutar("update nominas set pos_codigo = 'P9', sec_codigo = 'S9' where emp_codigo = 'E1'");
+    const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), opciones());
+    ASSERT_EQ(s.empleados.size(), 2);
+    // The one without divisions first, on both engines.
+    EXPECT_EQ(s.empleados[0].emp_codigo, "E3");
+    EXPECT_EQ(num::centavos(s.empleados[0].neto), 1190000);
+    EXPECT_EQ(s.empleados[1].emp_codigo, "E1");
+    EXPECT_EQ(num::centavos(s.empleados[1].neto), 990000);
+    EXPECT_EQ(num::centavos(s.total), 2180000);
+    // A division typed as a filter still filters.
+    OpcionesNominaElectronica o = opciones();
+    o.are_codigo = "A1";
+    const SeleccionNominaElectronica a = SeleccionarNominaElectronica(c(), o);
+    ASSERT_EQ(a.empleados.size(), 1);
+    EXPECT_EQ(a.empleados[0].emp_codigo, "E1");
+}
+
 // The hourly employee is paid one amount by the file, the bank debit and a cheque request.
 TEST_P(PagoElectronicoPrueba, TheThreePaymentsAgreeOnTheNet)
 {
@@ -897,7 +920,11 @@ TEST_P(PantallasPagoElectronico, TheDebitScreenPreviewsAndWrites)
     EXPECT_EQ(d.lblCredito->text(), "22,000.00");
     EXPECT_FALSE(d.btnBuscar->isEnabled());
     d.btnGenerar->click();
-    EXPECT_EQ((*mensajes)->last(), kChqNomConcluido);
+    // The debit writes no file, and says where the file is made.
+    EXPECT_EQ((*mensajes)->last(),
+              "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco; "
+              "esta pantalla no escribe archivo: el archivo de la transferencia se genera en "
+              "\"Nomina > Reportes > Nómina Electrónica\".");
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB' and bat_numero = 5"), 1);
     EXPECT_FALSE(d.btnGenerar->isEnabled());
     EXPECT_FALSE(d.btnLimpiar->isEnabled());
@@ -931,10 +958,21 @@ TEST_P(PantallasPagoElectronico, TheReportScreenWritesTheFileOrPrintsTheSummary)
     EXPECT_EQ((*mensajes)->last(), TextoNetoNegativoNominaElectronica("E3"));
     EXPECT_FALSE(QFile::exists(dir.filePath("Nomina.txt")));
     ejecutar("delete from nominas where ttr_codigo = 'PRE'");
+    // The choice of file cancelled: nothing written, and said.
+    auto elegir = r.elegirArchivo;
+    r.elegirArchivo = [](const QString&) { return QString(); };
+    r.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), "No se escribió ningún archivo.");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Nomina.txt")));
+    r.elegirArchivo = elegir;
     r.btnImprimir->click();
     EXPECT_TRUE(propuesto.endsWith("documentos/Nomina.txt")) << propuesto.toStdString();
     EXPECT_EQ(r.archivoEscrito(), dir.filePath("Nomina.txt"));
     EXPECT_TRUE(QFile::exists(dir.filePath("Nomina.txt")));
+    // Written, and where it went said.
+    EXPECT_EQ((*mensajes)->last(), "Archivo de transferencia escrito en " +
+                                       QDir::toNativeSeparators(dir.filePath("Nomina.txt")) +
+                                       ": 2 empleados, total 21,800.00.");
 
     // The summary, twice: the same total each time.
     r.cbArchivoTexto->setChecked(false);

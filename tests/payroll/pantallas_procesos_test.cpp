@@ -40,6 +40,23 @@ class PantallasProcesosNomina : public prueba::PantallaConNavegador {
 };
 QUIMBO_EN_MOTORES(PantallasProcesosNomina);
 
+// A run for one employee leaves the employee filter empty: the next run is for everyone.
+TEST_P(PantallasProcesosNomina, TheEmployeeFilterIsClearedAfterARun)
+{
+    prueba::empleado(c(), {.emp = "E2", .nombres = "ANA", .apellidos = "DIAZ",
+                           .cedula = "001-0000002-1"});
+    auto& g = periodo(abrir<TFproGenerarNomina>(), "2025", "1");
+    g.editemp_codigo->setText("E1");
+    g.btnGenerar->click();
+    EXPECT_EQ((*mensajes)->last(), kProcesoTerminadoNomina);
+    EXPECT_GT(contar("nominas", "emp_codigo = 'E1'"), 0);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E2'"), 0);
+    EXPECT_TRUE(g.editemp_codigo->text().isEmpty());
+    EXPECT_TRUE(g.editempleado->text().isEmpty());
+    g.btnGenerar->click();
+    EXPECT_GT(contar("nominas", "emp_codigo = 'E2'"), 0);
+}
+
 TEST_P(PantallasProcesosNomina, GenerateThenPostAFortnight)
 {
     auto& g = periodo(abrir<TFproGenerarNomina>(), "2025", "1");

@@ -1,18 +1,31 @@
-// A shop's first back-office month on a new database, set up as the README's first-day sections
-// say and run through the rules the screens call: a purchase order received, posted and partly
-// returned, the supplier's invoice and a service invoice, a check request paying what is owed,
-// a capital deposit, a fortnight's payroll paid by transfer, a month of depreciation; then the
-// month's journal generation and posting, and the statements. Every posted document reaches the
-// ledger, and the statements agree with what the month did.
+// A shop's first back-office month on a new database, set up as the README's "Before the first
+// purchase" says, through the screens where the windows allow it (the supplier invoice type, the
+// asset, the import of hours and loans, the transfer file) and the rules the screens call
+// elsewhere: a purchase order received, posted and partly returned, the supplier's invoice and a
+// service invoice, a check request paying what is owed, a capital deposit, a fortnight's payroll
+// with an hourly employee and a loan instalment paid by transfer, a month of depreciation; then
+// the month's journal generation and posting, and the statements. Every posted document reaches
+// the ledger, and the statements agree with what the month did.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <tuple>
 
 #include "banks/posteobancos.h"
 #include "banks/solicitudcheques.h"
 #include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
-#include "core/tiposdocumentos_reglas.h"
+#include "core/maestros.h"
+#include "core/screens/udefdocumentosinventariocompras.h"
 #include "ledger/activosfijos.h"
 #include "ledger/estadosfinancieros.h"
 #include "ledger/generacion.h"
@@ -25,7 +38,12 @@
 #include "payroll/debitonomina.h"
 #include "payroll/generacionnomina.h"
 #include "payroll/nomina_reglas.h"
+#include "payroll/reports/urepnominaelectronica.h"
+#include "payroll/screens/uproimportarnomina.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/office/xlsx.h"
+#include "platform/ui/navegador.h"
 #include "platform/ui/numeros.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/ordenes_reglas.h"
@@ -75,6 +93,7 @@ class PrimerMesOficina : public prueba::BaseDatos {
             {"1102", "1", "D", "BANCO POPULAR"},
             {"1201", "1", "D", "INVENTARIO DE MERCANCIA"},
             {"1301", "1", "D", "ITBIS PAGADO"},
+            {"1303", "1", "D", "PRESTAMOS A EMPLEADOS"},
             {"1502", "1", "D", "DEPRECIACION ACUMULADA"},
             {"2", "", "G", "PASIVOS"},
             {"2101", "2", "D", "CUENTAS POR PAGAR SUPLIDORES"},
@@ -141,25 +160,42 @@ class PrimerMesOficina : public prueba::BaseDatos {
                       {"inventario_periodico", "N"}});
     }
 
-    // A type as a module's configuration screen stores it: the screen's defaults for a new
-    // type, then what posting the chosen entry of its selector writes.
-    void tipoDesdePantalla(ModuloDocumentos m, const QString& tdo, const QString& descripcion,
-                           const QString& entrada, const QVariantHash& marcados = {})
+    // The supplier invoice type made on "Parametrización > Inventario y Compras" as the README
+    // says: "Compra", "Afecta Cuentas por Pagar" and "Entrada de Diario"; nothing else is made
+    // by hand, its counter included.
+    void tipoFacturaSuplidorEnPantalla()
     {
-        QVariantHash fila = {{"cia_codigo", "01"},
-                             {"tdo_codigo", tdo},
-                             {"tdo_descripcion", descripcion}};
-        for (const auto& [columna, valor] : ValoresNuevoTipo(m)) fila.insert(columna, valor);
-        for (const EntradaTipoDocumento& e : EntradasSelector(m))
-            if (e.texto == entrada)
-                for (const auto& [columna, valor] : ValoresAlGrabar(m, e)) fila.insert(columna, valor);
-        if (m == ModuloDocumentos::InventarioCompras)
-            fila.insert("tdo_afecta_cxp", AfectaCxpInventario(fila.value("tdo_tipo").toString()));
-        for (auto it = marcados.cbegin(); it != marcados.cend(); ++it) fila.insert(it.key(), it.value());
-        insertarFila(c(), "tipos_documentos", fila);
-        insertarFila(c(), "secuencia_documentos_loc",
-                     {{"cia_codigo", "01"}, {"tdo_codigo", tdo}, {"loc_codigo", "01"},
-                      {"tdo_secuencia", 0}});
+        ui::Navegador nav;
+        ui::Navegador::setPrincipal(&nav);
+        {
+            auto* p = new TFDefDocumentosInventarioCompras;
+            p->show();
+            QApplication::setActiveWindow(p);
+            QApplication::processEvents();
+            ASSERT_TRUE(nav.pulsar(ui::Navegador::Insertar));
+            p->dbedittdo_codigo->setText("FS");
+            p->dbedittdo_descripcion->setText("FACTURA DE SUPLIDOR");
+            const int i = p->cbTipo->findText("Compra");
+            ASSERT_GE(i, 0);
+            p->cbTipo->setCurrentIndex(i);
+            p->cbTipoSeleccion(i);
+            bool marcada = false;
+            for (QCheckBox* b : p->casillas)
+                if (b->text() == "Entrada de Diario") {
+                    if (!b->isChecked()) b->click();
+                    marcada = b->isChecked();
+                }
+            EXPECT_TRUE(marcada);
+            EXPECT_TRUE(nav.pulsar(ui::Navegador::Grabar)) << (*mensajes)->last().toStdString();
+            delete p;
+        }
+        ui::Navegador::setPrincipal(nullptr);
+        EXPECT_EQ(contar("tipos_documentos", "tdo_codigo = 'FS' and tdo_tipo = 'CO' and "
+                                             "tdo_afecta_cxp = 'S' and tdo_ediario_banco = 'E'"),
+                  1);
+        EXPECT_EQ(contar("secuencia_documentos_loc",
+                         "tdo_codigo = 'FS' and loc_codigo = '01' and tdo_secuencia = 0"),
+                  1);
     }
 
     void compras()
@@ -169,8 +205,7 @@ class PrimerMesOficina : public prueba::BaseDatos {
         // on "Inventario y Compras" as a "Compra" that affects payables.
         ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2102'"
                  " where tdo_codigo = 'CO'");
-        tipoDesdePantalla(ModuloDocumentos::InventarioCompras, "FS", "FACTURA DE SUPLIDOR",
-                          "Compra", {{"tdo_ediario_banco", "E"}});
+        tipoFacturaSuplidorEnPantalla();
         insertarFila(c(), "tipos_suplidores",
                      {{"cia_codigo", "01"}, {"tsu_codigo", "LOC"},
                       {"tsu_descripcion", "LOCALES"}, {"cat_codigo", "2101"}});
@@ -226,6 +261,10 @@ class PrimerMesOficina : public prueba::BaseDatos {
                       {"tno_ano", 2026}, {"tno_periodo", 5},
                       {"tno_fecha_inicio", QDate(2026, 3, 1)},
                       {"tno_fecha_fin", QDate(2026, 3, 15)}, {"tno_estado", "P"}});
+        // "Parametros Horas": the surcharges of the hours of employees paid by the hour.
+        insertarFila(c(), "tipos_nominas_parametros",
+                     {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"tnp_horas_extras", 35},
+                      {"tnp_horas_extraordinarias", 100}, {"tnp_horas_feriadas", 100}});
         // Salary, AFP and SFS, each linked to the payroll type with the frequency the link
         // screen gives a new one.
         struct Tipo {
@@ -237,7 +276,8 @@ class PrimerMesOficina : public prueba::BaseDatos {
         };
         static const Tipo tipos[] = {{"SUE", "SUELDO", "I", "6101", "1"},
                                      {"AFP", "AFP", "D", "2201", "4"},
-                                     {"SFS", "SFS", "D", "2201", "9"}};
+                                     {"SFS", "SFS", "D", "2201", "9"},
+                                     {"PRE", "PRESTAMO", "D", "1303", ""}};
         for (const Tipo& t : tipos) {
             insertarFila(c(), "tipos_transacciones",
                          {{"cia_codigo", "01"}, {"ttr_codigo", t.ttr},
@@ -250,9 +290,10 @@ class PrimerMesOficina : public prueba::BaseDatos {
                          {{"cia_codigo", "01"}, {"ttr_codigo", t.ttr}, {"tno_codigo", "QUIN"},
                           {"tno_descripcion", "QUINCENAL"},
                           {"ttn_frecuencia_activacion", FrecuenciasActivacionNomina().first().first}});
-            ejecutar("update equivalencias_transacciones set ttr_codigo = :t"
-                     " where cia_codigo = '01' and etr_codigo = :r",
-                     {{"t", t.ttr}, {"r", t.rol}});
+            if (*t.rol)
+                ejecutar("update equivalencias_transacciones set ttr_codigo = :t"
+                         " where cia_codigo = '01' and etr_codigo = :r",
+                         {{"t", t.ttr}, {"r", t.rol}});
         }
         // An employee as the employee screen asks for him: no area, no department; no income
         // tax withheld.
@@ -266,9 +307,63 @@ class PrimerMesOficina : public prueba::BaseDatos {
                       {"emp_ind_afp", "S"}, {"emp_ind_sfs", "S"}, {"emp_ind_pension", "N"},
                       {"emp_ind_segsoc", "N"}, {"emp_ind_segmed", "N"},
                       {"emp_ind_pago_horas", "N"}, {"emp_ind_horas_extras", "N"}});
-        insertarFila(c(), "empleados_tipos_nominas",
-                     {{"cia_codigo", "01"}, {"emp_codigo", "E1"}, {"tno_codigo", "QUIN"},
-                      {"tno_descripcion", "QUINCENAL"}});
+        // A helper paid by the hour ("Pago por Horas"), his hours imported each fortnight.
+        insertarFila(c(), "empleados",
+                     {{"cia_codigo", "01"}, {"emp_codigo", "E2"}, {"emp_nombres", "PEDRO"},
+                      {"emp_apellidos", "MOTA"}, {"emp_cedula", "001-0000002-1"},
+                      {"emp_tipo", "F"}, {"emp_estado", "A"}, {"loc_codigo", "01"},
+                      {"tno_codigo", "QUIN"}, {"emp_sueldo", 25000},
+                      {"emp_fecha_ingreso", QDate(2025, 6, 2)}, {"emp_pago_cheque", "N"},
+                      {"emp_cuenta_banco", "7770002"}, {"emp_ind_impuesto", "N"},
+                      {"emp_ind_afp", "S"}, {"emp_ind_sfs", "S"}, {"emp_ind_pension", "N"},
+                      {"emp_ind_segsoc", "N"}, {"emp_ind_segmed", "N"},
+                      {"emp_ind_pago_horas", "S"}, {"emp_ind_horas_extras", "N"}});
+        for (const char* emp : {"E1", "E2"})
+            insertarFila(c(), "empleados_tipos_nominas",
+                         {{"cia_codigo", "01"}, {"emp_codigo", emp}, {"tno_codigo", "QUIN"},
+                          {"tno_descripcion", "QUINCENAL"}});
+    }
+
+    // A workbook as the shop keeps it: titles in the first row.
+    static void libro(const QString& ruta, const QStringList& titulos,
+                      const QList<QVariantList>& filas)
+    {
+        office::Workbook wb;
+        wb.addSheet("Hoja1").writeTable(0, 0, titulos, filas);
+        wb.save(ruta);
+    }
+
+    // "AyF > Nomina > Procesos > Importar Horas y Préstamos": E2's hours of the fortnight and an
+    // instalment of E1's loan, each sheet chosen, loaded and imported on the screen.
+    void horasYPrestamosEnPantalla()
+    {
+        QTemporaryDir dir;
+        const QString horas = dir.filePath("horas.xlsx");
+        const QString prestamos = dir.filePath("prestamos.xlsx");
+        libro(horas,
+              {"Empleado", "Nomina", "Año", "Periodo", "Horas Normales", "Horas Extras",
+               "Horas Extraordinarias", "Horas Feriadas"},
+              {{"E2", "QUIN", 2026.0, 5.0, 80.5, 0.0, 0.0, 0.0}});
+        libro(prestamos,
+              {"Empleado", "Tipo Transacción", "Nomina", "Préstamo", "Cuota", "Fecha Vence",
+               "Monto Cuota", "Balance"},
+              {{"E1", "PRE", "QUIN", 1.0, 1.0, QDate(2026, 3, 15), 1000.0, 3000.0},
+               {"E1", "PRE", "QUIN", 1.0, 2.0, QDate(2026, 3, 31), 1000.0, 2000.0}});
+        auto* p = new TFproImportarHorasPrestamos;
+        p->show();
+        QApplication::processEvents();
+        for (const auto& [ruta, rb, hecho] :
+             QList<std::tuple<QString, QRadioButton*, QString>>{
+                 {horas, p->rbHoras, "1 fila de horas trabajadas importada."},
+                 {prestamos, p->rbPrestamos, "2 filas de préstamos de empleados importadas."}}) {
+            rb->click();
+            p->elegirArchivo = [r = ruta] { return r; };
+            p->btnExaminar->click();
+            p->btnSubir->click();
+            p->btnImportar->click();
+            EXPECT_EQ((*mensajes)->last(), hecho);
+        }
+        delete p;
     }
 
     void activos()
@@ -277,17 +372,35 @@ class PrimerMesOficina : public prueba::BaseDatos {
                      {{"cia_codigo", "01"}, {"caf_codigo", "MOB"},
                       {"caf_descripcion", "MOBILIARIO"}, {"caf_porciento", 10},
                       {"caf_valor_depreciar", 0}, {"caf_vida_util", 10}});
-        insertarFila(c(), "activos_fijos",
-                     {{"cia_codigo", "01"}, {"acf_codigo", "AF1"},
-                      {"acf_descripcion", "ESTANTERIA"},
-                      {"acf_fecha_adquisicion", QDate(2026, 2, 20)},
-                      {"acf_fecha_inicio_dep", QDate(2026, 3, 1)}, {"caf_codigo", "MOB"},
-                      {"acf_estado", "U"}, {"acf_valor_original", 61234.56},
-                      {"acf_valor_salvamento", 0}, {"acf_dep_acumulada", 0},
-                      {"acf_valor_libro", 61234.56}, {"acf_dep_periodo", 0},
-                      {"acf_vida_util", 10}, {"loc_codigo", "01"},
-                      {"cat_valor_original", "1502"}, {"cat_dep_acumulada", "1502"},
-                      {"cat_gasto_dep", "6201"}});
+        // The asset saved as the asset screen saves it: without a category it is refused by
+        // name, with one it takes its code from the counter.
+        db::TableDataset a(c(), "activos_fijos", {"cia_codigo", "acf_codigo"});
+        a.setFilter("cia_codigo", "01");
+        a.setDefault("cia_codigo", "01");
+        AplicarReglasMaestro(a);
+        a.open();
+        a.append();
+        a.setValue("acf_descripcion", "ESTANTERIA");
+        a.setValue("acf_fecha_adquisicion", QDate(2026, 2, 20));
+        a.setValue("acf_fecha_inicio_dep", QDate(2026, 3, 1));
+        a.setValue("acf_valor_original", 61234.56);
+        a.setValue("loc_codigo", "01");
+        a.setValue("cat_valor_original", "1502");
+        a.setValue("cat_dep_acumulada", "1502");
+        a.setValue("cat_gasto_dep", "6201");
+        try {
+            a.post();
+            ADD_FAILURE() << "saved without a category";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), "Debe especificar la Categoria del activo: de ella salen el "
+                                "porciento a depreciar y la vida útil.");
+        }
+        a.setValue("caf_codigo", "MOB");
+        a.post();
+        EXPECT_EQ(a.str("acf_codigo"), "1");
+        EXPECT_EQ(contar("activos_fijos", "acf_estado = 'U' and acf_vida_util = 10 and "
+                                          "abs(acf_valor_libro - 61234.56) < 0.001"),
+                  1);
     }
 
     // ---- The month ----
@@ -466,12 +579,27 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     ASSERT_TRUE(gd.grabar(c(), dep)) << gd.error().toStdString();
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"BP", "100", "DPT", dep.bat_numero}));
 
-    // ---- Payroll: the first fortnight of March, paid by transfer ----
+    // ---- Payroll: the first fortnight of March, E2's hours and E1's loan imported, paid by
+    // transfer ----
+    horasYPrestamosEnPantalla();
+    (*mensajes)->clear();
     ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2026, .periodo = 5}))
         << (*mensajes)->last().toStdString();
-    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'SUE'"), 14250.25, 0.001);
-    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'AFP'"), 408.98, 0.001);
-    EXPECT_NEAR(numero("select nom_monto from nominas where ttr_codigo = 'SFS'"), 433.21, 0.001);
+    // Everyone is paid: no employee is named as paid nothing.
+    for (const QString& t : (*mensajes)->texts())
+        EXPECT_FALSE(t.startsWith("Empleados sin pago")) << t.toStdString();
+    const auto linea = [&](const QString& emp, const QString& ttr) {
+        return numero("select nom_monto from nominas where emp_codigo = :e and ttr_codigo = :t",
+                      {{"e", emp}, {"t", ttr}});
+    };
+    EXPECT_NEAR(linea("E1", "SUE"), 14250.25, 0.001);
+    EXPECT_NEAR(linea("E1", "AFP"), 408.98, 0.001);
+    EXPECT_NEAR(linea("E1", "SFS"), 433.21, 0.001);
+    EXPECT_NEAR(linea("E1", "PRE"), 1000.00, 0.001);  // only the instalment due by the 15th
+    // 80.5 hours at 25,000.00 / 23.83 / 8 an hour; AFP 2.87 % and SFS 3.04 % of that pay.
+    EXPECT_NEAR(linea("E2", "SUE"), 10556.55, 0.001);
+    EXPECT_NEAR(linea("E2", "AFP"), 302.97, 0.001);
+    EXPECT_NEAR(linea("E2", "SFS"), 320.92, 0.001);
     ASSERT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2026,
                                        .anoLineas = 2026, .periodo = 5, .loc_codigo = "01",
                                        .usr_codigo = "ADMIN"}))
@@ -480,10 +608,41 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
     const ClaveTransaccionBanco debito = GenerarDebitoNomina(c(), p, v);
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), debito));
+    // E1's 14,250.25 less 408.98, 433.21 and the 1,000.00 instalment; E2's 10,556.55 less
+    // 302.97 and 320.92.
+    const double transferencia = 12408.06 + 9932.66;
     EXPECT_NEAR(numero("select bat_monto from bancos_transacciones where bat_tipo = 'DEB'"),
-                13408.06, 0.001);
+                transferencia, 0.001);
+
+    // The bank's file, written on "Nómina Electrónica": both employees, though neither has an
+    // area, department, section or position, and the screen says where it went.
+    {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("Nomina.txt");
+        auto* r = new TFrepNominaElectronica;
+        r->show();
+        QApplication::processEvents();
+        r->elegirArchivo = [&](const QString&) { return ruta; };
+        r->edittno_codigo->setText("QUIN");
+        r->editnom_ano->setText("2026");
+        r->editnom_periodo->setText("5");
+        r->editnom_periodoExit();
+        r->editban_codigo->setText("BP");
+        r->editcta_numero->setText("100");
+        r->btnImprimir->click();
+        EXPECT_EQ((*mensajes)->last(), "Archivo de transferencia escrito en " +
+                                           QDir::toNativeSeparators(ruta) +
+                                           ": 2 empleados, total 22,340.72.");
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray archivo = f.readAll();
+        EXPECT_TRUE(archivo.contains("ANA ROSARIO")) << archivo.toStdString();
+        EXPECT_TRUE(archivo.contains("PEDRO MOTA")) << archivo.toStdString();
+        delete r;
+    }
 
     // ---- Fixed assets: March's depreciation ----
+    EXPECT_TRUE(ActivosOmitidosDepreciacion(c(), 2026, 3).isEmpty());
     EXPECT_EQ(CalcularDepreciacion(c(), 2026, 3), 1);
     CriterioGeneracion af;
     af.pfi_ano = 2026;
@@ -547,25 +706,27 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     EXPECT_NEAR(saldo.value("2102"), 0, 0.001);
     // Salaries and the employer's shares in the result: AFP 7.10 %, SFS 7.09 %, risk 1.20 %
     // and INFOTEP 1 % of the fortnight's 14,250.25, each to the cent.
-    const double aportes = 1011.77 + 1010.34 + 171.00 + 142.50;
-    EXPECT_NEAR(saldo.value("6101"), 14250.25, 0.001);
+    // E2's shares on his 10,556.55: 749.51, 748.46, 126.68 and 105.57.
+    const double aportes = 1011.77 + 1010.34 + 171.00 + 142.50 + 749.51 + 748.46 + 126.68 + 105.57;
+    EXPECT_NEAR(saldo.value("6101"), 14250.25 + 10556.55, 0.001);
     EXPECT_NEAR(saldo.value("6102"), aportes, 0.001);
     EXPECT_NEAR(saldo.value("2202"), -aportes, 0.001);
-    EXPECT_NEAR(saldo.value("2201"), -(408.98 + 433.21), 0.001);
+    EXPECT_NEAR(saldo.value("2201"), -(408.98 + 433.21 + 302.97 + 320.92), 0.001);
+    EXPECT_NEAR(saldo.value("1303"), -1000.00, 0.001);  // the instalment the loan is paid by
     EXPECT_NEAR(saldo.value("6201"), 510.29, 0.001);
-    EXPECT_NEAR(saldo.value("1102"), 100000 - 26861.40 - 13408.06, 0.001);
+    EXPECT_NEAR(saldo.value("1102"), 100000 - 26861.40 - transferencia, 0.001);
     EXPECT_NEAR(saldo.value("1201"), 24145.85 - 1381.95, 0.001);
 
     const EstadoFinanciero resultados = ConstruirEstado(TipoEstado::Resultados, balanza);
-    const double perdida = 14250.25 + aportes + 8559.41 + 510.29;
+    const double perdida = 14250.25 + 10556.55 + aportes + 8559.41 + 510.29;
     EXPECT_NEAR(resultados.utilidad.periodo, -perdida, 0.001);
     const EstadoFinanciero situacion = ConstruirEstado(TipoEstado::Situacion, balanza);
     double activos = 0;
     for (const FilaEstado& f : situacion.filas)
         if (f.cat_clase.trimmed() == "1" && f.cat_tipo.trimmed() == "D")
             activos += f.acc_balance_actual;
-    EXPECT_NEAR(activos, 100000 - 26861.40 - 13408.06 + 24145.85 - 1381.95 + 4346.25 - 248.75 +
-                             1540.69 - 510.29,
+    EXPECT_NEAR(activos, 100000 - 26861.40 - transferencia + 24145.85 - 1381.95 + 4346.25 -
+                             248.75 + 1540.69 - 510.29 - 1000.00,
                 0.001);
     EXPECT_NEAR(situacion.pasivoCapital.actual, activos, 0.001);
 }

@@ -299,7 +299,8 @@ TEST_P(ReporteNominaPrueba, ScreenChecksItsCriteria)
 
 // Each layout prints what it printed when the payroll lines were read whole: the sheet plain and
 // with every level, bank account and salary, the statement by employee, by location and area;
-// E3 at location 02 without area or department. The texts of the pages, hashed, pinned from that.
+// E3 at location 02 without area or department (no empty "Depto:" group), under the company's
+// name. The texts of the pages, hashed, pinned from that.
 TEST_P(ReporteNominaPrueba, EveryLayoutPrintsAsBefore)
 {
     prueba::empleado(c(), {.emp = "E3", .nombres = "ANA", .apellidos = "DIAZ", .loc = "02"});
@@ -314,22 +315,22 @@ TEST_P(ReporteNominaPrueba, EveryLayoutPrintsAsBefore)
         const char* esperada;
     };
     const QList<Caso> casos = {
-        {"sheet", [](O&) {}, "f7012c5de9a0076b"},
+        {"sheet", [](O&) {}, "013af1bd1e334ec2"},
         {"sheet, every level, bank account and salary",
          [](O& o) {
              o.incluirLocalidad = o.incluirArea = o.incluirSeccion = true;
              o.cuentaBanco = o.sueldoMensual = true;
              o.orden = O::Orden::Apellidos;
          },
-         "f16e297c1e8c6cab"},
-        {"statement", [](O& o) { o.horizontal = false; }, "8781809dd5c45250"},
+         "696b72d543b02f9b"},
+        {"statement", [](O& o) { o.horizontal = false; }, "53fcf0af4ba3410e"},
         {"statement by location and area",
          [](O& o) {
              o.horizontal = false;
              o.incluirLocalidad = o.incluirArea = true;
              o.incluirDepartamento = false;
          },
-         "5d3e6280ab54dc35"},
+         "fc4e88e4a39fd809"},
     };
     for (const Caso& k : casos) {
         O o = opciones();

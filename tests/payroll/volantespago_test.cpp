@@ -199,7 +199,8 @@ TEST_P(VolantesPrueba, ScreenChecksItsCriteria)
 
 // Each slip prints what it printed when the payroll lines were read whole: grouped, detailed
 // with hours and balances, the summary with and without the net, by surname; E2 a second
-// enrolled employee. The texts of the pages, hashed, pinned from that.
+// enrolled employee; headed by the company's name. The texts of the pages, hashed, pinned from
+// that.
 TEST_P(VolantesPrueba, EverySlipPrintsAsBefore)
 {
     prueba::empleado(c(), {.emp = "E2", .nombres = "ANA", .apellidos = "DIAZ"});
@@ -213,33 +214,33 @@ TEST_P(VolantesPrueba, EverySlipPrintsAsBefore)
         const char* esperada;
     };
     const QList<Caso> casos = {
-        {"grouped", [](V&) {}, "aa3aae216d357f6c"},
+        {"grouped", [](V&) {}, "230778a8be5ffc30"},
         {"detailed, hours and balances",
          [](V& o) {
              o.agrupar = false;
              o.detalleHoras = true;
              o.balances = true;
          },
-         "6ea2e12e0f7efe43"},
+         "0aa3637fafab42e8"},
         {"detailed by surname",
          [](V& o) {
              o.agrupar = false;
              o.orden = V::Orden::Apellidos;
          },
-         "b775431e4e540b48"},
+         "00d83b9e56f1616f"},
         {"summary",
          [](V& o) {
              o.agrupar = false;
              o.formato = V::Formato::Resumen;
          },
-         "43d6f13858b280e4"},
+         "2d4b67bc2a9b3b93"},
         {"summary with the net",
          [](V& o) {
              o.agrupar = false;
              o.formato = V::Formato::Resumen;
              o.neto = true;
          },
-         "10a242916166c87c"},
+         "a0d8ecaee5aa9249"},
     };
     for (const Caso& k : casos) {
         V o = opciones();

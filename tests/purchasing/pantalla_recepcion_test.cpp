@@ -119,6 +119,12 @@ TEST_P(PantallaRecepcion, AReceptionIsTypedComputedSavedAndRecalled)
     EXPECT_DOUBLE_EQ(p.numero(R::cImporte, 0), 1062);
     EXPECT_DOUBLE_EQ(p.totalNumero(4), 1062);
     EXPECT_DOUBLE_EQ(p.totalNumero(2), 900);
+    // Money shows in cents; the unit cost keeps its four decimals.
+    EXPECT_EQ(p.sgDetalle->cells(R::cItbis, 0), "162.00");
+    EXPECT_EQ(p.sgDetalle->cells(R::cImporte, 0), "1,062.00");
+    EXPECT_EQ(p.total(4), "1,062.00");
+    EXPECT_EQ(p.total(2), "900.00");
+    EXPECT_EQ(p.sgDetalle->cells(R::cCosto, 0), "100.0000");
     // The same article twice is refused.
     p.sgDetalle->setRowCount(2);
     EXPECT_FALSE(p.sgDetalle->enterText(R::cArticulo, 1, "A1"));

@@ -131,9 +131,12 @@ void TFdefBancos::PageControl1Change()
     const QSize tam = bancos ? QSize(520, 320) : QSize(900, 460);
     if (QMdiSubWindow* sub = SubventanaDe(this)) {
         const QSize marco = sub->size() - size();
-        resize(tam);
         sub->resize(tam + marco);
+        resize(tam);
+        // The part the window grew by is painted again, the accounts grid included.
+        sub->update();
     } else {
         resize(tam);
     }
+    update();
 }

@@ -1,5 +1,7 @@
 #include "banks/screens/uproaprobarsolicitudescheques.h"
 
+#include <QAbstractItemModel>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,12 @@ TFproAprobarSolicitudesCheques::TFproAprobarSolicitudesCheques(QWidget* parent)
 
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
+    // The total follows the list whatever changes it: a mark, an approval or rejection that
+    // removes rows, a new search, a list emptied.
+    QAbstractItemModel* modelo = sgTransacciones->model();
+    connect(modelo, &QAbstractItemModel::dataChanged, this, [this] { recalcularTotal(); });
+    connect(modelo, &QAbstractItemModel::rowsRemoved, this, [this] { recalcularTotal(); });
+    connect(modelo, &QAbstractItemModel::modelReset, this, [this] { recalcularTotal(); });
     // After the base's own handlers.
     connect(cbSeleccionar, &QCheckBox::clicked, this, [this] { recalcularTotal(); });
     connect(btnActualizar, &QPushButton::clicked, this, [this] { recalcularTotal(); });

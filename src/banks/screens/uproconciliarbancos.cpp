@@ -193,8 +193,13 @@ void TFproConciliarBancos::bloquearInicio(bool bloqueado)
 
 void TFproConciliarBancos::mostrarCobertura()
 {
-    const QDate inicio = QDate::fromString(editbat_Fechad->text().trimmed(), "dd/MM/yyyy");
-    const QDate fin = QDate::fromString(editbat_fechah->text().trimmed(), "dd/MM/yyyy");
+    // Either field may still hold what was typed (31122026) when this runs.
+    QDate inicio, fin;
+    try {
+        inicio = FechaDeTexto(editbat_Fechad->text());
+    } catch (const db::Error&) {
+    }
+    fin = editbat_fechah->date();
     lblCobertura->setText(CoberturaConciliacion(inicio, fin, primera_));
 }
 
@@ -258,7 +263,15 @@ void TFproConciliarBancos::editbat_fechahExit()
 {
     const QString ban = editban_codigo->text().trimmed();
     const QString cta = editcta_numero->text().trimmed();
-    if (ban.isEmpty() || cta.isEmpty() || editbat_fechah->isBlank()) return;
+    if (editbat_fechah->isBlank()) return;
+    // The date as every date field takes it (31122026 too), shown as dd/mm/yyyy.
+    try {
+        editbat_fechah->setDate(FechaDeTexto(editbat_fechah->text()));
+    } catch (const db::Error& e) {
+        editbat_fechah->setFocus();
+        throw Rechazo(e.text());
+    }
+    if (ban.isEmpty() || cta.isEmpty()) return;
     const SituacionConciliacion s = LeerSituacionConciliacion(Conexion(), ban, cta);
     if (s.abierta > 0) {
         editcon_codigo->setText(QString::number(s.abierta));

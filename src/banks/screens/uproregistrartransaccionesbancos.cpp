@@ -134,12 +134,13 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
     sgBalance->setColumnCount(cheque_ ? 9 : 8);
     sgBalance->setToolTip("Haga Doble Click para seleccionar o Retornar");
     sgBalance->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Column 7 is what a double click proposes as applied: the whole pending balance.
     sgBalance->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence", "Referencia",
-                            "Pendiente", "Pendiente"});
+                            "Pendiente", "A Aplicar"});
     if (cheque_) {
         // The running total of what the listed documents owe.
         sgBalance->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence",
-                                "Referencia", "Pendiente", "Pendiente", "Acumulado"});
+                                "Referencia", "Pendiente", "A Aplicar", "Acumulado"});
         for (int col : {2, 3, 6, 7, 8}) sgBalance->setRightAligned(col);
     }
     sgBalance->hide();

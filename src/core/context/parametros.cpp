@@ -1,5 +1,7 @@
 #include "core/context/parametros.h"
 
+#include <QRegularExpression>
+
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
 #include "platform/db/query.h"
@@ -87,6 +89,12 @@ QDate FechaDeTexto(const QString& texto)
     const QString t = texto.trimmed();
     QDate d = QDate::fromString(t, "dd/MM/yyyy");
     if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    // Typed without slashes, as every date field takes it: 31122026, or 311226 in this century.
+    static const QRegularExpression soloDigitos(QStringLiteral("^[0-9]+$"));
+    if (!d.isValid() && soloDigitos.match(t).hasMatch()) {
+        if (t.size() == 8) d = QDate::fromString(t, "ddMMyyyy");
+        if (t.size() == 6) d = QDate::fromString(t.left(4) + "20" + t.mid(4), "ddMMyyyy");
+    }
     if (!d.isValid()) throw db::Error("'" + texto + "' no es una fecha válida");
     return d;
 }

@@ -39,5 +39,7 @@ double ObtenerTasaConversion(const QString& moneda, const QString& base, const Q
 // "Imprimir Compañía" setting (loc_indicador "S"). An unknown location gives an empty title.
 QString ObtenerTituloReporte(const QString& loc_codigo);
 
-// Reads a "dd/mm/yyyy" text as typed in the screens; throws db::Error when it is not a date.
+// Reads a date as typed in the screens: "dd/mm/yyyy", "d/m/yyyy" or its digits alone
+// ("31122026", "311226" for this century), as the date fields take it; throws db::Error when it
+// is not a date.
 QDate FechaDeTexto(const QString& texto);

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kSinSecuencia = "Secuencia de documento no encontrada.";
 
 void validarTipo(const QString& tdo_codigo)
 {
@@ -55,13 +54,22 @@ qint64 SiguienteNumeroDocumento(const QString& tdo_codigo)
     return SiguienteNumeroDocumento(Conexion(), tdo_codigo);
 }
 
+QString TextoSinSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo)
+{
+    return "Secuencia de documento no encontrada. El tipo '" + tdo_codigo.trimmed() +
+           "' no tiene secuencia en la localidad '" + loc_codigo.trimmed() +
+           "': agréguela en la pestaña \"Secuencia de Documentos por Localidad\" de su tipo de "
+           "documento.";
+}
+
 qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar)
 {
     validarTipo(tdo_codigo);
     const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, gs_loc_codigo);
     if (numero == 0) {
-        if (avisar) ui::informar(kSinSecuencia + "!");
-        throw db::Error(kSinSecuencia);
+        const QString texto = TextoSinSecuenciaDocumento(tdo_codigo, gs_loc_codigo);
+        if (avisar) ui::informar(texto);
+        throw db::Error(texto);
     }
     return numero;
 }
@@ -88,10 +96,11 @@ qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo,
     } catch (const db::Error&) {
         // The counter answered without a row: the row had no number to take, and the counter
         // is what is missing.
-        if (contador.columns() && contador.isEmpty()) throw db::Error(kSinSecuencia);
+        if (contador.columns() && contador.isEmpty())
+            throw db::Error(TextoSinSecuenciaDocumento(tdo_codigo, gs_loc_codigo));
         throw;
     }
-    if (contador.isEmpty()) throw db::Error(kSinSecuencia);
+    if (contador.isEmpty()) throw db::Error(TextoSinSecuenciaDocumento(tdo_codigo, gs_loc_codigo));
     return contador.integer("tdo_secuencia");
 }
 
@@ -105,9 +114,10 @@ qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codig
                                      const QString& loc_codigo)
 {
     validarTipo(tdo_codigo);
-    const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, localidadOActual(loc_codigo));
+    const QString loc = localidadOActual(loc_codigo);
+    const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, loc);
     if (numero == 0) {
-        ui::informar(kSinSecuencia);
+        ui::informar(TextoSinSecuenciaDocumento(tdo_codigo, loc));
         throw Rechazo(QString());
     }
     return numero;
@@ -134,7 +144,7 @@ qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo, co
             .bind("loc_codigo", gs_loc_codigo)
             .bind("tdo_codigo", tdo_codigo)
             .open();
-        if (q.isEmpty()) throw db::Error(kSinSecuencia);
+        if (q.isEmpty()) throw db::Error(TextoSinSecuenciaDocumento(tdo_codigo, gs_loc_codigo));
         const qint64 numero = q.integer("secuencia");
 
         // Table and column come from the program's own document kinds, never from input.

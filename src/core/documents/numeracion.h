@@ -21,10 +21,13 @@ class Connection;
 class Query;
 }
 
+// "Secuencia de documento no encontrada." naming the type, the location and the tab where the
+// counter is made: every refusal of a missing counter says it.
+QString TextoSinSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo);
+
 // Next number of the document type at the current location, consumed. A blank type is refused
-// before any database access; a missing counter shows "Secuencia de documento no encontrada.!"
-// and then throws "Secuencia de documento no encontrada." (the screen puts the focus back on
-// its type field). A saver that reports the error of its own transaction passes avisar false:
+// before any database access; a missing counter shows TextoSinSecuenciaDocumento and then
+// throws it (the screen puts the focus back on its type field). A saver that reports the error of its own transaction passes avisar false:
 // the one message the user sees is then the saver's.
 qint64 SiguienteNumeroDocumento(const QString& tdo_codigo);
 qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar = true);
@@ -41,7 +44,7 @@ qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo,
                                    int* filas, const std::function<void()>& junto = {});
 
 // Advances the counter of the type at the location and returns its new value. A missing counter
-// shows "Secuencia de documento no encontrada." and stops the caller silently.
+// shows TextoSinSecuenciaDocumento and stops the caller silently.
 qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo = {});
 qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
                                      const QString& loc_codigo = {});

@@ -340,6 +340,7 @@ const std::vector<Item>& Items() {
         {2, "Procesos9", "Procesos", Accion::Encabezado, nullptr},
         {3, "AcumuladosEmpleado1", "Registro de Acumulados por Empleado", Accion::Abrir, "TFproAcumuladosEmpleado"},
         {3, "RegistrodeTransacciones1", "Registro de Transacciones", Accion::Abrir, "TFproRegistrarTransacciones"},
+        {3, "mniImportarHorasPrestamos1", "Importar Horas y Préstamos", Accion::Abrir, "TFproImportarHorasPrestamos"},
         {3, "N46", "-", Accion::Separador, nullptr},
         {3, "GeneracindeNmina1", "Generación de Nómina", Accion::Abrir, "TFproGenerarNomina"},
         {3, "ActualizacindeNmina1", "Actualización de Nómina", Accion::Abrir, "TFproActualizarNomina"},

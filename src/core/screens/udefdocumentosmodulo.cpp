@@ -41,6 +41,7 @@ TFDefDocumentosModulo::TFDefDocumentosModulo(ModuloDocumentos m, const QString& 
     tblsecuencia_documentos_loc =
         tabla("secuencia_documentos_loc", {"cia_codigo", "tdo_codigo", "loc_codigo"});
     DeclararSecuenciasTipo(tblsecuencia_documentos_loc, tbl_tipos_documentos);
+    SecuenciasAlCrearTipo(tbl_tipos_documentos, tblsecuencia_documentos_loc);
     tblParametros = tablaCompania(tablaParametros, {"cia_codigo"});
     RefrescarContextoAlGrabar(*tbl_tipos_documentos);
     RefrescarContextoAlGrabar(*tblParametros);

@@ -53,6 +53,7 @@ TFDefTiposDocumentos::TFDefTiposDocumentos(QWidget* parent)
     tblsecuencia_documentos_loc =
         tabla("secuencia_documentos_loc", {"cia_codigo", "tdo_codigo", "loc_codigo"});
     DeclararSecuenciasTipo(tblsecuencia_documentos_loc, t);
+    SecuenciasAlCrearTipo(t, tblsecuencia_documentos_loc);
 
     tblusuarios_tipos_documentos =
         tabla("usuarios_tipos_documentos", {"cia_codigo", "usr_codigo", "tdo_codigo"});

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 #include "core/lookups/busquedas.h"
@@ -64,6 +65,17 @@ void ProtegerCodigoTipo(db::TableDataset* tipos)
             throw db::Error("STOP!!! El código no puede ser modificado.");
         if (previoPost) previoPost(d);
     };
+}
+
+void SecuenciasAlCrearTipo(db::TableDataset* tipos, db::TableDataset* secuencias)
+{
+    QPointer<db::TableDataset> tab(secuencias);
+    db::chain(tipos->afterPost, [tab](db::TableDataset& d) {
+        if (d.state() != db::TableDataset::State::Insert) return;
+        CrearSecuenciasTipoDocumento(d.connection(), d.str("cia_codigo"), d.str("tdo_codigo"));
+        // The tab shows the counters just made, not the empty list it read for the new type.
+        if (tab && tab->isOpen()) tab->refresh();
+    });
 }
 
 void ControlesALaIzquierda(ui::Fields& f)

@@ -30,5 +30,9 @@ void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre);
 // already has is refused with the screens' own message.
 void ProtegerCodigoTipo(db::TableDataset* tipos);
 
+// A type posted for the first time gets its counter at every location of the company, in the
+// same transaction (CrearSecuenciasTipoDocumento), and `secuencias`, the counters tab, shows them.
+void SecuenciasAlCrearTipo(db::TableDataset* tipos, db::TableDataset* secuencias);
+
 // Keeps the rows' controls next to their captions: the space left over goes to the right.
 void ControlesALaIzquierda(ui::Fields& f);

@@ -93,6 +93,12 @@ std::function<void(int, int)> avanceEn(QProgressBar* g)
     };
 }
 
+void completarGauge(QProgressBar* g)
+{
+    if (g->maximum() <= g->minimum()) g->setRange(0, 1);
+    g->setValue(g->maximum());
+}
+
 QProgressBar* nuevoGauge(QWidget* w)
 {
     auto* g = new QProgressBar(w);

@@ -45,6 +45,8 @@ void mostrarFechasPeriodo(QLineEdit* ano, QLineEdit* periodo, ui::DateEdit* desd
 void exigirPeriodo(QLineEdit* ano, QLineEdit* periodo, ui::DateEdit* desde, ui::DateEdit* hasta);
 
 std::function<void(int, int)> avanceEn(QProgressBar* g);
+// A run that ended well shows its gauge full, the message saying so on top of it.
+void completarGauge(QProgressBar* g);
 QProgressBar* nuevoGauge(QWidget* w);
 QHBoxLayout* botonera(QWidget* w, QPushButton*& procesar, QPushButton*& limpiar);
 

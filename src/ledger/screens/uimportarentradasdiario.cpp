@@ -110,13 +110,7 @@ void Tfimportarentradasdiario::btn2Click()
     if (archivo.isEmpty()) throw db::Error("Antes de continuar, debe especificar un archivo.");
     office::SheetData hoja;
     try {
-        if (archivo.endsWith(".xls", Qt::CaseInsensitive)) {
-            if (!office::xlsSupported())
-                throw db::Error("Este formato de archivo no puede leerse. Guárdelo como .xlsx.");
-            hoja = office::readXlsFirstSheet(archivo);
-        } else {
-            hoja = office::readFirstSheet(archivo);
-        }
+        hoja = office::readWorkbookFirstSheet(archivo);
     } catch (const office::Error& e) {
         throw db::Error(e.text());
     }

@@ -108,14 +108,18 @@ void TFProCalculoDepreciacion::BtnProcesarClick()
     auto reiniciar = [this] {
         Gauge1->setValue(0);
     };
+    // The assets the run leaves out are named, so none is missed in silence.
+    const QString omitidos = TextoActivosOmitidos(
+        ActivosOmitidosDepreciacion(Conexion(), ano, periodo));
     try {
         CalcularDepreciacion(Conexion(), ano, periodo, [this](int hechos, int total) {
             Gauge1->setMaximum(total);
             Gauge1->setValue(hechos);
         });
-    } catch (const Rechazo&) {
+    } catch (const Rechazo& e) {
         reiniciar();
-        throw;
+        if (omitidos.isEmpty()) throw;
+        throw Rechazo(e.text().isEmpty() ? omitidos : e.text() + "\n" + omitidos);
     } catch (const RechazoProceso& e) {
         reiniciar();
         ui::mostrarError(e.text());
@@ -128,6 +132,7 @@ void TFProCalculoDepreciacion::BtnProcesarClick()
         return;
     }
     reiniciar();
+    if (!omitidos.isEmpty()) ui::advertir(omitidos);
     ui::informar("Proceso terminado");
 }
 

@@ -117,7 +117,7 @@ void TFProMayorisarEntradasDiario::BtnProcesarClick()
         mostrarFalloMayorizacion(e, avance);
         return;
     }
-    Gauge1->setValue(0);
+    completarGauge(Gauge1);
     ui::informar("Proceso terminado satisfactoriamente.");
 }
 
@@ -179,7 +179,7 @@ void TFProDesMayorisarEntradasDiario::BtnProcesarClick()
         ui::mostrarError("Proceso cancelado.");
         return;
     }
-    Gauge1->setValue(0);
+    completarGauge(Gauge1);
     ui::informar("Proceso terminado satisfactoriamente.");
 }
 
@@ -249,6 +249,6 @@ void Tfprorecalcularperiodo::BtnProcesarClick()
         mostrarFalloMayorizacion(e, avance);
         return;
     }
-    Gauge1->setValue(0);
+    completarGauge(Gauge1);
     ui::informar("Proceso terminado satisfactoriamente.");
 }

@@ -270,6 +270,8 @@ void TFProFacturascxp::GetTotal()
     editisc->setText(num::formatearMonto(m.selectivo, "#,0.00"));
     editotrosimpueuestos->setText(num::formatearMonto(m.otros, "#,0.00"));
     editfcp_monto_bruto->setText(num::formatearMonto(m.bruto, "#,0.00"));
+    editfcp_monto_itbis->setText(num::formatearMonto(m.itbis, "#,0.00"));
+    editfcp_itbis_retenido->setText(num::formatearMonto(m.itbisRetenido, "#,0.00"));
     editfcc_monto->setText(num::formatearMonto(m.total(), "#,0.00"));
     neto_ = num::formatearMonto(m.neto(), "0.00");
     // Any change of an amount proposes the instalments again.
@@ -282,7 +284,7 @@ void TFProFacturascxp::editfcc_cantidad_cuotasExit()
     if (neto > 0 && editfcc_cantidad_cuotas->text().trimmed().isEmpty())
         editfcc_cantidad_cuotas->setText("1");
     const int cantidad = static_cast<int>(leerFactura(editfcc_cantidad_cuotas->text()));
-    if (cantidad > 0) editfcc_monto_cuotas->setText(num::formatearMonto(neto / cantidad, "0.00"));
+    if (cantidad > 0) editfcc_monto_cuotas->setText(num::formatearMonto(neto / cantidad, "#,0.00"));
     if (editfcc_fecha->isBlank()) editfcc_fecha->setDate(FechaServidor());
     InicializarGrid(sgDetalle, 0);
     const QList<CuotaFacturaCxp> cuotas =
@@ -295,7 +297,7 @@ void TFProFacturascxp::editfcc_cantidad_cuotasExit()
         sgDetalle->setCells(cFecha, row, editfcc_fecha->date().toString("dd/MM/yyyy"));
         sgDetalle->setCells(cCuota, row, k.numero);
         sgDetalle->setCells(cVence, row, k.vence.toString("dd/MM/yyyy"));
-        sgDetalle->setCells(cMonto, row, num::formatearMonto(k.monto, "0.00"));
+        sgDetalle->setCells(cMonto, row, num::formatearMonto(k.monto, "#,0.00"));
         ++row;
     }
 }

@@ -12,6 +12,7 @@
 #include "core/lookups/criterios.h"
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
+#include "payroll/nomina_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -63,6 +64,18 @@ QList<NivelRepNom> nivelesRepNom(const OpcionesReporteNomina& o, bool vertical)
     return n;
 }
 
+// An area, department or section is optional on the employee: the lines of employees without
+// one print under the level above, with no empty heading and no total of their own.
+void ocultarGrupoSinCodigo(report::Report& r, report::Group& g, const NivelRepNom& nv)
+{
+    for (report::Band* b : {&g.header(), &g.footer()}) {
+        const bool visible = b->isVisible();
+        b->onBeforePrint([&r, b, visible, codigo = nv.codigo] {
+            b->setVisible(visible && !r.value(codigo).toString().trimmed().isEmpty());
+        });
+    }
+}
+
 QString columnaOrden(OpcionesReporteNomina::Orden o)
 {
     switch (o) {
@@ -72,7 +85,7 @@ QString columnaOrden(OpcionesReporteNomina::Orden o)
     case OpcionesReporteNomina::Orden::FechaIngreso: return "emp.emp_fecha_ingreso";
     case OpcionesReporteNomina::Orden::Codigo: break;
     }
-    return "nom.emp_codigo";
+    return OrdenCodigoEmpleado("nom.emp_codigo");
 }
 
 // The payroll lines of the options, in the order of the report, each handed to porLinea as it
@@ -152,7 +165,8 @@ void lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o,
     if (o.incluirSeccion) orden << "coalesce(nom.sec_codigo, '')";
     // The employee code after the chosen key keeps each employee's lines together when two
     // employees share names or a hire date.
-    orden << columnaOrden(o.orden) << "nom.emp_codigo" << "ttr.ttr_orden" << "nom.ttr_codigo";
+    orden << columnaOrden(o.orden) << OrdenCodigoEmpleado("nom.emp_codigo") << "ttr.ttr_orden"
+          << "nom.ttr_codigo";
     q.orden(orden.join(", "));
     if (q.consulta().forEach(porLinea) == 0) throw db::Error(kRepNomSinRegistros);
 }
@@ -218,15 +232,19 @@ QString textoPago(OpcionesReporteNomina::Pago p)
     return "Todos";
 }
 
-// Page header shared by both layouts: location name (and slogan), date, time, page, user.
-void cabeceraRepNom(report::Report& r, const OpcionesReporteNomina& o, bool conSlogan)
+// Page header shared by both layouts: the company's name, the location's (and the slogan), date,
+// time, page, user.
+void cabeceraRepNom(report::Report& r, const OpcionesReporteNomina& o, const QString& compania,
+                    bool conSlogan)
 {
     const double ancho = r.page().bodyWidth();
     report::Band& b = r.pageHeader();
-    b.setHeight(conSlogan ? 16 : 12);
-    b.field("loc_descripcion", "dbtLocalidad").at(40, 0).size(ancho - 80, 5).alignCenter().bold();
+    b.setHeight(conSlogan ? 16 + kRepNomFila : 12 + kRepNomFila);
+    b.label(compania, "lblCompania").at(40, 0).size(ancho - 80, 5).alignCenter().bold();
+    b.field("loc_descripcion", "dbtLocalidad").at(40, 5).size(ancho - 80, kRepNomFila).alignCenter();
     if (conSlogan)
-        b.field("cia_slogan", "dbtSlogan").at(40, 5).size(ancho - 80, kRepNomFila).alignCenter();
+        b.field("cia_slogan", "dbtSlogan").at(40, 5 + kRepNomFila).size(ancho - 80, kRepNomFila)
+            .alignCenter();
     b.label("Fecha:", "lblFecha").at(0, 0).size(12, kRepNomFila);
     b.system(report::SystemValue::PrintDate, "sysFecha").at(13, 0).size(25, kRepNomFila);
     b.label("Hora:", "lblHora").at(0, kRepNomFila).size(12, kRepNomFila);
@@ -330,14 +348,15 @@ report::Data datosHorizontalRepNom(db::Connection& c, const OpcionesReporteNomin
 
 std::unique_ptr<report::Report> horizontalRepNom(const report::Data& datos,
                                                  const QStringList& titulos,
-                                                 const OpcionesReporteNomina& o)
+                                                 const OpcionesReporteNomina& o,
+                                                 const QString& compania)
 {
     auto r = std::make_unique<report::Report>("repPaginaGrande");
     r->setDocumentName("Reporte de Nomina");
     r->page().legal().setLandscape(true).setMargins(6.35);
     r->setPreviewMaximized(true);
     const double ancho = r->page().bodyWidth();
-    cabeceraRepNom(*r, o, true);
+    cabeceraRepNom(*r, o, compania, true);
 
     // Every column within the page: the fixed ones first, the slots with a heading sharing what
     // is left (a slot without one takes no room), then gross, deductions and net.
@@ -417,6 +436,7 @@ std::unique_ptr<report::Report> horizontalRepNom(const report::Data& datos,
             g.header().setHeight(0);
         }
         g.footer().setName("pie" + nv.grupo);
+        ocultarGrupoSinCodigo(*r, g, nv);
     }
     // Footers print innermost first; they are laid out once each group exists.
     for (const NivelRepNom& nv : niveles) {
@@ -475,14 +495,15 @@ report::Data datosVerticalRepNom(db::Connection& c, const OpcionesReporteNomina&
 }
 
 std::unique_ptr<report::Report> verticalRepNom(const report::Data& datos,
-                                               const OpcionesReporteNomina& o)
+                                               const OpcionesReporteNomina& o,
+                                               const QString& compania)
 {
     auto r = std::make_unique<report::Report>("ppReport1");
     r->setDocumentName("Reporte de Nomina");
     r->page().letter().setMargins(6.35);
     r->setPreviewMaximized(true);
     const double ancho = r->page().bodyWidth();
-    cabeceraRepNom(*r, o, false);
+    cabeceraRepNom(*r, o, compania, false);
 
     const QList<ColumnaReporte> columnas = {{"Empleado", QString(), 25, {}},
                                             {"Transaccion", "ttr_descripcion", 85, {}},
@@ -526,6 +547,7 @@ std::unique_ptr<report::Report> verticalRepNom(const report::Data& datos,
         g.header().field(nv.codigo, "dbt" + nv.codigo).at(18, 0.5).size(14, kRepNomFila).bold();
         g.header().field(nv.nombre, "dbt" + nv.nombre).at(34, 0.5).size(80, kRepNomFila).bold();
         g.footer().setName("pie" + nv.grupo);
+        ocultarGrupoSinCodigo(*r, g, nv);
     }
     report::Group& ge = r->addGroup("grpEmpleado", "k_emp");
     ge.header().setHeight(kRepNomFila + 0.5);
@@ -553,9 +575,10 @@ std::unique_ptr<report::Report> ReporteNomina(db::Connection& c, const OpcionesR
 {
     // Slot headings are read before the lines: a horizontal sheet without enabled types has
     // nothing to lay out.
-    if (!o.horizontal) return verticalRepNom(datosVerticalRepNom(c, o), o);
+    const QString compania = NombreCompaniaNomina(c, gs_cia_codigo);
+    if (!o.horizontal) return verticalRepNom(datosVerticalRepNom(c, o), o, compania);
     const QStringList titulos = titulosRepNom(c, o);
-    return horizontalRepNom(datosHorizontalRepNom(c, o), titulos, o);
+    return horizontalRepNom(datosHorizontalRepNom(c, o), titulos, o, compania);
 }
 
 // ---- screen ----

@@ -267,13 +267,17 @@ std::unique_ptr<report::Report> TFrepNominaElectronica::generarReporte()
     const QStringList lineas = LineasNominaElectronica(s, cuenta, QDateTime::currentDateTime());
     const QString ruta = elegirArchivo ? elegirArchivo(CarpetaDocumentos() + kNomEleArchivo)
                                        : QString();
-    if (ruta.trimmed().isEmpty()) return nullptr;
+    if (ruta.trimmed().isEmpty()) {
+        ui::informar(kNomEleSinArchivo);
+        return nullptr;
+    }
     try {
         EscribirNominaElectronica(ruta, lineas);
     } catch (const office::Error& e) {
-        ui::mostrarError(e.text());
+        ui::mostrarError(e.text() + "\n" + kNomEleSinArchivo);
         return nullptr;
     }
     archivo_ = ruta;
+    ui::informar(TextoArchivoNominaElectronica(ruta, s.empleados.size(), s.total));
     return nullptr;
 }

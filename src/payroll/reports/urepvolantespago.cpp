@@ -10,6 +10,7 @@
 #include "core/lookups/criterios.h"
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
+#include "payroll/nomina_reglas.h"
 #include "payroll/netonomina.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -51,7 +52,7 @@ QString columnaOrdenVol(OpcionesVolantesPago::Orden o)
     case OpcionesVolantesPago::Orden::FechaIngreso: return "emp.emp_fecha_ingreso";
     case OpcionesVolantesPago::Orden::Codigo: break;
     }
-    return "nom.emp_codigo";
+    return OrdenCodigoEmpleado("nom.emp_codigo");
 }
 
 // Each employee's lines, in the order of the slips, handed to porEmpleado once his last one is
@@ -111,7 +112,8 @@ void empleadosVolantes(db::Connection& c, const OpcionesVolantesPago& o,
         .where("coalesce(ttr.ttr_afecta_nomina, 'N') = :vol_afecta")
         .bind("vol_afecta", o.porNomina ? "S" : "N");
     // The employee code after the chosen key keeps each slip's lines together.
-    q.orden(columnaOrdenVol(o.orden) + ", nom.emp_codigo, ttr.ttr_orden, nom.ttr_codigo");
+    q.orden(columnaOrdenVol(o.orden) + ", " + OrdenCodigoEmpleado("nom.emp_codigo") +
+            ", ttr.ttr_orden, nom.ttr_codigo");
     QList<db::Row> suyas;
     const qsizetype n = q.consulta().forEach([&](const db::Cursor& l) {
         if (!suyas.isEmpty() && l.str("emp_codigo") != suyas.first().str("emp_codigo")) {
@@ -148,12 +150,14 @@ const QStringList kVolColumnas = {
     "sueldo_hora", "h_normales", "h_35", "h_100", "h_total", "descripcion", "ingreso",
     "deduccion", "balance", "neto"};
 
-// The slip's page header and employee header, common to both slips.
-void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool horas, bool balance)
+// The slip's page header (the company's name on top, the location's under it) and employee
+// header, common to both slips.
+void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, const QString& compania,
+                     bool horas, bool balance)
 {
     const double ancho = r.page().bodyWidth();
     report::Band& p = r.pageHeader();
-    p.field("loc_descripcion", "dbtLocalidad").at(40, 0).size(ancho - 80, 6).alignCenter()
+    p.label(compania, "lblCompania").at(40, 0).size(ancho - 80, 6).alignCenter()
         .setFont(report::Font{.family = kVolFuente, .size = 12, .bold = true});
     p.label("Fecha:", "lblFecha").at(0, 0).size(14, kVolFila);
     p.system(report::SystemValue::PrintDate, "sysFecha").at(14, 0).size(24, kVolFila);
@@ -163,6 +167,8 @@ void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool hora
     p.system(report::SystemValue::PageNumber, "sysPagina").at(ancho - 15, 0).size(15, kVolFila)
         .alignRight();
     double y = 6.5;
+    p.field("loc_descripcion", "dbtLocalidad").at(40, y).size(ancho - 80, kVolFila).alignCenter();
+    y += kVolFila;
     p.field("tno_descripcion", "dbttno_descripcion").at(40, y).size(ancho - 80, kVolFila).alignCenter();
     y += kVolFila;
     p.label("Volante de Pago", "lblVolante").at(0, y).size(50, kVolFila).bold();
@@ -305,7 +311,7 @@ std::unique_ptr<report::Report> slipVolantes(db::Connection& c, const OpcionesVo
     r->setDocumentName("Volantes de Pago");
     r->page().halfLetter().setMargins(6.35);
     r->setPreviewMaximized(true);
-    cabeceraVolante(*r, o, horas, conBalance);
+    cabeceraVolante(*r, o, NombreCompaniaNomina(c, gs_cia_codigo), horas, conBalance);
     report::Band& d = r->detail();
     d.setHeight(kVolFila);
     d.field("descripcion", "dbtDescripcion").at(0, 0).size(83, kVolFila);
@@ -335,7 +341,8 @@ std::unique_ptr<report::Report> resumenVolantes(db::Connection& c, const Opcione
     const double ancho = r->page().bodyWidth();
     report::Band& p = r->pageHeader();
     p.setHeight(10);
-    p.field("loc_descripcion", "dbtLocalidad").at(40, 0).size(ancho - 80, 6).alignCenter().bold();
+    p.label(NombreCompaniaNomina(c, gs_cia_codigo), "lblCompania").at(40, 0).size(ancho - 80, 6)
+        .alignCenter().bold();
     p.label("Fecha:", "lblFecha").at(0, 0).size(12, kVolFila);
     p.system(report::SystemValue::PrintDate, "sysFecha").at(13, 0).size(25, kVolFila);
     p.label("Hora:", "lblHora").at(0, kVolFila).size(12, kVolFila);

@@ -261,10 +261,11 @@ TFproGenerarNomina::TFproGenerarNomina(QWidget* parent)
         return n;
     });
     btnGenerar = f.button("Generar", "btnGenerar");
-    // The loan instalments are read, not paid off: their balance is kept outside the system.
+    // The loan instalments are read, not paid off: their balance comes from the loans' sheet.
     btnGenerar->setToolTip(
         "Genera las líneas del periodo. Las cuotas de préstamos vencidas se descuentan; el "
-        "balance de los préstamos no se rebaja aquí, se mantiene fuera del sistema.");
+        "balance de los préstamos no se rebaja aquí: se actualiza importando de nuevo la hoja de "
+        "préstamos en \"Importar Horas y Préstamos\".");
     btnLimpiar = f.button("Limpiar", "btnLimpiar");
     terminarDiseno(panel);
     connect(btnGenerar, &QPushButton::clicked, this,
@@ -288,16 +289,17 @@ void TFproGenerarNomina::btnGenerarClick()
         return;
     }
     const SeleccionNomina s = seleccion();
+    // The run shows each employee in the employee edits; once it ends, however it ends, the
+    // edits are cleared, so the next run is not limited to the last one shown.
+    struct Limpieza {
+        TFproGenerarNomina* p;
+        ~Limpieza() { p->mostrarEmpleado({}, {}); }
+    } limpieza{this};
     GenerarNomina(fdatamodulo->principal(), s,
                   {.paso = [this](int hechos, int total, const db::Row& e) {
                       mostrarEmpleado(e.str("emp_codigo").trimmed(), nombreDe(e));
                       avance(hechos + 1, total);
                   }});
-    if (!s.emp_codigo.isEmpty()) {
-        mostrarEmpleado(s.emp_codigo, editempleado->text());
-    } else {
-        mostrarEmpleado({}, {});
-    }
     finAvance();
 }
 

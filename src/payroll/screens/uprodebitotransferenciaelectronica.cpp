@@ -249,7 +249,7 @@ void TFproDebitoTransferenciaElectronica::btnGenerarClick()
     btnGenerar->setEnabled(false);
     btnLimpiar->setEnabled(false);
     btnBuscar->setEnabled(false);
-    ui::informar(kChqNomConcluido);
+    ui::informar(kDebNomConcluidoSinArchivo);
 }
 
 void TFproDebitoTransferenciaElectronica::btnLimpiarClick()

@@ -7,6 +7,7 @@
 #include "payroll/screens/uprodebitotransferenciaelectronica.h"
 #include "payroll/screens/uprogenerarcheque.h"
 #include "payroll/screens/uprogenerarentrada.h"
+#include "payroll/screens/uproimportarnomina.h"
 #include "payroll/screens/uproprestaciones.h"
 #include "payroll/screens/uprotransaccionesnomina.h"
 #include "payroll/reports/ureplistadosnomina.h"
@@ -29,6 +30,7 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFDefEmpleados", [] { return new TFDefEmpleados; });
     RegistrarVentana("TFproRegistrarTransacciones", [] { return new TFproRegistrarTransacciones; });
     RegistrarVentana("TFproAcumuladosEmpleado", [] { return new TFproAcumuladosEmpleado; });
+    RegistrarVentana("TFproImportarHorasPrestamos", [] { return new TFproImportarHorasPrestamos; });
     RegistrarVentana("TFproGenerarNomina", [] { return new TFproGenerarNomina; });
     RegistrarVentana("TFproActualizarNomina", [] { return new TFproActualizarNomina; });
     RegistrarVentana("TFproExclusionEmpleadoNomina",

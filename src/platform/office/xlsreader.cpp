@@ -20,6 +20,14 @@ bool xlsSupported()
 #endif
 }
 
+SheetData readWorkbookFirstSheet(const QString& path)
+{
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return readFirstSheet(path);
+    if (!xlsSupported())
+        throw Error(QStringLiteral("Este formato de archivo no puede leerse. Guárdelo como .xlsx."));
+    return readXlsFirstSheet(path);
+}
+
 SheetData readXlsFirstSheet(const QString& path)
 {
 #ifdef QUIMBO_FREEXL

@@ -106,6 +106,10 @@ SheetData readFirstSheet(const QString& path);
 // without it readXlsFirstSheet throws Error.
 bool xlsSupported();
 SheetData readXlsFirstSheet(const QString& path);
+// The first worksheet of a workbook the user chose: an .xls file in the older format (refused,
+// saying to save it as .xlsx, where the build cannot read it), any other as xlsx. The one reader
+// of every import screen. Throws Error.
+SheetData readWorkbookFirstSheet(const QString& path);
 
 // The rows that fill the repeated rows of a template.
 struct TemplateRows {
