@@ -240,7 +240,7 @@ TEST_P(CuadreAuditor, DrawnMonthOfStockBookedAsItIsWorth)
     QList<Articulo> articulos;
     qint64 concepto = 0;  // cents the concept's account holds
     int mes = 0;
-    prueba::Recorrer(52940, 3, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52940, 8, [&](prueba::Sorteo& s) {
         ++mes;
         const QDate dia = hoy.addDays(-s.entero(0, hoy.day() - 1));
         // Two articles of the month, one of each subline, with no stock yet.
