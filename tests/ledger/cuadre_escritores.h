@@ -62,6 +62,8 @@
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
+//     cash and credit invoices posted, the month's journal generated and posted: the receivable
+//     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

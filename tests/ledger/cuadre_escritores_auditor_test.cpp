@@ -4,7 +4,8 @@
 // what the stock is worth. The month's figures are worked here in whole cents from what was
 // typed, apart from the program: the ledger must hold them to the cent, and the stock's value
 // (each stock row's quantity at its average cost) must hold them within what an average kept at
-// four decimals can carry.
+// four decimals can carry. Its receivables side: the customers' account holds what the open
+// receivable rows and the customers' balances owe.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,9 @@
 #include "inventory/posteoinventario.h"
 #include "inventory/screens/uproajustesinventario.h"
 #include "inventory/transferencias_reglas.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
@@ -29,6 +33,7 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
+#include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
 #include "support/sorteo.h"
 
@@ -513,6 +518,166 @@ TEST_P(CuadreAuditor, AForeignCurrencyEntryAddsToTheStockWhatItBooks)
     const Fila f = fila("01", "D1");
     EXPECT_EQ(f.cantidad, 900);
     EXPECT_EQ(f.valor, 465396) << "the stock's value";
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- receivables
+
+// The invoice company (ledger/cuadre_escritores.h) with a ledger: the calendar of the current
+// year, the journal codes and every account its documents book in the chart, as detail accounts
+// under one group. The advance receipt the invoice fixture leaves (a receivable row no ledger
+// line stands for) is taken out: the month starts with nothing owed.
+class CuadreAuditorCxc : public prueba::Cuadre {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        prueba::requisitosPosteoPvta(c());
+        prueba::UnidadesSorteadas(c());
+        ejecutar("delete from transacciones_cxc");
+        ejecutar("update clientes set clt_balance = 0");
+        hoy = QDate::currentDate();
+        const int ano = hoy.year();
+        ejecutar("update parametros_con set pfi_codigo = 1, cat_utilidad = '3101',"
+                 " cdi_cierre = 'CI', inventario_periodico = 'S'");
+        for (const char* cdi : {"DG", "CI"})
+            prueba::insertarFila(c(), "codigos_diario",
+                                 {{"cia_codigo", "01"}, {"cdi_codigo", cdi},
+                                  {"cdi_descripcion", cdi}, {"cdi_ultimo_numero", 0}});
+        prueba::insertarFila(c(), "periodo_fiscal",
+                             {{"cia_codigo", "01"}, {"pfi_codigo", 1},
+                              {"pfi_descripcion", QString::number(ano)},
+                              {"pfi_fecha_inicio", QDate(ano, 1, 1)},
+                              {"pfi_fecha_fin", QDate(ano, 12, 31)}, {"pfi_estado", "A"}});
+        for (int m = 1; m <= 12; ++m) {
+            const QDate inicio(ano, m, 1);
+            QVariantHash f = {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"pfi_ano", ano},
+                              {"dpf_codigo", m}, {"dpf_fecha_inicio", inicio},
+                              {"dpf_fecha_fin", inicio.addMonths(1).addDays(-1)},
+                              {"dpf_estado", "A"}, {"dpf_utilidad", 0},
+                              {"dpf_utilidad_acumulada", 0}, {"dpf_utilidad_anterior", 0}};
+            prueba::insertarFila(c(), "periodo_fiscal_detalle", f);
+            f.insert("loc_codigo", "01");
+            prueba::insertarFila(c(), "periodo_fiscal_localidad", f);
+        }
+        (*mensajes)->setFallback(true);
+    }
+    // Every account the month's accounting lines name, in the chart as a detail account of its
+    // class (its first digit) when it is not there yet.
+    void cuentasAlCatalogo()
+    {
+        db::Query q(c(), "select distinct cat_codigo from facturas_detalle_contable"
+                         " where coalesce(cat_codigo, '') <> ''");
+        q.open();
+        for (const db::Row& r : q.rows()) {
+            const QString cat = r.str("cat_codigo").trimmed();
+            const QString clase = cat.left(1);
+            if (contar("catalogo_cuentas", "cat_codigo = '" + clase + "'") == 0)
+                prueba::insertarFila(c(), "catalogo_cuentas",
+                                     {{"cia_codigo", "01"}, {"cat_codigo", clase},
+                                      {"cat_descripcion", QString("GRUPO " + clase)},
+                                      {"cat_cuenta_control", ""}, {"cat_tipo", "G"},
+                                      {"cat_clase", clase}, {"cat_nivel", 1},
+                                      {"cat_utiliza_centros", "N"}});
+            if (cat != clase && contar("catalogo_cuentas", "cat_codigo = '" + cat + "'") == 0)
+                prueba::insertarFila(c(), "catalogo_cuentas",
+                                     {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                      {"cat_descripcion", QString("CTA " + cat)},
+                                      {"cat_cuenta_control", clase}, {"cat_tipo", "D"},
+                                      {"cat_clase", clase}, {"cat_nivel", 2},
+                                      {"cat_utiliza_centros", "N"}});
+            else if (cat != clase)
+                ejecutar("update catalogo_cuentas set cat_tipo = 'D', cat_cuenta_control = :k,"
+                         " cat_clase = :k, cat_utiliza_centros = 'N' where cat_codigo = :c",
+                         {{"k", clase}, {"c", cat}});
+        }
+    }
+    void generarYMayorizar()
+    {
+        cuentasAlCatalogo();
+        CriterioGeneracionComun k;
+        k.ano = QString::number(hoy.year());
+        k.mes = hoy.month();
+        k.modulos = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        k.localidades = {"01"};
+        ResultadoGeneracionComun r;
+        const QString error = prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); });
+        EXPECT_EQ(error, "");
+        for (const GrupoNoGenerado& x : r.noGenerados)
+            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
+        CriterioMayorizacion m;
+        m.fechaDesde = QDate(hoy.year(), hoy.month(), 1);
+        m.fechaHasta = m.fechaDesde.addMonths(1).addDays(-1);
+        const QString e2 = prueba::rechazo([&] { MayorizarEntradas(c(), m); });
+        EXPECT_TRUE(e2.isEmpty() || e2 == kSinRegistrosMayor) << e2.toStdString();
+    }
+    qint64 mayor(const QString& cuenta)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                     "  from acumulados_cuentas where cia_codigo = '01'"
+                                     "   and cat_codigo = :c",
+                                     {{"c", cuenta}});
+    }
+    QDate hoy;
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCxc);
+
+// The row: a month of one to three drawn invoices, cash or credit (lines of drawn units,
+// quantities in thousandths, prices of three decimals, line discounts, with or without the tax in
+// the price), saved and posted; the month's journal generated and posted. The customers'
+// receivable account (1102, their type's) holds what the credit invoices' nets add up to, worked
+// here from the drawn lines; the open receivable rows owe the same, and so do the customers'
+// balances.
+TEST_P(CuadreAuditorCxc, DrawnInvoicesOwedAsTheLedgerHoldsThem)
+{
+    qint64 debe = 0;  // cents owed, worked from the drawn lines
+    prueba::Recorrer(52941, 6, [&](prueba::Sorteo& s) {
+        QStringList texto;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+            for (LineaSorteada& l : ls) l.factor = s.factor();
+            const qint64 neto = prueba::Totales(ls).neto;
+            const QString tdo = s.una(2) ? "FC" : "FR";
+            ContextoLineas k;
+            k.credito = tdo != "FC";
+            factura::Factura f = facturaDe(tdo, ls, k);
+            f.encabezado.fac_fecha = hoy;
+            e = estado();
+            if (tdo == "FC") f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+            texto << tdo + " " + prueba::Texto(ls);
+            s.anotar(texto.last());
+            EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the window offered";
+            GrabacionFactura g;
+            g.verificarExistencias = k;
+            ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+            {
+                db::Transaction t(c());
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); }), "");
+                t.commit();
+            }
+            if (tdo == "FR") debe += neto;
+        }
+        generarYMayorizar();
+        const qint64 abierto = prueba::MontoConsulta(
+            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxc_balance"
+                 " else x.cxc_balance end) from transacciones_cxc x"
+                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
+                 " and t.tdo_codigo = x.tdo_codigo"
+                 " where x.clt_codigo = 'C1' and x.cxc_estado <> 'R'");
+        EXPECT_EQ(mayor("1102"), debe) << "the receivable account";
+        EXPECT_EQ(abierto, debe) << "the open receivable rows";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"),
+                  debe)
+            << "the customer's balance";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    // The seed draws credit invoices: something is owed and the ledger holds it.
+    EXPECT_GT(debe, 0);
+    EXPECT_GT(contar("transacciones_cxc"), 0);
     prueba::VerificarEscritos(c());
 }
 
