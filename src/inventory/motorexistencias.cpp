@@ -61,6 +61,9 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                                      const MovimientoExistencia& m, const QString& sar = {})
 {
     const bool costos = m.signo > 0 && m.afectaCosto;
+    // The value the entry adds and, for a stock that starts from it, the average it leaves.
+    const double valor = m.valor.value_or(m.cantidad * m.costo);
+    const double solo = m.valor && m.cantidad > 0 ? *m.valor / m.cantidad : m.costo;
     db::Query q(c);
     q.sql("update " + tabla + " set");
     if (costos && m.promedioAbsoluto) {
@@ -70,11 +73,11 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "case when abs(coalesce(ara_existencia, 0)) + :cantidad > 0"
                        "  then (abs(coalesce(ara_existencia, 0)) * coalesce(ara_costo_promedio, 0)"
                        "        + :valor) / (abs(coalesce(ara_existencia, 0)) + :cantidad)"
-                       "  else :costo end") +
+                       "  else :solo end") +
               ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
-            .bind("valor", m.cantidad * m.costo);
+            .bind("valor", valor).bind("solo", solo);
     } else if (costos && m.promedioComoGuardado && m.existenciaPrevia) {
         // Averaged from another row read before the entry: worked out here.
         const double x0 = *m.existenciaPrevia;
@@ -93,11 +96,11 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "case when coalesce(ara_existencia, 0) + :cantidad <> 0"
                        "  then (coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)"
                        "        + :valor) / (coalesce(ara_existencia, 0) + :cantidad)"
-                       "  else :costo end") +
+                       "  else :solo end") +
               ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
-            .bind("valor", m.cantidad * m.costo);
+            .bind("valor", valor).bind("solo", solo);
     } else if (costos) {
         q.sql("  ara_costo_promedio = " +
               promedioRedondeado(tabla,
@@ -105,11 +108,11 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "  then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0"
                        "             then ara_costo_promedio else :costo end)"
                        "        + :valor) / (ara_existencia + :cantidad)"
-                       "  else :costo end") +
+                       "  else :solo end") +
               ",")
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
-            .bind("valor", m.cantidad * m.costo);
+            .bind("valor", valor).bind("solo", solo);
     }
     if (m.atenderBackorder && m.signo > 0) {
         // The back order takes the entry first; both columns from the row as it stood.

@@ -45,6 +45,11 @@ struct MovimientoExistencia {
     double cantidad = 0;    // base units that carry cost (Q x F); moved at four decimals
     double bonificada = 0;  // base units received free: they move stock but not the average
     double costo = 0;       // per base unit in base currency (C x R)
+    // Entries: what the line is worth in base currency when the document says (its amount at the
+    // rate, to the cent, as its ledger lines book it); the average weighs it instead of
+    // cantidad x costo, so the stock's value moves by what the ledger books. The last cost stays
+    // costo.
+    std::optional<double> valor;
     bool afectaCosto = true;     // entries: last and average cost follow the line
     bool validarSalida = true;   // exits: refuse a stock left below zero
     // Entries: the average weighs the stock before by its size whatever its sign, with the

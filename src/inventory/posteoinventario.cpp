@@ -2,6 +2,7 @@
 
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
+#include "core/cuadrecontable.h"
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
@@ -10,6 +11,7 @@
 #include "inventory/motorexistencias.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
         .sql("       coalesce(d.dti_cantidad, 0) as dti_cantidad,")
         .sql("       coalesce(d.dti_cantidad_bonificada, 0) as dti_cantidad_bonificada,")
         .sql("       coalesce(d.dti_costo_unitario, 0) as dti_costo_unitario,")
+        .sql("       coalesce(d.dti_costo_neto, 0) as dti_costo_neto,")
         .sql("       art.unm_codigo as unm_codigo_base, art.art_ind_serial,")
         .sql("       art.art_serie_automatica")
         .sql("  from transacciones_inv_detalle d")
@@ -322,6 +325,11 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
         m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), f);
         m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), f);
         m.costo = l.dbl("dti_costo_unitario") / f * e.tasa;
+        // An entry adds what its line is worth in pesos, its amount at the rate to the cent, as
+        // its accounting lines book it: quantity x unit cost x rate would leave the stock's value
+        // cents (a rate of 58 makes them tens of cents) away from the inventory account.
+        const qint64 valor = num::centavos(num::redondearMonto(l.dbl("dti_costo_neto")) * e.tasa);
+        if (e.signo > 0 && valor > 0 && m.cantidad > 0) m.valor = cuadre::Monto(valor);
         AplicarMovimiento(c, m);
 
         if (l.flag("art_ind_serial") && l.flag("art_serie_automatica")) {

@@ -79,6 +79,11 @@
 //   tax files (cuadre_escritores_fiscal_test.cpp)
 //     a month of sales, returns, annulments and supplier documents read back from the 606,
 //     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales
+//   the auditor's month (cuadre_escritores_auditor_test.cpp)
+//     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
+//     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
+//     cash and credit invoices posted, the month's journal generated and posted: the receivable
+//     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

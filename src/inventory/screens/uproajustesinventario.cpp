@@ -257,6 +257,20 @@ bool Tfproajustesinventario::unidadExit(int row)
             throw Rechazo("Conversion no definida para esta unidad.");
         }
     }
+    // The cost offered is the stock's, per base unit: a line typed in another unit is offered
+    // what that unit holds of it, or a box of 24 would go out at the cost of one.
+    const QString alm = editalm_codigo->text().trimmed();
+    if (!alm.isEmpty() && !base.isEmpty()) {
+        const auto stock = LeerArticuloAlmacen(Conexion(), art.str("art_codigo"), alm);
+        if (stock && !stock->isEmpty()) {
+            const double costo =
+                num::redondearMonto(CostoSegunMetodo(*stock) * FactorConversion(Conexion(), unm, base));
+            escribirNumero(cCosto, row, costo);
+            const QString cantidad = sgDetalle->cells(cCantidad, row).trimmed();
+            if (!cantidad.isEmpty())
+                escribirNumero(cImporte, row, num::redondearMonto(num::leer(cantidad) * costo));
+        }
+    }
     return true;
 }
 
@@ -268,7 +282,14 @@ bool Tfproajustesinventario::cantidadExit(int row)
         const db::Row stock = LeerArticuloAlmacen(Conexion(), sgDetalle->cells(cProducto, row),
                                                   editalm_codigo->text())
                                   .value_or(db::Row());
-        if (!stock.isEmpty() && stock.dbl("ara_existencia") < num::leer(cantidad)) {
+        // The stock is kept in the base unit: the quantity typed is compared in it.
+        const db::Row art = LeerArticulo(Conexion(), sgDetalle->cells(cProducto, row).trimmed());
+        const QString unm = sgDetalle->cells(cUnm, row).trimmed();
+        const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
+        const double factor =
+            unm.isEmpty() || base.isEmpty() ? 1 : FactorConversion(Conexion(), unm, base);
+        if (!stock.isEmpty() &&
+            stock.dbl("ara_existencia") < CantidadEnBase(num::leer(cantidad), factor > 0 ? factor : 1)) {
             sgDetalle->setCells(cCantidad, row, QString());
             throw Rechazo("Cantidad mayor que existencia.");
         }

@@ -1,0 +1,684 @@
+// The writers' table, the auditor's row (see ledger/cuadre_escritores.h): a month of documents
+// saved and posted as their windows do, its journal generated and posted by the program's own
+// common generation and posting, and what an auditor checks first: the inventory accounts hold
+// what the stock is worth. The month's figures are worked here in whole cents from what was
+// typed, apart from the program: the ledger must hold them to the cent, and the stock's value
+// (each stock row's quantity at its average cost) must hold them within what an average kept at
+// four decimals can carry. Its receivables side: the customers' account holds what the open
+// receivable rows and the customers' balances owe.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/context/globals.h"
+#include "core/screens/ventanas.h"
+#include "inventory/ajustes_reglas.h"
+#include "inventory/motorexistencias.h"
+#include "inventory/posteoinventario.h"
+#include "inventory/screens/uproajustesinventario.h"
+#include "inventory/transferencias_reglas.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/cuadre_escritores.h"
+#include "ledger/cuadre_invariantes.h"
+#include "ledger/generacioncomun.h"
+#include "ledger/mayor_fixture.h"
+#include "ledger/mayorizacion.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/puntoventa_prueba.h"
+#include "support/rechazo.h"
+#include "support/sorteo.h"
+
+// A namespace of its own: the table's files are compiled together in batches.
+namespace cuadre_auditor {
+
+using prueba::DeCentavos;
+using prueba::DividirRedondeando;
+using prueba::EnCentavos;
+using prueba::LineaSorteada;
+
+qint64 milesimas(double x)
+{
+    return std::llround(x * 1000.0);
+}
+// A line's amount in cents: thousandths of the quantity times the cost in cents, to the cent.
+qint64 importeLinea(double cantidad, qint64 costoCentavos)
+{
+    return DividirRedondeando(milesimas(cantidad) * costoCentavos, 1000);
+}
+// An amount in cents at a rate of four decimals, to the cent.
+qint64 aTasa(qint64 centavos, double tasa)
+{
+    return DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
+}
+
+// The ledger's chart with the inventory accounts of two sublines (1301, 1302), the transfers'
+// transit account 1190 and the adjustments' concept on 4101; the calendar of the current year at
+// locations 01 and 02, since a transfer's entry at the receiving location books on the day it is
+// made. Entries EN and outputs SA keep accounting lines; the transfer TR sends from warehouse 01
+// to warehouse 02 of location 02, whose entry type is TE; dollars "US".
+class CuadreAuditor : public prueba::Mayor {
+  protected:
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        if (HasFatalFailure()) return;
+        gs_usr_codigo.clear();
+        gs_tpi_codigo = "01";
+        gs_costo_utilizado = "P";
+        registrarVentanas();
+        hoy = QDate::currentDate();
+        ano = hoy.year();
+        // The calendar of this year: every day of the month a document may fall on is open.
+        ejecutar("delete from periodo_fiscal_localidad");
+        ejecutar("delete from periodo_fiscal_detalle");
+        ejecutar("update periodo_fiscal set pfi_descripcion = :d, pfi_fecha_inicio = :i,"
+                 " pfi_fecha_fin = :f",
+                 {{"d", QString::number(ano)}, {"i", QDate(ano, 1, 1)}, {"f", QDate(ano, 12, 31)}});
+        prueba::localidad(c(), "02", "01", "02");
+        prueba::almacen(c(), "02", "01", "02");
+        periodos("01", ano);
+        periodos("02", ano);
+        cuenta("13", "1", "G", "1");
+        cuenta("1301", "13", "D", "1");
+        cuenta("1302", "13", "D", "1");
+        cuenta("1190", "11", "D", "1");
+
+        db::Query m(c(), "select mon_codigo from monedas");
+        m.open();
+        gs_mon_codigo = m.isEmpty() ? QString("DOP") : m.rows().first().str("mon_codigo").trimmed();
+        if (m.isEmpty()) prueba::insertarFila(c(), "monedas", {{"mon_codigo", "DOP"}});
+        prueba::insertarFila(c(), "monedas", {{"mon_codigo", "US"}, {"mon_descripcion", "DOLAR"}});
+        prueba::UnidadesSorteadas(c());
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S1"});
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+        ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
+        ejecutar("update sublineas set cat_inventario = '1302' where sbl_codigo = 'S2'");
+        prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                             {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "4101"},
+                              {"cdc_descripcion", "AJUSTE"}});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', tdo_autorizar_imprimir = 'N'"
+                 " where tdo_codigo in ('EN', 'SA')");
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '1190'"
+                 " where tdo_codigo = 'TR'");
+        prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E",
+                                    .secuencia = 40, .loc = "02"});
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        (*mensajes)->setFallback(true);
+    }
+    void TearDown() override
+    {
+        gs_loc_codigo = "01";
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        Mayor::TearDown();
+    }
+    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
+
+    // The entry or output window, fresh.
+    Tfproajustesinventario& ventana(bool salida)
+    {
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        Tfproajustesinventario* w = salida ? new Tfprosalidasinventario : new Tfproajustesinventario;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return *w;
+    }
+    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        ui::guarded(salida);
+    }
+
+    // The stock row of an article: its quantity in ten-thousandths and what it is worth, its
+    // quantity at its average cost, in cents.
+    struct Fila {
+        qint64 cantidad = 0;
+        qint64 valor = 0;
+    };
+    Fila fila(const QString& alm, const QString& art)
+    {
+        db::Query q(c());
+        q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as p")
+            .sql("  from articulos_almacen where cia_codigo = '01' and tpi_codigo = '01'")
+            .sql("   and alm_codigo = :alm and art_codigo = :art")
+            .bind("alm", alm)
+            .bind("art", art)
+            .open();
+        if (q.isEmpty()) return {};
+        // Both columns keep four decimals: the value in cents is worked from them as integers.
+        const qint64 x = prueba::EnDiezmilesimas(q.dbl("x"));
+        const qint64 p = prueba::EnDiezmilesimas(q.dbl("p"));
+        return {x, DividirRedondeando(x * p, 1000000)};
+    }
+    // An account's balance in the ledger, all periods of the company, in cents.
+    qint64 mayor(const QString& cuenta)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                     "  from acumulados_cuentas where cia_codigo = '01'"
+                                     "   and cat_codigo = :c",
+                                     {{"c", cuenta}});
+    }
+    // The month's journal generated for both locations and every module, then posted.
+    void generarYMayorizar()
+    {
+        CriterioGeneracionComun k;
+        k.ano = QString::number(ano);
+        k.mes = hoy.month();
+        k.modulos = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};  // all but banks, fixed assets, payroll
+        k.localidades = {"01", "02"};
+        ResultadoGeneracionComun r;
+        GenerarEntradasComunes(c(), k, r);
+        for (const GrupoNoGenerado& x : r.noGenerados)
+            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
+        CriterioMayorizacion m;
+        m.fechaDesde = QDate(ano, hoy.month(), 1);
+        m.fechaHasta = m.fechaDesde.addMonths(1).addDays(-1);
+        const QString error = prueba::rechazo([&] { MayorizarEntradas(c(), m); });
+        EXPECT_TRUE(error.isEmpty() || error == kSinRegistrosMayor) << error.toStdString();
+    }
+
+    QDate hoy;
+    int ano = 0;
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(CuadreAuditor);
+
+// What the test keeps of an article, worked from what was typed: its stock in ten-thousandths of
+// the base unit at each warehouse, what the ledger must hold of it in cents, and how far the
+// stock's value may stray from it: an average kept at four decimals carries up to half a
+// ten-thousandth a unit of the stock it averages, and an output typed at its cost shown in cents
+// up to half a cent a unit, besides what a base quantity rounded to four decimals carries.
+struct Articulo {
+    QString codigo;
+    QString cuenta;
+    QMap<QString, qint64> stock;  // warehouse: ten-thousandths
+    qint64 libro = 0;             // cents the inventory account holds of it
+    qint64 holgura = 0;           // cents
+    qint64 total() const
+    {
+        qint64 t = 0;
+        for (qint64 x : stock) t += x;
+        return t;
+    }
+    // The average cost a unit of the base at warehouse 01, as the books give it, in pesos.
+    double costo() const { return total() > 0 ? DeCentavos(libro) * 10000.0 / total() : 0; }
+};
+
+// The cents up to which an average over `diezmilesimas` of stock may carry its value off.
+qint64 holguraPromedio(qint64 diezmilesimas)
+{
+    return diezmilesimas / 2000000 + 1;
+}
+
+// The row: a month of drawn inventory documents typed into their windows — one to three entries
+// of drawn lines (drawn units, quantities in thousandths, costs from 0.001 to 99,999.999), one
+// time in three in dollars at a drawn rate; up to two outputs of what is in stock, at the cost
+// the window offers; up to one transfer to warehouse 02 of location 02 at the cost shown, posted
+// at both ends — each saved and posted; then the month's journal generated and posted. The
+// inventory accounts hold to the cent what the test worked out (each entry's amount at its rate,
+// less each output's), the transit account nothing, the concept's account the other side; and
+// every article's stock, its quantity at its average, is worth what the ledger holds of it
+// within what the average's four decimals carry. One time in eight an output asks for more than
+// the stock: the window refuses it and nothing is written.
+TEST_P(CuadreAuditor, DrawnMonthOfStockBookedAsItIsWorth)
+{
+    using V = Tfproajustesinventario;
+    QList<Articulo> articulos;
+    qint64 concepto = 0;  // cents the concept's account holds
+    int mes = 0;
+    prueba::Recorrer(52940, 8, [&](prueba::Sorteo& s) {
+        ++mes;
+        const QDate dia = hoy.addDays(-s.entero(0, hoy.day() - 1));
+        // Two articles of the month, one of each subline, with no stock yet.
+        QList<int> propios;
+        for (const QString& sbl : {QString("S1"), QString("S2")}) {
+            const QString art = QString("M%1%2").arg(mes).arg(sbl);
+            prueba::articulo(c(), {.art = art, .sbl = sbl, .existencias = {{"01", 0}}});
+            ejecutar("update articulos set art_controla_existencia = 'S' where art_codigo = :a",
+                     {{"a", art}});
+            propios << int(articulos.size());
+            articulos << Articulo{art, sbl == "S1" ? "1301" : "1302", {{"01", 0}, {"02", 0}}};
+        }
+        QStringList texto;
+
+        // Entries.
+        for (int e = 0, n = s.entero(1, 3); e < n; ++e) {
+            const bool dolares = s.una(3);
+            const double tasa = dolares ? s.tasaCambio() : 1;
+            Tfproajustesinventario& p = ventana(false);
+            p.edittri_fecha->setDate(dia);
+            escribir(p.editTdo_codigo, "EN", [&] { p.editTdo_codigoExit(); });
+            escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+            escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+            if (dolares) {
+                escribir(p.editmon_codigo, "US", [&] { p.editmon_codigoExit(); });
+                p.editmon_tasa->setText(QString::number(tasa, 'f', 4));
+            }
+            p.sgDetalle->reset(0);
+            QStringList t;
+            QList<std::tuple<int, LineaSorteada, qint64>> lineas;  // article, line, cents at rate
+            for (int r = 0, k = s.entero(1, 3); r < k; ++r) {
+                const int a = propios.at(s.entero(0, 1));
+                LineaSorteada l = s.lineaEnUnidad(false);
+                qint64 costo = EnCentavos(l.precio);
+                if (costo == 0) costo = 1, l.precio = 0.01;
+                const qint64 importe = importeLinea(l.cantidad, costo);
+                t << QString("%1 %2 %3 at %4")
+                         .arg(articulos.at(a).codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(prueba::UnidadDeFactor(l.factor))
+                         .arg(l.precio, 0, 'f', 3);
+                if (r >= p.sgDetalle->rowCount()) p.sgDetalle->setRowCount(r + 1);
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cProducto, r, articulos.at(a).codigo))
+                    << mensajesTexto().toStdString();
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cUnm, r, prueba::UnidadDeFactor(l.factor)))
+                    << mensajesTexto().toStdString();
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cCantidad, r, QString::number(l.cantidad, 'f', 3)))
+                    << mensajesTexto().toStdString();
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cCosto, r, QString::number(l.precio, 'f', 3)))
+                    << mensajesTexto().toStdString();
+                EXPECT_EQ(EnCentavos(num::leer(p.sgDetalle->cells(V::cImporte, r))), importe)
+                    << "the amount the window shows";
+                lineas << std::tuple<int, LineaSorteada, qint64>{a, l, aTasa(importe, tasa)};
+            }
+            texto << QString("entry%1: %2")
+                         .arg(dolares ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString())
+                         .arg(t.join(" | "));
+            s.anotar(texto.last());
+            (*mensajes)->clear();
+            p.btnGrabar->click();
+            ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.")
+                << mensajesTexto().toStdString();
+            const qint64 numero = p.edittri_codigo->text().toLongLong();
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", numero); }), "");
+            for (const auto& [a, l, pesos] : lineas) {
+                Articulo& x = articulos[a];
+                x.stock["01"] += l.baseDiezmilesimas();
+                x.libro += pesos;
+                x.holgura += holguraPromedio(x.stock["01"]);
+                concepto -= pesos;
+            }
+        }
+
+        // Outputs of what is in stock, at the cost the window offers for the unit typed.
+        for (int o = 0, n = s.entero(0, 2); o < n; ++o) {
+            Tfproajustesinventario& p = ventana(true);
+            p.edittri_fecha->setDate(dia);
+            escribir(p.editTdo_codigo, "SA", [&] { p.editTdo_codigoExit(); });
+            escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+            escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+            p.sgDetalle->reset(0);
+            const qint64 documentos = contar("transacciones_inv");
+            if (s.rechazo()) {
+                // More than the stock, in the article's own unit.
+                const Articulo& x = articulos.at(propios.at(s.entero(0, 1)));
+                const double mas = double(x.stock.value("01") + 10) / 10000.0;
+                s.anotar(QString("an output of %1 %2 over its stock").arg(mas, 0, 'f', 3).arg(x.codigo));
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cProducto, 0, x.codigo));
+                (*mensajes)->clear();
+                EXPECT_FALSE(p.sgDetalle->enterText(V::cCantidad, 0, QString::number(mas, 'f', 3)));
+                EXPECT_EQ((*mensajes)->texts().value(0), QString("Cantidad mayor que existencia."));
+                EXPECT_EQ(contar("transacciones_inv"), documentos);
+                continue;
+            }
+            QStringList t;
+            QList<std::tuple<int, LineaSorteada, qint64, qint64>> lineas;  // + base, cents
+            QMap<int, qint64> saca;
+            for (int r = 0, k = s.entero(1, 2); r < k; ++r) {
+                const int a = propios.at(s.entero(0, 1));
+                const Articulo& x = articulos.at(a);
+                const qint64 queda = x.stock.value("01") - saca.value(a);
+                if (queda < 10) continue;  // nothing left of it to take a thousandth of
+                LineaSorteada l = s.lineaEnUnidad(false);
+                if (l.baseDiezmilesimas() > queda || l.baseDiezmilesimas() == 0) {
+                    // What is left, drawn in thousandths of the base unit.
+                    l.factor = 1;
+                    l.cantidad = s.entero(1, int(std::min<qint64>(queda / 10, 2000000000))) / 1000.0;
+                }
+                const int fila = int(lineas.size());
+                if (fila >= p.sgDetalle->rowCount()) p.sgDetalle->setRowCount(fila + 1);
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cProducto, fila, x.codigo))
+                    << mensajesTexto().toStdString();
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cUnm, fila, prueba::UnidadDeFactor(l.factor)))
+                    << mensajesTexto().toStdString();
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cCantidad, fila, QString::number(l.cantidad, 'f', 3)))
+                    << mensajesTexto().toStdString();
+                // The cost offered: the unit's share of the stock's worth, to the cent, within
+                // what the average's decimals and the outputs before carry.
+                const qint64 ofrecido = EnCentavos(num::leer(p.sgDetalle->cells(V::cCosto, fila)));
+                const double unidad = x.costo() * l.factor;
+                const qint64 margen = 1 + std::llround(l.factor / 100 + double(x.holgura) * l.factor *
+                                                                            10000 / double(x.total()));
+                EXPECT_LE(std::abs(ofrecido - EnCentavos(unidad)), margen)
+                    << "the cost offered for " << x.codigo.toStdString() << " in "
+                    << prueba::UnidadDeFactor(l.factor).toStdString() << ": "
+                    << DeCentavos(ofrecido) << " for a stock worth " << unidad << " a unit";
+                const qint64 importe = importeLinea(l.cantidad, ofrecido);
+                EXPECT_EQ(EnCentavos(num::leer(p.sgDetalle->cells(V::cImporte, fila))), importe)
+                    << "the amount the window shows";
+                t << QString("%1 %2 %3 at %4")
+                         .arg(x.codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(prueba::UnidadDeFactor(l.factor))
+                         .arg(DeCentavos(ofrecido), 0, 'f', 2);
+                saca[a] += l.baseDiezmilesimas();
+                lineas << std::tuple<int, LineaSorteada, qint64, qint64>{a, l, l.baseDiezmilesimas(),
+                                                                        importe};
+            }
+            if (lineas.isEmpty()) continue;
+            texto << "output: " + t.join(" | ");
+            s.anotar(texto.last());
+            (*mensajes)->clear();
+            p.btnGrabar->click();
+            ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.")
+                << mensajesTexto().toStdString();
+            const qint64 numero = p.edittri_codigo->text().toLongLong();
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "SA", numero); }), "");
+            for (const auto& [a, l, base, importe] : lineas) {
+                Articulo& x = articulos[a];
+                const double unidad = x.costo();
+                x.stock["01"] -= base;
+                x.libro -= importe;
+                concepto += importe;
+                // Half a cent a unit typed, and the base quantity's rounding at the average.
+                x.holgura += milesimas(l.cantidad) / 2000 + 1 +
+                             std::llround(std::abs(l.cantidad * l.factor * 10000 - base) * unidad / 100);
+            }
+        }
+
+        // A transfer to warehouse 02, at the cost shown, posted at both ends.
+        if (s.una(2)) {
+            Transferencia tr;
+            tr.tdo_codigo = "TR";
+            tr.fecha = dia;
+            tr.alm_codigo = "01";
+            tr.loc_destino = "02";
+            tr.alm_destino = "02";
+            tr.tdo_codigo_entrada = "TE";
+            tr.mtr_codigo = "M1";
+            tr.cho_codigo = "C1";
+            QList<std::tuple<int, LineaSorteada, qint64>> lineas;  // article, line, cents
+            QStringList t;
+            for (int a : propios) {
+                const Articulo& x = articulos.at(a);
+                const qint64 queda = x.stock.value("01");
+                if (queda < 10 || s.una(3)) continue;
+                LineaSorteada l = s.lineaEnUnidad(false);
+                if (l.baseDiezmilesimas() > queda || l.baseDiezmilesimas() == 0) {
+                    l.factor = 1;
+                    l.cantidad = s.entero(1, int(std::min<qint64>(queda / 10, 2000000000))) / 1000.0;
+                }
+                const qint64 costo = EnCentavos(x.costo() * l.factor);
+                tr.lineas << LineaTransferencia{.art_codigo = x.codigo,
+                                                .cantidad = l.cantidad,
+                                                .costo = DeCentavos(costo),
+                                                .unm_codigo = prueba::UnidadDeFactor(l.factor)};
+                lineas << std::tuple<int, LineaSorteada, qint64>{a, l, importeLinea(l.cantidad, costo)};
+                t << QString("%1 %2 %3 at %4")
+                         .arg(x.codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(prueba::UnidadDeFactor(l.factor))
+                         .arg(DeCentavos(costo), 0, 'f', 2);
+            }
+            if (!lineas.isEmpty()) {
+                texto << "transfer: " + t.join(" | ");
+                s.anotar(texto.last());
+                ASSERT_TRUE(GrabarTransferencia(c(), tr)) << mensajesTexto().toStdString();
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "TR", tr.numero); }), "");
+                db::Query e(c(), "select tri_codigo from transacciones_inv where tdo_codigo = 'TE'"
+                                 " and loc_codigo = '02' and tri_referencia = :ref");
+                e.bind("ref", QString("TR-" + QString::number(tr.numero))).open();
+                ASSERT_FALSE(e.isEmpty()) << "the entry left at location 02";
+                const qint64 entrada = e.integer("tri_codigo");
+                gs_loc_codigo = "02";
+                const QString error = prueba::rechazo([&] { ActualizarMovimiento(c(), "TE", entrada); });
+                gs_loc_codigo = "01";
+                ASSERT_EQ(error, "");
+                for (const auto& [a, l, importe] : lineas) {
+                    Articulo& x = articulos[a];
+                    const double unidad = x.costo();
+                    const qint64 base = l.baseDiezmilesimas();
+                    x.stock["01"] -= base;
+                    x.stock["02"] += base;
+                    // What left 01 at its average and what reached 02 at the amount typed.
+                    x.holgura += milesimas(l.cantidad) / 2000 + 1 +
+                                 std::llround(std::abs(l.cantidad * l.factor * 10000 - base) *
+                                              unidad / 100) +
+                                 holguraPromedio(x.stock["02"]);
+                }
+            }
+        }
+
+        generarYMayorizar();
+
+        // What the auditor checks: the inventory accounts hold what the test worked out, to the
+        // cent; the stock is worth it, within what the averages carry; transit is empty.
+        QMap<QString, qint64> libro, holgura, valor;
+        for (const Articulo& x : articulos) {
+            libro[x.cuenta] += x.libro;
+            holgura[x.cuenta] += x.holgura;
+            for (const QString& alm : {QString("01"), QString("02")}) {
+                const Fila f = fila(alm, x.codigo);
+                EXPECT_EQ(f.cantidad, x.stock.value(alm))
+                    << "the stock of " << x.codigo.toStdString() << " at " << alm.toStdString();
+                valor[x.cuenta] += f.valor;
+            }
+        }
+        for (const QString& cuenta : {QString("1301"), QString("1302")}) {
+            EXPECT_EQ(mayor(cuenta), libro.value(cuenta)) << "the ledger's " << cuenta.toStdString();
+            EXPECT_LE(std::abs(valor.value(cuenta) - mayor(cuenta)), holgura.value(cuenta))
+                << "the stock's value against the ledger's " << cuenta.toStdString() << ": "
+                << DeCentavos(valor.value(cuenta)) << " against " << DeCentavos(mayor(cuenta));
+        }
+        EXPECT_EQ(mayor("1190"), 0) << "goods in transit";
+        EXPECT_EQ(mayor("4101"), concepto) << "the adjustments' concept";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// An entry of 0.090 at 880.49 a unit, in dollars at 58.7325, into a stock that had none: its line
+// is 79.24 and the ledger books 79.24 x 58.7325 = 4,653.96 on the inventory account; the stock
+// is worth the same, 0.0900 at 51,710.6667, not 0.090 x 880.49 x 58.7325 = 4,654.20.
+TEST_P(CuadreAuditor, AForeignCurrencyEntryAddsToTheStockWhatItBooks)
+{
+    prueba::articulo(c(), {.art = "D1", .existencias = {{"01", 0}}});
+    AjusteInventario a;
+    a.tdo_codigo = "EN";
+    a.fecha = hoy;
+    a.alm_codigo = "01";
+    a.mon_codigo = "US";
+    a.tasa = 58.7325;
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    a.lineas = {{"D1", "UND", 0.090, 880.49, 79.24}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 465396);
+    const Fila f = fila("01", "D1");
+    EXPECT_EQ(f.cantidad, 900);
+    EXPECT_EQ(f.valor, 465396) << "the stock's value";
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- receivables
+
+// The invoice company (ledger/cuadre_escritores.h) with a ledger: the calendar of the current
+// year, the journal codes and every account its documents book in the chart, as detail accounts
+// under one group. The advance receipt the invoice fixture leaves (a receivable row no ledger
+// line stands for) is taken out: the month starts with nothing owed.
+class CuadreAuditorCxc : public prueba::Cuadre {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        prueba::requisitosPosteoPvta(c());
+        prueba::UnidadesSorteadas(c());
+        ejecutar("delete from transacciones_cxc");
+        ejecutar("update clientes set clt_balance = 0");
+        hoy = QDate::currentDate();
+        const int ano = hoy.year();
+        ejecutar("update parametros_con set pfi_codigo = 1, cat_utilidad = '3101',"
+                 " cdi_cierre = 'CI', inventario_periodico = 'S'");
+        for (const char* cdi : {"DG", "CI"})
+            prueba::insertarFila(c(), "codigos_diario",
+                                 {{"cia_codigo", "01"}, {"cdi_codigo", cdi},
+                                  {"cdi_descripcion", cdi}, {"cdi_ultimo_numero", 0}});
+        prueba::insertarFila(c(), "periodo_fiscal",
+                             {{"cia_codigo", "01"}, {"pfi_codigo", 1},
+                              {"pfi_descripcion", QString::number(ano)},
+                              {"pfi_fecha_inicio", QDate(ano, 1, 1)},
+                              {"pfi_fecha_fin", QDate(ano, 12, 31)}, {"pfi_estado", "A"}});
+        for (int m = 1; m <= 12; ++m) {
+            const QDate inicio(ano, m, 1);
+            QVariantHash f = {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"pfi_ano", ano},
+                              {"dpf_codigo", m}, {"dpf_fecha_inicio", inicio},
+                              {"dpf_fecha_fin", inicio.addMonths(1).addDays(-1)},
+                              {"dpf_estado", "A"}, {"dpf_utilidad", 0},
+                              {"dpf_utilidad_acumulada", 0}, {"dpf_utilidad_anterior", 0}};
+            prueba::insertarFila(c(), "periodo_fiscal_detalle", f);
+            f.insert("loc_codigo", "01");
+            prueba::insertarFila(c(), "periodo_fiscal_localidad", f);
+        }
+        (*mensajes)->setFallback(true);
+    }
+    // Every account the month's accounting lines name, in the chart as a detail account of its
+    // class (its first digit) when it is not there yet.
+    void cuentasAlCatalogo()
+    {
+        db::Query q(c(), "select distinct cat_codigo from facturas_detalle_contable"
+                         " where coalesce(cat_codigo, '') <> ''");
+        q.open();
+        for (const db::Row& r : q.rows()) {
+            const QString cat = r.str("cat_codigo").trimmed();
+            const QString clase = cat.left(1);
+            if (contar("catalogo_cuentas", "cat_codigo = '" + clase + "'") == 0)
+                prueba::insertarFila(c(), "catalogo_cuentas",
+                                     {{"cia_codigo", "01"}, {"cat_codigo", clase},
+                                      {"cat_descripcion", QString("GRUPO " + clase)},
+                                      {"cat_cuenta_control", ""}, {"cat_tipo", "G"},
+                                      {"cat_clase", clase}, {"cat_nivel", 1},
+                                      {"cat_utiliza_centros", "N"}});
+            if (cat != clase && contar("catalogo_cuentas", "cat_codigo = '" + cat + "'") == 0)
+                prueba::insertarFila(c(), "catalogo_cuentas",
+                                     {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                      {"cat_descripcion", QString("CTA " + cat)},
+                                      {"cat_cuenta_control", clase}, {"cat_tipo", "D"},
+                                      {"cat_clase", clase}, {"cat_nivel", 2},
+                                      {"cat_utiliza_centros", "N"}});
+            else if (cat != clase)
+                ejecutar("update catalogo_cuentas set cat_tipo = 'D', cat_cuenta_control = :k,"
+                         " cat_clase = :k, cat_utiliza_centros = 'N' where cat_codigo = :c",
+                         {{"k", clase}, {"c", cat}});
+        }
+    }
+    void generarYMayorizar()
+    {
+        cuentasAlCatalogo();
+        CriterioGeneracionComun k;
+        k.ano = QString::number(hoy.year());
+        k.mes = hoy.month();
+        k.modulos = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        k.localidades = {"01"};
+        ResultadoGeneracionComun r;
+        const QString error = prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); });
+        EXPECT_EQ(error, "");
+        for (const GrupoNoGenerado& x : r.noGenerados)
+            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
+        CriterioMayorizacion m;
+        m.fechaDesde = QDate(hoy.year(), hoy.month(), 1);
+        m.fechaHasta = m.fechaDesde.addMonths(1).addDays(-1);
+        const QString e2 = prueba::rechazo([&] { MayorizarEntradas(c(), m); });
+        EXPECT_TRUE(e2.isEmpty() || e2 == kSinRegistrosMayor) << e2.toStdString();
+    }
+    qint64 mayor(const QString& cuenta)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                     "  from acumulados_cuentas where cia_codigo = '01'"
+                                     "   and cat_codigo = :c",
+                                     {{"c", cuenta}});
+    }
+    QDate hoy;
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCxc);
+
+// The row: a month of one to three drawn invoices, cash or credit (lines of drawn units,
+// quantities in thousandths, prices of three decimals, line discounts, with or without the tax in
+// the price), saved and posted; the month's journal generated and posted. The customers'
+// receivable account (1102, their type's) holds what the credit invoices' nets add up to, worked
+// here from the drawn lines; the open receivable rows owe the same, and so do the customers'
+// balances.
+TEST_P(CuadreAuditorCxc, DrawnInvoicesOwedAsTheLedgerHoldsThem)
+{
+    qint64 debe = 0;  // cents owed, worked from the drawn lines
+    prueba::Recorrer(52941, 6, [&](prueba::Sorteo& s) {
+        QStringList texto;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+            for (LineaSorteada& l : ls) l.factor = s.factor();
+            const qint64 neto = prueba::Totales(ls).neto;
+            const QString tdo = s.una(2) ? "FC" : "FR";
+            ContextoLineas k;
+            k.credito = tdo != "FC";
+            factura::Factura f = facturaDe(tdo, ls, k);
+            f.encabezado.fac_fecha = hoy;
+            e = estado();
+            if (tdo == "FC") f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+            texto << tdo + " " + prueba::Texto(ls);
+            s.anotar(texto.last());
+            EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the window offered";
+            GrabacionFactura g;
+            g.verificarExistencias = k;
+            ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+            {
+                db::Transaction t(c());
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); }), "");
+                t.commit();
+            }
+            if (tdo == "FR") debe += neto;
+        }
+        generarYMayorizar();
+        const qint64 abierto = prueba::MontoConsulta(
+            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxc_balance"
+                 " else x.cxc_balance end) from transacciones_cxc x"
+                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
+                 " and t.tdo_codigo = x.tdo_codigo"
+                 " where x.clt_codigo = 'C1' and x.cxc_estado <> 'R'");
+        EXPECT_EQ(mayor("1102"), debe) << "the receivable account";
+        EXPECT_EQ(abierto, debe) << "the open receivable rows";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"),
+                  debe)
+            << "the customer's balance";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    // The seed draws credit invoices: something is owed and the ledger holds it.
+    EXPECT_GT(debe, 0);
+    EXPECT_GT(contar("transacciones_cxc"), 0);
+    prueba::VerificarEscritos(c());
+}
+
+}  // namespace cuadre_auditor
