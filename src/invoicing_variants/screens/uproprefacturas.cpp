@@ -34,9 +34,6 @@
 namespace {
 
 using pantallafactura::kMonto;
-const QString kTextoDelivery = QStringLiteral(
-    "Cuando usted selecciona delivery, será necesario generar un conduce para todos los artículos "
-    "de esta prefactura.");
 
 }  // namespace
 
@@ -56,261 +53,11 @@ std::function<bool(QWidget*)>& TfproPrefacturas::identificarOperador()
     return f;
 }
 
-TfproPrefacturas::TfproPrefacturas(QWidget* parent)
-    : TfproPrefacturas("fproprefacturas", "Registro de Prefacturas.", parent)
-{
-}
-
-TfproPrefacturas::TfproPrefacturas(const QString& nombre, const QString& titulo, QWidget* parent)
-    : TFormaDocumento(nombre, titulo, parent)
-{
-    construir();
-    gs_usr_modifica_precio = "N";
-    // The operator's own cash desk and price right, when someone is logged in.
-    if (!gs_usr_codigo.trimmed().isEmpty()) {
-        db::Query u(Conexion(),
-                    "select caj_codigo, usr_modifica_precio from usuarios where usr_codigo = :u");
-        u.bind("u", gs_usr_codigo.trimmed()).open();
-        if (!u.isEmpty()) {
-            const db::Row r = u.rows().first();
-            ls_caja_usuario = r.str("caj_codigo").trimmed();
-            editcaj_codigo->setText(ls_caja_usuario);
-            gs_usr_modifica_precio = r.str("usr_modifica_precio").trimmed().toUpper();
-        }
-    }
-    connect(this, &ui::ChildWindow::activated, this,
-            [this] { ui::guarded([this] { FormActivate(); }); });
-    connect(this, &ui::ChildWindow::closing, this, [this] { FormClose(); });
-    resize(1000, 640);
-}
-
 TfproPrefacturas::~TfproPrefacturas() = default;
 
 void TfproPrefacturas::accion(const std::function<void(TfproPrefacturas&)>& a)
 {
     if (a) a(*this);
-}
-
-// ---- Layout ----
-
-void TfproPrefacturas::construir()
-{
-    auto* panel = cabecera();
-    auto* g = new QGridLayout(panel);
-    g->setContentsMargins(0, 0, 0, 0);
-    auto* izquierda = new QWidget(panel);
-    auto* derecha = new QWidget(panel);
-    g->addWidget(izquierda, 0, 0);
-    g->addWidget(derecha, 0, 1);
-
-    ui::Fields f(izquierda);
-    agregarTipoNumero(f, "Tipo Documento", "Número", "editPrf_Codigo");
-    editPrf_Codigo = editNumero;
-    edittrs = f.beside("edittrs", {.readOnly = true, .width = 70});
-    edittrs->setToolTip("No. Ste");
-    editPrf_Fecha = f.date("Fecha", "editPrf_Fecha");
-    editTdo_Codigo_Referencia = f.edit("Referencia", "editTdo_Codigo_Referencia",
-                                       {.lookup = true, .upper = true, .width = 60});
-    editDocumentoReferencia = f.beside("editDocumentoReferencia", {.readOnly = true, .width = 160});
-    editPrf_Codigo_Referencia = f.beside("editPrf_Codigo_Referencia", {.width = 80});
-    editPrf_Concepto = f.edit("Concepto", "editPrf_Concepto", {.maxLength = 255});
-    editmon_codigo =
-        f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
-    editmon_tasa = f.beside("editmon_tasa", {.width = 90, .right = true});
-    editmon_tasa->setToolTip("Tasa");
-    editcaj_codigo = f.edit("Caja", "editcaj_codigo", {.lookup = true, .upper = true, .width = 60});
-    cbprecio = f.check("Imprimir Precio", "cbprecio");
-    cbprecio->setChecked(true);
-    f.stretch();
-
-    ui::Fields d(derecha);
-    editClt_Codigo =
-        d.edit("Cliente", "editClt_Codigo", {.lookup = true, .upper = true, .width = 90});
-    editCliente = d.beside("editCliente", {.upper = true, .width = 240});
-    editclt_telefono = d.edit("Telefono", "editclt_telefono", {.width = 120});
-    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 200});
-    editclt_rnc = d.edit("RNC", "editclt_rnc", {.width = 120});
-    editCpa_Codigo =
-        d.edit("Condicion", "editCpa_Codigo", {.lookup = true, .upper = true, .width = 60});
-    editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
-    editAlm_Codigo =
-        d.edit("Almacén", "editAlm_Codigo", {.lookup = true, .upper = true, .width = 60});
-    editAlmacen = d.beside("editAlmacen", {.readOnly = true, .width = 240});
-    editVen_Codigo =
-        d.edit("Vendedor", "editVen_Codigo", {.lookup = true, .upper = true, .width = 60});
-    editVendedor = d.beside("editVendedor", {.readOnly = true, .width = 240});
-    d.stretch();
-
-    ui::onExit(editPrf_Fecha, [this] { editPrf_FechaExit(); });
-    ui::onExit(editClt_Codigo, [this] { editClt_CodigoExit(); });
-    ui::onExit(editclt_rnc, [this] { editclt_rncExit(); });
-    ui::onExit(editCpa_Codigo, [this] { editCpa_CodigoExit(); });
-    ui::onExit(editAlm_Codigo, [this] { editAlm_CodigoExit(); });
-    ui::onExit(editVen_Codigo, [this] { editVen_CodigoExit(); });
-    ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
-    ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
-    ui::onExit(editmon_tasa, [this] { editmon_tasaExit(); });
-    ui::onExit(editTdo_Codigo_Referencia, [this] { editTdo_Codigo_ReferenciaExit(); });
-    ui::onExit(editPrf_Codigo_Referencia, [this] { editPrf_Codigo_ReferenciaExit(); });
-
-    construirGrid();
-
-    auto* p = new QHBoxLayout(pie());
-    p->setContentsMargins(0, 0, 0, 0);
-    auto etiqueta = [&](QLabel*& l, const QString& nombre, const QString& titulo) {
-        informacionArticulo_ << new QLabel(titulo, pie());
-        p->addWidget(informacionArticulo_.last());
-        l = new QLabel(pie());
-        informacionArticulo_ << l;
-        l->setObjectName(nombre);
-        l->setMinimumWidth(90);
-        p->addWidget(l);
-    };
-    etiqueta(lblotroprecio, "lblotroprecio", "Otro Precio");
-    etiqueta(lblCosto, "lblCosto", "Costo");
-    etiqueta(lblExistencia, "lblExistencia", "Existencia");
-    lblConversion = new QLabel(pie());
-    lblConversion->setObjectName("lblConversion");
-    lblConversion->setVisible(false);
-    p->addWidget(lblConversion);
-    p->addStretch();
-    mostrarInformacionArticulo();
-    construirPaneles();
-
-    definirTotales({"Total Items", "Monto Bruto", "Monto Descuento", "Sub Total", "Monto Impuesto",
-                    "Monto Neto"},
-                   1);
-
-    btnGrabar->setText("Grabar");
-    btngrabarlimpiar = agregarBoton("Grabar y Limpiar", "btngrabarlimpiar");
-    btnImprimir->setText("Prefactura (F4)");
-    btnLimpiar->setText("Limpiar (F9)");
-    btnOrden = agregarBoton("Ordenes", "btnOrden");
-    btnver = agregarBoton("...", "btnver", "Buscar Prefacturas");
-    btndesglose = agregarBoton("Desglose", "btndesglose");
-    auto conectar = [this](QPushButton* b, std::function<void()> manejador) {
-        connect(b, &QPushButton::clicked, this, [manejador] { ui::guarded(manejador); });
-    };
-    conectar(btngrabarlimpiar, [this] { btngrabarlimpiarClick(); });
-    conectar(btnOrden, [this] { pnlOrden->show(); });
-    conectar(btnver, [this] { btnverClick(); });
-    conectar(btndesglose, [this] { btndesgloseClick(); });
-}
-
-void TfproPrefacturas::construirPaneles()
-{
-    auto* p = qobject_cast<QHBoxLayout*>(pie()->layout());
-
-    // The search lies over the screen while shown; clearing the screen leaves its criteria.
-    fraprefacturas = new Tfframeprefacturas(this);
-    MarcarComoMarco(fraprefacturas);
-    connect(fraprefacturas, &Tfframeprefacturas::aceptada, this, [this] {
-        QString loc, tdo;
-        qint64 numero = 0;
-        // Loaded by the current location, so another location's pick ends in the not-found message.
-        if (fraprefacturas->filaActual(&loc, &tdo, &numero)) abrirPrefactura(tdo, numero);
-    });
-
-    // "No. Orden": the customer's order numbers, one per line.
-    pnlOrden = new QWidget(pie());
-    pnlOrden->setObjectName("pnlOrden");
-    auto* po = new QHBoxLayout(pnlOrden);
-    po->setContentsMargins(0, 0, 0, 0);
-    po->addWidget(new QLabel("No. Orden", pnlOrden));
-    mmoOrden = new QPlainTextEdit(pnlOrden);
-    mmoOrden->setObjectName("mmoOrden");
-    mmoOrden->setFixedHeight(48);
-    po->addWidget(mmoOrden);
-    auto* aceptar = new QPushButton("Aceptar", pnlOrden);
-    aceptar->setObjectName("btnOrdenAceptar");
-    auto* cancelar = new QPushButton("Canelar", pnlOrden);
-    cancelar->setObjectName("btnOrdenCancelar");
-    po->addWidget(aceptar);
-    po->addWidget(cancelar);
-    pnlOrden->hide();
-    p->addWidget(pnlOrden);
-    connect(aceptar, &QPushButton::clicked, pnlOrden, &QWidget::hide);
-    connect(cancelar, &QPushButton::clicked, this, [this] {
-        if (!mmoOrden->toPlainText().isEmpty() &&
-            ui::preguntar(prefactura::kPreguntaBorrarOrdenes, false))
-            mmoOrden->clear();
-    });
-
-    // The delivery mark: the panel that holds it stays hidden, so only a loaded pro-forma sets it.
-    auto* contenedor = new QWidget(pie());
-    contenedor->setObjectName("pnlchkdelivery");
-    auto* pc = new QHBoxLayout(contenedor);
-    pc->setContentsMargins(0, 0, 0, 0);
-    chkdelivery = new QCheckBox("DELIVERY", contenedor);
-    chkdelivery->setObjectName("chkdelivery");
-    pc->addWidget(chkdelivery);
-    contenedor->hide();
-    p->addWidget(contenedor);
-    connect(chkdelivery, &QCheckBox::clicked, this, [this] { chkdeliveryClick(); });
-
-    pnldelivery = new QWidget(pie());
-    pnldelivery->setObjectName("pnldelivery");
-    auto* pd = new QVBoxLayout(pnldelivery);
-    auto* texto = new QLabel(kTextoDelivery + "\nDesea continuar de todos modos?", pnldelivery);
-    texto->setWordWrap(true);
-    texto->setObjectName("memodelivery");
-    pd->addWidget(texto);
-    auto* si = new QPushButton("Si", pnldelivery);
-    si->setObjectName("btnsidelivery");
-    auto* no = new QPushButton("No", pnldelivery);
-    no->setObjectName("btnnodelivery");
-    pd->addWidget(si);
-    pd->addWidget(no);
-    pnldelivery->hide();
-    p->addWidget(pnldelivery);
-    connect(si, &QPushButton::clicked, this, [this] {
-        if (!gb_conduce_informativo)
-            for (int r = 0; r < sgDetalle->rowCount(); ++r)
-                if (!sgDetalle->cells(cArt, r).trimmed().isEmpty())
-                    sgDetalle->setCells(cRetiro, r, "S");
-        pnldelivery->hide();
-    });
-    connect(no, &QPushButton::clicked, this, [this] {
-        chkdelivery->setChecked(false);
-        pnldelivery->hide();
-    });
-
-    // "Desglose de pago": the financing of a credit pro-forma.
-    pnldesglose = new QWidget(pie());
-    pnldesglose->setObjectName("pnldesglose");
-    ui::Fields f(pnldesglose);
-    f.label("Desglose de pago");
-    editinicial = f.edit("Monto Inicial", "editinicial", {.width = 100, .right = true});
-    editcompletivoinicial =
-        f.edit("Completivo Inicial", "editcompletivoinicial", {.width = 100, .right = true});
-    editvencecompletivo = f.date("Vence Completivo", "editvencecompletivo");
-    editinicialnopagado =
-        f.edit("Incial no Pagado", "editinicialnopagado", {.width = 100, .right = true});
-    editvenceinicialnopagado = f.date("Vence Inicial no Pagado", "editvenceinicialnopagado");
-    editrestante =
-        f.edit("Monto Restante", "editrestante", {.readOnly = true, .width = 100, .right = true});
-    editcuotas = f.edit("Cantidad Cuotas", "editcuotas", {.width = 60, .right = true});
-    editmontocuota = f.edit("Monto por cuota", "editmontocuota",
-                            {.readOnly = true, .width = 100, .right = true});
-    auto* aceptarD = f.button("Aceptar", "btnaceptardesglose");
-    auto* cancelarD = f.button("Cancelar", "btncancelardesglose");
-    editcuotas->setText("1");
-    pnldesglose->hide();
-    p->addWidget(pnldesglose);
-    for (QLineEdit* e : {editinicial, editcompletivoinicial, editinicialnopagado, editcuotas})
-        ui::onExit(e, [this] { GetTotalDesglose(); });
-    connect(aceptarD, &QPushButton::clicked, this, [this] {
-        GetTotalDesglose();
-        pnldesglose->hide();
-    });
-    connect(cancelarD, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e :
-             {editinicial, editcompletivoinicial, static_cast<QLineEdit*>(editvencecompletivo),
-              editinicialnopagado, static_cast<QLineEdit*>(editvenceinicialnopagado)})
-            e->clear();
-        editcuotas->setText("1");
-        GetTotalDesglose();
-    });
 }
 
 // ---- Life cycle ----
@@ -731,4 +478,289 @@ void TfproPrefacturas::btnverClick()
 void TfproPrefacturas::chkdeliveryClick()
 {
     pnldelivery->setVisible(chkdelivery->isChecked());
+}
+
+// ---- Save, load and import ----
+
+prefactura::Prefactura TfproPrefacturas::prefacturaEnPantalla() const
+{
+    prefactura::Prefactura p;
+    p.tdo_codigo = editTdo_codigo->text().trimmed();
+    p.prf_codigo = editPrf_Codigo->text().trimmed().toLongLong();
+    prefactura::Encabezado& e = p.e;
+    if (!editTdo_Codigo_Referencia->text().trimmed().isEmpty()) {
+        e.tdo_codigo_referencia = editTdo_Codigo_Referencia->text().trimmed();
+        e.prf_codigo_referencia = editPrf_Codigo_Referencia->text().trimmed().toLongLong();
+    }
+    e.prf_fecha = editPrf_Fecha->date();
+    e.clt_codigo = editClt_Codigo->text().trimmed();
+    e.nombre_cliente = editCliente->text();
+    e.direccion_cliente = editclt_direccion->text();
+    e.telefono_cliente = editclt_telefono->text();
+    e.rnc_cliente = editclt_rnc->text();
+    e.ven_codigo = editVen_Codigo->text().trimmed();
+    e.cpa_codigo = editCpa_Codigo->text().trimmed();
+    e.alm_codigo = editAlm_Codigo->text().trimmed();
+    e.caj_codigo = editcaj_codigo->text().trimmed();
+    e.prf_concepto = editPrf_Concepto->text();
+    e.prf_bruto = totalNumero(tBruto);
+    e.prf_descuento = totalNumero(tDescuento);
+    e.prf_subtotal = totalNumero(tSubtotal);
+    e.prf_impuesto = totalNumero(tImpuesto);
+    e.prf_neto = totalNumero(tNeto);
+    e.mon_codigo = editmon_codigo->text().trimmed();
+    e.mon_tasa = num::leer(editmon_tasa->text());
+    e.prf_orden = mmoOrden->toPlainText();
+    e.prf_delivery = chkdelivery->isChecked() ? "S" : "N";
+    e.prf_inicial = num::leer(editinicial->text());
+    e.prf_completivo_inicial = num::leer(editcompletivoinicial->text());
+    e.prf_vence_completivo_inicial = editvencecompletivo->date();
+    e.prf_inicial_nopagado = num::leer(editinicialnopagado->text());
+    e.prf_vence_inicial_nopagado = editvenceinicialnopagado->date();
+    e.prf_monto_cuota = num::leer(editmontocuota->text());
+    e.prf_cantidad_cuotas = editcuotas->text().trimmed().toInt();
+    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+        if (!sgDetalle->cells(cDescripcion, r).trimmed().isEmpty()) p.lineas << lineaDeFila(r);
+    p.contado = contado;
+    return p;
+}
+
+bool TfproPrefacturas::grabar()
+{
+    gb_grabado = false;
+    prefactura::Prefactura p = prefacturaEnPantalla();
+    const QString numero = editPrf_Codigo->text().trimmed();
+    bool ok = true;
+    if (!numero.isEmpty() && !(numero.toLongLong(&ok) > 0 && ok)) {
+        editPrf_Codigo->setFocus();
+        throw Rechazo(prefactura::kNoEncontrada);
+    }
+    if (const auto falta = prefactura::VerificarPrefactura(p)) {
+        using C = prefactura::Campo;
+        switch (falta->campo) {
+            case C::Tipo:
+                editTdo_codigo->setFocus();
+                break;
+            case C::Fecha:
+                editPrf_Fecha->setFocus();
+                break;
+            case C::Almacen:
+                editAlm_Codigo->setFocus();
+                break;
+            case C::Cliente:
+                editCliente->setFocus();
+                break;
+            case C::Vendedor:
+                editVen_Codigo->setFocus();
+                break;
+            case C::Lineas:
+                sgDetalle->setFocus();
+                sgDetalle->setCurrentCell(falta->fila, cCantidad);
+                break;
+            case C::VendedorLinea:
+                sgDetalle->setFocus();
+                sgDetalle->setCurrentCell(falta->fila, cLibre);
+                break;
+        }
+        ui::informar(falta->texto);
+        return false;
+    }
+    editTdo_codigoExit();
+    if (ls_estado_documento == "A") return false;
+    if (recalcularAntesDeGrabar() && !recalcular(true)) return false;
+    p = prefacturaEnPantalla();
+    if (!prefactura::GrabarPrefactura(Conexion(), p)) return false;
+    editPrf_Codigo->setText(QString::number(p.prf_codigo));
+    bloquearReferencia(true);
+    if (gb_tdo_autorizar && acciones().autorizarAlGrabar) {
+        try {
+            acciones().autorizarAlGrabar(*this);
+        } catch (const db::Error& e) {
+            // The pro-forma stays saved as pending; only its authorisation failed.
+            ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + e.text());
+            return false;
+        }
+        habilitarGrabar(false);
+    }
+    ui::informar(prefactura::kGrabado);
+    gb_grabado = true;
+    Q_EMIT documentoGrabado(p.prf_codigo);
+    return true;
+}
+
+void TfproPrefacturas::btnGrabarClick()
+{
+    grabar();
+}
+
+void TfproPrefacturas::btngrabarlimpiarClick()
+{
+    if (grabar() && gb_grabado) btnLimpiarClick();
+}
+
+void TfproPrefacturas::btnImprimirClick()
+{
+    accion(acciones().imprimir);
+}
+
+void TfproPrefacturas::editPrf_CodigoExit()
+{
+    const QString texto = editPrf_Codigo->text().trimmed();
+    if (texto.isEmpty()) {
+        if (ls_estado_documento == "P") habilitarGrabar(true);
+        bloquearReferencia(false);
+        editTdo_Codigo_Referencia->clear();
+        editDocumentoReferencia->clear();
+        editPrf_Codigo_Referencia->clear();
+        return;
+    }
+    bool ok = false;
+    const qint64 numero = texto.toLongLong(&ok);
+    std::optional<prefactura::Prefactura> p;
+    if (ok && numero > 0)
+        p = prefactura::LeerPrefactura(Conexion(), editTdo_codigo->text(), numero);
+    if (!p) {
+        editPrf_Codigo->setFocus();
+        throw Rechazo(prefactura::kNoEncontrada);
+    }
+    mostrarPrefactura(*p);
+}
+
+void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
+{
+    const prefactura::Encabezado& e = p.e;
+    bloquearReferencia(true);
+    ls_estado_documento = "P";
+    habilitarGrabar(true);
+    chkdelivery->setChecked(e.prf_delivery.trimmed().toUpper() == "S");
+    if (e.prf_indicador_autorizada == "S") {
+        ui::informar(prefactura::kAutorizada);
+        habilitarGrabar(false);
+        ls_estado_documento = "A";
+    }
+    if (e.prf_estado == "A") {
+        ui::informar(prefactura::kActualizada);
+        habilitarGrabar(false);
+        ls_estado_documento = "A";
+    }
+    if (e.prf_estado == "R") {
+        ui::informar(prefactura::kRechazada);
+        habilitarGrabar(false);
+        ls_estado_documento = "N";
+    }
+    editTdo_Codigo_Referencia->setText(e.tdo_codigo_referencia);
+    editTdo_Codigo_ReferenciaExit();
+    editPrf_Codigo_Referencia->setText(
+        e.prf_codigo_referencia > 0 ? QString::number(e.prf_codigo_referencia) : QString());
+    editPrf_Fecha->setDate(e.prf_fecha);
+    editClt_Codigo->setText(e.clt_codigo);
+    leerMarcasCliente(e.clt_codigo);
+    editCliente->setText(e.nombre_cliente);
+    editclt_telefono->setText(e.telefono_cliente);
+    editclt_rnc->setText(e.rnc_cliente);
+    editclt_direccion->setText(e.direccion_cliente);
+    editVen_Codigo->setText(e.ven_codigo);
+    ui::guarded([this] { editVen_CodigoExit(); });
+    editcaj_codigo->setText(e.caj_codigo);
+    editCpa_Codigo->setText(e.cpa_codigo);
+    ui::guarded([this] { editCpa_CodigoExit(); });
+    editAlm_Codigo->setText(e.alm_codigo);
+    ui::guarded([this] { editAlm_CodigoExit(); });
+    editPrf_Concepto->setText(e.prf_concepto);
+    editmon_codigo->setText(e.mon_codigo);
+    editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
+    // The stored prices are the loaded currency's: a later change converts from it.
+    ls_mon_referencia = e.mon_codigo.trimmed();
+    mmoOrden->setPlainText(e.prf_orden);
+    editinicial->setText(e.prf_inicial > 0 ? num::formatearMonto(e.prf_inicial) : QString());
+    editcompletivoinicial->setText(
+        e.prf_completivo_inicial > 0 ? num::formatearMonto(e.prf_completivo_inicial) : QString());
+    editinicialnopagado->setText(e.prf_inicial_nopagado > 0 ? num::formatearMonto(e.prf_inicial_nopagado)
+                                                            : QString());
+    editmontocuota->setText(e.prf_monto_cuota > 0 ? num::formatearMonto(e.prf_monto_cuota) : QString());
+    editcuotas->setText(QString::number(e.prf_cantidad_cuotas > 0 ? e.prf_cantidad_cuotas : 1));
+    editvencecompletivo->setDate(e.prf_vence_completivo_inicial);
+    editvenceinicialnopagado->setDate(e.prf_vence_inicial_nopagado);
+    contado = p.contado;
+
+    sgDetalle->reset(0);
+    sgDetalle->setRowCount(static_cast<int>(p.lineas.size()) + 1);
+    for (int i = 0; i < p.lineas.size(); ++i) {
+        escribirFila(i, p.lineas.at(i));
+        // As loaded, column 18 is the price-change flag again.
+        sgDetalle->setCells(cModificarPrecio, i, p.lineas.at(i).art_modificar_precio);
+        sgDetalle->setCells(cPrecioReferencia, i, sgDetalle->cells(cPrecio, i));
+    }
+    TotalesFactura t;
+    t.lineas = static_cast<int>(p.lineas.size());
+    t.bruto = e.prf_bruto;
+    t.descuento = e.prf_descuento;
+    t.subtotal = e.prf_subtotal;
+    t.impuesto = e.prf_impuesto;
+    t.neto = e.prf_neto;
+    for (const prefactura::Linea& l : p.lineas)
+        t.costo += l.l.dfa_costo_unitario * l.l.dfa_cantidad;
+    escribirTotales(t);
+    editmon_tasaExit();
+    editClt_Codigo->setFocus();
+    trasMostrarPrefactura(p);
+}
+
+void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
+{
+    const QString tdo = editTdo_Codigo_Referencia->text().trimmed();
+    const QString texto = editPrf_Codigo_Referencia->text().trimmed();
+    if (tdo.isEmpty() || texto.isEmpty() || !editPrf_Codigo->text().trimmed().isEmpty()) return;
+    bool ok = false;
+    const qint64 numero = texto.toLongLong(&ok);
+    const prefactura::Cotizacion cot =
+        ok && numero > 0 ? prefactura::LeerCotizacion(Conexion(), tdo, numero)
+                         : prefactura::Cotizacion{prefactura::kCotizacionNoEncontrada};
+    if (!cot.error.isEmpty()) {
+        if (cot.error != prefactura::kCotizacionRechazada) editPrf_Codigo_Referencia->setFocus();
+        ui::informar(cot.error);
+        return;
+    }
+    const prefactura::Encabezado& e = cot.e;
+    editClt_Codigo->setText(e.clt_codigo);
+    ui::guarded([this] { editClt_CodigoExit(); });
+    editCliente->setText(e.nombre_cliente);
+    contado.direccion = cot.direccion;
+    contado.telefono = cot.telefono;
+    editVen_Codigo->setText(e.ven_codigo);
+    ui::guarded([this] { editVen_CodigoExit(); });
+    editCpa_Codigo->setText(e.cpa_codigo);
+    ui::guarded([this] { editCpa_CodigoExit(); });
+    editAlm_Codigo->setText(e.alm_codigo);
+    ui::guarded([this] { editAlm_CodigoExit(); });
+    editPrf_Concepto->setText(e.prf_concepto);
+    if (!e.mon_codigo.isEmpty()) {
+        editmon_codigo->setText(e.mon_codigo);
+        ui::guarded([this] { editmon_codigoExit(); });
+        if (e.mon_tasa > 0) editmon_tasa->setText(num::formatearTasa(e.mon_tasa));
+    }
+
+    sgDetalle->reset(0);
+    sgDetalle->setRowCount(static_cast<int>(cot.lineas.size()) + 1);
+    for (int i = 0; i < cot.lineas.size(); ++i) {
+        escribirFila(i, cot.lineas.at(i));
+        sgDetalle->setCells(cPrecioReferencia, i, sgDetalle->cells(cPrecio, i));
+        // Reference, unit, delivery mark, stock, cost and limits come when the article cell is
+        // passed again.
+        for (int c : {cReferencia, cUnm, cRetiro, cControla, cExistencia, cCosto, cCantidadBase,
+                      cDescuentoMaximo, cModificarPrecio, cCostoBase, cFactor})
+            sgDetalle->setCells(c, i, QString());
+    }
+    // The quotation's prices are kept in its currency.
+    ls_mon_referencia = editmon_codigo->text().trimmed();
+    TotalesFactura t;
+    t.lineas = static_cast<int>(cot.lineas.size());
+    t.bruto = e.prf_bruto;
+    t.descuento = e.prf_descuento;
+    t.subtotal = e.prf_subtotal;
+    t.impuesto = e.prf_impuesto;
+    t.neto = e.prf_neto;
+    escribirTotales(t);
+    editmon_tasaExit();
+    trasImportarCotizacion();
 }
