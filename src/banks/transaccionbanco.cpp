@@ -1,5 +1,6 @@
 #include "banks/transaccionbanco.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -245,9 +246,13 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
     if (hayLineas) return p;  // lines typed or stored are never replaced
 
     const QString catSuplidor = tra ? e.catSuplidor.trimmed() : QString();
-    double s = e.aplicado + e.descuento;
-    if (e.monedaExtranjera) s *= e.tasa;
-    s = num::redondearMonto(s);
+    // What the documents settle at the rate, each part to the cent: the amount applied, which the
+    // bank pays, and the discount, which has a line of its own (AgregarLineaDescuento at the same
+    // rate). A discount is no exchange difference.
+    const double factor = e.monedaExtranjera ? e.tasa : 1;
+    const double aplicado = num::redondearMonto(e.aplicado * factor);
+    const double descuento = num::redondearMonto(e.descuento * factor);
+    const double s = num::redondearMonto(aplicado + descuento);
 
     QList<LineaContableBanco> r;
     auto linea = [&](const QString& cat, double debito, double credito) {
@@ -258,14 +263,25 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
         l.credito = num::redondearMonto(credito);
         r << l;
     };
-    // A check of the register debits the supplier with its amount; one in another currency that
-    // pays documents, with what they owe at the rate (as a transfer), so that its
-    // exchange-difference line balances the proposal instead of unbalancing it.
-    const bool conMonto = e.registroCheque && (!e.monedaExtranjera || num::esCero(s));
-    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, conMonto ? a : s, 0);
-    if (tra && !e.catDiferencia.trimmed().isEmpty() && s > 0 && !num::montosIguales(a, s) &&
-        (!e.registroCheque || e.monedaExtranjera))
-        linea(e.catDiferencia.trimmed(), 0, std::fabs(a - s));
+    // The supplier's line is what the documents settle. A check of the register in pesos
+    // debits it with what it pays and the discount taken (its amount alone before any document
+    // is applied), so it balances with no exchange difference; one in another currency with
+    // nothing applied yet, with its amount.
+    double suplidor = s;
+    if (e.registroCheque && !e.monedaExtranjera)
+        suplidor = num::redondearMonto(a + descuento);
+    else if (e.registroCheque && num::esCero(s))
+        suplidor = a;
+    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, suplidor, 0);
+    // The exchange difference: what the amount applied at the rate differs from the amount, on
+    // the side that balances the supplier's line against the bank's. A check in pesos has none.
+    if (tra && !e.catDiferencia.trimmed().isEmpty() && aplicado > 0 &&
+        !num::montosIguales(a, aplicado) && (!e.registroCheque || e.monedaExtranjera)) {
+        if (aplicado > a)
+            linea(e.catDiferencia.trimmed(), 0, aplicado - a);
+        else
+            linea(e.catDiferencia.trimmed(), a - aplicado, 0);
+    }
     p.propuesta = true;
     if (e.catBanco.trimmed().isEmpty()) {
         p.lineas = r;
@@ -301,9 +317,10 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
 }
 
 void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento, const QString& loc_codigo)
+                           double descuento, const QString& loc_codigo, double tasa)
 {
-    if (!(num::redondearMonto(descuento) > 0)) return;
+    descuento = num::redondearMonto(descuento * (tasa > 0 ? tasa : 1));
+    if (!(descuento > 0)) return;
     const QString cat = catDescuento.trimmed();
     for (const LineaContableBanco& l : lineas)
         if (l.cat_codigo.trimmed() == cat) return;
@@ -311,8 +328,38 @@ void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& cat
     LineaContableBanco l;
     l.loc_codigo = loc_codigo.trimmed();
     l.cat_codigo = cat;
-    l.credito = num::redondearMonto(descuento);
+    l.credito = descuento;
     lineas << l;
+}
+
+bool LineasPropuestasSinCambio(const QList<LineaContableBanco>& enPantalla,
+                               const QList<LineaContableBanco>& propuestas)
+{
+    QList<LineaContableBanco> a, b;
+    for (const LineaContableBanco& l : enPantalla)
+        if (!l.vacia()) a << l;
+    for (const LineaContableBanco& l : propuestas)
+        if (!l.vacia()) b << l;
+    if (a.isEmpty() || a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].cat_codigo.trimmed() != b[i].cat_codigo.trimmed() ||
+            a[i].loc_codigo.trimmed() != b[i].loc_codigo.trimmed() ||
+            a[i].cco_codigo.trimmed() != b[i].cco_codigo.trimmed() ||
+            a[i].mtr_codigo.trimmed() != b[i].mtr_codigo.trimmed() ||
+            num::centavos(a[i].debito) != num::centavos(b[i].debito) ||
+            num::centavos(a[i].credito) != num::centavos(b[i].credito))
+            return false;
+    return true;
+}
+
+double AplicadoAlElegir(double pendiente, double montoTecleado, double yaAplicado, double factor)
+{
+    const double p = num::redondearMonto(pendiente);
+    if (!(num::redondearMonto(montoTecleado) > 0)) return p;
+    const double f = factor > 0 ? factor : 1;
+    const double resto = num::redondearMonto((montoTecleado - yaAplicado) / f);
+    if (!(resto > 0)) return 0;
+    return std::min(p, resto);
 }
 
 TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas)

@@ -224,9 +224,9 @@ struct EntradaPropuesta {
     double aplicado = 0;          // sum of the applied column
     double descuento = 0;         // sum of the discounts, when the accounting tab is opened
     QString loc_codigo;           // the working location
-    // The check register: the supplier line carries the amount itself (a foreign-currency check
-    // paying documents, their applied total at the rate, as a transfer), and the
-    // exchange-difference line is proposed only for a foreign-currency check.
+    // The check register: the supplier line carries the amount and the discount (a
+    // foreign-currency check paying documents, what they settle at the rate, as a transfer), and
+    // the exchange-difference line is proposed only for a foreign-currency check.
     bool registroCheque = false;
 };
 
@@ -247,9 +247,21 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
 
 // The discount line of the documents tab: when there is a discount and no line uses the
 // purchase-discount account, a credit line on it at the location given (the working location,
-// as every proposed line).
+// as every proposed line), of the discount at the rate of a transaction in another currency (1
+// otherwise), to the cent: the part of the supplier's line the bank does not pay.
 void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento, const QString& loc_codigo);
+                           double descuento, const QString& loc_codigo, double tasa = 1);
+
+// Whether the lines on screen are still the ones last proposed (none typed, changed or
+// removed): the proposal may then follow the documents applied since.
+bool LineasPropuestasSinCambio(const QList<LineaContableBanco>& enPantalla,
+                               const QList<LineaContableBanco>& propuestas);
+
+// What picking a pending document applies: its whole balance, or, when the user typed the
+// transaction's amount, no more than what is left of it to apply (a partial payment), never
+// below 0. `yaAplicado` is what the other rows apply, at the rate; `factor` converts the
+// document's currency into the transaction's.
+double AplicadoAlElegir(double pendiente, double montoTecleado, double yaAplicado, double factor);
 
 // Debit and credit totals, each line rounded to cents, in cents.
 struct TotalesContables {

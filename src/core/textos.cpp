@@ -156,7 +156,8 @@ QString ConvertirMontoALetras(double monto, bool moneda)
     if (t.trimmed().isEmpty()) t = "CERO ";
     if (monto < 0 && absoluto != 0.0) t = "MENOS " + t.trimmed() + " ";
     if (moneda) t += "PESOS CON " + centavos + "/100";
-    return t.trimmed();
+    // Single spaces: a gap in a check's words line is where words could be added.
+    return t.simplified();
 }
 
 QString ConvertirNumeroALetras(double monto)

@@ -241,8 +241,9 @@ void CierreMensual(db::Connection& c, int pfi_ano, int dpf_codigo, const QString
         if (hayAnteriorAbierto(c, loc, par.pfi_codigo, periodo.inicio)) throw Rechazo(kCerrarAnterior);
 
     db::Transaction t(c);
+    // A month before the first movement has no balance rows: it closes with nothing to carry,
+    // so the months after it can close too.
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
-    if (compania.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     const int anoSiguiente = pfi_ano + (periodo.inicio.month() == 12 ? 1 : 0);
     const int siguiente = dpf_codigo + 1;
     int hechas = 0;
@@ -308,8 +309,8 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
     }
 
     db::Transaction t(c);
+    // A year without movement closes too, with nothing to carry.
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
-    if (compania.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     const int anoNuevo = pfi_ano + (periodo.fin.month() == 12 ? 1 : 0);
     const QStringList cadenaUtilidad = CadenaCuentas(c, par.cat_utilidad);
 
@@ -319,8 +320,9 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         if (!esResultadoCierre(r.str("cat_clase").trimmed()))
             fijarApertura(c, QString(), anoNuevo, 1, r.str("cat_codigo").trimmed(),
                           r.dbl("acc_balance_actual"));
-    for (const QString& cuenta : cadenaUtilidad)
-        fijarApertura(c, QString(), anoNuevo, 1, cuenta, -u, true);
+    if (!compania.isEmpty())
+        for (const QString& cuenta : cadenaUtilidad)
+            fijarApertura(c, QString(), anoNuevo, 1, cuenta, -u, true);
 
     db::Query l(c);
     l.sql("select loc_codigo from localidades where cia_codigo = :cia order by loc_codigo")
@@ -331,7 +333,13 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
     for (const db::Row& fl : localidades) {
         const QString loc = fl.str("loc_codigo").trimmed();
         const QList<db::Row> saldos = saldosPeriodo(c, loc, pfi_ano, dpf_codigo);
-        if (saldos.isEmpty()) continue;
+        // A location without balances has no closing entry, but its last month closes with the
+        // year once the months before it are closed: left open, it would hold later closes back.
+        if (saldos.isEmpty()) {
+            if (!hayAnteriorAbierto(c, loc, par.pfi_codigo, periodo.inicio))
+                cerrarPeriodoLocalidad(c, loc, par.pfi_codigo, pfi_ano, dpf_codigo);
+            continue;
+        }
         const double v = utilidad(saldos);
         const qint64 numero = SiguienteNumeroEntrada(c, par.cdi_cierre, loc);
 

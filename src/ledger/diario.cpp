@@ -8,6 +8,7 @@
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
+#include "ledger/maestros_mayor.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -122,7 +123,8 @@ PeriodoContable VerificarEntradaDiario(db::Connection& c, const EntradaDiario& e
             .bind("cia_codigo", gs_cia_codigo)
             .bind("cat_codigo", l.cat_codigo.trimmed())
             .open();
-        if (q.isEmpty() || q.str("cat_tipo").trimmed() != "D") throw Rechazo(kCuentaNoDetalleDiario);
+        if (q.isEmpty()) throw Rechazo(kCuentaNoEncontradaMayor);
+        if (q.str("cat_tipo").trimmed() != "D") throw Rechazo(kCuentaNoDetalleDiario);
         if (l.cco_codigo.trimmed().isEmpty()) continue;
         db::Query cc(c);
         cc.sql("select 1 as hay from centros_costos")

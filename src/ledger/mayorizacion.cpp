@@ -407,9 +407,7 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
             const db::Row& r = lineas[i];
             if ((i > 0 || periodoEsperado > 0) && r.toInt("dpf_codigo") != periodo)
                 throw RechazoProceso("Diferencia de periodo: '" + r.str("cdi_codigo").trimmed() +
-                                     "'-" + QString::number(r.integer("dig_codigo")) + "\nLoc: " +
-                                     loc + " DPF_CODIGO: " + QString::number(periodo) +
-                                     " PERIODO: " + QString::number(r.toInt("dpf_codigo")));
+                                     "'-" + QString::number(r.integer("dig_codigo")));
             ano = r.toInt("pfi_ano");
             periodo = r.toInt("dpf_codigo");
             const double d = num::redondearMonto(r.dbl("dgd_debito"));

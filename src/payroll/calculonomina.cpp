@@ -50,13 +50,28 @@ class Calculo {
     // A cap left blank (0) caps nothing: the whole base.
     static double tope(double monto, double tope) { return tope > 0 && monto > tope ? tope : monto; }
 
-    // Whether the amount in hand may be written this period for the type; "T" may divide it.
-    bool validaPeriodo(const QString& ttr);
+    // Whether the amount in hand may be written this period for the type; "T" may divide it
+    // (not when the amount is the period's already).
+    bool validaPeriodo(const QString& ttr, bool dividirMonto = true);
+    // Whether validaPeriodo divides the type's monthly amounts this period.
+    bool divide(const QString& ttr) const;
+    // The period's share of a monthly amount, to the cent. A month split into fortnights takes
+    // the half to the cent in its first and what is left in its last, so the two add up to the
+    // month; other frequencies take their share to the cent.
+    double cuotaPeriodo(double mensual) const;
+    // What a rate applies to this period: the period's base pay (the salary line as stored), or
+    // the period's share of the cap when the base pay passes it (a cap left blank caps nothing).
+    double basePeriodo(double base, double limite, bool dividida) const;
+    // A withholding of the salary paid: its rate of the period's base, written as it stands.
+    void retener(const QString& ttr, double porciento, double base, double limite);
     // Writes the line in hand (adds to an existing one with the loan or accumulate flag).
     void insertaTransaccion();
     // The type of a role; records the role when it has none.
     QString rol(const QString& ttr, const char* etr);
     void aportesPatronales(double base);
+    // The employer's shares of the salary line: each its rate of the line as stored (the
+    // occupational risk of the period's share of its cap).
+    void aportesSalario(double base, bool dividida);
 
     const EntradaCalculoNomina& e_;
     const ParametrosCalculoNomina& p_;
@@ -81,7 +96,25 @@ QString Calculo::rol(const QString& ttr, const char* etr)
     return ttr.trimmed();
 }
 
-bool Calculo::validaPeriodo(const QString& ttr)
+bool Calculo::divide(const QString& ttr) const
+{
+    return e_.activaciones.value(ttr).trimmed().toUpper() == "T" && sumaHoras() == 0 && dividir_;
+}
+
+double Calculo::cuotaPeriodo(double mensual) const
+{
+    const double parte = cuadre::Parte(mensual / ppm_);
+    if (ppm_ == 2 && e_.ultimoPeriodoMes) return cuadre::Resto(mensual, {parte});
+    return parte;
+}
+
+double Calculo::basePeriodo(double base, double limite, bool dividida) const
+{
+    const double topada = tope(base, limite);
+    return dividida ? cuotaPeriodo(topada) : cuadre::Parte(topada);
+}
+
+bool Calculo::validaPeriodo(const QString& ttr, bool dividirMonto)
 {
     const QString codigo = e_.activaciones.value(ttr).trimmed().toUpper();
     bool permitido = true;
@@ -89,15 +122,22 @@ bool Calculo::validaPeriodo(const QString& ttr)
         permitido = periodoPar();
     } else if (codigo == "I") {
         permitido = !periodoPar();
-    } else if (codigo == "T" && sumaHoras() == 0 && dividir_) {
-        monto_ /= ppm_;
-        riesgo_ /= ppm_;
-        infotep_ /= ppm_;
-        afp_ /= ppm_;
-        sfs_ /= ppm_;
-        segMedico_ /= ppm_;
+    } else if (dividirMonto && divide(ttr)) {
+        monto_ = cuotaPeriodo(monto_);
+        riesgo_ = cuotaPeriodo(riesgo_);
+        infotep_ = cuotaPeriodo(infotep_);
+        afp_ = cuotaPeriodo(afp_);
+        sfs_ = cuotaPeriodo(sfs_);
+        segMedico_ = cuotaPeriodo(segMedico_);
     }
     return permitido && monto_ > 0;
+}
+
+void Calculo::retener(const QString& ttr, double porciento, double base, double limite)
+{
+    ttr_ = ttr;
+    monto_ = porciento / 100.0 * basePeriodo(base, limite, divide(ttr));
+    if (validaPeriodo(ttr_, false)) insertaTransaccion();
 }
 
 void Calculo::insertaTransaccion()
@@ -134,6 +174,15 @@ void Calculo::insertaTransaccion()
     pendiente_ = 0;
     riesgo_ = infotep_ = afp_ = sfs_ = 0;
     acumular_ = false;
+}
+
+void Calculo::aportesSalario(double base, bool dividida)
+{
+    const double linea = basePeriodo(base, 0, dividida);
+    riesgo_ = p_.accidenteTrabajo / 100.0 * basePeriodo(base, p_.riesgoTope, dividida);
+    infotep_ = p_.infotep / 100.0 * linea;
+    if (e_.indAfp) afp_ = p_.afpEmpleador / 100.0 * linea;
+    if (e_.indSfs) sfs_ = p_.sfsEmpleador / 100.0 * linea;
 }
 
 void Calculo::aportesPatronales(double base)
@@ -203,14 +252,15 @@ ResultadoCalculoNomina Calculo::ejecutar()
         }
     }
 
-    // The salary line; a salary not paid this period takes the fixed deductions with it.
+    // The salary line; a salary not paid this period takes the fixed deductions with it. The
+    // employer's shares are worked from the line as it is stored.
     ttr_ = rol(e_.roles.salario, "1");
     monto_ = base;
+    const bool salarioDividido = divide(ttr_);
     const bool pagaSalario = validaPeriodo(ttr_);
-    monto_ = base;
     if (pagaSalario) {
-        aportesPatronales(monto_);
-        if (validaPeriodo(ttr_)) insertaTransaccion();
+        aportesSalario(base, salarioDividido);
+        insertaTransaccion();
         hNormales_ = hExtras_ = hExtraordinarias_ = hFeriadas_ = 0;
 
         const auto escribir = [this](const QString& ttr, double monto) {
@@ -227,12 +277,12 @@ ResultadoCalculoNomina Calculo::ejecutar()
             escribir(rol(e_.roles.isr, "2"),
                      ImpuestoEscalas(e_.escalas, (base - retenido) * 12.0) / 12.0);
         }
+        // Withheld from the salary paid: the rate of the period's base pay as stored.
         if (e_.indAfp && base > 0)
-            escribir(rol(e_.roles.afp, "4"), p_.afpEmpleado / 100.0 * tope(afpBase, p_.afpTope));
+            retener(rol(e_.roles.afp, "4"), p_.afpEmpleado, afpBase, p_.afpTope);
         if (e_.indSfs && base > 0)
-            escribir(rol(e_.roles.sfs, "9"), p_.sfsEmpleado / 100.0 * tope(afpBase, p_.sfsTope));
-        if (e_.indPension && base > 0)
-            escribir(rol(e_.roles.pension, "8"), p_.pension / 100.0 * base);
+            retener(rol(e_.roles.sfs, "9"), p_.sfsEmpleado, afpBase, p_.sfsTope);
+        if (e_.indPension && base > 0) retener(rol(e_.roles.pension, "8"), p_.pension, base, 0);
         if (e_.indSegSocial && base > 0) {
             double ss = e_.cuotaSegSocial * e_.semanasMes;
             if (e_.pagoHoras) ss /= ppm_;
@@ -319,9 +369,9 @@ ResultadoCalculoNomina Calculo::ejecutar()
         const bool ultimo = ppm_ <= 1 || e_.ultimoPeriodoMes;
         const double gravable = ultimo ? ingresos.mes : ingresos.periodo * ppm_;
         monto_ = 0;
+        // The employer's shares are the salary line's: the tax line carries none, or they
+        // would count twice.
         if (e_.indImpuesto) {
-            if (e_.indAfp) afp_ = p_.afpEmpleador / 100.0 * gravable;
-            if (e_.indSfs) sfs_ = p_.sfsEmpleador / 100.0 * gravable;
             const double neto = gravable - (e_.indAfp ? p_.afpEmpleado / 100.0 * gravable : 0) -
                                 (e_.indSfs ? p_.sfsEmpleado / 100.0 * gravable : 0);
             monto_ = ImpuestoEscalas(e_.escalas, neto * 12.0) / 12.0;

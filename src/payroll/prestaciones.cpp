@@ -1,15 +1,18 @@
 #include "payroll/prestaciones.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 
 #include "banks/solicitudcheques.h"
+#include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/format.h"
+#include "payroll/calculonomina.h"
 #include "platform/ui/numeros.h"
 
 namespace {
@@ -39,6 +42,56 @@ int diasPorAnosYMeses(int anos, int meses)
 QString recortado(const db::Row& r, const QString& columna)
 {
     return r.has(columna) ? r.str(columna).trimmed() : QString();
+}
+
+// Months are counted in sixtieths, so the parts a month's pay periods pay (a half, a quarter, a
+// thirtieth) and a month's days (thirtieths) add up exactly.
+constexpr double kCasiCero = 1e-6;
+qint64 sesentavos(double meses)
+{
+    return std::llround(meses * 60);
+}
+
+qint64 dividirRedondeando(qint64 numerador, qint64 denominador)
+{
+    const qint64 a = numerador < 0 ? -numerador : numerador;
+    qint64 q = a / denominador;
+    if (2 * (a % denominador) >= denominador) ++q;
+    return numerador < 0 ? -q : q;
+}
+
+// The rows of a history grouped by year, month and payroll type (frecuencia, total, periodos):
+// what they add up to and the months they paid, each month by the part of its periods paid or
+// of the salary its lines add up to, the larger.
+Acumulado12Meses sumarMeses(const QList<db::Row>& filas, double salario)
+{
+    QMap<int, qint64> periodos;  // year * 12 + month -> sixtieths
+    QMap<int, qint64> montos;    // year * 12 + month -> cents
+    qint64 centavos = 0;
+    for (const db::Row& f : filas) {
+        const qint64 x = cuadre::Centavos(f.dbl("total"));
+        centavos += x;
+        const int mes = f.toInt("nom_ano") * 12 + f.toInt("nom_mes");
+        periodos[mes] += f.integer("periodos") * 60 / PeriodosPorMes(f.str("frecuencia"));
+        montos[mes] += x;
+    }
+    const qint64 sueldo = cuadre::Centavos(salario);
+    qint64 meses = 0;
+    for (auto it = periodos.cbegin(); it != periodos.cend(); ++it) {
+        const qint64 porMonto = sueldo > 0 ? dividirRedondeando(60 * montos.value(it.key()), sueldo) : 0;
+        meses += std::min<qint64>(60, std::max(it.value(), porMonto));
+    }
+    return {cuadre::Monto(centavos), meses / 60.0};
+}
+
+// The history's total plus the monthly salary for what it lacks of `requeridos` sixtieths of a
+// month, to the cent.
+double propuesta(double salario, const Acumulado12Meses& a, qint64 requeridos)
+{
+    const qint64 faltan = requeridos - sesentavos(a.meses);
+    const qint64 total = cuadre::Centavos(a.total);
+    if (faltan <= 0) return cuadre::Monto(total);
+    return cuadre::Monto(total + dividirRedondeando(cuadre::Centavos(salario) * faltan, 60));
 }
 
 }  // namespace
@@ -146,55 +199,91 @@ int MesesServicio(const QDate& ingreso, const QDate& salida)
 
 bool HistorialCortoPrestaciones(const Acumulado12Meses& a, int mesesServicio)
 {
-    return a.meses < 12 && a.meses < mesesServicio;
+    return a.meses < 12 - kCasiCero && a.meses < mesesServicio - kCasiCero;
 }
 
 double PropuestaAcumulado12Meses(double salario, const Acumulado12Meses& a, int mesesServicio)
 {
-    const int faltan = std::min(12, mesesServicio) - a.meses;
-    if (faltan <= 0) return num::redondearMonto(a.total);
-    return num::redondearMonto(salario * faltan + a.total);
+    return propuesta(salario, a, sesentavos(std::min(12, mesesServicio)));
 }
 
 Acumulado12Meses LeerAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
-                                      const QString& emp_codigo)
+                                      const QString& emp_codigo, double salario)
 {
     if (emp_codigo.trimmed().isEmpty()) return {};
     // Months counted as year * 12 + month: the exit month and the eleven before it.
     const int hasta = anoActual * 12 + mesActual;
     db::Query q(c);
-    q.sql("select coalesce(sum(n.nom_monto), 0) as total,")
-        .sql("       count(distinct n.nom_ano * 12 + n.nom_mes) as meses")
+    q.sql("select n.nom_ano, n.nom_mes, n.tno_codigo, max(tn.tno_frecuencia) as frecuencia,")
+        .sql("       coalesce(sum(n.nom_monto), 0) as total,")
+        .sql("       count(distinct case when coalesce(n.nom_tipo, 'N') = 'N'")
+        .sql("                           then n.nom_periodo end) as periodos")
         .sql("  from nominas n")
         .sql("  join tipos_transacciones t")
         .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
+        .sql("  left join tipos_nominas tn")
+        .sql("    on tn.cia_codigo = n.cia_codigo and tn.tno_codigo = n.tno_codigo")
         .sql(" where n.cia_codigo = :cia and n.emp_codigo = :emp and t.ttr_origen = 'I'")
         .sql("   and n.nom_ano * 12 + n.nom_mes between :desde and :hasta")
+        .sql(" group by n.nom_ano, n.nom_mes, n.tno_codigo")
         .bind("cia", gs_cia_codigo)
         .bind("emp", emp_codigo.trimmed())
         .bind("desde", hasta - 11)
         .bind("hasta", hasta)
         .open();
-    return {q.dbl("total"), static_cast<int>(q.integer("meses"))};
+    return sumarMeses(q.rows(), salario);
 }
 
 double GetAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,
                              const QString& emp_codigo, const QString& cia_codigo)
 {
-    if (emp_codigo.trimmed().isEmpty()) return 0;
+    return LeerAcumuladoAnoActual(c, anoActual, mesActual, emp_codigo, cia_codigo).total;
+}
+
+Acumulado12Meses LeerAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,
+                                        const QString& emp_codigo, const QString& cia_codigo,
+                                        double salario)
+{
+    if (emp_codigo.trimmed().isEmpty()) return {};
     db::Query q(c);
-    q.sql("select coalesce(sum(n.nom_monto), 0) as total")
+    q.sql("select n.nom_ano, n.nom_mes, n.tno_codigo, max(tn.tno_frecuencia) as frecuencia,")
+        .sql("       coalesce(sum(n.nom_monto), 0) as total,")
+        .sql("       count(distinct case when coalesce(n.nom_tipo, 'N') = 'N'")
+        .sql("                           then n.nom_periodo end) as periodos")
         .sql("  from nominas n")
         .sql("  join equivalencias_transacciones e")
         .sql("    on e.cia_codigo = n.cia_codigo and e.ttr_codigo = n.ttr_codigo")
+        .sql("  left join tipos_nominas tn")
+        .sql("    on tn.cia_codigo = n.cia_codigo and tn.tno_codigo = n.tno_codigo")
         .sql(" where n.cia_codigo = :cia and n.emp_codigo = :emp and e.etr_codigo = '1'")
         .sql("   and n.nom_ano = :ano and n.nom_mes <= :mes")
+        .sql(" group by n.nom_ano, n.nom_mes, n.tno_codigo")
         .bind("cia", cia_codigo)
         .bind("emp", emp_codigo.trimmed())
         .bind("ano", anoActual)
         .bind("mes", mesActual)
         .open();
-    return q.dbl("total");
+    return sumarMeses(q.rows(), salario);
+}
+
+double MesesServidosAno(const QDate& ingreso, const QDate& salida)
+{
+    if (!salida.isValid()) return 0;
+    QDate desde(salida.year(), 1, 1);
+    if (ingreso.isValid() && ingreso > desde) desde = ingreso;
+    if (desde > salida) return 0;
+    const TiempoServicio t = DifFechas(desde, salida.addDays(1));
+    return std::min(12.0, 12 * t.anos + t.meses + t.dias / 30.0);
+}
+
+bool AnoCortoPrestaciones(const Acumulado12Meses& a, double mesesServidos)
+{
+    return a.meses < mesesServidos - kCasiCero;
+}
+
+double PropuestaAcumuladoAno(double salario, const Acumulado12Meses& a, double mesesServidos)
+{
+    return propuesta(salario, a, sesentavos(mesesServidos));
 }
 
 double ConstantePrestaciones(db::Connection& c)

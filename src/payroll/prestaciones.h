@@ -89,23 +89,26 @@ double DiarioMostrado(double salarioDiarioPromedio);
 // month, every payroll type and kind.
 double GetAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
                            const QString& emp_codigo);
-// The same, with how many of those months hold any income line.
+// The same, with how many months of the twelve the history paid: a month counts by what it
+// paid, the part of its pay periods paid (one fortnight of two is half a month) or, given the
+// monthly salary, the part of it the month's lines add up to (a month typed as one line), the
+// larger, at most a whole month.
 struct Acumulado12Meses {
     double total = 0;
-    int meses = 0;
+    double meses = 0;
 };
 Acumulado12Meses LeerAcumulado12Meses(db::Connection& c, int anoActual, int mesActual,
-                                      const QString& emp_codigo);
+                                      const QString& emp_codigo, double salario = 0);
 
 // Whole months of service from the entry to the last day worked (the exit day counts).
 int MesesServicio(const QDate& ingreso, const QDate& salida);
 
-// A payroll history shorter than the service: fewer than twelve months hold income and fewer
-// than the months served. The average would then spread a few payrolls over a year.
+// A payroll history shorter than the service: fewer than twelve months paid and fewer than the
+// months served. The average would then spread a few payrolls over a year.
 bool HistorialCortoPrestaciones(const Acumulado12Meses& a, int mesesServicio);
-// What "Acumulado 12 Meses" proposes for a short history: the monthly salary for every whole
-// month the history lacks (of the last twelve, or of the service when shorter) plus what the
-// months it holds add up to.
+// What "Acumulado 12 Meses" proposes for a short history: the monthly salary for what the
+// history lacks of the last twelve months (or of the service when shorter), a half-paid month
+// as half, plus what the history adds up to; to the cent.
 double PropuestaAcumulado12Meses(double salario, const Acumulado12Meses& a, int mesesServicio);
 // %1 months with income, %2 months of service, %3 the proposed figure.
 inline const QString kHistorialCortoPrestaciones = QStringLiteral(
@@ -121,6 +124,27 @@ inline const QString kConfirmarAcumuladoPrestaciones = QStringLiteral(
 // The employee's salary lines (the type of role "1") of the exit year up to the exit month.
 double GetAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,
                              const QString& emp_codigo, const QString& cia_codigo);
+// The same, with the months of the year those lines paid, counted as for the twelve months.
+Acumulado12Meses LeerAcumuladoAnoActual(db::Connection& c, int anoActual, int mesActual,
+                                        const QString& emp_codigo, const QString& cia_codigo,
+                                        double salario = 0);
+// The months served in the exit year, from 1 January (or the entry, when later) to the last day
+// worked, the days beyond the whole months as thirtieths of a month.
+double MesesServidosAno(const QDate& ingreso, const QDate& salida);
+// A history short of the year served: "Acumulado Año" then proposes the monthly salary for what
+// it lacks (by thirtieths of a month) plus what the year's salary lines add up to; to the cent.
+bool AnoCortoPrestaciones(const Acumulado12Meses& a, double mesesServidos);
+double PropuestaAcumuladoAno(double salario, const Acumulado12Meses& a, double mesesServidos);
+// %1 months paid, %2 months served in the year, %3 the proposed figure.
+inline const QString kAnoCortoPrestaciones = QStringLiteral(
+    "El historial de nómina del empleado tiene salario por %1 de los %2 meses trabajados en el "
+    "año de salida. Cargue los periodos que faltan en \"Registro de Acumulados por Empleado\", "
+    "o revise el \"Acumulado Año\" propuesto: %3 (el salario por lo que falta más lo que suman "
+    "los periodos del historial). La carta no se imprime hasta que confirme la cifra.");
+// %1 the figure.
+inline const QString kConfirmarAcumuladoAnoPrestaciones = QStringLiteral(
+    "El \"Acumulado Año\" no sale completo del historial de nómina. ¿Confirma %1 como salario "
+    "del año de salida?");
 // par_constante_prestacione of the working company; 0 when it has no payroll parameters.
 double ConstantePrestaciones(db::Connection& c);
 // par_rnl of the working company's payroll parameters (the employer's labour registry number).

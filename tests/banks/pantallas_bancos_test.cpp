@@ -203,13 +203,12 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
 }
 
 // A transfer that takes the 7.5 % purchase discount of an invoice of 1,234.57: 1,141.98 paid,
-// 92.59 taken. The discount line comes at the working location, as every proposed line, and
-// the transfer saves; amount, bank line and discount agree with the documents.
+// 92.59 taken, in a company with an exchange-difference account. The discount line comes at the
+// working location, as every proposed line, no exchange difference is proposed, and the
+// transfer saves as proposed; amount, bank line and discount agree with the documents.
 TEST_P(PantallasBancos, TransferenciaConDescuentoSeGrabaConSuLocalidad)
 {
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 1234.57});
-    // No exchange-difference line: the discount is the only credit besides the bank.
-    ejecutar("update parametros_con set cat_diferencia_prima = ''");
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
     p.cbbat_tipo->setCode("TRA");
@@ -253,6 +252,56 @@ TEST_P(PantallasBancos, TransferenciaConDescuentoSeGrabaConSuLocalidad)
                          " " + QString::number(l.credito, 'f', 2);
     EXPECT_EQ(guardadas, QStringList({"01 2101 1234.57 0.00", "01 1101 0.00 1141.98",
                                       "01 4105 0.00 92.59"}));
+}
+
+// A partial transfer: 20,000.00 typed, then an invoice of 44,999.59 picked. The typed amount
+// stays, the invoice takes 20,000.00 of it and keeps 24,999.59; the lines proposed when the
+// amount was typed (the supplier's at 0.00) follow what is applied, so the transfer saves as
+// proposed.
+TEST_P(PantallasBancos, TransferenciaParcialConservaElMontoTecleado)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 4, .monto = 44999.59});
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("TRA");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    p.editsup_codigo->setText("S1");
+    p.editsup_codigoExit();
+    p.editbat_monto->setText("20000");
+    Q_EMIT p.editbat_monto->textEdited("20000");
+    p.editbat_montoExit();
+    p.btnBalanceClick();
+    int fila = -1;
+    for (int r = 0; r < p.sgBalance->rowCount(); ++r)
+        if (p.sgBalance->cells(2, r) == "4") fila = r;
+    ASSERT_GE(fila, 0);
+    p.sgBalance->setCurrentCell(fila, 0);
+    p.sgBalanceDblClick();
+    EXPECT_EQ(p.editbat_monto->text(), "20,000.00");
+    EXPECT_EQ(p.sgDetalle->cells(6, 0), "44,999.59");
+    EXPECT_EQ(p.sgDetalle->cells(7, 0), "20,000.00");
+    EXPECT_EQ(p.sgDetalle->cells(9, 0), "24,999.59");
+    p.PageControl1->setCurrentIndex(1);
+    QStringList lineas;
+    for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+        if (!p.sgDetalleContable->cells(1, f).isEmpty())
+            lineas << p.sgDetalleContable->cells(1, f) + " " + p.sgDetalleContable->cells(5, f) +
+                          " " + p.sgDetalleContable->cells(6, f);
+    EXPECT_EQ(lineas, QStringList({"2101 20,000.00 0.00", "1101 0.00 20,000.00"}));
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kBcoTerminado});
+    const auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "TRA",
+                                          p.editbat_numero->text().toLongLong());
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(num::centavos(t->monto), 2000000);
+    ASSERT_EQ(t->documentos.size(), 1);
+    EXPECT_EQ(num::centavos(t->documentos[0].aplicado), 2000000);
+    EXPECT_EQ(num::centavos(t->documentos[0].balance), 2499959);
 }
 
 // 512.37 moved out of account "100" into account "200" of the same bank, both kept on ledger

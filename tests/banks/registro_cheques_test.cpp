@@ -223,9 +223,10 @@ TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConElMonto)
     // A foreign-currency check still gets the exchange-difference line, and debits the supplier
     // with what the documents owe at the rate, so the proposal balances: US$ 100.10 applied at
     // 58.7325 is 5,879.12, of which the bank pays 100.10 and the difference 5,779.02.
+    // An amount above what is applied puts the difference on the debit side, so it balances.
     e.monedaExtranjera = true;
     e.aplicado = 900;
-    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 900, 4201 C 100, 1101 C 1000");
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 900, 4201 D 100, 1101 C 1000");
     e.monto = e.aplicado = 100.10;
     e.tasa = 58.7325;
     const PropuestaContable p = ProponerLineasContables(e, {});

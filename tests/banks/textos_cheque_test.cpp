@@ -19,8 +19,11 @@ TEST(TextosCheque, MontosEnSusEstilos)
     EXPECT_EQ(MontoChequeEstrellas(500), "***500.00***");
     EXPECT_TRUE(LetrasCheque(0.5).startsWith("CERO ")) << LetrasCheque(0.5).toStdString();
     EXPECT_TRUE(LetrasCheque(0.5).endsWith("PESOS CON 50/100"));
-    // The words keep the system's own spacing ("QUINIENTOS  PESOS ...").
-    EXPECT_EQ(LetrasCheque(500).simplified(), "QUINIENTOS PESOS CON 00/100");
+    // A gap in the words line is where words could be added: single spaces only, the words as
+    // they are built ("VEINTE Y CUATRO").
+    EXPECT_EQ(LetrasCheque(500), "QUINIENTOS PESOS CON 00/100");
+    EXPECT_EQ(LetrasCheque(24), "VEINTE Y CUATRO PESOS CON 00/100");
+    EXPECT_EQ(LetrasCheque(1000024.5), "UN MILLON VEINTE Y CUATRO PESOS CON 50/100");
     const QString w = LetrasCheque(500);
     EXPECT_EQ(RellenarCheque(w, 6), "***" + w + "***");
     EXPECT_EQ(RellenarCheque(w, 4), "**" + w + "**");

@@ -181,9 +181,8 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
         {"foreign deposit",
          usd,
          {{"1101", 100, 0}, {"1001", 0, 100}, {"1102", 5725, 0}, {"4201", 0, 5725}}},
-        {"transfer with discount",
-         traDescuento,
-         {{"2101", 1000, 0}, {"4201", 0, 100}, {"1101", 0, 900}}},
+        // A discount is no exchange difference: its own line comes with the accounting tab.
+        {"transfer with discount", traDescuento, {{"2101", 1000, 0}, {"1101", 0, 900}}},
     };
     for (const Caso& k : casos) esperarLineas(ProponerLineasContables(k.e, {}), k.lineas, k.nombre);
 
@@ -191,6 +190,50 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
     EXPECT_DOUBLE_EQ(p.pendienteAplicar, 1000);
     EXPECT_DOUBLE_EQ(p.aplicado, 0);
     EXPECT_DOUBLE_EQ(ProponerLineasContables(dpt, {}).aplicado, 500);
+}
+
+// Payments that take a purchase discount, as the accounting tab proposes them (the lines of the
+// amount, then the discount line): the supplier's line is what the documents settle, the
+// discount its own credit, the exchange difference only what the applied amount at the rate
+// differs from the amount; every one balances to the cent.
+TEST(PropuestaContableBanco, PagosConDescuentoCuadran)
+{
+    struct Caso {
+        std::string nombre;
+        QString tipo;
+        bool registro;
+        double monto, aplicado, descuento, tasa;
+        QList<LineaEsperada> lineas;
+    };
+    const QList<Caso> casos = {
+        {"transfer of an invoice of 1,234.57 taking 92.59",
+         "TRA", false, 1141.98, 1141.98, 92.59, 1,
+         {{"2101", 1234.57, 0}, {"1101", 0, 1141.98}, {"4105", 0, 92.59}}},
+        {"register check in pesos", "CHK", true, 1141.98, 1141.98, 92.59, 1,
+         {{"2101", 1234.57, 0}, {"1101", 0, 1141.98}, {"4105", 0, 92.59}}},
+        // 300.33 and 10.01 dollars at 58.7325: 17,639.13 and 587.91.
+        {"transfer in dollars", "TRA", false, 300.33, 300.33, 10.01, 58.7325,
+         {{"2101", 18227.04, 0}, {"4201", 0, 17338.80}, {"1101", 0, 300.33}, {"4105", 0, 587.91}}},
+        {"register check in dollars", "CHK", true, 300.33, 300.33, 10.01, 58.7325,
+         {{"2101", 18227.04, 0}, {"4201", 0, 17338.80}, {"1101", 0, 300.33}, {"4105", 0, 587.91}}},
+        // A typed amount above what the documents apply: the difference on the debit side.
+        {"transfer typed above the applied", "TRA", false, 1000.10, 1000, 50.05, 1,
+         {{"2101", 1050.05, 0}, {"4201", 0.10, 0}, {"1101", 0, 1000.10}, {"4105", 0, 50.05}}},
+    };
+    for (const Caso& k : casos) {
+        EntradaPropuesta e = entrada(k.tipo, k.monto);
+        e.catSuplidor = "2101";
+        e.registroCheque = k.registro;
+        e.aplicado = k.aplicado;
+        e.descuento = k.descuento;
+        e.monedaExtranjera = k.tasa != 1;
+        e.tasa = k.tasa;
+        PropuestaContable p = ProponerLineasContables(e, {});
+        AgregarLineaDescuento(p.lineas, "4105", k.descuento, "01", k.tasa);
+        esperarLineas(p, k.lineas, k.nombre);
+        const TotalesContables t = TotalizarLineas(p.lineas);
+        EXPECT_EQ(t.debito, t.credito) << k.nombre;
+    }
 }
 
 TEST(PropuestaContableBanco, LineasExistentesNuncaSeReemplazan)

@@ -14,7 +14,7 @@ struct CasoLetras {
     const char* texto;
 };
 
-TEST(Textos, MontoEnLetrasConElEspaciadoDelSistema)
+TEST(Textos, MontoEnLetrasSinEspaciosDeMas)
 {
     const CasoLetras casos[] = {
         {0, false, "CERO"},
@@ -26,7 +26,7 @@ TEST(Textos, MontoEnLetrasConElEspaciadoDelSistema)
         {110, false, "CIENTO DIEZ"},
         {999, false, "NOVECIENTOS NOVENTA Y NUEVE"},
         {1000, false, "UN MIL"},
-        {1001, false, "UN MIL  UN"},
+        {1001, false, "UN MIL UN"},
         {21000, false, "VEINTE Y UN MIL"},
         {1000000, false, "UN MILLON"},
         {2000000, false, "DOS MILLONES"},
@@ -34,19 +34,26 @@ TEST(Textos, MontoEnLetrasConElEspaciadoDelSistema)
          "CIENTO VEINTE Y TRES MILLONES CUATROCIENTOS CINCUENTA Y SEIS MIL SETECIENTOS OCHENTA "
          "Y NUEVE"},
         {0, true, "CERO PESOS CON 00/100"},
-        {100, true, "CIEN  PESOS CON 00/100"},
-        {1000, true, "UN MIL   PESOS CON 00/100"},
+        {100, true, "CIEN PESOS CON 00/100"},
+        {1000, true, "UN MIL PESOS CON 00/100"},
         {1234.5, true, "UN MIL DOSCIENTOS TREINTA Y CUATRO PESOS CON 50/100"},
-        {1000000, true, "UN MILLON     PESOS CON 00/100"},
+        {1000000, true, "UN MILLON PESOS CON 00/100"},
         {123456789.99, true,
          "CIENTO VEINTE Y TRES MILLONES CUATROCIENTOS CINCUENTA Y SEIS MIL SETECIENTOS OCHENTA "
          "Y NUEVE PESOS CON 99/100"},
+        // Round amounts of every group, as checks, letters and contracts print them.
+        {1, true, "UN PESOS CON 00/100"},
+        {21, true, "VEINTE Y UN PESOS CON 00/100"},
+        {21000000, true, "VEINTE Y UN MILLONES PESOS CON 00/100"},
+        {1000021, true, "UN MILLON VEINTE Y UN PESOS CON 00/100"},
         // Cents round half away from zero before the words are written.
         {0.995, true, "UN PESOS CON 00/100"},
+        {999.995, true, "UN MIL PESOS CON 00/100"},
+        {15.005, true, "QUINCE PESOS CON 01/100"},
         {20.125, true, "VEINTE PESOS CON 13/100"},
         // Beyond the system's twelve-character layout.
         {1000000000, false, "UN MIL MILLONES"},
-        {2005000000, false, "DOS MIL  CINCO MILLONES"},
+        {2005000000, false, "DOS MIL CINCO MILLONES"},
         {-5, true, "MENOS CINCO PESOS CON 00/100"},
     };
     for (const auto& c : casos) {
@@ -57,6 +64,14 @@ TEST(Textos, MontoEnLetrasConElEspaciadoDelSistema)
         }
     }
     EXPECT_THROW(ConvertirNumeroALetras(1e12), db::Error);
+    // No run of blanks anywhere, whatever groups are empty.
+    for (const double m : {1.0, 100.0, 1000.0, 1000000.0, 1001000.0, 100000100.0, 999000000.5,
+                           2000000001.0, 100100.0})
+        for (const bool moneda : {false, true}) {
+            const QString t = ConvertirMontoALetras(m, moneda);
+            EXPECT_FALSE(t.contains("  ")) << m << " " << t.toStdString();
+            EXPECT_EQ(t, t.trimmed()) << m;
+        }
 }
 
 TEST(Textos, RellenarTextoEnCadaModo)

@@ -173,7 +173,40 @@ TEST_P(Cierres, YearCloseNeedsItsParametersAndEveryEntryPosted)
     const auto cierre = LeerEntradaDiario(c(), "01", "CI", 1);
     EXPECT_DOUBLE_EQ(cierre->lineas.last().debito, 100);
     EXPECT_DOUBLE_EQ(saldo("acumulados_cuentas", 2026, 1, "3101"), 100);
+    // Its earlier months are open: its December stays open with them.
     EXPECT_EQ(estadoPeriodo(12, "02"), "A");
+}
+
+// A shop whose first entry is of 10 March: January and February close with nothing to carry,
+// March carries its balances, and the months after it and the year close as with movement.
+TEST_P(Cierres, MonthsBeforeTheFirstMovementCloseWithNothingToCarry)
+{
+    asiento({{.cat_codigo = "1101", .debito = 1234.57}, {.cat_codigo = "4101", .credito = 1234.57}});
+    for (int mes = 1; mes <= 2; ++mes) {
+        CierreMensual(c(), 2025, mes, "", "");
+        EXPECT_EQ(estadoPeriodo(mes), "C") << mes;
+        EXPECT_EQ(contar("acumulados_cuentas", "dpf_codigo <= 2"), 0) << "nothing to carry";
+    }
+    for (int mes = 3; mes <= 11; ++mes) CierreMensual(c(), 2025, mes, "", "");
+    EXPECT_DOUBLE_EQ(saldo("acumulados_cuentas", 2025, 12, "1101"), 1234.57);
+    CierreAnoFiscal(c(), 2025, 12);
+    EXPECT_DOUBLE_EQ(saldo("acumulados_cuentas", 2026, 1, "1101"), 1234.57);
+    EXPECT_DOUBLE_EQ(saldo("acumulados_cuentas", 2026, 1, "3101"), -1234.57);
+    EXPECT_EQ(contar("periodo_fiscal", "pfi_estado = 'C'"), 1);
+}
+
+// A year without any movement: every month closes, and so does the year, with no balance row,
+// no closing entry and every period closed.
+TEST_P(Cierres, AYearWithoutMovementCloses)
+{
+    for (int mes = 1; mes <= 11; ++mes) CierreMensual(c(), 2025, mes, "", "");
+    CierreAnoFiscal(c(), 2025, 12);
+    EXPECT_EQ(contar("periodo_fiscal_localidad", "dpf_estado = 'C'"), 12);
+    EXPECT_EQ(contar("periodo_fiscal_detalle", "dpf_codigo = 12 and dpf_estado = 'C'"), 1);
+    EXPECT_EQ(contar("periodo_fiscal", "pfi_estado = 'C'"), 1);
+    EXPECT_EQ(contar("acumulados_cuentas"), 0);
+    EXPECT_EQ(contar("acumulados_cuentas_localidad"), 0);
+    EXPECT_EQ(contar("diario_general"), 0);
 }
 
 TEST_P(Cierres, YearCloseSkipsANumberAnEntryAlreadyHolds)

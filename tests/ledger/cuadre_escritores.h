@@ -47,10 +47,18 @@
 //     collector's batch, posted into receipts            CuadreLoteCobrador
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
-//     bank transfer, check and deposit at a rate, posted  CuadrePagoBanco
-//     supplier check request, approved and posted         CuadrePagoBanco
+//     bank transfer, check and deposit at a rate, with purchase discounts, posted  CuadrePagoBanco
+//     supplier check request with discounts, approved and posted                  CuadrePagoBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
+//   payroll (cuadre_escritores_nomina_test.cpp, figures in cuadre_nomina.h)
+//     exclusion, bank debit and journal entry of a fortnight  CuadrePagoNomina
+//     Christmas salary, posted and paid                   CuadreRegalia
+//     severance from its screen, settled with a request   CuadrePrestaciones
+//   ledger's own writers (cuadre_escritores_cierres_test.cpp)
+//     typed entries posted, taken back, changed, annulled CuadreDiario
+//     monthly and fiscal-year closes, years on end        CuadreDiario
+//     bank reconciliation, month by month                 CuadreConciliacion
 //   ledger and fixed assets (cuadre_escritores_mayor_test.cpp)
 //     journal generation from documents' lines            CuadreGeneracion
 //     common generation of a month, groups and locations  CuadreGeneracionComun

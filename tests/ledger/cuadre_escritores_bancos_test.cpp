@@ -13,6 +13,7 @@
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
+#include "ledger/cuadre_nomina.h"
 #include "ledger/generacion.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using prueba::EnCentavos;
+using prueba::TasasNomina;
 
 // ---------------------------------------------------------------- bank journal at a rate
 
@@ -110,8 +112,8 @@ TEST_P(CuadreEntradaBancos, ConvertedAtTheRateTheEntryBalancesAndPosts)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a day's deposit of one to four drawn debits, entered in the journal at a drawn rate;
-// then every month posted.
+// The row: a day's deposit of one to four drawn debits of one to six digits, entered in the journal
+// at a drawn rate; then every month posted.
 TEST_P(CuadreEntradaBancos, DrawnDepositsEnteredAtDrawnRates)
 {
     QDate dia(2025, 1, 1);
@@ -120,7 +122,7 @@ TEST_P(CuadreEntradaBancos, DrawnDepositsEnteredAtDrawnRates)
         QList<double> debitos;
         qint64 total = 0;
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
-            debitos << s.monto(0.01, 5000);
+            debitos << s.montoAmplio();
             total += EnCentavos(debitos.last());
         }
         const double tasa = s.tasaCambio();
@@ -250,7 +252,8 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
                                      " where tdo_codigo = 'CO' and cxp_codigo = :n",
                                      {{"n", n}});
     }
-    // The lines the entry proposes for the amount, as its screen asks for them.
+    // The lines the entry proposes when its accounting tab is opened: those of the amount, then
+    // the discount line of the documents' discounts.
     QList<LineaContableBanco> propuestas(const TransaccionBanco& t, bool registro)
     {
         const ParametrosBanco p = LeerParametrosBanco(c(), "01");
@@ -269,8 +272,14 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
         e.efectoDebito = p.efectoDebito;
         e.loc_codigo = "01";
         e.registroCheque = registro;
-        for (const DocumentoBanco& d : t.documentos) e.aplicado += d.aplicado;
-        return ProponerLineasContables(e, {}).lineas;
+        for (const DocumentoBanco& d : t.documentos) {
+            e.aplicado += d.aplicado;
+            e.descuento += d.descuento;
+        }
+        QList<LineaContableBanco> l = ProponerLineasContables(e, {}).lineas;
+        AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01",
+                              e.monedaExtranjera ? e.tasa : 1);
+        return l;
     }
     // What posting moves: S1's payable rows.
     QStringList saldos()
@@ -309,15 +318,27 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
 };
 QUIMBO_EN_MOTORES(CuadrePagoBanco);
 
-// The row: a transfer or a check of the register paying part or all of a drawn debt, in pesos or
-// at a drawn dollar rate (the debt then in dollars), or a deposit at a drawn rate: saved with the
-// proposed lines, the supplier line the amount applied at the rate and the premium the deposit
-// at the rate less itself; posted, one in two reversed and posted again; the debt lowered by
-// what was applied and a debt paid in full at exactly 0; the book moved by the amount.
+// An amount in cents at a rate of four decimals, to the cent: worked here in whole numbers.
+qint64 AlCambio(qint64 centavos, double tasa)
+{
+    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
+}
+
+// The row: a transfer or a check of the register paying part or all of a drawn debt of one to
+// six digits, in pesos or at a drawn dollar rate (the debt then in dollars), one in two taking a
+// purchase discount out of what it settles; or a deposit at a drawn rate. Saved with the lines
+// the screen proposes when its accounting tab is opened (the discount line included): the
+// supplier line the amount applied and the discount, each at the rate to the cent; the discount
+// line the discount at the rate; the difference line what the applied amount at the rate passes
+// the amount by; the premium the deposit at the rate less itself. Posted, one in two reversed and
+// posted again; the debt lowered by what was applied and discounted and a debt settled in full
+// at exactly 0; the book moved by the amount. One in eight has a line changed by drawn cents
+// before the save: refused with the difference, nothing written.
 TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 {
     qint64 libroEsperado = libro();
-    prueba::Recorrer(13703, 15, [&](prueba::Sorteo& s) {
+    int descuentos = 0, rechazados = 0;
+    prueba::Recorrer(13703, 24, [&](prueba::Sorteo& s) {
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
         const bool dolares = s.una(2);
         const double tasa = dolares ? s.tasaCambio() : 1;
@@ -328,16 +349,22 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
         t.fecha = QDate(2026, 3, 20);
         t.mon_codigo = dolares ? "US" : "RD$";
         t.mon_tasa = tasa;
-        qint64 n = 0, debe = 0, aplicado = 0;
+        qint64 n = 0, debe = 0, aplicado = 0, descuento = 0;
         if (tipo == "DPT") {
             t.beneficiario = "DEPOSITO";
-            t.monto = s.monto(0.01, 90000);
+            t.monto = s.montoAmplio();
         } else {
             t.beneficiario_codigo = "S1";
             t.beneficiario = "SUPLIDOR S1";
-            debe = EnCentavos(s.monto(1, 90000));
+            debe = EnCentavos(s.montoAmplio());
             n = deuda(debe, t.mon_codigo);
-            aplicado = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            // What the payment settles: all of the debt or part of it, the discount out of it.
+            const qint64 salda = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            if (salda >= 2 && s.una(2)) {
+                descuento = EnCentavos(s.monto(0.01, prueba::DeCentavos(salda - 1)));
+                ++descuentos;
+            }
+            aplicado = salda - descuento;
             DocumentoBanco d;
             d.loc_codigo = "01";
             d.tdo_codigo = "CO";
@@ -345,20 +372,45 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             d.referencia = "F-" + QString::number(n);
             d.pendiente = prueba::DeCentavos(debe);
             d.aplicado = prueba::DeCentavos(aplicado);
-            d.balance = prueba::DeCentavos(debe - aplicado);
+            d.descuento = prueba::DeCentavos(descuento);
+            d.balance = prueba::DeCentavos(debe - salda);
             d.mon_codigo = t.mon_codigo;
             t.documentos << d;
             t.monto = d.aplicado;
         }
-        s.anotar(QString("%1 of %2 %3 at %4, debt %5")
+        s.anotar(QString("%1 of %2 %3 at %4, debt %5, discount %6")
                      .arg(tipo)
                      .arg(t.monto, 0, 'f', 2)
                      .arg(t.mon_codigo)
                      .arg(tasa, 0, 'f', 4)
-                     .arg(prueba::DeCentavos(debe), 0, 'f', 2));
+                     .arg(prueba::DeCentavos(debe), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(descuento), 0, 'f', 2));
         t.contables = propuestas(t, tipo == "CHK");
         GrabadorTransaccionBanco g;
         g.registroCheques = tipo == "CHK";
+        if (s.rechazo()) {
+            // The user changes the bank line by some cents: the save refuses the difference.
+            ++rechazados;
+            const qint64 cambio = s.entero(1, 99);
+            for (LineaContableBanco& l : t.contables)
+                if (l.cat_codigo == "1101") {
+                    if (l.debito > 0) l.debito += prueba::DeCentavos(cambio);
+                    else l.credito += prueba::DeCentavos(cambio);
+                    break;
+                }
+            s.anotar(QString("bank line changed by %1").arg(prueba::DeCentavos(cambio), 0, 'f', 2));
+            const qint64 h = contar("bancos_transacciones"), d = contar("bancos_transacciones_detalle"),
+                         l = contar("bancos_detalle_contable");
+            EXPECT_FALSE(g.grabar(c(), t));
+            const qint64 dif = tipo == "DPT" ? cambio : -cambio;
+            EXPECT_EQ(g.error(), kBcoNoBalanceado + QString::number(prueba::DeCentavos(dif), 'f', 4))
+                << "the refusal";
+            EXPECT_EQ(contar("bancos_transacciones"), h);
+            EXPECT_EQ(contar("bancos_transacciones_detalle"), d);
+            EXPECT_EQ(contar("bancos_detalle_contable"), l);
+            EXPECT_EQ(t.bat_numero, 0) << "the number given back";
+            return;
+        }
         ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
         const ClaveTransaccionBanco k{"B1", "100", tipo, t.bat_numero};
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the saved detail";
@@ -369,42 +421,63 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
                   EnCentavos(t.monto))
             << "the stored amount";
         const qint64 monto = EnCentavos(t.monto);
-        // The amount at the rate, worked out here from the cents typed.
-        const qint64 convertido = EnCentavos(prueba::DeCentavos(monto) * tasa);
+        // The amounts at the rate, worked out here from the cents typed.
+        const qint64 convertido = AlCambio(monto, tasa);
         if (tipo == "DPT") {
             EXPECT_EQ(neto(k, "1101"), monto) << "the bank line";
             EXPECT_EQ(neto(k, "1102"), dolares ? convertido - monto : 0) << "the premium";
         } else {
+            const qint64 aplicadoAlCambio = AlCambio(aplicado, tasa);
+            const qint64 descuentoAlCambio = AlCambio(descuento, tasa);
             EXPECT_EQ(neto(k, "1101"), -monto) << "the bank line";
-            EXPECT_EQ(neto(k, "2101"), convertido) << "the supplier line";
+            EXPECT_EQ(neto(k, "2101"), aplicadoAlCambio + descuentoAlCambio) << "the supplier line";
+            EXPECT_EQ(neto(k, "4105"), -descuentoAlCambio) << "the discount line";
+            EXPECT_EQ(neto(k, "4201"), -(aplicadoAlCambio - monto)) << "the exchange difference";
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select btd_monto_descuento from"
+                                            " bancos_transacciones_detalle where bat_tipo = :t"
+                                            " and bat_numero = :n",
+                                            {{"t", tipo}, {"n", t.bat_numero}}),
+                      descuento)
+                << "the stored discount";
         }
         postear(s, k);
         libroEsperado += tipo == "DPT" ? monto : -monto;
         EXPECT_EQ(libro(), libroEsperado) << "the bank book";
         if (n) {
-            EXPECT_EQ(balance(n), debe - aplicado) << "the debt after the payment";
-            if (debe == aplicado) {
+            EXPECT_EQ(balance(n), debe - aplicado - descuento) << "the debt after the payment";
+            if (debe == aplicado + descuento) {
                 EXPECT_EQ(BalanceFilaCxp(c(), {"CO", n, {}, "S1"}), 0.0) << "paid in full";
             }
         }
     });
+    if (prueba::Sorteos(24) >= 24) {
+        EXPECT_GT(descuentos, 0);
+        EXPECT_GT(rechazados, 0);
+    }
     prueba::VerificarEscritos(c());
 }
 
-// The row: a check request of one to three of S1's drawn debts, each applied in part or in full,
-// S1 formal or informal (ITBIS and a drawn retention withheld out of what is applied); saved with
-// the lines its screen proposes, approved into a check, and the check posted, one in two reversed
-// and posted again: each debt lowered by what was applied, not by the check, to the cent. One in
-// five meets a debt another payment lowered meanwhile below what the check applies: its posting
-// is refused with nothing moved.
+// The row: a check request of one to three of S1's drawn debts of one to six digits, each
+// applied in part or in full and one in two with a purchase discount, S1 formal or informal
+// (ITBIS and a drawn retention withheld out of what is applied); saved with the lines its screen
+// proposes, approved into a check, and the check posted, one in two reversed and posted again.
+// The figures are worked here: the ITBIS the applied total's share at the company's rate, the
+// retention its rate of the rest, the check what is left; the supplier line the applied total and
+// the discounts; each debt lowered by what was applied and discounted, not by the check, to the
+// cent. One in five meets a debt another payment lowered meanwhile below what the check applies:
+// its posting is refused with nothing moved.
 TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
 {
+    const qint64 tasaItbis = std::llround(gr_cia_itbis);
     prueba::Recorrer(13702, 12, [&](prueba::Sorteo& s) {
         const bool informal = s.una(2);
-        const double retencion = informal ? s.de(QList<double>{0, 2, 5, 10}) : 0;
+        // The retention in hundredths of a percent: a round rate or one with decimals.
+        const qint64 retencion =
+            informal ? (s.una(3) ? s.entero(1, 3000) : s.de(QList<int>{0, 200, 500, 1000})) : 0;
         ejecutar("update suplidores set sup_ind_informal = :i, sup_ind_itbis = 'S',"
                  " sup_retencion = :r, cat_retencion = '2106' where sup_codigo = 'S1'",
-                 {{"i", informal ? "S" : "N"}, {"r", retencion}});
+                 {{"i", informal ? "S" : "N"}, {"r", retencion / 100.0}});
         SolicitudCheque q;
         q.ban_codigo = "B1";
         q.cta_numero = "100";
@@ -415,12 +488,15 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
         q.mon_codigo = "RD$";
         q.mon_tasa = 1;
         QMap<qint64, qint64> queda;  // each debt's balance after the payment, in cents
-        qint64 aplicado = 0;
+        qint64 aplicado = 0, descuentos = 0;
         QStringList texto;
         for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
-            const qint64 debe = EnCentavos(s.monto(1, 60000));
+            const qint64 debe = EnCentavos(s.montoAmplio());
             const qint64 n = deuda(debe, "RD$");
-            const qint64 a = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            const qint64 salda = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
+            const qint64 descuento =
+                salda >= 2 && s.una(2) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(salda - 1))) : 0;
+            const qint64 a = salda - descuento;
             DocumentoBanco d;
             d.loc_codigo = "01";
             d.tdo_codigo = "CO";
@@ -428,26 +504,40 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             d.referencia = "F-" + QString::number(n);
             d.pendiente = prueba::DeCentavos(debe);
             d.aplicado = prueba::DeCentavos(a);
-            d.balance = prueba::DeCentavos(debe - a);
+            d.descuento = prueba::DeCentavos(descuento);
+            d.balance = prueba::DeCentavos(debe - salda);
             q.documentos << d;
-            queda[n] = debe - a;
+            queda[n] = debe - salda;
             aplicado += a;
-            texto << QString("%1 of %2").arg(d.aplicado, 0, 'f', 2).arg(d.pendiente, 0, 'f', 2);
+            descuentos += descuento;
+            texto << QString("%1 and %2 off %3")
+                         .arg(d.aplicado, 0, 'f', 2)
+                         .arg(d.descuento, 0, 'f', 2)
+                         .arg(d.pendiente, 0, 'f', 2);
         }
+        // What is withheld, worked here from the applied total in cents.
+        qint64 itbis = 0, retenido = 0;
+        if (informal) {
+            itbis = prueba::DividirRedondeando(aplicado * tasaItbis, 100 + tasaItbis);
+            retenido = prueba::DividirRedondeando(aplicado * retencion, (100 + tasaItbis) * 100);
+        }
+        const qint64 cheque = aplicado - itbis - retenido;
         const SuplidorSolicitud sup = LeerSuplidorSolicitud(c(), "S1");
         const RetencionesSolicitud r = CalcularRetencionesSolicitud(
             sup.informal, sup.conItbis, sup.retencion, gr_cia_itbis, prueba::DeCentavos(aplicado));
         q.monto = NetoSolicitud(prueba::DeCentavos(aplicado), r);
         s.anotar(QString("%1%2: %3")
                      .arg(informal ? "informal, retention " : "formal")
-                     .arg(informal ? QString::number(retencion) : QString())
+                     .arg(informal ? QString::number(retencion / 100.0, 'f', 2) : QString())
                      .arg(texto.join(", ")));
         EntradaPropuestaSolicitud e;
         e.monto = q.monto;
         e.aplicado = prueba::DeCentavos(aplicado);
+        e.descuento = prueba::DeCentavos(descuentos);
         e.hayCuenta = true;
         e.catBanco = "1101";
         e.catSuplidor = sup.cat_codigo;
+        e.catDescuento = "4105";
         e.catItbisRetenido = CuentaItbisRetenido(c());
         e.catRetencion = sup.cat_retencion;
         e.informal = sup.informal;
@@ -459,24 +549,35 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
         GrabadorSolicitudCheque g;
         ASSERT_TRUE(g.grabar(c(), q, "01")) << g.error().toStdString();
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the request's detail";
-        // The supplier's line is what was applied; the bank's, the check.
+        const auto lineaSolicitud = [&](const QString& cat) {
+            return prueba::MontoConsulta(c(),
+                                         "select sum(bdc_debito - bdc_credito) from"
+                                         " solicitud_cheques_det_contable where bat_numero = :n"
+                                         " and cat_codigo = :cat",
+                                         {{"n", q.bat_numero}, {"cat", cat}});
+        };
         EXPECT_EQ(prueba::MontoConsulta(c(),
-                                        "select sum(bdc_debito - bdc_credito) from"
-                                        " solicitud_cheques_det_contable where bat_numero = :n"
-                                        " and cat_codigo = :cat",
-                                        {{"n", q.bat_numero}, {"cat", sup.cat_codigo}}),
-                  aplicado)
-            << "the supplier line";
-        qint64 cheque = 0;
-        ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", q.bat_numero}, "01", &cheque));
-        const ClaveTransaccionBanco k{"B1", "100", "CHK", cheque};
+                                        "select bat_monto from solicitud_cheques"
+                                        " where bat_numero = :n",
+                                        {{"n", q.bat_numero}}),
+                  cheque)
+            << "the request's amount";
+        EXPECT_EQ(lineaSolicitud(sup.cat_codigo), aplicado + descuentos) << "the supplier line";
+        EXPECT_EQ(lineaSolicitud("1101"), -cheque) << "the bank line";
+        EXPECT_EQ(lineaSolicitud("4105"), -descuentos) << "the discount line";
+        EXPECT_EQ(lineaSolicitud("2105"), -itbis) << "the ITBIS withheld";
+        EXPECT_EQ(lineaSolicitud("2106"), -retenido) << "the retention";
+        qint64 numeroCheque = 0;
+        ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", "100", q.bat_numero}, "01", &numeroCheque));
+        const ClaveTransaccionBanco k{"B1", "100", "CHK", numeroCheque};
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the check's detail";
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select bat_monto from bancos_transacciones"
                                         " where bat_tipo = 'CHK' and bat_numero = :n",
-                                        {{"n", cheque}}),
-                  -neto(k, "1101"))
-            << "the check against its bank line";
+                                        {{"n", numeroCheque}}),
+                  cheque)
+            << "the check";
+        EXPECT_EQ(neto(k, "1101"), -cheque) << "the check's bank line";
         const qint64 primera = queda.firstKey();
         const qint64 deMas = EnCentavos(s.monto(0.11, 50));
         if (s.una(5) && deMas < balance(primera) - queda.first()) {
@@ -498,7 +599,7 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             EXPECT_THROW(ActualizarTransaccionBanco(c(), k), db::Error);
             EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
             EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'CHK' and bat_estado = 'P' and"
-                                                     " bat_numero = " + QString::number(cheque)),
+                                                     " bat_numero = " + QString::number(numeroCheque)),
                       1)
                 << "the check stays pending";
             RechazarTransaccionesBanco(c(), {k});
@@ -517,82 +618,53 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
 
 // ---------------------------------------------------------------- payroll cheque requests
 
-// The basic payroll (AFP and SFS 3 %, income tax by brackets) with its ledger accounts, the bank
-// account BP/100 on the payroll's account 2101 and the request counter; employees paid by cheque
-// are generated, posted and paid by requests per employee (period 1) and per payroll (period 2).
-class CuadreChequesNomina : public prueba::BaseDatos {
+// The payroll's base (ledger/cuadre_nomina.h); employees paid by cheque are generated, posted
+// and paid by requests per employee (period 1) and per payroll (period 2).
+class CuadreChequesNomina : public prueba::CuadreNominaBase {
   protected:
-    void SetUp() override
-    {
-        BaseDatos::SetUp();
-        gs_cia_codigo = "01";
-        gs_loc_codigo = "01";
-        gs_usr_codigo = "ADMIN";
-        prueba::nominaBasica(c());
-        prueba::mayorNomina(c());
-        prueba::insertarFila(c(), "bancos",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"ban_descripcion", "BANCO"},
-                              {"ban_estado", "A"}});
-        prueba::insertarFila(c(), "bancos_cuentas",
-                             {{"cia_codigo", "01"},
-                              {"ban_codigo", "BP"},
-                              {"cta_numero", "100"},
-                              {"cta_descripcion", "NOMINA"},
-                              {"cat_codigo", "2101"}});
-        prueba::insertarFila(
-            c(), "secuencias",
-            {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}, {"sec_ultimo", 0}, {"sec_estado", "A"}});
-        (*mensajes)->setFallback(true);
-    }
-    bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
-
-    void empleados(const QList<double>& sueldos, int desde = 1)
-    {
-        for (qsizetype i = 0; i < sueldos.size(); ++i) {
-            const QString emp = QString("M%1").arg(desde + i, 3, 10, QChar('0'));
-            prueba::empleado(
-                c(), {.emp = emp, .cedula = "002-" + emp, .sueldo = sueldos[i], .pagoCheque = "S"});
-        }
-    }
-    // Generates and posts the fortnight, then writes its requests; their numbers.
+    // Generates and posts the fortnight, checks every employee's lines against the figures worked
+    // here, then writes its requests and checks them; their numbers.
     QList<qint64> pagar(int periodo, bool porEmpleado)
     {
-        EXPECT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = periodo}));
+        EXPECT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = ano_, .periodo = periodo}));
         EXPECT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
                                            .tno_codigo = "QUIN",
-                                           .ano = 2025,
-                                           .anoLineas = 2025,
+                                           .ano = ano_,
+                                           .anoLineas = ano_,
                                            .periodo = periodo,
                                            .usr_codigo = "ADMIN"}));
-        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2025, periodo, "01", "N");
+        qint64 total = 0;
+        const QMap<QString, qint64> netos = verificarQuincena(periodo, &total);
+        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", ano_, periodo, "01", "N");
         const VistaChequesNomina v = BuscarChequesNomina(c(), p, porEmpleado);
-        // Each employee's net is the sum of his lines as stored.
-        for (const ChequeEmpleadoNomina& e : v.empleados) {
-            db::Query q(c());
-            q.sql("select n.nom_monto, t.ttr_origen from nomina_historico n")
-                .sql("  join tipos_transacciones t")
-                .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
-                .sql(
-                    " where n.emp_codigo = :e and n.nom_periodo = :p and t.ttr_afecta_nomina = 'S'")
-                .bind("e", e.emp_codigo)
-                .bind("p", periodo)
-                .open();
-            qint64 neto = 0;
-            for (const db::Row& r : q.rows()) {
-                // Every line is stored in cents.
-                EXPECT_NEAR(r.dbl("nom_monto") * 100, std::round(r.dbl("nom_monto") * 100), 1e-6);
-                neto += cuadre::Centavos(NetoLineaNomina(r.str("ttr_origen"), r.dbl("nom_monto")));
-            }
-            EXPECT_EQ(cuadre::Centavos(e.neto), neto) << e.emp_codigo.toStdString();
-        }
+        QList<qint64> r;
         try {
-            return GenerarChequesNomina(c(), p, v, porEmpleado);
+            r = GenerarChequesNomina(c(), p, v, porEmpleado);
         } catch (const db::Error& x) {
             ADD_FAILURE() << x.text().toStdString();
+            return {};
         }
-        return {};
+        // The requests pay the nets worked here: one each, or their sum in one.
+        QMap<QString, qint64> pagados;
+        qint64 pagado = 0;
+        for (const qint64 n : r) {
+            db::Query q(c());
+            q.sql("select bat_beneficiario, bat_monto from solicitud_cheques where bat_numero = :n")
+                .bind("n", n)
+                .open();
+            pagado += EnCentavos(q.dbl("bat_monto"));
+            if (porEmpleado) {
+                pagados[q.str("bat_beneficiario").trimmed().section(' ', 1)] =
+                    EnCentavos(q.dbl("bat_monto"));
+            }
+        }
+        if (porEmpleado) {
+            EXPECT_EQ(pagados, netos) << "the requests of period " << periodo;
+        }
+        EXPECT_EQ(r.size(), porEmpleado ? netos.size() : (total > 0 ? 1 : 0))
+            << "requests of period " << periodo;
+        EXPECT_EQ(pagado, total) << "paid in period " << periodo;
+        return r;
     }
 };
 QUIMBO_EN_MOTORES(CuadreChequesNomina);
@@ -608,20 +680,64 @@ TEST_P(CuadreChequesNomina, RequestsOfTheNetAreWrittenAndBalance)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a fortnight of drawn salaries, generated, posted and paid by requests per employee,
-// and the next by one request per payroll.
+// A monthly salary of 11,589.89 with an AFP of 2.87 %: the first fortnight pays 5,794.95 and
+// withholds 166.32 of it, the second pays the 5,794.94 left and withholds 166.31.
+TEST_P(CuadreChequesNomina, EachFortnightWithholdsTheRateOfTheSalaryItPays)
+{
+    TasasNomina t;
+    t.afpEmpleado = 287;
+    tasas(t);
+    empleados({11589.89});
+    pagar(1, true);
+    pagar(2, true);
+    EXPECT_EQ(guardado("M001", "SUE", 1), 579495);
+    EXPECT_EQ(guardado("M001", "AFP", 1), 16632);
+    EXPECT_EQ(guardado("M001", "SUE", 2), 579494);
+    EXPECT_EQ(guardado("M001", "AFP", 2), 16631);
+    prueba::VerificarEscritos(c());
+}
+
+// The row: per document the company's rates (two decimals) and caps drawn, then a fortnight of
+// forty drawn salaries of one to six digits, generated, posted and paid by requests per employee,
+// and the next by one request per payroll; every line, employer share and request against the
+// figures worked here.
 TEST_P(CuadreChequesNomina, DrawnSalariesBalance)
 {
     int periodo = 0, empleado = 1;
     prueba::Recorrer(11806, 1, [&](prueba::Sorteo& s) {
+        TasasNomina t;
+        t.afpEmpleado = s.entero(1, 1000);
+        t.afpEmpleador = s.entero(1, 1500);
+        t.sfsEmpleado = s.entero(1, 1000);
+        t.sfsEmpleador = s.entero(1, 1500);
+        t.riesgo = s.entero(1, 300);
+        t.infotep = s.entero(1, 200);
+        t.afpTope = EnCentavos(s.monto(10000, 500000));
+        t.sfsTope = EnCentavos(s.monto(10000, 500000));
+        t.riesgoTope = EnCentavos(s.monto(10000, 500000));
+        tasas(t);
         QList<double> sueldos;
-        for (int i = 0; i < 40; ++i) sueldos << s.monto(10000, 250000);
-        s.anotar("salaries " + prueba::Texto(sueldos));
+        for (int i = 0; i < 40; ++i) sueldos << s.montoAmplio();
+        s.anotar(QString("AFP %1/%2 to %3, SFS %4/%5 to %6, risk %7 to %8, INFOTEP %9; salaries %10")
+                     .arg(t.afpEmpleado / 100.0)
+                     .arg(t.afpEmpleador / 100.0)
+                     .arg(prueba::DeCentavos(t.afpTope), 0, 'f', 2)
+                     .arg(t.sfsEmpleado / 100.0)
+                     .arg(t.sfsEmpleador / 100.0)
+                     .arg(prueba::DeCentavos(t.sfsTope), 0, 'f', 2)
+                     .arg(t.riesgo / 100.0)
+                     .arg(prueba::DeCentavos(t.riesgoTope), 0, 'f', 2)
+                     .arg(t.infotep / 100.0)
+                     .arg(prueba::Texto(sueldos)));
+        // Each document pays its own employees: those of earlier ones have left.
+        ejecutar("update empleados set emp_estado = 'I'");
+        sueldos_.clear();
         empleados(sueldos, empleado);
         empleado += int(sueldos.size());
-        // A second seed's employees join the first's: each fortnight pays them all.
-        EXPECT_EQ(pagar(++periodo, true).size(), empleado - 1);
-        EXPECT_EQ(pagar(++periodo, false).size(), 1);
+        siguienteQuincena(periodo);
+        pagar(enElAno(periodo), true);
+        siguienteQuincena(periodo);
+        pagar(enElAno(periodo), false);
     });
     prueba::VerificarEscritos(c());
 }

@@ -2,6 +2,7 @@
 
 #include "core/context/globals.h"
 #include "ledger/diario.h"
+#include "ledger/maestros_mayor.h"
 #include "ledger/mayor_fixture.h"
 #include "platform/db/query.h"
 #include "support/rechazo.h"
@@ -81,8 +82,9 @@ TEST_P(Diario, RefusedSavesWriteNothingAndGiveTheNumberBack)
          kCodigoDiarioNoEncontrado},
         {"cuenta general", [](EntradaDiario& e) { e.lineas[0].cat_codigo = "11"; },
          kCuentaNoDetalleDiario},
+        // Missing from the chart is said as such; a control account is no detail account.
         {"cuenta inexistente", [](EntradaDiario& e) { e.lineas[0].cat_codigo = "9999"; },
-         kCuentaNoDetalleDiario},
+         kCuentaNoEncontradaMayor},
         {"centro inexistente", [](EntradaDiario& e) { e.lineas[0].cco_codigo = "ZZ"; },
          kCentroNoEncontrado},
     };

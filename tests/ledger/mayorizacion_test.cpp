@@ -110,7 +110,7 @@ TEST_P(Mayorizacion, AnyBadEntryStopsTheRunBeforeAnythingIsWritten)
              " where dig_codigo = 2 and dgd_item = 2");
     ejecutar("update diario_general_detalle set dpf_codigo = 4 where dig_codigo = 2");
     EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), marzo()); }),
-              "Diferencia de periodo: 'DG'-2\nLoc: 01 DPF_CODIGO: 3 PERIODO: 4");
+              "Diferencia de periodo: 'DG'-2");
     EXPECT_EQ(contar("acumulados_cuentas"), 0);
     EXPECT_EQ(contar("diario_general", "dig_estado = 'M'"), 0);
     EXPECT_DOUBLE_EQ(utilidad("periodo_fiscal_detalle"), 0);

@@ -394,7 +394,8 @@ TEST_P(Periodos, ASecondYearCloseIsRefusedWhenTheWorkingLocationHadNoBalances)
     asiento({{.cat_codigo = "1101", .debito = 300}, {.cat_codigo = "4101", .credito = 300}}, 12,
             "02");
     CierreAnoFiscal(c(), 2025, 12);
-    ASSERT_EQ(estadoPeriodo("periodo_fiscal_localidad", 2025, 12, "01"), "A");
+    // Without balances, its December closes with the year all the same.
+    ASSERT_EQ(estadoPeriodo("periodo_fiscal_localidad", 2025, 12, "01"), "C");
     const QStringList antes = foto();
     const int entradas = contar("diario_general", "cdi_codigo = 'CI'");
     EXPECT_EQ(prueba::rechazo([&] { CierreAnoFiscal(c(), 2025, 12); }), kPeriodoYaCerradoAno);

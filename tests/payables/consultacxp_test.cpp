@@ -184,6 +184,8 @@ TEST_P(ConsultaCxp, EachCurrencyIsTotalledApart)
     deuda({.cxp = 1, .balance = 0.33});
     deuda({.cxp = 2, .diasVencida = 40, .balance = 666.67});
     deuda({.cxp = 3, .diasVencida = -5, .balance = 100});
+    ejecutar("insert into monedas (mon_codigo, mon_descripcion, mon_simbolo)"
+             " values ('US', 'DOLAR', 'US$')");
     ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58.7325"
              " where cxp_codigo = 3");
     FiltroConsultaCxp f;

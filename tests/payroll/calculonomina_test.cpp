@@ -257,7 +257,55 @@ TEST(CalculoNomina, MonthTaxReplacesThePeriodsIsr)
     EXPECT_NEAR(isr.monto,
                 num::redondearMonto(ImpuestoEscalas(kEscalas, ingreso * (1 - 0.0287) * 12) / 12),
                 1e-6);
-    EXPECT_NEAR(isr.ciaAfp, num::redondearMonto(0.071 * ingreso), 1e-6);
+    // The employer's shares are the salary line's: on the tax line they would count twice.
+    EXPECT_EQ(isr.ciaAfp, 0);
+    EXPECT_EQ(isr.ciaSfs, 0);
+}
+
+// A month paid by fortnights: the first takes the half to the cent, the last what is left, and
+// each withholds and carries the employer's shares of the salary it pays, as stored; a base above
+// a cap takes the fortnight's share of the cap. The rates are not round (2.87 %, 3.04 %, 7.1 %,
+// 7.09 %, 1.2 %, 1 %).
+TEST(CalculoNomina, EachFortnightWithholdsFromTheSalaryItPays)
+{
+    struct Caso {
+        const char* nombre;
+        double sueldo;
+        bool ultimo;
+        double tope;  // AFP's and SFS's, 0: none
+        double linea, afp, sfs, ciaAfp, ciaSfs, riesgo, infotep;
+    };
+    const Caso casos[] = {
+        // 11,589.89 a month: 5,794.95 and 5,794.94.
+        {"first fortnight of 11,589.89", 11589.89, false, 0,
+         5794.95, 166.32, 176.17, 411.44, 410.86, 69.54, 57.95},
+        {"second fortnight of 11,589.89", 11589.89, true, 0,
+         5794.94, 166.31, 176.17, 411.44, 410.86, 69.54, 57.95},
+        // Above a cap of 100,000.01 a month: 50,000.01 of it in the first, 50,000.00 in the last.
+        {"first fortnight above the caps", 400000.03, false, 100000.01,
+         200000.02, 1435.00, 1520.00, 14200.00, 14180.00, 360.00, 2000.00},
+        {"second fortnight above the caps", 400000.03, true, 100000.01,
+         200000.01, 1435.00, 1520.00, 14200.00, 14180.00, 360.00, 2000.00},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EntradaCalculoNomina e = entrada();
+        e.sueldo = k.sueldo;
+        e.ultimoPeriodoMes = k.ultimo;
+        e.periodo = k.ultimo ? 2 : 1;
+        e.indAfp = e.indSfs = true;
+        e.parametros.afpTope = e.parametros.sfsTope = k.tope;
+        const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
+        const LineaNomina sueldo = r.lineas.value(0);
+        ASSERT_EQ(sueldo.ttr_codigo, "SUE");
+        EXPECT_EQ(num::centavos(sueldo.monto), num::centavos(k.linea));
+        EXPECT_EQ(num::centavos(montos(r).value("AFP")), num::centavos(k.afp));
+        EXPECT_EQ(num::centavos(montos(r).value("SFS")), num::centavos(k.sfs));
+        EXPECT_EQ(num::centavos(sueldo.ciaAfp), num::centavos(k.ciaAfp));
+        EXPECT_EQ(num::centavos(sueldo.ciaSfs), num::centavos(k.ciaSfs));
+        EXPECT_EQ(num::centavos(sueldo.ciaAccidenteTrabajo), num::centavos(k.riesgo));
+        EXPECT_EQ(num::centavos(sueldo.ciaInfotep), num::centavos(k.infotep));
+    }
 }
 
 // Employer contributions travel on the salary line, divided with it; the risk on its cap.

@@ -534,8 +534,9 @@ TEST_P(Generacion, TheMonthWithholdsTheMonthsIncomeTax)
         }
     }
     EXPECT_NEAR(isr("E7", 1) + isr("E7", 2), 10316.70, 0.005);
-    // The rest of the month's tax on the stored lines, to the cent.
-    EXPECT_NEAR(isr("E8", 1) + isr("E8", 2), 3832.81, 0.005);
+    // The rest of the month's tax on the stored lines, to the cent: the two fortnights store the
+    // month's salary, so the month's income is 58,333.33 + 4,250.75 = 62,584.08.
+    EXPECT_NEAR(isr("E8", 1) + isr("E8", 2), 3832.80, 0.005);
     EXPECT_EQ(monto("E9", "ISR", 1), -1);
     EXPECT_EQ(monto("E9", "ISR", 2), -1);
     // Generating the first fortnight again changes neither: the second's tax is not read.

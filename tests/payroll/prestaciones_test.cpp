@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <functional>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
 #include "support/rechazo.h"
@@ -134,29 +136,77 @@ TEST(ReglaPrestaciones, AmountsRestOnTheAverageDailyIncomeAsShown)
 
 TEST(ReglaPrestaciones, AShortPayrollHistoryProposesTheSalaryForTheMonthsItLacks)
 {
-    // months held, months served, short?, proposal for a salary of 28,500.50
+    // months paid (a half-paid month as half), months served, short?, proposal for a salary of
+    // 28,500.50
     struct Caso {
-        int meses;
+        const char* nombre;
+        double meses;
         int servicio;
         double total;
         bool corto;
         double propuesta;
     };
     const Caso casos[] = {
-        {1, 60, 14250.25, true, 28500.50 * 11 + 14250.25},  // one fortnight of five years
-        {3, 4, 85501.50, true, 28500.50 + 85501.50},        // four months served, three held
-        {4, 4, 114002.00, false, 114002.00},                // the whole service is held
-        {12, 60, 342006.00, false, 342006.00},              // a full year
-        {0, 0, 0, false, 0},                                // less than a month served
+        {"one fortnight of five years", 0.5, 60, 14250.25, true, 342006.00},
+        {"one whole month of five years", 1, 60, 28500.50, true, 342006.00},
+        {"four months served, three paid", 3, 4, 85501.50, true, 114002.00},
+        {"four months served, three and a half paid", 3.5, 4, 99751.75, true, 114002.00},
+        {"the whole service paid", 4, 4, 114002.00, false, 114002.00},
+        {"a full year", 12, 60, 342006.00, false, 342006.00},
+        // A raise from 20,000.00 in July: the months paid are the twelve, the figure their sum.
+        {"a raise mid-year", 12, 60, 6 * 20000 + 6 * 28500.50, false, 291003.00},
+        // Eleven and a half months paid after a raise: the half lacking at today's salary.
+        {"a raise and a half month lacking", 11.5, 60, 6 * 20000 + 5.5 * 28500.50, true,
+         6 * 20000 + 6 * 28500.50},
+        {"less than a month served", 0, 0, 0, false, 0},
     };
     for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
         const Acumulado12Meses a{k.total, k.meses};
-        EXPECT_EQ(HistorialCortoPrestaciones(a, k.servicio), k.corto) << k.meses;
-        EXPECT_NEAR(PropuestaAcumulado12Meses(28500.50, a, k.servicio), k.propuesta, 0.001)
-            << k.meses;
+        EXPECT_EQ(HistorialCortoPrestaciones(a, k.servicio), k.corto);
+        EXPECT_EQ(num::centavos(PropuestaAcumulado12Meses(28500.50, a, k.servicio)),
+                  num::centavos(k.propuesta));
     }
     EXPECT_EQ(MesesServicio(d("15/03/2010"), d("14/03/2015")), 60);
     EXPECT_EQ(MesesServicio(d("10/01/2015"), d("09/04/2015")), 3);
+}
+
+// The exit year: the months served from 1 January (or the entry) to the last day, the days as
+// thirtieths; a history short of them proposes the salary for what it lacks. The walk's
+// employee earning 28,500.50 since 01/03/2025 and leaving 15/12/2026, with one fortnight of
+// December in the history, is owed the Christmas salary of 11.5 months.
+TEST(ReglaPrestaciones, TheYearsSalaryCountsTheYearServed)
+{
+    struct Caso {
+        const char* nombre;
+        QDate ingreso, salida;
+        double servidos;
+        double pagados, total;
+        bool corto;
+        double propuesta;
+    };
+    const Caso casos[] = {
+        {"one fortnight of the year", d("01/03/2025"), d("15/12/2026"), 11.5, 0.5, 14250.25, true,
+         327755.75},
+        {"the year paid", d("01/03/2025"), d("15/12/2026"), 11.5, 11.5, 327755.75, false,
+         327755.75},
+        {"entered in the year", d("16/04/2026"), d("30/06/2026"), 2.5, 1, 28500.50, true,
+         71251.25},
+        // 20 days of December against its fortnight paid: a sixth of a month lacking, 4,750.08.
+        {"days beyond the fortnight", d("01/03/2025"), d("20/12/2026"), 11 + 20 / 30.0, 11.5,
+         327755.75, true, 327755.75 + 4750.08},
+        {"the whole year", d("01/03/2020"), d("31/12/2026"), 12, 12, 342006.00, false, 342006.00},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_NEAR(MesesServidosAno(k.ingreso, k.salida), k.servidos, 1e-9);
+        const Acumulado12Meses a{k.total, k.pagados};
+        EXPECT_EQ(AnoCortoPrestaciones(a, k.servidos), k.corto);
+        EXPECT_EQ(num::centavos(PropuestaAcumuladoAno(28500.50, a, k.servidos)),
+                  num::centavos(k.propuesta));
+    }
+    // The Christmas salary of the year's proposal: 327,755.75 / 12.
+    EXPECT_EQ(num::centavos(327755.75 / 12), 2731298);
 }
 
 TEST(ReglaPrestaciones, NothingToDivideByIsRefused)
@@ -505,20 +555,24 @@ TEST_P(PantallaPrestaciones, AnEmployeesSeveranceIsComputedSettledAndPrinted)
 
 TEST_P(PantallaPrestaciones, AShortHistoryIsSaidAndTheLetterWaitsForTheFigureToBeConfirmed)
 {
-    // Five years of service, but the program holds one fortnight of a 28,500.50 salary.
+    // Five years of service, but the program holds one fortnight of a 28,500.50 salary: half a
+    // month of the twelve, and of the three served this year.
     ejecutar("update empleados set emp_fecha_ingreso = :f, emp_sueldo = 28500.50",
              {{"f", QDate(2020, 3, 2)}});
     linea("E1", "SUE", 2025, 3, 14250.25, 5);
     auto& p = abrirEmpleado("31/03/2025");
     ASSERT_TRUE((*mensajes)->contains("Registro de Acumulados por Empleado"))
         << (*mensajes)->last().toStdString();
-    EXPECT_TRUE((*mensajes)->contains("ingresos en 1 de los últimos 12 meses"));
+    EXPECT_TRUE((*mensajes)->contains("ingresos en 0.50 de los últimos 12 meses"));
+    EXPECT_TRUE((*mensajes)->contains("salario por 0.50 de los 3 meses trabajados"));
     EXPECT_FALSE(p.EditAcum12Meses->isReadOnly());
-    EXPECT_EQ(p.EditAcum12Meses->text(), "327,755.75");  // 11 x 28,500.50 + 14,250.25
+    EXPECT_FALSE(p.EditAcumAnoActual->isReadOnly());
+    EXPECT_EQ(p.EditAcum12Meses->text(), "342,006.00");   // 11.5 x 28,500.50 + 14,250.25
+    EXPECT_EQ(p.EditAcumAnoActual->text(), "85,501.50");  // 2.5 x 28,500.50 + 14,250.25
     p.btnCalcular->click();
-    // 327,755.75 / 12 / 23.83, not the 49.83 one fortnight spread over a year gives.
-    EXPECT_EQ(p.EditDiarioActual->text(), "1,146.16");
-    const QString total = p.EditTotal->text();
+    // 342,006.00 / 12 / 23.83, not the 49.83 one fortnight spread over a year gives.
+    EXPECT_EQ(p.EditDiarioActual->text(), "1,195.99");
+    EXPECT_EQ(p.EditRegalia->text(), "7,125.13");
 
     capturar(p);
     (*mensajes)->answer(false);
@@ -526,26 +580,78 @@ TEST_P(PantallaPrestaciones, AShortHistoryIsSaidAndTheLetterWaitsForTheFigureToB
     EXPECT_TRUE(impresos.isEmpty());
     EXPECT_EQ((*mensajes)->last(), ui::kProcesoCancelado);
 
-    // The user sets the figure himself, then confirms it: the letter certifies it.
-    p.EditAcum12Meses->setText("342006");
-    p.EditAcum12MesesExit();
-    EXPECT_EQ(p.EditAcum12Meses->text(), "342,006.00");
+    // The user sets the year's figure himself, then confirms both: the letter certifies them.
+    p.EditAcumAnoActual->setText("85500");
+    p.EditAcumAnoActualExit();
+    EXPECT_EQ(p.EditAcumAnoActual->text(), "85,500.00");
     p.btnCalcular->click();
-    EXPECT_EQ(p.EditDiarioActual->text(), "1,195.99");
+    EXPECT_EQ(p.EditRegalia->text(), "7,125.00");
     (*mensajes)->answer(true);
     p.btnImprimir->click();
     ASSERT_EQ(impresos.size(), 2);
-    EXPECT_EQ((*mensajes)->texts().filter("¿Confirma 342,006.00").size(), 1);
+    // The twelve months' figure was asked at the print refused too.
+    EXPECT_EQ((*mensajes)->texts().filter("¿Confirma 342,006.00").size(), 2);
+    EXPECT_EQ((*mensajes)->texts().filter("¿Confirma 85,500.00").size(), 1);
     EXPECT_TRUE(impresos[0]->texts(0).join('\n').contains("RD$" + p.EditTotal->text()));
-    EXPECT_NE(p.EditTotal->text(), total);
 
-    // A full year of history is no short history: nothing is said, nothing to confirm.
+    // A full year of history is no short history: nothing is said, nothing to confirm. A month
+    // typed as one line of the whole salary counts whole.
     (*mensajes)->clear();
     for (int m = 1; m <= 12; ++m) linea("E1", "SUE", 2024, m, 28500.50);
     auto& q = abrirEmpleado("31/12/2024");
     EXPECT_FALSE((*mensajes)->contains("Registro de Acumulados por Empleado"));
     EXPECT_TRUE(q.EditAcum12Meses->isReadOnly());
+    EXPECT_TRUE(q.EditAcumAnoActual->isReadOnly());
     EXPECT_EQ(q.EditAcum12Meses->text(), "342,006.00");
+    EXPECT_EQ(q.EditAcumAnoActual->text(), "342,006.00");
+}
+
+// The twelve months' income as the history holds it: a month counts by the fortnights it paid,
+// so one of the history's months paid by one fortnight is half a month and the salary fills the
+// other half; a raise mid-year counts the months as paid, at what they paid.
+TEST_P(PantallaPrestaciones, TheMonthsOfTheHistoryCountByWhatTheyPaid)
+{
+    ejecutar("update empleados set emp_fecha_ingreso = :f, emp_sueldo = 28500.50",
+             {{"f", QDate(2020, 3, 2)}});
+    struct Caso {
+        const char* nombre;
+        std::function<void()> historia;
+        const char* acum12;
+        const char* acumAno;
+    };
+    const auto quincenas = [&](int ano, int desde, int hasta, double mensual) {
+        for (int m = desde; m <= hasta; ++m) {
+            linea("E1", "SUE", ano, m, 14250.25, 2 * m - 1);
+            linea("E1", "SUE", ano, m, mensual - 14250.25, 2 * m);
+        }
+    };
+    const QList<Caso> casos = {
+        {"a full year of fortnights", [&] { quincenas(2024, 1, 12, 28500.50); }, "342,006.00",
+         "342,006.00"},
+        {"one fortnight missing in June",
+         [&] {
+             quincenas(2024, 1, 12, 28500.50);
+             ejecutar("delete from nominas where nom_ano = 2024 and nom_periodo = 12");
+         },
+         "342,006.00", "342,006.00"},
+        {"a raise from 20,000.00 in July",
+         [&] {
+             for (int m = 1; m <= 6; ++m) {
+                 linea("E1", "SUE", 2024, m, 10000, 2 * m - 1);
+                 linea("E1", "SUE", 2024, m, 10000, 2 * m);
+             }
+             quincenas(2024, 7, 12, 28500.50);
+         },
+         "291,003.00", "291,003.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from nominas");
+        k.historia();
+        auto& p = abrirEmpleado("31/12/2024");
+        EXPECT_EQ(p.EditAcum12Meses->text(), k.acum12);
+        EXPECT_EQ(p.EditAcumAnoActual->text(), k.acumAno);
+    }
 }
 
 TEST_P(PantallaPrestaciones, ManualFiguresAndASecondCalculationWithoutSeverance)

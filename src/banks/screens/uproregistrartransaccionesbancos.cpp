@@ -246,6 +246,7 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     ui::onExit(editccg_codigo, [this] { editccg_codigoExit(); });
     ui::onExit(editbat_monto, [this] { editbat_montoExit(); });
+    connect(editbat_monto, &QLineEdit::textEdited, this, [this] { montoTecleado_ = true; });
     connect(cbbat_tipo, qOverload<int>(&QComboBox::activated), this, [this] { cbbat_tipoExit(); });
     connect(cbbat_afecta_nomina, &QCheckBox::clicked, this, [this] { cbbat_afecta_nominaClick(); });
     connect(editbat_concepto, &QPlainTextEdit::textChanged, this, [this] {
@@ -423,6 +424,8 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     sgDetalleContable->reset(0);
     sgDetalleContable->setRowCount(1);
     lb_adicionar = false;
+    montoTecleado_ = false;
+    propuestas_.clear();
     btnGrabar->setEnabled(true);
     ls_estado = t.estado;
     if (t.estado == "A") ui::informar(kBcoActualizada);
@@ -558,11 +561,16 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
     e.descuento = dcp_descuento_;
     e.loc_codigo = gs_loc_codigo;
     editbat_monto->setText(num::formatearMonto(num::redondearMonto(e.monto)));
-    const PropuestaContable p = ProponerLineasContables(e, contables());
+    // Lines still as proposed follow the documents applied since; typed ones stand.
+    const QList<LineaContableBanco> enPantalla = contables();
+    const PropuestaContable p = ProponerLineasContables(
+        e, LineasPropuestasSinCambio(enPantalla, propuestas_) ? QList<LineaContableBanco>()
+                                                               : enPantalla);
     editaplicado->setText(num::formatearMonto(p.aplicado));
     editpendienteaplicar->setText(num::formatearMonto(p.pendienteAplicar));
     if (p.propuesta) {
         ponerContables(p.lineas);
+        propuestas_ = p.lineas;
         lblPendiente->setText(num::formatearMonto(p.pendienteContable));
     }
     if (!p.aviso.isEmpty()) ui::advertir(p.aviso);
@@ -711,7 +719,7 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             d.aplicado = leer(sgDetalle->cells(dAplicado, row));
             d.descuento = leer(sgDetalle->cells(dDescto, row));
             VerificarAplicacion(d, col == dDescto);
-            if (!parametros_.validarNeto && col == dAplicado)
+            if (!parametros_.validarNeto && !montoTecleado_ && col == dAplicado)
                 editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(),
                                                           editmon_codigo->text().trimmed(),
                                                           numero(editmon_tasa))));
@@ -764,18 +772,23 @@ void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
         row = sgDetalle->rowCount() - 1;
         if (!sgDetalle->isRowEmpty(row)) sgDetalle->setRowCount(++row + 1);
     }
+    // A typed amount stays: the document takes no more than what is left of it to apply.
+    const QString mon = editmon_codigo->text().trimmed();
+    const double pendiente = leer(sgBalance->cells(6, b));
+    const double aplicado = AplicadoAlElegir(
+        pendiente, montoTecleado_ ? numero(editbat_monto) : 0,
+        SumaAplicada(documentos(), mon, numero(editmon_tasa)), 1);
     for (int col = 0; col < 6; ++col) sgDetalle->setCells(col, row, sgBalance->cells(col, b));
-    sgDetalle->setCells(dPendiente, row, num::formatearMonto(leer(sgBalance->cells(6, b))));
-    sgDetalle->setCells(dAplicado, row, num::formatearMonto(leer(sgBalance->cells(6, b))));
-    sgDetalle->setCells(dBalance, row, num::formatearMonto(0));
+    sgDetalle->setCells(dPendiente, row, num::formatearMonto(pendiente));
+    sgDetalle->setCells(dAplicado, row, num::formatearMonto(aplicado));
+    sgDetalle->setCells(dBalance, row, num::formatearMonto(num::redondearMonto(pendiente - aplicado)));
     sgBalance->hide();
     sgDetalle->show();
     sgDetalle->ensureEntryRow();
     sgDetalle->setCurrent(dAplicado, row);
     sgDetalle->setFocus();
-    if (!parametros_.validarNeto)
-        editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(), editmon_codigo->text().trimmed(),
-                                                  numero(editmon_tasa))));
+    if (!parametros_.validarNeto && !montoTecleado_)
+        editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(), mon, numero(editmon_tasa))));
     totalesDocumentos();
 }
 
@@ -804,9 +817,16 @@ void TFProRegistrarTransaccionesBancos::PageControl1Change()
     totalesDocumentos();
     if (dcp_descuento_ > 0) {
         QList<LineaContableBanco> l = contables();
+        const bool propuestas = LineasPropuestasSinCambio(l, propuestas_);
         const int antes = l.size();
-        AgregarLineaDescuento(l, parametros_.catDescuentoCompras, dcp_descuento_, gs_loc_codigo);
-        if (l.size() != antes) ponerContables(l);
+        const QString mon = editmon_codigo->text().trimmed();
+        const bool extranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
+        AgregarLineaDescuento(l, parametros_.catDescuentoCompras, dcp_descuento_, gs_loc_codigo,
+                              extranjera ? numero(editmon_tasa) : 1);
+        if (l.size() != antes) {
+            ponerContables(l);
+            if (propuestas) propuestas_ = contables();
+        }
     }
 }
 
@@ -880,6 +900,8 @@ void TFProRegistrarTransaccionesBancos::btnLimpiarClick()
     ls_estado = "P";
     lb_adicionar = true;
     indconcepto = true;
+    montoTecleado_ = false;
+    propuestas_.clear();
     lblDebito->setText("0.00");
     lblCredito->setText("0.00");
     lblPendiente->setText("0.00");

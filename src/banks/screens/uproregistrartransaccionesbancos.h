@@ -132,6 +132,12 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     // again only after it stopped doing so.
     bool avisoAmbosLados_ = false;
     bool cheque_ = false;
+    // The user typed the amount: picking a document applies no more than what is left of it,
+    // and the amount stays.
+    bool montoTecleado_ = false;
+    // The lines last proposed: while the grid still holds them as they were, the proposal
+    // follows the documents applied since.
+    QList<LineaContableBanco> propuestas_;
 };
 
 // Opens the entry screen through the opener on a transaction.

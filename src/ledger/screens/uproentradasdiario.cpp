@@ -12,6 +12,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "ledger/maestros_mayor.h"
 #include "ledger/reports/reportesmayor.h"
 #include "platform/db/limites.h"
 #include "platform/db/query.h"
@@ -167,7 +168,11 @@ bool TFormaEntradaDiario::celdaExit(int col, int row)
             gs_texto_buscar.clear();
             fila = leer(sgDetalle->cells(Cuenta, row).trimmed());
         }
-        if (!fila || fila->str("cat_tipo").trimmed() != "D") {
+        if (!fila) {
+            ui::informar(kCuentaNoEncontradaMayor);
+            return false;
+        }
+        if (fila->str("cat_tipo").trimmed() != "D") {
             ui::informar(kCuentaNoDetalleDiario);
             return false;
         }

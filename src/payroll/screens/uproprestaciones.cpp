@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
@@ -24,6 +25,13 @@
 #include "platform/ui/numeros.h"
 
 namespace {
+
+// Months as the warnings say them: whole, or with the part a month's periods or days give.
+QString mesesTexto(double meses)
+{
+    const double r = std::round(meses * 100) / 100;
+    return r == std::floor(r) ? QString::number(static_cast<int>(r)) : QString::number(r, 'f', 2);
+}
 
 const QString kConfirmacionPrestaciones = QStringLiteral("Confirmacion");
 const QString kFechaInvalidaPrestaciones = QStringLiteral("Fecha inválida. Por favor verifique.");
@@ -318,6 +326,7 @@ TFProCalcularPrestaciones::TFProCalcularPrestaciones(QWidget* parent)
     });
     ui::onExit(editsalida, [this] { editsalidaExit(); });
     ui::onExit(EditAcum12Meses, [this] { EditAcum12MesesExit(); });
+    ui::onExit(EditAcumAnoActual, [this] { EditAcumAnoActualExit(); });
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
 
@@ -373,33 +382,52 @@ void TFProCalcularPrestaciones::basesDeIngreso()
 {
     const QDate salida = fecha(editsalida);
     acumuladoPorConfirmar_ = false;
-    QString aviso;
+    acumuladoAnoPorConfirmar_ = false;
+    QStringList avisos;
     if (manual_) {
         acum12Meses_ = 0;
         acumAnoActual_ = ConvertirTextoANumero(editSalario->text()) * salida.month();
     } else {
         const QString emp = editemp_codigo->text().trimmed();
+        const double salario = ConvertirTextoANumero(editSalario->text());
         const Acumulado12Meses a =
-            LeerAcumulado12Meses(Conexion(), salida.year(), salida.month(), emp);
+            LeerAcumulado12Meses(Conexion(), salida.year(), salida.month(), emp, salario);
+        const Acumulado12Meses y = LeerAcumuladoAnoActual(
+            Conexion(), salida.year(), salida.month(), emp, gs_cia_codigo, salario);
         acum12Meses_ = a.total;
-        acumAnoActual_ = GetAcumuladoAnoActual(Conexion(), salida.year(),
-                                               salida.month(), emp, gs_cia_codigo);
-        // A history shorter than the service would spread a few payrolls over a year: the
-        // figure is proposed from the salary, open to change, and confirmed before the letter.
+        acumAnoActual_ = y.total;
+        // A history shorter than the service (or than the year served) would spread a few
+        // payrolls over a year: the figure is proposed from the salary, open to change, and
+        // confirmed before the letter.
         const QDate ingreso = editIngreso->date();
         const int meses = ingreso.isValid() ? MesesServicio(ingreso, salida) : 0;
         if (!emp.isEmpty() && HistorialCortoPrestaciones(a, meses)) {
-            acum12Meses_ = PropuestaAcumulado12Meses(
-                ConvertirTextoANumero(editSalario->text()), a, meses);
+            acum12Meses_ = PropuestaAcumulado12Meses(salario, a, meses);
             acumuladoPorConfirmar_ = true;
-            aviso = kHistorialCortoPrestaciones.arg(a.meses).arg(meses).arg(
+            avisos << kHistorialCortoPrestaciones.arg(mesesTexto(a.meses)).arg(meses).arg(
                 num::formatearMonto(acum12Meses_));
+        }
+        const double servidos = MesesServidosAno(ingreso, salida);
+        if (!emp.isEmpty() && AnoCortoPrestaciones(y, servidos)) {
+            acumAnoActual_ = PropuestaAcumuladoAno(salario, y, servidos);
+            acumuladoAnoPorConfirmar_ = true;
+            avisos << kAnoCortoPrestaciones.arg(mesesTexto(y.meses), mesesTexto(servidos),
+                                                num::formatearMonto(acumAnoActual_));
         }
     }
     editable(EditAcum12Meses, acumuladoPorConfirmar_);
+    editable(EditAcumAnoActual, acumuladoAnoPorConfirmar_);
     EditAcum12Meses->setText(num::formatearMonto(acum12Meses_));
     EditAcumAnoActual->setText(num::formatearMonto(acumAnoActual_));
-    if (!aviso.isEmpty()) ui::advertir(aviso);
+    for (const QString& aviso : avisos) ui::advertir(aviso);
+}
+
+void TFProCalcularPrestaciones::EditAcumAnoActualExit()
+{
+    // Editable only when the year's history is short: what the user types there is the base.
+    if (EditAcumAnoActual->isReadOnly()) return;
+    acumAnoActual_ = ConvertirTextoANumero(EditAcumAnoActual->text());
+    EditAcumAnoActual->setText(num::formatearMonto(acumAnoActual_));
 }
 
 void TFProCalcularPrestaciones::EditAcum12MesesExit()
@@ -567,6 +595,15 @@ void TFProCalcularPrestaciones::btnImprimirClick()
             return;
         }
         acumuladoPorConfirmar_ = false;
+    }
+    if (acumuladoAnoPorConfirmar_) {
+        if (!ui::preguntar(kConfirmarAcumuladoAnoPrestaciones.arg(EditAcumAnoActual->text()),
+                           false, kConfirmacionPrestaciones)) {
+            ui::informar(ui::kProcesoCancelado);
+            EditAcumAnoActual->setFocus();
+            return;
+        }
+        acumuladoAnoPorConfirmar_ = false;
     }
     const db::Row datos = DatosCartaPrestaciones(Conexion(), emp);
     if (datos.isEmpty()) {

@@ -83,6 +83,7 @@ class TFProCalcularPrestaciones : public ui::ChildWindow {
     void editemp_codigoExit();
     void editsalidaExit();
     void EditAcum12MesesExit();
+    void EditAcumAnoActualExit();
     void btnCalcularClick();
     void btnLiquidarClick();
     void btnImprimirClick();
@@ -110,6 +111,8 @@ class TFProCalcularPrestaciones : public ui::ChildWindow {
     // The twelve-month base was proposed over a short payroll history and the user has not yet
     // confirmed it: the letter waits for that.
     bool acumuladoPorConfirmar_ = false;
+    // The same for the year's salary ("Acumulado Año").
+    bool acumuladoAnoPorConfirmar_ = false;
 
     void mostrarMonto(Items i);
     void montoDesdeDias(Items i);

@@ -1,0 +1,601 @@
+// The writers' table, payroll (see ledger/cuadre_escritores.h): fortnights generated with
+// employees taken out of them, posted and paid by the bank debit or booked by the payroll's
+// journal entry; the Christmas salary; the severance with its cheque request. Every figure is
+// worked here from the salaries, the history and the company's rates (ledger/cuadre_nomina.h).
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+
+#include "core/context/errores.h"
+#include "core/context/globals.h"
+#include "core/textos.h"
+#include "ledger/cuadre_invariantes.h"
+#include "ledger/cuadre_nomina.h"
+#include "ledger/diario.h"
+#include "ledger/generacion.h"
+#include "ledger/mayorizacion.h"
+#include "payroll/actualizacionnomina.h"
+#include "payroll/chequesnomina.h"
+#include "payroll/debitonomina.h"
+#include "payroll/entradanomina.h"
+#include "payroll/generacionnomina.h"
+#include "payroll/prestaciones.h"
+#include "payroll/screens/uproprestaciones.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/pantalla.h"
+#include "support/rechazo.h"
+#include "support/sorteo.h"
+
+namespace {
+
+using prueba::DeCentavos;
+using prueba::EnCentavos;
+
+// Debits less credits by account of a query's rows (cat_codigo, d, c), in cents.
+QMap<QString, qint64> NetoPorCuenta(db::Connection& c, const QString& sql, const QVariantHash& p)
+{
+    db::Query q(c, sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    QMap<QString, qint64> r;
+    for (const db::Row& x : q.rows())
+        r[x.str("cat_codigo").trimmed()] += EnCentavos(x.dbl("d")) - EnCentavos(x.dbl("c"));
+    for (auto it = r.begin(); it != r.end();) it = it.value() == 0 ? r.erase(it) : std::next(it);
+    return r;
+}
+
+// ---------------------------------------------------------------- bank debit and journal entry
+
+// The payroll's base with the deductions on accounts of their own (ISR 2104, AFP 2102, SFS
+// 2103), the employer's shares on an expense and a liability account each, and the journal
+// code "DG"; the fixture's hourly employee E1 is inactive.
+class CuadrePagoNomina : public prueba::CuadreNominaBase {
+  protected:
+    void SetUp() override
+    {
+        CuadreNominaBase::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* cat :
+             {"2102", "2103", "2104", "6104", "6105", "6106", "2202", "2203", "2204"})
+            prueba::insertarFila(c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"},
+                                  {"cat_codigo", cat},
+                                  {"cat_descripcion", QString(QString("CUENTA ") + cat)},
+                                  {"cat_cuenta_control", ""},
+                                  {"cat_tipo", "D"},
+                                  {"cat_clase", QString(cat).left(1)},
+                                  {"cat_nivel", 1},
+                                  {"cat_utiliza_centros", "N"}});
+        ejecutar("update tipos_transacciones set cat_codigo = '2104' where ttr_codigo = 'ISR'");
+        ejecutar("update tipos_transacciones set cat_codigo = '2102' where ttr_codigo = 'AFP'");
+        ejecutar("update tipos_transacciones set cat_codigo = '2103' where ttr_codigo = 'SFS'");
+        ejecutar(
+            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
+            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
+            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
+            " cat_pasivo_riesgo_laboral = '2204'");
+        ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E1'");
+    }
+    void generarYPostear(int periodo)
+    {
+        ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = ano_, .periodo = periodo}))
+            << (*mensajes)->last().toStdString();
+        for (auto it = excluidos_.cbegin(); it != excluidos_.cend(); ++it)
+            if (it.key().second == periodo)
+                ExcluirLineasNomina(c(), {.cia_codigo = "01",
+                                          .tno_codigo = "QUIN",
+                                          .ano = ano_,
+                                          .periodo = periodo,
+                                          .emp_codigo = it.key().first,
+                                          .ttr_codigo = it.value()});
+        ASSERT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
+                                           .tno_codigo = "QUIN",
+                                           .ano = ano_,
+                                           .anoLineas = ano_,
+                                           .periodo = periodo,
+                                           .usr_codigo = "ADMIN"}));
+    }
+    // What the fortnight books, worked here: the salaries, each deduction and the net, and the
+    // employer's shares.
+    struct Totales {
+        qint64 sueldo = 0, afp = 0, sfs = 0, isr = 0, neto = 0;
+        qint64 ciaAfp = 0, ciaSfs = 0, infotep = 0, riesgo = 0;
+    };
+    Totales totales(int periodo)
+    {
+        Totales t;
+        for (auto it = sueldos_.cbegin(); it != sueldos_.cend(); ++it) {
+            const QString& emp = it.key();
+            prueba::QuincenaEsperada e =
+                periodo % 2
+                    ? prueba::Esperada(it.value(), 1, tasas_)
+                    : prueba::Esperada(it.value(), 2, tasas_, guardado(emp, "SUE", periodo - 1),
+                                       guardado(emp, "ISR", periodo - 1));
+            const auto ex = excluidos_.find(qMakePair(emp, periodo));
+            if (ex != excluidos_.end()) {
+                if (ex->isEmpty()) continue;
+                if (*ex == "AFP") e.afp = 0;
+                if (*ex == "ISR") e.isr = 0;
+            }
+            t.sueldo += e.sueldo;
+            t.afp += e.afp;
+            t.sfs += e.sfs;
+            t.isr += e.isr;
+            t.neto += e.neto();
+            t.ciaAfp += e.ciaAfp;
+            t.ciaSfs += e.ciaSfs;
+            t.infotep += e.infotep;
+            t.riesgo += e.riesgo;
+        }
+        return t;
+    }
+};
+QUIMBO_EN_MOTORES(CuadrePagoNomina);
+
+// The row: the company's rates and caps drawn, then fortnight after fortnight one to five more
+// employees of drawn salaries of one to six digits paid by transfer; in one fortnight in three an
+// employee is taken out of it, all his lines or one type's. Each fortnight is generated, the
+// exclusions made, posted, and every line checked against the figures worked here; then the odd
+// fortnights are paid by the bank debit and the even ones booked by the payroll's journal entry,
+// each holding per account the fortnight's salaries, deductions, net and employer's shares, and
+// the entry posted. One fortnight in eight then tries to take an employee out of lines already
+// paid or booked: refused with nothing deleted.
+TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
+{
+    int corrido = 0, empleado = 1, exclusiones = 0, rechazos = 0;
+    prueba::Recorrer(14104, 4, [&](prueba::Sorteo& s) {
+        if (corrido == 0) {
+            prueba::TasasNomina t;
+            t.afpEmpleado = s.entero(1, 1000);
+            t.afpEmpleador = s.entero(1, 1500);
+            t.sfsEmpleado = s.entero(1, 1000);
+            t.sfsEmpleador = s.entero(1, 1500);
+            t.riesgo = s.entero(1, 300);
+            t.infotep = s.entero(1, 200);
+            t.afpTope = EnCentavos(s.monto(10000, 500000));
+            t.sfsTope = EnCentavos(s.monto(10000, 500000));
+            t.riesgoTope = EnCentavos(s.monto(10000, 500000));
+            tasas(t);
+        }
+        siguienteQuincena(corrido);
+        excluidos_.clear();  // a year's fortnight numbers come again the next year
+        const int periodo = enElAno(corrido);
+        if (periodo == 1 && corrido > 1) {
+            // A new year starts with employees of its own.
+            ejecutar("update empleados set emp_estado = 'I'");
+            sueldos_.clear();
+        }
+        QList<double> sueldos;
+        for (int i = 0, n = s.entero(1, 5); i < n; ++i) sueldos << s.montoAmplio();
+        empleados(sueldos, empleado, "N");
+        empleado += int(sueldos.size());
+        QString nota;
+        if (s.una(3)) {
+            ++exclusiones;
+            const QString emp = s.de(sueldos_.keys());
+            const QString ttr = s.de(QStringList{"", "AFP", "ISR"});
+            excluidos_[qMakePair(emp, periodo)] = ttr;
+            nota = QString(", %1 taken out%2").arg(emp, ttr.isEmpty() ? QString() : " of " + ttr);
+        }
+        s.anotar(
+            QString("period %1, salaries %2%3").arg(periodo).arg(prueba::Texto(sueldos), nota));
+        generarYPostear(periodo);
+        if (HasFatalFailure()) return;
+        qint64 total = 0;
+        verificarQuincena(periodo, &total);
+        const Totales t = totales(periodo);
+        EXPECT_EQ(t.neto, total);
+        QMap<QString, qint64> esperado;
+        esperado["6101"] = t.sueldo;
+        esperado["2104"] = -t.isr;
+        esperado["2102"] = -t.afp;
+        esperado["2103"] = -t.sfs;
+        esperado["2101"] = -t.neto;
+        for (auto it = esperado.begin(); it != esperado.end();)
+            it = it.value() == 0 ? esperado.erase(it) : std::next(it);
+        if (periodo % 2) {
+            const PeriodoChequesNomina p =
+                PrepararChequesNomina(c(), "QUIN", ano_, periodo, "01", "N");
+            const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+            const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, v);
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select bat_monto from bancos_transacciones where"
+                                            " bat_tipo = 'DEB' and bat_numero = :n",
+                                            {{"n", k.bat_numero}}),
+                      t.neto)
+                << "the debit pays the nets";
+            // The employer's shares: each expense against its liability.
+            for (const auto& [gasto, pasivo, monto] :
+                 {std::tuple{"6102", "2201", t.ciaAfp}, std::tuple{"6104", "2202", t.ciaSfs},
+                  std::tuple{"6105", "2203", t.infotep}, std::tuple{"6106", "2204", t.riesgo}})
+                if (monto != 0) {
+                    esperado[gasto] = monto;
+                    esperado[pasivo] = -monto;
+                }
+            EXPECT_EQ(
+                NetoPorCuenta(c(),
+                              "select cat_codigo, bdc_debito as d, bdc_credito as c from"
+                              " bancos_detalle_contable where bat_tipo = 'DEB' and bat_numero = :n",
+                              {{"n", k.bat_numero}}),
+                esperado)
+                << "the debit's lines";
+        } else {
+            const EntradaNomina e = PrepararEntradaNomina(c(), "QUIN", ano_, periodo, "01", "DG");
+            const OrigenNomina o(e);
+            const qint64 n = GenerarEntradaNomina(c(), o, ResumirEntradaNomina(c(), o));
+            EXPECT_EQ(
+                NetoPorCuenta(c(),
+                              "select cat_codigo, dgd_debito as d, dgd_credito as c from"
+                              " diario_general_detalle where cdi_codigo = 'DG' and dig_codigo = :n",
+                              {{"n", n}}),
+                esperado)
+                << "the entry's lines";
+            CriterioMayorizacion m;
+            m.fechaDesde = e.inicio;
+            m.fechaHasta = e.fin;
+            EXPECT_GT(MayorizarEntradas(c(), m), 0);
+        }
+        if (s.rechazo()) {
+            // Lines already paid or booked cannot be taken out.
+            ++rechazos;
+            QString emp;
+            for (auto it = sueldos_.cbegin(); it != sueldos_.cend() && emp.isEmpty(); ++it)
+                if (guardado(it.key(), "SUE", periodo) > 0) emp = it.key();
+            const qint64 lineas = contar("nominas") + contar("nomina_historico");
+            EXPECT_EQ(prueba::rechazo([&] {
+                          ExcluirLineasNomina(c(), {.cia_codigo = "01",
+                                                    .tno_codigo = "QUIN",
+                                                    .ano = ano_,
+                                                    .periodo = periodo,
+                                                    .emp_codigo = emp});
+                      }),
+                      kLineasContabilizadas);
+            EXPECT_EQ(contar("nominas") + contar("nomina_historico"), lineas);
+        }
+    });
+    if (prueba::Sorteos(4) >= 4) {
+        EXPECT_GT(exclusiones, 0);
+    }
+    (void)rechazos;
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- Christmas salary
+
+// The payroll's base with an income type that enters the Christmas salary ("BON") and one that
+// does not ("HEX"); the fixture's employee E1 is inactive.
+class CuadreRegalia : public prueba::CuadreNominaBase {
+  protected:
+    void SetUp() override
+    {
+        CuadreNominaBase::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoTransaccion(c(), {.ttr = "BON", .descripcion = "BONO", .cat = "6103"});
+        prueba::tipoTransaccion(
+            c(), {.ttr = "HEX", .descripcion = "HORAS", .afectaRegalia = "N", .cat = "6103"});
+        ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E1'");
+    }
+    // A line of the year's history as "Registro de Acumulados por Empleado" stores it.
+    void linea(const QString& emp, const QString& ttr, int periodo, qint64 centavos)
+    {
+        prueba::insertarFila(c(), "nominas",
+                             {{"cia_codigo", "01"},
+                              {"tno_codigo", "QUIN"},
+                              {"nom_ano", 2025},
+                              {"nom_periodo", periodo},
+                              {"nom_mes", (periodo + 1) / 2},
+                              {"emp_codigo", emp},
+                              {"ttr_codigo", ttr},
+                              {"nom_tipo", "N"},
+                              {"loc_codigo", "01"},
+                              {"nom_monto", DeCentavos(centavos)},
+                              {"nom_estado", "A"}});
+    }
+};
+QUIMBO_EN_MOTORES(CuadreRegalia);
+
+// The row: per document the company's Christmas parameters drawn (the last salary or the
+// accumulated one, and for employees short of a year the salary, the accumulated one or the
+// months worked) with a projection of zero to two salaries; one to four employees of drawn
+// salaries and entry dates, each with a history of the year's fortnights up to November, some
+// missing, with bonuses that enter the Christmas salary and overtime that does not. The
+// Christmas salary of period 24 is generated, posted and paid by requests: each employee's line
+// and request the figure worked here from the history and the parameters. One document in eight
+// generates again after posting: refused, the lines as they were.
+TEST_P(CuadreRegalia, DrawnHistoriesPaidTheirChristmasSalary)
+{
+    int empleado = 1, rechazos = 0;
+    prueba::Recorrer(14105, 4, [&](prueba::Sorteo& s) {
+        const QString ultimo = s.una(2) ? "U" : "A";
+        const QString menor = s.de(QStringList{"U", "A", "P"});
+        const int proyeccion = s.entero(0, 2);
+        ejecutar(
+            "update parametros_nom set par_regalia_ultimo_sueldo = :u,"
+            " par_regalia_emp_noano = :m",
+            {{"u", ultimo}, {"m", menor}});
+        ejecutar("update empleados set emp_estado = 'I'");
+        QMap<QString, qint64> esperado;
+        QStringList notas;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            const QString emp = QString("R%1").arg(empleado++, 3, 10, QChar('0'));
+            const qint64 sueldo = EnCentavos(s.montoAmplio());
+            const QDate ingreso =
+                s.una(2) ? QDate(2015 + s.entero(0, 9), s.entero(1, 12), s.entero(1, 28))
+                         : QDate(2025, s.entero(1, 11), s.entero(1, 28));
+            prueba::empleado(c(), {.emp = emp,
+                                   .nombres = "EMPLEADO",
+                                   .apellidos = emp,
+                                   .cedula = "003-" + emp,
+                                   .sueldo = DeCentavos(sueldo),
+                                   .ingreso = ingreso,
+                                   .pagoCheque = "S"});
+            qint64 acumulado = 0;
+            for (int periodo = 1; periodo <= 22; ++periodo) {
+                if (QDate(2025, (periodo + 1) / 2, periodo % 2 ? 1 : 16) < ingreso || s.una(6))
+                    continue;
+                const qint64 x = prueba::Quincena(sueldo, periodo % 2 ? 1 : 2);
+                linea(emp, "SUE", periodo, x);
+                acumulado += x;
+                if (s.una(5)) {
+                    const qint64 b = EnCentavos(s.montoAmplio());
+                    linea(emp, "BON", periodo, b);
+                    acumulado += b;
+                }
+                if (s.una(5)) linea(emp, "HEX", periodo, EnCentavos(s.montoAmplio()));
+            }
+            // The Christmas salary worked here, in cents.
+            const bool anoCompleto = ingreso.daysTo(QDate(2025, 12, 31)) >= 365;
+            const qint64 base = prueba::DividirRedondeando(proyeccion * sueldo + acumulado, 12);
+            qint64 r = 0;
+            if (anoCompleto)
+                r = ultimo == "U" ? sueldo : base;
+            else if (menor == "U")
+                r = sueldo;
+            else if (menor == "A")
+                r = base;
+            else {
+                // A twelfth of the salary for each month left after the entry's, half of one
+                // less from the 15th.
+                const qint64 medios = 2 * (12 - ingreso.month()) - (ingreso.day() >= 15 ? 1 : 0);
+                r = prueba::DividirRedondeando(sueldo * medios, 24);
+            }
+            if (r > 0) esperado[emp] = r;
+            notas << QString("%1 from %2 at %3, %4 accumulated")
+                         .arg(emp, ingreso.toString("dd/MM/yyyy"))
+                         .arg(DeCentavos(sueldo), 0, 'f', 2)
+                         .arg(DeCentavos(acumulado), 0, 'f', 2);
+        }
+        s.anotar(QString("last %1, short %2, projection %3: %4")
+                     .arg(ultimo, menor)
+                     .arg(proyeccion)
+                     .arg(notas.join("; ")));
+        const SeleccionNomina sel{
+            .tno_codigo = "QUIN", .ano = 2025, .periodo = 24, .nom_tipo = "R"};
+        GenerarRegalia(c(), sel, proyeccion);
+        QMap<QString, qint64> lineas;
+        for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+            lineas[it.key()] = prueba::MontoConsulta(
+                c(),
+                "select nom_monto from nominas where emp_codigo = :e and nom_tipo = 'R'"
+                " and nom_periodo = 24 and ttr_codigo = 'SUE'",
+                {{"e", it.key()}});
+        EXPECT_EQ(lineas, esperado) << "the Christmas salaries";
+        ASSERT_TRUE(ActualizarNomina(c(), {.cia_codigo = "01",
+                                           .tno_codigo = "QUIN",
+                                           .ano = 2025,
+                                           .anoLineas = 2025,
+                                           .periodo = 24,
+                                           .nom_tipo = "R",
+                                           .usr_codigo = "ADMIN"}));
+        if (s.rechazo()) {
+            ++rechazos;
+            const qint64 antes = contar("nominas", "nom_tipo = 'R' and nom_estado = 'A'");
+            GenerarRegalia(c(), sel, proyeccion);
+            EXPECT_TRUE(
+                (*mensajes)->contains(kEmpleadoConLineasActualizadas.arg(esperado.firstKey())))
+                << (*mensajes)->last().toStdString();
+            EXPECT_EQ(contar("nominas", "nom_tipo = 'R' and nom_estado = 'A'"), antes);
+        }
+        if (esperado.isEmpty()) return;
+        const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2025, 24, "01", "R");
+        const VistaChequesNomina v = BuscarChequesNomina(c(), p, true);
+        QMap<QString, qint64> pagados;
+        for (const qint64 n : GenerarChequesNomina(c(), p, v, true)) {
+            db::Query q(c());
+            q.sql("select bat_beneficiario, bat_monto from solicitud_cheques where bat_numero = :n")
+                .bind("n", n)
+                .open();
+            pagados[q.str("bat_beneficiario").trimmed().section(' ', 1)] =
+                EnCentavos(q.dbl("bat_monto"));
+        }
+        EXPECT_EQ(pagados, esperado) << "the requests";
+    });
+    (void)rechazos;
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- severance
+
+// The payroll's base with a bank account BP/100 on 1102 and the request counter; the severance
+// screen driven as its user drives it.
+class CuadrePrestaciones : public prueba::PantallaConNavegador {
+  protected:
+    void SetUp() override
+    {
+        PantallaConNavegador::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ADMIN";
+        prueba::nominaBasica(c());
+        prueba::mayorNomina(c());
+        prueba::insertarFila(c(), "bancos",
+                             {{"cia_codigo", "01"},
+                              {"ban_codigo", "BP"},
+                              {"ban_descripcion", "BANCO POPULAR"},
+                              {"ban_estado", "A"}});
+        prueba::insertarFila(c(), "bancos_cuentas",
+                             {{"cia_codigo", "01"},
+                              {"ban_codigo", "BP"},
+                              {"cta_numero", "100"},
+                              {"cta_descripcion", "CORRIENTE"},
+                              {"cat_codigo", "1102"}});
+        prueba::insertarFila(
+            c(), "secuencias",
+            {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}, {"sec_ultimo", 0}, {"sec_estado", "A"}});
+        (*mensajes)->setFallback(true);
+    }
+    void linea(const QString& emp, int ano, int periodo, qint64 centavos)
+    {
+        prueba::insertarFila(c(), "nominas",
+                             {{"cia_codigo", "01"},
+                              {"tno_codigo", "QUIN"},
+                              {"nom_ano", ano},
+                              {"nom_periodo", periodo},
+                              {"nom_mes", (periodo + 1) / 2},
+                              {"emp_codigo", emp},
+                              {"ttr_codigo", "SUE"},
+                              {"nom_tipo", "N"},
+                              {"loc_codigo", "01"},
+                              {"nom_monto", DeCentavos(centavos)},
+                              {"nom_estado", "A"}});
+    }
+    static qint64 monto(const QLineEdit* e) { return EnCentavos(ConvertirTextoANumero(e->text())); }
+};
+QUIMBO_EN_MOTORES(CuadrePrestaciones);
+
+// Whole months and days from a date to another, counting the months from the start's day (a
+// start before the 29th).
+std::pair<int, int> MesesYDiasServicio(const QDate& desde, const QDate& hasta)
+{
+    int meses = 0;
+    while (desde.addMonths(meses + 1) <= hasta) ++meses;
+    return {meses, int(desde.addMonths(meses).daysTo(hasta))};
+}
+
+// The row: an employee of a drawn entry date (before the 29th) and monthly salary, one in three
+// with a raise from a drawn month, leaving on a drawn day; his history of fortnights from a drawn
+// start (the whole service, or only its last months), one in five missing. The screen proposes
+// the twelve months' income and the year's salary as the history holds them, a month counted by
+// the fortnights it paid; where the history is short of the service (or of the year), the
+// salary for what it lacks, by halves of a month (the year's by days of a thirtieth). Calculated,
+// each item is its days at the average daily income worked here, the Christmas salary a twelfth
+// of the year's salary, the bonus its factor of it, the total their sum; settled with the bank,
+// the request and its two lines are the total.
+TEST_P(CuadrePrestaciones, DrawnHistoriesSettled)
+{
+    int empleado = 0;
+    prueba::Recorrer(14106, 4, [&](prueba::Sorteo& s) {
+        const QString emp = QString("P%1").arg(++empleado, 3, 10, QChar('0'));
+        const QDate salida(2026, s.entero(1, 12), 1);
+        const QDate fin = salida.addDays(s.entero(0, salida.daysInMonth() - 1));
+        QDate ing = s.una(4) ? fin.addMonths(-s.entero(2, 11)).addDays(-s.entero(0, 20))
+                             : QDate(s.entero(2012, 2024), s.entero(1, 12), s.entero(1, 28));
+        if (ing.day() > 28) ing = QDate(ing.year(), ing.month(), 28);
+        const qint64 sueldo = EnCentavos(s.monto(500, 999999.99));
+        const qint64 anterior = s.una(3) ? EnCentavos(s.monto(100, DeCentavos(sueldo))) : sueldo;
+        const QDate aumento = fin.addMonths(-s.entero(0, 14));
+        prueba::empleado(
+            c(),
+            {.emp = emp, .cedula = "004-" + emp, .sueldo = DeCentavos(sueldo), .ingreso = ing});
+        // The history: fortnights from a drawn start up to the one holding the last day.
+        const QDate desde = s.una(3) ? fin.addMonths(-s.entero(0, 13)) : ing;
+        QMap<int, int> quincenasMes;  // year * 12 + month -> fortnights paid
+        QMap<int, qint64> montoMes;   // year * 12 + month -> paid
+        for (QDate q(ing.year(), ing.month(), ing.day() <= 15 ? 1 : 16); q <= fin;
+             q = q.day() == 1 ? QDate(q.year(), q.month(), 16)
+                              : QDate(q.year(), q.month(), 1).addMonths(1)) {
+            if (q.addDays(q.day() == 1 ? 14 : 0) < desde || s.una(5)) continue;
+            const int quincena = q.day() == 1 ? 1 : 2;
+            const qint64 x = prueba::Quincena(q < aumento ? anterior : sueldo, quincena);
+            linea(emp, q.year(), (q.month() - 1) * 2 + quincena, x);
+            ++quincenasMes[q.year() * 12 + q.month()];
+            montoMes[q.year() * 12 + q.month()] += x;
+        }
+        s.anotar(QString("%1 from %2 to %3 at %4 (before %5: %6), history from %7")
+                     .arg(emp, ing.toString("dd/MM/yyyy"), fin.toString("dd/MM/yyyy"))
+                     .arg(DeCentavos(sueldo), 0, 'f', 2)
+                     .arg(aumento.toString("MM/yyyy"))
+                     .arg(DeCentavos(anterior), 0, 'f', 2)
+                     .arg(desde.toString("dd/MM/yyyy")));
+
+        // What the screen should propose, worked here.
+        const int hasta = fin.year() * 12 + fin.month();
+        const auto [mesesServicio, diasServicio] = MesesYDiasServicio(ing, fin.addDays(1));
+        qint64 total12 = 0, medios12 = 0;
+        for (int m = hasta - 11; m <= hasta; ++m) {
+            total12 += montoMes.value(m);
+            medios12 += std::min(2, quincenasMes.value(m));
+        }
+        qint64 acum12 = total12;
+        const qint64 tope = std::min(12, mesesServicio);
+        if (medios12 < 24 && medios12 < 2 * mesesServicio)
+            acum12 +=
+                std::max<qint64>(0, prueba::DividirRedondeando(sueldo * (2 * tope - medios12), 2));
+        qint64 totalAno = 0, mediosAno = 0;
+        for (int m = fin.year() * 12 + 1; m <= hasta; ++m) {
+            totalAno += montoMes.value(m);
+            mediosAno += std::min(2, quincenasMes.value(m));
+        }
+        const QDate inicioAno = std::max(QDate(fin.year(), 1, 1), ing);
+        const auto [mesesAno, diasAno] = MesesYDiasServicio(inicioAno, fin.addDays(1));
+        const qint64 trentavos = 30 * mesesAno + diasAno - 15 * mediosAno;
+        const qint64 acumAno =
+            totalAno + (trentavos > 0 ? prueba::DividirRedondeando(sueldo * trentavos, 30) : 0);
+
+        auto& p = abrir<TFProCalcularPrestaciones>();
+        p.editemp_codigo->setText(emp);
+        p.editemp_codigoExit();
+        p.editsalida->setText(fin.toString("dd/MM/yyyy"));
+        p.editsalidaExit();
+        EXPECT_EQ(monto(p.EditAcum12Meses), acum12) << "the twelve months' income";
+        EXPECT_EQ(monto(p.EditAcumAnoActual), acumAno) << "the year's salary";
+        if (mesesServicio < 1) return;  // less than a month served: nothing to average
+        (*mensajes)->answer(true);
+        p.btnCalcular->click();
+        // The average daily income: the twelve months' (or the months served) over the
+        // divisor 23.83, to the cent.
+        const qint64 meses = mesesServicio >= 12 ? 12 : mesesServicio;
+        const qint64 diario = prueba::DividirRedondeando(acum12 * 100, meses * 2383);
+        EXPECT_EQ(monto(p.EditDiarioActual), diario) << "the average daily income";
+        qint64 suma = 0;
+        for (const auto& [dias, importe] : {std::pair{p.EditDiasPreaviso, p.EditPreaviso},
+                                            std::pair{p.EditDiasCesantia, p.EditCesantia},
+                                            std::pair{p.EditDiasVacaciones, p.EditVacaciones}}) {
+            const qint64 esperado = dias->text().trimmed().toLongLong() * diario;
+            EXPECT_EQ(monto(importe), esperado) << importe->objectName().toStdString();
+            suma += esperado;
+        }
+        const qint64 regalia = prueba::DividirRedondeando(acumAno, 12);
+        const qint64 bono =
+            prueba::DividirRedondeando(acumAno * (mesesServicio >= 12 ? 252 : 189), 1200);
+        EXPECT_EQ(monto(p.EditRegalia), regalia) << "the Christmas salary";
+        EXPECT_EQ(monto(p.EditBonificacion), bono) << "the bonus";
+        suma += regalia + bono;
+        EXPECT_EQ(monto(p.EditTotal), suma) << "the total";
+        if (suma <= 0) return;
+        p.editban_codigo->setText("BP");
+        p.editban_codigoExit();
+        p.editcta_numero->setText("100");
+        p.btnLiquidar->click();
+        EXPECT_EQ((*mensajes)->last(), kEmpleadoLiquidado);
+        const qint64 numero =
+            prueba::MontoConsulta(c(), "select max(bat_numero) from solicitud_cheques") / 100;
+        EXPECT_EQ(prueba::MontoConsulta(
+                      c(), "select bat_monto from solicitud_cheques where bat_numero = :n",
+                      {{"n", numero}}),
+                  suma)
+            << "the request";
+        EXPECT_EQ(NetoPorCuenta(c(),
+                                "select cat_codigo, bdc_debito as d, bdc_credito as c from"
+                                " solicitud_cheques_det_contable where bat_numero = :n",
+                                {{"n", numero}}),
+                  (QMap<QString, qint64>{{"2201", suma}, {"1102", -suma}}))
+            << "the request's lines";
+    });
+    prueba::VerificarEscritos(c());
+}
+
+}  // namespace
