@@ -415,23 +415,6 @@ const QString kOpcionUsuarios = QStringLiteral("Seguridad1");
 
 }  // namespace
 
-QString PantallaUsuarios(const QString& pestana)
-{
-    return "«" + menu::Ruta("TFSeguridad") + "», pestaña «" + pestana + "»";
-}
-
-QString SinAccesoLocalidad()
-{
-    return "Usted no tiene acceso a esta Localidad. Por favor verifique. Se asigna en " +
-           PantallaUsuarios("Localidad/Almacenes") + ".";
-}
-
-QString SinAccesoAlmacen()
-{
-    return "Usted no tiene acceso a este Almacen. Por favor verifique. Se asigna en " +
-           PantallaUsuarios("Localidad/Almacenes") + ".";
-}
-
 bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo)
 {
     return RequiereAcceso(c, kModuloAplicacion, cia_codigo);
@@ -598,20 +581,4 @@ QStringList IdentificarOperador(db::Connection& c, const QString& cia_codigo,
         .open();
     if (q.isEmpty() || !ComprobarClaveUsuario(c, q.row(), tecleada)) return {};
     return {q.str("usr_codigo")};
-}
-
-DerechosMaestro LeerDerechosMaestro(db::Connection& c, const QString& usr_codigo,
-                                    const QString& maestro)
-{
-    if (usr_codigo.trimmed().isEmpty()) return {};
-    // maestro is one of the program's own names; the columns are built from it.
-    const QString crea = "usr_crea_" + maestro, modifica = "usr_modifica_" + maestro,
-                  borra = "usr_borra_" + maestro;
-    db::Query q(c);
-    q.sql("select " + crea + ", " + modifica + ", " + borra + " from usuarios")
-        .sql(" where usr_codigo = :usr")
-        .bind("usr", usr_codigo.trimmed())
-        .open();
-    if (q.isEmpty()) return {false, false, false};
-    return {q.row().flag(crea), q.row().flag(modifica), q.row().flag(borra)};
 }

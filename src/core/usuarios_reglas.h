@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/context/accesousuario.h"
 #include "core/context/seguridad.h"
 #include "platform/db/row.h"
 
@@ -26,20 +27,6 @@ bool PuedeAdministrarSeguridad(db::Connection& c);
 void ExigirAdministrador(db::Connection& c);
 inline const QString kMensajeSoloAdministrador =
     QStringLiteral("STOP!!! Solo un usuario administrador puede modificar usuarios y permisos.");
-
-// ---- A master's three rights ----
-
-// Whether the user may create, change and delete the rows of a master (articles, customers).
-struct DerechosMaestro {
-    bool crear = true;
-    bool modificar = true;
-    bool borrar = true;
-};
-// The user's three columns of usuarios for that master ("articulo": usr_crea_articulo,
-// usr_modifica_articulo, usr_borra_articulo), each granted only when 'S'; none when the user's
-// row is missing; all when nobody is logged in.
-DerechosMaestro LeerDerechosMaestro(db::Connection& c, const QString& usr_codigo,
-                                    const QString& maestro);
 
 // ---- Users ----
 
@@ -121,12 +108,6 @@ QSet<QString> OpcionesConSusMenus(const QStringList& nombres);
 
 // ---- The log-in ----
 
-// Where a user's rights are set, for the refusals that a missing one causes: "«Parametrización >
-// Usuarios», pestaña «Localidad/Almacenes»".
-QString PantallaUsuarios(const QString& pestana);
-// The refusals of a location or warehouse the user has no row for, naming where it is given.
-QString SinAccesoLocalidad();
-QString SinAccesoAlmacen();
 
 // Whether the program asks for a user and password when it starts in the company.
 bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo);

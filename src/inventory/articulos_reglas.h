@@ -9,7 +9,7 @@
 #include <QPair>
 #include <QString>
 
-#include "core/usuarios_reglas.h"
+#include "core/context/accesousuario.h"
 #include "platform/db/tabledataset.h"
 
 namespace db {

@@ -7,7 +7,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "pos/consultascaja.h"
-#include "pos/cuadrecaja.h"
 
 QStringList LocalidadesDeLista(const QString& lista)
 {
@@ -27,20 +26,6 @@ QString DivisionDeLocalidad(db::Connection& c, const QString& cia_codigo, const 
         .bind("loc", loc_codigo.trimmed())
         .open();
     return q.isEmpty() ? QString() : q.str("div_codigo").trimmed();
-}
-
-QStringList LocalidadesDeDivision(db::Connection& c, const QString& cia_codigo,
-                                  const QString& div_codigo)
-{
-    db::Query q(c);
-    q.sql("select loc_codigo from localidades where cia_codigo = :cia and div_codigo = :div")
-        .sql(" order by loc_codigo")
-        .bind("cia", cia_codigo)
-        .bind("div", div_codigo.trimmed())
-        .open();
-    QStringList r;
-    for (const db::Row& f : q.rows()) r << f.str("loc_codigo").trimmed();
-    return r;
 }
 
 bool LocalidadEnDivision(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,

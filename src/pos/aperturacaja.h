@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "pos/consultascaja.h"
+
 namespace db {
 class Connection;
 }
@@ -18,9 +20,6 @@ class Connection;
 QStringList LocalidadesDeLista(const QString& lista);
 // The division of a location; blank when it has none.
 QString DivisionDeLocalidad(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo);
-// Locations of the company whose division is div_codigo.
-QStringList LocalidadesDeDivision(db::Connection& c, const QString& cia_codigo,
-                                  const QString& div_codigo);
 // Whether the location exists in the company and belongs to the division.
 bool LocalidadEnDivision(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                          const QString& div_codigo);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Conditions the cash-desk queries share.
+// What the cash-desk rules share: the conditions of their queries, the locations of a division
+// and the sign a movement counts with.
 
 #include <QDate>
 #include <QString>
@@ -36,3 +37,16 @@ inline db::Query& delDia(db::Query& q, const QString& columna, const QDate& fech
 }
 
 }  // namespace cajasql
+
+namespace db {
+class Connection;
+}
+
+// Locations of the company whose division is div_codigo.
+QStringList LocalidadesDeDivision(db::Connection& c, const QString& cia_codigo,
+                                  const QString& div_codigo);
+
+// Sign of a movement by its document kind. The reconciliation recounts receipts, other income
+// and sales ("OI", "RI", "FT") and also the "RE" kind as money in, returns and notes ("DV",
+// "NC", "ND") and "DE" as money out. Other kinds do not count (0).
+int SignoRecuento(const QString& tdo_tipo);

@@ -6,16 +6,7 @@
 #include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "platform/db/query.h"
-#include "pos/aperturacaja.h"
 #include "pos/consultascaja.h"
-
-int SignoRecuento(const QString& tdo_tipo)
-{
-    const QString t = tdo_tipo.trimmed();
-    if (t == "OI" || t == "RI" || t == "FT" || t == "RE") return 1;
-    if (t == "DV" || t == "NC" || t == "ND" || t == "DE") return -1;
-    return 0;
-}
 
 int SignoLinea(const QString& tdo_tipo)
 {

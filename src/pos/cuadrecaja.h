@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "platform/db/row.h"
+#include "pos/consultascaja.h"
 
 namespace db {
 class Connection;
@@ -26,11 +27,8 @@ struct CriteriosCuadre {
     QString modo;  // blank: every movement not rejected; else only movements in that state
 };
 
-// Sign of a movement by its document kind. The reconciliation recounts receipts, other income
-// and sales ("OI", "RI", "FT") and also the "RE" kind as money in, returns and notes ("DV",
-// "NC", "ND") and "DE" as money out; the report by document type adds line by line, taking
-// "RE" out and leaving "DE" aside. Other kinds do not count (0).
-int SignoRecuento(const QString& tdo_tipo);
+// Sign of a movement by its document kind for the report by document type, which adds line by
+// line: as SignoRecuento, with "RE" taken out and "DE" left aside.
 int SignoLinea(const QString& tdo_tipo);
 
 // "FALTANTE: " when the expected balance is above the counted total, "SOBRANTE: " below it,

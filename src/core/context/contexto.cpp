@@ -3,12 +3,11 @@
 
 #include "core/database/actualizacion.h"
 #include "core/database/catalogo.h"
+#include "core/context/accesousuario.h"
 #include "core/context/datamodulo.h"
-#include "core/usuarios_reglas.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/schema.h"
-#include "core/context/seguridad.h"
 #include "platform/db/query.h"
 
 namespace {

@@ -38,9 +38,6 @@ FiltrosDefecto g_filtros;
 
 qint64 g_hashesLentos = 0;
 
-// The stored hash's width; an older installation's password column may be narrower.
-constexpr int kAnchoClave = 128;
-
 }  // namespace
 
 // ---------------------------------------------------------------- password hashes
@@ -228,11 +225,6 @@ bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QStr
     return true;
 }
 
-void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo)
-{
-    AmpliarColumnaTexto(c, "usuarios", "usr_password", kAnchoClave, catalogo);
-}
-
 // ---------------------------------------------------------------- identification by password
 
 QStringList UsuariosConClave(db::Connection& c, const QString& clave, const QString& cia_codigo,
@@ -403,21 +395,6 @@ void CargarFiltroCompaniasUsuario(const QString& usr_codigo)
         .open();
     gs_filtro_companias.clear();
     for (const db::Row& r : q.rows()) gs_filtro_companias << r.str("cia_codigo");
-}
-
-QList<db::Row> LocalidadesUsuario(db::Connection& c, const QString& cia_codigo,
-                                  const QString& usr_codigo)
-{
-    db::Query q(c);
-    q.sql("select loc.* from localidades loc where loc.cia_codigo = :cia");
-    if (!usr_codigo.trimmed().isEmpty()) {
-        q.sql(" and exists (select 1 from usuarios_localidades ulo")
-            .sql("  where ulo.cia_codigo = loc.cia_codigo and ulo.loc_codigo = loc.loc_codigo")
-            .sql("    and ulo.usr_codigo = :usr)")
-            .bind("usr", usr_codigo.trimmed());
-    }
-    q.sql(" order by loc.loc_codigo").bind("cia", cia_codigo).open();
-    return q.rows();
 }
 
 QList<db::Row> LocalidadesUsuario()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/context/accesousuario.h"
 #include "platform/db/row.h"
 
 namespace schema {
@@ -73,9 +74,6 @@ void GuardarClavesUsuario(db::Connection& c, const QString& usr_codigo,
 bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QString& clave,
                            const QString& identificacion = {});
 
-// The password column of an older installation may be too narrow for the hash; widens it.
-// catalogo: the start's catalogue, which already holds the column's width.
-void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo = nullptr);
 
 // ---- Identification by password alone ----
 
@@ -141,10 +139,6 @@ void AplicarFormatoCosto(const db::Row& usuario);
 
 // gs_filtro_companias: the user's linked companies (empty: every company).
 void CargarFiltroCompaniasUsuario(const QString& usr_codigo);
-// The locations of the company the user may work with, as rows of localidades ordered by code:
-// those linked to him, or every location of the company when nobody is logged in (log-in off).
-QList<db::Row> LocalidadesUsuario(db::Connection& c, const QString& cia_codigo,
-                                  const QString& usr_codigo);
 // The same for the working company and user.
 QList<db::Row> LocalidadesUsuario();
 // gs_lista_localidades: the codes of LocalidadesUsuario for the company and user.

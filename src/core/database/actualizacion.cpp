@@ -254,3 +254,15 @@ void AmpliarEscalasNumericas(db::Connection& c, schema::Catalogo& catalogo)
     });
     for (const QString& k : columnas) catalogo.escalas.insert(k, 4);
 }
+
+namespace {
+
+// The stored hash's width; an older installation's password column may be narrower.
+constexpr int kAnchoClave = 128;
+
+}  // namespace
+
+void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo)
+{
+    AmpliarColumnaTexto(c, "usuarios", "usr_password", kAnchoClave, catalogo);
+}

@@ -42,3 +42,7 @@ void AmpliarEscalasNumericas(db::Connection& c, schema::Catalogo& catalogo);
 // catalogo as above: a width it holds is not read again.
 void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho,
                          const schema::Catalogo* catalogo = nullptr);
+
+// The password column of an older installation may be too narrow for the hash; widens it.
+// catalogo: the start's catalogue, which already holds the column's width.
+void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo = nullptr);

@@ -9,7 +9,6 @@
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
 #include "invoicing/encabezado_reglas.h"
-#include "invoicing/screens/uprofacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
@@ -44,14 +43,21 @@ TFDatosCliente::TFDatosCliente(QWidget* parent, const QString& titulo) : QDialog
 void TFDatosCliente::FormActivate()
 {
     // Without an invoice screen open (another screen's use) the name starts empty.
-    if (TFProFacturas* f = TFProFacturas::FProFacturas()) {
-        editclt_nombres->setText(f->editcliente->text());
-        editclt_apodo->setText(f->estado.gs_clt_apodo);
-        editclt_telefono->setText(f->estado.gs_clt_telefono);
-        editclt_cedula->setText(f->estado.gs_clt_cedula);
-        editclt_direccion->setText(f->estado.gs_clt_direccion);
-        editclt_descripcion->setText(f->estado.gs_clt_descripcion);
+    if (!datosAbiertos()) return;
+    if (const std::optional<DatosClienteAbierto> f = datosAbiertos()()) {
+        editclt_nombres->setText(f->nombres);
+        editclt_apodo->setText(f->apodo);
+        editclt_telefono->setText(f->telefono);
+        editclt_cedula->setText(f->cedula);
+        editclt_direccion->setText(f->direccion);
+        editclt_descripcion->setText(f->descripcion);
     }
+}
+
+std::function<std::optional<DatosClienteAbierto>()>& TFDatosCliente::datosAbiertos()
+{
+    static std::function<std::optional<DatosClienteAbierto>()> f;
+    return f;
 }
 
 void TFDatosCliente::editclt_cedulaExit()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -8,6 +11,11 @@ class QLineEdit;
 // description of a buyer without a customer record, or the data printed on an invoice. Opens with
 // what the open invoice shows; the caller reads the six edits after "Aceptar". One instance per
 // use.
+// The buyer's data of the invoice open now, as the dialog opens with them.
+struct DatosClienteAbierto {
+    QString nombres, apodo, telefono, cedula, direccion, descripcion;
+};
+
 class TFDatosCliente : public QDialog {
     Q_OBJECT
   public:
@@ -25,6 +33,9 @@ class TFDatosCliente : public QDialog {
     void editclt_cedulaExit();
     // "Aceptar": the number is checked once more, the focus may never have left it.
     void accept() override;
+
+    // Set by the invoice form: the data of the invoice open now; nullopt while none is open.
+    static std::function<std::optional<DatosClienteAbierto>()>& datosAbiertos();
 
   private:
     void FormActivate();

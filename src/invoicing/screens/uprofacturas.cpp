@@ -93,6 +93,14 @@ TFProFacturas::TFProFacturas(const QString& nombre, const QString& titulo, Forma
     : TFormaDocumento(nombre, titulo, parent), formaActiva_(nombre), formaImpresion_(forma)
 {
     g_abierta = this;
+    // The customer-data dialog opens with the open invoice's buyer.
+    TFDatosCliente::datosAbiertos() = []() -> std::optional<DatosClienteAbierto> {
+        const TFProFacturas* f = FProFacturas();
+        if (!f) return std::nullopt;
+        return DatosClienteAbierto{f->editcliente->text(),    f->estado.gs_clt_apodo,
+                                   f->estado.gs_clt_telefono, f->estado.gs_clt_cedula,
+                                   f->estado.gs_clt_direccion, f->estado.gs_clt_descripcion};
+    };
     construir();
     FormCreate();
     connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { FormActivate(); }); });
