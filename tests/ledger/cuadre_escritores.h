@@ -31,6 +31,11 @@
 //     debit note with charges and discounts              CuadreDocumentoCxc
 //     receivable invoice with an instalment plan         CuadreDocumentoCxc
 //     collector's batch, posted into receipts            CuadreLoteCobrador
+//   the customer's balance (cuadre_escritores_saldos_test.cpp)
+//     one customer's documents across every writer of receivables, posted and unposted, the
+//     balance shown against the open rows                    CuadreSaldosCliente
+//     refused lines, dates, texts and credit limits across the document writers
+//                                                          CuadreSaldosCliente
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank transfer, check and deposit at a rate, posted  CuadrePagoBanco
