@@ -7,10 +7,10 @@
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "core/context/seguridad.h"
+#include "core/saldoscliente.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
-#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -191,20 +191,10 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     const CodigosExternos dueno = LeerCodigosExternos(c, gs_loc_codigo, true);
     comprobarCobros(c, tdo, fac, dueno);
 
-    // The balance rise belongs to a completed posting; a pending invoice never made it.
-    if (actualizada) {
-        comprobarAnticipos(c, tdo, fac);
-        const CargoCliente cargo = CargoClienteFactura(c, tdo, fac);
-        if (cargo.monto > 0) {
-            db::Query b(c);
-            b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "- :monto"))
-                .sql(" where cia_codigo = :cia and clt_codigo = :clt")
-                .bind("monto", cargo.monto)
-                .bind("cia", gs_cia_codigo)
-                .bind("clt", cargo.clt)
-                .exec();
-        }
-    }
+    if (actualizada) comprobarAnticipos(c, tdo, fac);
+    // The customers whose rows go: the invoice's and the reference customer its receivable was
+    // charged to.
+    const QStringList clientes{f.str("clt_codigo").trimmed(), CargoClienteFactura(c, tdo, fac).clt};
 
     devolverExistencia(c, tdo, fac);
 
@@ -224,6 +214,9 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
                 .exec();
         }
     }
+    ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
+    if (!dueno.cia.isEmpty() && dueno.cia != gs_cia_codigo)
+        ActualizarSaldosClientes(c, dueno.cia, clientes);
     for (const char* tabla : {"transacciones_inv_detalle", "transacciones_inv"}) {
         db::Query d(c);
         d.sql(QString("delete from ") + tabla);

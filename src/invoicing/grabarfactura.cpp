@@ -17,6 +17,7 @@
 #include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/desglosepagos.h"
+#include "invoicing/limitecredito.h"
 #include "invoicing/referencias_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -59,6 +60,7 @@ struct Tipo {
     QString tipoIniciales;      // par_tdo_iniciales
     bool facturarPvta = false;  // par_facturar_pvta
     bool ncfCredito = false;    // the invoice's NCF type grants tax credit (read by the checks)
+    double limiteCredito = 0;   // the customer's clt_limite_credito (read by the checks)
 };
 
 // What the checks read, in one statement: the type and the invoicing parameters, the customer
@@ -114,6 +116,14 @@ LecturaVerificacion leerVerificacion(db::Connection& c, const QString& tdo_codig
     t.tipoIniciales = q.str("par_tdo_iniciales").trimmed().toUpper();
     t.facturarPvta = si(q.str("par_facturar_pvta"));
     return r;
+}
+
+// The invoice as the credit limit counts it: its customer, its key (left out of the pending
+// ones) and its net.
+FacturaLimiteCredito limiteDe(const Factura& f, const QString& loc = gs_loc_codigo)
+{
+    return {f.encabezado.clt_codigo.trimmed(), loc, f.clave.tdo_codigo, f.clave.fac_codigo,
+            f.encabezado.fac_neto};
 }
 
 // A refusal of the checks: the field to focus and the text (shown by the caller).
@@ -517,6 +527,14 @@ class Escritura {
         referenciaPendiente_ = false;
         cajasAbiertas_.clear();
         if (g_.retenida) return;
+        // Again under the customer's lock, held to the commit: a credit invoice another
+        // workstation saved since the checks counts now.
+        if (t_.credito && t_.limiteCredito > 0) {
+            FacturaLimiteCredito fl = limiteDe(f_, k.loc_codigo);
+            fl.fac = k.numero;
+            if (ExcedeLimiteCredito(c, fl, t_.limiteCredito, true))
+                throw Rechazo(kLimiteCreditoExcedido);
+        }
         for (const factura::AnticipoAplicado& a : f_.anticipos)
             if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
         if (!vigentes_.isEmpty())
@@ -1185,21 +1203,10 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
             rehusar(g, "editclt_rnc", "STOP!!! Debe digitar el RNC o CEDULA para este cliente.");
     }
 
-    const double limite = leida.limiteCredito;
-    if (limite > 0 && t.credito) {
-        db::Query q(c);
-        q.sql("select coalesce(sum(cxc.cxc_balance), 0) as cxc_balance")
-            .sql("  from transacciones_cxc cxc")
-            .sql("  join tipos_documentos tdo on cxc.cia_codigo = tdo.cia_codigo")
-            .sql("   and cxc.tdo_codigo = tdo.tdo_codigo")
-            .sql("   and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'")
-            .sql(" where cxc.cia_codigo = :cia_codigo and cxc.clt_codigo = :clt_codigo")
-            .bind("cia_codigo", gs_cia_codigo)
-            .bind("clt_codigo", h.clt_codigo.trimmed())
-            .open();
-        if (num::compararMontos(limite, q.dbl("cxc_balance") + h.fac_neto) < 0)
-            rehusar(g, "editclt_codigo", "Limite de Credito Excedido.");
-    }
+    t.limiteCredito = leida.limiteCredito;
+    if (t.limiteCredito > 0 && t.credito &&
+        ExcedeLimiteCredito(c, limiteDe(f), t.limiteCredito, false))
+        rehusar(g, "editclt_codigo", kLimiteCreditoExcedido);
     if (f.clave.fac_codigo <= 0 && !blanco(h.tdo_codigo_referencia) &&
         h.fac_codigo_referencia > 0) {
         db::Query q(c);
@@ -1290,6 +1297,10 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     }
 
     GrabadorDocumento gd(kTablasFactura);
+    gd.lineasDigitadas = ReglasLineasDigitadas{.cantidad = "dfa_cantidad",
+                                               .precio = "dfa_precio_itbis",
+                                               .descuento = "dfa_pdescuento",
+                                               .fecha = "fac_fecha"};
     gd.trasPaso = g.trasPasoDocumento;
     gd.antesDeConfirmar = g.antesDeConfirmar;
     gd.mensajeCancelado = kCanceladoFactura;

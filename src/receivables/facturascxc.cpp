@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/cuotasplan.h"
+#include "core/saldoscliente.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/simbolomoneda.h"
@@ -533,6 +534,8 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         u.sql("update " + tabla + " set " + columna + " = 'A'");
         claveFactura(u, tdo, numero).exec();
     }
+    // The instalments written, and for an agreement the rows it replaced (the customer's own).
+    ActualizarSaldoCliente(c, gs_cia_codigo, clt);
     paso(trasPaso, "estado");
     RegistrarProcesoEjecutado(c, "Actualizacion", tdo.trimmed(), QString::number(numero),
                               comentarioFactura(cab, nombreCliente(c, clt)), true);

@@ -172,6 +172,7 @@ class CuadreSaldosCliente : public prueba::Cuadre {
         qint64 numero = 0;
         QList<LineaSorteada> lineas;
         qint64 debe = 0;
+        qint64 inicial = 0;
         bool tocada = false;  // something was applied to it since it was posted
     };
     // A posted receivable document and what it moved what the customer owes by.
@@ -197,7 +198,7 @@ TEST_P(CuadreSaldosCliente, DrawnDocumentsKeepTheShownBalanceOnTheOpenRows)
     QList<Documento> documentos;  // posted receivable documents, to unpost
     qint64 debe = 0;
     QMap<QString, int> escritos;
-    prueba::Recorrer(52930, 10, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52930, 24, [&](prueba::Sorteo& s) {
         QStringList escritores{"factura"};
         const bool conAbiertas = !abiertas().isEmpty();
         // Invoices nothing was applied to may be returned or unposted; one whose instalments
@@ -251,7 +252,7 @@ TEST_P(CuadreSaldosCliente, DrawnDocumentsKeepTheShownBalanceOnTheOpenRows)
                 ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); }), "");
                 t.commit();
             }
-            facturas.append({tdo, f.clave.fac_codigo, ls, neto - inicial});
+            facturas.append({tdo, f.clave.fac_codigo, ls, neto - inicial, inicial});
             debe += neto - inicial;
         } else if (escritor == "devolucion") {
             Facturada& fa = facturas[s.de(devolvibles)];
@@ -294,16 +295,28 @@ TEST_P(CuadreSaldosCliente, DrawnDocumentsKeepTheShownBalanceOnTheOpenRows)
             ASSERT_FALSE(esperadas.isEmpty());
             const qint64 neto = prueba::Totales(esperadas).neto;
             s.anotar(QString("return of %1-%2, %3, %4").arg(fa.tdo).arg(fa.numero).arg(anotado.join(", ")).arg(DeCentavos(neto), 0, 'f', 2));
-            ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesUltimos().toStdString();
-            {
-                db::Transaction t(c());
-                ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
-                t.commit();
+            if (neto < fa.inicial) {
+                // The return of a financed invoice gives back at least its initial payment: the
+                // window refuses less, and nothing is written.
+                const auto foto = prueba::fotoDatos(c());
+                EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+                EXPECT_TRUE(mensajesUltimos().endsWith(
+                    "STOP. El monto del inicial es mayor que el total de la devolución!!!"))
+                    << mensajesUltimos().toStdString();
+                EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return wrote";
+                escritor = "rechazo";
+            } else {
+                ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesUltimos().toStdString();
+                {
+                    db::Transaction t(c());
+                    ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+                    t.commit();
+                }
+                // The credit goes on the invoice's instalments and what they no longer owe stays
+                // in the customer's favour: what is owed falls by the whole return.
+                fa.tocada = true;
+                debe -= neto;
             }
-            // The credit goes on the invoice's instalments and what they no longer owe stays in
-            // the customer's favour: what is owed falls by the whole return.
-            fa.tocada = true;
-            debe -= neto;
         } else if (escritor == "recibo" || escritor == "nota" || escritor == "lote") {
             const auto aplicados = pagos(s, 3);
             qint64 total = 0;
@@ -511,8 +524,10 @@ TEST_P(CuadreSaldosCliente, DrawnDocumentsKeepTheShownBalanceOnTheOpenRows)
         EXPECT_EQ(saldoMostrado(), filasAbiertas()) << "after " << escritor.toStdString();
     });
     // The draws reached the writers this row is for.
-    if (prueba::Sorteos(10) >= 10) {
-        for (const char* w : {"factura", "anticipo"}) EXPECT_GT(escritos.value(w), 0) << w;
+    if (prueba::Sorteos(24) >= 24) {
+        for (const char* w : {"factura", "anticipo", "devolucion", "recibo", "nota", "lote",
+                              "acuerdo", "cargos", "desactualizar"})
+            EXPECT_GT(escritos.value(w), 0) << w;
     }
     prueba::VerificarEscritos(c());
 }
@@ -676,9 +691,11 @@ TEST_P(CuadreSaldosCliente, DrawnRefusedDocumentsWriteNothing)
             QString falta;
             switch (s.entero(0, 2)) {
                 case 0:
+                    // Checked against the invoice first: nothing of the article left there.
                     d.lineas[i].alm_codigo = "99";
                     falta = "warehouse 99";
-                    esperado = linea + "El almacén 99 no existe.";
+                    esperado = "La cantidad a devolver del artículo A2 es mayor que la disponible en la "
+                               "factura: 0.00";
                     break;
                 case 1: {
                     LineaDevolucion& l = d.lineas[i];

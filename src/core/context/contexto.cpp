@@ -370,4 +370,5 @@ void Tfdatamodulo::actualizarEsquemaCompleto(const schema::Registro& registro)
     AmpliarColumnasAntiguas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
+    ArreglarDatosUnaVez(c);
 }

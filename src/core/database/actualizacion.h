@@ -35,3 +35,8 @@ void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo
 // catalogo as above: a width it holds is not read again.
 void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho,
                          const schema::Catalogo* catalogo = nullptr);
+
+// Corrections of data an earlier version stored wrong, each run once per database: inside one
+// transaction with its record in arreglos_programa (by name), so a later start finds it done.
+// Runs after the tables and columns are in place.
+void ArreglarDatosUnaVez(db::Connection& c);
