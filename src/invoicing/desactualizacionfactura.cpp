@@ -192,9 +192,10 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     comprobarCobros(c, tdo, fac, dueno);
 
     if (actualizada) comprobarAnticipos(c, tdo, fac);
-    // The customers whose rows go: the invoice's and the reference customer its receivable was
-    // charged to.
-    const QStringList clientes{f.str("clt_codigo").trimmed(), CargoClienteFactura(c, tdo, fac).clt};
+    // The customer whose rows go: the one a credit invoice's receivable was charged to (its
+    // reference customer when it has one); a cash invoice left none open.
+    const QString clienteCxc = CargoClienteFactura(c, tdo, fac).clt;
+    const QStringList clientes = clienteCxc.isEmpty() ? QStringList() : QStringList{clienteCxc};
 
     devolverExistencia(c, tdo, fac);
 

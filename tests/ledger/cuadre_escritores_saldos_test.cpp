@@ -532,6 +532,109 @@ TEST_P(CuadreSaldosCliente, DrawnDocumentsKeepTheShownBalanceOnTheOpenRows)
     prueba::VerificarEscritos(c());
 }
 
+// The case found: a credit invoice of 21,007.33 posted, then a credit return of 7,110.30 of it
+// posted. The customer owes 13,897.03 and his balance says so (it stayed at 21,007.33).
+TEST_P(CuadreSaldosCliente, APostedCreditReturnLowersTheShownBalance)
+{
+    const QList<LineaSorteada> ls{{.cantidad = 1, .precio = 13897.03, .tasa = 0},
+                                  {.cantidad = 1, .precio = 7110.30, .tasa = 0}};
+    ContextoLineas k;
+    k.credito = true;
+    Factura f = facturaDe("FR", ls, k);
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesUltimos().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(saldoMostrado(), 2100733);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", f.clave.fac_codigo, QDate(2026, 3, 10));
+    ASSERT_EQ(fd.lineas.size(), 2);
+    const LineaFacturaDevolucion& lf = fd.lineas.at(1);
+    DevolucionVenta d{.tdo_codigo = "DV", .fecha = QDate(2026, 3, 10), .tdo_factura = "FR",
+                      .factura = f.clave.fac_codigo, .clt_codigo = "C1", .ven_codigo = "VE",
+                      .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION"};
+    d.lineas << LineaDevolucion{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
+                                .unm_codigo = lf.unm_codigo, .cantidad = 1, .precio = lf.precio,
+                                .impuesto = 0, .neto = 7110.30, .costo_unitario = lf.costo_unitario};
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesUltimos().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(filasAbiertas(), 1389703);
+    EXPECT_EQ(saldoMostrado(), 1389703);
+}
+
+// A payment agreement replaces what an invoice still owes (1,000.00 of 1,234.56 after a receipt
+// of 234.56) by its own instalments of 1,333.33: the customer owes those, not those less the
+// agreement's credit note, which keeps the replaced 1,000.00 as its balance.
+TEST_P(CuadreSaldosCliente, AnAgreementReplacesWhatWasOwedByItsInstalments)
+{
+    const QList<LineaSorteada> ls{{.cantidad = 1, .precio = 1234.56, .tasa = 0}};
+    ContextoLineas k;
+    k.credito = true;
+    Factura f = facturaDe("FR", ls, k);
+    e = estado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesUltimos().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    ReciboAGrabar r;
+    r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+    r.fecha = QDate(2026, 6, 10);
+    r.clt = "C1";
+    r.cltNombre = "JUAN PEREZ";
+    r.cob = "CO";
+    r.ven = "VE";
+    r.caj = "01";
+    r.turno = "1";
+    r.mon = "RD";
+    LineaRecibo l;
+    l.tdo = "FR";
+    l.cxc = f.clave.fac_codigo;
+    l.pendiente = 1234.56;
+    l.aplicado = 234.56;
+    l.balanceActual = 1000;
+    r.lineas << l;
+    r.aplicado = r.neto = 234.56;
+    ASSERT_TRUE(GrabarRecibo(c(), LeerParametrosRecibo(c(), "01", "01", "ANA"), r))
+        << mensajesUltimos().toStdString();
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarTransaccionCxc(c(), "RI", r.numero); }), "");
+    EXPECT_EQ(saldoMostrado(), 100000);
+
+    FacturaCxcAGrabar a;
+    a.acuerdo = true;
+    a.tdo = "AC";
+    a.fecha = QDate(2026, 6, 10);
+    a.clt = "C1";
+    a.cob = "CO";
+    a.concepto = "ACUERDO";
+    a.tdoReferencia = "FR";
+    a.cxcReferencia = f.clave.fac_codigo;
+    a.monto = 1333.33;
+    a.cantidadCuotas = 3;
+    a.cuotas = {{1, "01", QDate(2026, 7, 10), {}, 444.44},
+                {2, "02", QDate(2026, 8, 10), {}, 444.44},
+                {3, "03", QDate(2026, 9, 10), {}, 444.45}};
+    ASSERT_FALSE(VerificarFacturaCxc(c(), a));
+    ASSERT_TRUE(GrabarFacturaCxc(c(), a)) << mensajesUltimos().toStdString();
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", a.numero));
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                         " where tdo_codigo = 'NC'"),
+              100000)
+        << "the agreement's note keeps what it replaced";
+    EXPECT_EQ(filasAbiertas(), 133333);
+    EXPECT_EQ(saldoMostrado(), 133333);
+}
+
 // ---------------------------------------------------------------- refused cases
 
 // The row: documents the windows refuse, drawn across the writers that take lines a user typed
