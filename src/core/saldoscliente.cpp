@@ -58,17 +58,6 @@ void ActualizarSaldosClientes(db::Connection& c, const QString& cia, const QStri
     }
 }
 
-double SaldoFilasAbiertasCliente(db::Connection& c, const QString& cia, const QString& clt)
-{
-    db::Query q(c);
-    q.sql("select " + db::roundedToScale("clientes", "clt_balance", sumaFilasAbiertas(":cia", ":clt")) +
-          " as saldo")
-        .bind("cia", cia)
-        .bind("clt", clt.trimmed())
-        .open();
-    return q.dbl("saldo");
-}
-
 void RecalcularSaldosClientes(db::Connection& c)
 {
     db::Query u(c);

@@ -30,9 +30,6 @@ inline void ActualizarSaldoCliente(db::Connection& c, const QString& cia, const 
     ActualizarSaldosClientes(c, cia, {clt});
 }
 
-// What the customer owes on his open rows, read (not stored).
-double SaldoFilasAbiertasCliente(db::Connection& c, const QString& cia, const QString& clt);
-
 // Every customer of every company set to his open rows, in one statement: the schema upgrade's
 // recalculation of balances kept by earlier versions, which moved them for some writers only.
 void RecalcularSaldosClientes(db::Connection& c);
