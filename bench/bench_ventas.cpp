@@ -191,8 +191,8 @@ void ComisionPdf(benchmark::State& state, db::Engine m)
         enc.compania = "EMPRESA DE PRUEBA";
         enc.titulo = "Reporte de Comisión por Vendedores";
         db::Connection& c = e.c();
-        auto r = ReporteComisionVendedores(datos, enc, false, true, [&c, f](const QString& ven) {
-            return reportesventas::DeduccionesComision(c, f, ven);
+        auto r = ReporteComisionVendedores(datos, enc, false, true, [&c, f](const QString& ven, double tasa) {
+            return reportesventas::DeduccionesComision(c, f, ven, tasa);
         });
         paginas = RenderizarPdf(*r, pdf);
         segundos += reloj.elapsed() / 1000.0;

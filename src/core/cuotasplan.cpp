@@ -62,24 +62,37 @@ double InteresFinanciado(double interesLineas, double financiado)
 
 namespace {
 
-// The instalment told apart: its interest kept between 0 and its amount, the rest capital.
-PartesCuota partesDeCuota(qint64 interes, qint64 cuota)
+// interes x parte / total to the unit, half up (0 <= parte <= total, 0 <= interes <= total), with
+// the product held exactly.
+qint64 proporcion(qint64 interes, qint64 parte, qint64 total)
 {
-    const qint64 i = std::clamp<qint64>(interes, 0, std::max<qint64>(cuota, 0));
-    return {double(cuota - i) / 100.0, double(i) / 100.0};
+#ifdef __SIZEOF_INT128__
+    __extension__ typedef unsigned __int128 Ancho;
+    const Ancho p = static_cast<Ancho>(interes) * static_cast<quint64>(parte);
+    return static_cast<qint64>((2 * p + static_cast<quint64>(total)) / (2 * static_cast<Ancho>(total)));
+#else
+    return static_cast<qint64>(std::floor(static_cast<long double>(interes) * parte / total + 0.5L));
+#endif
 }
 
 }  // namespace
 
-PartesCuota PartesCuotaRegular(double interes, int cuotas, double montoCuota)
+QList<PartesCuota> PartesCuotas(double interes, const QList<double>& montos)
 {
-    if (cuotas < 1) return {};
-    return partesDeCuota(regularEnCentavos(num::centavos(interes), cuotas), num::centavos(montoCuota));
-}
-
-PartesCuota PartesUltimaCuota(double interes, int cuotas, double interesRegular, double montoCuota)
-{
-    if (cuotas < 1) return {};
-    return partesDeCuota(num::centavos(interes) - num::centavos(interesRegular) * (cuotas - 1),
-                  num::centavos(montoCuota));
+    QList<qint64> cuotas;
+    qint64 total = 0;
+    for (const double m : montos) total += cuotas.emplaceBack(std::max<qint64>(num::centavos(m), 0));
+    const qint64 repartir = total > 0 ? std::clamp<qint64>(num::centavos(interes), 0, total) : 0;
+    QList<PartesCuota> partes;
+    partes.reserve(cuotas.size());
+    qint64 acumulado = 0, dado = 0;
+    for (qsizetype i = 0; i < cuotas.size(); ++i) {
+        acumulado += cuotas.at(i);
+        // The running total's share, the last exactly what is left.
+        const qint64 hasta = i + 1 == cuotas.size() ? repartir : proporcion(repartir, acumulado, total);
+        const qint64 propio = hasta - dado;
+        dado = hasta;
+        partes << PartesCuota{double(cuotas.at(i) - propio) / 100.0, double(propio) / 100.0};
+    }
+    return partes;
 }

@@ -34,12 +34,8 @@ double InteresLinea(double cantidad, double precioConInteres, double precioSinIn
 // of the lines) is capital.
 double InteresFinanciado(double interesLineas, double financiado);
 
-// A regular instalment of `montoCuota`: the interest spread over the count (instalments and grace
-// months) like the instalments themselves, to the cent and between 0 and the instalment; the
-// capital what is left of the instalment.
-PartesCuota PartesCuotaRegular(double interes, int cuotas, double montoCuota);
-
-// The last of the `cuotas` instalments: the interest the regular ones (each interesRegular) left,
-// between 0 and its amount, so the instalments carry the interest exactly; the capital what is
-// left of its amount.
-PartesCuota PartesUltimaCuota(double interes, int cuotas, double interesRegular, double montoCuota);
+// Each of the instalments (their amounts in order) told apart: the interest, taken between 0 and
+// what they add up to, spread in proportion to their amounts in cents, each one's the part of its
+// running total, so the last takes the rest; each one's interest and capital lie between 0 and
+// its amount, and the interests add up to the interest exactly.
+QList<PartesCuota> PartesCuotas(double interes, const QList<double>& montos);

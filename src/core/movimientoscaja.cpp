@@ -85,6 +85,12 @@ QString UsuarioDeCaja(db::Connection& c, const QString& caj_codigo)
     return q.isEmpty() ? QString() : q.str("usr_codigo").trimmed();
 }
 
+QString UsuarioQueGraba(db::Connection& c, const QString& caj_codigo)
+{
+    if (!gs_usr_codigo.trimmed().isEmpty()) return gs_usr_codigo.trimmed();
+    return UsuarioDeCaja(c, caj_codigo);
+}
+
 QString FormaPagoEfectivoParametro(db::Connection& c, const QString& cia_codigo)
 {
     db::Query q(c);
@@ -202,6 +208,9 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
             m.trs_hora = g->trs_hora;
             m.ccd_estado = g->ccd_estado;
             m.ccd_turno = g->ccd_turno;
+        } else if (m.usr_codigo.trimmed().isEmpty()) {
+            // Money taken with nobody logged in is the desk's cashier's.
+            m.usr_codigo = UsuarioQueGraba(c, m.caj_codigo);
         }
         GuardarFilaPorClave(c, "cuadre_caja_detalle", filaMovimiento(d, m, ahora),
                             kClaveMovimiento);
@@ -239,8 +248,16 @@ void InsertarMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
         exigirCajaAbierta(c, d.cia_codigo, d.loc_codigo, m, abiertas);
     // Rows of the same columns go together, several per statement.
     QList<QList<QVariantHash>> grupos;
-    for (const MovimientoCaja& m : movimientos) {
+    QHash<QString, QString> cajeros;  // desk -> its cashier, read once per desk
+    for (MovimientoCaja m : movimientos) {
         if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
+        // Money taken with nobody logged in is the desk's cashier's.
+        if (m.usr_codigo.trimmed().isEmpty()) {
+            auto it = cajeros.constFind(m.caj_codigo);
+            if (it == cajeros.constEnd())
+                it = cajeros.insert(m.caj_codigo, UsuarioQueGraba(c, m.caj_codigo));
+            m.usr_codigo = *it;
+        }
         const QVariantHash v = filaMovimiento(d, m, ahora);
         auto g = std::find_if(grupos.begin(), grupos.end(), [&](const QList<QVariantHash>& x) {
             return x.first().keys().size() == v.size() &&

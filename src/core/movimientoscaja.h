@@ -60,6 +60,10 @@ QString CajaDelUsuario(db::Connection& c, const QString& usr_codigo);
 // code when several; blank when none. The operator of a money document saved with nobody
 // logged in.
 QString UsuarioDeCaja(db::Connection& c, const QString& caj_codigo);
+// Who a document saved at this workstation is recorded under: the user logged in; with nobody
+// logged in, the cashier of the desk the document goes into (UsuarioDeCaja); blank when there is
+// none.
+QString UsuarioQueGraba(db::Connection& c, const QString& caj_codigo);
 
 // The company's cash payment form: the invoicing parameters' own (par_fpa_codigo), upper-cased,
 // blank when none is set.

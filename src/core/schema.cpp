@@ -1,6 +1,11 @@
 // Tables of the application core and the starting data of a new database.
 #include "core/schema.h"
 
+#include <QDate>
+#include <QSet>
+
+#include "core/tiposdocumentos_reglas.h"
+#include "core/usuarios_reglas.h"
 #include "platform/db/query.h"
 
 void declararTablasDocumentos(schema::Registro& r);
@@ -174,6 +179,105 @@ void datosInicialesCore(db::Connection& c)
     }
 }
 
+// What a shop's first sale and first month read and every shop takes as it is: a customer type
+// and status, an article line and sub-line, the concept of inventory adjustments (opening stock),
+// the receivables' receipt type, the sales types booking nothing until the accounts exist, two
+// profiles (every entry for the administrator, the desk's entries for a cashier) and the
+// administrator ADMIN with the company, location and warehouse. ADMIN has no password: nobody
+// logs in until the shop gives it one and turns the log-in on from the users screen.
+void datosInicialesPrimerDia(db::Connection& c)
+{
+    insertar(c, "tipos_clientes", {{"cia_codigo", "01"},
+                                   {"tcl_codigo", "01"},
+                                   {"tcl_descripcion", "CLIENTES EN GENERAL"},
+                                   {"tcl_ind_corporativo", "N"},
+                                   {"tcl_estado", "A"}});
+    insertar(c, "status_clientes", {{"cia_codigo", "01"},
+                                    {"stc_codigo", "01"},
+                                    {"stc_descripcion", "ACTIVO"},
+                                    {"stc_condicion", "Activo"},
+                                    {"stc_estado", "A"}});
+    insertar(c, "lineas", {{"cia_codigo", "01"},
+                           {"lin_codigo", "01"},
+                           {"lin_descripcion", "GENERAL"},
+                           {"lin_estado", "A"}});
+    insertar(c, "sublineas", {{"cia_codigo", "01"},
+                              {"lin_codigo", "01"},
+                              {"sbl_codigo", "01"},
+                              {"sbl_descripcion", "GENERAL"}});
+    insertar(c, "conceptos_debitos_creditos", {{"cia_codigo", "01"},
+                                               {"cdc_codigo", "01"},
+                                               {"cdc_descripcion", "AJUSTES DE INVENTARIO"},
+                                               {"cdc_estado", "A"}});
+    // The receivables parameters as their screen stores a new row, with the receipts' type.
+    QVariantHash cxc = {{"cia_codigo", "01"}, {"tdo_ri", "RI"}};
+    for (const auto& [columna, valor] : ValoresNuevosParametrosCxc() + ValoresAlGrabarParametrosCxc())
+        cxc.insert(columna, valor);
+    insertar(c, "parametros_cxc", cxc);
+    db::Query ninguno(c);
+    ninguno.sql("update tipos_documentos set tdo_ediario_banco = 'N'")
+        .sql(" where cia_codigo = '01' and tdo_ediario_banco is null")
+        .sql("   and tdo_codigo in ('FC', 'FR', 'TK', 'DVE', 'DV', 'COT', 'PED')")
+        .exec();
+
+    struct Perfil {
+        qint64 id;
+        const char* codigo;
+        const char* descripcion;
+        QStringList opciones;  // empty: every entry
+    };
+    const Perfil perfiles[] = {
+        {1, "ADMIN", "ADMINISTRADOR", {}},
+        {2, "CAJERO", "CAJERO",
+         {"mniPuntoVenta1", "AperturadeCaja1", "CierredeCaja1", "Transacciones2", "CuadredeCaja1",
+          "mniCambiarConstrasea1", "Salir1"}},
+    };
+    const QList<OpcionMenu> menu = OpcionesMenuPrograma();
+    QSet<QString> todas;
+    for (const OpcionMenu& o : menu) todas.insert(o.nombre);
+    for (const Perfil& p : perfiles) {
+        insertar(c, "grupo_opciones", {{"id_grupo_opciones", p.id},
+                                       {"companiaid", 1},
+                                       {"modulo", kModuloAplicacion},
+                                       {"codigo", p.codigo},
+                                       {"descripcion", p.descripcion},
+                                       {"cia_codigo", "01"}});
+        GuardarOpcionesPerfil(c, p.id, menu,
+                              p.opciones.isEmpty() ? todas : OpcionesConSusMenus(p.opciones));
+    }
+
+    QVariantHash admin = {{"usr_codigo", "ADMIN"},
+                          {"usuarioid", 1},
+                          {"cia_codigo", "01"},
+                          {"usr_nombre", "ADMINISTRADOR"},
+                          {"usr_estado", "A"},
+                          {"fecha_creacion", QDate::currentDate()},
+                          {"usr_descuento_cobro", 0.0},
+                          {"usr_descuento_cargo", 0.0},
+                          {"usr_ind_cajero", "N"},
+                          {"usr_accesos_operaciones", "S"},
+                          {"usr_accesos_finanzas", "S"}};
+    for (const char* derecho :
+         {"usr_crea_articulo", "usr_modifica_articulo", "usr_borra_articulo", "usr_crea_cliente",
+          "usr_modifica_cliente", "usr_borra_cliente", "usr_crea_suplidor",
+          "usr_modifica_suplidor", "usr_borra_suplidor", "usr_crea_empleado",
+          "usr_modifica_empleado", "usr_borra_empleado", "usr_modifica_precio", "usr_borra_item",
+          "usr_modificar_imprimir", "usr_ver_costo", "usr_ind_administrador"})
+        admin.insert(derecho, "S");
+    insertar(c, "usuarios", admin);
+    insertar(c, "usuario_compania",
+             {{"usr_codigo", "ADMIN"}, {"cia_codigo", "01"}, {"id_grupo_opciones", 1}});
+    insertar(c, "grupo_opciones_usuario", {{"id_grupo_opciones", 1}, {"usuarioid", 1}});
+    insertar(c, "usuarios_localidades", {{"usr_codigo", "ADMIN"},
+                                         {"cia_codigo", "01"},
+                                         {"loc_codigo", "01"},
+                                         {"ulo_estado", "A"}});
+    insertar(c, "usuarios_almacenes", {{"usr_codigo", "ADMIN"},
+                                       {"cia_codigo", "01"},
+                                       {"alm_codigo", "01"},
+                                       {"ual_estado", "A"}});
+}
+
 }  // namespace
 
 void quimbo_schema_core(schema::Registro& r)
@@ -195,6 +299,7 @@ void quimbo_schema_core(schema::Registro& r)
         .col("fecha", "datetime")
         .pk({"nombre"});
     r.datosIniciales(datosInicialesCore);
+    r.datosIniciales(datosInicialesPrimerDia);
 }
 
 void schema::InsertarTipoDocumentoInicial(db::Connection& c, const QVariantHash& columnas)

@@ -128,6 +128,12 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
 // made again too. Idempotent; an up-to-date database costs two reads.
 void ActualizarVistas(db::Connection& c, const Registro& r,
                       const QSet<QString>& tablasAmpliadas = {});
+// Runs `cambio`, which changes the type of columns of `tablas`, with the views that read those
+// tables (and the views that read those) dropped first and made again after it from the text the
+// engine kept, in one transaction: PostgreSQL refuses to change a column a view reads. On SQLite
+// the change just runs.
+void CambiarConVistas(db::Connection& c, const QSet<QString>& tablas,
+                      const std::function<void()>& cambio);
 // Declares vistas_programa (nombre, huella): the record of the views the program created.
 void DeclararVistasPrograma(Registro& r);
 // Hash of a view's text as the program writes it.

@@ -2,11 +2,7 @@
 
 #include <QString>
 
-// The currency as printed before an amount: its code followed by "$" ("RD" gives "RD$"). A code
-// that already ends in "$" (databases made when the starting currency was "RD$") is printed as it
-// stands, never as "RD$$".
-inline QString SimboloMoneda(const QString& mon_codigo)
-{
-    const QString m = mon_codigo.trimmed();
-    return m.endsWith(QLatin1Char('$')) ? m : m + QLatin1Char('$');
-}
+// The currency as printed before an amount: its symbol from the currency master ("RD$" for the
+// peso whose code is "DOP"), or its code alone when the master gives it none or does not hold
+// it. Read on the data module's connection; with no database open, the code.
+QString SimboloMoneda(const QString& mon_codigo);

@@ -6,6 +6,7 @@
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "core/context/seguridad.h"
+#include "core/menu/menu.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -375,6 +376,140 @@ QSet<QString> OpcionesVisiblesPerfil(db::Connection& c, qint64 id_grupo_opciones
     QSet<QString> r;
     for (const db::Row& f : q.rows()) r.insert(f.str("id_opcion"));
     return r;
+}
+
+QList<OpcionMenu> OpcionesMenuPrograma()
+{
+    constexpr int kNivelesPerfil = 5;
+    QList<OpcionMenu> r;
+    for (const menu::Item& i : menu::Items())
+        if (i.nivel + 1 <= kNivelesPerfil) r.append({i.nombreTexto(), i.tituloTexto(), i.nivel + 1});
+    return r;
+}
+
+QSet<QString> OpcionesConSusMenus(const QStringList& nombres)
+{
+    const auto& items = menu::Items();
+    QSet<QString> r;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!nombres.contains(items[i].nombreTexto())) continue;
+        r.insert(items[i].nombreTexto());
+        // Each row hangs from the nearest row above it with a lower level.
+        int nivel = items[i].nivel;
+        for (size_t j = i; j-- > 0 && nivel > 0;) {
+            if (items[j].nivel >= nivel) continue;
+            nivel = items[j].nivel;
+            r.insert(items[j].nombreTexto());
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- log-in
+
+namespace {
+
+// The users screen and the menus it hangs from: the one who turns the log-in on must still
+// reach it afterwards.
+const QString kOpcionUsuarios = QStringLiteral("Seguridad1");
+
+}  // namespace
+
+QString PantallaUsuarios(const QString& pestana)
+{
+    return "«" + menu::Ruta("TFSeguridad") + "», pestaña «" + pestana + "»";
+}
+
+QString SinAccesoLocalidad()
+{
+    return "Usted no tiene acceso a esta Localidad. Por favor verifique. Se asigna en " +
+           PantallaUsuarios("Localidad/Almacenes") + ".";
+}
+
+QString SinAccesoAlmacen()
+{
+    return "Usted no tiene acceso a este Almacen. Por favor verifique. Se asigna en " +
+           PantallaUsuarios("Localidad/Almacenes") + ".";
+}
+
+bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo)
+{
+    return RequiereAcceso(c, kModuloAplicacion, cia_codigo);
+}
+
+QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& usr_codigo)
+{
+    const QString usr = usr_codigo.trimmed().toUpper();
+    const db::Row u = usr.isEmpty() ? db::Row() : LeerUsuario(c, usr);
+    if (u.isEmpty()) return "STOP!!! Seleccione el usuario administrador que entrará primero.";
+    if (u.str("usr_estado").trimmed().toUpper() != "A")
+        return "STOP!!! El usuario " + usr + " está inactivo: actívelo en " +
+               PantallaUsuarios("Usuarios") + ".";
+    if (u.str("usr_ind_administrador").trimmed().toUpper() != "S")
+        return "STOP!!! El acceso se activa con un usuario administrador: marque «Permiso de "
+               "Administrador» de " + usr + " en " + PantallaUsuarios("Datos por Defecto") + ".";
+    if (u.str("usr_password").trimmed().isEmpty())
+        return "STOP!!! El usuario " + usr + " no tiene contraseña: márquele «Cambiar "
+               "Password» y escríbala dos veces en " + PantallaUsuarios("Usuarios") + ".";
+    const auto opciones = OpcionesMenuUsuario(c, cia_codigo, kModuloAplicacion, usr);
+    if (opciones) {
+        for (const QString& o : OpcionesConSusMenus({kOpcionUsuarios}))
+            if (!opciones->value(o, false))
+                return "STOP!!! El perfil de " + usr + " en la compañía " + cia_codigo +
+                       " no muestra «" + menu::Ruta("TFSeguridad") + "»: asígnele un perfil "
+                       "que la muestre en " + PantallaUsuarios("Compañía(s)") + " (los "
+                       "perfiles se definen en «" + menu::Ruta("TFPerfilesUsuarios") + "»).";
+    }
+    if (!TieneAccesoLocalidad(c, cia_codigo, usr, loc_codigo))
+        return "STOP!!! El usuario " + usr + " no tiene acceso a la localidad " + loc_codigo +
+               ": agréguela en " + PantallaUsuarios("Localidad/Almacenes") + ".";
+    return {};
+}
+
+void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                          const QString& usr_codigo)
+{
+    ExigirAdministrador(c);
+    const QString usr = usr_codigo.trimmed().toUpper();
+    const QString rechazo = RechazoAccesoSistema(c, cia_codigo, loc_codigo, usr);
+    if (!rechazo.isEmpty()) throw Rechazo(rechazo);
+    QString grupo;
+    db::Query p(c);
+    p.sql("select gru.codigo from usuario_compania uci")
+        .sql("  join grupo_opciones gru on gru.id_grupo_opciones = uci.id_grupo_opciones")
+        .sql(" where uci.usr_codigo = :usr and uci.cia_codigo = :cia")
+        .bind("usr", usr)
+        .bind("cia", cia_codigo)
+        .open();
+    if (!p.isEmpty()) grupo = p.str("codigo").trimmed().left(10);
+    db::Transaction t(c);
+    db::Query q(c);
+    q.sql("delete from usuarios_grupo where cia_codigo = :cia and mod_codigo = :modulo")
+        .sql("   and usr_codigo = :usr")
+        .bind("cia", cia_codigo)
+        .bind("modulo", kModuloAplicacion)
+        .bind("usr", usr)
+        .exec();
+    q.clear()
+        .sql("insert into usuarios_grupo (cia_codigo, mod_codigo, usr_codigo, gru_codigo)")
+        .sql("values (:cia, :modulo, :usr, :grupo)")
+        .bind("cia", cia_codigo)
+        .bind("modulo", kModuloAplicacion)
+        .bind("usr", usr)
+        .bind("grupo", grupo)
+        .exec();
+    t.commit();
+}
+
+void DesactivarAccesoSistema(db::Connection& c, const QString& cia_codigo)
+{
+    ExigirAdministrador(c);
+    db::Query q(c);
+    q.sql("delete from usuarios_grupo where cia_codigo = :cia and mod_codigo = :modulo")
+        .bind("cia", cia_codigo)
+        .bind("modulo", kModuloAplicacion)
+        .exec();
 }
 
 // ---------------------------------------------------------------- password change

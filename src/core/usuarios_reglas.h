@@ -113,6 +113,36 @@ void GuardarOpcionesPerfil(db::Connection& c, qint64 id_grupo_opciones,
                            const QList<OpcionMenu>& opciones, const QSet<QString>& visibles);
 // The component names the profile marks visible.
 QSet<QString> OpcionesVisiblesPerfil(db::Connection& c, qint64 id_grupo_opciones);
+// The main menu as a profile lists it, from the program's menu data (five levels).
+QList<OpcionMenu> OpcionesMenuPrograma();
+// The entries a profile marks so that the named items show: each with every entry it hangs
+// from in the menu.
+QSet<QString> OpcionesConSusMenus(const QStringList& nombres);
+
+// ---- The log-in ----
+
+// Where a user's rights are set, for the refusals that a missing one causes: "«Parametrización >
+// Usuarios», pestaña «Localidad/Almacenes»".
+QString PantallaUsuarios(const QString& pestana);
+// The refusals of a location or warehouse the user has no row for, naming where it is given.
+QString SinAccesoLocalidad();
+QString SinAccesoAlmacen();
+
+// Whether the program asks for a user and password when it starts in the company.
+bool AccesoSistemaActivo(db::Connection& c, const QString& cia_codigo);
+// Turns the log-in on for the company with the user who will enter first: an active
+// administrator with a password, with the company's profile that shows the users screen (when
+// the company has profiles) and access to the location, so the log-in never locks everybody out.
+// Refuses (Rechazo) naming the screen and tab where what is missing is set, and, while a log-in is
+// in force, anybody who may not administer users (ExigirAdministrador).
+void ActivarAccesoSistema(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                          const QString& usr_codigo);
+// The refusal ActivarAccesoSistema would give; empty when the log-in can be turned on.
+QString RechazoAccesoSistema(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& usr_codigo);
+// Turns the log-in off for the company: the program starts without asking (administrators only,
+// as above).
+void DesactivarAccesoSistema(db::Connection& c, const QString& cia_codigo);
 
 // ---- Password change ----
 

@@ -9,6 +9,7 @@
 #include "core/context/globals.h"
 #include "core/identificacion.h"
 #include "core/maestros.h"
+#include "core/menu/menu.h"
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
@@ -224,10 +225,15 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
     db::chain(t.beforePost, [modo, proceso](db::TableDataset& d) {
         db::Connection& c = d.connection();
         const bool nuevo = d.state() == State::Insert;
-        if (d.str("tcl_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaTipoCliente);
-        if (d.str("cob_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaCobrador);
-        if (d.str("ven_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaVendedor);
-        if (d.str("stc_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaStatus);
+        // Each names the screen where what it asks for is made.
+        if (d.str("tcl_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaTipoCliente, "TFdefTiposClientes"));
+        if (d.str("cob_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaCobrador, "TFdefCobradores"));
+        if (d.str("ven_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaVendedor, "TFdefVendedores"));
+        if (d.str("stc_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaStatus, "TFdefStatusClientes"));
         // An unknown status leaves the customer without a state, so it cannot be invoiced.
         d.setValue("clt_estado", EstadoDeStatus(c, d.str("stc_codigo")));
         if (nuevo) {
@@ -245,6 +251,7 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
         // The field checks again at the save, so a number typed on another workstation
         // meanwhile, or a field never left, cannot put two customers on one number.
         ValidarRnc(d.str("clt_rnc"));
+        ValidarCedula(d.str("clt_cedula"));
         // A new customer is compared with every customer; a saved one with all but itself.
         const QString codigo = nuevo ? QString() : d.str("clt_codigo");
         if (const QString otro = ClienteConRnc(c, d.str("clt_rnc"), codigo); !otro.isEmpty())

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/context/errores.h"
+#include "core/identificacion.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
@@ -106,7 +107,7 @@ void VerificarIdentidadSolicitud(db::Connection& c, const QVariantHash& s, bool 
     const QString cliente = textoCambio(s, "codigo_cliente");
     const QString cedula = textoCambio(s, "clt_cedula");
     if (!cedula.isEmpty()) {
-        if (conLongitud && cedula.size() != 9 && cedula.size() != 11)
+        if (conLongitud && !CedulaValida(cedula))
             throw Rechazo(kCedulaLongitud);
         if (const QString otro = ClienteConCedula(c, cedula, cliente); !otro.isEmpty())
             throw Rechazo(kCedulaAsignada + otro);

@@ -47,11 +47,13 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
         .sql("       cl.clt_rnc as reg_rnc, cl.clt_cedula as reg_cedula,")
         .sql("       cl.clt_direccion as reg_direccion, cl.clt_telefono as reg_telefono,")
         .sql("       v.ven_codigo as v_codigo, v.ven_nombre,")
-        .sql("       cp.cpa_codigo as cp_codigo, cp.cpa_descripcion")
+        .sql("       cp.cpa_codigo as cp_codigo, cp.cpa_descripcion, dv.div_vence_ncf")
         .sql("  from facturas f")
         .sql("  left join companias cia on cia.cia_codigo = f.cia_codigo")
         .sql("  left join localidades loc")
         .sql("    on loc.cia_codigo = f.cia_codigo and loc.loc_codigo = f.loc_codigo")
+        .sql("  left join divisiones dv")
+        .sql("    on dv.cia_codigo = loc.cia_codigo and dv.div_codigo = loc.div_codigo")
         .sql("  left join comprobantes_fiscales cf")
         .sql("    on cf.cia_codigo = f.cia_codigo and cf.ncf_codigo = f.ncf_codigo")
         .sql("  left join tipos_documentos t")
@@ -92,6 +94,7 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     f.usr_codigo_add = h.str("usr_codigo_add");
     LeerDatosComunesImpresion(h.row(), f);
     f.loc_descripcion = h.str("loc_descripcion");
+    if (!h.isNull("div_vence_ncf")) f.div_vence_ncf = h.date("div_vence_ncf");
     if (!h.isNull("cf_codigo")) f.ncf_descripcion = h.str("ncf_descripcion");
 
     db::Query l(c);

@@ -85,6 +85,7 @@ struct FacturaImpresion {
     QString loc_direccion;
     QString loc_telefono;
     QString loc_descripcion;  // the location's name
+    QDate div_vence_ncf;      // the NCF expiry of the location's division; invalid: none
     std::optional<QString> ncf_descripcion;  // none: the NCF type does not exist
     // The registered customer.
     QString clt_rnc;
@@ -96,6 +97,13 @@ struct FacturaImpresion {
     QList<LineaFacturaImpresion> lineas;  // in line order
     QList<PagoFacturaImpresion> pagos;    // neither 'N' nor 'R'
     QString usr_codigo_add;               // who saved the sale
+
+    // The NCF expiry as a receipt prints it (dd/mm/yyyy); empty when the division has none.
+    QString venceNcf() const
+    {
+        return div_vence_ncf.isValid() ? div_vence_ncf.toString(QStringLiteral("dd/MM/yyyy"))
+                                       : QString();
+    }
 
     // The cashier a receipt names: who saved the sale, else the session's user.
     QString operador(const QString& usuarioSesion) const

@@ -1,7 +1,10 @@
 #include "fiscal/impresorafiscal.h"
 
+#include "core/context/datamodulo.h"
 #include "core/context/globals.h"
+#include "core/identificacion.h"
 #include "fiscal/textorecibo.h"
+#include "platform/db/query.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/vmax.h"
@@ -38,6 +41,22 @@ QString nombreFamilia(FamiliaFiscal f)
     return QStringLiteral("epson");
 }
 
+// The RNC a fiscal printer is programmed for: the working company's, digits only; empty when
+// the company has none or there is no database to read it from.
+QString RncImpresora()
+{
+    if (!fdatamodulo) return {};
+    try {
+        db::Query q(Conexion());
+        q.sql("select cia_rnc from companias where cia_codigo = :cia")
+            .bind("cia", gs_cia_codigo)
+            .open();
+        return q.isEmpty() ? QString() : SinGuiones(q.str("cia_rnc"));
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 ImpresoraFiscal::ImpresoraFiscal(FormaImpresion forma)
@@ -55,10 +74,11 @@ bool ImpresoraFiscal::AbrirImpresoraFiscal(const QString& loc_tipo_impresion)
     Cerrar();
     gbImpresionFiscal = false;
     apertura_ = DecidirAperturaFiscal(forma_, cfg_.impresora_fiscal, loc_tipo_impresion);
-    const devices::fiscal::AjustesFamilia ajustes =
+    devices::fiscal::AjustesFamilia ajustes =
         devices::fiscal::LeerAjustesFamilia(gs_ruta, nombreFamilia(apertura_.familia));
     esperaMs_ = ajustes.esperaMs;
     if (!apertura_.abrir) return false;
+    ajustes.rnc = RncImpresora();
 
     if (apertura_.familia == FamiliaFiscal::Dascom) return CargarDLLDascom(ajustes);
     if (apertura_.familia == FamiliaFiscal::Star) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/row.h"
 #include "platform/office/xlsx.h"
+#include "platform/ui/numeros.h"
 
 void EscribirLibroFiscal(const QString& salida, const QString& hoja,
                          const QList<ColumnaLibro>& columnas, const QList<db::Row>& filas)
@@ -21,7 +22,8 @@ void EscribirLibroFiscal(const QString& salida, const QString& hoja,
             const int k = lugares[j];
             switch (columnas[j].tipo) {
             case ColumnaLibro::Numero:
-                h.writeNumber(i, j, r.dbl(k), monto);
+                // Amounts to the cent, as declared, whatever the view hands over.
+                h.writeNumber(i, j, num::redondearMonto(r.dbl(k)), monto);
                 break;
             case ColumnaLibro::Fecha:
                 h.writeText(i, j, r.date(k).toString(u"dd/MM/yyyy"));

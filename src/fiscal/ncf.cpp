@@ -15,10 +15,8 @@ const QString kSinLocalidadDocumento =
 const QString kSinClase = "Comprobante no encontrado en la clase del documento seleccionado.";
 const QString kSinDocumento = "Comprobante no encontrado para el documento seleccionado.";
 const QString kAgotado = "STOP!!! Secuencia de NCF AGOTADA.";
-const QString kPorAgotar =
-    "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para "
-    "resolver esta situación.";
 
+// A document type's own counter has no range of its own: it stops where eight digits end.
 constexpr qint64 kMayorSecuencia = 99999999;
 
 // The counter's last number; a blank one reads as 0.
@@ -106,13 +104,30 @@ QString DigitosTipoNCF(const QString& ncf_codigo)
     return t.size() >= 2 ? t.right(2) : QString();
 }
 
+QString ElegirTipoNcf(const OrigenesTipoNcf& o)
+{
+    for (const QString* t : {&o.tecleado, &o.cliente, &o.tipoCliente, &o.tipoDocumento})
+        if (!t->trimmed().isEmpty()) return t->trimmed();
+    return {};
+}
+
+bool EsTipoConsumidorFinal(const QString& ncf_codigo)
+{
+    return DigitosTipoNCF(ncf_codigo) == QLatin1String("02");
+}
+
 QString NCFClase::rechazo() const
 {
     if (!agotado) return {};
-    if (!faltante) return kAgotado;
     const QString nivelTexto = nivel == NivelContadorNCF::Localidad
                                    ? "en la localidad " + loc_codigo.trimmed()
                                    : QStringLiteral("de la compañía");
+    if (sinRango)
+        return "La secuencia de NCF " + ncf_codigo.trimmed() + " de la clase " + clase.trimmed() +
+               " " + nivelTexto +
+               " no tiene rango: indique su \"Secuencia Final\" en \"Parametrización > Clases de "
+               "Documentos\".";
+    if (!faltante) return kAgotado;
     return "No hay secuencia de NCF " + ncf_codigo.trimmed() + " para la clase " +
            clase.trimmed() + " " + nivelTexto +
            ". Regístrela en \"Clases de Documentos\" (\"NCF:Secuencia\" y \"Secuencia Final\").";
@@ -120,13 +135,52 @@ QString NCFClase::rechazo() const
 
 QString NCFClase::advertencia() const
 {
-    return !agotado && porAgotar ? kPorAgotar : QString();
+    if (agotado || !porAgotar) return {};
+    const QString cuantos = quedan == 1 ? QStringLiteral("Queda 1 número")
+                                        : "Quedan " + QString::number(quedan) + " números";
+    return "Advertencia de NCF!!! " + cuantos + " de NCF " + ncf_codigo.trimmed() +
+           ". Comuníquese al DPTO de contabilidad para resolver esta situación.";
 }
+
+namespace {
+
+// The comprobantes_fiscales row of the type gets the last number issued and is marked in use.
+void reflejarEnTipo(db::Connection& c, const QString& ncf_codigo, const QString& secuencia)
+{
+    db::Query espejo(c);
+    espejo.sql("update comprobantes_fiscales")
+        .sql("   set ncf_secuencia = :ncf_secuencia, ncf_estado = 'I'")
+        .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+        .bind("ncf_secuencia", secuencia)
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("ncf_codigo", ncf_codigo)
+        .exec();
+}
+
+// A document type's own counter (secuencia_documentos_loc or tipos_documentos): read and
+// advanced in one statement, the row staying locked until the save ends; no number past eight
+// nines. Empty when nothing was taken.
+QString tomarNumeroDocumento(db::Connection& c, const Contador& k)
+{
+    db::Query u(c);
+    u.sql("update " + k.tabla)
+        .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") + ",")
+        .sql("       " + k.estado + " = 'I'");
+    filtrar(u, k);
+    u.sql("   and " + kSecuencia + " < :mayor")
+        .sql(" returning ncf_secuencia")
+        .bind("mayor", kMayorSecuencia)
+        .open();
+    return u.isEmpty() ? QString() : u.str("ncf_secuencia");
+}
+
+}  // namespace
 
 QString AsignarNCF(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo,
                    const QString& ncf_codigo, const QString& modulo,
-                   const QString& ncf_codigo_cliente)
+                   const QString& ncf_codigo_cliente, QString* advertencia)
 {
+    if (advertencia) advertencia->clear();
     // A blank type has no row to decide by; it is refused once the location and the document
     // type say an NCF is wanted at all.
     const bool tipoEnBlanco = ncf_codigo.trimmed().isEmpty();
@@ -155,16 +209,19 @@ QString AsignarNCF(db::Connection& c, const QString& loc_codigo, const QString& 
         .open();
 
     const bool porLocalidad = !q.isEmpty() && q.str("cia_ncf_cialoc") == "L";
+    // A class counter (clase not empty, at the level nivel) or a document type's own (k).
+    QString clase;
+    NivelContadorNCF nivel = NivelContadorNCF::Compania;
     Contador k;
-    QString mensajeFalta;
+    QString mensajeFalta = kSinClase;
     if (banco) {
         if (!q.isEmpty() && q.str("loc_ind_ncf") == "N") return {};
-        k = contadorClase("GM", ncf_codigo, loc_codigo, porLocalidad);
-        mensajeFalta = kSinClase;
+        clase = QStringLiteral("GM");
+        nivel = porLocalidad ? NivelContadorNCF::Localidad : NivelContadorNCF::Compania;
     } else {
-        QString clase = q.isEmpty() ? QString() : q.str("tdo_tipo");
-        if (clase == "DV") clase = "NC";
-        if (clase.trimmed().isEmpty()) throw Rechazo(kSinCompaniaLocalidad);
+        QString tipo = q.isEmpty() ? QString() : q.str("tdo_tipo");
+        if (tipo == "DV") tipo = "NC";
+        if (tipo.trimmed().isEmpty()) throw Rechazo(kSinCompaniaLocalidad);
         if (q.str("loc_ind_ncf") == "N" || q.str("tdo_ind_ncf") == "N") return {};
 
         const bool administrativa = q.str("loc_tipo_impresion").trimmed().toUpper() == "ADM";
@@ -186,38 +243,28 @@ QString AsignarNCF(db::Connection& c, const QString& loc_codigo, const QString& 
                  "tdo_estado"};
             mensajeFalta = kSinDocumento;
         } else {
-            k = contadorClase(clase, ncf_codigo, loc_codigo, deLocalidad);
-            mensajeFalta = kSinClase;
+            clase = tipo;
+            nivel = deLocalidad ? NivelContadorNCF::Localidad : NivelContadorNCF::Compania;
         }
     }
     if (tipoEnBlanco) throw Rechazo(kTipoNoEncontrado);
 
-    // Read and advance in one statement: the row stays locked until the save ends.
-    db::Query u(c);
-    u.sql("update " + k.tabla)
-        .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") + ",")
-        .sql("       " + k.estado + " = 'I'");
-    filtrar(u, k);
-    u.sql("   and " + kSecuencia + " < :mayor")
-        .sql(" returning ncf_secuencia")
-        .bind("mayor", kMayorSecuencia)
-        .open();
-    if (u.isEmpty()) throw Rechazo(existe(c, k) ? kAgotado : mensajeFalta);
-    const QString secuencia = u.str("ncf_secuencia");
-
-    db::Query espejo(c);
-    espejo.sql("update comprobantes_fiscales")
-        .sql("   set ncf_secuencia = :ncf_secuencia, ncf_estado = 'I'")
-        .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
-        .bind("ncf_secuencia", secuencia)
-        .bind("cia_codigo", gs_cia_codigo)
-        .bind("ncf_codigo", ncf_codigo)
-        .exec();
+    QString secuencia;
+    if (!clase.isEmpty()) {
+        const NCFClase n = TomarNumeroClase(c, clase, ncf_codigo, nivel, loc_codigo);
+        if (n.agotado) throw Rechazo(n.faltante ? mensajeFalta : n.rechazo());
+        if (advertencia) *advertencia = n.advertencia();
+        secuencia = SecuenciaNCF(n.ncf);
+    } else {
+        secuencia = tomarNumeroDocumento(c, k);
+        if (secuencia.isEmpty()) throw Rechazo(existe(c, k) ? kAgotado : mensajeFalta);
+    }
+    reflejarEnTipo(c, ncf_codigo, secuencia);
     return ncf_codigo + secuencia;
 }
 
-NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
-                           NivelContadorNCF nivel, const QString& loc_codigo, UsoNCF uso)
+NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
+                          NivelContadorNCF nivel, const QString& loc_codigo)
 {
     const Contador k =
         contadorClase(cld_codigo, ncf_codigo, loc_codigo, nivel == NivelContadorNCF::Localidad);
@@ -226,27 +273,50 @@ NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const Q
     r.ncf_codigo = ncf_codigo;
     r.loc_codigo = loc_codigo;
     r.nivel = nivel;
-    for (;;) {
-        // The number is taken only while the range has room for it; a NULL end of range counts
-        // as 0, as the counter screens leave it.
-        db::Query u(c);
-        u.sql("update " + k.tabla)
-            .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1"));
-        filtrar(u, k);
-        u.sql("   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0")
-            .sql(" returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin")
-            .open();
-        if (u.isEmpty()) {
-            r.ncf.clear();
-            r.agotado = true;
-            r.faltante = !existe(c, k);
-            r.porAgotar = !r.faltante;
-            return r;
-        }
-        const QString secuencia = u.str("ncf_secuencia");
-        if (u.integer("fin") - secuencia.toLongLong() <= 10) r.porAgotar = true;
-        r.ncf = ncf_codigo + secuencia;
+    // Taken only while the range has room for it, and marked started in the same statement;
+    // the row stays locked until the save ends. A blank end of range is none, as a row made on
+    // the counter screens leaves it.
+    db::Query u(c);
+    u.sql("update " + k.tabla)
+        .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") + ",")
+        .sql("       " + k.estado + " = 'I'");
+    filtrar(u, k);
+    u.sql("   and coalesce(ncf_secuencia_final, 0) > 0")
+        .sql("   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0")
+        .sql(" returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin")
+        .open();
+    if (u.isEmpty()) {
+        r.agotado = true;
+        db::Query f(c);
+        f.sql("select coalesce(ncf_secuencia_final, 0) as fin from " + k.tabla);
+        filtrar(f, k);
+        f.open();
+        r.faltante = f.isEmpty();
+        r.sinRango = !r.faltante && f.integer("fin") <= 0;
+        return r;
+    }
+    const QString secuencia = u.str("ncf_secuencia");
+    r.quedan = u.integer("fin") - secuencia.toLongLong();
+    r.porAgotar = r.quedan <= kAvisoNumerosNCF;
+    r.ncf = ncf_codigo + secuencia;
+    // The type is in use from its first number on; once marked, the update finds no row to
+    // hold, so concurrent draws of other counters of the type do not wait on it.
+    db::Query tipo(c);
+    tipo.sql("update comprobantes_fiscales set ncf_estado = 'I'")
+        .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+        .sql("   and coalesce(ncf_estado, '') <> 'I'")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("ncf_codigo", ncf_codigo)
+        .exec();
+    return r;
+}
 
+NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
+                           NivelContadorNCF nivel, const QString& loc_codigo, UsoNCF uso)
+{
+    for (;;) {
+        NCFClase r = TomarNumeroClase(c, cld_codigo, ncf_codigo, nivel, loc_codigo);
+        if (r.agotado) return r;
         bool usado = false;
         switch (uso) {
             case UsoNCF::Ninguno:

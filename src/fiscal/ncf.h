@@ -24,14 +24,33 @@ QString TipoDeNCF(const QString& ncf);
 // after the series letter, the type's last two characters (B01 and 00000000B01 give "01").
 QString DigitosTipoNCF(const QString& ncf_codigo);
 
+// Where a sale's NCF type may come from, in the order it is chosen.
+struct OrigenesTipoNcf {
+    QString tecleado;       // typed (or looked up) on the document, or stored with it
+    QString cliente;        // the customer's own (clientes.ncf_codigo)
+    QString tipoCliente;    // the customer type's (tipos_clientes.ncf_codigo)
+    QString tipoDocumento;  // the document type's, where the location issues NCF
+};
+// The NCF type a sale draws: the one typed on the document, else the customer's own, else its
+// customer type's, else the document type's. A typed type is never replaced. Empty when none.
+QString ElegirTipoNcf(const OrigenesTipoNcf& o);
+// A final consumer's receipt type (its kind is "02"): it gives no tax credit.
+bool EsTipoConsumidorFinal(const QString& ncf_codigo);
+// What the invoice tells a customer with an RNC whose receipt is a consumer one (the sale goes
+// on).
+inline const QString kRncConConsumidorFinal =
+    QStringLiteral("El cliente tiene RNC y el comprobante es de consumidor final.");
+
 // Next NCF of a document being saved by the document rules or, with modulo "BCO", by the bank
 // rules (class "GM"). The customer's NCF type, when not blank, decides whether the number is a
 // credit-fiscal one. Returns an empty text when the location or the document type issues no
 // NCF. Advances the chosen counter, marks it in use ('I') and mirrors the number into the type's
-// comprobantes_fiscales row. No end of range is checked here.
+// comprobantes_fiscales row. A class counter gives numbers within its "Secuencia Final" as the
+// sales draw them (TomarNumeroClase); a document type's own counter up to eight nines. When
+// advertencia is given it receives the warning of a class range running out (empty otherwise).
 QString AsignarNCF(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo,
                    const QString& ncf_codigo, const QString& modulo,
-                   const QString& ncf_codigo_cliente);
+                   const QString& ncf_codigo_cliente, QString* advertencia = nullptr);
 
 // Which counter row of a class the caller draws from.
 enum class NivelContadorNCF {
@@ -47,26 +66,40 @@ enum class UsoNCF {
     DesembolsosCaja,   // desembolsos_caja.dec_ncf at any location of the company
 };
 
+// The warning of a range running out: ten numbers or fewer left after the one taken.
+constexpr qint64 kAvisoNumerosNCF = 10;
+
 struct NCFClase {
     QString ncf;             // empty when agotado
-    bool porAgotar = false;  // ten numbers or fewer are left after the one taken
-    bool agotado = false;    // nothing was taken: the range is spent or the counter is missing
+    bool porAgotar = false;  // kAvisoNumerosNCF numbers or fewer are left after the one taken
+    qint64 quedan = 0;       // numbers left in the range after the one taken
+    bool agotado = false;    // nothing was taken: the range is spent, absent or the counter missing
     // The counter row does not exist: what it would be, for the refusal to name it.
     bool faltante = false;
+    // The counter has no range ("Secuencia Final" 0 or blank): it was never given one.
+    bool sinRango = false;
     QString clase, ncf_codigo, loc_codigo;
     NivelContadorNCF nivel = NivelContadorNCF::Localidad;
 
-    // The refusal when nothing was taken (the save fails), empty otherwise: a spent range, or a
-    // counter that does not exist named by its class, NCF type and level.
+    // The refusal when nothing was taken (the save fails), empty otherwise: a spent range, a
+    // counter without range named by its NCF type and class and the screen where the range is
+    // set, or a counter that does not exist named by its class, NCF type and level.
     QString rechazo() const;
-    // The warning of a range running out, shown after the save's commit; empty otherwise.
+    // The warning of a range running out, saying how many numbers are left, shown after the
+    // save's commit; empty otherwise.
     QString advertencia() const;
 };
 
+// Takes the next number of one class counter inside the caller's transaction: within the
+// counter's ncf_secuencia_final, marking the counter started ('I') and the NCF type in use. A
+// counter without a range, spent or missing takes nothing (agotado, with sinRango or faltante
+// saying why). Every class draw goes through it: sales, returns, purchase receipts, bank and
+// cash-desk minor expenses, at company or location level.
+NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
+                          NivelContadorNCF nivel, const QString& loc_codigo);
+
 // Next number of the class counter ("FT" of invoices and sales, "GM" of minor expenses) that
-// the caller chose, within the counter's ncf_secuencia_final. Numbers the use check finds taken
-// are skipped and stay consumed. A missing counter row takes nothing either, and is said to be
-// missing (faltante), never spent. Neither the counter's state nor the comprobantes_fiscales
-// mirror is written.
+// the caller chose, as TomarNumeroClase draws it. Numbers the use check finds taken are skipped
+// and stay consumed.
 NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
                            NivelContadorNCF nivel, const QString& loc_codigo, UsoNCF uso);

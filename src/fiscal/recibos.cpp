@@ -50,8 +50,9 @@ ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l)
     const double producto = itbis::CalcularImporte(l.dfa_cantidad, precio, 0, 0, false).neto;
     if (num::compararMontos(producto, neto) == 0)
         return {l.dfa_cantidad, precio, neto, {}};
+    // The quantity as it was sold: thousandths of a pound are not rounded away.
     return {1, neto, neto,
-            num::formatear(l.dfa_cantidad, "#,0.00") + " x " +
+            num::formatear(l.dfa_cantidad, "#,0.00#") + " x " +
                 num::formatear(l.dfa_neto / l.dfa_cantidad, "#,0.000")};
 }
 
@@ -263,7 +264,9 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         "Valor Pagado  :" + QString(32, ' ') + num::formatear(f.fac_monto_recibido, "#,0.00"),
         "Valor Devuelto:" + QString(32, ' ') + num::formatear(f.fac_monto_devuelto, "#,0.00")};
     textos += pie.mid(0, 37);
-    if (variante.puntoVenta) textos << "VENCE NCF: " + variante.venceNcf;
+    // The division's NCF expiry, when it has one (the point of sale hands over its own reading).
+    const QString vence = variante.venceNcf.trimmed().isEmpty() ? f.venceNcf() : variante.venceNcf;
+    if (!vence.trimmed().isEmpty()) textos << "VENCE NCF: " + vence;
     textos << "No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
            << "Cant. Articulo(s): " + QString::number(f.lineas.size())
            << "Caja: " + v.caj_codigo + "  Cajero: " + f.operador(ctx.usr_codigo);

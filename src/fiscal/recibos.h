@@ -29,10 +29,12 @@ struct VarianteFactura {
     bool precioSinItbis = false;
     // The "_mv" form: its text receipt carries the line comments.
     bool comentariosTexto = false;
-    // The point of sale: "VENCE NCF: " + venceNcf follows the footer lines on every receipt, and
-    // the copy of an invoice printed before takes the point of sale's layout (CopiaPuntoVenta).
+    // The point of sale: the copy of an invoice printed before takes the point of sale's layout
+    // (CopiaPuntoVenta).
     bool puntoVenta = false;
-    QString venceNcf;  // dd/mm/yyyy, empty when the division has no expiry date
+    // The NCF expiry the receipt prints on "VENCE NCF: " after the footer lines; empty: the
+    // invoice's division's, when it has one.
+    QString venceNcf;  // dd/mm/yyyy
     // The transport form: the Epson receipt's footer and line comments are laid out as its
     // memos lay them out, also broken where a line passes this many columns; 0 breaks them at
     // their own line breaks only.

@@ -154,8 +154,9 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
         comandos << QString(QChar(CaracterTasaDascom(l))) + precio + cantidad + "|" + l.art_codigo +
                         "|" + l.unm_codigo + "|" + l.art_descripcion;
     }
-    comandos << "101"
-             << "@No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo) << "199";
+    comandos << "101";
+    if (!f.venceNcf().isEmpty()) comandos << "@VENCE NCF: " + f.venceNcf();
+    comandos << "@No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo) << "199";
 
     GetNIFAnterior(c, id_impresora);
     const std::optional<QString> antes = NumeroDascom(*b);
@@ -293,6 +294,7 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
     vmax.LineaComentario("VENDEDOR: " + v.vendedor);
     vmax.LineaComentario("CAJA: " + v.caj_codigo);
     vmax.LineaComentario("ITEM(S) " + QString::number(items.size()));
+    if (!f.venceNcf().isEmpty()) vmax.LineaComentario("VENCE NCF: " + f.venceNcf());
     qint16 gaveta = 0;
     vmax.AbrirGaveta(gaveta);
     const QString nif = vmax.infComprobante_nif;

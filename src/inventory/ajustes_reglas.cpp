@@ -6,6 +6,7 @@
 #include "core/context/globals.h"
 #include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -45,14 +46,16 @@ void ReservarTransitoInventario(db::Connection& c, const ClaveDocumento& k,
 {
     if (k.numero > 0) {
         db::Query q(c);
+        // The sum the engine makes, rounded at the column's scale.
         q.sql("update articulos_almacen")
-            .sql("   set " + columna + " = coalesce(" + columna + ", 0) - (")
-            .sql("       select sum(d.dti_cantidad) from transacciones_inv_detalle d")
-            .sql("        where d.cia_codigo = :cia and d.loc_codigo = :loc")
-            .sql("          and d.tdo_codigo = :tdo and d.tri_codigo = :num")
-            .sql("          and d.alm_codigo = articulos_almacen.alm_codigo")
-            .sql("          and d.tpi_codigo = articulos_almacen.tpi_codigo")
-            .sql("          and d.art_codigo = articulos_almacen.art_codigo)")
+            .sql("   set " + db::movedByScaled("articulos_almacen", columna,
+                                             "- (select sum(d.dti_cantidad)"
+                                             " from transacciones_inv_detalle d"
+                                             " where d.cia_codigo = :cia and d.loc_codigo = :loc"
+                                             " and d.tdo_codigo = :tdo and d.tri_codigo = :num"
+                                             " and d.alm_codigo = articulos_almacen.alm_codigo"
+                                             " and d.tpi_codigo = articulos_almacen.tpi_codigo"
+                                             " and d.art_codigo = articulos_almacen.art_codigo)"))
             .sql(" where cia_codigo = :cia")
             .sql("   and exists (select 1 from transacciones_inv_detalle d")
             .sql("        where d.cia_codigo = :cia and d.loc_codigo = :loc")
@@ -73,7 +76,7 @@ void ReservarTransitoInventario(db::Connection& c, const ClaveDocumento& k,
     for (const auto& [art, cantidad] : porArticulo) {
         db::Query q(c);
         q.sql("update articulos_almacen")
-            .sql("   set " + columna + " = coalesce(" + columna + ", 0) + :cantidad")
+            .sql("   set " + db::movedByScaled("articulos_almacen", columna, "+ :cantidad"))
             .sql(" where cia_codigo = :cia and alm_codigo = :alm")
             .sql("   and tpi_codigo = :tpi and art_codigo = :art")
             .bind("cantidad", cantidad)

@@ -9,6 +9,7 @@
 #include "core/documents/existencias.h"
 #include "core/context/globals.h"
 #include "core/maestros.h"
+#include "core/menu/menu.h"
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
@@ -126,7 +127,7 @@ double FactorConversion(db::Connection& c, const QString& unidad, const QString&
 
 double CantidadEnBase(double cantidad, double factor)
 {
-    return cantidad * factor;
+    return num::redondearExistencia(cantidad * factor);
 }
 
 double CostoEnBase(double costo, double factor)
@@ -590,8 +591,10 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
                                            autoCompletar())
                            .toUpper());
         }
-        if (d.str("lin_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaLinea);
-        if (d.str("sbl_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaSubLinea);
+        if (d.str("lin_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaLinea, "TFopeLineas"));
+        if (d.str("sbl_codigo").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kFaltaSubLinea, "TFopeLineas"));
         estado->barraPorDefecto = d.str("art_codigo_barra").trimmed().isEmpty();
         if (estado->barraPorDefecto) d.setValue("art_codigo_barra", d.str("art_codigo").trimmed());
         validarClasificacion(d);

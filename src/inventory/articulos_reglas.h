@@ -97,7 +97,9 @@ QString DescripcionPrecioUnidad(const QString& descripcionUnidad, double precio)
 // Base units held by one unit: unm_cantidad of the conversion from unidad to base; 1 when both
 // are the same unit; 0 when no conversion exists (the caller refuses the line).
 double FactorConversion(db::Connection& c, const QString& unidad, const QString& base);
-// A quantity in the unit, in base units; a cost per unit, per base unit.
+// A quantity in the unit, in base units: the quantity typed times the unit's factor, to the four
+// decimals stock and movement quantities keep. Worked once per line; the movement row keeps it,
+// so an undoing moves exactly what the posting moved. A cost per unit, per base unit.
 double CantidadEnBase(double cantidad, double factor);
 double CostoEnBase(double costo, double factor);
 

@@ -1,5 +1,7 @@
 #include "inventory/contableinventario.h"
 
+#include <map>
+
 #include "core/cuadrecontable.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -47,11 +49,13 @@ void borrarLineas(db::Connection& c, const DocumentoInventario& d)
 
 void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc)
 {
+    // Line by line: each line's amount is converted at the document's rate on its own, to the
+    // cent, so the ledger is in the company's currency whatever the document's.
     db::Query q(c);
-    q.sql("select max(tdo.tdo_entrada_salida) as tdo_entrada_salida, max(tri.tri_fecha) as tri_fecha,")
-        .sql("       sum(coalesce(dti.dti_costo_neto, 0)) as dti_costo_neto,")
+    q.sql("select tdo.tdo_entrada_salida, tri.tri_fecha, coalesce(tri.mon_tasa, 0) as mon_tasa,")
+        .sql("       coalesce(dti.dti_costo_neto, 0) as dti_costo_neto,")
         .sql("       coalesce(sbl.cat_inventario, '') as cat_inventario,")
-        .sql("       max(cdc.cat_codigo) as cat_concepto")
+        .sql("       cdc.cat_codigo as cat_concepto")
         .sql("  from transacciones_inv tri")
         .sql("  join transacciones_inv_detalle dti")
         .sql("    on dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo")
@@ -68,28 +72,35 @@ void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventar
         .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
         .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
         .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :tri")
-        .sql(" group by coalesce(sbl.cat_inventario, '')")
-        .sql(" order by coalesce(sbl.cat_inventario, '')");
+        .sql(" order by dti.dti_item");
     bindDoc(q, doc);
     q.open();
     if (q.isEmpty()) throw db::Error("No se puede generar el desglose contable.");
 
-    const bool entrada = q.str("tdo_entrada_salida").trimmed().toUpper() == "E";
-    const QDate fecha = q.date("tri_fecha");
-    const QString concepto = q.str("cat_concepto");
+    const db::Row primera = q.rows().first();
+    const bool entrada = primera.str("tdo_entrada_salida").trimmed().toUpper() == "E";
+    const QDate fecha = primera.date("tri_fecha");
+    const QString concepto = primera.str("cat_concepto");
+    const double tasa = primera.dbl("mon_tasa") > 0 ? primera.dbl("mon_tasa") : 1;
     const QString referencia = doc.tdo + "-" + QString::number(doc.tri);
 
+    // One line per inventory account, in the accounts' order, each the sum of its lines in
+    // pesos; the concept's line their sum.
+    std::map<QString, qint64> porCuenta;
+    for (const db::Row& r : q.rows())
+        porCuenta[r.str("cat_inventario")] +=
+            num::centavos(num::redondearMonto(r.dbl("dti_costo_neto")) * tasa);
     borrarLineas(c, doc);
     int item = 0;
-    double total = 0;
-    for (const db::Row& r : q.rows()) {
-        const double monto = num::redondearMonto(r.dbl("dti_costo_neto"));
-        total += monto;
-        insertarLinea(c, doc, ++item, fecha, r.str("cat_inventario"), entrada ? monto : 0,
-                      entrada ? 0 : monto, referencia);
+    qint64 total = 0;
+    for (const auto& [cuenta, centavos] : porCuenta) {
+        const double monto = cuadre::Monto(centavos);
+        total += centavos;
+        insertarLinea(c, doc, ++item, fecha, cuenta, entrada ? monto : 0, entrada ? 0 : monto,
+                      referencia);
     }
-    insertarLinea(c, doc, ++item, fecha, concepto, entrada ? 0 : total, entrada ? total : 0,
-                  referencia);
+    insertarLinea(c, doc, ++item, fecha, concepto, entrada ? 0 : cuadre::Monto(total),
+                  entrada ? cuadre::Monto(total) : 0, referencia);
 }
 
 QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,

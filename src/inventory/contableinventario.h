@@ -20,9 +20,10 @@ struct DocumentoInventario {
     qint64 tri = 0;
 };
 
-// Rewrites the document's accounting lines from its lines: one line per stock account
-// (cat_inventario of the sub-line) with the sum of the net amounts, then the concept's line with
-// the total, items from 1, any older item above the last deleted. A document without lines
+// Rewrites the document's accounting lines from its lines, in the company's currency: each
+// line's net amount at the document's rate (mon_tasa; 1 when not above 0) to the cent, one line
+// per stock account (cat_inventario of the sub-line) with the sum of its lines, then the
+// concept's line with the total, items from 1, any older item above the last deleted. A document without lines
 // throws "No se puede generar el desglose contable.". Inside the caller's transaction.
 void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc);
 

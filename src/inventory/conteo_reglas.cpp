@@ -10,6 +10,7 @@
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -303,7 +304,7 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
                                .tpi = l.str("tpi_codigo"),
                                .art = art,
                                .signo = 1,
-                               .cantidad = std::max(cantidad, 0.0) * f,
+                               .cantidad = CantidadEnBase(std::max(cantidad, 0.0), f),
                                .costo = costo / f,
                                .afectaCosto = false,
                                .validarSalida = false};

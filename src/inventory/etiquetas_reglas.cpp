@@ -1,6 +1,5 @@
 #include "inventory/etiquetas_reglas.h"
 
-#include "core/simbolomoneda.h"
 #include "core/context/archivoslocales.h"
 #include "core/lookups/contiene.h"
 #include "core/context/errores.h"
@@ -210,7 +209,7 @@ CommandStream ComandosEtiqueta(const DatosEtiqueta& d, const OpcionesEtiqueta& o
                 s.quoted("A100,020,1,1,5,2,N,", costo);
             else
                 s.quoted("A100,020,1,1,5,2,N,",
-                         SimboloMoneda(o.monCodigo) + " " + FormatearNumero(d.precio, "###,##0.00"));
+                         o.simboloMoneda + " " + FormatearNumero(d.precio, "###,##0.00"));
             fin(s, impresion);
             break;
         case kDosYCuarto:

@@ -68,7 +68,7 @@ struct OpcionesEtiqueta {
     bool costo = true;
     QString header;
     bool segundaLinea = true;
-    QString monCodigo;  // the base currency, on the horizontal label's price
+    QString simboloMoneda;  // the base currency as printed (SimboloMoneda), on the horizontal label's price
 };
 
 // One article's label data.

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Quantities are kept with two decimals: a stock within half a hundredth of zero is zero.
-constexpr double kToleranciaCantidad = 0.005;
+// Stock quantities are kept with four decimals: a stock within half a ten-thousandth of zero is
+// zero.
+constexpr double kToleranciaCantidad = 0.00005;
 
 void bindFila(db::Query& q, const QString& cia, const QString& alm, const QString& tpi,
               const QString& art)
@@ -138,10 +139,14 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
     return q.dbl("existencia");
 }
 
-// The row is updated, or created at zero and updated when missing; the stock it left.
-double moverFila(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
+// The row is updated, or created at zero and updated when missing; the stock it left. The
+// quantities move at the stock's scale, whatever the caller multiplied: a posting and its undoing
+// move the same figure.
+double moverFila(db::Connection& c, const QString& tabla, MovimientoExistencia m,
                  const QString& sar = {})
 {
+    m.cantidad = num::redondearExistencia(m.cantidad);
+    m.bonificada = num::redondearExistencia(m.bonificada);
     if (const auto queda = actualizarFila(c, tabla, m, sar)) return *queda;
     crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo, sar);
     return actualizarFila(c, tabla, m, sar).value_or(0);
@@ -510,7 +515,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
             partes << Componente{art, 1};
         }
         for (const Componente& p : partes) {
-            filas << FilaVenta{&m, p.art, cambioVenta(m, m.cantidad * p.cantidad)};
+            filas << FilaVenta{&m, p.art, cambioVenta(m, CantidadEnBase(m.cantidad, p.cantidad))};
             const QString clave = claveFilaVenta(m.alm, p.art);
             if (claves.contains(clave)) repetida = true;
             claves.insert(clave);

@@ -42,7 +42,7 @@ struct MovimientoExistencia {
     QString tpi;
     QString art;
     int signo = 1;          // +1 entry, -1 exit
-    double cantidad = 0;    // base units that carry cost (Q x F)
+    double cantidad = 0;    // base units that carry cost (Q x F); moved at four decimals
     double bonificada = 0;  // base units received free: they move stock but not the average
     double costo = 0;       // per base unit in base currency (C x R)
     bool afectaCosto = true;     // entries: last and average cost follow the line

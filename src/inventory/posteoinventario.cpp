@@ -6,6 +6,7 @@
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "inventory/contableinventario.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/query.h"
@@ -318,8 +319,8 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
         m.tpi = l.str("tpi_codigo");
         m.art = art;
         m.signo = e.signo;
-        m.cantidad = l.dbl("dti_cantidad") * f;
-        m.bonificada = l.dbl("dti_cantidad_bonificada") * f;
+        m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), f);
+        m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), f);
         m.costo = l.dbl("dti_costo_unitario") / f * e.tasa;
         AplicarMovimiento(c, m);
 

@@ -19,7 +19,7 @@ QList<db::Row> FacturasParaConduces(db::Connection& c, const FiltroListaConduces
         .whereSi(f.soloPendientes,
                  "exists (select 1 from facturas_detalle d where d.cia_codigo = f.cia_codigo\n"
                  "   and d.loc_codigo = f.loc_codigo and d.tdo_codigo = f.tdo_codigo\n"
-                 "   and d.fac_codigo = f.fac_codigo and d.dfa_pendientes > 0)")
+                 "   and d.fac_codigo = f.fac_codigo and d.dfa_pendientes >= 0.0005)")
         .igual("f.tdo_codigo", f.tdo)
         .contiene("viewfacturas", "f", "nombre_completo", f.cliente)
         .rangoNumeros("f.fac_codigo", f.factura, f.factura)

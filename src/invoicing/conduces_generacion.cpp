@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 
 #include "core/context/errores.h"
 #include "core/filaclave.h"
@@ -11,13 +12,15 @@
 #include "core/documents/reimpresion.h"
 #include "invoicing/conduces_reglas.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
-// Quantities are compared at the precision they are shown with.
+// Quantities are compared at the three decimals an invoice line keeps them with.
+constexpr double kMedioMilesimo = 0.0005;
 bool mayorQue(double a, double b)
 {
-    return a - b > 0.005;
+    return a - b > kMedioMilesimo;
 }
 
 }  // namespace
@@ -48,8 +51,9 @@ FacturaPorEntregar CargarFacturaPorEntregar(db::Connection& c, const QString& td
         .sql("   and art.tpi_codigo = fad.tpi_codigo and art.art_codigo = fad.art_codigo")
         .sql(" where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo")
         .sql("   and fac.fac_codigo = :fac and coalesce(fac.fac_estado, 'A') <> 'R'")
-        .sql("   and fad.dfa_pendientes > 0")
+        .sql("   and fad.dfa_pendientes > :medio")
         .sql(" order by fad.dfa_item")
+        .bind("medio", kMedioMilesimo)
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tipo)
@@ -131,7 +135,9 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
         // The pending quantity as it stands now, not as it was loaded: another note may have
         // taken the goods since.
         db::Query d(c);
-        d.sql("select fad.dfa_pendientes, fad.dfa_entregadas, art.unm_codigo")
+        // The note line counts in the invoice line's unit, so the stock moves its base units.
+        d.sql("select fad.dfa_pendientes, fad.dfa_entregadas,")
+            .sql("       coalesce(nullif(trim(fad.unm_codigo), ''), art.unm_codigo) as unm_codigo")
             .sql("  from facturas_detalle fad")
             .sql("  left join articulos art on art.cia_codigo = fad.cia_codigo")
             .sql("   and art.tpi_codigo = fad.tpi_codigo and art.art_codigo = fad.art_codigo")
@@ -147,6 +153,10 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
         const double pendientes = d.dbl("dfa_pendientes");
         const double entregadas = d.dbl("dfa_entregadas");
         if (mayorQue(l.cantidad, pendientes)) throw Rechazo(kCantidadNoValida);
+        // At the line's scale: what is delivered in parts adds up to the line, never below 0.
+        const double cantidad = num::redondearCantidad(l.cantidad);
+        const double quedan = std::max(0.0, num::redondearCantidad(pendientes - cantidad));
+        const double llevan = num::redondearCantidad(entregadas + cantidad);
 
         ++item;
         QVariantHash fila{{"cia_codigo", gs_cia_codigo},
@@ -164,9 +174,9 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
                           {"tpi_codigo", gs_tpi_codigo},
                           {"art_codigo", l.art},
                           {"unm_codigo", d.str("unm_codigo").trimmed()},
-                          {"con_cantidad", l.cantidad},
-                          {"con_entregadas", entregadas + l.cantidad},
-                          {"con_pendientes", pendientes - l.cantidad},
+                          {"con_cantidad", cantidad},
+                          {"con_entregadas", llevan},
+                          {"con_pendientes", quedan},
                           {"art_serie", l.serie.trimmed()},
                           {"con_comentario", n.comentario},
                           {"con_estado", "A"},
@@ -196,8 +206,8 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
             .sql("   set dfa_pendientes = :pend, dfa_entregadas = :entr")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
             .sql("   and fac_codigo = :fac and dfa_item = :item")
-            .bind("pend", pendientes - l.cantidad)
-            .bind("entr", entregadas + l.cantidad)
+            .bind("pend", quedan)
+            .bind("entr", llevan)
             .bind("cia", gs_cia_codigo)
             .bind("loc", gs_loc_codigo)
             .bind("tdo", n.factura.tdo)

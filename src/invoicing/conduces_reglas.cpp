@@ -82,7 +82,7 @@ int AfectaInventario(db::Connection& c, qint64 con_numero)
             factor = FactorConversion(c, unm, unmBase);
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
-        const double cantidad = r.dbl("con_cantidad") * factor;
+        const double cantidad = CantidadEnBase(r.dbl("con_cantidad"), factor);
         ++item;
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},

@@ -88,6 +88,14 @@ qint64 diferenciaDesglose(const QList<CamposFila>& filas, qint64 hasta, const QS
     return d;
 }
 
+// The part of a payment row the desk kept: what the advances applied to the sale did not take.
+// A card's surcharge and tax go with that part, the one actually charged, so the row's lines
+// never come to more than it left in the desk.
+double parteEnCaja(double enCaja, double monto)
+{
+    return monto > 0 ? std::clamp(enCaja / monto, 0.0, 1.0) : 0.0;
+}
+
 // The ledger parameters' accounts the invoice's lines use.
 const QStringList kCuentasParametrosFactura{
     "cat_cxc_clientes",         "cat_efectivo",       "cat_itbis_tarjeta",
@@ -302,15 +310,17 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             caja[porItem.at(k)] = enOrden.at(k);
             enCaja[porItem.at(k)] = montos.at(k);
         }
-        holgura = qint64(std::ceil(double(HolguraCajaVenta(enOrden, montos)) / tasa));
+        holgura = qint64(
+            std::ceil(double(HolguraCajaVenta(enOrden, e.anticiposAplicados * tasa)) / tasa));
         for (qsizetype i = 0; i < pagos.size();) {
             const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
             for (; i < pagos.size() && pagos.at(i).cuenta == cuenta; ++i) {
                 const double aFactura = caja.at(i).tasa / tasa;
+                const double parte = parteEnCaja(enCaja.at(i), pagos.at(i).monto);
                 monto += enCaja.at(i) * aFactura;
-                itbis += pagos.at(i).itbis * aFactura;
-                cargo += pagos.at(i).cargo * aFactura;
+                itbis += pagos.at(i).itbis * parte * aFactura;
+                cargo += pagos.at(i).cargo * parte * aFactura;
             }
             itbis = cuadre::Parte(itbis);
             cargo = cuadre::Parte(cargo);
@@ -497,7 +507,8 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     for (const EntradasContablePorIngreso::Pago& r : e.pagos)
         caja << PagoCajaDe(r.monto, r.mon_codigo, r.mon_tasa, e.mon_codigo, tasa, gs_mon_codigo);
     const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
-    const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, enCaja);
+    const qint64 hasta =
+        cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, anticipos * tasa);
     // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
     // the rounding-difference account.
     bool desdeCaja = false;
@@ -506,8 +517,9 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         for (qsizetype i = 0; i < e.pagos.size(); ++i) {
             const EntradasContablePorIngreso::Pago& r = e.pagos.at(i);
             const double tasaPago = caja.at(i).tasa;
-            const double cargo = cuadre::Parte(r.cargo * tasaPago);
-            const double itbis = cuadre::Parte(r.itbis * tasaPago);
+            const double parte = parteEnCaja(enCaja.at(i), r.monto);
+            const double cargo = cuadre::Parte(r.cargo * parte * tasaPago);
+            const double itbis = cuadre::Parte(r.itbis * parte * tasaPago);
             if (vacia(r.cuenta)) throw Rechazo(kSinFormaPago);
             linea(r.cuenta, cuadre::Resto(enCaja.at(i) * tasaPago, {cargo, itbis}), 0);
             if (cargo > 0) {
@@ -607,6 +619,71 @@ void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
     const QList<CamposFila> filas = DetalleContableFactura(c, k);
     cuadre::Exigir(filas, kSinDesgloseContable);
     ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k, filas);
+}
+
+QList<CamposFila> DetalleContableSegun(db::Connection& c, const ClaveDocumento& k,
+                                       ReglaContableFactura regla)
+{
+    switch (regla) {
+        case ReglaContableFactura::PorIngreso:
+            return DetalleContableFacturaPorIngreso(c, k);
+        case ReglaContableFactura::PorFormaPago:
+            return DetalleContableFacturaPorIngreso(
+                c, k, {.porFormaPago = true, .primaSoloExtranjera = true});
+        case ReglaContableFactura::Factura:
+            break;
+    }
+    return DetalleContableFactura(c, k);
+}
+
+namespace {
+
+// A detail as a sorted list of "account debit credit" in cents: two details compare equal when
+// they book the same amounts on the same accounts, whatever their order.
+QStringList huella(const QList<CamposFila>& filas)
+{
+    QStringList r;
+    for (const CamposFila& f : filas) {
+        QString cuenta;
+        qint64 debito = 0, credito = 0;
+        for (const auto& [col, v] : f) {
+            if (col == "cat_codigo") cuenta = v.toString().trimmed();
+            else if (col == "tdc_debito") debito = cuadre::Centavos(v.toDouble());
+            else if (col == "tdc_credito") credito = cuadre::Centavos(v.toDouble());
+        }
+        if (debito == 0 && credito == 0) continue;
+        r << QString("%1 %2 %3").arg(cuenta).arg(debito).arg(credito);
+    }
+    r.sort();
+    return r;
+}
+
+}  // namespace
+
+ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query q(c);
+    q.sql("select cat_codigo, tdc_debito, tdc_credito, tdc_referencia from facturas_detalle_contable tdc");
+    porFactura(q, "tdc", k).sql(" order by tdc_item").open();
+    QList<CamposFila> guardadas;
+    bool conReferencia = false;
+    for (const db::Row& r : q.rows()) {
+        guardadas << CamposFila{{"cat_codigo", r.str("cat_codigo")},
+                                {"tdc_debito", r.dbl("tdc_debito")},
+                                {"tdc_credito", r.dbl("tdc_credito")}};
+        conReferencia = conReferencia || !r.str("tdc_referencia").trimmed().isEmpty();
+    }
+    const QStringList esperada = huella(guardadas);
+    for (const ReglaContableFactura regla :
+         {ReglaContableFactura::Factura, ReglaContableFactura::PorIngreso,
+          ReglaContableFactura::PorFormaPago}) {
+        try {
+            if (huella(DetalleContableSegun(c, k, regla)) == esperada) return regla;
+        } catch (const Rechazo&) {
+            // A rule that cannot build this sale's lines did not build them.
+        }
+    }
+    return conReferencia ? ReglaContableFactura::PorIngreso : ReglaContableFactura::Factura;
 }
 
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)

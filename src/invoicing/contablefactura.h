@@ -95,8 +95,8 @@ struct EntradasContableFactura {
     QList<Pago> pagos;
 };
 // A cash invoice debits each payment account with what its rows left in the desk (the advances
-// taken off as the desk takes them, a foreign row at its rate) and the advances' account with the
-// advances; a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
+// taken off as the desk takes them, a foreign row at its rate; a card's surcharge and tax only the
+// part of them that goes with what the row left) and the advances' account with the advances; a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
 // rounding-difference account, refused with kSinCuentaRedondeo when there is none.
 QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e);
 
@@ -112,7 +112,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
 struct OpcionesContablePorIngreso {
     // A cash invoice: one debit per payment row on its payment form's account (what the row
     // left in the desk, less card charge and card tax), the card charge and the card tax after
-    // it, each at the payment row's own rate; a form without account is refused. Without this
+    // it (the part of them that goes with what the row left), each at the payment row's own rate; a form without account is refused. Without this
     // the whole amount goes to the cash account: for an invoice in the company's currency, what
     // its payment rows left in the desk. Either way the advances applied are debited to their
     // account, and a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
@@ -164,6 +164,19 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
 
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
+
+// The ways a sale's accounting lines are built: the invoice form's (DetalleContableFactura), the
+// point of sale's by income account, and the by-income forms' that debit each payment row on its
+// form's account ("_mv", transport).
+enum class ReglaContableFactura { Factura, PorIngreso, PorFormaPago };
+// The sale's lines as its stored rows give them now, by the rule.
+QList<CamposFila> DetalleContableSegun(db::Connection& c, const ClaveDocumento& factura,
+                                       ReglaContableFactura regla);
+// The rule its stored lines were built by: the one that gives them again from the stored rows
+// (the same accounts with the same debits and credits to the cent, in any order). When none does
+// (an account of the parameters changed since), the by-income rule for lines that name the
+// document, else the invoice form's.
+ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumento& factura);
 
 // The accounting lines of the receivable document a financed invoice leaves in the company that
 // finances it (cxc: that document's company and location, the invoice's type and number; the

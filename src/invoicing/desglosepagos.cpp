@@ -50,17 +50,25 @@ double AnticiposEnMonedaCompania(double anticipos, const QString& monedaDocument
     return num::redondearMonto(anticipos * (extranjera ? tasaDocumento : 1.0));
 }
 
-QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
+namespace {
+
+// What each row keeps once the advances come off, and whether they reached it.
+struct EnCaja {
+    double monto = 0;
+    bool alcanzada = false;
+};
+
+QList<EnCaja> repartirAnticipos(const QList<PagoCaja>& pagos, double anticipos)
 {
     // In cents, so that what comes off and what stays add up to the rows exactly.
     qint64 resto = std::max<qint64>(num::centavos(anticipos), 0);
-    QList<double> montos(pagos.size(), 0.0);
+    QList<EnCaja> montos(pagos.size());
     for (qsizetype i = 0; i < pagos.size(); ++i) {
         if (!pagos.at(i).monedaCompania) continue;
         const qint64 monto = std::max<qint64>(num::centavos(pagos.at(i).monto), 0);
         const qint64 aplicado = std::min(monto, resto);
         resto -= aplicado;
-        montos[i] = double(monto - aplicado) / 100.0;
+        montos[i] = {double(monto - aplicado) / 100.0, aplicado > 0};
     }
     for (qsizetype i = 0; i < pagos.size(); ++i) {
         const PagoCaja& p = pagos.at(i);
@@ -70,24 +78,34 @@ QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
         const qint64 aplicado = std::min(convertido, resto);
         resto -= aplicado;
         if (aplicado == 0)
-            montos[i] = double(monto) / 100.0;
+            montos[i] = {double(monto) / 100.0, false};
         else if (aplicado == convertido)
-            montos[i] = 0;
+            montos[i] = {0, true};
         else
-            montos[i] = num::redondearMonto(double(convertido - aplicado) / 100.0 / p.tasa);
+            montos[i] = {num::redondearMonto(double(convertido - aplicado) / 100.0 / p.tasa), true};
     }
     return montos;
 }
 
-qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja)
+}  // namespace
+
+QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
 {
+    QList<double> montos;
+    for (const EnCaja& x : repartirAnticipos(pagos, anticipos)) montos << x.monto;
+    return montos;
+}
+
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
+{
+    // A foreign row the advances reached keeps what is left of it turned back into its own
+    // currency, to its cent: up to half a cent of it at its rate, even when that comes back to
+    // what was handed over.
+    const QList<EnCaja> montos = repartirAnticipos(pagos, anticipos);
     qint64 holgura = 0;
-    for (qsizetype i = 0; i < pagos.size() && i < enCaja.size(); ++i) {
-        const PagoCaja& p = pagos.at(i);
-        const qint64 queda = num::centavos(enCaja.at(i));
-        if (!p.monedaCompania && queda != num::centavos(p.monto))
-            holgura += qint64(std::ceil(p.tasa / 2));
-    }
+    for (qsizetype i = 0; i < pagos.size(); ++i)
+        if (!pagos.at(i).monedaCompania && montos.at(i).alcanzada)
+            holgura += qint64(std::ceil(pagos.at(i).tasa / 2));
     return holgura;
 }
 

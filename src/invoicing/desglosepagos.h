@@ -87,8 +87,9 @@ double AnticiposEnMonedaCompania(double anticipos, const QString& monedaDocument
 QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
 // What turning back into their own currency the rest of the foreign rows the advances reached
 // may leave between the desk and the sale, in cents of the company's currency: half a cent of
-// each such row's currency at its rate. enCaja is MontosCajaVenta's answer for the same rows.
-qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, const QList<double>& enCaja);
+// each such row's currency at its rate, for every row the advances (as MontosCajaVenta takes
+// them) reached, also when its rest comes back to what was handed over.
+qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
 
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);

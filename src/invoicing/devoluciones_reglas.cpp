@@ -216,8 +216,7 @@ void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const De
 void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
                        double monto)
 {
-    QString usuario = gs_usr_codigo.trimmed();
-    if (usuario.isEmpty()) usuario = UsuarioDeCaja(c, d.caj_codigo);
+    const QString usuario = UsuarioQueGraba(c, d.caj_codigo);
     db::Query f(c);
     f.sql("select clt_nombres from facturas")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
@@ -665,7 +664,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
                       {"dev_estado", "P"},
                       {"fpa_codigo", d.fpa_codigo.trimmed()},
                       {"caj_codigo", d.caj_codigo.trimmed()},
-                      {"usr_codigo", gs_usr_codigo}};
+                      {"usr_codigo", UsuarioQueGraba(c, d.caj_codigo)}};
     for (const LineaDevolucion& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         const itbis::Importe i = l.importe();

@@ -138,6 +138,7 @@ ClienteFactura LeerClienteFactura(db::Connection& c, const QString& clt_codigo)
         const db::Row rg = Primera(g);
         if (!rg.isEmpty()) out.relacionado = rg.str("cgr_indicador_relacionado").trimmed();
     }
+    out.ncfCliente = out.fila.str("ncf_codigo").trimmed();
     const QString tipoCliente = out.fila.str("tcl_codigo").trimmed();
     if (!tipoCliente.isEmpty()) {
         db::Query t(c, "select ncf_codigo from tipos_clientes "
@@ -243,9 +244,10 @@ CedulaContado VerificarCedulaContado(
 {
     CedulaContado r;
     if (numero.trimmed().isEmpty()) return r;
-    const QString limpio = QString(numero).remove('-').trimmed();
-    if (limpio.length() != 9 && limpio.length() != 11) throw Rechazo(kRncNoValido);
-    if (!registroDisponible || !consultar) return r;
+    if (!CedulaValida(numero)) throw Rechazo(kRncNoValido);
+    // A passport is in no taxpayer register.
+    if (!registroDisponible || !consultar || EsPasaporte(numero)) return r;
+    const QString limpio = SinGuiones(numero);
     r.estado = consultar(limpio, &r.nombre) ? CedulaContado::Registrada : CedulaContado::NoRegistrada;
     return r;
 }

@@ -98,6 +98,7 @@ struct ClienteFactura {
     db::Row fila;                 // the clientes row; empty when not found
     QString nombre;               // first and last names
     QString relacionado;          // cgr_indicador_relacionado of the customer's group
+    QString ncfCliente;           // the customer's own ncf_codigo
     QString ncfTipoCliente;       // ncf_codigo of the customer's type
     bool anticiposDisponibles = false;
 };
@@ -141,9 +142,10 @@ QString VerificarTipoNcf(db::Connection& c, const QString& ncf_codigo);
 QString TextoConversion(const QString& mon_codigo, const QString& monedaBase, double neto,
                         double tasa);
 
-// The identity or tax number typed for a walk-in buyer: blank passes; otherwise 9 or 11
-// characters once the dashes are out (throws kRncNoValido). With the taxpayer register at hand
-// the number is looked up there: consultar answers whether it is registered and gives the name.
+// The identity or tax number typed for a walk-in buyer: blank passes; otherwise 9 or 11 digits
+// once the dashes and blanks are out, or a passport (throws kRncNoValido). With the taxpayer
+// register at hand a number is looked up there: consultar answers whether it is registered and
+// gives the name.
 struct CedulaContado {
     enum Estado { Aceptada, Registrada, NoRegistrada };
     Estado estado = Aceptada;

@@ -285,12 +285,14 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fac_monto_cuotas = MontoCuotaRegular(p.fac_restante, p.fac_cuotas + p.fac_gracia);
     p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
     if (e.gb_interes_en_precio) {
-        // Each instalment is told apart into the interest the lines' prices carry, spread like
-        // the instalments, and the capital that is the rest of it.
+        // Each instalment is told apart into the interest the lines' prices carry, spread in
+        // proportion to the instalments, and the capital that is the rest of it; the plan keeps
+        // the first instalment's parts (the posting gives each its own).
         p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
-        const PartesCuota partes = PartesCuotaRegular(
-            InteresFinanciado(InteresLineasFactura(f.lineas), p.fac_restante),
-            p.fac_cuotas + p.fac_gracia, p.fac_monto_cuotas);
+        const PartesCuota partes =
+            PartesCuotas(InteresFinanciado(InteresLineasFactura(f.lineas), p.fac_restante),
+                         MontosCuotas(p.fac_restante, p.fac_cuotas + p.fac_gracia))
+                .value(0);
         p.fac_monto_capital = partes.capital;
         p.fac_monto_interes = partes.interes;
     }
@@ -1285,6 +1287,13 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
     const ContextoLineas* regla = g.verificarExistencias ? &*g.verificarExistencias : nullptr;
     completarFactura(enMano, e, t, g.retenida, g.puntoVenta, regla);
+    // Saved with nobody logged in, the sale and its payments are the desk's cashier's.
+    if (gs_usr_codigo.trimmed().isEmpty()) {
+        const QString usuario = UsuarioQueGraba(c, enMano.encabezado.caj_codigo);
+        enMano.encabezado.usr_codigo = usuario;
+        for (factura::FormaPago& p : enMano.formasPago)
+            if (p.usr_codigo.trimmed().isEmpty()) p.usr_codigo = usuario;
+    }
     // What the screen showed is what was paid: a net its lines no longer give is not stored (a
     // held sale holds no payment and takes the new one).
     g.totalCambiado = false;

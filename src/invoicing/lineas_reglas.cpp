@@ -228,7 +228,7 @@ bool VerificarCantidadLinea(db::Connection& c, const ContextoLineas& k, Linea& l
     // The cost per line unit always comes from the base-unit cost: leaving the quantity again
     // does not convert it twice.
     l.dfa_costo_unitario = l.costo_base * l.factor_unidad;
-    l.cantidad_base = l.dfa_cantidad * l.factor_unidad;
+    l.cantidad_base = CantidadEnBase(l.dfa_cantidad, l.factor_unidad);
 
     const bool afecta = k.afectaExistencia.trimmed().toUpper() == "S";
     if (afecta && l.art_controla_existencia == "S" && l.ara_existencia < l.cantidad_base) {
@@ -418,7 +418,7 @@ ResultadoRecalculo Recalcular(db::Connection& c, const ContextoLineas& k, QList<
                 const double existencia = stock ? stock->dbl("ara_existencia") : 0;
                 if (existencia < l.dfa_cantidad * l.factor_unidad) r.sinExistencia << l.art_codigo;
             }
-            l.cantidad_base = l.dfa_cantidad * l.factor_unidad;
+            l.cantidad_base = CantidadEnBase(l.dfa_cantidad, l.factor_unidad);
             l.dfa_costo_unitario = l.porciento_estandar > 0 ? l.dfa_precio * l.porciento_estandar
                                                             : l.costo_base * l.factor_unidad;
         }

@@ -2,13 +2,19 @@
 
 #include <QFileInfo>
 
+#include "core/sqlfiscal.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
 #include "platform/office/xlsx.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
-const char* const kTasa = "(case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end)";
+// An invoice's amount in pesos, converted and rounded to the cent once.
+QString EnPesos(const QString& monto)
+{
+    return sqlfiscal::Pesos(sqlfiscal::Centavos(monto, sqlfiscal::Tasa("fac.mon_tasa")));
+}
 
 // Columns that hold identifiers or periods stay text so their leading zeros survive.
 bool EsTexto607(const QString& columna)
@@ -21,18 +27,17 @@ bool EsTexto607(const QString& columna)
 
 std::unique_ptr<CriteriosReporte> ConsultaFacturasNCF(db::Connection& c, const FiltroNCF& f)
 {
-    const QString tasa = kTasa;
     auto q = std::make_unique<CriteriosReporte>(c, "fac.cia_codigo", f.cia);
     q->select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
         .select("       loc.loc_telefono, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo,")
         .select("       fac.fac_codigo, fac.clt_codigo, fac.fac_estado, fac.fac_fecha,")
         .select("       fac.fac_ncf, fac.ncf_codigo, fac.clt_nombres,")
         .select("       coalesce(ncf.ncf_descripcion, fac.ncf_codigo) as ncf_descripcion,")
-        .select("       coalesce(fac.fac_bruto, 0) * " + tasa + " as fac_bruto,")
-        .select("       coalesce(fac.fac_descuento, 0) * " + tasa + " as fac_descuento,")
-        .select("       coalesce(fac.fac_subtotal, 0) * " + tasa + " as fac_subtotal,")
-        .select("       coalesce(fac.fac_impuesto, 0) * " + tasa + " as fac_impuesto,")
-        .select("       coalesce(fac.fac_neto, 0) * " + tasa + " as fac_neto,")
+        .select("       " + EnPesos("fac.fac_bruto") + " as fac_bruto,")
+        .select("       " + EnPesos("fac.fac_descuento") + " as fac_descuento,")
+        .select("       " + EnPesos("fac.fac_subtotal") + " as fac_subtotal,")
+        .select("       " + EnPesos("fac.fac_impuesto") + " as fac_impuesto,")
+        .select("       " + EnPesos("fac.fac_neto") + " as fac_neto,")
         .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc, tdo.tdo_ind_ncf,")
         .select("       clt.clt_rnc, clt.clt_cedula, fcc.clt_cedula as fac_rnc,")
         .select("       coalesce(nullif(trim(fcc.clt_cedula), ''), nullif(trim(clt.clt_rnc), ''),"
@@ -134,12 +139,13 @@ std::unique_ptr<CriteriosReporte> ConsultaAnexoIT1(db::Connection& c, const Filt
 
 DevolucionesAnteriores DevolucionesMesesAnteriores(db::Connection& c, const FiltroNCF& f)
 {
-    const QString tasa = kTasa;
     const QDate desde =
         f.desde.isValid() ? f.desde : QDate(f.hasta.year(), f.hasta.month(), 1);
     CriteriosReporte q(c, "dev.cia_codigo", f.cia);
     q.select("select count(*) as cantidad,")
-        .select("       sum(coalesce(dev.dev_subtotal, 0) * " + tasa + ") as monto")
+        .select("       sum(" +
+                sqlfiscal::Centavos("dev.dev_subtotal", sqlfiscal::Tasa("fac.mon_tasa")) +
+                ") / 100.0 as monto")
         .from("devoluciones_ventas dev"
               " join facturas fac on fac.cia_codigo = dev.cia_codigo"
               " and fac.loc_codigo = dev.loc_codigo and fac.tdo_codigo = dev.tdo_codigo_referencia"
@@ -197,7 +203,8 @@ void EscribirLibro607(const QString& plantilla, const QString& salida, const db:
             switch (clases[j]) {
             case Fecha: hoja.writeText(i, j, r.date(k).toString(u"yyyyMMdd")); break;
             case Texto: hoja.writeText(i, j, r.str(k).trimmed()); break;
-            case Numero: hoja.writeNumber(i, j, r.dbl(k), monto); break;
+            // Amounts to the cent, as declared, whatever an installation's view hands over.
+            case Numero: hoja.writeNumber(i, j, num::redondearMonto(r.dbl(k)), monto); break;
             }
         }
         ++i;

@@ -244,7 +244,7 @@ void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
         ActualizarExistenciaArticulo(c, l.str("alm_codigo_detalle"), l.str("art_codigo"),
-                                     movimiento, false, l.dbl("dde_cantidad") * factor);
+                                     movimiento, false, CantidadEnBase(l.dbl("dde_cantidad"), factor));
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},
                              {"loc_codigo", gs_loc_codigo},

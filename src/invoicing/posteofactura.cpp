@@ -190,7 +190,7 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
             factor = *hallado;
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
-        const double cantidad = l.dbl("dfa_cantidad") * factor;
+        const double cantidad = CantidadEnBase(l.dbl("dfa_cantidad"), factor);
         a.movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
                                          .art = l.str("art_codigo"),
                                          .movimiento = movimiento,
@@ -453,15 +453,20 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
 
     if (d.financiada) {
         d.plan = leerPlan(c, k);
-        // A plan split into capital and interest carries the lines' interest exactly.
-        if (d.plan.capital != 0 || d.plan.interes != 0) {
-            double interes = 0;
-            for (const db::Row& linea : a.lineas)
-                interes += InteresLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_itbis"),
-                                        linea.dbl("dfa_precio_sin_interes"),
-                                        linea.dbl("dfa_pdescuento"));
-            d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
+        // A plan split into capital and interest carries the lines' interest exactly. Its first
+        // instalment may hold none of it (a plan of a few cents over many instalments): lines that
+        // keep a price before interest below the one they carry still make it one.
+        double interes = 0;
+        bool antesDeInteres = false;
+        for (const db::Row& linea : a.lineas) {
+            interes += InteresLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_itbis"),
+                                    linea.dbl("dfa_precio_sin_interes"),
+                                    linea.dbl("dfa_pdescuento"));
+            antesDeInteres = antesDeInteres || linea.dbl("dfa_precio_sin_interes") > 0;
         }
+        if (d.plan.capital != 0 || d.plan.interes != 0 ||
+            (antesDeInteres && num::compararMontos(interes, 0) > 0))
+            d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
     }
     if (porNumero) d.monto = montoCxc(c, k, tipo, f, d.plan);
 

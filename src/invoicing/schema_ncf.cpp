@@ -1,11 +1,9 @@
 // The sales the tax authority's monthly sales file declares: one row per document carrying a
 // fiscal receipt number. An installation may replace the view with its own definition.
 #include "core/schema.h"
+#include "core/sqlfiscal.h"
 
 namespace {
-
-// Amounts in pesos: a document without a rate was made in pesos.
-const char* const kTasaFac = "(case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end)";
 
 const QString kMontoNota =
     "(select sum(coalesce(i.cxc_monto_original, 0)) from transacciones_cxc i"
@@ -23,51 +21,59 @@ const QString kPagoCredito =
     "not (" + kPagoTarjeta + ") and coalesce(trim(fpa.ban_codigo), '') = ''"
     " and coalesce(fpa.fpa_control_cheque, '') <> 'S' and coalesce(fpa.fpa_afecta_cxc, '') = 'S'";
 
-// What the invoice's payment rows of one kind add up to, each at its own rate, summed over the
-// invoice's payment rows joined to it (fpg, with their form fpa); rows annulled ("N") or rejected
-// ("R") are left out of the join and count nothing.
+// What the invoice's payment rows of one kind add up to in cents of pesos, each row converted at
+// its own rate and rounded once, summed over the invoice's payment rows joined to it (fpg, with
+// their form fpa); rows annulled ("N") or rejected ("R") are left out of the join and count
+// nothing.
 QString SumaPagos(const QString& condicion)
 {
-    const QString monto = "coalesce(fpg.fpa_monto, 0) *"
-                          " (case when coalesce(fpg.mon_tasa, 0) = 0 then 1 else fpg.mon_tasa end)";
+    const QString monto = sqlfiscal::Centavos("fpg.fpa_monto", sqlfiscal::Tasa("fpg.mon_tasa"));
     return "coalesce(sum(" +
            (condicion.isEmpty() ? monto : "case when " + condicion + " then " + monto + " end") +
            "), 0)";
 }
 
+// The amount before tax and the tax of a document, in pesos: each converted once, the larger
+// taking what rounding left of the net converted, so the two add up to the net in pesos.
+QStringList MontoEItbis(const QString& neto, const QString& subtotal, const QString& impuesto,
+                        const QString& tasa)
+{
+    const QStringList partes = sqlfiscal::MayorTomaResto(
+        sqlfiscal::Centavos(neto, tasa),
+        {sqlfiscal::Centavos(subtotal, tasa), sqlfiscal::Centavos(impuesto, tasa)}, true);
+    return {sqlfiscal::Pesos(partes[0]), sqlfiscal::Pesos(partes[1])};
+}
+
 QString Vista607()
 {
-    const QString tasa = kTasaFac;
-    const QString tasaCxc =
-        "(case when coalesce(cxc.mon_tasa, 0) = 0 then 1 else cxc.mon_tasa end)";
-    const QString tasaDev =
-        "(case when coalesce(ori.mon_tasa, 0) = 0 then 1 else ori.mon_tasa end)";
-    // RNC or cédula: the walk-in buyer's own first, then the customer's tax number, then the
-    // customer's identity card. Type 1 is an RNC, 2 a cédula.
+    const QString tasa = sqlfiscal::Tasa("fac.mon_tasa");
+    const QString tasaCxc = sqlfiscal::Tasa("cxc.mon_tasa");
+    const QString tasaDev = sqlfiscal::Tasa("ori.mon_tasa");
+    // RNC, cédula or passport: the walk-in buyer's own first, then the customer's tax number,
+    // then the customer's identity card; its kind comes from the number itself.
     const QString id = "coalesce(nullif(trim(fcc.clt_cedula), ''), nullif(trim(clt.clt_rnc), ''),"
                        " nullif(trim(clt.clt_cedula), ''), '')";
-    const QString tipoId =
-        "case when coalesce(trim(fcc.clt_cedula), '') <> '' then '2'"
-        " when coalesce(trim(clt.clt_rnc), '') <> '' then '1'"
-        " when coalesce(trim(clt.clt_cedula), '') <> '' then '2' else '' end";
+    const QString idCliente =
+        "coalesce(nullif(trim(clt.clt_rnc), ''), nullif(trim(clt.clt_cedula), ''), '')";
     const QString ceros =
         "0 as itbis_retenido_tercero, 0 as itbis_percibido, 0 as retencion_renta_tercero,"
         " 0 as isr_percibido, 0 as impuesto_selectivo_consumo, 0 as otros_impuestos,"
         " 0 as propina_legal, ";
     const QString resto = ", 0 as bono, 0 as permuta, 0 as otras_formas_venta";
-    // Each invoice with what its payment rows add up to by kind, in pesos.
+    // Each invoice with what its payment rows add up to by kind, in cents of pesos.
     const QString factura =
         "select fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo, fac.fac_ncf,"
-        " fac.fac_fecha, " + id + " as rnc_cedula, " + tipoId + " as tipo_identificacion,"
-        " coalesce(fac.fac_subtotal, 0) * " + tasa + " as monto_facturado,"
-        " coalesce(fac.fac_impuesto, 0) * " + tasa + " as itbis_facturado,"
-        " coalesce(fac.fac_neto, 0) * " + tasa + " as neto, tdo.tdo_afecta_cxc,"
+        " fac.fac_fecha, " + id + " as identificacion,"
+        " " + sqlfiscal::Centavos("fac.fac_subtotal", tasa) + " as subtotal,"
+        " " + sqlfiscal::Centavos("fac.fac_impuesto", tasa) + " as impuesto,"
+        " " + sqlfiscal::Centavos("fac.fac_neto", tasa) + " as neto, tdo.tdo_afecta_cxc,"
         " " + SumaPagos(kPagoTarjeta) + " as pago_tarjeta,"
         " " + SumaPagos(kPagoBanco) + " as pago_banco,"
         " " + SumaPagos(kPagoCredito) + " as pago_credito,"
-        " " + SumaPagos({}) + " as pago_total"
+        " " + SumaPagos({}) + " as pago_total, count(fpg.fpa_codigo) as filas"
         " from facturas fac"
-        " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
+        // An invoice whose type is no longer on file is still declared, as a cash sale.
+        " left join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
         " and tdo.tdo_codigo = fac.tdo_codigo"
         " left join clientes clt on clt.cia_codigo = fac.cia_codigo"
         " and clt.clt_codigo = fac.clt_codigo"
@@ -90,29 +96,46 @@ QString Vista607()
         " fac.ncf_codigo, fac.fac_ncf, fac.fac_fecha, fac.fac_subtotal, fac.fac_impuesto,"
         " fac.fac_neto, fac.mon_tasa, tdo.tdo_afecta_cxc, fcc.clt_cedula, clt.clt_rnc,"
         " clt.clt_cedula";
-    // A credit document leaves on credit what its payment rows do not cover; cash is the rest,
-    // so the payment columns add up to the net.
-    const QString credito =
-        "(p.pago_credito + case when p.tdo_afecta_cxc = 'S' and p.neto - p.pago_total > 0"
-        " then p.neto - p.pago_total else 0 end)";
-    const QString efectivo = "p.neto - p.pago_tarjeta - p.pago_banco - " + credito;
+    // The payment parts: the rows of each kind; what the rows do not cover (beyond what their own
+    // conversions can leave, a cent a row) a credit document leaves on credit and a cash one took
+    // in cash. They add up to the net, the largest taking what the rows' conversions and a
+    // breakdown's accepted difference leave.
+    const QString sinCubrir =
+        "(case when p.neto - p.pago_total > p.filas then p.neto - p.pago_total else 0 end)";
+    const QString partes =
+        "select p.*, p.pago_total - p.pago_tarjeta - p.pago_banco - p.pago_credito"
+        " + case when coalesce(p.tdo_afecta_cxc, '') <> 'S' then " + sinCubrir +
+        " else 0 end as efectivo,"
+        " p.pago_credito + case when p.tdo_afecta_cxc = 'S' then " + sinCubrir +
+        " else 0 end as credito"
+        " from (" + factura + ") p";
+    const QStringList pagos =
+        sqlfiscal::MayorTomaResto("q.neto", {"q.efectivo", "q.pago_banco", "q.pago_tarjeta", "q.credito"});
+    const QStringList montos =
+        sqlfiscal::MayorTomaResto("q.neto", {"q.subtotal", "q.impuesto"}, true);
+    const QStringList montosDev =
+        MontoEItbis("dev.dev_neto", "dev.dev_subtotal", "dev.dev_impuesto", tasaDev);
+    const QString nota = sqlfiscal::Pesos(sqlfiscal::Centavos(kMontoNota, tasaCxc));
     return
-        "select p.cia_codigo, p.loc_codigo, p.ncf_codigo,"
-        " p.fac_ncf as comprobante_fiscal, p.fac_fecha as fecha_trs, 1 as orden,"
-        " p.rnc_cedula, p.tipo_identificacion,"
+        "select q.cia_codigo, q.loc_codigo, q.ncf_codigo,"
+        " q.fac_ncf as comprobante_fiscal, q.fac_fecha as fecha_trs, 1 as orden,"
+        " " + sqlfiscal::Identificacion("q.identificacion") + " as rnc_cedula,"
+        " " + sqlfiscal::TipoIdentificacion("q.identificacion") + " as tipo_identificacion,"
         " '' as comprobante_fiscal_modificado, '01' as tipo_ingreso,"
-        " p.fac_fecha as fecha_comprobante, p.monto_facturado, p.itbis_facturado, " + ceros +
-        " case when " + efectivo + " > 0 then " + efectivo + " else 0 end as monto_efectivo,"
-        " p.pago_banco as monto_banco, p.pago_tarjeta as monto_tarjeta,"
-        " " + credito + " as monto_credito" + resto +
-        " from (" + factura + ") p"
+        " q.fac_fecha as fecha_comprobante,"
+        " " + sqlfiscal::Pesos(montos[0]) + " as monto_facturado,"
+        " " + sqlfiscal::Pesos(montos[1]) + " as itbis_facturado, " + ceros +
+        " " + sqlfiscal::Pesos(pagos[0]) + " as monto_efectivo,"
+        " " + sqlfiscal::Pesos(pagos[1]) + " as monto_banco,"
+        " " + sqlfiscal::Pesos(pagos[2]) + " as monto_tarjeta,"
+        " " + sqlfiscal::Pesos(pagos[3]) + " as monto_credito" + resto +
+        " from (" + partes + ") q"
         " union all "
         "select dev.cia_codigo, dev.loc_codigo, dev.ncf_codigo,"
         " dev.dev_ncf, dev.dev_fecha, 2,"
-        " " + id + ", " + tipoId + ","
+        " " + sqlfiscal::Identificacion(id) + ", " + sqlfiscal::TipoIdentificacion(id) + ","
         " coalesce(ori.fac_ncf, ''), '01', dev.dev_fecha,"
-        " coalesce(dev.dev_subtotal, 0) * " + tasaDev + ","
-        " coalesce(dev.dev_impuesto, 0) * " + tasaDev + ","
+        " " + montosDev[0] + ", " + montosDev[1] + ","
         " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"
         " from devoluciones_ventas dev"
         " left join facturas ori on ori.cia_codigo = dev.cia_codigo"
@@ -125,17 +148,17 @@ QString Vista607()
         " and fcc.fac_codigo = ori.fac_codigo"
         " where coalesce(dev.dev_estado, '') <> 'R'"
         " union all "
-        // Receivable notes with a receipt number: one row per note, its instalments summed.
-        // A debit note is owed by the customer, so it is credit; a credit note takes no payment.
+        // Receivable notes with a receipt number: one row per note, its instalments summed and
+        // then converted. A debit note is owed by the customer, so it is credit; a credit note
+        // takes no payment.
         "select cxc.cia_codigo, cxc.loc_codigo, cxc.ncf_codigo,"
         " cxc.cxc_ncf, cxc.cxc_fecha, 3,"
-        " coalesce(nullif(trim(clt.clt_rnc), ''), nullif(trim(clt.clt_cedula), ''), ''),"
-        " case when coalesce(trim(clt.clt_rnc), '') <> '' then '1'"
-        " when coalesce(trim(clt.clt_cedula), '') <> '' then '2' else '' end,"
+        " " + sqlfiscal::Identificacion(idCliente) + ", " +
+        sqlfiscal::TipoIdentificacion(idCliente) + ","
         " '', '01', cxc.cxc_fecha,"
-        " " + kMontoNota + " * " + tasaCxc + ","
+        " " + nota + ","
         " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
-        " case when tdo.tdo_tipo = 'ND' then " + kMontoNota + " * " + tasaCxc + " else 0 end,"
+        " case when tdo.tdo_tipo = 'ND' then " + nota + " else 0 end,"
         " 0, 0, 0"
         " from transacciones_cxc cxc"
         " join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
@@ -148,29 +171,52 @@ QString Vista607()
         " and i.tdo_codigo = cxc.tdo_codigo and i.cxc_codigo = cxc.cxc_codigo)";
 }
 
-// The IT-1 annex's lines: group 0 is the month's sales per receipt type. Year and month are
-// text ("2019", "03") so the screen compares them as typed digits.
+// The IT-1 annex's lines: group 0 is the month's receipts per type, read from the 607's own rows
+// (its text, not the view, which an installation may keep as its own) so its totals are the
+// 607's; group 1 the receipts annulled, as the 608 selects them (fiscal and
+// non-fiscal locations, types that take an NCF). Year and month are text ("2019", "03") so the
+// screen compares them as typed digits.
 QString VistaAnexoIT1(bool postgres)
 {
-    const QString ano = postgres ? "to_char(fac.fac_fecha, 'YYYY')" : "strftime('%Y', fac.fac_fecha)";
-    const QString mes = postgres ? "to_char(fac.fac_fecha, 'MM')" : "strftime('%m', fac.fac_fecha)";
-    const QString tasa = kTasaFac;
-    return "select " + ano + " as ano, " + mes + " as mes, fac.cia_codigo, fac.loc_codigo,"
+    const auto parte = [postgres](const QString& fecha, const char* sqlite, const char* pg) {
+        return postgres ? QString("to_char(" + fecha + ", '" + QString(pg) + "')")
+                        : QString("strftime('" + QString(sqlite) + "', " + fecha + ")");
+    };
+    const QString ano = parte("v.fecha_trs", "%Y", "YYYY");
+    const QString mes = parte("v.fecha_trs", "%m", "MM");
+    const QString anoAnulado = parte("fac.fac_fecha", "%Y", "YYYY");
+    const QString mesAnulado = parte("fac.fac_fecha", "%m", "MM");
+    return "select " + ano + " as ano, " + mes + " as mes, v.cia_codigo, v.loc_codigo,"
            " max(cia.cia_descripcion) as compania, 0 as orden,"
-           " 'VENTAS POR TIPO DE COMPROBANTE' as tipo, fac.ncf_codigo as codigo,"
-           " max(coalesce(ncf.ncf_descripcion, fac.ncf_codigo)) as descripcion,"
-           " count(*) as cantidad,"
-           " sum(coalesce(fac.fac_subtotal, 0) * " + tasa + ") as monto,"
-           " sum(coalesce(fac.fac_impuesto, 0) * " + tasa + ") as monto_itbis,"
-           " sum(coalesce(fac.fac_neto, 0) * " + tasa + ") as monto_neto"
+           " 'VENTAS POR TIPO DE COMPROBANTE' as tipo, v.ncf_codigo as codigo,"
+           " max(coalesce(ncf.ncf_descripcion, v.ncf_codigo)) as descripcion,"
+           " count(*) as cantidad, sum(v.monto_facturado) as monto,"
+           " sum(v.itbis_facturado) as monto_itbis,"
+           " sum(v.monto_facturado + v.itbis_facturado) as monto_neto"
+           " from (" + Vista607() + ") v"
+           " join companias cia on cia.cia_codigo = v.cia_codigo"
+           " left join comprobantes_fiscales ncf on ncf.cia_codigo = v.cia_codigo"
+           " and ncf.ncf_codigo = v.ncf_codigo"
+           // The rows the 607 writes.
+           " where coalesce(v.comprobante_fiscal, '') <> ''"
+           " group by " + ano + ", " + mes + ", v.cia_codigo, v.loc_codigo, v.ncf_codigo"
+           " union all "
+           "select " + anoAnulado + ", " + mesAnulado + ", fac.cia_codigo, fac.loc_codigo,"
+           " max(cia.cia_descripcion), 1, 'COMPROBANTES ANULADOS', fac.ncf_codigo,"
+           " max(coalesce(ncf.ncf_descripcion, fac.ncf_codigo)), count(*), 0, 0, 0"
            " from facturas fac"
            " join companias cia on cia.cia_codigo = fac.cia_codigo"
+           " join localidades loc on loc.cia_codigo = fac.cia_codigo"
+           " and loc.loc_codigo = fac.loc_codigo"
+           " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
+           " and tdo.tdo_codigo = fac.tdo_codigo"
            " left join comprobantes_fiscales ncf on ncf.cia_codigo = fac.cia_codigo"
            " and ncf.ncf_codigo = fac.ncf_codigo"
-           // The same sales the 607 declares.
-           " where coalesce(fac.fac_estado, '') not in ('R', 'H')"
-           " and coalesce(fac.fac_ncf, '') <> ''"
-           " group by " + ano + ", " + mes + ", fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo";
+           " where fac.fac_estado = 'R' and coalesce(fac.fac_ncf, '') <> ''"
+           " and lower(loc.loc_tipo_impresion) in ('nofiscal', 'fiscal')"
+           " and tdo.tdo_ind_ncf = 'S'"
+           " group by " + anoAnulado + ", " + mesAnulado +
+           ", fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo";
 }
 
 // Sales lines to related customers (their group is marked related), for the related-party

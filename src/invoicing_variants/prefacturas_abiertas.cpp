@@ -125,6 +125,11 @@ QList<db::Row> Abiertas(db::Connection& c, const Criterio& k)
     return referencias::BuscarPrefacturas(c, r);
 }
 
+QString NoExistePrefactura(qint64 prf_codigo)
+{
+    return QString("No existe la pre-factura %1.").arg(prf_codigo);
+}
+
 void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo)
 {
     db::Transaction t(c);
@@ -144,7 +149,7 @@ void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo)
         db::Query e(c);
         e.sql("select prf_estado from prefacturas");
         clave(e).open();
-        if (e.isEmpty()) throw Rechazo(QString());
+        if (e.isEmpty()) throw Rechazo(NoExistePrefactura(prf_codigo));
         throw Rechazo(e.str("prf_estado").trimmed().toUpper() == "A" ? kActualizada : kRechazada);
     }
     db::Query d(c);

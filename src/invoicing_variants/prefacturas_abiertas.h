@@ -25,6 +25,8 @@ inline const QString kRechazada = QStringLiteral("Este Pre-factura fué Rechazad
 inline const QString kDeseaAnular = QStringLiteral("Desea Anular esta transacción ?");
 inline const QString kSeguroAnular = QStringLiteral("Está seguro(a) de Anular esta transacción ?");
 inline const QString kTerminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
+// "No existe la pre-factura 12."
+QString NoExistePrefactura(qint64 prf_codigo);
 
 struct Criterio {
     QString tdo_codigo;
@@ -50,7 +52,8 @@ QList<db::Row> Abiertas(db::Connection& c, const Criterio& k);
 // transaction return to (or leave) the warehouse, that transaction and its lines become 'R' and
 // its cash-desk line is rejected; a refusal of the stock engine throws ErrorMovimiento and
 // nothing changes. One that is no longer open (invoiced or annulled meanwhile) is refused with
-// the text for its state and nothing changes; one that is gone throws an empty Rechazo.
+// the text for its state and nothing changes; one that does not exist throws a Rechazo with
+// NoExistePrefactura.
 void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo);
 
 }  // namespace prefacturasabiertas

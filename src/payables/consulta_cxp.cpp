@@ -1,15 +1,25 @@
 #include "payables/consulta_cxp.h"
 
+#include <QStringList>
+
 #include "core/lookups/criterios.h"
+#include "core/simbolomoneda.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
 const QString kCxpConsultaVista = QStringLiteral("viewantiguedad_saldo_suplidor");
+const QString kMascaraConsultaCxp = QStringLiteral("#,0.00");
+// The rows with their company, whose currency is a row's that names none.
+const QString kCxpConsultaDesde = kCxpConsultaVista +
+                                  " v left join companias cmo on cmo.cia_codigo = v.cia_codigo";
+const QString kCxpConsultaMoneda =
+    QStringLiteral("coalesce(nullif(trim(v.mon_codigo), ''), trim(cmo.mon_codigo))");
 
 // A typed day bound: a whole number, or no bound when blank.
 void cotaDiasConsultaCxp(CriteriosReporte& q, const QString& texto, const char* operador,
@@ -51,21 +61,37 @@ bool CompaniaConsultaCxpPermitida(const QString& cia_codigo)
     return gs_filtro_companias.isEmpty() || gs_filtro_companias.contains(cia_codigo.trimmed());
 }
 
-SumasConsultaCxp SumarConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f)
+QList<SumasConsultaCxp> SumarConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f)
 {
     CriteriosReporte q(c, QString(), QString());
-    q.select("select sum(v.cxp_balance) as cxp_balance, sum(v.novencido) as novencido,")
+    q.select("select " + kCxpConsultaMoneda + " as mon_codigo,")
+        .select("       sum(v.cxp_balance) as cxp_balance, sum(v.novencido) as novencido,")
         .select("       sum(v.d0130) as d0130, sum(v.d31mas) as d31mas")
-        .from(kCxpConsultaVista + " v");
+        .from(kCxpConsultaDesde);
     filtrosConsultaCxp(q, f, f.sup_codigo);
-    db::Query& r = q.abrir();
-    SumasConsultaCxp s;
-    if (r.isEmpty()) return s;
-    s.balance = r.dbl("cxp_balance");
-    s.novencido = r.dbl("novencido");
-    s.d0130 = r.dbl("d0130");
-    s.d31mas = r.dbl("d31mas");
-    return s;
+    q.agrupar(kCxpConsultaMoneda).orden(kCxpConsultaMoneda);
+    QList<SumasConsultaCxp> r;
+    for (const db::Row& x : q.abrir().rows()) {
+        SumasConsultaCxp s;
+        s.mon_codigo = x.str("mon_codigo").trimmed();
+        s.balance = x.dbl("cxp_balance");
+        s.novencido = x.dbl("novencido");
+        s.d0130 = x.dbl("d0130");
+        s.d31mas = x.dbl("d31mas");
+        r << s;
+    }
+    return r;
+}
+
+QString TextoSumasConsultaCxp(const QList<SumasConsultaCxp>& sumas,
+                              double SumasConsultaCxp::* campo)
+{
+    if (sumas.isEmpty()) return num::formatear(0, kMascaraConsultaCxp);
+    if (sumas.size() == 1) return num::formatear(sumas.first().*campo, kMascaraConsultaCxp);
+    QStringList t;
+    for (const SumasConsultaCxp& s : sumas)
+        t << SimboloMoneda(s.mon_codigo) + " " + num::formatear(s.*campo, kMascaraConsultaCxp);
+    return t.join("  ");
 }
 
 QList<db::Row> SuplidoresConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f)
@@ -82,7 +108,7 @@ QList<db::Row> SuplidoresConsultaCxp(db::Connection& c, const FiltroConsultaCxp&
         .select("       max(v.cxp_item) as cxp_item, max(v.pag_codigo) as pag_codigo,")
         .select("       max(v.cxp_referencia) as cxp_referencia, max(v.cxp_fecha) as cxp_fecha,")
         .select("       max(v.cxp_fecha_vence) as cxp_fecha_vence,")
-        .select("       max(v.cxp_concepto) as cxp_concepto, max(v.mon_codigo) as mon_codigo,")
+        .select("       max(v.cxp_concepto) as cxp_concepto, " + kCxpConsultaMoneda + " as mon_codigo,")
         .select("       max(v.mon_tasa) as mon_tasa,")
         .select("       max(v.cxp_monto_original) as cxp_monto_original,")
         .select("       sum(v.cxp_balance) as cxp_balance, max(v.tdo_afecta_cxp) as tdo_afecta_cxp,")
@@ -90,11 +116,11 @@ QList<db::Row> SuplidoresConsultaCxp(db::Connection& c, const FiltroConsultaCxp&
         .select("       max(v.cxp_estado) as cxp_estado, max(v.dias) as dias,")
         .select("       sum(v.novencido) as novencido, sum(v.d0130) as d0130,")
         .select("       sum(v.d31mas) as d31mas")
-        .from(kCxpConsultaVista + " v");
+        .from(kCxpConsultaDesde);
     filtrosConsultaCxp(q, f, f.sup_codigo);
-    // The same rows in the same order on both engines.
-    q.agrupar("v.cia_codigo, v.sup_codigo, v.loc_codigo")
-        .orden("v.cia_codigo, v.sup_codigo, v.loc_codigo");
+    // The same rows in the same order on both engines; each currency apart.
+    q.agrupar("v.cia_codigo, v.sup_codigo, v.loc_codigo, " + kCxpConsultaMoneda)
+        .orden("v.cia_codigo, v.sup_codigo, v.loc_codigo, " + kCxpConsultaMoneda);
     return q.abrir().rows();
 }
 

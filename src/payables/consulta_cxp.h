@@ -1,8 +1,10 @@
 #pragma once
 
-// The inquiry of open purchase debts by supplier: the totals, one line per company, supplier and
-// location, and the documents of one supplier, read from viewantiguedad_saldo_suplidor (posted
-// debts, aged at the server's today). Rows of 0.50 or less are never counted.
+// The inquiry of open purchase debts by supplier: the totals of each currency, one line per
+// company, supplier, location and currency, and the documents of one supplier, read from
+// viewantiguedad_saldo_suplidor (posted debts, aged at the server's today). Every balance of a
+// cent or more counts; amounts of different currencies are never added together (a row without
+// a currency is in its company's).
 
 #include <QDate>
 #include <QList>
@@ -34,6 +36,7 @@ struct FiltroConsultaCxp {
 };
 
 struct SumasConsultaCxp {
+    QString mon_codigo;
     double balance = 0;
     double novencido = 0;
     double d0130 = 0;
@@ -43,12 +46,17 @@ struct SumasConsultaCxp {
 // Whether the user may look at the company's payables: every company without a company list.
 bool CompaniaConsultaCxpPermitida(const QString& cia_codigo);
 
-// The four totals of the rows the filter selects (0 when none). Throws db::Error for a day bound
-// that is not a whole number and Rechazo for a company the user may not see.
-SumasConsultaCxp SumarConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f);
-// One row per company, supplier and location: the balance and the age columns summed, the
-// descriptive columns of any of its documents.
+// The four totals of the rows the filter selects, one entry per currency in the order of their
+// codes (none when nothing is selected). Throws db::Error for a day bound that is not a whole
+// number and Rechazo for a company the user may not see.
+QList<SumasConsultaCxp> SumarConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f);
+// One row per company, supplier, location and currency (mon_codigo): the balance and the age
+// columns summed, the descriptive columns of any of its documents.
 QList<db::Row> SuplidoresConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f);
+// The totals as a total field of the screen shows them: the amount alone for one currency, each
+// currency's symbol and amount for several ("RD$ 667.00  US$ 100.00"); 0.00 for none.
+QString TextoSumasConsultaCxp(const QList<SumasConsultaCxp>& sumas,
+                              double SumasConsultaCxp::* campo);
 // The supplier's documents the filter selects, in every company and location it allows.
 QList<db::Row> DocumentosConsultaCxp(db::Connection& c, const FiltroConsultaCxp& f,
                                      const QString& sup_codigo);

@@ -79,7 +79,7 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
         .sql("  from transacciones_cxp x join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
-        .sql("   and x.cxp_estado = 'A' and x.cxp_balance > 0")
+        .sql("   and x.cxp_estado = 'A' and " + CondicionCxpConBalance("x"))
         .sql("   and t.tdo_tipo = 'DC' and t.tdo_debito_credito = 'C'")
         .sql("   and coalesce(x.mon_codigo, '') = :mon")
         .sql(" order by x.cxp_fecha, x.tdo_codigo, x.cxp_codigo, x.cxp_item")
@@ -131,12 +131,15 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
         }
         if (aplicado == 0) continue;
         db::Query saldo(c);
-        saldo.sql("update transacciones_cxp")
-            .sql("   set cxp_balance = coalesce(cxp_balance, 0) - :aplicado,")
-            .sql("       cxp_monto_pagado = coalesce(cxp_monto_pagado, 0) + :aplicado")
+        // Moved and rounded by the engine, as every balance is: the credit taken in full holds
+        // exactly 0 on both.
+        saldo.sql("update transacciones_cxp set " +
+                  db::movedByScaled("transacciones_cxp", "cxp_balance", "- :aplicado") + ", " +
+                  db::movedByScaled("transacciones_cxp", "cxp_monto_pagado", "+ :pagado"))
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
             .sql("   and cxp_codigo = :cxp and cxp_item = :item")
             .bind("aplicado", aplicado / 100.0)
+            .bind("pagado", aplicado / 100.0)
             .bind("cia", gs_cia_codigo)
             .bind("loc", loc)
             .bind("tdo", tdo)

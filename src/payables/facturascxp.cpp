@@ -7,6 +7,7 @@
 
 #include "core/lookups/criterios.h"
 #include "core/cuadrecontable.h"
+#include "core/documents/ncfsuplidor.h"
 #include "core/cuotasplan.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -217,18 +218,26 @@ QString FacturaSuplidorRepetida(db::Connection& c, const FacturaCxp& f)
     const QString ncf = f.ncf.trimmed().toUpper();
     const QString referencia = f.referencia.trimmed().toUpper();
     if (f.sup_codigo.trimmed().isEmpty() || (ncf.isEmpty() && referencia.isEmpty())) return {};
-    const bool porNcf = !ncf.isEmpty();
+    // A receipt is one document of the supplier wherever it was entered; without one the
+    // supplier's invoice reference is looked for in payables.
+    if (!ncf.isEmpty()) {
+        const auto otro = DocumentoConNcfSuplidor(c, {.ncf = ncf,
+                                                      .sup_codigo = f.sup_codigo,
+                                                      .origen = OrigenNcfSuplidor::FacturaCxp,
+                                                      .loc_codigo = gs_loc_codigo,
+                                                      .tdo_codigo = f.tdo_codigo.trimmed().toUpper(),
+                                                      .numero = f.numero});
+        return otro ? kFcpRepetida.arg("el documento " + *otro) : QString();
+    }
     const struct {
         const char* tabla;
         const char* numero;
         const char* estado;
-        const char* columnaNcf;
         const char* columnaReferencia;
         const char* donde;
     } fuentes[] = {
-        {"facturas_cxp", "fcp_codigo", "fcp_estado", "fcp_ncf", "fcp_referencia", "Facturas/Gastos"},
-        {"transacciones_cxp", "cxp_codigo", "cxp_estado", "cxp_ncf", "cxp_referencia",
-         "Cuentas por Pagar"},
+        {"facturas_cxp", "fcp_codigo", "fcp_estado", "fcp_referencia", "Facturas/Gastos"},
+        {"transacciones_cxp", "cxp_codigo", "cxp_estado", "cxp_referencia", "Cuentas por Pagar"},
     };
     for (const auto& x : fuentes) {
         const QString numero = QString::fromLatin1(x.numero);
@@ -236,14 +245,13 @@ QString FacturaSuplidorRepetida(db::Connection& c, const FacturaCxp& f)
         q.sql("select tdo_codigo, " + numero + " as numero from " + QString::fromLatin1(x.tabla))
             .sql(" where cia_codigo = :cia and sup_codigo = :sup")
             .sql("   and coalesce(" + QString::fromLatin1(x.estado) + ", '') <> :anulado")
-            .sql("   and upper(trim(" +
-                 QString::fromLatin1(porNcf ? x.columnaNcf : x.columnaReferencia) + ")) = :valor")
+            .sql("   and upper(trim(" + QString::fromLatin1(x.columnaReferencia) + ")) = :valor")
             .sql("   and not (tdo_codigo = :tdo and " + numero + " = :num)")
             .sql(" order by tdo_codigo, " + numero)
             .bind("cia", gs_cia_codigo)
             .bind("sup", f.sup_codigo.trimmed())
             .bind("anulado", kCxpRechazado)
-            .bind("valor", porNcf ? ncf : referencia)
+            .bind("valor", referencia)
             .bind("tdo", f.tdo_codigo.trimmed().toUpper())
             .bind("num", f.numero)
             .open();

@@ -143,10 +143,11 @@ struct RechazoFacturaCxp {
     QString mensaje;
     CampoFacturaCxp campo = CampoFacturaCxp::Detalle;
 };
-// The payable or supplier invoice of the company, not annulled, that already carries the
-// supplier's invoice f: same supplier and NCF or, without NCF, same invoice number ("No.
-// Factura"); f itself (its type and number) is not counted. Empty when there is none, otherwise
-// the refusal naming that document.
+// The document of the company, not annulled, that already carries the supplier's invoice f:
+// with an NCF, any document of the same supplier holding it (core/documents/ncfsuplidor.h);
+// without one, a payable or supplier invoice with the same invoice number ("No. Factura"). f
+// itself (its type and number) is not counted. Empty when there is none, otherwise the refusal
+// naming that document.
 QString FacturaSuplidorRepetida(db::Connection& c, const FacturaCxp& f);
 // %1 the document repeated: "el documento FG No. 1 de Cuentas por Pagar".
 inline const QString kFcpRepetida = QStringLiteral(

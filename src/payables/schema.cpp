@@ -90,7 +90,9 @@ void quimbo_schema_payables(schema::Registro& r)
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo", "cxp_item"})
         // Open documents of a supplier.
-        .indice({"cia_codigo", "sup_codigo", "cxp_estado"});
+        .indice({"cia_codigo", "sup_codigo", "cxp_estado"})
+        // A supplier's receipt is looked for before it is recorded again, and by the 606.
+        .indice({"cia_codigo", "sup_codigo", "cxp_ncf"});
 
     // Application lines: which document (and instalment) a payable document settles.
     r.tabla("transacciones_cxp_detalle")
@@ -200,7 +202,8 @@ void quimbo_schema_payables(schema::Registro& r)
         .col("fcp_estado", "varchar(1)")
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fcp_codigo"})
-        .indice({"cia_codigo", "loc_codigo", "fcp_estado"});
+        .indice({"cia_codigo", "loc_codigo", "fcp_estado"})
+        .indice({"cia_codigo", "sup_codigo", "fcp_ncf"});
 
     // Its instalments, each owed by a location of its own (loc_destino).
     r.tabla("facturas_cxp_detalle")

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "core/cuadrecontable.h"
+#include "core/documents/ncfsuplidor.h"
 #include "core/cuotasplan.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -230,7 +231,7 @@ ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis, double tasa)
+                                             double itbis, double tasa, const QString& catCaja)
 {
     neto = num::redondearMonto(neto);
     itbis = num::redondearMonto(itbis);
@@ -248,8 +249,11 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
             r.append({catItbisPagado, {}, itbis, 0});
         if (!catSuplidor.isEmpty()) lineaSuplidor(0, neto);
     } else {
+        // The money of a payment from a desk leaves the desk.
+        const QString contrapartida =
+            tipo.cuadreCaja && !catCaja.trimmed().isEmpty() ? catCaja.trimmed() : tipo.cat_codigo;
         if (!catSuplidor.isEmpty()) lineaSuplidor(neto, 0);
-        if (!tipo.cat_codigo.isEmpty()) r.append({tipo.cat_codigo, {}, 0, neto});
+        if (!contrapartida.isEmpty()) r.append({contrapartida, {}, 0, neto});
     }
     // Booked in the company's currency: each amount at the document's rate, to the cent. The
     // supplier is owed the net at the rate, as every other payable is booked; the largest of the
@@ -425,6 +429,16 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
         return RechazoTransaccionCxp{"Debe especificar una caja.", C::Caja};
     if (tipo->emiteNcf && tipo->ncf_codigo.isEmpty())
         return RechazoTransaccionCxp{"Error buscando el NCF.", C::Tipo};
+    // The supplier's own receipt, typed: one document per supplier and NCF.
+    if (!(tipo->emiteNcf && !tipo->ncf_codigo.isEmpty()))
+        if (const auto otro = DocumentoConNcfSuplidor(
+                c, {.ncf = t.ncf,
+                    .sup_codigo = t.sup_codigo,
+                    .origen = OrigenNcfSuplidor::TransaccionCxp,
+                    .loc_codigo = gs_loc_codigo,
+                    .tdo_codigo = t.tdo_codigo.trimmed().toUpper(),
+                    .numero = t.numero}))
+            return RechazoTransaccionCxp{RechazoNcfSuplidor(t.ncf, *otro), C::Suplidor};
     double aplicado = t.aplicado;
     if (!tipo->cargo()) {
         aplicado = 0;
@@ -444,7 +458,29 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
     if (tipo->reclasificacion && !tipo->cargo() && t.estado != kCxpRechazado &&
         num::centavos(cuotasReclasificacion(c, t)) != num::centavos(aplicado))
         return RechazoTransaccionCxp{kCxpCuotasDiferentes, C::Cuotas};
+    // Lines proposed before the rate was typed would book the net in the wrong currency.
+    const auto suplidor = LeerSuplidorTransaccionCxp(c, t.sup_codigo);
+    if (suplidor && !suplidor->cat_codigo.isEmpty()) {
+        bool hay = false;
+        qint64 linea = 0;
+        for (const LineaContableCxp& l : t.contables) {
+            if (l.cat_codigo.trimmed() != suplidor->cat_codigo) continue;
+            hay = true;
+            const qint64 d = num::centavos(l.debito), k = num::centavos(l.credito);
+            linea += tipo->credito() ? d - k : k - d;
+        }
+        const qint64 esperado = num::centavos(num::redondearMonto(t.neto) * t.mon_tasa);
+        if (hay && linea != esperado)
+            return RechazoTransaccionCxp{MensajeLineaSuplidorCxp(linea / 100.0, esperado / 100.0),
+                                         C::Contables};
+    }
     return std::nullopt;
+}
+
+QString MensajeLineaSuplidorCxp(double linea, double netoALaTasa)
+{
+    return "La línea del suplidor en el detalle contable (" + num::formatearMonto(linea) +
+           ") difiere del neto a la tasa (" + num::formatearMonto(netoALaTasa) + ").";
 }
 
 ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,

@@ -84,13 +84,15 @@ struct LineaContableCxp {
 // The accounting lines proposed for a net amount: a debit type debits its own account with the
 // net less the ITBIS and the ITBIS-paid account with the ITBIS (charges only), and credits the
 // supplier's account with the net; a credit type debits the supplier's account and credits its
-// own. An account not set leaves its line out. Amounts are in the document's currency and the
-// lines in the company's: each at the rate, to the cent, the supplier's line the net at the rate
-// and the largest of the others taking the rest.
+// own; a credit type that pays from a cash desk (tdo_ind_cuadre_caja) credits the desk's account
+// (catCaja) when it has one. An account not set leaves its line out. Amounts are in the
+// document's currency and the lines in the company's: each at the rate, to the cent, the
+// supplier's line the net at the rate and the largest of the others taking the rest.
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis, double tasa = 1);
+                                             double itbis, double tasa = 1,
+                                             const QString& catCaja = {});
 
 // An account typed on an accounting line: empty when it may carry amounts (its description in
 // descripcion), otherwise the refusal.
@@ -208,7 +210,8 @@ struct TransaccionCxp {
 
 // Where a refused check sends the cursor.
 enum class CampoTransaccionCxp {
-    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero, Cuotas
+    Tipo, Fecha, Suplidor, Vence, Referencia, Moneda, Tasa, Caja, Neto, Lineas, Numero, Cuotas,
+    Contables
 };
 struct RechazoTransaccionCxp {
     QString mensaje;
@@ -218,9 +221,16 @@ struct RechazoTransaccionCxp {
 // The checks before the save writes anything, in the order the user meets them. A
 // reclassification's instalments (those typed when "Cantidad Cuotas" is above zero, else the
 // stored ones) must add up to its applied total in cents, else kCxpCuotasDiferentes: the debt
-// it settles is the debt it makes.
+// it settles is the debt it makes. The accounting lines are in the company's currency: the
+// lines on the supplier's account (a credit of a debit type, a debit of a credit type) must
+// come to the net at the document's rate in cents (MensajeLineaSuplidorCxp), so a document in
+// dollars never owes the supplier its dollars as pesos.
 std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                                                             const TransaccionCxp& t);
+
+// "La línea del suplidor en el detalle contable (1,234.57) difiere del neto a la tasa
+// (72,509.38)."
+QString MensajeLineaSuplidorCxp(double linea, double netoALaTasa);
 
 inline const QString kCxpProcesoCancelado =
     QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");

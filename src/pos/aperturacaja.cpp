@@ -5,6 +5,7 @@
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "pos/consultascaja.h"
 #include "pos/cuadrecaja.h"
 
@@ -165,8 +166,16 @@ QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a)
            "correctos, trate con otro número de turno.";
 }
 
+QString ValidarMontosApertura(const AperturaCaja& a)
+{
+    for (const MontoMoneda& m : a.monedas)
+        if (!m.mon_codigo.trimmed().isEmpty() && num::centavos(m.monto) < 0) return kMontoNegativoCaja;
+    return {};
+}
+
 void AbrirCaja(db::Connection& c, const AperturaCaja& a)
 {
+    if (const QString r = ValidarMontosApertura(a); !r.isEmpty()) throw Rechazo(r);
     db::Transaction t(c);
     // The desk is taken first, and only while it is still closed: another workstation that
     // passed the same desk check opens it once, not twice.

@@ -60,11 +60,17 @@ struct AperturaCaja {
 QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a);
 
 inline const QString kCajaNoCerrada = QStringLiteral("Esta caja no está cerrada!!!");
+// A float, a count of pieces or an amount of the desk below 0.
+inline const QString kMontoNegativoCaja = QStringLiteral("El monto no puede ser negativo.");
+
+// The opening's refusal when a currency's float is below 0; empty when none is.
+QString ValidarMontosApertura(const AperturaCaja& a);
 
 // Inserts the opening rows, opens the desk (in the typed location, or in the working location
 // and every location of the division) with the shift code and records the desk on the cashier. A desk no longer closed
 // when the save reaches it (another workstation opened it meanwhile) is refused with Rechazo
-// kCajaNoCerrada and nothing is written. Throws db::Error.
+// kCajaNoCerrada, a float below 0 with Rechazo kMontoNegativoCaja, and nothing is written.
+// Throws db::Error.
 void AbrirCaja(db::Connection& c, const AperturaCaja& a);
 
 // The newest opening of a desk in the location, whatever its state and whatever division it

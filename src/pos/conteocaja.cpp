@@ -1,9 +1,11 @@
 #include "pos/conteocaja.h"
 
+#include "core/context/errores.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "pos/aperturacaja.h"
 #include "pos/consultascaja.h"
 
@@ -58,8 +60,19 @@ bool TurnoCerrado(db::Connection& c, const TurnoCaja& t)
     return !q.isEmpty() && q.str("cca_estado").trimmed() == "C";
 }
 
+QString ValidarConteoCaja(const ConteoCaja& k)
+{
+    for (const double n : k.cantidades)
+        if (n < 0) return kMontoNegativoCaja;
+    for (const double m : {k.efectivo, k.tarjeta, k.cheque, k.transferencia, k.otros, k.total,
+                           k.total_us, k.total_eu})
+        if (num::centavos(m) < 0) return kMontoNegativoCaja;
+    return {};
+}
+
 void GrabarConteoCaja(db::Connection& c, const TurnoCaja& t, const ConteoCaja& k)
 {
+    if (const QString r = ValidarConteoCaja(k); !r.isEmpty()) throw Rechazo(r);
     db::Transaction tr(c);
     db::Query borrar(c);
     borrar.sql("delete from cuadre_caja_detalle_efectivo");

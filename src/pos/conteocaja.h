@@ -52,8 +52,13 @@ struct ConteoCaja {
     double total_us = 0, total_eu = 0;
 };
 
+// The count's refusal when a piece's count or an amount is below 0 (kMontoNegativoCaja); empty
+// when none is.
+QString ValidarConteoCaja(const ConteoCaja& k);
+
 // Replaces the shift's count and writes its totals onto the opening. Throws db::Error ("No se
-// encontraron registros." when the shift has no opening to write on).
+// encontraron registros." when the shift has no opening to write on); a count ValidarConteoCaja
+// refuses throws its Rechazo and writes nothing.
 void GrabarConteoCaja(db::Connection& c, const TurnoCaja& t, const ConteoCaja& k);
 
 // The count saved for the shift and cashier; nullopt when none.

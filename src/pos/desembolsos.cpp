@@ -5,6 +5,8 @@
 
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
+#include "core/documents/ncfsuplidor.h"
+#include "core/identificacion.h"
 #include "core/filaclave.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
@@ -16,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 std::optional<TipoDesembolso> LeerTipoDesembolso(db::Connection& c, const QString& cia_codigo,
                                                  const QString& tdo_codigo)
@@ -108,9 +111,13 @@ QString BeneficiarioDesembolso(db::Connection& c, const QString& rnc)
 
 QString RncDesembolso(const QString& texto)
 {
-    QString rnc = texto.trimmed();
-    rnc.remove('-');
-    return rnc.size() == 9 || rnc.size() == 11 ? rnc : QString();
+    return RncValido(texto) ? SinGuiones(texto) : QString();
+}
+
+QString DesembolsoCajaDistinta(const QString& cuenta, double enCuenta, double enCaja)
+{
+    return QString("La cuenta de la caja (%1) tiene %2 y la caja registra %3: deben ser iguales.")
+        .arg(cuenta.trimmed(), num::formatear(enCuenta, "#,0.00"), num::formatear(enCaja, "#,0.00"));
 }
 
 namespace {
@@ -159,6 +166,23 @@ QString emitirNCF(db::Connection& c, const Desembolso& d, const TipoDesembolso& 
     return n.ncf;
 }
 
+// The lines on the desk's own account move what its cash-desk row holds: money out credits it,
+// money in debits it. A desk without an account is not checked.
+void verificarCuentaCaja(db::Connection& c, const Desembolso& d, const TipoDesembolso& t,
+                         double enCaja)
+{
+    const std::optional<Caja> caja = LeerCaja(c, d.cia_codigo, d.loc_codigo, d.caj_codigo);
+    if (!caja || caja->cat_codigo.trimmed().isEmpty()) return;
+    const QString cuenta = caja->cat_codigo.trimmed();
+    qint64 movido = 0;
+    for (const LineaDesembolso& l : d.lineas)
+        if (l.cat_codigo.trimmed() == cuenta)
+            movido += cuadre::Centavos(l.debito) - cuadre::Centavos(l.credito);
+    if (!EsEntradaDeCaja(t.tdo_tipo)) movido = -movido;
+    if (movido != cuadre::Centavos(enCaja))
+        throw Rechazo(DesembolsoCajaDistinta(cuenta, cuadre::Monto(movido), enCaja));
+}
+
 }  // namespace
 
 ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrada,
@@ -181,14 +205,26 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
         suma.creditos += cuadre::Centavos(l.credito);
     }
     cuadre::Exigir(suma, kDesembolsoNoBalanceado);
+    // A supplier's receipt typed on the document: one document per supplier and NCF.
+    if (tipo->ncf_codigo.isEmpty())
+        if (const auto otro = DocumentoConNcfSuplidor(
+                c, {.ncf = d.dec_ncf,
+                    .identificacion = d.dec_rnc,
+                    .origen = OrigenNcfSuplidor::Desembolso,
+                    .loc_codigo = d.loc_codigo,
+                    .tdo_codigo = d.tdo_codigo.trimmed(),
+                    .numero = d.dec_codigo,
+                    .clave = d.caj_codigo.trimmed()}))
+            throw Rechazo(RechazoNcfSuplidor(d.dec_ncf, *otro));
     ResultadoDesembolso r;
     db::Transaction t(c);
     bool pendiente = d.dec_estado.trimmed() == "P";
+    double enCaja = d.dec_monto;  // what the document's cash-desk row holds once saved
     if (d.dec_codigo > 0) {
         // The stored document decides, not the one loaded on the screen: another workstation may
         // have posted, annulled or turned its lines into a journal entry since.
         db::Query q(c);
-        q.sql("select dec_estado from desembolsos_caja");
+        q.sql("select dec_estado, dec_monto from desembolsos_caja");
         porClave(q, d);
         q.sql(c.dialect().forUpdate()).open();
         if (!q.isEmpty()) {
@@ -202,8 +238,16 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
             g.sql("   and dec_entrada_generada = 'S'").open();
             if (!g.isEmpty()) throw Rechazo(kDesembolsoActualizado);
             pendiente = estado != "A";
+            // A posted document keeps its header and cash-desk row: a save that would give them
+            // another total is a change to a posted document.
+            if (!pendiente) {
+                enCaja = q.dbl("dec_monto");
+                if (cuadre::Centavos(enCaja) != cuadre::Centavos(d.dec_monto))
+                    throw Rechazo(kDesembolsoActualizado);
+            }
         }
     }
+    if (tipo->ncf_codigo.isEmpty()) verificarCuentaCaja(c, d, *tipo, enCaja);
     if (pendiente) {
         if (d.dec_codigo > 0) {
             if (!existe(c, d)) throw db::Error("STOP!!! Error en seuencia del documento.");

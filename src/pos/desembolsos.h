@@ -79,6 +79,8 @@ struct ResultadoDesembolso {
 inline const QString kDesembolsoNulo = QStringLiteral("Este desembolso esta Nulo.");
 inline const QString kDesembolsoActualizado = QStringLiteral("Este desembolso esta Actualizado.");
 inline const QString kDesembolsoNoBalanceado = QStringLiteral("Debitos y Creditos no balanceados.");
+// The desk's account moved by another amount than its cash-desk row holds.
+QString DesembolsoCajaDistinta(const QString& cuenta, double enCuenta, double enCaja);
 
 // Saves the document in one transaction: a new one takes its number (and its minor-expense NCF
 // for types with an NCF type) and its cash-desk movement (types without one); a loaded pending
@@ -86,8 +88,11 @@ inline const QString kDesembolsoNoBalanceado = QStringLiteral("Debitos y Credito
 // one given are deleted. A loaded document that is annulled (Rechazo kDesembolsoNulo) or has
 // lines already turned into a journal entry (Rechazo kDesembolsoActualizado), as stored, is
 // refused, and so are lines whose debits and credits differ in cents or a line with an amount
-// and no account (kDesembolsoNoBalanceado). Throws db::Error with the user's text; nothing stays
-// written then.
+// and no account (kDesembolsoNoBalanceado). For a document with a cash-desk row, the lines on
+// the desk's own account (caja.cat_codigo; credited for money out, debited for money in) must
+// move what that row holds, a withholding lowering both (Rechazo DesembolsoCajaDistinta); a
+// posted one whose row would take another total is refused (kDesembolsoActualizado). Throws
+// db::Error with the user's text; nothing stays written then.
 ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& d,
                                      const QString& usr_codigo, const QString& mon_codigo,
                                      const ContextoNCF& ncf);

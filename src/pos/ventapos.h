@@ -179,7 +179,9 @@ bool TeclaLineaPvta(db::Connection& c, int col, const QString& art_codigo,
 enum class DescuentoLineaPvta { SinCambio, Abierto, Rehusado };
 DescuentoLineaPvta DesbloquearDescuentoPvta(bool clienteAplicaDescuento,
                                             const PedirSupervisorPvta& pedir);
-inline const QString kSinDerechoDescuento = QStringLiteral("Usted no puede dar ningun descuento.");
+// The refusal names the right that is missing, as the users screen captions it.
+inline const QString kSinDerechoDescuento =
+    QStringLiteral("Usted no puede dar ningun descuento (permiso «Precio Venta»).");
 inline const QString kSinDerechoPrecio = QStringLiteral("Usted no puede modificar este precio.");
 
 // ---- Header ----

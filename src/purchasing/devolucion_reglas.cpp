@@ -1,30 +1,75 @@
 #include "purchasing/devolucion_reglas.h"
 
+#include <cmath>
+
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/itbis.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/connection.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "purchasing/recepcion_reglas.h"
 
+namespace {
+
+qint64 milesimasDevolucion(double cantidad)
+{
+    return std::llround(cantidad * 1000);
+}
+
+// numerador / denominador to the unit, half away from zero.
+qint64 dividirDevolucion(qint64 numerador, qint64 denominador)
+{
+    const qint64 a = numerador < 0 ? -numerador : numerador;
+    qint64 q = a / denominador;
+    if (2 * (a % denominador) >= denominador) ++q;
+    return numerador < 0 ? -q : q;
+}
+
+}  // namespace
+
+bool DevuelveComoComprada(const LineaDevolucionCompra& l)
+{
+    // A cost typed over the purchase's prices the line as typed.
+    return l.compra && l.compra->item == l.itemCompra && l.cantidad > 0 &&
+           milesimasDevolucion(l.compra->cantidad) > 0 &&
+           std::llround(l.costo * 10000) == std::llround(l.compra->costo * 10000);
+}
+
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
+    l.descuento = 0;
+    if (DevuelveComoComprada(l)) {
+        // What the line cost: its share of the stored net and tax, or what is left of them.
+        const LineaCompraDevolvible& x = *l.compra;
+        const qint64 comprada = milesimasDevolucion(x.cantidad);
+        const qint64 cantidad = milesimasDevolucion(l.cantidad);
+        const qint64 restoNeto = x.neto - x.netoDevuelto;
+        const qint64 restoItbis = x.itbis - x.itbisDevuelto;
+        qint64 neto = restoNeto, itbis = restoItbis;
+        if (cantidad < milesimasDevolucion(x.pendiente())) {
+            neto = std::min(restoNeto, dividirDevolucion(x.neto * cantidad, comprada));
+            itbis = std::min(restoItbis, dividirDevolucion(x.itbis * cantidad, comprada));
+        }
+        l.itbis = cuadre::Monto(itbis);
+        l.importe = cuadre::Monto(neto);
+        return;
+    }
     // The one line rule, without discount, at the line's own rate; a cost that holds the tax
     // has the tax as its share.
     const double tasa = l.tasaItbis > 0 ? l.tasaItbis : 0;
     const itbis::Importe i =
         itbis::CalcularImporte(l.cantidad, l.costo, 0, tasa, l.itbisIncluido && tasa > 0);
     l.itbis = i.impuesto;
-    l.descuento = 0;
     l.importe = i.neto;
 }
 
 double MontoSinItbisDevolucion(const LineaDevolucionCompra& l)
 {
-    if (l.itbisIncluido && l.tasaItbis > 0)
+    if (DevuelveComoComprada(l) || (l.itbisIncluido && l.tasaItbis > 0))
         return cuadre::Monto(cuadre::Centavos(l.importe) - cuadre::Centavos(l.itbis));
     return cuadre::Parte(l.cantidad * l.costo);
 }
@@ -73,6 +118,89 @@ double CostoLineaCompraDevuelta(const db::Row& linea, bool devolucion)
                                                                : linea.dbl("dti_costo_bruto");
 }
 
+double LineaCompraDevolvible::pendiente() const
+{
+    return static_cast<double>(std::llround(cantidad * 1000) -
+                               std::llround(cantidadDevuelta * 1000)) /
+           1000.0;
+}
+
+QList<LineaCompraDevolvible> LineasCompraDevolvibles(db::Connection& c, const QString& tdoCompra,
+                                                     qint64 compra, const QString& tdoDevolucion,
+                                                     qint64 devolucion)
+{
+    QList<LineaCompraDevolvible> r;
+    for (const db::Row& l : LeerRecepcion(c, tdoCompra, compra)) {
+        if (l.isNull("dti_item")) continue;
+        LineaCompraDevolvible x;
+        x.item = static_cast<int>(l.integer("dti_item"));
+        x.art_codigo = l.str("art_codigo").trimmed();
+        x.art_descripcion = l.str("art_descripcion").trimmed();
+        x.unm_codigo = l.str("unm_codigo").trimmed();
+        x.cantidad = l.dbl("dti_cantidad");
+        x.neto = cuadre::Centavos(l.dbl("dti_costo_neto"));
+        x.itbis = cuadre::Centavos(l.dbl("dti_monto_itbis"));
+        x.costo = CostoLineaCompraDevuelta(l, false);
+        LineaDevolucionCompra tasa;
+        TasaLineaCompraDevuelta(l, tasa);
+        x.tasaItbis = tasa.tasaItbis;
+        x.itbisIncluido = tasa.itbisIncluido;
+        r << x;
+    }
+    if (r.isEmpty()) return r;
+    db::Query q(c);
+    q.sql("select d.dti_item_compra, d.art_codigo, d.dti_cantidad, d.dti_costo_neto,")
+        .sql("       d.dti_monto_itbis")
+        .sql("  from transacciones_inv h")
+        .sql("  join tipos_documentos t on t.cia_codigo = h.cia_codigo and t.tdo_codigo = h.tdo_codigo")
+        .sql("  join transacciones_inv_detalle d on d.cia_codigo = h.cia_codigo")
+        .sql("       and d.loc_codigo = h.loc_codigo and d.tdo_codigo = h.tdo_codigo")
+        .sql("       and d.tri_codigo = h.tri_codigo")
+        .sql(" where h.cia_codigo = :cia and h.loc_codigo = :loc and t.tdo_tipo = 'DC'")
+        .sql("   and h.tdo_codigo_orden = :tdo and h.ord_codigo = :num")
+        .sql("   and coalesce(h.tri_estado, '') <> 'R'")
+        .sql("   and not (h.tdo_codigo = :dev and h.tri_codigo = :ndev)")
+        .sql(" order by h.tdo_codigo, h.tri_codigo, d.dti_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdoCompra.trimmed())
+        .bind("num", compra)
+        .bind("dev", tdoDevolucion.trimmed())
+        .bind("ndev", devolucion)
+        .open();
+    for (const db::Row& d : q.rows()) {
+        LineaCompraDevolvible* x = nullptr;
+        const int item = d.isNull("dti_item_compra") ? 0 : static_cast<int>(d.integer("dti_item_compra"));
+        for (LineaCompraDevolvible& l : r)
+            if (item > 0 ? l.item == item : l.art_codigo == d.str("art_codigo").trimmed()) {
+                x = &l;
+                break;
+            }
+        if (!x) continue;
+        x->cantidadDevuelta = static_cast<double>(std::llround(x->cantidadDevuelta * 1000) +
+                                                  std::llround(d.dbl("dti_cantidad") * 1000)) /
+                              1000.0;
+        x->netoDevuelto += cuadre::Centavos(d.dbl("dti_costo_neto"));
+        x->itbisDevuelto += cuadre::Centavos(d.dbl("dti_monto_itbis"));
+    }
+    return r;
+}
+
+LineaDevolucionCompra LineaDevolucionDeCompra(const LineaCompraDevolvible& x)
+{
+    LineaDevolucionCompra l;
+    l.art_codigo = x.art_codigo;
+    l.unm_codigo = x.unm_codigo;
+    l.cantidad = x.pendiente();
+    l.costo = x.costo;
+    l.tasaItbis = x.tasaItbis;
+    l.itbisIncluido = x.itbisIncluido;
+    l.itemCompra = x.item;
+    l.compra = x;
+    CalcularLineaDevolucion(l);
+    return l;
+}
+
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
 {
     db::Query q(c);
@@ -116,6 +244,13 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
             .open();
         tipo = t.row();
     };
+    // A return of more than a purchase line has left, found as the lines are worked out below.
+    QString excede;
+    const auto verificarCompra = g.verificar;
+    g.verificar = [&, verificarCompra](db::Connection& cx) {
+        verificarCompra(cx);
+        if (!excede.isEmpty()) throw Rechazo(excede);
+    };
     g.alModificar = [](const db::Row& existente) {
         if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
     };
@@ -128,11 +263,44 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo_codigo.trimmed();
     doc.numero = d.numero;
+    // What each line of the purchase can still give back, as stored now; each line of this
+    // return takes its part in turn.
+    QList<LineaCompraDevolvible> devolvibles;
+    if (!d.tdo_compra.trimmed().isEmpty() && d.numeroCompra > 0)
+        devolvibles = LineasCompraDevolvibles(c, d.tdo_compra, d.numeroCompra, d.tdo_codigo, d.numero);
+    // The quantity as its column keeps it: the amounts are worked out for what is stored.
+    const int escala = db::columnLimits("transacciones_inv_detalle", "dti_cantidad").scale;
     itbis::SumaLineas suma;
+    int numeroLinea = 0;
     for (LineaDevolucionCompra l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
+        ++numeroLinea;
+        if (escala >= 0) l.cantidad = num::redondear(l.cantidad, escala);
+        l.compra.reset();
+        LineaCompraDevolvible* origen = nullptr;
+        for (LineaCompraDevolvible& x : devolvibles)
+            if (l.itemCompra > 0 && x.item == l.itemCompra && x.art_codigo == l.art_codigo.trimmed())
+                origen = &x;
+        if (!origen) l.itemCompra = 0;
+        if (origen) {
+            l.compra = *origen;
+            if (std::llround(l.cantidad * 1000) > std::llround(origen->pendiente() * 1000) &&
+                excede.isEmpty())
+                excede = QString("La línea %1 (%2) devuelve %3 y a la línea de la compra solo le"
+                                 " quedan %4.")
+                             .arg(numeroLinea)
+                             .arg(l.art_codigo.trimmed(), num::formatear(l.cantidad, "#,0.000"),
+                                  num::formatear(origen->pendiente(), "#,0.000"));
+        }
         // The save works the line out by the rule too: what it stores is what the header adds.
         CalcularLineaDevolucion(l);
+        if (origen) {
+            origen->cantidadDevuelta =
+                (std::llround(origen->cantidadDevuelta * 1000) + std::llround(l.cantidad * 1000)) /
+                1000.0;
+            origen->netoDevuelto += cuadre::Centavos(l.importe);
+            origen->itbisDevuelto += cuadre::Centavos(l.itbis);
+        }
         const bool incluido = l.itbisIncluido && l.tasaItbis > 0;
         // A cost that holds the tax is kept as typed; the goods are worth the amount without it.
         const double total = MontoSinItbisDevolucion(l);
@@ -153,6 +321,8 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"dti_costo_neto", l.importe},
                                  {"dti_porciento_itbis", l.tasaItbis > 0 ? l.tasaItbis : 0.0},
                                  {"dti_itbis_incluido", incluido ? "S" : "N"},
+                                 {"dti_item_compra", l.itemCompra > 0 ? QVariant(l.itemCompra)
+                                                                      : QVariant()},
                                  {"dti_estado", "P"}};
     }
     const itbis::Totales t = suma.totales();

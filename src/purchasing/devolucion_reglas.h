@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/documents/documento.h"
 #include "platform/db/row.h"
@@ -25,6 +26,26 @@ inline const QString kNoEsDevolucionCompra =
 inline const QString kCompraNoActualizada =
     QStringLiteral("Esta transacción no ha sido actualizada.");
 
+// What a line of a posted purchase can still give back: what it was bought for, as stored, and
+// what the returns saved against it before (those not annulled) took of it. Amounts in cents.
+struct LineaCompraDevolvible {
+    int item = 0;  // the purchase line's dti_item
+    QString art_codigo;
+    QString art_descripcion;
+    QString unm_codigo;
+    double cantidad = 0;  // bought
+    qint64 neto = 0;      // bought: its net and tax; its cost is the difference
+    qint64 itbis = 0;
+    double cantidadDevuelta = 0;
+    qint64 netoDevuelto = 0;
+    qint64 itbisDevuelto = 0;
+    // The unit cost a return line shows (CostoLineaCompraDevuelta) and the rate it is taxed at.
+    double costo = 0;
+    double tasaItbis = 0;
+    bool itbisIncluido = false;
+    double pendiente() const;  // the quantity still to give back
+};
+
 struct LineaDevolucionCompra {
     QString art_codigo;
     QString unm_codigo;  // the unit of the quantity and cost; blank: the article's own
@@ -38,14 +59,23 @@ struct LineaDevolucionCompra {
     double itbis = 0;
     double descuento = 0;
     double importe = 0;
+    // The purchase line it gives back (0: a line typed without one) and, once read, what that
+    // line can still give back.
+    int itemCompra = 0;
+    std::optional<LineaCompraDevolvible> compra;
 };
 
-// Amount quantity x cost; the ITBIS at the line's rate, on top of the amount or, for a cost
-// that holds it, its share of the amount; the discount is dropped.
+// The line's amounts, the discount dropped. A line of a purchase line at the purchase's cost
+// gives back what that line cost: for its whole remaining quantity exactly what is left of the
+// stored net and tax, for a part its share of them (quantity returned / quantity bought, to the
+// cent, never more than is left). Any other line: quantity x cost, the ITBIS at the line's rate
+// on top or, for a cost that holds it, its share of the amount.
 void CalcularLineaDevolucion(LineaDevolucionCompra& l);
+// Whether the line is priced as the purchase line it returns (above) or as typed.
+bool DevuelveComoComprada(const LineaDevolucionCompra& l);
 
-// The line's amount without ITBIS, as saved and totalled: quantity x cost, or for a cost that
-// holds the tax the amount less its tax.
+// The line's amount without ITBIS, as saved and totalled: the amount less its tax for a line
+// priced as bought or a cost that holds the tax, else quantity x cost.
 double MontoSinItbisDevolucion(const LineaDevolucionCompra& l);
 
 // The rate a return line takes from the stored line it returns (a purchase's, or a saved
@@ -59,6 +89,18 @@ void TasaArticuloDevolucion(const db::Row& articulo, LineaDevolucionCompra& l);
 // The cost a return line shows for a stored line: the purchase's cost of one unit after its
 // discount, with the tax inside when its price held it.
 double CostoLineaCompraDevuelta(const db::Row& linea, bool devolucion);
+
+// The lines of the posted purchase, in item order, each with what the returns of the purchase
+// not annulled took (the return being saved again, named
+// by its type and number, left out). A line of an older return that names no purchase line
+// counts against the first line of its article.
+QList<LineaCompraDevolvible> LineasCompraDevolvibles(db::Connection& c, const QString& tdoCompra,
+                                                     qint64 compra,
+                                                     const QString& tdoDevolucion = {},
+                                                     qint64 devolucion = 0);
+// The return line the window proposes for a purchase line: its article and unit, the quantity
+// still to give back, the unit cost and rate of the purchase line.
+LineaDevolucionCompra LineaDevolucionDeCompra(const LineaCompraDevolvible& x);
 
 struct DevolucionCompra {
     QString tdo_codigo;

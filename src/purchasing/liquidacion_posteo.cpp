@@ -9,6 +9,7 @@
 #include "core/context/parametros.h"
 #include "inventory/motorexistencias.h"
 #include "payables/cxp_filas.h"
+#include "purchasing/liquidacion_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -66,8 +67,10 @@ QList<db::Row> leerLineasLiq(db::Connection& c, const QString& tdo, qint64 numer
         .sql("       coalesce(d.lid_total, 0) as lid_total,")
         .sql("       coalesce(d.lid_precio, 0) as lid_precio,")
         .sql("       coalesce(d.lid_otro_precio, 0) as lid_otro_precio,")
+        .sql("       coalesce(d.lid_total_fob, 0) as lid_total_fob,")
         .sql("       art.art_codigo as articulo, art.unm_codigo as unm_base,")
-        .sql("       art.art_ind_ensamblado")
+        .sql("       art.art_ind_ensamblado, coalesce(art.art_factor_dimension, 0)")
+        .sql("         as art_factor_dimension")
         .sql("  from liquidacion_detalle d")
         .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
         .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
@@ -228,14 +231,13 @@ std::optional<db::Row> filaAlmacenLiq(db::Connection& c, const QString& tabla, c
 
 // The goods of one line into stock: the article or each component, alerts collected.
 void moverExistenciasLiq(db::Connection& c, const db::Row& liq, const db::Row& l, double k,
-                         QStringList* alertas)
+                         double costoBase, QStringList* alertas)
 {
     const int signo = mayusPosteoLiq(liq.str("tdo_entrada_salida")) == "E" ? 1 : -1;
     const bool compra = mayusPosteoLiq(liq.str("tdo_tipo")) == "CO";
     const QString alm = liq.str("alm_codigo").trimmed();
     const QString tpi = l.str("tpi_codigo");
     const QString sar = l.str("sar_codigo").trimmed();
-    const double costoBase = l.dbl("lid_costo_unitario") / k;
     const bool ensamblado = mayusPosteoLiq(l.str("art_ind_ensamblado")) == "S";
     const QList<DestinoLiq> destinos = destinosLiq(c, l, costoBase);
     // The warehouse rows as they stood before the entry, for the serial rows' average.
@@ -298,6 +300,16 @@ void moverExistenciasLiq(db::Connection& c, const db::Row& liq, const db::Row& l
         }
         MoverSerial(c, s, sar);
     }
+}
+
+// The company liquidates in the second format (its menu opens that screen).
+bool segundoFormatoLiq(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select cia_formato_liquidacion from companias where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return !q.isEmpty() && q.str("cia_formato_liquidacion").trimmed() == "2";
 }
 
 void marcarLiq(db::Connection& c, const QString& tdo, qint64 numero, const QString& estado)
@@ -367,9 +379,27 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
     escribirEntradaLiq(c, tdo, numero, liq);
     const bool mueveExistencia = mayusPosteoLiq(liq.str("tdo_afecta_existencia")) == "S";
     const QList<db::Row> lineas = leerLineasLiq(c, tdo, numero);
+    // The costs are spread over the goods by their FOB: lines whose FOB is not the header's
+    // would take costs that belong to goods not on them, or leave some on none.
+    // The second format shares them by each line's FOB unit price and keeps its own figures.
+    if (!segundoFormatoLiq(c)) {
+        qint64 fobLineas = 0;
+        for (const db::Row& l : lineas) {
+            LineaLiquidacion x;
+            x.costoFob = l.dbl("lid_costo_fob");
+            x.cantidad = l.dbl("lid_cantidad");
+            x.totalFob = l.dbl("lid_total_fob");
+            x.factorDimension = l.dbl("art_factor_dimension");
+            fobLineas += cuadre::Centavos(FobLineaLiquidacion(x));
+        }
+        const QString fob =
+            DiferenciaFobLiquidacion(cuadre::Monto(fobLineas), liq.dbl("liq_costo_fob"));
+        if (!fob.isEmpty()) throw RechazoProceso(fob);
+    }
     // lid_total is the landed cost of one unit of the quantity, rounded: the lines are worth
     // their shares of the liquidation's total in proportion to it, to the cent, the largest
-    // taking the rest, so they add up to the entry's header and to the payable.
+    // taking what rounding the shares leaves, so they add up to the entry's header and to the
+    // payable; the goods enter stock at their line's value.
     QList<double> pesos;
     for (const db::Row& l : lineas) pesos << l.dbl("lid_cantidad") * l.dbl("lid_total");
     const QList<double> montos = cuadre::Repartir(liq.dbl("liq_total"), pesos);
@@ -378,10 +408,15 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
         if (articulo) *articulo = l.str("art_codigo");
         if (l.isNull("articulo")) throw RechazoProceso(kLiqArticuloNoEncontrado);
         actualizarArticuloLiq(c, l, afectaPrecios);
-        escribirLineaLiq(c, tdo, numero, item + 1, liq, l, montos.at(item));
-        ++item;
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_base"));
-        if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, &avisos);
+        const double cantidad = l.dbl("lid_cantidad");
+        const double valor = montos.at(item);
+        // The goods enter stock at the line's value, so stock, payable and entry agree.
+        const double costoBase = cantidad * k > 0 ? num::redondear(valor / (cantidad * k), 4)
+                                                  : l.dbl("lid_costo_unitario") / k;
+        escribirLineaLiq(c, tdo, numero, item + 1, liq, l, valor);
+        ++item;
+        if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, costoBase, &avisos);
     }
     marcarLiq(c, tdo, numero, "A");
     t.commit();

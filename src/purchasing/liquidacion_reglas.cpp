@@ -208,6 +208,19 @@ TotalesLiquidacion RecalcularLiquidacion2(const MontosLiquidacion& m,
     return t;
 }
 
+double FobLineaLiquidacion(const LineaLiquidacion& l)
+{
+    if (l.factorDimension > 0) return d2(d2(l.costoFob) * d2(l.cantidad));
+    return d2(l.totalFob);
+}
+
+QString DiferenciaFobLiquidacion(double fobLineas, double fob)
+{
+    if (cuadre::Centavos(fobLineas) == cuadre::Centavos(fob)) return {};
+    return "Sub-Total FOB US$ " + num::formatearMonto(fobLineas) + " ≠ FOB " +
+           num::formatearMonto(fob);
+}
+
 bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                        const std::function<void(GrabadorDocumento::Paso)>& trasPaso)
 {
@@ -293,6 +306,15 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
         if (l.alm_codigo.trimmed().isEmpty()) throw Rechazo(kLiqFaltaAlmacen);
         if (l.sup_codigo.trimmed().isEmpty()) throw Rechazo(kLiqFaltaSuplidor);
         if (l.numeroFactura.trimmed().isEmpty()) throw Rechazo(kLiqFaltaFactura);
+        // The second format shares its costs by each line's FOB unit price; it keeps its own.
+        if (!l.formato2) {
+            qint64 fobLineas = 0;
+            for (const LineaLiquidacion& x : l.lineas)
+                if (!x.art_codigo.trimmed().isEmpty())
+                    fobLineas += cuadre::Centavos(FobLineaLiquidacion(x));
+            const QString fob = DiferenciaFobLiquidacion(cuadre::Monto(fobLineas), m.fob);
+            if (!fob.isEmpty()) throw Rechazo(fob);
+        }
         if (!l.cpa_codigo.trimmed().isEmpty()) {
             db::Query q(cx);
             q.sql("select cpa_codigo from condiciones_pago where cia_codigo = :cia")

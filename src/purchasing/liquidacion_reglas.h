@@ -150,6 +150,17 @@ TotalesLiquidacion CalcularTotalesLiquidacion2(const MontosLiquidacion& m,
 TotalesLiquidacion RecalcularLiquidacion2(const MontosLiquidacion& m,
                                           QList<LineaLiquidacion>& lineas);
 
+// ---- Lines against the header ----
+
+// The FOB of a line as the check below counts it: its FOB value (the quantity at the FOB unit
+// price), or for a line by dimension, whose [22] holds the factor, the quantity at the FOB unit
+// price as stored.
+double FobLineaLiquidacion(const LineaLiquidacion& l);
+// The refusal of a liquidation whose lines' FOB does not add up to its header's FOB in cents
+// ("Sub-Total FOB US$ 200.00 ≠ FOB 1,000.00"): its costs would be spread over part of the goods
+// only. Empty when they agree.
+QString DiferenciaFobLiquidacion(double fobLineas, double fob);
+
 // ---- Saving ----
 
 struct Liquidacion {
@@ -174,7 +185,8 @@ struct Liquidacion {
 // Saves the liquidation pending ("P") under the working company and location, in one
 // transaction, with the three accounting lines when the type's tdo_ediario_banco is "E".
 // Refused (message shown, nothing written) without type, warehouse, supplier or invoice number,
-// with an unknown payment condition, or over a posted or rejected liquidation; a failure shows
+// with an unknown payment condition, when its lines' FOB is not its header's
+// (DiferenciaFobLiquidacion), or over a posted or rejected liquidation; a failure shows
 // kLiqCancelada with its reason.
 bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                        const std::function<void(GrabadorDocumento::Paso)>& trasPaso = {});

@@ -10,6 +10,7 @@
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "ledger/lineascontables.h"
@@ -349,7 +350,7 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         const double b = l.dbl("dti_cantidad_bonificada");
         if (!orden.isEmpty() && ord > 0)
             ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(signo * q, 'f', 2), QString());
+                                            QString::number(signo * q, 'f', 3), QString());
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         const double costo = l.dbl("dti_costo_unitario") / k;
         fijarPrecios(c, compra, l, costo);
@@ -360,8 +361,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.tpi = l.str("tpi_codigo");
         m.art = l.str("art_codigo");
         m.signo = signo;
-        m.cantidad = q * k;
-        m.bonificada = b * k;
+        m.cantidad = CantidadEnBase(q, k);
+        m.bonificada = CantidadEnBase(b, k);
         m.costo = costo * tasa;
         m.afectaCosto = signo > 0 && costo > 0;
         m.promedioAbsoluto = true;
@@ -429,7 +430,9 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
             m.tpi = l.str("tpi_codigo");
             m.art = l.str("art_codigo");
             m.signo = -1;
-            m.cantidad = (l.dbl("dti_cantidad") + l.dbl("dti_cantidad_bonificada")) * k;
+            // What the posting moved: each quantity in base units on its own.
+            m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), k);
+            m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), k);
             m.afectaCosto = false;
             m.validarSalida = !backorder;
             conTextoCompras([&] { AplicarMovimiento(c, m); });
@@ -444,7 +447,7 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     for (const db::Row& l : lineas) {
         if (!orden.isEmpty() && ord > 0)
             ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(-l.dbl("dti_cantidad"), 'f', 2),
+                                            QString::number(-l.dbl("dti_cantidad"), 'f', 3),
                                             QString());
         transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
     }
@@ -649,7 +652,7 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         m.tpi = l.str("tpi_codigo");
         m.art = l.str("art_codigo");
         m.signo = -1;
-        m.cantidad = q * k;
+        m.cantidad = CantidadEnBase(q, k);
         m.costo = l.dbl("dti_costo_unitario") / k * tasa;
         m.afectaCosto = false;
         // A warehouse that never held the article owes it: its row starts below zero.

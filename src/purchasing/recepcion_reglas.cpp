@@ -8,6 +8,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/documents/ncfsuplidor.h"
 #include "core/itbis.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
@@ -153,6 +154,22 @@ QString PreguntaItbisOrden(const ItbisContraOrden& k)
            "). ¿Desea grabarla de todos modos?";
 }
 
+void VerificarLineasRecepcion(const QList<LineaRecepcion>& lineas)
+{
+    bool alguna = false;
+    for (int i = 0; i < lineas.size(); ++i) {
+        const LineaRecepcion& l = lineas.at(i);
+        const QString art = l.art_codigo.trimmed();
+        if (art.isEmpty()) continue;
+        if (l.cantidad < 0)
+            throw Rechazo(QString("La línea %1 (%2) tiene una cantidad negativa.").arg(i + 1).arg(art));
+        if (l.costo < 0)
+            throw Rechazo(QString("La línea %1 (%2) tiene un costo negativo.").arg(i + 1).arg(art));
+        if (l.neto > 0) alguna = true;
+    }
+    if (!alguna) throw Rechazo(kRecepcionSinLineas);
+}
+
 bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDocumento* grabador)
 {
     GrabadorDocumento propio(TablasTransaccionesInventario());
@@ -166,6 +183,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
 
     db::Row tipo;
     db::Row suplidor;
+    QDate vence = r.fechaVence;
     g.verificar = [&](db::Connection& cx) {
         if (r.tdo_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaTipoDocumentoRecepcion);
         if (!r.antigua && r.referencia.trimmed().isEmpty()) throw Rechazo(kFaltaFacturaRecepcion);
@@ -177,6 +195,16 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
         tipo = ValidarTipoRecepcion(cx, r.tdo_codigo);
         suplidor = LeerSuplidor(cx, r.sup_codigo);
         if (suplidor.isEmpty()) throw Rechazo("Suplidor no encontrado.");
+        VerificarLineasRecepcion(r.lineas);
+        // Due the date plus the condition's days, unless a due date was typed.
+        if (!r.fechaVence.isValid()) {
+            db::Query cpa(cx);
+            cpa.sql("select cpa_dias from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa")
+                .bind("cia", gs_cia_codigo)
+                .bind("cpa", r.cpa_codigo.trimmed())
+                .open();
+            vence = r.fecha.addDays(cpa.isEmpty() ? 0 : cpa.integer("cpa_dias"));
+        }
         // Lines copied from another company's invoice keep its article codes; posting one the
         // working company lacks would make stock of an unknown article.
         if (!guardadas.isEmpty()) {
@@ -207,6 +235,11 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
         if (ExisteFacturaSuplidor(r.sup_codigo, r.tdo_codigo, r.referencia, r.numero, r.ncf, &otra))
             throw Rechazo(kFacturaONcfExiste + otra.str("tdo_codigo").trimmed() + ": " +
                           otra.str("tri_codigo").trimmed());
+        if (const auto otro = DocumentoConNcfSuplidor(
+                cx, {.ncf = r.ncf, .sup_codigo = r.sup_codigo,
+                             .origen = OrigenNcfSuplidor::Inventario, .loc_codigo = gs_loc_codigo,
+                             .tdo_codigo = r.tdo_codigo, .numero = r.numero}))
+            throw Rechazo(kFacturaONcfExiste + *otro);
     };
     r.numeroOcupado = false;
     g.alModificar = [&r](const db::Row& existente) {
@@ -226,6 +259,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     QString ncf = r.ncf.trimmed();
     g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool existe,
                                 CamposFila& encabezado) {
+        encabezado << qMakePair(QString("tri_fecha_vence"), QVariant(vence));
         QString emitido;
         if (r.antigua) {
             // The older form issues no fiscal receipt and requires none.
@@ -259,13 +293,11 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     };
 
     const int cuotas = r.cuotas > 0 ? r.cuotas : 1;
-    const QDate vence = r.fechaVence.isValid() ? r.fechaVence : r.fechaRecepcion;
     DocumentoAGrabar d;
     d.tdo_codigo = r.tdo_codigo.trimmed();
     d.numero = r.numero;
     d.encabezado = {{"tri_fecha", r.fecha},
                     {"tri_fecha_recepcion", r.fechaRecepcion},
-                    {"tri_fecha_vence", vence},
                     {"tri_referencia", r.referencia.trimmed()},
                     {"tdo_codigo_orden", r.tdo_codigo_orden.trimmed()},
                     {"ord_codigo", r.ord_codigo > 0 ? QVariant(r.ord_codigo) : QVariant()},
@@ -321,6 +353,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     if (!g.grabar(c, d)) return false;
     r.numero = d.numero;
     r.ncf = ncf;
+    r.fechaVence = vence;
     return true;
 }
 
@@ -425,6 +458,7 @@ QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint6
         .sql("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
         .sql("       dti.art_markup, dti.art_markup_costo, dti.art_precio_actual,")
         .sql("       dti.art_precio_sugerido, dti.dti_porciento_itbis, dti.dti_itbis_incluido,")
+        .sql("       dti.dti_item_compra,")
         .sql("       art.art_descripcion, art.art_referencia,")
         .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
         .sql("  from transacciones_inv tri")

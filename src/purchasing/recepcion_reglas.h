@@ -54,6 +54,8 @@ inline const QString kOrdenActualizadaRecepcion =
     QStringLiteral("Esta transacción ha sido actualizada.");
 inline const QString kFacturaOtraNoEncontrada =
     QStringLiteral("Factura no encontrada. Por favor, reviste y trate nuevamente!!!");
+inline const QString kRecepcionSinLineas =
+    QStringLiteral("La recepción no tiene líneas con cantidad y costo.");
 inline const QString kRecepcionNoAutorizada =
     QStringLiteral("Esta transacción no ha sido autorizada.");
 inline const QString kErrorMarcarRecepcionImpresa =
@@ -120,7 +122,7 @@ struct Recepcion {
     qint64 numero = 0;  // 0: the next free number of the type
     QDate fecha;
     QDate fechaRecepcion;
-    QDate fechaVence;  // invalid: the reception date
+    QDate fechaVence;  // invalid: the date plus the payment condition's days (set by the save)
     QString referencia;  // the supplier's invoice number
     QString ncf;         // the supplier's NCF, or the NCF type to issue one from
     QString tdo_codigo_orden;
@@ -168,6 +170,12 @@ struct ItbisContraOrden {
 ItbisContraOrden CompararItbisOrden(db::Connection& c, const Recepcion& r);
 // The question asked before saving such a reception.
 QString PreguntaItbisOrden(const ItbisContraOrden& k);
+
+// The lines' own checks, before anything is written: a line with an article and a negative
+// quantity or cost is refused naming it ("La línea 2 (A1) tiene una cantidad negativa.", its
+// place among the lines given); lines whose amount is not above zero are skipped by the save,
+// and when none is left the reception is refused with kRecepcionSinLineas.
+void VerificarLineasRecepcion(const QList<LineaRecepcion>& lineas);
 
 // Saves the reception pending: header, lines with an article and an amount, goods in transit
 // when the company books them, and the accounting lines when its type writes them, all in one

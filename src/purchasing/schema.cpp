@@ -59,7 +59,7 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("alm_codigo", "varchar(4)")
         .col("tpi_codigo", "varchar(4)")
         .col("art_codigo", "varchar(20)")
-        .col("dti_cantidad", "float")
+        .col("dti_cantidad", "float").decimales(3)
         .col("dti_estado", "varchar(1)")
         .col("dti_costo_unitario", "float").decimales(4)
         .col("dti_costo_total", "float").decimales(2)
@@ -126,7 +126,7 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("art_codigo", "varchar(20)")
         .col("art_descripcion", "varchar(200)")
         .col("cco_codigo", "varchar(4)")
-        .col("dti_cantidad", "float")
+        .col("dti_cantidad", "float").decimales(3)
         .col("unm_codigo", "varchar(10)")
         .col("dti_costo_digitado", "float").decimales(4)
         .col("dti_costo_unitario", "float").decimales(4)
@@ -135,10 +135,10 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("dti_monto_descuento", "float").decimales(2)
         .col("dti_monto_itbis", "float").decimales(2)
         .col("dti_costo_neto", "float").decimales(2)
-        .col("dti_cantidad_recibida", "float")
+        .col("dti_cantidad_recibida", "float").decimales(3)
         .col("dti_fecha_recepcion", "datetime")
-        .col("dti_cantidad_cancelada", "float")
-        .col("dti_cantidad_pendiente", "float")
+        .col("dti_cantidad_cancelada", "float").decimales(3)
+        .col("dti_cantidad_pendiente", "float").decimales(3)
         .col("dti_estado", "varchar(1)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
         .indice({"cia_codigo", "art_codigo"});
@@ -146,7 +146,7 @@ void quimbo_schema_purchasing(schema::Registro& r)
     // What receptions add to the inventory lines (the table belongs to inventory).
     r.tabla("transacciones_inv_detalle")
         .col("art_codigo_suplidor", "varchar(30)")
-        .col("dti_cantidad_bonificada", "numeric(18,2)")
+        .col("dti_cantidad_bonificada", "numeric(18,4)")
         .col("art_markup", "numeric(18,2)")
         .col("art_markup_costo", "numeric(18,2)")
         .col("art_precio_actual", "numeric(18,2)")
@@ -154,7 +154,9 @@ void quimbo_schema_purchasing(schema::Registro& r)
         // The rate a line was taxed at and whether its cost as invoiced held the tax: a return
         // of the line is taxed the same way.
         .col("dti_porciento_itbis", "numeric(18,2)")
-        .col("dti_itbis_incluido", "varchar(1)");
+        .col("dti_itbis_incluido", "varchar(1)")
+        // A purchase return's line names the purchase line it gives back.
+        .col("dti_item_compra", "integer");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

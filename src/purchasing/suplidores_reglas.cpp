@@ -132,6 +132,7 @@ void AplicarReglasSuplidor(db::TableDataset& t, const OpcionesSuplidor& o)
             throw Rechazo(kFaltaRetencion);
         // A number never left through its field is checked here all the same.
         ValidarRnc(d.str("sup_rnc"));
+        ValidarCedula(d.str("sup_cedula"));
         if (nuevo && !automatica()) d.setValue("id", idDeCodigo(d.str("sup_codigo")));
     });
     // The counter is taken inside the save's transaction, after every check: a refused save

@@ -291,13 +291,14 @@ void credito(db::Connection& c, const CxcFactura& f, QStringList& clientes)
     QDate vence = f.financiada ? p.vencePrimeraCuota : f.fecha.addDays(f.cpaDias);
     // A plan without a first due date starts from the invoice's own terms.
     if (!vence.isValid()) vence = f.fecha.addDays(f.cpaDias);
+    // A plan split into capital and interest spreads the lines' interest over the instalments.
+    const QList<PartesCuota> partidas =
+        p.interesTotal ? PartesCuotas(*p.interesTotal, montos) : QList<PartesCuota>{};
     for (int k = 1; k <= cuotas; ++k) {
         Documento d = dueno;
         d.item = ultimoItem + k;
         const double monto = montos.value(k - 1);
-        PartesCuota partes{p.capital, p.interes};
-        if (p.interesTotal && k == cuotas)
-            partes = PartesUltimaCuota(*p.interesTotal, cuotas, p.interes, monto);
+        const PartesCuota partes = p.interesTotal ? partidas.value(k - 1) : PartesCuota{p.capital, p.interes};
         QVariantHash fila = filaCxc(f, d, f.financiada ? CodigoCuota(k, d.item) : QString(""), 0.0,
                                     monto, monto, vence);
         fila.insert(QVariantHash{{"cxc_dia_pago", vence.day()},

@@ -33,7 +33,7 @@ struct PlanFinanciamiento {
     double capital = 0;  // of each instalment
     double interes = 0;
     // Plans that split their instalments into capital and interest: the interest all of them
-    // carry. The last instalment takes what the others left of it.
+    // carry, spread in proportion to the instalments (PartesCuotas).
     std::optional<double> interesTotal;
 };
 

@@ -99,6 +99,7 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
     for (int i = 0; i < filas.size(); ++i)
         if (!filas[i].fpa.trimmed().isEmpty()) filasUsadas << i;
     QList<MovimientoCaja> movimientos;
+    const QString usuario = UsuarioQueGraba(c, caja.caj);
     for (int i : filasUsadas) {
         const FormaPagoRecibo& f = filas[i];
         const QString numero = f.numero.trimmed();
@@ -127,7 +128,7 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             .bind("cargo", f.montoCargo)
             .bind("pitbis", f.porcientoItbis)
             .bind("itbis", f.montoItbis)
-            .bind("usr", gs_usr_codigo)
+            .bind("usr", usuario)
             .bind("caj", caja.caj);
         clave(q).exec();
         movimientos << LineaCajaRecibo(caja, static_cast<int>(movimientos.size()) + 1,

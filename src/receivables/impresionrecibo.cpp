@@ -1,6 +1,5 @@
 #include "receivables/impresionrecibo.h"
 
-#include "core/simbolomoneda.h"
 #include "core/context/globals.h"
 #include "core/textos.h"
 #include "platform/db/query.h"
@@ -180,13 +179,13 @@ devices::CommandStream TicketReciboCobro(const TicketRecibo& t)
     }
     s.line(guiones);
     if (descuentos > 0)
-        s.line("Total descuento: " + SimboloMoneda(t.moneda) + num::formatear(descuentos, "#,0.00"));
-    s.line("Total Pagado: " + SimboloMoneda(t.moneda) + num::formatear(h.dbl("cxc_monto_original"), "#,0.00"));
+        s.line("Total descuento: " + t.moneda + num::formatear(descuentos, "#,0.00"));
+    s.line("Total Pagado: " + t.moneda + num::formatear(h.dbl("cxc_monto_original"), "#,0.00"));
     if (t.balanceTotal) {
         s.line().line();
         if (t.moraPendiente > 0)
-            s.line("Cargo por mora: " + SimboloMoneda(t.moneda) + num::formatear(t.moraPendiente, "#,0.00"));
-        s.line("Total Pendiente: " + SimboloMoneda(t.moneda) +
+            s.line("Cargo por mora: " + t.moneda + num::formatear(t.moraPendiente, "#,0.00"));
+        s.line("Total Pendiente: " + t.moneda +
                num::formatear(t.balanceFacturas + t.moraPendiente, "#,0.00"));
     }
     s.line().line().line().line(guiones).center("Por el cliente");

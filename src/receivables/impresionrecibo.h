@@ -48,7 +48,7 @@ double MoraPendienteRecibo(db::Connection& c, const ParametrosRecibo& p, const Q
 struct TicketRecibo {
     QList<db::Row> filas;  // LeerReciboImprimir
     QString cobrador;      // the collector's name
-    QString moneda;        // the currency shown in the form's header
+    QString moneda;        // the currency as printed before amounts (SimboloMoneda of the form's)
     QString usuario;       // the cashier's name
     bool balanceTotal = false;
     double balanceFacturas = 0;

@@ -70,7 +70,8 @@ QList<Factura> Buscar(db::Connection& c, const Filtro& f)
         .sql("                 and art.tpi_codigo = fad.tpi_codigo and art.art_codigo = fad.art_codigo")
         .sql("               where fad.cia_codigo = fac.cia_codigo and fad.loc_codigo = fac.loc_codigo")
         .sql("                 and fad.tdo_codigo = fac.tdo_codigo and fad.fac_codigo = fac.fac_codigo");
-    if (f.pendientes) q.sql("                 and fad.dfa_pendientes > 0");
+    // Pending at the quantity's scale: a residue below half a thousandth is delivered.
+    if (f.pendientes) q.sql("                 and fad.dfa_pendientes >= 0.0005");
     q.sql("              )");
     q.sql(" order by fac.fac_fecha desc,");
     if (!f.hora.trimmed().isEmpty()) q.sql("       fac.hora_add desc,");

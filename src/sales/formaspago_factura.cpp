@@ -8,6 +8,7 @@
 #include "core/movimientoscaja.h"
 #include "core/documents/procesos.h"
 #include "invoicing/contablefactura.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -57,6 +58,48 @@ void escribirItem(db::Connection& c, const Factura& f, const QString& tabla,
     i.sql("insert into " + tabla + " (" + cols.join(", ") + ")")
         .sql("values (:" + cols.join(", :") + ")")
         .exec();
+}
+
+// The payment forms as the process log keeps them: "item: form amount currency x rate" each.
+QString textoFormas(const QList<PagoDesglose>& pagos)
+{
+    QList<QPair<QString, QString>> campos;
+    for (qsizetype i = 0; i < pagos.size(); ++i) {
+        const PagoDesglose& p = pagos.at(i);
+        campos.append({QString::number(i + 1),
+                       QString("%1 %2 %3 x %4")
+                           .arg(p.fpa_codigo.trimmed().toUpper(),
+                                num::formatear(p.monto, "#,0.00"), p.mon_codigo.trimmed(),
+                                QString::number(p.tasa, 'f', 4))});
+    }
+    return ConvertirRegistroATexto(campos);
+}
+
+// Whether the invoice's type keeps accounting lines (tdo_ediario_banco "E").
+bool tipoContable(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c, "select tdo_ediario_banco from tipos_documentos "
+                   "where cia_codigo = :cia and tdo_codigo = :tdo");
+    q.bind("cia", gs_cia_codigo).bind("tdo", tdo_codigo).open();
+    return !q.isEmpty() && q.str("tdo_ediario_banco").trimmed().toUpper() == "E";
+}
+
+// The state the invoice's stored accounting lines have ("P", or "A" once posted); empty when it
+// has none.
+QString estadoContable(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query q(c);
+    q.sql("select tdc_estado from facturas_detalle_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :num order by tdc_item limit 1")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .open();
+    if (q.isEmpty()) return {};
+    const QString e = q.str("tdc_estado").trimmed().toUpper();
+    return e.isEmpty() ? QStringLiteral("P") : e;
 }
 
 }  // namespace
@@ -144,8 +187,23 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         ui::mostrarError(kDesgloseNoCuadra);
         return false;
     }
+    const ClaveDocumento documento{gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo};
     try {
         db::Transaction tr(c);
+        // A journal entry that took the sale's lines keeps what they booked: a change of how it
+        // was paid would part the desk from the ledger.
+        if (DocumentoConLineaTomada(c, kTablaContableFacturas, documento))
+            throw Rechazo(kFacturaEnDiario);
+        // The lines are built again by the rule that built them, found while the stored rows
+        // are still those it built them from.
+        const QString estadoLineas =
+            tipoContable(c, f.tdo_codigo) ? estadoContable(c, documento) : QString();
+        const bool reconstruir = !estadoLineas.isEmpty();
+        const ReglaContableFactura regla =
+            reconstruir ? ReglaContableGuardada(c, documento) : ReglaContableFactura::Factura;
+        gs_before_edit = textoFormas(
+            LeerFormasPagoFactura(c, gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo));
+        gs_after_post = textoFormas(filas);
         RegistrarProcesoEjecutado(c, kProceso, f.tdo_codigo, QString::number(f.fac_codigo), {},
                                   false);
         const QString hora = QTime::currentTime().toString("hhmm");
@@ -205,9 +263,20 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         // A cash-desk line that exists keeps who took it, where, when, its state and shift.
         EscribirMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo},
                                 movimientos, FilaExistente::Conservar);
+        if (reconstruir) {
+            QList<CamposFila> lineas = DetalleContableSegun(c, documento, regla);
+            for (CamposFila& l : lineas)
+                for (auto& [col, v] : l)
+                    if (col == "tdc_estado") v = estadoLineas;
+            cuadre::Exigir(lineas, kSinDesgloseContable);
+            ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", documento,
+                                     lineas);
+        }
         tr.commit();
     } catch (const db::Error& e) {
-        ui::mostrarError(kCancelado + e.text());
+        gs_before_edit.clear();
+        gs_after_post.clear();
+        ui::mostrarError(e.text() == kFacturaEnDiario ? e.text() : kCancelado + e.text());
         return false;
     }
     return true;

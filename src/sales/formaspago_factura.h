@@ -24,6 +24,8 @@ inline const QString kFacturaNoEncontrada = QStringLiteral("Factura no encontrad
 inline const QString kGrabado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
 inline const QString kCancelado = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 inline const QString kProceso = QStringLiteral("modificacionfpaft");
+inline const QString kFacturaEnDiario = QStringLiteral(
+    "Esta factura ya está en una entrada de diario; su forma de pago no puede cambiarse.");
 
 struct Factura {
     QString tdo_codigo;
@@ -52,9 +54,13 @@ double TotalDesglosado(const Factura& f, const QList<PagoDesglose>& pagos);
 
 // Rewrites the breakdown and the cash-desk lines of the invoice with the rows that name a payment
 // form, numbered 1, 2, ...; the lines past them go. The breakdown keeps the full amounts; the
-// cash-desk lines leave out the advances applied to the invoice, as the sale's save does. A breakdown that does not add up to the
-// invoice is refused (kDesgloseNoCuadra). One transaction with the process-log row; a failure
-// shows kCancelado with its reason and changes nothing.
+// cash-desk lines leave out the advances applied to the invoice, as the sale's save does. For a
+// type with accounting lines, its lines are built again from the new rows by the rule that built
+// them, so the ledger's money lines hold what the desk holds and the rounding-difference account
+// what the breakdown let the payments differ; they keep their state. A breakdown that does not
+// add up to the invoice is refused (kDesgloseNoCuadra), and so is an invoice some line of which a
+// journal entry took (kFacturaEnDiario). One transaction with the process-log row, which keeps the
+// payment forms before and after; a failure shows kCancelado with its reason and changes nothing.
 bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesglose>& pagos);
 
 }  // namespace formaspago

@@ -125,7 +125,7 @@ double VerificarCantidad(db::Connection& c, Linea& l, const QString& base, doubl
         if (factor <= 0) throw Rechazo(kSinConversiones);
     }
     l.costo = costoBase * factor;
-    l.cantidadBase = l.cantidad * factor;
+    l.cantidadBase = CantidadEnBase(l.cantidad, factor);
     if (mayuscula(l.controla) == "S" && l.existencia < l.cantidadBase)
         throw Rechazo(kMayorExistencia);
     return factor;

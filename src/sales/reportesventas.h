@@ -131,11 +131,12 @@ struct FiltroFormasPago : FiltroDocumentos {
     QString usr_codigo;  // the cashier (summary only)
     bool porReferencia = false;
     bool rechazadas = false;  // annulled invoices only; else every other one
+    bool porFormaPago = false;  // the payment form first in the order (the printed list's groups)
 };
 
 // One row per payment of the invoices (the customer master's name as "nombre_cliente", the
-// payment in the base currency as "ffp_monto"), by location, type and number or reference: the
-// columns the list and the text file read.
+// payment in the base currency as "ffp_monto"), by location, type and number or reference (with
+// porFormaPago, by payment form first): the columns the list and the text file read.
 std::unique_ptr<CriteriosReporte> ConsultaFacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
 
@@ -211,17 +212,24 @@ struct FiltroComisiones {
 };
 // Invoices (or with porArticulo their lines) never annulled by seller, with the columns their
 // layout prints, groups or totals on, each row kept as it is read: for invoices "fac_neto" the
-// amount of MontoFinanciadoExterno, "comision_vendedor" by the mode and the seller's rate as
-// "ven_comision_v"; for lines the line's rate as "dfa_comision", its commission and
-// "nombre_cliente".
+// amount of MontoFinanciadoExterno, the seller's rate as "ven_comision_v" and "comision_vendedor"
+// on the margin (mode "U"), that amount itself (mode "M", which computes none per invoice) or the
+// commission on it (any other mode); for lines
+// the line's rate as "dfa_comision", its commission on the line's net and "nombre_cliente". Each
+// commission is to the cent (ComisionSobre), so the totals are the sums of what is printed.
 report::Data ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
 // What comes off a seller's sales: posted returns referring to the type given, dated in the
 // period and made by the seller (their net), and the seller's posted credit notes.
+// comision is the commission they take back at the seller's rate, each document's to the cent.
 struct DeduccionesVendedor {
     double devoluciones = 0;
     double notasCredito = 0;
+    double comision = 0;
 };
-DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo);
+DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo,
+                                        double tasa = 0);
+// A commission at a rate in percent, to the cent.
+double ComisionSobre(double base, double tasa);
 
 // The criteria of the commission by the line's own seller (both dates required).
 struct FiltroComisionLineas {
@@ -254,22 +262,29 @@ struct FiltroResumenOperacional {
     QDate fechaDesde, fechaHasta;
     QStringList locales;
     QString ven_codigo;      // sales and returns only
-    bool conItbis = true;    // sales and returns with their tax; costs are costs either way
+    bool conItbis = true;    // sales and returns shown with their tax; costs are costs either way
 };
-// Cash ('N') or credit ('S') sales with the posted returns of the same kind.
+// Cash ('N') or credit ('S') sales with the posted returns of the same kind. ventas and
+// devoluciones are as shown (with their tax under "Incluir ITBIS"); the profit is worked on the
+// amounts before tax (subtotal), since the tax collected is owed, not earned.
 struct ResumenTipoVenta {
     bool credito = false;
     double ventas = 0, costo = 0;
+    double subtotal = 0;
     qint64 facturas = 0;
     double cuotas = 0;  // the instalments of the invoices
     double devoluciones = 0, costoDevoluciones = 0;
+    double subtotalDevoluciones = 0;
     qint64 cantidadDevoluciones = 0;
+    double utilidad() const { return subtotal - costo; }
+    double utilidadDevoluciones() const { return subtotalDevoluciones - costoDevoluciones; }
     QString tipoVenta() const { return credito ? "Ventas a Credito" : "Ventas al Contado"; }
     QString tipoDevolucion() const { return credito ? "Devoluciones a Credito" : "Devoluciones al Contado"; }
 };
 struct ResumenOperacional {
     QList<ResumenTipoVenta> tipos;  // cash first
     double devoluciones = 0, costoDevoluciones = 0;  // every posted return of the period
+    double subtotalDevoluciones = 0;
     double iniciales = 0;           // initial payments taken at the cash desks
     double cobrado = 0;             // receivable receipts
     double inicialesDevueltos = 0;  // initial payments given back by credit notes

@@ -83,11 +83,13 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
         {"BuscarCondicionPago", [] { return BuscarCondicionPago("ZZ"); }, Falta::Error,
          "Condición no encontrada.", ""},
         {"BuscarVendedor", [] { return BuscarVendedor("ZZ"); }, Falta::Mensaje,
-         "Vendedor no encontrado. Por favor verifique.", ""},
+         "Vendedor no encontrado. Por favor verifique. Se define en «Parametrización > Vendedores».",
+         ""},
         {"BuscarGrupoVendedor", [] { return BuscarGrupoVendedor("ZZ"); }, Falta::Mensaje,
          "Grupo de Vendedor no encontrado. Por favor verifique.", ""},
         {"BuscarCobrador", [] { return BuscarCobrador("ZZ"); }, Falta::Mensaje,
-         "Cobrador no encontrado. Por favor verifique.", ""},
+         "Cobrador no encontrado. Por favor verifique. Se define en «Parametrización > Cobradores».",
+         ""},
         {"BuscarOficialCobro", [] { return BuscarOficialCobro("ZZ"); }, Falta::Mensaje,
          "Oficial no encontrado. Por favor verifique.", ""},
         {"BuscarVerificador", [] { return BuscarVerificador("ZZ"); }, Falta::Mensaje,
@@ -107,10 +109,14 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
          "Almacén no encontrado: ZZ", ""},
         {"BuscarTipoInventario", [] { return BuscarTipoInventario("ZZ"); }, Falta::Mensaje,
          "Tipo de Inventario no encontrado. Por favor verifique.", ""},
-        {"BuscarLinea", [] { return BuscarLinea("ZZ"); }, Falta::Mensaje, "Linea no encontrada.",
+        {"BuscarLinea", [] { return BuscarLinea("ZZ"); }, Falta::Mensaje,
+         "Linea no encontrada. Se define en «Inventario y Compras > Inventario > Definición > Lineas "
+         "y Sub Lineas».",
          ""},
         {"BuscarSubLinea", [] { return BuscarSubLinea("ZZ", "ZZ"); }, Falta::Mensaje,
-         "Sub Linea no encontrada.", ""},
+         "Sub Linea no encontrada. Se define en «Inventario y Compras > Inventario > Definición > "
+         "Lineas y Sub Lineas».",
+         ""},
         {"BuscarMarca", [] { return BuscarMarca("ZZ"); }, Falta::Mensaje, "Marca no encontrada.",
          ""},
         {"BuscarModelo", [] { return BuscarModelo("ZZ", "ZZ"); }, Falta::Mensaje,
@@ -120,14 +126,20 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
         {"BuscarCliente", [] { return BuscarCliente("ZZ"); }, Falta::Mensaje,
          "Cliente no encontrado. Por favor verifique.", ""},
         {"BuscarTipoCliente", [] { return BuscarTipoCliente("ZZ"); }, Falta::Mensaje,
-         "Tipo de Cliente no encontrado. Por favor verifique.", ""},
+         "Tipo de Cliente no encontrado. Por favor verifique. Se define en «Clientes y Solicitudes de "
+         "Credito > Clientes > Tipos de Clientes».",
+         ""},
         {"BuscarGrupoCliente", [] { return BuscarGrupoCliente("ZZ"); }, Falta::Silencio, "", ""},
         {"BuscarStatusCliente", [] { return BuscarStatusCliente("ZZ"); }, Falta::Mensaje,
-         "Status de Cliente no encontrado. favor verifique.", ""},
+         "Status de Cliente no encontrado. favor verifique. Se define en «Clientes y Solicitudes de "
+         "Credito > Clientes > Status de Clientes».",
+         ""},
         {"BuscarStatusNota", [] { return BuscarStatusNota("99"); }, Falta::Mensaje,
          "Status de nota no encontradoa. favor verifique.", ""},
         {"BuscarConceptoDebitoCredito", [] { return BuscarConceptoDebitoCredito("ZZ"); },
-         Falta::Error, "Concepto no encontrado.", ""},
+         Falta::Error,
+         "Concepto no encontrado. Se define en «Parametrización > Conceptos de Créditos y Débitos».",
+         ""},
         {"BuscarMedioTransporte", [] { return BuscarMedioTransporte("ZZ"); }, Falta::Silencio, "",
          ""},
         {"BuscarGrupoMedioTransporte", [] { return BuscarGrupoMedioTransporte("ZZ"); },
@@ -344,7 +356,7 @@ TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses)
         BuscarAlmacen("02", true);
         ADD_FAILURE() << "no refusal";
     } catch (const Rechazo& e) {
-        EXPECT_EQ(e.text(), "Usted no tiene acceso a este Almacen. Por favor verifique.");
+        EXPECT_EQ(e.text(), "Usted no tiene acceso a este Almacen. Por favor verifique. Se asigna en «Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
     }
     EXPECT_THROW(BuscarAlmacen("ZZ", false), Rechazo);
     EXPECT_TRUE(gb_validar_acceso);

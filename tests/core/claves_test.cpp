@@ -10,6 +10,7 @@
 #include "core/screens/upassword.h"
 #include "core/usuarios_reglas.h"
 #include "platform/office/ansi.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -160,6 +161,7 @@ class Identificacion : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         prueba::identificacionRapida(c());
     }
     void TearDown() override

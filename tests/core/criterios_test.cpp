@@ -16,7 +16,11 @@ class Criterios : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
-        // Lines of company 01, and one of another company under a code 01 also has.
+        if (HasFatalFailure()) return;
+        // Lines of company 01 (in place of a new database's own), and one of another company
+        // under a code 01 also has.
+        ejecutar("delete from sublineas");
+        ejecutar("delete from lineas");
         linea("A1", "FERRETERIA");
         linea("B2", "PLOMERIA 50%");
         linea("C3", "ELECTRICIDAD");

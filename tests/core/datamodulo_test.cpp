@@ -437,13 +437,13 @@ TEST_P(Contexto, AccessChecksApplyOnlyWhenTheCompanyHasUserGroups)
         fdatamodulo->Buscar("qryLocalidad", loc);
         FAIL() << "access not checked";
     } catch (const Rechazo& e) {
-        EXPECT_EQ(e.text(), "Usted no tiene acceso a esta Localidad. Por favor verifique.");
+        EXPECT_EQ(e.text(), "Usted no tiene acceso a esta Localidad. Por favor verifique. Se asigna en «Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
     }
     try {
         fdatamodulo->Buscar("qryAlmacenes", alm);
         FAIL() << "access not checked";
     } catch (const Rechazo& e) {
-        EXPECT_EQ(e.text(), "Usted no tiene acceso a este Almacen. Por favor verifique.");
+        EXPECT_EQ(e.text(), "Usted no tiene acceso a este Almacen. Por favor verifique. Se asigna en «Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
     }
     // A caller may skip one check; the next one applies again.
     gb_validar_acceso = false;
@@ -538,6 +538,7 @@ TEST_P(Actualizacion, AddedColumnsRunTheirFollowUpUpdates)
 {
     ejecutar("insert into parametros_fac (cia_codigo) values ('01')");
     c().execRaw("alter table parametros_fac drop column par_base_itbis_tarjeta");
+    ejecutar("delete from parametros_cxc");  // in place of the new database's row
     ejecutar("insert into parametros_cxc (cia_codigo, par_cargos, par_cargos_gracia) "
              "values ('01', 3.5, 10), ('02', 5, 7)");
     ejecutar("insert into divisiones (cia_codigo, div_codigo) values ('01', 'D1')");

@@ -26,12 +26,12 @@ TEST(EscalaSentencias, PlaceholdersWrittenToANumericColumnTakeItsScale)
 {
     prueba::registroPrograma();  // the schema answers the columns' scales
     EXPECT_EQ(db::columnLimits("transacciones_cxp", "cxp_monto_original").scale, 2);
-    // A float column of amounts or unit costs takes the scale it is declared with; a quantity
-    // or a unit price (a quotient once the tax is taken out) none.
+    // A float column of amounts, unit costs or typed quantities takes the scale it is declared
+    // with; a unit price (a quotient once the tax is taken out) none.
     EXPECT_EQ(db::columnLimits("facturas", "fac_neto").scale, 2);
     EXPECT_EQ(db::columnLimits("facturas_detalle", "dfa_costo_unitario").scale, 4);
     EXPECT_EQ(db::columnLimits("facturas_detalle", "dfa_precio").scale, -1);
-    EXPECT_EQ(db::columnLimits("facturas_detalle", "dfa_cantidad").scale, -1);
+    EXPECT_EQ(db::columnLimits("facturas_detalle", "dfa_cantidad").scale, 3);
 
     struct Caso {
         const char* sql;
@@ -64,7 +64,8 @@ TEST(EscalaSentencias, PlaceholdersWrittenToANumericColumnTakeItsScale)
          {-1, 2, 2}},
         {"select cxp_monto_original from transacciones_cxp where cxp_monto_original = ?", 1, {}},
         {"insert into facturas (fac_neto) values (?)", 1, {2}},
-        {"insert into facturas_detalle (dfa_cantidad) values (?)", 1, {}},
+        {"insert into facturas_detalle (dfa_cantidad) values (?)", 1, {3}},
+        {"insert into facturas_detalle (dfa_precio) values (?)", 1, {}},
     };
     for (const Caso& k : casos)
         EXPECT_EQ(db::placeholderScales(k.sql, k.marcas), k.esperado) << k.sql;
@@ -117,10 +118,11 @@ TEST_P(EscalaColumnas, BothEnginesStoreTheColumnsDecimals)
 
 // What the engine adds up itself is rounded in the statement to the column's scale: 1,000.00
 // less 333.33 less 666.67 is 0 exactly on both engines (SQLite's own sum is 1.1e-13), and a float
-// column of amounts is bound at its two decimals while a quantity and a unit price keep theirs.
+// column of amounts is bound at its two decimals, a typed quantity at its three, while a unit
+// price keeps its own.
 TEST_P(EscalaColumnas, TheEnginesOwnSumsAreRoundedInTheStatement)
 {
-    EXPECT_EQ(db::roundedToScale("facturas_detalle", "dfa_cantidad", "x + 1"), "x + 1");
+    EXPECT_EQ(db::roundedToScale("facturas_detalle", "dfa_precio", "x + 1"), "x + 1");
     ejecutar("insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,"
              " cxp_item, cxp_balance) values ('01', '01', 'FP', 1, 1, 1000)");
     for (const double pago : {333.33, 666.67}) {
@@ -142,7 +144,7 @@ TEST_P(EscalaColumnas, TheEnginesOwnSumsAreRoundedInTheStatement)
     ejecutar("insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
              " dfa_item, dfa_cantidad, dfa_precio) values ('01', '01', 'FT', 1, 1, :q, :p)",
              {{"q", 1.23456}, {"p", 9999.999}});
-    EXPECT_EQ(leer("select dfa_cantidad from facturas_detalle"), 1.23456);
+    EXPECT_EQ(leer("select dfa_cantidad from facturas_detalle"), 1.235);
     EXPECT_EQ(leer("select dfa_precio from facturas_detalle"), 9999.999);
 }
 

@@ -29,6 +29,7 @@
 #include "core/screens/udefayuda.h"
 #include "core/screens/ventanas.h"
 #include "platform/db/query.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -247,6 +248,7 @@ class SqlGeneral : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         gb_usr_administrador = true;
         gs_usr_codigo = "ADMIN";
     }

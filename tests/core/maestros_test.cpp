@@ -486,7 +486,9 @@ TEST_P(Maestros, DebitCreditConceptAccountMustBeADetailAccountOfTheChart)
         EXPECT_EQ(refusal([&] { t->post(); }), esperado);
         t->cancel();
     }
-    EXPECT_EQ(contar("conceptos_debitos_creditos"), 2);
+    // The blank account and the detail account were kept; the new database's own stays.
+    EXPECT_EQ(contar("conceptos_debitos_creditos", "cdc_codigo like 'C%'"), 2);
+    EXPECT_EQ(contar("conceptos_debitos_creditos"), 3);
 }
 
 TEST_P(Maestros, CountersAreNeverDeletedStartAtZeroAndKeepTheirCode)

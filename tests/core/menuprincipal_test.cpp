@@ -18,6 +18,7 @@
 #include "core/screens/upassword.h"
 #include "core/screens/useleccionarcompania.h"
 #include "core/screens/ventanas.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -73,6 +74,7 @@ class PermisosMenu : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         go_opciones_menu.clear();
         gs_modulo = "ODX";
         gs_cia_codigo = "01";
@@ -146,6 +148,7 @@ class DialogoAcceso : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         ReiniciarFiltrosDefecto();
         crearUsuario(c(), "ANA", 1, "SECRETA", {{"usr_ver_costo", "S"}});
         crearUsuario(c(), "JEFE", 2, "MANDO", {{"usr_modificar_imprimir", "S"}});
@@ -274,6 +277,7 @@ class DialogoCompania : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         ReiniciarFiltrosDefecto();
     }
 };
@@ -299,7 +303,7 @@ TEST_P(DialogoCompania, ChoosingARowSetsTheContextAtOnceAndAccessIsChecked)
     EXPECT_EQ(d.dbgLocalidades->rowCount(), 0);
     EXPECT_TRUE(gs_loc_codigo.isEmpty());
     d.btnOKClick();
-    EXPECT_EQ((*mensajes)->last(), "Usted no tiene acceso a esta Localidad. Por favor verifique.");
+    EXPECT_EQ((*mensajes)->last(), "Usted no tiene acceso a esta Localidad. Por favor verifique. Se asigna en «Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
     EXPECT_NE(d.result(), QDialog::Accepted);
 
     d.dbgCompanias->setCurrentCell(0, 0);
@@ -332,6 +336,7 @@ class MenuPrincipal : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         ReiniciarFiltrosDefecto();
         TFPassWord::setTerminarAplicacion([] {});
     }
@@ -488,8 +493,8 @@ TEST_P(MenuPrincipal, ActivationOpensLateChargesAndTheInquiryWhenDue)
 {
     ejecutar("update companias set cia_fecha_mora = :f",
              {{"f", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
-    insertar(c(), "parametros_cxc",
-             {{"cia_codigo", "01"}, {"generar_cargos_batch", "S"}, {"tdo_recibos_cr", "RI"}});
+    ejecutar("update parametros_cxc set generar_cargos_batch = 'S', tdo_recibos_cr = 'RI'"
+             " where cia_codigo = '01'");
     insertar(c(), "divisiones",
              {{"cia_codigo", "01"}, {"div_codigo", "D1"}, {"div_porciento_mora", 3.0}});
     ejecutar("update localidades set div_codigo = 'D1'");

@@ -7,6 +7,7 @@
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "core/schema.h"
+#include "core/simbolomoneda.h"
 #include "platform/db/query.h"
 #include "support/fixture.h"
 
@@ -48,6 +49,19 @@ TEST_P(Parametros, EveryModuleCodeOpensItsRowOfTheCurrentCompany)
     for (const char* codigo : {"cnt", "XYZ", "parametros_inv", ""}) {
         EXPECT_THROW(AbrirParametrosModulo(codigo), db::Error) << codigo;
     }
+}
+
+// An amount's currency prints as its master's symbol, else as its code alone: never the code
+// with "$" glued on.
+TEST_P(Parametros, CurrenciesPrintTheirSymbolOrTheirCode)
+{
+    ejecutar("insert into monedas (mon_codigo, mon_descripcion, mon_simbolo) values ('DOP', 'PESO', 'RD$')");
+    ejecutar("insert into monedas (mon_codigo, mon_descripcion, mon_simbolo) values ('EUR', 'EURO', '')");
+    struct Caso {
+        const char* codigo;
+        const char* impreso;
+    } casos[] = {{"DOP", "RD$"}, {" DOP ", "RD$"}, {"EUR", "EUR"}, {"XX", "XX"}, {"", ""}};
+    for (const Caso& k : casos) EXPECT_EQ(SimboloMoneda(k.codigo), k.impreso) << k.codigo;
 }
 
 TEST_P(Parametros, RatesTakeTheLatestOnOrBeforeTheDateDirectThenInverse)

@@ -11,6 +11,7 @@
 #include "core/screens/uautorizacionreimpresion.h"
 #include "core/screens/uframesolicitudreimpresion.h"
 #include "platform/db/query.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -21,6 +22,7 @@ class ReImpresion : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         prueba::crearUsuario(c(), "CAJERA", 1, "x");
         prueba::crearUsuario(c(), "OTRA", 2, "x");
         prueba::crearUsuario(c(), "SUPER", 3, "x", {{"usr_modificar_imprimir", "S"}});

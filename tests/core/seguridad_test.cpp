@@ -6,6 +6,7 @@
 #include "core/context/globals.h"
 #include "core/menu/menuprincipal_reglas.h"
 #include "core/context/seguridad.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -37,7 +38,14 @@ TEST(ClavesUsuario, StoredAsSaltedSlowHashThatOnlyTheSamePasswordMatches)
 
 // ---------------------------------------------------------------- log-in
 
-class Acceso : public prueba::BaseDatos {};
+class Acceso : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
+    }
+};
 QUIMBO_EN_MOTORES(Acceso);
 
 TEST_P(Acceso, RefusalTableCountsAttemptsAndDeniesTheFifth)
@@ -123,6 +131,7 @@ class Sesion : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         ReiniciarFiltrosDefecto();
         prueba::crearCompania(c(), "02", "SEGUNDA");
         prueba::crearLocalidad(c(), "01", "02", "NORTE");

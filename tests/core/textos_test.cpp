@@ -190,6 +190,28 @@ TEST(Numeros, RedondeoYComparacionDeMontos)
     EXPECT_TRUE(num::esCero(-0.004));
 }
 
+// A typed quantity takes up to three decimals (trailing zeros add none) and shows the decimals it
+// carries, at least two and at most the four of stock.
+TEST(Numeros, CantidadesComoSeTecleanYSeMuestran)
+{
+    struct Caso {
+        const char* tecleado;
+        bool admitida;
+    };
+    for (const Caso& k : {Caso{"3", true}, Caso{"0.125", true}, Caso{"1,234.567", true},
+                          Caso{"1.2340", true}, Caso{"1.2345", false}, Caso{"-0.0001", false},
+                          Caso{"0.00001", false}})
+        EXPECT_EQ(num::cantidadAdmitida(k.tecleado), k.admitida) << k.tecleado;
+    struct Muestra {
+        double cantidad;
+        const char* texto;
+    };
+    for (const Muestra& k : {Muestra{7, "7.00"}, Muestra{2.5, "2.50"}, Muestra{1.125, "1.125"},
+                             Muestra{0.0703125, "0.0703"}, Muestra{1234.5, "1,234.50"},
+                             Muestra{99, "99.00"}})
+        EXPECT_EQ(num::formatearCantidad(k.cantidad), k.texto) << k.cantidad;
+}
+
 // The rounding skips the text round trip away from a half; it must give what the round trip
 // gives everywhere, the halves met through binary fractions included.
 TEST(Numeros, RedondeoIgualAlDeTexto)

@@ -441,6 +441,7 @@ TEST_P(PantallasTipos, ParametrosDeUnaCompaniaSinFilaSeCreanAlGrabar)
 TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
 {
     documento("transacciones_cxc", "RI", "cxc_codigo,cxc_item");
+    ejecutar("delete from parametros_cxc");  // a company without receivables parameters
     auto* p = abrir<TFDefDocumentosCuentasCobrar>();
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
@@ -482,8 +483,8 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     EXPECT_EQ((*mensajes)->last(),
               "No se puede borrar un documento con movimientos en Facturación.");
 
-    // The company has no receivables parameters yet: the new row gets its defaults, and the
-    // screen saves it with the base of late charges "N".
+    // The company has no receivables parameters (made before a new database made them): the
+    // new row gets its defaults, and the screen saves it with the base of late charges "N".
     p->pcDocumentos->setCurrentIndex(2);
     ASSERT_EQ(p->tblParametros->count(), 0);
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));

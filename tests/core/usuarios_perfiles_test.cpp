@@ -24,6 +24,7 @@
 #include "pantallas_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -42,6 +43,7 @@ class Usuarios : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinUsuariosIniciales(c());  // these tests make their own users
         gs_modulo = "ODX";
         prueba::identificacionRapida(c());
     }
@@ -489,7 +491,8 @@ TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
     EXPECT_EQ(w.cbCompania->code(), "01");
     EXPECT_EQ(w.cbPerfil->count(), 2);
     w.btnAceptarClick();
-    EXPECT_EQ((*mensajes)->last(), "STOP!!! Debe seleccionar un perfil.");
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Debe seleccionar un perfil. Los perfiles se definen en "
+                                   "«Parametrización > Perfiles de Usuarios».");
     EXPECT_EQ(contar("usuario_compania"), 0);
 
     w.cbPerfil->setCode("1");

@@ -162,10 +162,17 @@ TEST_P(Clientes, RefusedSaveTakesNoNumberAndWritesNothing)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"sin tipo", "tcl_codigo", kFaltaTipoCliente},
-        {"sin cobrador", "cob_codigo", kFaltaCobrador},
-        {"sin vendedor", "ven_codigo", kFaltaVendedor},
-        {"sin status", "stc_codigo", kFaltaStatus},
+        // Each names the screen where what it asks for is made.
+        {"sin tipo", "tcl_codigo",
+         "Debe especificar un tipo de cliente. Se define en «Clientes y Solicitudes de Credito > "
+         "Clientes > Tipos de Clientes»."},
+        {"sin cobrador", "cob_codigo",
+         "Debe especificar un cobrador. Se define en «Parametrización > Cobradores»."},
+        {"sin vendedor", "ven_codigo",
+         "Debe especificar un vendedor. Se define en «Parametrización > Vendedores»."},
+        {"sin status", "stc_codigo",
+         "Debe especificar un Status. Se define en «Clientes y Solicitudes de Credito > Clientes > "
+         "Status de Clientes»."},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -216,6 +216,7 @@ TEST_P(SolicitudesCambio, AnnulmentLeavesTheCustomerAndIsFinal)
 
 TEST_P(SolicitudesCambio, ApprovalAndAnnulmentNeedTheirMenuItemsRight)
 {
+    prueba::sinUsuariosIniciales(c());  // the test's own users and profile
     gs_modulo = "CXC";
     prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"},
                                            {"usuarioid", 7},

@@ -226,6 +226,7 @@ TEST_P(Solicitudes, FailedApprovalChangesNeitherCustomerNorApplication)
 
 TEST_P(Solicitudes, ApprovalNeedsTheMenuItemsRight)
 {
+    prueba::sinUsuariosIniciales(c());  // the test's own users and profile
     const QString numero = solicitud();
     prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"},
                                            {"usuarioid", 7},

@@ -178,6 +178,35 @@ TEST(PartesNCF, TypeSequenceAndKindDigits)
     }
 }
 
+// A sale's NCF type: typed on the document, else the customer's own, else its customer type's,
+// else the document type's; what is typed is never replaced. Only a "02" type is a consumer's.
+TEST(EleccionTipoNcf, TypedThenCustomersOwnThenItsTypeThenTheDocuments)
+{
+    struct Caso {
+        const char* nombre;
+        OrigenesTipoNcf o;
+        const char* elegido;
+    };
+    const Caso casos[] = {
+        {"nothing", {}, ""},
+        {"document type only", {{}, {}, {}, "B02"}, "B02"},
+        {"customer type over the document's", {{}, {}, "B14", "B02"}, "B14"},
+        {"customer's own over its type's", {{}, "B01", "B14", "B02"}, "B01"},
+        {"customer's own, no type", {{}, "B01", {}, "B02"}, "B01"},
+        {"typed over everything", {"B15", "B01", "B14", "B02"}, "B15"},
+        {"typed consumer over the customer's credit-fiscal", {"B02", "B01", {}, "B02"}, "B02"},
+        {"blanks are nothing", {"  ", " ", "", " B02 "}, "B02"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(ElegirTipoNcf(k.o), k.elegido);
+    }
+    for (const auto& [tipo, consumidor] :
+         {std::pair{"B02", true}, std::pair{"00000000B02", true}, std::pair{"B01", false},
+          std::pair{"B14", false}, std::pair{"", false}})
+        EXPECT_EQ(EsTipoConsumidorFinal(tipo), consumidor) << tipo;
+}
+
 TEST_P(NCF, DecisionTableChoosesTheCounter)
 {
     struct Caso {
@@ -254,15 +283,80 @@ TEST_P(NCF, DrawsFromTheCounterAndMirrorsIt)
     EXPECT_EQ(asignar("01", "DV", kConsumo), kConsumo + "00000001");
     EXPECT_EQ(asignar("01", "DV", kConsumo), kConsumo + "00000002");
 
-    // No end of range is checked here; only the eight digits bound the counter.
+    // A class counter gives numbers up to its "Secuencia Final", a return's as a sale's.
     ejecutar(
-        "update clases_documentos set ncf_secuencia_final = 5, ncf_secuencia = '99999998'"
+        "update clases_documentos set ncf_secuencia_final = 43, ncf_secuencia = '00000042'"
         " where cld_codigo = 'FT' and ncf_codigo = :n",
         {{"n", kConsumo}});
+    ejecutar("update clases_documentos set ncf_secuencia_final = 2 where cld_codigo = 'NC'");
+    EXPECT_EQ(asignar("01", "FC", kConsumo), kConsumo + "00000043");
+    QStringList antes = contadores();
+    EXPECT_EQ(asignar("01", "FC", kConsumo), "!STOP!!! Secuencia de NCF AGOTADA.");
+    EXPECT_EQ(asignar("01", "DV", kConsumo), "!STOP!!! Secuencia de NCF AGOTADA.");
+    EXPECT_EQ(contadores(), antes);
+
+    // A document type's own counter has no range: only the eight digits bound it.
+    empresa("C", "D");
+    tipoDeDocumentos(kConsumo);
+    ejecutar("update tipos_documentos set ncf_secuencia = '99999998' where tdo_codigo = 'FC'");
     EXPECT_EQ(asignar("01", "FC", kConsumo), kConsumo + "99999999");
-    const QStringList antes = contadores();
+    antes = contadores();
     EXPECT_EQ(asignar("01", "FC", kConsumo), "!STOP!!! Secuencia de NCF AGOTADA.");
     EXPECT_EQ(contadores(), antes);
+}
+
+// A class counter without a range ("Secuencia Final" 0, or blank as a row made on the screen
+// leaves it) was never given one: every class draw refuses it so, naming the NCF type, the class
+// and where the range is set, and writes nothing. The last numbers' warning says how many are
+// left, from the sales' draw and the returns' alike.
+TEST_P(NCF, ACounterWithoutRangeIsRefusedAndTheLastNumbersAreCounted)
+{
+    empresa("C", "C");
+    const QString sinRango =
+        "La secuencia de NCF %1 de la clase %2 %3 no tiene rango: indique su \"Secuencia "
+        "Final\" en \"Parametrización > Clases de Documentos\".";
+    for (const QVariant& fin : {QVariant(0), QVariant(QMetaType::fromType<int>())}) {
+        SCOPED_TRACE(fin.isNull() ? "blank" : "0");
+        ejecutar("update clases_documentos set ncf_secuencia_final = :f where cld_codigo = 'NC'",
+                 {{"f", fin}});
+        ejecutar("update clases_documentos_localidad set ncf_secuencia_final = :f"
+                 " where cld_codigo = 'FT' and loc_codigo = '01'",
+                 {{"f", fin}});
+        const QStringList antes = contadores();
+        EXPECT_EQ(asignar("01", "DV", kConsumo),
+                  "!" + sinRango.arg(kConsumo, "NC", QString::fromUtf8("de la compañía")));
+        const NCFClase venta = SiguienteNCFClase(c(), "FT", kConsumo, NivelContadorNCF::Localidad,
+                                                 "01", UsoNCF::Ninguno);
+        EXPECT_TRUE(venta.agotado);
+        EXPECT_TRUE(venta.sinRango);
+        EXPECT_FALSE(venta.faltante);
+        EXPECT_EQ(venta.rechazo(), sinRango.arg(kConsumo, "FT", "en la localidad 01"));
+        EXPECT_EQ(contadores(), antes);
+    }
+
+    struct Caso {
+        int contador, final;
+        QString advertencia;
+    };
+    const QString aviso = "Advertencia de NCF!!! %1 de NCF " + kConsumo +
+                          ". Comuníquese al DPTO de contabilidad para resolver esta situación.";
+    const Caso casos[] = {{489, 499, aviso.arg("Quedan 9 números")},
+                          {497, 499, aviso.arg("Queda 1 número")},
+                          {498, 499, aviso.arg("Quedan 0 números")},
+                          {488, 499, aviso.arg("Quedan 10 números")},
+                          {487, 499, ""}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.contador);
+        ejecutar("update clases_documentos set ncf_secuencia_final = :f, ncf_secuencia = :s"
+                 " where cld_codigo = 'NC' and ncf_codigo = :n",
+                 {{"f", k.final},
+                  {"s", QString("%1").arg(k.contador, 8, 10, QChar('0'))},
+                  {"n", kConsumo}});
+        QString advertencia = "<sin llamar>";
+        EXPECT_EQ(AsignarNCF(c(), "01", "DV", kConsumo, "FAC", {}, &advertencia),
+                  kConsumo + QString("%1").arg(k.contador + 1, 8, 10, QChar('0')));
+        EXPECT_EQ(advertencia, k.advertencia);
+    }
 }
 
 TEST_P(NCF, AdministrativeLocationOfACompanyNumberedCompanyWide)
@@ -535,17 +629,26 @@ TEST_P(NCF, ClassCounterRangeAndUseCheck)
             EXPECT_EQ(r.ncf, k.tipo + QString("%1").arg(k.esperado, 8, 10, QChar('0')));
             EXPECT_EQ(r.porAgotar, k.advertencia);
             EXPECT_TRUE(r.rechazo().isEmpty());
+            const qint64 quedan = k.final - k.esperado;
+            EXPECT_EQ(r.quedan, quedan);
             EXPECT_EQ(r.advertencia(),
-                      k.advertencia ? "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad "
-                                      "para resolver esta situación."
-                                    : "");
+                      k.advertencia ? "Advertencia de NCF!!! Quedan " + QString::number(quedan) +
+                                          " números de NCF " + k.tipo +
+                                          ". Comuníquese al DPTO de contabilidad para resolver "
+                                          "esta situación."
+                                    : QString());
         }
         EXPECT_EQ(valor("select ncf_secuencia from " + tabla + donde, clave).toInt(),
                   k.contadorDespues);
-        // The draw leaves the counter's state and the mirror alone.
-        EXPECT_EQ(valor("select ncf_estado from comprobantes_fiscales where ncf_codigo = :n",
+        // A draw marks the counter started and its type in use, so neither can be retyped or
+        // deleted any more; a refused one writes nothing. The type's own number stays.
+        const QString estado = local ? "cdl_estado" : "cld_estado";
+        EXPECT_EQ(valor("select " + estado + " from " + tabla + donde, clave),
+                  k.esperado == 0 ? "A" : "I");
+        EXPECT_EQ(valor("select ncf_estado || coalesce(ncf_secuencia, '') from comprobantes_fiscales"
+                        " where ncf_codigo = :n",
                         {{"n", k.tipo}}),
-                  "A");
+                  QString(k.esperado == 0 ? "A" : "I"));
         t.rollback();
         EXPECT_EQ(valor("select ncf_secuencia from " + tabla + donde, clave).toInt(), k.contador);
     }

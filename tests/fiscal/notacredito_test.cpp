@@ -45,6 +45,7 @@ class NotasCredito : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::simboloMoneda(c(), "RD", "RD$");
         ctx = {"01", "01", "CAJERO1", 18, true};
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "fiscal/copiafactura.h"
@@ -7,13 +8,16 @@
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/recibos.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/simulada.h"
 #include "platform/devices/fiscal/vmax.h"
+#include "support/datos.h"
 #include "support/factura_prueba.h"
 #include "support/fixture.h"
 #include "support/golden.h"
+#include "support/sorteo.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ class Recibos : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::simboloMoneda(c(), "RD", "RD$");
         ctx = {"01", "01", "CAJERO1", 18, true};
     }
 
@@ -224,8 +229,13 @@ TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
     const ResultadoRecibo r = epson(*imp, 11, {}, "IMPAD");
     ASSERT_TRUE(r.impresa) << m().texts().join('\n').toStdString();
     const QStringList diario = imp->diario();
-    EXPECT_TRUE(diario.contains("1.00 x 201.43 50 LB ITBIS 18.00% 201.43")) << diario.join('\n').toStdString();
-    EXPECT_TRUE(diario.contains("3.00 x 177.00 ARTICULO ITBIS 18.00% 531.00"));
+    // The journal prints what was sent: the description's first part and the line's quantity
+    // and exact price above the item of one unit.
+    const qsizetype item = diario.indexOf("1.000 x 201.43 50 LB ITBIS 18.00% 201.43");
+    ASSERT_GE(item, 2) << diario.join('\n').toStdString();
+    EXPECT_TRUE(diario.mid(item - 2, 2).contains("ABONO 15-15-15 SACO"));
+    EXPECT_TRUE(diario.mid(item - 2, 2).contains("2.00 x 100.715"));
+    EXPECT_TRUE(diario.contains("3.000 x 177.00 ARTICULO ITBIS 18.00% 531.00"));
     EXPECT_TRUE(diario.contains("TOTAL 732.43"));
     EXPECT_TRUE(diario.contains("PAGO 1 732.43"));
     EXPECT_TRUE(diario.contains("Caja: C1  Cajero: MARIA"));
@@ -240,6 +250,131 @@ TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
         if (mm.hasMatch()) lineas += mm.captured(3).toDouble();
     }
     EXPECT_NEAR(lineas, 732.43, 0.001);
+}
+
+// The printer's journal prints what the printer received, for drawn sales: each item's
+// description whole (on the two lines the receipt splits it into), its discount, its quantity
+// with three decimals and unit price, and for a line sent as one unit (its price of two decimals
+// would not multiply back to it) its quantity and exact unit price above it; and at the head of
+// every receipt the company's RNC, which the printer is programmed with when a window opens it.
+// The items add up to the stored sale.
+TEST_P(Recibos, TheJournalPrintsWhatThePrinterReceived)
+{
+    ejecutar("update companias set cia_rnc = '101-01234-5' where cia_codigo = '01'");
+    {
+        QFile f(gs_ruta + "puertopvta.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("LPT1\r\n\r\n\r\n0\r\nJRN\r\nEPSON\r\nCOM1\r\n");
+    }
+    ImpresoraFiscal v(FormaImpresion::Factura);
+    ASSERT_TRUE(v.AbrirImpresoraFiscal("FISCAL"));
+    const auto imp = ImpresoraCompartida(gs_ruta, "JRN");
+    EXPECT_EQ(imp->ajustes.rnc, "101012345");
+    const QStringList descripciones = {"ABONO 15-15-15 SACO 50 LB", "CLAVO DE 3 PULGADAS LIBRA",
+                                       "CEMENTO", "TUBO PVC 1/2 PULGADA X 19 PIES SCH 40"};
+    qint64 fac = 100;
+    prueba::Recorrer(52941, 6, [&](prueba::Sorteo& s) {
+        ++fac;
+        QList<prueba::LineaFactura> lineas;
+        QStringList anotado;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            prueba::LineaFactura l;
+            l.art = "J" + QString::number(i);
+            l.descripcion = s.de(descripciones);
+            l.cantidad = s.cantidad();
+            l.precio = s.monto(1, 5000);
+            const qint64 bruto = prueba::EnCentavos(l.cantidad * l.precio);
+            l.descuento = bruto >= 4 && s.una(2)
+                              ? prueba::DeCentavos(s.entero(1, int(std::min<qint64>(bruto / 2, 100000))))
+                              : 0;
+            lineas << l;
+            anotado << QString("%1 x %2 less %3 %4")
+                           .arg(l.cantidad, 0, 'f', 3)
+                           .arg(l.precio, 0, 'f', 2)
+                           .arg(l.descuento, 0, 'f', 2)
+                           .arg(l.descripcion);
+        }
+        s.anotar(anotado.join("; "));
+        double total = 0;
+        for (const prueba::LineaFactura& l : lineas)
+            total += num::redondearMonto(l.cantidad * l.precio - l.descuento);
+        prueba::factura(c(), {.fac = fac, .lineas = lineas,
+                              .pagos = {{.monto = num::redondearMonto(total)}}});
+        const qsizetype antes = imp->diario().size();
+        const FacturaImpresion f = leer(fac);
+        ASSERT_TRUE(PuntoVenta_if(c(), *v.epson(), v.esperaMs(), "JRN", f, VentanaDeFactura(f), ctx)
+                        .impresa)
+            << m().texts().join('\n').toStdString();
+        const QStringList diario = imp->diario().mid(antes);
+        const QString texto = diario.join('\n');
+        ASSERT_GE(diario.size(), 2);
+        EXPECT_EQ(diario.at(1), "RNC: 101012345");
+
+        // Each stored line, in order, as its quantity, price and discount were stored.
+        db::Query q(c());
+        q.sql("select dfa_cantidad, dfa_neto, dfa_descuento from facturas_detalle")
+            .sql(" where tdo_codigo = 'FQ' and fac_codigo = :f order by dfa_item")
+            .bind("f", fac)
+            .open();
+        qsizetype desde = 0;
+        qint64 sumados = 0;
+        for (int i = 0; i < q.rows().size(); ++i) {
+            const db::Row r = q.rows().at(i);
+            const qint64 neto = prueba::EnCentavos(r.dbl("dfa_neto"));
+            const qint64 milesimas = std::llround(r.dbl("dfa_cantidad") * 1000);
+            const qint64 descuento = prueba::EnCentavos(r.dbl("dfa_descuento"));
+            // The unit price a printer of two decimals takes, and whether it multiplies back.
+            const qint64 precio = prueba::DividirRedondeando(neto * 1000, milesimas);
+            const bool entero = prueba::DividirRedondeando(milesimas * precio, 1000) == neto;
+            const auto cantidad = [](qint64 m) -> QString {
+                return QString::number(m / 1000) + "." + QString::number(m % 1000).rightJustified(3, '0');
+            };
+            const auto pesos = [](qint64 c) -> QString {
+                return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
+            };
+            const QString item = entero ? QString(cantidad(milesimas) + " x " + pesos(precio))
+                                        : QString("1.000 x " + pesos(neto));
+            const qsizetype linea = diario.indexOf(
+                QRegularExpression("^" + QRegularExpression::escape(item) + " .*$"), desde);
+            ASSERT_GE(linea, 0) << "line " << i + 1 << ": " << item.toStdString() << "\n"
+                                << texto.toStdString();
+            // What is printed above the item, down to the previous item.
+            const QString encima = diario.mid(desde, linea - desde).join(' ') + " " +
+                                   diario.at(linea);
+            const QString descripcion = lineas.at(i).descripcion;
+            for (const QString& palabra : descripcion.split(' '))
+                EXPECT_TRUE(encima.contains(palabra)) << palabra.toStdString() << " of line "
+                                                      << i + 1 << "\n" << texto.toStdString();
+            if (descuento > 0) {
+                EXPECT_TRUE(encima.contains("Descto.  " + pesos(descuento)))
+                    << "line " << i + 1 << "\n" << texto.toStdString();
+            }
+            if (!entero) {
+                // Its quantity as stored (thousandths only when it has them) and its exact unit
+                // price: the stored net over it, in thousandths of a peso.
+                const qint64 exacto = prueba::DividirRedondeando(neto * 10000, milesimas);
+                const QString enteros = QString::number(exacto / 1000);
+                QString miles;
+                for (qsizetype k = 0; k < enteros.size(); ++k) {
+                    if (k > 0 && (enteros.size() - k) % 3 == 0) miles += ',';
+                    miles += enteros.at(k);
+                }
+                const QString detalle =
+                    QString::number(milesimas / 1000) + "." +
+                    (milesimas % 10 ? QString::number(milesimas % 1000).rightJustified(3, '0')
+                                    : QString::number(milesimas % 1000 / 10).rightJustified(2, '0')) +
+                    " x " + miles + "." + QString::number(exacto % 1000).rightJustified(3, '0');
+                EXPECT_TRUE(encima.contains(detalle))
+                    << "line " << i + 1 << ": " << detalle.toStdString() << "\n"
+                    << texto.toStdString();
+            }
+            sumados += neto;
+            desde = linea + 1;
+        }
+        EXPECT_TRUE(diario.contains("TOTAL " + QString::number(sumados / 100) + "." +
+                                    QString::number(sumados % 100).rightJustified(2, '0')))
+            << texto.toStdString();
+    });
 }
 
 // A new database prints the starting NCF types at once: their equivalences are there. A copy
@@ -511,10 +646,19 @@ TEST_P(Recibos, PointOfSaleReceiptAndItsCopy)
     EXPECT_LT(diario.indexOf("VENCE NCF: 31/12/2026"), diario.indexOf("No. Factura: FQ-1"));
     EXPECT_EQ(t.filter("Total cargo").size(), 1);  // the charge goes once, as the surcharge
 
-    // Without an expiry date the line is still sent, empty after the label.
+    // Without an expiry date there is no line; the invoice form's receipt prints the division's
+    // when it has one.
     prueba::factura(c(), {.fac = 2, .pagos = {{.monto = 118}}});
     ASSERT_TRUE(epson(*imp, 2, {.puntoVenta = true}).impresa);
-    EXPECT_EQ(imp->diario().join('\n').count("VENCE NCF:"), 2);
+    EXPECT_EQ(imp->diario().join('\n').count("VENCE NCF:"), 1);
+    ejecutar("update divisiones set div_vence_ncf = :d where cia_codigo = '01'",
+             {{"d", QDate(2027, 6, 30)}});
+    prueba::factura(c(), {.fac = 9, .pie = "GRACIAS", .pagos = {{.monto = 118}}});
+    ASSERT_TRUE(epson(*imp, 9).impresa);
+    const QString factura = imp->diario().join('\n');
+    EXPECT_EQ(factura.count("VENCE NCF:"), 2);
+    EXPECT_LT(factura.indexOf("VENCE NCF: 30/06/2027"), factura.indexOf("No. Factura: FQ-9"));
+    ejecutar("update divisiones set div_vence_ncf = null where cia_codigo = '01'");
 
     // Recorded already: the copy, and the print goes on normally. Thirty lines fill the first
     // page (counter 60); the totals go on a second document that repeats the header.
@@ -815,22 +959,22 @@ TEST_P(RecibosDascomStar, DascomAndStarReceiptsTotalTheInvoice)
     const Caso casos[] = {
         {"precio sin ITBIS",
          {.precio = 200, .sinItbis = true},
-         "1.00 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
+         "1.000 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
          236,
          36},
         {"precio con ITBIS",
          {.precio = 236},
-         "1.00 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
+         "1.000 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
          236,
          36},
         {"descuento del 10 %",
          {.cantidad = 2, .precio = 100, .descuento = 20, .sinItbis = true},
-         "2.00 x 106.20 A1 ARTICULO ITBIS 18.00% 212.40",
+         "2.000 x 106.20 A1 ARTICULO ITBIS 18.00% 212.40",
          212.40,
          32.40},
         {"cliente exento",
          {.precio = 200, .tasa = 0, .sinItbis = true},
-         "1.00 x 200.00 A1 ARTICULO ITBIS 18.00% 200.00",
+         "1.000 x 200.00 A1 ARTICULO ITBIS 18.00% 200.00",
          200,
          0},
     };
@@ -928,7 +1072,7 @@ TEST_P(RecibosDascomStar, StarSamplePrints)
     EXPECT_EQ(MuestraFiscalStar(v), "00000001");
     MuestraNoFiscalStar(v);
     const QStringList d = imp->diario();
-    EXPECT_TRUE(d.contains("1.00 x 1.99 Descripcion ITBIS 18.00% 1.99"))
+    EXPECT_TRUE(d.contains("1.000 x 1.99 Descripcion ITBIS 18.00% 1.99"))
         << d.join('\n').toStdString();
     EXPECT_TRUE(d.contains("Comentario 3"));
     EXPECT_EQ(

@@ -167,8 +167,15 @@ TEST_P(Articulos, SaveChecksRefuseAndTakeNoNumber)
         QString mensaje;
     };
     const QList<Caso> casos = {
-        {"sin linea", {{"sbl_codigo", "CL"}, {"art_descripcion", "X"}}, kFaltaLinea},
-        {"sin sublinea", {{"lin_codigo", "FE"}, {"art_descripcion", "X"}}, kFaltaSubLinea},
+        // What a missing master asks for names the screen where it is made.
+        {"sin linea",
+         {{"sbl_codigo", "CL"}, {"art_descripcion", "X"}},
+         "Debe especificar una Linea. Se define en «Inventario y Compras > Inventario > "
+         "Definición > Lineas y Sub Lineas»."},
+        {"sin sublinea",
+         {{"lin_codigo", "FE"}, {"art_descripcion", "X"}},
+         "Debe especificar una Sub-Linea. Se define en «Inventario y Compras > Inventario > "
+         "Definición > Lineas y Sub Lineas»."},
         {"barra repetida",
          {{"lin_codigo", "FE"}, {"sbl_codigo", "CL"}, {"art_codigo_barra", "7501"}},
          kCodigoBarraExiste + "X1"},

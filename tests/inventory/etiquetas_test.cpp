@@ -120,7 +120,7 @@ TEST(ComandosEtiqueta, EachSizeWritesItsGoldenCommands)
         o.costo = true;
         o.header = c.header;
         o.segundaLinea = c.segundaLinea;
-        o.monCodigo = "RD";
+        o.simboloMoneda = "RD$";
         const QString texto = ComandosEtiqueta(datosMuestra(), o).text();
         QFile f(oro(c.archivo));
         if (actualizar) {
@@ -254,7 +254,7 @@ TEST(ComandosEtiqueta, OptionsAndShortDescriptionsChangeTheLines)
         o.precio = c.precio;
         o.costo = c.costo;
         o.precioLetras = c.precioLetras;
-        o.monCodigo = "RD";
+        o.simboloMoneda = "RD$";
         EXPECT_EQ(lineasCon(ComandosEtiqueta(d, o), c.cabeza).join('\n').toStdString(),
                   c.esperado.join('\n').toStdString());
     }

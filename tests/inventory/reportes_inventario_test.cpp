@@ -394,6 +394,7 @@ class ListadosInventario : public prueba::BaseDatos {
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
+        prueba::sinLineasIniciales(c());  // the lines are the tests' own
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         registrarVentanas();

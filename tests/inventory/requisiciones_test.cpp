@@ -296,7 +296,7 @@ TEST_P(Requisiciones, PickedInTheTransferSearchRebuildsOnlyTheGrid)
     EXPECT_EQ(t.editalm_codigo->text(), "01");
     // A2 has no stock row in warehouse 01 and stays out.
     EXPECT_EQ(t.sgDetalle->cells(T::cCodigo, 0), "A1");
-    EXPECT_EQ(t.sgDetalle->cells(T::cCantidad, 0), "4");
+    EXPECT_EQ(t.sgDetalle->cells(T::cCantidad, 0), "4.00");
     EXPECT_EQ(t.sgDetalle->cells(T::cCosto, 0), "2.00");
     EXPECT_TRUE(t.sgDetalle->cells(T::cCodigo, 1).isEmpty());
     EXPECT_EQ(t.requisicionid(), id);

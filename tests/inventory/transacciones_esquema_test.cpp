@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/schema.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -41,5 +42,60 @@ TEST_P(TransaccionesEsquema, VistaDeLineasConNombres)
 }
 
 QUIMBO_EN_MOTORES(TransaccionesEsquema);
+
+// A database an older version made keeps stock and movement quantities at two decimals, and
+// views read them: the program's and an installation's own (one reading the other). The start
+// gives the columns their four decimals; the rows keep their values and every view answers
+// again. A quantity of four decimals is then kept as it is, on both engines.
+TEST_P(TransaccionesEsquema, OlderQuantityColumnsGainFourDecimalsWithTheirViews)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 12.34}}});
+    prueba::movimientoInventario(c(), "A1", "P", "EN", 7);
+    ejecutar("update transacciones_inv_detalle set dti_cantidad = 5.5");
+    const bool pg = c().dialect().isPostgres();
+    if (pg) {
+        schema::CambiarConVistas(c(), {"articulos_almacen", "transacciones_inv_detalle"}, [&] {
+            c().execRaw("alter table articulos_almacen alter column ara_existencia"
+                        " type numeric(18,2)");
+            c().execRaw("alter table transacciones_inv_detalle alter column dti_cantidad"
+                        " type numeric(18,2)");
+        });
+    }
+    c().execRaw("create view mi_existencia as select art_codigo, ara_existencia"
+                " from articulos_almacen");
+    c().execRaw("create view mi_existencia_total as select sum(ara_existencia) as total"
+                " from mi_existencia");
+    auto escala = [&](const QString& tabla, const QString& columna) {
+        db::Query q(c());
+        q.sql("select numeric_scale from information_schema.columns")
+            .sql(" where table_schema = current_schema() and table_name = :t")
+            .sql("   and column_name = :c")
+            .bind("t", tabla)
+            .bind("c", columna)
+            .open();
+        return q.integer("numeric_scale");
+    };
+    if (pg) {
+        ASSERT_EQ(escala("articulos_almacen", "ara_existencia"), 2);
+    }
+
+    crearDatos();
+    if (pg) {
+        EXPECT_EQ(escala("articulos_almacen", "ara_existencia"), 4);
+        EXPECT_EQ(escala("transacciones_inv_detalle", "dti_cantidad"), 4);
+        EXPECT_EQ(escala("conduces", "con_cantidad"), 4);
+    }
+    db::Query v(c(), "select total from mi_existencia_total");
+    v.open();
+    EXPECT_DOUBLE_EQ(v.dbl("total"), 12.34) << "the installation's views answer, rows kept";
+    db::Query l(c(), "select dti_cantidad from vwtransacciones_inv_detalle");
+    l.open();
+    EXPECT_DOUBLE_EQ(l.dbl("dti_cantidad"), 5.5) << "the program's view answers";
+
+    ejecutar("update articulos_almacen set ara_existencia = :x", {{"x", 1.23456}});
+    db::Query x(c(), "select ara_existencia from articulos_almacen");
+    x.open();
+    EXPECT_DOUBLE_EQ(x.dbl("ara_existencia"), 1.2346);
+}
 
 }  // namespace

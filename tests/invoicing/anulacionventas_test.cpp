@@ -26,7 +26,7 @@ class AnulacionVentas : public prueba::BaseDatos {
                               {"tdo_recibo_devolucion", "RD"},
                               {"par_ven_codigo", "V1"},
                               {"par_fpa_codigo", "EF"}});
-        prueba::insertarFila(c(), "parametros_cxc",
+        prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                              {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}});
         prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
         prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DV", .entradaSalida = "E"});

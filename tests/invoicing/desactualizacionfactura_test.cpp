@@ -265,6 +265,7 @@ TEST_P(Desactualizacion, Rechazos)
 // the company keeps no profiles).
 TEST_P(Desactualizacion, FechaYDerecho)
 {
+    prueba::sinUsuariosIniciales(c());  // the test's own users and profile
     factura({});
     ASSERT_EQ(postear("FC", 1), "");
     usuario(false);

@@ -80,7 +80,8 @@ class FacturaBase : public BaseDatos {
                       {"par_clt_codigo", "CONT"},
                       {"par_tdo_iniciales", "IN"},
                       {"par_facturar_pvta", "N"}});
-        insertarFila(c(), "parametros_cxc", {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
+        reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
+                       {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
         insertarFila(c(), "parametros_con",
                      {{"cia_codigo", "01"},
                       {"cat_cxc_clientes", "1199"},

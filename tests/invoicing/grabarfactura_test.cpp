@@ -580,8 +580,10 @@ TEST_P(GrabacionDeFacturaRechazos, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFa
         QString aviso;
     };
     const Caso casos[] = {
+        // Ten numbers left after 501: the warning says so.
         {511, true,
-         "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación."},
+         "Advertencia de NCF!!! Quedan 10 números de NCF " + prueba::kTipoNCF +
+             ". Comuníquese al DPTO de contabilidad para resolver esta situación."},
         {512, true, {}},
         {500, false, kCanceladoFactura + "STOP!!! Secuencia de NCF AGOTADA."},
     };

@@ -168,6 +168,7 @@ class ImpresionFacturaBD : public prueba::BaseDatos {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
+        prueba::simboloMoneda(c(), "RD", "RD$");
     }
 
     void ejecutar(const QString& sql)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
 #include "core/schema.h"
+#include "fiscal/ncf.h"
 #include "invoicing/dior.h"
 #include "invoicing/ncfventas.h"
 #include "invoicing/reports/urepdior.h"
@@ -27,6 +29,7 @@
 #include "support/fixture.h"
 #include "support/informe.h"
 #include "support/pantalla.h"
+#include "support/sorteo.h"
 
 namespace {
 
@@ -82,7 +85,7 @@ class VentasNCF : public prueba::PantallaConNavegador {
                                  {{"cia_codigo", "01"}, {"ncf_codigo", ncf},
                                   {"ncf_descripcion", d}, {"ncf_estado", "A"}});
         prueba::cliente(c(), "C1", "JUAN PEREZ");
-        ejecutar("update clientes set clt_rnc = '131-1', clt_cedula = '' where clt_codigo = 'C1'");
+        ejecutar("update clientes set clt_rnc = '131-00000-1', clt_cedula = '' where clt_codigo = 'C1'");
     }
 
     void venta(const Venta& v)
@@ -185,7 +188,7 @@ TEST_P(VentasNCF, ListShowsPesosWithGroupAndGrandTotals)
     const QString t = texto.join('\n');
     for (const char* s : {"Relacion de Facturas", "Reporte de Facturas Activas", "Valores en RD$",
                           "Desde el : 01/03/2019  Hasta el : 31/03/2019", "CREDITO FISCAL",
-                          "CONSUMIDOR FINAL", "4,500.00", "5,310.00", "810.00", "131-1",
+                          "CONSUMIDOR FINAL", "4,500.00", "5,310.00", "810.00", "131-00000-1",
                           "Total Ventas", "4,750.00"})
         EXPECT_TRUE(t.contains(s)) << s << "\n" << t.toStdString();
     // The B01 group's net: 5,310.00 + 236.00.
@@ -288,8 +291,9 @@ TEST_P(VentasNCF, Workbook607DeclaresSalesAndReturnsInPesos)
         double monto, itbis, efectivo;
     };
     const Fila esperado[] = {
-        {"131-1", "1", "B0100000001", "", "20190305", 4500, 810, 5310},
-        {"131-1", "1", "B0400000001", "B0100000003", "20190307", 10, 1.8, 0},
+        // The RNC as declared: its digits.
+        {"131000001", "1", "B0100000001", "", "20190305", 4500, 810, 5310},
+        {"131000001", "1", "B0400000001", "B0100000003", "20190307", 10, 1.8, 0},
     };
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -551,7 +555,7 @@ TEST_P(VentasNCF, View607DeclaresReceivableNotesOncePerNote)
                       .arg(r.str("comprobante_fiscal"), r.str("rnc_cedula"))
                       .arg(r.dbl("monto_facturado"))
                       .arg(r.dbl("monto_credito"));
-    EXPECT_EQ(vistos, QStringList({"B0300000001 131-1 200 200", "B0400000009 131-1 25 0"}));
+    EXPECT_EQ(vistos, QStringList({"B0300000001 131000001 200 200", "B0400000009 131000001 25 0"}));
 }
 
 // The 607's rows of a seeded month, every column, as the view gave them when each payment kind
@@ -648,16 +652,16 @@ TEST_P(VentasNCF, View607RowsStayTheSameOnASeededMonth)
         }
         return filas;
     };
-    // The workbook's columns in order: identity, receipts, dates, amounts, then the payment
-    // split (cash, bank, card, credit, ...).
+    // The workbook's columns in order: identity (digits only, its kind from the number),
+    // receipts, dates, amounts, then the payment split (cash, bank, card, credit, ...).
     const QStringList mes = {
-        "131-1|1|B0100000001||01|2019-03-05|10.10|1.82|0.00|0.00|0.00|0.00|0.00|0.00|0.00|5.05|0.00|6.87|0.00|0.00|0.00|0.00",
-        "131-1|1|B0100000002||01|2019-03-06|1000.00|180.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|200.00|58.25|0.00|921.75|0.00|0.00|0.00",
-        "001-0000001-1|2|B0200000003||01|2019-03-07|987.34|177.66|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|1165.00|0.00|0.00|0.00|0.00",
-        "131-1|1|B0100000004||01|2019-03-08|333.33|60.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|293.33|0.00|0.00|100.00|0.00|0.00|0.00",
-        "131-1|1|B0100000008||01|2019-03-10|100.00|18.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|118.00|0.00|0.00|0.00|0.00|0.00",
-        "001-0000001-1|2|B0400000001|B0200000003|01|2019-03-12|320.38|57.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00",
-        "131-1|1|B0300000001||01|2019-03-14|66.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|66.67|0.00|0.00|0.00",
+        "131000001|1|B0100000001||01|2019-03-05|10.10|1.82|0.00|0.00|0.00|0.00|0.00|0.00|0.00|5.05|0.00|6.87|0.00|0.00|0.00|0.00",
+        "131000001|1|B0100000002||01|2019-03-06|1000.00|180.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|200.00|58.25|0.00|921.75|0.00|0.00|0.00",
+        "00100000011|2|B0200000003||01|2019-03-07|987.34|177.66|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|1165.00|0.00|0.00|0.00|0.00",
+        "131000001|1|B0100000004||01|2019-03-08|333.33|60.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|293.33|0.00|0.00|100.00|0.00|0.00|0.00",
+        "131000001|1|B0100000008||01|2019-03-10|100.00|18.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|118.00|0.00|0.00|0.00|0.00|0.00",
+        "00100000011|2|B0400000001|B0200000003|01|2019-03-12|320.38|57.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00",
+        "131000001|1|B0300000001||01|2019-03-14|66.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|66.67|0.00|0.00|0.00",
     };
     // As text, so a difference shows the rows.
     EXPECT_EQ(leer({"01", QDate(2019, 3, 1), QDate(2019, 3, 31)}).join('\n').toStdString(),
@@ -667,6 +671,90 @@ TEST_P(VentasNCF, View607RowsStayTheSameOnASeededMonth)
     EXPECT_EQ(
         leer({"01", QDate(2019, 3, 1), QDate(2019, 3, 31), "01", "B01"}).join('\n').toStdString(),
         b01.join('\n').toStdString());
+}
+
+// The 607 declares each identification from the number itself, whichever field it was typed in:
+// digits only, kind 1 for 9 digits and 2 for 11, a passport (a cédula that does not begin with a
+// digit) as typed with kind 3; the walk-in buyer's number before the customer's.
+TEST_P(VentasNCF, View607DeclaresTheIdentificationKindFromTheNumber)
+{
+    struct Caso {
+        const char* clt;
+        const char* rnc;
+        const char* cedula;
+        const char* contado;  // the walk-in buyer's, or none
+        const char* declarada;
+    };
+    const Caso casos[] = {
+        {"K1", "00112345678", "", nullptr, "00112345678|2"},  // a cédula in the RNC field
+        {"K2", "", "131987654", nullptr, "131987654|1"},      // an RNC in the cédula field
+        {"K3", "131-12345-6", "", nullptr, "131123456|1"},
+        {"K4", "", " PA-123456 ", nullptr, "PA-123456|3"},
+        {"K5", "131-12345-6", "", "001 1234567-8", "00112345678|2"},
+        {"K6", "", "", "", "|"},
+    };
+    qint64 n = 0;
+    QMap<QString, QString> esperado;
+    for (const Caso& k : casos) {
+        prueba::cliente(c(), k.clt, k.clt);
+        ejecutar("update clientes set clt_rnc = :r, clt_cedula = :c where clt_codigo = :k",
+                 {{"r", k.rnc}, {"c", k.cedula}, {"k", k.clt}});
+        const QString ncf = QString("B01%1").arg(++n, 8, 10, QChar('0'));
+        venta({.fac = n, .ncf = ncf, .clt = k.clt});
+        if (k.contado)
+            prueba::insertarFila(c(), "facturas_clientes_contado",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FN"},
+                                  {"fac_codigo", n}, {"clt_cedula", k.contado}});
+        esperado.insert(ncf, k.declarada);
+    }
+    QMap<QString, QString> declarado;
+    auto q = Consulta607(c(), {"01", QDate(2019, 3, 1), QDate(2019, 3, 31)});
+    for (const db::Row& r : q->abrir().rows())
+        declarado.insert(r.str("comprobante_fiscal").trimmed(),
+                         r.str("rnc_cedula").trimmed() + "|" + r.str("tipo_identificacion").trimmed());
+    EXPECT_EQ(declarado, esperado);
+}
+
+// A dollar sale is declared in pesos to the cent, each figure converted once: US$ 559,190.64
+// before tax at 58.7325 is 32,842,664.26 (not 32,842,664.2638), its ITBIS 5,911,679.85, and
+// the payments of US$ 300,000.01 by card and 359,844.95 in cash, each converted to the cent
+// (17,619,750.59 and 21,134,593.53), add up to the net in pesos, 38,754,344.11: the larger takes
+// the cent. The workbook's cells hold two decimals, and the annex and the list the same figures.
+TEST_P(VentasNCF, DollarSaleIsDeclaredInPesosToTheCentOnce)
+{
+    for (const auto& [codigo, tipo] : {std::pair{"EF", "EFECTIVO"}, std::pair{"TC", "TARJETA"}})
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", codigo},
+                                {"fpa_descripcion", codigo}, {"fpa_tipo", tipo}, {"fpa_estado", "A"}});
+    venta({.fac = 1, .subtotal = 559190.64, .impuesto = 100654.32, .tasa = 58.7325});
+    int item = 0;
+    for (const auto& [forma, monto] : {std::pair{"TC", 300000.01}, std::pair{"EF", 359844.95}})
+        prueba::insertarFila(c(), "facturas_formas_pago",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FN"},
+                              {"fac_codigo", 1}, {"fpa_item", ++item}, {"fpa_codigo", forma},
+                              {"fac_fecha", QDate(2019, 3, 10)}, {"fpa_monto", monto},
+                              {"mon_codigo", "US"}, {"mon_tasa", 58.7325}, {"fpa_estado", "P"}});
+    const office::SheetData hoja = libro607();
+    ASSERT_EQ(hoja.rowCount(), 2);
+    const QStringList& columnas = Columnas607();
+    const QMap<QString, QString> esperado{
+        {"monto_facturado", "32842664.2600"}, {"itbis_facturado", "5911679.8500"},
+        {"monto_efectivo", "21134593.5200"},  {"monto_tarjeta", "17619750.5900"},
+        {"monto_banco", "0.0000"},            {"monto_credito", "0.0000"}};
+    for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+        EXPECT_EQ(QString::number(hoja.cell(1, columnas.indexOf(it.key())).toDouble(), 'f', 4),
+                  it.value())
+            << it.key().toStdString();
+
+    FiltroNCF f{"01", QDate(2019, 3, 1), QDate(2019, 3, 31)};
+    auto anexo = ConsultaAnexoIT1(c(), f, false);
+    const db::Row a = anexo->abrir().rows().first();
+    EXPECT_EQ(QString::number(a.dbl("monto"), 'f', 4), "32842664.2600");
+    EXPECT_EQ(QString::number(a.dbl("monto_itbis"), 'f', 4), "5911679.8500");
+    EXPECT_EQ(QString::number(a.dbl("monto_neto"), 'f', 4), "38754344.1100");
+    auto lista = ConsultaFacturasNCF(c(), f);
+    const db::Row l = lista->abrir().rows().first();
+    EXPECT_EQ(QString::number(l.dbl("fac_subtotal"), 'f', 4), "32842664.2600");
+    EXPECT_EQ(QString::number(l.dbl("fac_neto"), 'f', 4), "38754344.1100");
 }
 
 // Company 01 sells in March 2019 under two receipt types, company 02 once; a February invoice is
@@ -754,6 +842,58 @@ TEST_P(AnexoIT1, ReportSumsTheMonthPerCompanyAndTypeWithEarlierMonthsReturns)
     }
 }
 
+// The annex's totals are the 607's and the 608's of the month: per receipt type the 607's rows
+// (invoices, a credit note of a return and a dollar invoice among them) with their amounts, and
+// per type the receipts the 608 declares annulled.
+TEST_P(AnexoIT1, TotalsAreThoseOfThe607AndThe608)
+{
+    venta({.fac = 6, .fecha = QDate(2019, 3, 23), .ncf = "B0200000002", .ncfTipo = "B02",
+           .subtotal = 559190.64, .impuesto = 100654.32, .tasa = 58.7325});
+    venta({.fac = 7, .fecha = QDate(2019, 3, 24), .estado = "R", .ncf = "B0200000003",
+           .ncfTipo = "B02"});
+    prueba::insertarFila(
+        c(), "devoluciones_ventas",
+        {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", 9},
+         {"tdo_codigo_referencia", "FN"}, {"fac_codigo_referencia", 6},
+         {"dev_fecha", QDate(2019, 3, 26)}, {"clt_codigo", "C1"}, {"dev_subtotal", 10.1},
+         {"dev_impuesto", 1.82}, {"dev_neto", 11.92}, {"dev_estado", "A"},
+         {"ncf_codigo", "B04"}, {"dev_ncf", "B0400000001"}});
+    const FiltroNCF f{"01", QDate(2019, 3, 1), QDate(2019, 3, 31)};
+    // The 607's rows, summed by type in cents.
+    QMap<QString, QList<qint64>> esperado;
+    auto q607 = Consulta607(c(), f);
+    db::Query& filas607 = q607->abrir();
+    for (const db::Row& r : filas607.rows()) {
+        const QString tipo = TipoDeNCF(r.str("comprobante_fiscal"));
+        QList<qint64>& x = esperado["0 " + tipo];
+        if (x.isEmpty()) x = {0, 0, 0, 0};
+        x[0] += 1;
+        x[1] += prueba::EnCentavos(r.dbl("monto_facturado"));
+        x[2] += prueba::EnCentavos(r.dbl("itbis_facturado"));
+        x[3] += prueba::EnCentavos(r.dbl("monto_facturado")) +
+                prueba::EnCentavos(r.dbl("itbis_facturado"));
+    }
+    // The 608's receipts, counted by type.
+    FiltroNCF anuladas = f;
+    anuladas.rechazadas = true;
+    auto q608 = ConsultaFacturasNCF(c(), anuladas);
+    for (const db::Row& r : q608->abrir().rows()) {
+        QList<qint64>& x = esperado["1 " + TipoDeNCF(r.str("fac_ncf"))];
+        if (x.isEmpty()) x = {0, 0, 0, 0};
+        x[0] += 1;
+    }
+    ASSERT_TRUE(esperado.contains("0 B04"));
+    ASSERT_TRUE(esperado.contains("1 B02"));
+    QMap<QString, QList<qint64>> anexo;
+    auto q = ConsultaAnexoIT1(c(), f, false);
+    for (const db::Row& r : q->abrir().rows())
+        anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
+                     {r.integer("cantidad"), prueba::EnCentavos(r.dbl("monto")),
+                      prueba::EnCentavos(r.dbl("monto_itbis")),
+                      prueba::EnCentavos(r.dbl("monto_neto"))});
+    EXPECT_EQ(anexo, esperado);
+}
+
 // What the list of invoices with fiscal receipts and the IT-1 annex print, pinned from the
 // reports as they read their rows before they took them as the engine hands them over.
 TEST_P(AnexoIT1, ListAndAnnexPrintAsPinned)
@@ -769,7 +909,9 @@ TEST_P(AnexoIT1, ListAndAnnexPrintAsPinned)
         int formato, orden, estado;
         const char* esperada;
     };
-    const Caso casos[] = {{false, 0, 0, 0, "adc895b34c3a66f9"}, {false, 0, 1, 1, "e19c6b583169f4fa"}, {true, 2, 0, 0, "2dbcd252c5277075"}};
+    // Pinned again when the customer's RNC became a valid one and the annex gained the 608's
+    // annulled receipts (group 1).
+    const Caso casos[] = {{false, 0, 0, 0, "07268f217717efba"}, {false, 0, 1, 1, "f45a5df38363d3ad"}, {true, 2, 0, 0, "c1f3970a7848809f"}};
     for (const Caso& k : casos) {
         p.cbFormatoRenta->setChecked(k.renta);
         p.setOpcion("rgFormato", k.formato);

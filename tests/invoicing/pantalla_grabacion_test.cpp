@@ -19,6 +19,7 @@
 #include "core/documents/reimpresion.h"
 #include "core/screens/uframesolicitudreimpresion.h"
 #include "core/screens/ventanas.h"
+#include "fiscal/ncf.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/grabarfactura.h"
@@ -270,6 +271,121 @@ TEST_P(PantallaGrabacion, NCFTypeFollowsTypeAndCustomerUntilDrawn)
     salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
     salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
     EXPECT_EQ(f.editncf_codigo->text(), prueba::kTipoNCF);
+}
+
+// The NCF type an invoice draws: the one typed (or looked up) on it, else the customer's own,
+// else its customer type's, else the document type's; leaving the document type or the customer
+// again never replaces a typed one. A customer with an RNC left with a consumer receipt is told
+// so, once, and the invoice goes on.
+TEST_P(PantallaGrabacion, NCFTypeTypedThenCustomersOwnThenItsTypeThenTheDocuments)
+{
+    prueba::sinComprobantesIniciales(c());
+    for (const auto& [tipo, credito] :
+         {std::pair{"B01", "S"}, std::pair{"B02", "N"}, std::pair{"B14", "N"}}) {
+        prueba::insertarFila(c(), "comprobantes_fiscales",
+                             {{"cia_codigo", "01"}, {"ncf_codigo", tipo}, {"ncf_descripcion", tipo},
+                              {"ncf_ind_credito_fiscal", credito}});
+        prueba::insertarFila(c(), "clases_documentos_localidad",
+                             {{"cia_codigo", "01"}, {"cld_codigo", "FT"}, {"loc_codigo", "01"},
+                              {"ncf_codigo", tipo}, {"ncf_secuencia", "00000005"},
+                              {"ncf_secuencia_final", 99999999}});
+    }
+    ejecutar("update tipos_documentos set ncf_codigo = 'B02' where tdo_codigo in ('FC', 'FR')");
+    ejecutar("update clientes set clt_rnc = '101234567' where clt_codigo = 'C1'");
+    struct Caso {
+        const char* nombre;
+        const char* propio;    // clientes.ncf_codigo
+        const char* deSuTipo;  // tipos_clientes.ncf_codigo
+        const char* tecleado;  // typed (or looked up) before the customer, then after it
+        const char* despues;
+        const char* esperado;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"the document type's", "", "", "", "", "B02", true},
+        {"the customer type's", "", "B14", "", "", "B14", false},
+        {"the customer's own over its type's", "B01", "B14", "", "", "B01", false},
+        {"typed over the customer's", "B01", "B14", "B14", "", "B14", false},
+        {"a consumer type typed for a firm over its own", "B01", "", "", "B02", "B02", true},
+    };
+    F& f = abrir();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update clientes set ncf_codigo = :n where clt_codigo = 'C1'", {{"n", k.propio}});
+        ejecutar("update tipos_clientes set ncf_codigo = :n where tcl_codigo = 'TC'",
+                 {{"n", k.deSuTipo}});
+        f.btnLimpiar->click();
+        (*mensajes)->clear();
+        salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+        if (QString(k.tecleado) != "")
+            salir(f.editncf_codigo, k.tecleado, [&] { f.editncf_codigoExit(); });
+        salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+        if (QString(k.despues) != "")
+            salir(f.editncf_codigo, k.despues, [&] { f.editncf_codigoExit(); });
+        EXPECT_EQ(f.editncf_codigo->text(), k.esperado);
+        // Left again, the type and the customer keep it.
+        salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+        salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+        EXPECT_EQ(f.editncf_codigo->text(), k.esperado);
+        EXPECT_EQ((*mensajes)->texts().count(kRncConConsumidorFinal), k.aviso ? 1 : 0)
+            << (*mensajes)->texts().join("\n").toStdString();
+    }
+
+    // Two invoices to the firm whose record names B01 draw B01, each from that counter.
+    ejecutar("update clientes set ncf_codigo = 'B01' where clt_codigo = 'C1'");
+    ejecutar("update tipos_clientes set ncf_codigo = 'B02' where tcl_codigo = 'TC'");
+    for (const char* esperado : {"B0100000006", "B0100000007"}) {
+        f.btnLimpiar->click();
+        salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+        salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+        f.editcliente->setText("CONSTRUCTORA DEL NORTE");
+        salir(f.editven_codigo, "VE", [&] { f.editven_codigoExit(); });
+        salir(f.editcpa_codigo, "CO", [&] { f.editcpa_codigoExit(); });
+        salir(f.editcaj_codigo, "01", [&] { f.editcaj_codigoExit(); });
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "1"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "118"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, ""));
+        f.btnGrabar->click();
+        const QString clave = "tdo_codigo = 'FC' and fac_codigo = " + f.editfac_codigo->text();
+        EXPECT_TRUE(existe("facturas", clave + " and ncf_codigo = 'B01' and fac_ncf = '" +
+                                           QString(esperado) + "'"))
+            << (*mensajes)->texts().join("\n").toStdString();
+        // Posted, so the next invoice finds no pending one of the customer.
+        ejecutar("update facturas set fac_estado = 'A' where " + clave);
+    }
+    EXPECT_EQ(contadorNCF("B01"), "00000007");
+    EXPECT_EQ(contadorNCF("B02"), "00000005");
+
+    // A quotation brought onto the invoice by its reference draws the same way: the customer's
+    // own type, unless one was looked up on the invoice before.
+    prueba::tipoDocumento(c(), {.tdo = "ZC", .tipo = "CV", .entradaSalida = "S"});
+    prueba::insertarFila(c(), "cotizaciones",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"},
+                          {"cot_codigo", 7}, {"clt_codigo", "C1"}, {"clt_nombres", "CONSTRUCTORA"},
+                          {"ven_codigo", "VE"}, {"cpa_codigo", "CO"}, {"cot_bruto", 100.0},
+                          {"cot_impuesto", 18.0}, {"cot_neto", 118.0}, {"cot_estado", "P"}});
+    prueba::insertarFila(c(), "cotizaciones_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"},
+                          {"cot_codigo", 7}, {"dco_item", 1}, {"alm_codigo", "01"},
+                          {"art_codigo", "A1"}, {"unm_codigo", "UND"}, {"dco_cantidad", 1.0},
+                          {"dco_precio", 100.0}, {"dco_precio_itbis", 118.0},
+                          {"dco_impuesto", 18.0}, {"dco_neto", 118.0}});
+    for (const auto& [buscado, esperado] : {std::pair{"", "B01"}, std::pair{"B14", "B14"}}) {
+        SCOPED_TRACE(std::string("looked up: ") + buscado);
+        f.btnLimpiar->click();
+        salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+        if (QString(buscado) != "")
+            salir(f.editncf_codigo, buscado, [&] { f.editncf_codigoExit(); });
+        f.edittdo_codigo_referencia->setText("ZC");
+        f.editfac_codigo_referencia->setFocus();
+        QApplication::processEvents();
+        f.editfac_codigo_referencia->setText("7");
+        f.editven_codigo->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(f.editclt_codigo->text(), "C1") << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(f.editncf_codigo->text(), esperado);
+    }
 }
 
 // After a save the number field keeps the focus; going from it to print, to clear or to another

@@ -462,7 +462,7 @@ class PantallasAnticipos : public PantallasDesglose {
         prueba::cliente(c(), "C1");
         prueba::cliente(c(), "C2");
         prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .debitoCredito = "C"});
-        prueba::insertarFila(c(), "parametros_cxc",
+        prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                              {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
         documento(1, "C1", 100);
         documento(2, "C2", 80);

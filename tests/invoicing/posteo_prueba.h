@@ -103,8 +103,8 @@ class PosteoDeFactura : public prueba::BaseDatos {
                               {"par_tdo_iniciales", "in"},
                               {"par_controlar_existencia_pos", "S"},
                               {"par_tdo_codigo_conduces", "CD"}});
-        prueba::insertarFila(
-            c(), "parametros_cxc",
+        prueba::reemplazarFila(
+            c(), "parametros_cxc", {"cia_codigo"},
             {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}, {"tdo_nc", "NC"}, {"tdo_nd", "ND"}});
         prueba::tipoDocumento(c(), {.tdo = "FF", .tipo = "FT", .entradaSalida = "S"});
         ejecutar(

@@ -46,7 +46,7 @@ class PosteoDevolucion : public prueba::BaseDatos {
         gs_usr_codigo = "ANA";
         prueba::insertarFila(c(), "parametros_fac",
                              {{"cia_codigo", "01"}, {"par_controlar_existencia_pos", "S"}});
-        prueba::insertarFila(c(), "parametros_cxc",
+        prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                              {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}});
         // FC a credit invoice, FF financed, FK cash; DV returns into stock, DN returns that
         // only credit.

@@ -27,7 +27,7 @@ class PantallaFacDev : public prueba::PantallaConNavegador {
         gs_forma_activa.clear();
         gs_modo_fac_dev = "D";
         registrarVentanas();
-        prueba::insertarFila(c(), "parametros_cxc",
+        prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                              {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}});
         prueba::tipoDocumento(c(), {.tdo = "XD", .tipo = "DV", .entradaSalida = "E"});
         prueba::tipoDocumento(c(), {.tdo = "XF", .tipo = "FT", .entradaSalida = "S"});

@@ -336,8 +336,9 @@ TEST_P(GrabacionFacturaMv, NcfRangeEndAtCompanyOrLocationLevel)
         bool grabada;
         QString aviso;
     };
-    const QString advertencia =
-        "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación.";
+    // 97 to 100 are left after 96: the warning says how many.
+    const QString advertencia = "Advertencia de NCF!!! Quedan 4 números de NCF " + prueba::kTipoNCF +
+                                ". Comuníquese al DPTO de contabilidad para resolver esta situación.";
     const Caso casos[] = {
         {"company, 4 left", true, 100, true, advertencia},
         {"company, exhausted", true, 95, false, "STOP!!! Secuencia de NCF AGOTADA."},

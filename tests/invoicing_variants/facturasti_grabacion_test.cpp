@@ -102,10 +102,11 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
               QStringList({"1:120", "2:200"}));
 }
 
-// The interest of an instalment is the lines' interest less their discount, spread like the
-// instalments, and never more than the instalment; posted, the last instalment takes the interest
-// the others left, so the instalments carry the lines' interest exactly and (without tax) repay
-// the lines' capital exactly.
+// The interest of the instalments is the lines' interest less their discount, spread in
+// proportion to the instalments in cents (each one's the share of its running total, so the last
+// takes the rest) and never more than an instalment; posted, the instalments carry the lines'
+// interest exactly and (without tax) repay the lines' capital exactly. The plan row keeps the
+// first instalment's parts.
 TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
 {
     ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
@@ -117,17 +118,22 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
         double cantidad, sinInteres, conInteres, descuento, inicial;
         int cuotas, gracia;
         double neto, restante;
-        double capital, interes, ultima, capitalUltima, interesUltima;
+        double capital, interes, ultima;
+        QStringList partes;  // "capital/interest" of each instalment, worked by hand
     };
+    const QString a = "16.38/2.95", b = "16.39/2.94";
+    const QString x = "58.33/21.67", y = "58.34/21.66";
     const Caso casos[] = {
-        // 3 × 87.35 at 1.5 % × 12 is 103.07; 25 % off: 231.91 net, 196.54 of capital.
-        {"discounted line", 3, 87.35, 103.07, 25, 0, 12, 0, 231.91, 231.91,
-         16.38, 2.95, 19.28, 16.36, 2.92},
-        // 900.00 before interest, 200.00 initial, 10 instalments and 2 grace months of 80.00.
-        {"initial and grace months", 1, 900, 1160, 0, 200, 10, 2, 1160, 960,
-         58.33, 21.67, 80, 58.37, 21.63},
+        // 3 × 87.35 at 1.5 % × 12 is 103.07; 25 % off: 231.91 net, 196.54 of capital and 35.37
+        // of interest over 11 instalments of 19.33 and one of 19.28: 35.37 × 19.33k / 231.91
+        // rounded, each the step from the one before.
+        {"discounted line", 3, 87.35, 103.07, 25, 0, 12, 0, 231.91, 231.91, 16.38, 2.95, 19.28,
+         {a, a, b, a, a, a, a, a, b, a, a, "16.34/2.94"}},
+        // 900.00 before interest, 200.00 initial, 10 instalments and 2 grace months of 80.00:
+        // 260.00 of interest, 21.666... each.
+        {"initial and grace months", 1, 900, 1160, 0, 200, 10, 2, 1160, 960, 58.33, 21.67, 80,
+         {x, y, x, x, y, x, x, y, x, x, y, x}},
     };
-    qint64 suma = 0;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         factura::Linea l = facturaContado().lineas[1];
@@ -154,23 +160,19 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
                          " where " + QString(donde).replace("fac_codigo", "cxc_codigo") +
                              " and cxc_item > 0 order by cxc_item");
         q.open();
-        QList<db::Row> cuotas;
-        for (const db::Row& r : q.rows())
-            if (r.dbl("cxc_capital") != 0 || r.dbl("cxc_interes") != 0) cuotas << r;
-        ASSERT_EQ(cuotas.size(), k.cuotas + k.gracia);
-        suma = 0;
-        for (int i = 0; i < cuotas.size(); ++i) {
-            const bool ultima = i + 1 == cuotas.size();
-            const db::Row& r = cuotas.at(i);
-            EXPECT_DOUBLE_EQ(r.dbl("cxc_capital"), ultima ? k.capitalUltima : k.capital) << i;
-            EXPECT_DOUBLE_EQ(r.dbl("cxc_interes"), ultima ? k.interesUltima : k.interes) << i;
-            if (ultima) {
-                EXPECT_DOUBLE_EQ(r.dbl("cxc_monto_original"), k.ultima);
-            }
-            suma += std::llround(r.dbl("cxc_capital") * 100);
+        QStringList partes;
+        qint64 capital = 0;
+        double ultima = 0;
+        for (const db::Row& r : q.rows()) {
+            if (r.dbl("cxc_capital") == 0 && r.dbl("cxc_interes") == 0) continue;
+            partes << QString("%1/%2").arg(r.dbl("cxc_capital"), 0, 'f', 2).arg(r.dbl("cxc_interes"), 0, 'f', 2);
+            capital += std::llround(r.dbl("cxc_capital") * 100);
+            ultima = r.dbl("cxc_monto_original");
         }
-        EXPECT_EQ(suma, std::llround((num::redondearMonto(k.cantidad * k.sinInteres * (1 - k.descuento / 100)) -
-                                      k.inicial) * 100));
+        EXPECT_EQ(partes, k.partes);
+        EXPECT_DOUBLE_EQ(ultima, k.ultima);
+        EXPECT_EQ(capital, std::llround((num::redondearMonto(k.cantidad * k.sinInteres * (1 - k.descuento / 100)) -
+                                         k.inicial) * 100));
     }
 }
 
@@ -188,15 +190,18 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
     struct Caso {
         const char* nombre;
         double inicial;
-        double cuota, interes, ultima, interesUltima;
+        double cuota, interes, ultima;  // the regular instalment, the first one's interest, the last
+        QStringList intereses;          // each instalment's interest, worked by hand
         double interesTotal;
     };
+    const QString i13 = "3.13", i64 = "3.64", i63 = "3.63";
     const Caso casos[] = {
         // 37.54 financed in 12 × 3.13 (the last 3.11): less than the lines' interest, so all
         // of it is interest.
-        {"initial of 300.00", 300, 3.13, 3.13, 3.11, 3.11, 37.54},
-        // 237.17 financed in 12 × 19.76 (the last 19.81): 43.64 of interest, 3.64 a month.
-        {"initial of 100.37", 100.37, 19.76, 3.64, 19.81, 3.60, 43.64},
+        {"initial of 300.00", 300, 3.13, 3.13, 3.11, {i13, i13, i13, i13, i13, i13, i13, i13, i13, i13, i13, "3.11"}, 37.54},
+        // 237.17 financed in 12 × 19.76 (the last 19.81): 43.64 of interest, 3.6366... a month,
+        // each the step of 43.64 × 19.76k / 237.17 to the cent.
+        {"initial of 100.37", 100.37, 19.76, 3.64, 19.81, {i64, i63, i64, i63, i64, i64, i63, i64, i63, i64, i63, "3.65"}, 43.64},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -229,11 +234,12 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
         q.open();
         ASSERT_EQ(q.rows().size(), 12);
         qint64 interes = 0, financiado = 0;
+        QStringList intereses;
         for (int i = 0; i < 12; ++i) {
             const db::Row& r = q.rows().at(i);
             const bool ultima = i == 11;
             EXPECT_DOUBLE_EQ(r.dbl("cxc_monto_original"), ultima ? k.ultima : k.cuota) << i;
-            EXPECT_DOUBLE_EQ(r.dbl("cxc_interes"), ultima ? k.interesUltima : k.interes) << i;
+            intereses << QString::number(r.dbl("cxc_interes"), 'f', 2);
             EXPECT_GE(r.dbl("cxc_capital"), 0) << i;
             EXPECT_GE(r.dbl("cxc_interes"), 0) << i;
             EXPECT_EQ(std::llround((r.dbl("cxc_capital") + r.dbl("cxc_interes")) * 100),
@@ -241,6 +247,7 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
             interes += std::llround(r.dbl("cxc_interes") * 100);
             financiado += std::llround(r.dbl("cxc_monto_original") * 100);
         }
+        EXPECT_EQ(intereses, k.intereses);
         EXPECT_EQ(interes, std::llround(k.interesTotal * 100));
         EXPECT_EQ(financiado, std::llround((337.54 - k.inicial) * 100));
         // A receipt paying the first instalment: its interest part is the instalment's.

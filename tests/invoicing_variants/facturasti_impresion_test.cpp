@@ -155,7 +155,10 @@ TEST_P(ImpresionFacturaTI, SaveSkipsBlankFormsDrawsTheNcfAndTakesTheAdvancesOffO
     };
     const Caso casos[] = {
         {501, false, kCanceladoFactura + "STOP!!! Secuencia de NCF AGOTADA."},
-        {512, true, "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación."},
+        // 503 to 512 are left: the warning says how many.
+        {512, true,
+         "Advertencia de NCF!!! Quedan 10 números de NCF " + prueba::kTipoNCF +
+             ". Comuníquese al DPTO de contabilidad para resolver esta situación."},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.final);

@@ -178,7 +178,7 @@ class PantallaFacturasMv : public prueba::BaseDatos {
     void parametrosCxc(const QString& requiereAprobar)
     {
         ejecutar("delete from parametros_cxc where cia_codigo = '01'");
-        prueba::insertarFila(c(), "parametros_cxc",
+        prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                              {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"},
                               {"requiere_aprobar_scr", requiereAprobar}});
     }

@@ -522,7 +522,8 @@ TEST_P(PantallaFacturasMTR, AdvancesAndTheirChecks)
 {
     prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .debitoCredito = "C"});
     ejecutar("delete from parametros_cxc where cia_codigo = '01'");
-    prueba::insertarFila(c(), "parametros_cxc", {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
+    prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
+                           {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
     auto documento = [&](const char* tdo, qint64 num, const char* clt, const char* estado, double balance) {
         prueba::insertarFila(c(), "transacciones_cxc",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo}, {"cxc_codigo", num},

@@ -167,7 +167,8 @@ TEST_P(ListasPrefacturas, AnnulmentTakesHeaderAndLinesOfAnOpenProformaOnly)
         qint64 num;
         QString texto;
     };
-    for (const Caso& k : {Caso{3, abiertas::kActualizada}, Caso{4, abiertas::kRechazada}, Caso{99, ""}}) {
+    for (const Caso& k : {Caso{3, abiertas::kActualizada}, Caso{4, abiertas::kRechazada},
+                          Caso{99, "No existe la pre-factura 99."}}) {
         SCOPED_TRACE(k.num);
         try {
             abiertas::Anular(c(), "PF", k.num);

@@ -348,7 +348,7 @@ TEST_P(PrefacturaConInteres, InvoicedAtThePricesItQuoted)
     EXPECT_TRUE(lineas(f).isEmpty());
 
     ASSERT_TRUE(referencia(f, "ZP", 7)) << (*mensajes)->texts().join(" | ").toStdString();
-    EXPECT_EQ(lineas(f), QStringList({"A1 3 149.46 0.00", "A2 1 322.75 0.00"}));
+    EXPECT_EQ(lineas(f), QStringList({"A1 3.00 149.46 0.00", "A2 1.00 322.75 0.00"}));
     EXPECT_EQ(f.sgDetalle->cells(TFProFacturasTI::cPrecioSinInteres, 0), "125.40");
     EXPECT_EQ(f.total(F::tNeto), "771.13");
     EXPECT_EQ(ti.editMontoInicial->text(), "350.00");

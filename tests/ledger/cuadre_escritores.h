@@ -16,12 +16,26 @@
 //     customer order, saved, recalled and saved again     CuadrePedido
 //     quotation taken to an order, the order invoiced     CuadreCotizacion
 //     sales return, cash and credit, of part of a sale    CuadreDevolucion
+//   stock (cuadre_escritores_inventario_test.cpp)
+//     inventory entry and output typed into the window, posted   CuadreInventario
+//     transfer posted, its entry posted at the other location   CuadreInventario
+//     delivery notes of a posted invoice, in parts         CuadreConduces
+//   the desk's side of selling (cuadre_escritores_caja_test.cpp)
+//     payment forms of a sale changed (pesos, dollars, card, advance)   CuadreFormasPagoFactura
+//     point-of-sale financed sale, posted and unposted    CuadreFinanciadaPvta
+//     card vouchers bound, returned, annulled, closed     CuadreVoucherTarjeta
+//     desk opening float and shift count                  CuadreAperturaConteo
+//     disbursement saved again after posting              CuadreDesembolsoRegrabado
+//     commission closing by fortnight                     CuadreCierreComision
 //   purchasing and payables (cuadre_escritores_compras_test.cpp)
-//     reception with and without the tax in its prices, purchase return      CuadreRecepcion
-//     liquidation                                         CuadreLiquidacion
+//     reception with and without the tax in its prices, due by its condition, refused lines,
+//       whole and partial returns, open credits taken      CuadreRecepcion
+//     liquidation saved and posted                        CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas
-//     payable charge, debit/credit note, reclassification  CuadreTransaccionCxp
+//     payable charge at a drawn rate, notes, reclassification into proposed or typed
+//       instalments                                       CuadreTransaccionCxp
+//     payables aging and inquiry by currency              CuadreAntiguedadCxp
 //   receivables (cuadre_escritores_cxc_test.cpp)
 //     receipt on instalments in pesos and dollars        CuadreReciboCxc
 //     receipt with grants and late charges               CuadreReciboCxc
@@ -47,6 +61,9 @@
 //     common generation of a month, groups and locations  CuadreGeneracionComun
 //     desk's entry of its cash entries and disbursements  CuadreDesembolsos
 //     depreciation and its entry                          CuadreDepreciacion
+//   tax files (cuadre_escritores_fiscal_test.cpp)
+//     a month of sales, returns, annulments and supplier documents read back from the 606,
+//     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.
@@ -89,6 +106,9 @@ class Cuadre : public FacturaBase {
         for (const LineaSorteada& l : ls) {
             factura::Linea x = modelo;
             x.art_codigo = "A2";
+            // The unit drawn (UnidadesSorteadas makes them); the base unit when none was.
+            x.unm_codigo = UnidadDeFactor(l.factor);
+            x.factor_unidad = l.factor;
             x.dfa_cantidad = l.cantidad;
             x.dfa_precio_itbis = l.precio;
             x.dfa_pdescuento = l.pdescuento;

@@ -3,21 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
+#include "payables/antiguedad_cxp.h"
+#include "payables/consulta_cxp.h"
 #include "payables/cxp_filas.h"
 #include "payables/facturascxp.h"
 #include "payables/fixture_facturas.h"
 #include "payables/fixture_transacciones.h"
 #include "payables/posteotransaccionescxp.h"
 #include "payables/transaccionescxp.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/liquidacion_posteo.h"
+#include "purchasing/liquidacion_reglas.h"
 #include "purchasing/posteocompras.h"
 #include "purchasing/posteofacturascxp.h"
 #include "purchasing/recepcion_reglas.h"
@@ -80,9 +86,10 @@ class CuadreRecepcion : public Cuadre {
         bool gravada = true;
         double tasa = 18;
     };
-    // Saves a reception of the supplier at the rate and checks its supplier line; its number.
-    qint64 recibir(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
-                   bool antigua = false, int cuotas = 1)
+    // The reception of the supplier at the rate as its window saves it: each line worked out by
+    // the line rule, the supplier's tax flags deciding.
+    Recepcion recepcion(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
+                        bool antigua = false, int cuotas = 1)
     {
         Recepcion r;
         r.tdo_codigo = "CO";
@@ -97,6 +104,7 @@ class CuadreRecepcion : public Cuadre {
         r.tasa = tasa;
         r.cuotas = cuotas;
         r.antigua = antigua;
+        r.itbisIncluido = inclusivos_.contains(sup);
         for (const Linea& x : lineas) {
             LineaRecepcion l;
             l.art_codigo = x.art;
@@ -105,15 +113,39 @@ class CuadreRecepcion : public Cuadre {
             l.descuento = x.descuento;
             l.indImpuesto = x.gravada ? "S" : "N";
             l.porcientoItbis = x.tasa;
-            CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = sup == "S2"});
+            CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = r.itbisIncluido});
             r.lineas << l;
         }
+        return r;
+    }
+    // Saves a reception of the supplier at the rate and checks its supplier line; its number.
+    qint64 recibir(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
+                   bool antigua = false, int cuotas = 1)
+    {
+        Recepcion r = recepcion(sup, lineas, tasa, antigua, cuotas);
         if (!GrabarRecepcion(c(), r, false)) {
             ADD_FAILURE() << mensajesTexto().toStdString();
             return 0;
         }
         EXPECT_EQ(lineaSuplidor("CO", r.numero), cuadre::Centavos(neto("CO", r.numero) * tasa));
         return r.numero;
+    }
+    // A supplier of its own for a drawn document (its debts and credits are the document's
+    // alone), whose costs hold the tax or not.
+    QString suplidorNuevo(bool inclusivo)
+    {
+        const QString sup = QString("P%1").arg(++suplidores_);
+        prueba::insertarFila(c(), "suplidores",
+                             {{"cia_codigo", "01"},
+                              {"sup_codigo", sup},
+                              {"sup_nombre", sup},
+                              {"cat_codigo", "2101"},
+                              {"sup_ind_itbis", "S"},
+                              {"sup_transparentar_itbis", inclusivo ? "S" : "N"},
+                              {"sup_ind_informal", "N"},
+                              {"sup_estado", "A"}});
+        if (inclusivo) inclusivos_.insert(sup);
+        return sup;
     }
     double neto(const QString& tdo, qint64 n)
     {
@@ -155,7 +187,43 @@ class CuadreRecepcion : public Cuadre {
                                 {"cxp_balance"}));
         return s;
     }
+    // The rows of the inventory documents and of the payables: a refused save writes none.
+    qint64 filas()
+    {
+        return prueba::MontoConsulta(
+            c(),
+            "select (select count(*) from transacciones_inv) + (select count(*) from"
+            " transacciones_inv_detalle) + (select count(*) from transacciones_inv_contable)"
+            " + (select count(*) from transacciones_cxp) as n");
+    }
+    // The payable rows of a document: "item balance paid" as stored, each at its column's scale
+    // (the stored figure equals its cents exactly).
+    QList<std::pair<qint64, qint64>> filasCxp(const QString& tdo, qint64 n)
+    {
+        db::Query q(c(),
+                    "select cxp_balance, cxp_monto_pagado from transacciones_cxp"
+                    " where tdo_codigo = :t and cxp_codigo = :n order by cxp_item");
+        q.bind("t", tdo).bind("n", n).open();
+        QList<std::pair<qint64, qint64>> r;
+        for (const db::Row& f : q.rows()) {
+            const double b = f.dbl("cxp_balance"), p = f.dbl("cxp_monto_pagado");
+            EXPECT_EQ(b, prueba::DeCentavos(EnCentavos(b)))
+                << tdo.toStdString() << "-" << n << " balance beyond its scale";
+            EXPECT_EQ(p, prueba::DeCentavos(EnCentavos(p)))
+                << tdo.toStdString() << "-" << n << " amount paid beyond its scale";
+            r.append({EnCentavos(b), EnCentavos(p)});
+        }
+        return r;
+    }
+    qint64 balanceCxp(const QString& tdo, qint64 n)
+    {
+        qint64 t = 0;
+        for (const auto& [b, p] : filasCxp(tdo, n)) t += b;
+        return t;
+    }
     int recibidas_ = 0;
+    int suplidores_ = 0;
+    QSet<QString> inclusivos_{"S2"};
 };
 QUIMBO_EN_MOTORES(CuadreRecepcion);
 
@@ -231,17 +299,22 @@ TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a reception drawn from the supplier whose costs hold the tax (S2) or the one whose
-// costs do not (S1), at 1 or at a drawn rate, in a drawn count of instalments, by the newer or
-// the older form; posted, one in two unposted (what the posting moved comes back to the cent) and
-// posted again; then part of its first line returned at the rate of the line it returns, and the
-// return posted against its debt.
+// The row: a reception drawn from a supplier of its own whose costs hold the tax or not, at 1
+// or at a drawn rate, in a drawn count of instalments, by the newer or the older form; due the
+// date plus its condition's 30 days; posted, one in two unposted (what the posting moved comes
+// back to the cent) and posted again; one in two paid in part. Then a drawn line returned: its
+// whole remaining quantity one time in three, else a part, and one in two the rest by a second
+// return. A return gives back the line's share of its stored net and tax (returned / bought, to
+// the cent) and the last one what is left, whatever its discount or tax; posted, it takes what
+// the purchase still owes and keeps the rest as the supplier's open credit, which the next
+// receptions of the supplier take. One time in eight a reception the window refuses: a line with
+// a negative quantity or cost (named), or no line with a quantity and a cost; nothing written.
 TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 {
     const QStringList articulos{"A1", "A2", "A3"};
     prueba::Recorrer(52906, 12, [&](prueba::Sorteo& s) {
         const QList<LineaSorteada> ls = s.lineas(4);
-        const QString sup = ls.first().incluido ? "S2" : "S1";
+        const QString sup = suplidorNuevo(ls.first().incluido);
         const double tasa = s.una(2) ? 1 : s.tasaCambio();
         const int cuotas = s.entero(1, 7);
         const bool antigua = s.una(4);
@@ -254,10 +327,42 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
                             .gravada = l.tasa != 0,
                             .tasa = double(l.tasa)};
         s.anotar(QString("%1 %2 at %3 in %4%5")
-                     .arg(sup, prueba::Texto(ls))
+                     .arg(ls.first().incluido ? "tax inside" : "tax on top", prueba::Texto(ls))
                      .arg(tasa, 0, 'f', 4)
                      .arg(cuotas)
                      .arg(antigua ? ", older form" : ""));
+
+        if (s.rechazo()) {
+            // What the window refuses: a negative quantity or cost on a drawn line, or every
+            // line without quantity.
+            QList<Linea> malas = lineas;
+            const int i = s.entero(0, int(malas.size()) - 1);
+            const int caso = s.entero(0, 2);
+            QString esperado;
+            if (caso == 2) {
+                for (Linea& x : malas) x.cantidad = 0;
+                esperado = "La recepción no tiene líneas con cantidad y costo.";
+            } else if (caso == 0) {
+                malas[i].cantidad = -malas[i].cantidad;
+                esperado = QString("La línea %1 (%2) tiene una cantidad negativa.")
+                               .arg(i + 1)
+                               .arg(malas[i].art);
+            } else {
+                malas[i].costo = -malas[i].costo;
+                esperado = QString("La línea %1 (%2) tiene un costo negativo.")
+                               .arg(i + 1)
+                               .arg(malas[i].art);
+            }
+            s.anotar("refused: " + esperado);
+            Recepcion r = recepcion(sup, malas, tasa, antigua, cuotas);
+            const qint64 antes = filas();
+            (*mensajes)->clear();
+            EXPECT_FALSE(GrabarRecepcion(c(), r, false));
+            EXPECT_TRUE(mensajesTexto().contains(esperado)) << mensajesTexto().toStdString();
+            EXPECT_EQ(filas(), antes) << "a refused reception writes nothing";
+            return;
+        }
+
         const qint64 n = recibir(sup, lineas, tasa, antigua, cuotas);
         ASSERT_GT(n, 0);
         const qint64 total = prueba::Totales(ls).neto;
@@ -276,12 +381,18 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
                 donde),
             guardadas, total);
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        {
+            db::Query v(c(), "select tri_fecha_vence from transacciones_inv" + donde);
+            v.open();
+            EXPECT_EQ(v.date("tri_fecha_vence"), QDate(2026, 4, 1))
+                << "due the date plus the condition's days";
+        }
 
         const QStringList antes = saldos();
         ASSERT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
         // The supplier is owed the net, in the instalments drawn.
         QList<double> deuda;
-        db::Query q(c(), "select cxp_monto_original, cxp_balance from transacciones_cxp" +
+        db::Query q(c(), "select cxp_monto_original, cxp_balance, pag_codigo from transacciones_cxp" +
                              QString(donde).replace("tri_codigo", "cxp_codigo") +
                              " order by cxp_item");
         q.open();
@@ -297,52 +408,141 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             ASSERT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
         }
 
-        // Part of the first line back, at the rate and cost of the purchase line.
-        db::Query d(c(), "select * from transacciones_inv_detalle" + donde + " and dti_item = 1");
-        d.open();
-        LineaDevolucionCompra l;
-        l.art_codigo = d.str("art_codigo").trimmed();
-        l.cantidad = std::max(0.001, std::floor(ls.first().cantidad * s.entero(1, 1000)) / 1000.0);
-        l.costo = CostoLineaCompraDevuelta(d.row(), false);
-        TasaLineaCompraDevuelta(d.row(), l);
-        CalcularLineaDevolucion(l);
-        const LineaSorteada devuelta{.cantidad = l.cantidad,
-                                     .precio = l.costo,
-                                     .pdescuento = 0,
-                                     .tasa = int(std::lround(l.tasaItbis)),
-                                     .incluido = l.itbisIncluido};
-        s.anotar("returned " + devuelta.texto());
-        DevolucionCompra dv;
-        dv.tdo_codigo = "DC";
-        dv.fecha = QDate(2026, 3, 5);
-        dv.tdo_compra = "CO";
-        dv.numeroCompra = n;
-        dv.sup_codigo = sup;
-        dv.alm_codigo = "01";
-        dv.cpa_codigo = "30";
-        dv.lineas = {l};
-        ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
-        const qint64 netoDevuelto = devuelta.esperado().neto;
-        EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), netoDevuelto) << "the return's net";
-        EXPECT_EQ(lineaSuplidor("DC", dv.numero),
-                  EnCentavos(prueba::DeCentavos(netoDevuelto) * tasa))
-            << "the supplier's line of the return";
-        ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
-        EXPECT_EQ(
-            prueba::MontoConsulta(c(), "select sum(cxp_balance) from transacciones_cxp" +
-                                           QString(donde).replace("tri_codigo", "cxp_codigo")),
-            total - netoDevuelto)
-            << "what the supplier is owed after the return";
-        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        // What the purchase still owes, and the supplier's open credit, in cents.
+        qint64 debe = total, abierto = 0;
+        if (s.una(2)) {
+            // Paid in part, instalment by instalment in their order.
+            qint64 pago = EnCentavos(s.monto(0.01, prueba::DeCentavos(total)));
+            s.anotar(QString("paid %1").arg(prueba::DeCentavos(pago), 0, 'f', 2));
+            db::Transaction t(c());
+            for (const db::Row& r : q.rows()) {
+                const qint64 parte = std::min(pago, EnCentavos(r.dbl("cxp_monto_original")));
+                if (parte <= 0) break;
+                EXPECT_TRUE(MoverBalanceCxp(c(), {"CO", n, r.str("pag_codigo").trimmed(), sup},
+                                            -prueba::DeCentavos(parte), prueba::DeCentavos(parte)));
+                pago -= parte;
+                debe -= parte;
+            }
+            t.commit();
+        }
+        EXPECT_EQ(balanceCxp("CO", n), debe);
+
+        // A drawn line back, as the return window proposes the purchase's lines.
+        const int item = s.entero(0, int(ls.size()) - 1);
+        const prueba::ImporteEsperado comprada = ls.at(item).esperado();
+        const int escala = db::columnLimits("transacciones_inv_detalle", "dti_cantidad").scale;
+        const int devoluciones = s.una(2) ? 2 : 1;
+        const bool primeraEntera = devoluciones == 1 && s.una(3);
+        qint64 devueltaNeto = 0, devueltaItbis = 0;
+        bool entregada = false;
+        for (int k = 0; k < devoluciones; ++k) {
+            const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", n);
+            const LineaCompraDevolvible* x = nullptr;
+            for (const LineaCompraDevolvible& d : devolvibles)
+                if (d.item == item + 1) x = &d;
+            ASSERT_NE(x, nullptr) << "the line still has something to give back";
+            // Bought and left, in thousandths of the quantity as stored.
+            const qint64 comprado = std::llround(x->cantidad * 1000);
+            const qint64 pendiente = std::llround(x->pendiente() * 1000);
+            ASSERT_GT(pendiente, 0);
+            // A part in the steps the quantity column keeps.
+            const qint64 paso = escala >= 3 ? 1 : qint64(std::pow(10, 3 - std::max(escala, 0)));
+            const bool entera = pendiente < 2 * paso || k > 0 || primeraEntera;
+            const qint64 cantidad = entera ? pendiente : paso * s.entero(1, int(pendiente / paso - 1));
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(*x);
+            l.cantidad = cantidad / 1000.0;
+            CalcularLineaDevolucion(l);
+            // The share of the line's figures, or what is left of them.
+            const qint64 netoEsperado =
+                entera ? comprada.neto - devueltaNeto
+                       : prueba::DividirRedondeando(comprada.neto * cantidad, comprado);
+            const qint64 itbisEsperado =
+                entera ? comprada.impuesto - devueltaItbis
+                       : prueba::DividirRedondeando(comprada.impuesto * cantidad, comprado);
+            s.anotar(QString("line %1: returned %2 of %3")
+                         .arg(item + 1)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(x->cantidad, 0, 'f', 3));
+            DevolucionCompra dv;
+            dv.tdo_codigo = "DC";
+            dv.fecha = QDate(2026, 3, 5);
+            dv.tdo_compra = "CO";
+            dv.numeroCompra = n;
+            dv.sup_codigo = sup;
+            dv.alm_codigo = "01";
+            dv.cpa_codigo = "30";
+            dv.lineas = {l};
+            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            const QString dondeDv =
+                " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv.numero);
+            const prueba::ImporteEsperado g = prueba::LineasGuardadas(
+                c(), "transacciones_inv_detalle",
+                {"dti_costo_total", "dti_monto_descuento", "dti_costo_total",
+                 "dti_monto_itbis", "dti_costo_neto"},
+                dondeDv, "dti_item").value(0);
+            EXPECT_EQ(g.neto, netoEsperado) << "the return's net";
+            EXPECT_EQ(g.impuesto, itbisEsperado) << "the return's tax";
+            EXPECT_EQ(g.subtotal, netoEsperado - itbisEsperado) << "the return's cost";
+            EXPECT_EQ(g.descuento, 0);
+            EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), netoEsperado) << "the return's header";
+            EXPECT_EQ(lineaSuplidor("DC", dv.numero),
+                      EnCentavos(prueba::DeCentavos(netoEsperado) * tasa))
+                << "the supplier's line of the return";
+            devueltaNeto += netoEsperado;
+            devueltaItbis += itbisEsperado;
+            entregada = entera;
+            if (entera) k = devoluciones;
+            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+            const qint64 tomado = std::min(debe, netoEsperado);
+            debe -= tomado;
+            abierto += netoEsperado - tomado;
+            EXPECT_EQ(balanceCxp("CO", n), debe) << "what the purchase still owes";
+            EXPECT_EQ(balanceCxp("DC", dv.numero), netoEsperado - tomado)
+                << "the return's open credit";
+            EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        }
+        if (entregada) {
+            EXPECT_EQ(devueltaNeto, comprada.neto) << "the whole line given back";
+        }
+
+        // The next receptions of the supplier take its open credit, oldest first.
+        const int siguientes = s.entero(0, 2);
+        for (int k = 0; abierto > 0 && k < siguientes; ++k) {
+            const double costo = s.monto(0.01, prueba::DeCentavos(abierto));
+            s.anotar(QString("next reception %1").arg(costo, 0, 'f', 2));
+            const qint64 otra =
+                recibir(sup, {{.art = "A1", .cantidad = 1, .costo = costo, .gravada = false}}, tasa);
+            ASSERT_GT(otra, 0);
+            ASSERT_EQ(ActualizarCompra(c(), "CO", otra, false), Posteo::Actualizado);
+            const qint64 tomado = std::min(abierto, EnCentavos(costo));
+            abierto -= tomado;
+            EXPECT_EQ(balanceCxp("CO", otra), EnCentavos(costo) - tomado)
+                << "the next reception's debt";
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(cxp_balance) from transacciones_cxp"
+                                            " where tdo_codigo = 'DC' and sup_codigo = :s",
+                                            {{"s", sup}}),
+                      abierto)
+                << "the supplier's open credit";
+            db::Query dcs(c(), "select cxp_codigo from transacciones_cxp"
+                               " where tdo_codigo = 'DC' and sup_codigo = :s");
+            dcs.bind("s", sup).open();
+            for (const db::Row& r : dcs.rows()) filasCxp("DC", r.integer("cxp_codigo"));
+        }
     });
     prueba::VerificarEscritos(c());
 }
 
 // ---------------------------------------------------------------- liquidation
 
-// Liquidations of drawn totals over drawn lines of articles A1 to A4, each line's landed unit
-// cost its drawn share of the total over its quantity (four decimals): posted, the lines add up
-// to the header and to the supplier's payable, each within its quantity's rounding of its share.
+// Liquidations typed as their window takes them: header amounts (FOB, freight and other US$
+// costs, the rate with two decimals, the RD$ expenses and the customs taxes the lines carry) and
+// one to four lines of articles A1 to A4 (quantity with two decimals, FOB unit price, unit
+// customs tax), each line worked out as its FOB and tax cells are left; saved through the save
+// the window calls, posted. Figures worked apart: the total in RD$ from the header, each line's
+// value its share of it by its landed value (the rest at most a cent a line), the payable and
+// the stock's value rising by the lines' values. One time in eight the header's FOB is not its
+// lines' FOB: refused at the save, nothing written.
 class CuadreLiquidacion : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -359,6 +559,7 @@ class CuadreLiquidacion : public prueba::BaseDatos {
         prueba::suplidor(c(), "S1", "EXPORTADORA");
         for (const char* art : {"A1", "A2", "A3", "A4"})
             prueba::articulo(c(), {.art = art, .existencias = {{"01", 7}}, .costo = 9.3333});
+        prueba::siFalta(c(), "parametros_inv", {{"cia_codigo", "01"}});
         (*mensajes)->setFallback(true);
     }
     void TearDown() override
@@ -367,63 +568,171 @@ class CuadreLiquidacion : public prueba::BaseDatos {
         gs_costo_utilizado.clear();
         BaseDatos::TearDown();
     }
+    // The stock's value in the warehouse, in cents: each article's quantity at its average.
+    qint64 valorExistencias()
+    {
+        db::Query q(c(), "select ara_existencia, ara_costo_promedio from articulos_almacen"
+                         " where alm_codigo = '01'");
+        q.open();
+        long double v = 0;
+        for (const db::Row& r : q.rows())
+            v += static_cast<long double>(r.dbl("ara_existencia")) * r.dbl("ara_costo_promedio");
+        return std::llround(v * 100);
+    }
+    double existencias()
+    {
+        db::Query q(c(), "select sum(ara_existencia) as e from articulos_almacen"
+                         " where alm_codigo = '01'");
+        q.open();
+        return q.dbl("e");
+    }
+    qint64 filas()
+    {
+        return prueba::MontoConsulta(
+            c(),
+            "select (select count(*) from liquidacion) + (select count(*) from"
+            " liquidacion_detalle) + (select count(*) from transacciones_inv_contable) as n");
+    }
+    int facturas_ = 0;
 };
 QUIMBO_EN_MOTORES(CuadreLiquidacion);
 
-TEST_P(CuadreLiquidacion, DrawnLiquidationsAddUpToTheirPayable)
+TEST_P(CuadreLiquidacion, DrawnLiquidationsSavedPostedAndAddUp)
 {
     const QStringList articulos{"A1", "A2", "A3", "A4"};
-    qint64 numero = 0;  // a second seed runs on the same database
-    prueba::Recorrer(52909, 15, [&](prueba::Sorteo& s) {
-        const double total = s.monto(100, 500000);
-        const QList<double> partes = s.partir(total, s.entero(1, 4));
-        prueba::LiquidacionPrueba l{.numero = ++numero, .total = total, .lineas = {}};
-        QStringList texto;
-        for (double parte : partes) {
-            const double cantidad = s.cantidad();
-            // The landed unit cost keeps four decimals.
-            const double costo = std::max(0.0001, std::round(parte / cantidad * 10000) / 10000);
-            l.lineas << prueba::LineaLiquidacionPrueba{
-                .art = s.de(articulos), .cantidad = cantidad, .costo = costo};
-            texto << QString("%1 x %2").arg(cantidad).arg(costo, 0, 'f', 4);
+    prueba::Recorrer(52909, 10, [&](prueba::Sorteo& s) {
+        liqimp::Liquidacion l;
+        l.tdo_codigo = "LQ";
+        l.fecha = QDate(2026, 3, 2);
+        l.numeroFactura = "FX-" + QString::number(++facturas_);
+        l.alm_codigo = "01";
+        l.sup_codigo = "S1";
+        liqimp::MontosLiquidacion& m = l.montos;
+        // The rate field keeps two decimals; every amount field two.
+        const qint64 tasa = s.entero(4000, 7000);
+        m.tasa = tasa / 100.0;
+        const qint64 flete = s.una(4) ? 0 : EnCentavos(s.monto(0.01, 5000));
+        const qint64 otro = s.una(3) ? EnCentavos(s.monto(0.01, 1000)) : 0;
+        m.flete = prueba::DeCentavos(flete);
+        m.otroCosto = prueba::DeCentavos(otro);
+        qint64 gastos = 0;
+        for (double* g : {&m.otrosGastos, &m.gastoLey, &m.gastosAduana, &m.seguro,
+                          &m.gastosFinancieros}) {
+            if (s.una(2)) continue;
+            *g = s.monto(0.01, 20000);
+            gastos += EnCentavos(*g);
         }
-        s.anotar(QString("total %1: %2").arg(total, 0, 'f', 2).arg(texto.join(", ")));
-        prueba::liquidacionPendiente(c(), l);
+        // The lines' FOB and customs taxes, in cents, worked apart.
+        qint64 fobLineas = 0, impuestos = 0;
+        QStringList texto;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            liqimp::LineaLiquidacion x;
+            x.art_codigo = s.de(articulos);
+            x.unm_codigo = "UND";
+            const qint64 cantidad = s.entero(1, 6000);  // hundredths
+            x.cantidad = cantidad / 100.0;
+            x.costoFob = s.precio();
+            x.impuestoUnitario = s.una(2) ? s.monto(0.01, 500) : 0;
+            fobLineas += prueba::DividirRedondeando(cantidad * std::llround(x.costoFob * 10000),
+                                                    10000);
+            impuestos += prueba::DividirRedondeando(cantidad * EnCentavos(x.impuestoUnitario), 100);
+            l.lineas << x;
+            texto << QString("%1 %2 x %3 tax %4")
+                         .arg(x.art_codigo)
+                         .arg(x.cantidad, 0, 'f', 2)
+                         .arg(x.costoFob, 0, 'f', 4)
+                         .arg(x.impuestoUnitario, 0, 'f', 2);
+        }
+        const bool rechazada = s.rechazo();
+        const qint64 fob =
+            rechazada ? std::max<qint64>(1, fobLineas + (s.una(2) ? 1 : -1) * s.entero(1, 100000))
+                      : fobLineas;
+        m.fob = prueba::DeCentavos(fob);
+        m.impuestos = prueba::DeCentavos(impuestos);
+        // The lines as the window works them: the quantity, then the FOB and the tax cells left.
+        for (liqimp::LineaLiquidacion& x : l.lineas) {
+            liqimp::CalcularCantidadLiquidacion(x);
+            liqimp::CalcularLineaLiquidacion(x, m, liqimp::CeldaLiquidacion::Fob);
+            liqimp::CalcularLineaLiquidacion(x, m, liqimp::CeldaLiquidacion::ImpuestoUnitario);
+        }
+        l.totales = liqimp::CalcularTotalesLiquidacion(m, l.lineas);
+        l.itbis = s.una(3) ? s.monto(0.01, 1000) : 0;
+        s.anotar(QString("FOB %1 (lines %2), freight %3, other %4, rate %5, expenses %6, customs"
+                         " %7: %8")
+                     .arg(prueba::DeCentavos(fob), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(fobLineas), 0, 'f', 2)
+                     .arg(m.flete, 0, 'f', 2)
+                     .arg(m.otroCosto, 0, 'f', 2)
+                     .arg(m.tasa, 0, 'f', 2)
+                     .arg(prueba::DeCentavos(gastos), 0, 'f', 2)
+                     .arg(m.impuestos, 0, 'f', 2)
+                     .arg(texto.join("; ")));
+
+        if (rechazada) {
+            const qint64 antes = filas();
+            (*mensajes)->clear();
+            EXPECT_FALSE(liqimp::GrabarLiquidacion(c(), l));
+            const QString esperado =
+                "Sub-Total FOB US$ " + num::formatearMonto(prueba::DeCentavos(fobLineas)) +
+                " ≠ FOB " + num::formatearMonto(prueba::DeCentavos(fob));
+            EXPECT_TRUE((*mensajes)->texts().join("\n").contains(esperado))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(filas(), antes) << "a refused liquidation writes nothing";
+            return;
+        }
+        ASSERT_TRUE(liqimp::GrabarLiquidacion(c(), l)) << (*mensajes)->texts().join("\n").toStdString();
+        const QString n = QString::number(l.numero);
+        // "Total en RD$": the US$ total at the rate, the expenses and the customs taxes.
+        const qint64 total =
+            prueba::DividirRedondeando((fob + flete + otro) * tasa, 100) + gastos + impuestos;
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select liq_total from liquidacion where"
+                                             " tdo_codigo = 'LQ' and liq_numero = " + n),
+                  total)
+            << "the liquidation's total";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+
+        const qint64 valorAntes = valorExistencias();
         ASSERT_EQ(liqimp::ActualizarLiquidacion(c(), "LQ", l.numero), Posteo::Actualizado)
             << (*mensajes)->texts().join("\n").toStdString();
-        const QString n = QString::number(l.numero);
+        // Each line's landed value as its window shows it: the quantity at the landed unit cost.
+        db::Query d(c(), "select lid_cantidad, lid_costo_unitario from liquidacion_detalle"
+                         " where tdo_codigo = 'LQ' and liq_numero = " + n + " order by lid_item");
+        d.open();
+        QList<long double> pesos;
+        long double suma = 0;
+        for (const db::Row& r : d.rows()) {
+            pesos << static_cast<long double>(std::llround(r.dbl("lid_cantidad") * 100)) *
+                         EnCentavos(r.dbl("lid_costo_unitario"));
+            suma += pesos.last();
+        }
         db::Query q(c(),
                     "select dti_costo_total, dti_costo_neto from transacciones_inv_detalle"
-                    " where tdo_codigo = 'LQ' and tri_codigo = " +
-                        n + " order by dti_item");
+                    " where tdo_codigo = 'LQ' and tri_codigo = " + n + " order by dti_item");
         q.open();
-        qint64 suma = 0;
-        int i = 0;
-        for (const db::Row& r : q.rows()) {
-            EXPECT_EQ(EnCentavos(r.dbl("dti_costo_total")), EnCentavos(r.dbl("dti_costo_neto")));
-            suma += EnCentavos(r.dbl("dti_costo_total"));
-            if (i < l.lineas.size()) {
-                // Each line within a cent per unit of the value its unit cost gives.
-                const prueba::LineaLiquidacionPrueba& x = l.lineas.at(i++);
-                EXPECT_LE(std::abs(EnCentavos(r.dbl("dti_costo_total")) -
-                                   EnCentavos(x.cantidad * x.costo)),
-                          qint64(std::ceil(x.cantidad)) + l.lineas.size())
-                    << "line " << i;
-            }
+        ASSERT_EQ(q.rows().size(), pesos.size());
+        qint64 lineas = 0, resto = 0;
+        for (int i = 0; i < q.rows().size(); ++i) {
+            const db::Row& r = q.rows().at(i);
+            const qint64 valor = EnCentavos(r.dbl("dti_costo_total"));
+            EXPECT_EQ(valor, EnCentavos(r.dbl("dti_costo_neto")));
+            lineas += valor;
+            const qint64 parte = suma > 0 ? std::llround(total * pesos.at(i) / suma) : 0;
+            resto += std::llabs(valor - parte);
         }
-        EXPECT_EQ(suma, EnCentavos(total)) << "the lines against the liquidation's total";
-        EXPECT_EQ(prueba::MontoConsulta(c(),
-                                        "select tri_costo_neto from transacciones_inv"
-                                        " where tdo_codigo = 'LQ' and tri_codigo = " +
-                                            n),
-                  EnCentavos(total))
-            << "the header";
-        EXPECT_EQ(prueba::MontoConsulta(c(),
-                                        "select sum(cxp_monto_original) from transacciones_cxp"
-                                        " where tdo_codigo = 'LQ' and cxp_codigo = " +
-                                            n),
-                  EnCentavos(total))
+        EXPECT_LE(resto, 2 * pesos.size()) << "the lines' values against their shares";
+        EXPECT_EQ(lineas, total) << "the lines against the liquidation's total";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select tri_costo_neto from transacciones_inv"
+                                             " where tdo_codigo = 'LQ' and tri_codigo = " + n),
+                  total)
+            << "the entry's header";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxp_monto_original) from transacciones_cxp"
+                                             " where tdo_codigo = 'LQ' and cxp_codigo = " + n),
+                  total)
             << "the payable";
+        // The stock rises by the lines' values, within the four decimals of its average costs.
+        const qint64 holgura = std::llround(std::ceil(existencias() * 0.02)) + 2 * pesos.size();
+        EXPECT_LE(std::llabs(valorExistencias() - valorAntes - total), holgura)
+            << "the stock's value rose by " << valorExistencias() - valorAntes;
     });
     prueba::VerificarEscritos(c());
 }
@@ -566,18 +875,34 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
         (*mensajes)->setFallback(true);
     }
 
-    // A charge of the net in the currency at the rate, as the screen proposes it; its number.
-    qint64 cargoA(double neto, double tasa)
+    // A charge of the net in the currency at the rate, its lines proposed as the screen proposes
+    // them; its number.
+    TransaccionCxp cargoEn(double neto, double tasa, double tasaPropuesta)
     {
         TransaccionCxp t = cargo(neto);
         t.referencia = "F-" + QString::number(++cargos_);
         if (tasa != 1) t.mon_codigo = "US";
         t.mon_tasa = tasa;
         const auto tipo = LeerTipoTransaccionCxp(c(), "CG");
-        t.contables = ProponerContablesCxp(*tipo, "S", "I", neto, t.itbis, tasa);
+        t.contables = ProponerContablesCxp(*tipo, "S", "I", neto, t.itbis, tasaPropuesta);
+        return t;
+    }
+    qint64 cargoA(double neto, double tasa)
+    {
+        TransaccionCxp t = cargoEn(neto, tasa, tasa);
         const ResultadoGrabarCxp r = grabar(t);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.ok ? t.numero : 0;
+    }
+    // The payable rows, application lines, instalments and accounting lines: a refused save
+    // writes none.
+    qint64 filas()
+    {
+        return prueba::MontoConsulta(
+            c(),
+            "select (select count(*) from transacciones_cxp) + (select count(*) from"
+            " transacciones_cxp_detalle) + (select count(*) from transacciones_cxp_rec)"
+            " + (select count(*) from transacciones_cxp_det_contable) as n");
     }
     // A note (NC lowers, ND raises, RC settles into the instalments) of the amount on the row.
     TransaccionCxp notaA(const QString& tdo, const QString& ref, qint64 n, const QString& pag,
@@ -657,6 +982,22 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
         const double neto = s.monto(1, 50000);
         const double tasa = s.una(2) ? 1 : s.tasaCambio();
         s.anotar(QString("charge %1 at %2").arg(neto, 0, 'f', 2).arg(tasa, 0, 'f', 4));
+        if (tasa != 1 && s.rechazo()) {
+            // Its lines proposed before the rate was typed: the supplier's line is the net in
+            // dollars, not in pesos; refused with both figures, nothing written.
+            TransaccionCxp t = cargoEn(neto, tasa, 1);
+            const qint64 antes = filas();
+            const ResultadoGrabarCxp r = grabar(t);
+            EXPECT_FALSE(r.ok);
+            const QString esperado =
+                "La línea del suplidor en el detalle contable (" +
+                num::formatearMonto(prueba::DeCentavos(EnCentavos(neto))) +
+                ") difiere del neto a la tasa (" +
+                num::formatearMonto(prueba::DeCentavos(EnCentavos(neto * tasa))) + ").";
+            EXPECT_EQ(r.error, esperado);
+            EXPECT_EQ(filas(), antes) << "a refused charge writes nothing";
+            return;
+        }
         const qint64 cg = cargoA(neto, tasa);
         ASSERT_GT(cg, 0);
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the charge's detail";
@@ -718,6 +1059,35 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
             TransaccionCxp t = notaA("RC", "CG", cg, {}, resto);
             t.cantidadCuotas = cuotas;
             t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, resto, cuotas);
+            if (s.una(2)) {
+                // The amounts typed over the proposal, adding up to the rest.
+                QList<CuotaReclasificacionCxp> tecleadas;
+                const QList<double> partes = s.partir(resto, cuotas);
+                for (int i = 0; i < cuotas; ++i) {
+                    if (!(partes.at(i) > 0)) continue;
+                    CuotaReclasificacionCxp k = t.reclasificacion.at(i);
+                    k.monto = partes.at(i);
+                    tecleadas << k;
+                }
+                t.reclasificacion = tecleadas;
+                s.anotar("typed " + prueba::Texto(partes));
+                if (s.rechazo()) {
+                    // One cent more than the rest: refused, nothing written.
+                    TransaccionCxp mala = t;
+                    mala.reclasificacion.first().monto =
+                        prueba::DeCentavos(EnCentavos(mala.reclasificacion.first().monto) + 1);
+                    const qint64 antes = filas();
+                    const ResultadoGrabarCxp r = grabar(mala);
+                    EXPECT_FALSE(r.ok);
+                    EXPECT_EQ(r.error, kCxpCuotasDiferentes);
+                    EXPECT_EQ(filas(), antes) << "refused instalments write nothing";
+                }
+            }
+            const QList<double> cuotasEsperadas = [&] {
+                QList<double> m;
+                for (const CuotaReclasificacionCxp& k : t.reclasificacion) m << k.monto;
+                return m;
+            }();
             const qint64 rc = grabada(t);
             ASSERT_GT(rc, 0);
             postear(s, "RC", rc);
@@ -732,7 +1102,8 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
                 montos << r.dbl("cxp_monto_original");
                 EXPECT_EQ(EnCentavos(r.dbl("cxp_balance")), EnCentavos(r.dbl("cxp_monto_original")));
             }
-            ASSERT_EQ(montos.size(), cuotas);
+            ASSERT_EQ(montos.size(), cuotasEsperadas.size());
+            EXPECT_EQ(montos, cuotasEsperadas) << "each instalment as proposed or typed";
             prueba::VerificarCuotas(montos, resto);
             // Each instalment paid in drawn parts holds exactly 0 and is no longer owed.
             for (const db::Row& r : q.rows()) {
@@ -751,6 +1122,150 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
         }
         EXPECT_EQ(BalanceFilaCxp(c(), {"CG", cg, {}, "S1"}), 0.0) << "the charge paid in full";
         EXPECT_FALSE(pendiente("CG", cg));
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- payables aging and inquiry
+
+// Charges of suppliers S1 and S2 in pesos and in dollars at drawn rates, dated and due across
+// five months before today, posted, some paid in part by credit notes: the aging and the payables
+// inquiry show each currency apart, their totals and each supplier's row what the test added up
+// from the amounts it drew, in cents, by the days past due.
+class CuadreAntiguedadCxp : public prueba::BaseTransaccionesCxp {
+  protected:
+    void SetUp() override
+    {
+        BaseTransaccionesCxp::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update suplidores set sup_ind_itbis = 'S', cat_codigo = 'S'"
+                 " where sup_codigo = 'S2'");
+        ejecutar("update companias set mon_codigo = 'RD$' where cia_codigo = '01'");
+        (*mensajes)->setFallback(true);
+    }
+    // What a supplier owes in a currency, by the aging's six ages (not due, 1-30, 31-60, 61-90,
+    // 91-120, more) in cents.
+    struct Debe {
+        qint64 edades[6] = {0, 0, 0, 0, 0, 0};
+        qint64 total() const
+        {
+            qint64 t = 0;
+            for (qint64 e : edades) t += e;
+            return t;
+        }
+        qint64 hasta30() const { return edades[0] + edades[1]; }
+    };
+    static int edad(int dias)
+    {
+        if (dias <= 0) return 0;
+        if (dias <= 30) return 1;
+        if (dias <= 60) return 2;
+        if (dias <= 90) return 3;
+        if (dias <= 120) return 4;
+        return 5;
+    }
+    // "supplier currency" -> what is owed.
+    QMap<QString, Debe> debe_;
+    int cargos_ = 0, notas_ = 0;
+};
+QUIMBO_EN_MOTORES(CuadreAntiguedadCxp);
+
+TEST_P(CuadreAntiguedadCxp, DrawnPayablesAgedAndInquiredByCurrency)
+{
+    const QDate hoy = QDate::currentDate();
+    prueba::Recorrer(13131, 8, [&](prueba::Sorteo& s) {
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            const QString sup = s.una(2) ? "S1" : "S2";
+            const bool dolares = s.una(2);
+            const double tasa = dolares ? s.tasaCambio() : 1;
+            const double neto = s.una(3) ? s.montoAmplio() : s.monto(0.01, 500);
+            TransaccionCxp t = cargo(neto, sup);
+            t.referencia = "AG-" + QString::number(++cargos_);
+            t.fecha = hoy.addDays(-s.entero(0, 150));
+            t.vence = t.fecha.addDays(s.entero(0, 60));
+            t.mon_codigo = dolares ? "US" : "RD$";
+            t.mon_tasa = tasa;
+            const auto tipo = LeerTipoTransaccionCxp(c(), "CG");
+            t.contables = ProponerContablesCxp(*tipo, "S", "I", neto, t.itbis, tasa);
+            const ResultadoGrabarCxp r = grabar(t);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", t.numero), PosteoCxp::Actualizado);
+            qint64 queda = EnCentavos(neto);
+            if (s.una(2)) {
+                // A credit note in the charge's currency pays part of it.
+                const double parte = s.monto(0.01, neto);
+                TransaccionCxp nc;
+                nc.tdo_codigo = "NC";
+                nc.fecha = t.fecha;
+                nc.sup_codigo = sup;
+                nc.referencia = "NA-" + QString::number(++notas_);
+                nc.mon_codigo = t.mon_codigo;
+                nc.mon_tasa = tasa;
+                nc.neto = parte;
+                AplicacionTransaccionCxp a;
+                a.tdo_referencia = "CG";
+                a.cxp_referencia = t.numero;
+                a.pendiente = neto;
+                a.monto = parte;
+                a.balance_actual = neto - parte;
+                nc.lineas = {a};
+                const auto tn = LeerTipoTransaccionCxp(c(), "NC");
+                nc.contables = ProponerContablesCxp(*tn, "S", "I", parte, 0, tasa);
+                const ResultadoGrabarCxp rn = grabar(nc);
+                ASSERT_TRUE(rn.ok) << rn.error.toStdString();
+                ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nc.numero), PosteoCxp::Actualizado);
+                queda -= EnCentavos(parte);
+            }
+            s.anotar(QString("%1 owes %2 %3 (of %4 at %5), due %6")
+                         .arg(sup, t.mon_codigo)
+                         .arg(prueba::DeCentavos(queda), 0, 'f', 2)
+                         .arg(neto, 0, 'f', 2)
+                         .arg(tasa, 0, 'f', 4)
+                         .arg(t.vence.toString("dd/MM/yyyy")));
+            debe_[sup + " " + t.mon_codigo].edades[edad(int(t.vence.daysTo(hoy)))] += queda;
+        }
+
+        // The aging: each currency's ages added up.
+        QMap<QString, Debe> porMoneda;
+        for (auto it = debe_.cbegin(); it != debe_.cend(); ++it)
+            for (int k = 0; k < 6; ++k)
+                porMoneda[it.key().section(' ', 1)].edades[k] += it.value().edades[k];
+        const report::Data d = LeerAntiguedadCxp(c(), {.corte = hoy, .hoy = hoy});
+        QMap<QString, Debe> leidas;
+        const char* columnas[] = {"cxp_novencido", "cxp_0130dias", "cxp_3160dias",
+                                  "cxp_6190dias",  "cxp_91120dias", "cxp_121mas"};
+        for (int f = 0; f < d.rowCount(); ++f) {
+            Debe& x = leidas[d.value(f, "mon_codigo").toString().trimmed()];
+            for (int k = 0; k < 6; ++k) x.edades[k] += EnCentavos(d.value(f, columnas[k]).toDouble());
+        }
+        for (auto it = porMoneda.cbegin(); it != porMoneda.cend(); ++it)
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(leidas[it.key()].edades[k], it.value().edades[k])
+                    << "aging " << it.key().toStdString() << " age " << k;
+
+        // The inquiry: each currency's totals, and each supplier's row in each currency.
+        const QList<SumasConsultaCxp> sumas = SumarConsultaCxp(c(), {});
+        QMap<QString, qint64> total, noVencido, hasta30, mas30;
+        for (const SumasConsultaCxp& x : sumas) {
+            total[x.mon_codigo] = EnCentavos(x.balance);
+            noVencido[x.mon_codigo] = EnCentavos(x.novencido);
+            hasta30[x.mon_codigo] = EnCentavos(x.d0130);
+            mas30[x.mon_codigo] = EnCentavos(x.d31mas);
+        }
+        for (auto it = porMoneda.cbegin(); it != porMoneda.cend(); ++it) {
+            const Debe& x = it.value();
+            if (x.total() == 0) continue;
+            EXPECT_EQ(total.value(it.key()), x.total()) << "Total CXP " << it.key().toStdString();
+            EXPECT_EQ(noVencido.value(it.key()), x.edades[0]) << it.key().toStdString();
+            EXPECT_EQ(hasta30.value(it.key()), x.edades[1]) << it.key().toStdString();
+            EXPECT_EQ(mas30.value(it.key()), x.total() - x.hasta30()) << it.key().toStdString();
+        }
+        QMap<QString, qint64> filas;
+        for (const db::Row& f : SuplidoresConsultaCxp(c(), {}))
+            filas[f.str("sup_codigo").trimmed() + " " + f.str("mon_codigo").trimmed()] +=
+                EnCentavos(f.dbl("cxp_balance"));
+        for (auto it = debe_.cbegin(); it != debe_.cend(); ++it)
+            EXPECT_EQ(filas.value(it.key()), it.value().total()) << it.key().toStdString();
     });
     prueba::VerificarEscritos(c());
 }

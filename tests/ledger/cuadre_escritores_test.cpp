@@ -2,7 +2,9 @@
 // invoice forms and customer orders.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMap>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <cmath>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
+#include "core/screens/ventanas.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/devoluciones_reglas.h"
@@ -18,11 +21,14 @@
 #include "invoicing/posteofactura.h"
 #include "invoicing/posteodevolucion.h"
 #include "invoicing/referencias_reglas.h"
+#include "invoicing/screens/uprofacturas.h"
 #include "invoicing_variants/facturasti_reglas.h"
 #include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "invoicing_variants/screens/uprofacturasmtr.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
 #include "pos/ventapos.h"
 #include "sales/cotizaciones.h"
 #include "sales/cotizaciones_prueba.h"
@@ -45,6 +51,26 @@ double monto(QRandomGenerator& g, double desde, double hasta)
     return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
 }
 
+// The quantities a document's stored lines keep, in thousandths, in the order given; and the
+// drawn lines' own.
+QList<qint64> cantidadesGuardadas(db::Connection& c, const QString& detalle,
+                                  const QString& columna, const QString& donde,
+                                  const QString& orden)
+{
+    db::Query q(c, "select " + columna + " as q from " + detalle + " " + donde + " order by " +
+                       orden);
+    q.open();
+    QList<qint64> r;
+    for (const db::Row& x : q.rows()) r << std::llround(x.dbl("q") * 1000);
+    return r;
+}
+QList<qint64> cantidadesDe(const QList<LineaSorteada>& ls)
+{
+    QList<qint64> r;
+    for (const LineaSorteada& l : ls) r << std::llround(l.cantidad * 1000);
+    return r;
+}
+
 // ---------------------------------------------------------------- point of sale
 
 // Sales at the point of sale through pvta::GrabarVentaPvta, posted at once: every figure of the
@@ -62,7 +88,35 @@ class CuadreVentaPvta : public Cuadre {
         ejecutar("update sublineas set cat_ingreso = '4105'");
         ejecutar("update articulos_almacen set ara_existencia = 100000");
         formaPagoDolares();
+        // The till's articles by tax rate, and one that takes no discount; their cost is not
+        // what these rows look at.
+        for (const char* art : {"T0", "T16", "T18", "N18"})
+            prueba::articulo(c(), {.art = art, .descripcion = QString("ARTICULO %1").arg(art),
+                                   .precio = 1, .existencias = {{"01", 100000000}}});
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S',"
+                 " art_ind_impuesto = 'S', art_porciento_itbis = 18, art_controla_existencia = 'N'"
+                 " where art_codigo in ('T16', 'T18', 'N18')");
+        ejecutar("update articulos set art_porciento_itbis = 16 where art_codigo = 'T16'");
+        ejecutar("update articulos set art_aplica_descuento = 'N' where art_codigo = 'N18'");
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S',"
+                 " art_ind_impuesto = 'N', art_porciento_itbis = 0, art_controla_existencia = 'N'"
+                 " where art_codigo = 'T0'");
+        ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
         (*mensajes)->setFallback(true);
+    }
+
+    // The line as the till's article entry makes it from what was typed.
+    pvta::LineaPvta entrar(const QString& art, const LineaSorteada& l, double global,
+                           const pvta::CondicionesPvta& itbis, const QList<pvta::LineaPvta>& otras)
+    {
+        pvta::ContextoEntrada k;
+        k.fecha = QDate(2026, 3, 2);
+        k.clt_codigo = "C1";
+        k.modificaPrecio = true;
+        k.alm_codigo = "01";
+        k.descuentoGlobal = global;
+        k.itbis = itbis;
+        return pvta::EntradaArticulo(c(), {art, l.cantidad, l.precio, l.pdescuento}, k, otras);
     }
 
     // A sum of the sale's rows in one table.
@@ -169,68 +223,180 @@ TEST_P(CuadreVentaPvta, WhatTheTillOffersIsStoredPaidCountedAndBooked)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a sale drawn (prices shown with or without the tax, as the till is set), put on hold,
-// recalled, paid in pesos or, on the type with a payment breakdown, part in dollars at a drawn
-// rate, and posted at its save. What the till offered when the sale was typed and again when it
-// was recalled is the net worked out from what was drawn, and it is what the header, the lines,
-// the payments, the desk and the ledger's cash lines hold.
+// The row: a sale typed at the till through its article entry (prices shown with or without the
+// tax, as the till is set; each line's article taxed 0, 16 or 18 %, one in five taking no
+// discount), line discounts and a global discount that replaces them, totalled by the till's
+// recalculation, put on hold and recalled one time in two, and paid: on the type without
+// breakdown in pesos, on the type with one in pesos and, one time in two, dollars at a drawn rate,
+// the rows adding up to the net give or take the cashier's difference the breakdown accepts, the
+// customer handing over more and taking the change. Worked apart: each line (the global discount
+// in place of the line's on the lines that take discounts), the net, the rows converted, the
+// desk by currency, the ledger's money lines at the rows' rates and the rounding-difference
+// account the rest of the net, the amount received and the change. Refused: a code the till does
+// not know, and a received amount below the net; nothing is written then.
 TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
 {
-    prueba::Recorrer(52901, 20, [&](prueba::Sorteo& s) {
-        prueba::VentaPvtaPrueba v;
-        v.tdo = s.una(2) ? "FD" : "FC";
-        const QList<LineaSorteada> ls = s.lineas(4);
-        v.transparentarItbis = ls.first().incluido;
-        for (const LineaSorteada& l : ls)
-            v.lineas << prueba::LineaVentaPrueba{.art = "A2",
-                                                 .cantidad = l.cantidad,
-                                                 .precio = l.precio,
-                                                 .pdescuento = l.pdescuento,
-                                                 .costo = s.monto(0.01, 500),
-                                                 .itbis = double(l.tasa)};
-        v.retenida = true;
-        const bool dolares = v.tdo == "FD" && s.una(2);
-        const double tasa = dolares ? s.tasaCambio() : 1;
-        s.anotar(v.tdo + " " + prueba::Texto(ls) +
-                 (dolares ? QString(", part in dollars at %1").arg(tasa, 0, 'f', 4) : ""));
-        ASSERT_TRUE(vender(v));
-        const qint64 neto = prueba::Totales(ls).neto;
-        EXPECT_EQ(EnCentavos(v.venta.totales.neto), neto) << "what the till offered";
+    prueba::Recorrer(52901, 12, [&](prueba::Sorteo& s) {
+        const QString tdo = s.una(2) ? "FD" : "FC";
+        QList<LineaSorteada> ls = s.lineas(4);
+        const double global = s.pdescuentoGlobal();
+        QStringList articulos;
+        for (LineaSorteada& l : ls) {
+            articulos << (l.tasa == 0 ? "T0" : s.una(5) ? "N18" : l.tasa == 16 ? "T16" : "T18");
+            if (articulos.last() == "N18") l.tasa = 18;
+        }
+        const bool retenida = s.una(2);
+        const bool dolares = tdo == "FD" && s.una(2);
+        const double tasa = s.tasaCambio();
+        // 1 a code the till does not know; 2 too little received (where the till takes it).
+        const int rechazo = s.rechazo() ? (tdo == "FD" ? s.entero(1, 2) : 1) : 0;
+        s.anotar(tdo + " " + prueba::Texto(ls) + " on " + articulos.join(", ") +
+                 QString(", global %1 %").arg(global) + (retenida ? ", held" : "") +
+                 (dolares ? QString(", dollars at %1").arg(tasa, 0, 'f', 4) : QString()));
 
-        std::optional<pvta::VentaPvta> w = pvta::LeerVentaPvta(c(), v.tdo, v.venta.fac_codigo);
-        ASSERT_TRUE(w.has_value());
-        EXPECT_EQ(EnCentavos(w->totales.neto), neto) << "what the till shows the sale recalled";
-        // Dollars for part of the net, the pesos the rest of it converted.
-        const qint64 enDolares =
-            dolares ? EnCentavos(prueba::DeCentavos(s.entero(1, int(neto))) / tasa) : 0;
-        const qint64 convertidos = EnCentavos(prueba::DeCentavos(enDolares) * tasa);
-        w->pagos.clear();
-        if (neto - convertidos > 0)
-            w->pagos << FormaPago{1, "EF", prueba::DeCentavos(neto - convertidos)};
-        if (enDolares > 0) w->pagos << dolar(int(w->pagos.size()) + 1, enDolares, tasa);
-        w->retenida = false;
-        w->caj_turno = "1";
+        // What was typed, as the till enters and totals it.
+        pvta::CondicionesPvta itbis;
+        itbis.transparentarItbis = ls.first().incluido;
+        itbis.locIndNcf = true;
+        itbis.sufijoNcf = prueba::kTipoNCF.right(2);
+        itbis.cltPagaItbis = "S";
+        const int facturas = contar("facturas");
+        pvta::VentaPvta v;
+        v.tdo_codigo = tdo;
+        v.fecha = QDate(2026, 3, 2);
+        v.clt_codigo = "C1";
+        v.cliente = "JUAN";
+        v.ven_codigo = "VE";
+        v.caj_codigo = "01";
+        v.caj_turno = "1";
+        v.ncf_codigo = prueba::kTipoNCF;
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            const QString codigo = rechazo == 1 && i + 1 == ls.size() ? QString("NOEXISTE") : articulos.at(i);
+            try {
+                v.lineas << entrar(codigo, ls.at(i), global, itbis, v.lineas);
+            } catch (const pvta::RechazoPvta& e) {
+                EXPECT_EQ(rechazo, 1) << e.text().toStdString();
+                EXPECT_EQ(e.text(), pvta::kCodigoNoEncontradoPvta);
+                EXPECT_EQ(contar("facturas"), facturas) << "nothing written";
+                return;
+            }
+        }
+        ASSERT_NE(rechazo, 1) << "an unknown code entered";
         pvta::ContextoGrabacion k;
-        prueba::ventaPvta(v, &k);
-        const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), *w, k);
+        k.almacen = "01";
+        k.cpa_codigo = "CO";
+        k.itbis = itbis;
+        k.descuentoGlobal = global;
+        v.totales = pvta::RecalcularPvta(c(), v.lineas, itbis, global, false, "01", "").totales;
+
+        // Each line worked apart: the global discount in place of the line's where it applies.
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            if (articulos.at(i) == "N18") ls[i].pdescuento = 0;
+            else if (global > 0) ls[i].pdescuento = global;
+        }
+        const qint64 neto = prueba::Totales(ls).neto;
+        EXPECT_EQ(EnCentavos(v.totales.neto), neto) << "what the till offered";
+        for (qsizetype i = 0; i < ls.size(); ++i)
+            EXPECT_EQ(QString("%1/%2/%3/%4/%5")
+                          .arg(v.lineas.at(i).bruto, 0, 'f', 2).arg(v.lineas.at(i).descuento, 0, 'f', 2)
+                          .arg(v.lineas.at(i).subtotal, 0, 'f', 2).arg(v.lineas.at(i).impuesto, 0, 'f', 2)
+                          .arg(v.lineas.at(i).neto, 0, 'f', 2),
+                      ls.at(i).esperado().texto())
+                << "line " << i + 1 << " as the till shows it";
+
+        if (retenida) {
+            v.retenida = true;
+            const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
+            ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+            std::optional<pvta::VentaPvta> w = pvta::LeerVentaPvta(c(), tdo, v.fac_codigo);
+            ASSERT_TRUE(w.has_value());
+            v = *w;
+            v.retenida = false;
+            v.caj_turno = "1";
+            // The recalled ticket keeps its lines' discounts; the global field starts empty.
+            k.descuentoGlobal = 0;
+            v.totales = pvta::RecalcularPvta(c(), v.lineas, itbis, 0, false, "01", "").totales;
+            EXPECT_EQ(EnCentavos(v.totales.neto), neto) << "what the till shows the sale recalled";
+        }
+
+        // The payment: the rows the net give or take the cashier's difference, more handed over.
+        qint64 pesos = neto, usd = 0, convertidos = 0;
+        if (tdo == "FD") {
+            pesos = neto + s.holgura();
+            if (dolares && pesos > 1) {
+                const qint64 tope = (pesos - 1) * 10000 / std::llround(tasa * 10000);
+                usd = tope > 0 ? 1 + qint64(s.entero(0, int(std::min<qint64>(tope - 1, 2000000000)))) : 0;
+                convertidos = prueba::DividirRedondeando(usd * std::llround(tasa * 10000), 10000);
+                pesos -= convertidos;
+            }
+            QList<PagoDesglose> filas;
+            auto fila = [&](const char* fpa, qint64 centavos, const QString& mon, double t) {
+                PagoDesglose p;
+                p.fpa_codigo = fpa;
+                p.monto = prueba::DeCentavos(centavos);
+                p.mon_codigo = mon;
+                p.tasa = t;
+                filas << p;
+            };
+            if (pesos > 0) fila("EF", pesos, gs_mon_codigo, 1);
+            if (usd > 0) fila("DL", usd, "US", tasa);
+            v.pagos = FormasPagoDeDesglose(filas, 0, false, gs_mon_codigo);
+            // A sale of a few cents the cashier's difference leaves without a row: the type
+            // with a breakdown is not saved without one.
+            if (filas.isEmpty()) {
+                s.anotar("no payment row");
+                const int antes = contar("facturas");
+                const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
+                EXPECT_FALSE(r.grabada);
+                EXPECT_EQ((*mensajes)->last(), "Proceso cancelado en el desglose de pago.");
+                EXPECT_EQ(contar("facturas"), antes) << "nothing more written";
+                return;
+            }
+        }
+        // The type with a breakdown takes what was handed over and gives the change.
+        const qint64 cambio = tdo == "FC" || s.una(3) ? 0 : EnCentavos(s.monto(0.01, 2000));
+        const qint64 recibido = tdo == "FC"  ? 0
+                                : rechazo == 2 ? neto - s.entero(1, int(std::clamp<qint64>(neto, 1, 100000)))
+                                               : neto + cambio;
+        s.anotar(QString("paid %1 pesos and US %2, %3 received")
+                     .arg(prueba::DeCentavos(pesos), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(usd), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(recibido), 0, 'f', 2));
+        const QString error =
+            tdo == "FC" ? QString() : ValidarMontoRecibido(prueba::DeCentavos(recibido), v.totales.neto, false);
+        if (rechazo == 2) {
+            EXPECT_EQ(error, kRecibidoMenorAlSalir) << "the till refuses too little received";
+            EXPECT_EQ(contar("facturas"), facturas + (retenida ? 1 : 0)) << "nothing more written";
+            return;
+        }
+        ASSERT_EQ(error, "");
+        v.recibido = prueba::DeCentavos(recibido);
+        v.devuelto = MontoDevuelta(v.recibido, v.totales.neto);
+        const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
         ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
         EXPECT_TRUE(r.posteada);
 
-        const QString n = QString::number(w->fac_codigo);
-        const QString donde = " where tdo_codigo = '" + v.tdo + "' and fac_codigo = " + n;
+        const QString n = QString::number(v.fac_codigo);
+        const QString donde = " where tdo_codigo = '" + tdo + "' and fac_codigo = " + n;
         prueba::VerificarLineas(lineasFactura(donde), ls);
         prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
-        EXPECT_EQ(pagadoFactura(donde), neto) << "the payments, converted";
-        QMap<QString, qint64> caja{{"RD", neto - convertidos}};
-        if (v.tdo == "FD" && enDolares > 0) caja["US"] = enDolares;
-        if (v.tdo == "FC") caja["RD"] = neto;  // a type without breakdown counts it in pesos
+        EXPECT_EQ(pagadoFactura(donde), pesos + convertidos) << "the payments, converted";
+        QMap<QString, qint64> caja{{"RD", pesos}, {"US", usd}};
         caja.removeIf([](auto x) { return x.value() == 0; });
-        EXPECT_EQ(prueba::Caja(c(), v.tdo, w->fac_codigo), caja) << "the desk";
-        EXPECT_EQ(
-            prueba::MontoConsulta(c(), "select sum(tdc_debito) from facturas_detalle_contable" +
-                                           donde + " and cat_codigo in ('1101', '1106')"),
-            neto)
-            << "the ledger's cash lines";
+        QMap<QString, qint64> enCaja = prueba::Caja(c(), tdo, v.fac_codigo);
+        enCaja.removeIf([](auto x) { return x.value() == 0; });
+        EXPECT_EQ(enCaja, caja) << "the desk";
+        const QString contables = "select sum(tdc_debito - tdc_credito) from facturas_detalle_contable" + donde;
+        EXPECT_EQ(prueba::MontoConsulta(c(), contables + " and cat_codigo in ('1101', '1106')"),
+                  pesos + convertidos)
+            << "the ledger's money lines";
+        EXPECT_EQ(prueba::MontoConsulta(c(), contables + " and cat_codigo = '6999'"),
+                  neto - pesos - convertidos)
+            << "the rounding-difference account";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select fac_monto_recibido from facturas" + donde), recibido)
+            << "received";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select fac_monto_devuelto from facturas" + donde), cambio)
+            << "the change";
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     prueba::VerificarEscritos(c());
@@ -387,6 +553,7 @@ class CuadreFactura : public Cuadre {
         // The customer's balance is his open rows: the fixture's advance RC 7 in his favour.
         ejecutar("update clientes set clt_balance = -1000 where clt_codigo = 'C1'");
         prueba::requisitosPosteoPvta(c());
+        prueba::UnidadesSorteadas(c());
         (*mensajes)->setFallback(true);
     }
     void TearDown() override
@@ -408,6 +575,22 @@ class CuadreFactura : public Cuadre {
         return s;
     }
 
+    // The stock of A2 in warehouse 01, in ten-thousandths.
+    qint64 stockA2()
+    {
+        db::Query q(c(), "select ara_existencia from articulos_almacen"
+                         " where alm_codigo = '01' and art_codigo = 'A2'");
+        q.open();
+        return prueba::EnDiezmilesimas(q.dbl("ara_existencia"));
+    }
+    // What the lines take from stock: each line's quantity in the base unit, to four decimals.
+    static qint64 baseDe(const QList<LineaSorteada>& ls)
+    {
+        qint64 r = 0;
+        for (const LineaSorteada& l : ls) r += l.baseDiezmilesimas();
+        return r;
+    }
+
     // Saves, posts and unposts the invoice, checking every figure against the drawn lines: the
     // initial (cents, FP only) goes to the desk under its own document and the rest into the
     // instalments.
@@ -420,11 +603,15 @@ class CuadreFactura : public Cuadre {
         GrabacionFactura g;
         g.verificarExistencias = k;
         const QStringList antes = saldos();
+        const qint64 stockAntes = stockA2();
         ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
         const qint64 n = f.clave.fac_codigo;
         const QString donde =
             " where tdo_codigo = '" + tdo + "' and fac_codigo = " + QString::number(n);
         prueba::VerificarLineas(lineasFactura(donde), ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "facturas_detalle", "dfa_cantidad", donde, "dfa_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
         // Cash: the payments, the desk and the cash line hold the net; financed: the initial.
         const qint64 alContado = tdo == "FC" ? neto : inicial;
@@ -453,6 +640,7 @@ class CuadreFactura : public Cuadre {
             ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, n); }), "");
             t.commit();
         }
+        EXPECT_EQ(stockAntes - stockA2(), baseDe(ls)) << "the stock the posting took";
         // What is owed: the net, less the initial paid; the instalments share what the plan
         // financed.
         db::Query q(c(),
@@ -499,6 +687,7 @@ class CuadreFactura : public Cuadre {
 
         ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, n, "PRUEBA"); }), "");
         EXPECT_EQ(saldos(), antes) << "what unposting gives back";
+        EXPECT_EQ(stockA2(), stockAntes) << "the stock unposting gives back";
         // Posted again once corrected.
         if (s.una(2)) {
             db::Transaction t(c());
@@ -515,7 +704,8 @@ QUIMBO_EN_MOTORES(CuadreFactura);
 TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
 {
     prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
-        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+        for (LineaSorteada& l : ls) l.factor = s.factor();
         const qint64 neto = prueba::Totales(ls).neto;
         QString tdo = s.de(QStringList{"FC", "FR", "FP"});
         if (neto < 1000) tdo = "FC";  // a plan of a few cents is not what this draws
@@ -542,6 +732,158 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
                               : QString()));
         grabarYPostear(s, f, ls, k, inicial);
     });
+    prueba::VerificarEscritos(c());
+}
+
+// The quantity as the window shows what was typed: its decimals, at least two ("1.125",
+// "2.50", "7.00").
+QString cantidadMostrada(double cantidad)
+{
+    QString t = QString::number(cantidad, 'f', 3);
+    if (t.endsWith('0')) t.chop(1);
+    return t;
+}
+
+// The row: lines drawn (drawn units, quantities in thousandths, prices of three decimals, line
+// discounts up to 100 %, all with or all without the tax in the price) typed into the invoice
+// window's grid, each cell left as a user leaves it: article, unit, quantity, price (which the
+// cell keeps to the cent, as it shows it; under half a cent it shows 0.00 and is refused),
+// discount.
+// What the grid shows of each line (the quantity as typed, its tax and total) and the window's
+// net are the figures worked out here; the lines it holds, saved as a cash invoice and posted,
+// move the stock by their base quantities. One time in eight a quantity with a fourth decimal is
+// typed: refused, and the line keeps no such quantity.
+TEST_P(CuadreFactura, DrawnLinesTypedIntoTheInvoiceGrid)
+{
+    registrarVentanas();
+    ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+    ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+             "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+             "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+    ejecutar("update localidades set loc_descuento_ventas = 100");
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FC', par_clt_codigo = 'C1'");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    if (contar("monedas", "mon_codigo = 'RD'") == 0)
+        prueba::insertarFila(c(), "monedas", {{"mon_codigo", "RD"}, {"mon_descripcion", "PESO"}});
+    // The grid takes an article once: each line its own, with its stock.
+    const QStringList articulos{"B1", "B2", "B3"};
+    for (const QString& a : articulos)
+        prueba::articulo(c(), {.art = a, .precio = 1, .existencias = {{"01", 100000}}});
+    ejecutar("update articulos set art_controla_existencia = 'S', art_ind_precio_unm = 'N',"
+             " art_modificar_precio = 'S' where art_codigo like 'B%'");
+    auto stockDe = [&](const QString& art) {
+        db::Query q(c(), "select ara_existencia from articulos_almacen"
+                         " where alm_codigo = '01' and art_codigo = :a");
+        q.bind("a", art).open();
+        return prueba::EnDiezmilesimas(q.dbl("ara_existencia"));
+    };
+    QPointer<TFProFacturas> w;
+    prueba::Recorrer(52910, 6, [&](prueba::Sorteo& s) {
+        const bool incluido = s.una(2);
+        const int tasa = s.tasaItbis();
+        QList<LineaSorteada> ls, tecleadas;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            LineaSorteada l = s.lineaEnUnidad(incluido);
+            l.tasa = tasa;
+            tecleadas << l;
+            // The price cell keeps what it shows, to the cent.
+            l.precio = prueba::DeCentavos(EnCentavos(l.precio));
+            ls << l;
+        }
+        const bool cuarto = s.rechazo();
+        s.anotar(prueba::Texto(ls) + (cuarto ? ", a quantity of 1.2345 typed first" : ""));
+        ejecutar("update parametros_fac set par_transparentar_itbis = :t",
+                 {{"t", incluido ? "S" : "N"}});
+        ejecutar("update articulos set art_ind_impuesto = :g where art_codigo like 'B%'",
+                 {{"g", tasa ? "S" : "N"}});
+        gr_cia_itbis = tasa ? tasa : 18;
+        if (w) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        w = new TFProFacturas;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        using F = TFProFacturas;
+        ui::StringGrid* g = w->sgDetalle;
+        for (int r = 0; r < ls.size(); ++r) {
+            const LineaSorteada& l = ls.at(r);
+            if (r >= g->rowCount()) g->setRowCount(r + 1);
+            ASSERT_TRUE(g->enterText(F::cArt, r, articulos.at(r))) << mensajesTexto().toStdString();
+            ASSERT_TRUE(g->enterText(F::cUnm, r, prueba::UnidadDeFactor(l.factor)))
+                << mensajesTexto().toStdString();
+            if (cuarto && r == 0) {
+                const qint64 facturas = contar("facturas");
+                (*mensajes)->clear();
+                EXPECT_FALSE(g->enterText(F::cCantidad, r, "1.2345"));
+                EXPECT_EQ((*mensajes)->texts().value(0), num::kCantidadDecimales);
+                EXPECT_NE(g->cells(F::cCantidad, r), "1.2345");
+                EXPECT_EQ(contar("facturas"), facturas);
+            }
+            ASSERT_TRUE(g->enterText(F::cCantidad, r, QString::number(l.cantidad, 'f', 3)))
+                << mensajesTexto().toStdString();
+            if (EnCentavos(l.precio) == 0) {
+                // Under half a cent the cell shows 0.00, which the window refuses.
+                const qint64 facturas = contar("facturas");
+                (*mensajes)->clear();
+                EXPECT_FALSE(
+                    g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)));
+                EXPECT_EQ((*mensajes)->texts().value(0), kPrecioCero);
+                EXPECT_EQ(contar("facturas"), facturas);
+                return;
+            }
+            ASSERT_TRUE(g->enterText(F::cPrecio, r, QString::number(tecleadas.at(r).precio, 'f', 3)))
+                << mensajesTexto().toStdString();
+            ASSERT_TRUE(g->enterText(F::cPDescuento, r, QString::number(l.pdescuento, 'f', 2)))
+                << mensajesTexto().toStdString();
+            const prueba::ImporteEsperado x = l.esperado();
+            EXPECT_EQ(g->cells(F::cCantidad, r), cantidadMostrada(l.cantidad)) << "line " << r + 1;
+            EXPECT_EQ(EnCentavos(num::leer(g->cells(F::cImpuesto, r))), x.impuesto)
+                << "line " << r + 1;
+            EXPECT_EQ(EnCentavos(num::leer(g->cells(F::cTotal, r))), x.neto) << "line " << r + 1;
+        }
+        const qint64 neto = prueba::Totales(ls).neto;
+        EXPECT_EQ(EnCentavos(num::leer(w->total(F::tNeto))), neto) << "the window's net";
+
+        // The lines and totals the window holds, saved and paid in cash, then posted.
+        Factura f = facturaContado();
+        const Factura enPantalla = w->facturaEnPantalla();
+        f.lineas = enPantalla.lineas;
+        f.encabezado.fac_bruto = enPantalla.encabezado.fac_bruto;
+        f.encabezado.fac_descuento = enPantalla.encabezado.fac_descuento;
+        f.encabezado.fac_subtotal = enPantalla.encabezado.fac_subtotal;
+        f.encabezado.fac_impuesto = enPantalla.encabezado.fac_impuesto;
+        f.encabezado.fac_neto = enPantalla.encabezado.fac_neto;
+        f.encabezado.fac_costo = enPantalla.encabezado.fac_costo;
+        f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
+        e = estado();
+        GrabacionFactura gr;
+        gr.verificarExistencias = w->contextoLineas();
+        QList<qint64> antes;
+        for (const QString& a : articulos) antes << stockDe(a);
+        ASSERT_TRUE(GrabarFactura(c(), f, e, gr)) << mensajesTexto().toStdString();
+        const QString donde =
+            " where tdo_codigo = 'FC' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        prueba::VerificarLineas(lineasFactura(donde), ls);
+        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FC", f.clave.fac_codigo); }),
+                      "");
+            t.commit();
+        }
+        for (qsizetype i = 0; i < ls.size(); ++i)
+            EXPECT_EQ(antes.at(i) - stockDe(articulos.at(i)), ls.at(i).baseDiezmilesimas())
+                << "the stock line " << i + 1 << " took";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (w) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    gr_cia_itbis = 18;
     prueba::VerificarEscritos(c());
 }
 
@@ -652,20 +994,40 @@ TEST_P(CuadreFactura, DrawnMergedProFormasSavedTwice)
 // TI: the typed prices are before interest; the window prices each line with the interest of its
 // instalments (facturasti::PreciosConInteres) and the lines are worked out at that price, each
 // at its own rate. Posted, each instalment is its capital and its interest, each between 0 and it.
+// One plan in two is of a few pesos, with an initial and a high interest, so that the lines'
+// interest comes to 60 % or more of what is financed, or beyond it.
 TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
 {
+    int altos = 0;  // plans whose lines' interest is 60 % to 100 % of what is financed
     prueba::Recorrer(52903, 10, [&](prueba::Sorteo& s) {
-        QList<LineaSorteada> ls = s.lineas(3);
-        const double interes = s.entero(0, 10) / 2.0;
-        const int cuotas = s.cuotas();
+        const bool pequeno = s.una(2);
+        QList<LineaSorteada> ls = s.lineas(pequeno ? 2 : 3);
+        if (pequeno)
+            for (LineaSorteada& l : ls) l.precio = s.entero(1, 5000) / 1000.0;
+        const double interes = pequeno ? s.entero(8, 20) / 2.0 : s.entero(0, 10) / 2.0;
+        const int cuotas = pequeno ? s.entero(12, 36) : s.cuotas();
         QList<facturasti::LineaInteres> li;
-        for (const LineaSorteada& l : ls) li << facturasti::LineaInteres{l.cantidad, 0, l.precio};
-        const QList<facturasti::PrecioInteres> precios =
-            facturasti::PreciosConInteres(li, {.inicial = 0, .interes = interes, .cuotas = cuotas});
+        for (const LineaSorteada& l : ls)
+            li << facturasti::LineaInteres{l.cantidad, pequeno ? s.monto(0.01, 5) : 0, l.precio};
         const QList<LineaSorteada> sinInteres = ls;
+        // The initial is typed before the prices are worked out; its share of each unit bears
+        // no interest.
+        const qint64 antesDeInteres = prueba::Totales(sinInteres).neto;
+        const qint64 inicial =
+            pequeno && antesDeInteres > 1 && !s.una(3)
+                ? EnCentavos(s.monto(0.01, prueba::DeCentavos(antesDeInteres / 2)))
+                : 0;
+        const QList<facturasti::PrecioInteres> precios = facturasti::PreciosConInteres(
+            li, {.inicial = prueba::DeCentavos(inicial), .interes = interes, .cuotas = cuotas});
         for (qsizetype i = 0; i < ls.size(); ++i) ls[i].precio = precios.at(i).precioConInteres;
         const qint64 neto = prueba::Totales(ls).neto;
-        if (neto < 1000) return;
+        s.anotar(QString("before interest %1, %2 % over %3 instalments, initial %4")
+                     .arg(prueba::Texto(sinInteres))
+                     .arg(interes)
+                     .arg(cuotas)
+                     .arg(prueba::DeCentavos(inicial), 0, 'f', 2));
+        // A plan needs something to finance; the window refuses one of nothing.
+        if (neto - inicial < 1 || (!pequeno && neto < 1000)) return;
         ContextoLineas k;
         k.credito = true;
         k.interesEnPrecio = true;
@@ -678,15 +1040,13 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
         e.gb_interes_en_precio = true;
         e.gr_fac_porciento_financiamiento = interes;
         e.gi_terminos_cuotas = cuotas;
-        e.gr_fac_restante = f.encabezado.fac_neto;
+        e.gr_fac_inicial = prueba::DeCentavos(inicial);
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = prueba::DeCentavos(neto - inicial);
         e.gi_fac_cuotas = cuotas;
         e.gi_fac_dia_pago = 2;
         e.gs_fac_vence_pcuota = "02/04/2026";
-        s.anotar(QString("before interest %1, %2 % over %3 instalments")
-                     .arg(prueba::Texto(sinInteres))
-                     .arg(interes)
-                     .arg(cuotas));
-        grabarYPostear(s, f, ls, k, 0);
+        grabarYPostear(s, f, ls, k, inicial);
         // The lines' financing interest, worked out apart: each line's amount before tax at its
         // price with interest less the same at its price without, never below 0; all of it is in
         // the instalments, up to what was financed.
@@ -696,9 +1056,79 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
             con.tasa = sin.tasa = 0;
             interesLineas += std::max<qint64>(con.esperado().subtotal - sin.esperado().subtotal, 0);
         }
-        EXPECT_EQ(interesCuotas_, std::min(interesLineas, neto)) << "the instalments' interest";
+        const qint64 financiado = neto - inicial;
+        if (interesLineas * 10 >= financiado * 6) ++altos;
+        EXPECT_EQ(interesCuotas_, std::min(interesLineas, financiado)) << "the instalments' interest";
     });
     EXPECT_GT(partidas_, 0) << "the draws reached a plan told apart";
+    EXPECT_GT(altos, 0) << "the draws reached a plan whose interest is most of what it finances";
+    prueba::VerificarEscritos(c());
+}
+
+// The plans of a few pesos where the interest is most of what they finance: one line of 22.050
+// at 0.040, 10 % off, taxed 16 %, 5 % over 24 instalments with an initial of 0.91; 10.00
+// financed in 24 whose lines carry 9.85 of interest; and 0.06 financed in 13, whose first
+// instalments are of nothing. Posted, the instalments carry all of it.
+TEST_P(CuadreFactura, SmallPlansCarryAllTheLinesInterest)
+{
+    struct Caso {
+        const char* nombre;
+        LineaSorteada linea;       // at its price before interest
+        double precioConInteres;   // 0: as the window prices it
+        double interes;
+        int cuotas;
+        qint64 inicial;
+        qint64 interesCuotas;      // worked by hand
+    };
+    const QList<Caso> casos = {
+        // 22.050 x 0.040 = 0.88 less 0.09 is 0.79 before interest; at the window's price with
+        // interest, 0.09, 1.98 less 0.20 is 1.78: 0.99 of interest. Taxed 0.28, 2.06, of which
+        // 0.91 is the initial: 1.15 financed, 23 instalments of 0.05 and a last one of 0.00.
+        {"22.050 x 0.040, 10 % off, 16 %", {.cantidad = 22.05, .precio = 0.04, .pdescuento = 10, .tasa = 16},
+         0, 5, 24, 91, 99},
+        // 1 x 10.00 with interest against 0.15 without: 9.85 of interest in 10.00 financed,
+        // 23 instalments of 0.42 and a last one of 0.34.
+        {"10.00 in 24 with 9.85 of interest", {.cantidad = 1, .precio = 0.15, .tasa = 0}, 10, 5, 24, 0, 985},
+        // 7 x 0.006 = 0.04 less 0.01 is 0.03 before interest; at 0.01 with interest, 0.07 less
+        // 0.01 is 0.06: 0.03 of interest. Taxed 0.01, 0.07, of which 0.01 is the initial: 0.06
+        // financed, 12 instalments of 0.00 and a last one of 0.06, which carries the 0.03.
+        {"7 x 0.006 in 13 with an initial of 0.01", {.cantidad = 7, .precio = 0.006, .pdescuento = 14.5, .tasa = 18},
+         0, 4, 13, 1, 3},
+    };
+    for (const Caso& x : casos) {
+        SCOPED_TRACE(x.nombre);
+        LineaSorteada con = x.linea;
+        double proporcion = 0;
+        if (x.precioConInteres > 0) {
+            con.precio = x.precioConInteres;
+        } else {
+            const QList<facturasti::PrecioInteres> p = facturasti::PreciosConInteres(
+                {{x.linea.cantidad, 0, x.linea.precio}},
+                {.inicial = prueba::DeCentavos(x.inicial), .interes = x.interes, .cuotas = x.cuotas});
+            con.precio = p.first().precioConInteres;
+            proporcion = p.first().inicialUnidad;
+        }
+        ContextoLineas k;
+        k.credito = true;
+        k.interesEnPrecio = true;
+        Factura f = facturaDe("FP", {con}, k);
+        f.lineas.first().dfa_precio_sin_interes = x.linea.precio;
+        f.lineas.first().dfa_proporcion_inicial = proporcion;
+        const qint64 neto = prueba::Totales({con}).neto;
+        e = estado();
+        e.gb_interes_en_precio = true;
+        e.gr_fac_porciento_financiamiento = x.interes;
+        e.gi_terminos_cuotas = x.cuotas;
+        e.gr_fac_inicial = prueba::DeCentavos(x.inicial);
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = prueba::DeCentavos(neto - x.inicial);
+        e.gi_fac_cuotas = x.cuotas;
+        e.gi_fac_dia_pago = 2;
+        e.gs_fac_vence_pcuota = "02/04/2026";
+        prueba::Sorteo s(0, 1);
+        grabarYPostear(s, f, {con}, k, x.inicial);
+        EXPECT_EQ(interesCuotas_, x.interesCuotas) << "the instalments' interest";
+    }
     prueba::VerificarEscritos(c());
 }
 
@@ -809,23 +1239,25 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
 {
     ejecutar("update articulos_almacen set ara_existencia = 0");
     prueba::Recorrer(52908, 12, [&](prueba::Sorteo& s) {
-        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        for (LineaSorteada& l : ls) l.factor = s.factor();
         const bool credito = s.una(2);
         const QString tdo = credito ? "FR" : "FC";
         const QString tdoDev = credito ? "DV" : "DC";
-        // What each line gives back: all of it, a part or nothing (at least one gives back).
+        // What each line gives back: all of it, a part in thousandths or nothing (at least one
+        // gives back).
         QList<double> devueltas;
         QStringList anotado;
         for (qsizetype i = 0; i < ls.size(); ++i) {
-            const qint64 centesimas = std::llround(ls.at(i).cantidad * 100);
+            const qint64 milesimas = std::llround(ls.at(i).cantidad * 1000);
             const int forma = s.entero(0, 2);
             double q = 0;
             if (forma == 0 || (i + 1 == ls.size() && anotado.isEmpty()))
                 q = ls.at(i).cantidad;
-            else if (forma == 1 && centesimas > 1)
-                q = s.entero(1, int(centesimas - 1)) / 100.0;
+            else if (forma == 1 && milesimas > 1)
+                q = s.entero(1, int(milesimas - 1)) / 1000.0;
             devueltas << q;
-            if (q > 0) anotado << QString("line %1: %2").arg(i + 1).arg(q, 0, 'f', 2);
+            if (q > 0) anotado << QString("line %1: %2").arg(i + 1).arg(q, 0, 'f', 3);
         }
         s.anotar(tdo + " " + prueba::Texto(ls) + ", returned " + anotado.join(", "));
         ejecutar("update articulos_almacen set ara_existencia = 100000");
@@ -854,7 +1286,6 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
         d.caj_codigo = "01";
         d.ccd_turno = "1";
         QList<LineaSorteada> esperadas;
-        double cantidadDevuelta = 0;
         for (qsizetype i = 0; i < ls.size(); ++i) {
             if (devueltas.at(i) <= 0) continue;
             const LineaFacturaDevolucion& lf = fd.lineas.at(i);
@@ -876,7 +1307,6 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
             LineaSorteada r = ls.at(i);
             r.cantidad = devueltas.at(i);
             esperadas << r;
-            cantidadDevuelta += l.cantidad;
         }
         const qint64 neto = prueba::Totales(esperadas).neto;
         EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
@@ -930,11 +1360,8 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
                       "");
             t.commit();
         }
-        double vendido = 0;
-        for (const LineaSorteada& l : ls) vendido += l.cantidad;
-        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(ara_existencia) from articulos_almacen"
-                                             " where art_codigo = 'A2' and alm_codigo = '01'"),
-                  EnCentavos(100000 - vendido + cantidadDevuelta))
+        // Sold and returned, each line in its unit, in the base unit to four decimals.
+        EXPECT_EQ(stockA2(), qint64(100000) * 10000 - baseDe(ls) + baseDe(esperadas))
             << "the stock";
         if (credito) {
             EXPECT_EQ(prueba::MontoConsulta(c(),
@@ -995,6 +1422,9 @@ class CuadrePedido : public prueba::CotizacionBase {
             {"dpe_bruto", "dpe_descuento", "dpe_subtotal", "dpe_impuesto", "dpe_neto"}, donde,
             "dpe_item");
         prueba::VerificarLineas(guardadas, ls);
+        EXPECT_EQ(cantidadesGuardadas(c(), "pedidos_detalle", "dpe_cantidad", donde, "dpe_item"),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(
             prueba::EncabezadoGuardado(
                 c(), "pedidos",
@@ -1080,6 +1510,12 @@ class CuadreCotizacion : public CuadreFactura {
         const QList<prueba::ImporteEsperado> guardadas =
             prueba::LineasGuardadas(c(), detalle, lineas, donde, orden);
         prueba::VerificarLineas(guardadas, ls, true);
+        EXPECT_EQ(cantidadesGuardadas(c(), detalle,
+                                      detalle == "cotizaciones_detalle" ? "dco_cantidad"
+                                                                        : "dpe_cantidad",
+                                      donde, orden),
+                  cantidadesDe(ls))
+            << "the quantities typed";
         prueba::VerificarEncabezado(prueba::EncabezadoGuardado(c(), tabla, encabezado, donde),
                                     guardadas, ofrecido);
     }
@@ -1347,36 +1783,53 @@ TEST_P(CuadreContadoPorIngreso, DrawnCashSalesPaidInTwoCurrencies)
 
 
 // Financed instalments split into capital and interest: the interest is the lines' financing
-// interest at most what is financed, spread like the instalments; every instalment's parts lie
-// between 0 and the instalment and add up to it, and the parts of all add up to what is
-// financed and to that interest.
+// interest at most what is financed, spread in proportion to the instalments; every instalment's
+// parts lie between 0 and the instalment and add up to it, and the parts of all add up to what is
+// financed and to that interest. Plans of any size, one in two of a few pesos, the interest up to
+// 60 % of what is financed, 60 % to 100 % of it, or beyond it (then all is interest); and the
+// plans that were once found wrong.
 TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
 {
+    struct Caso {
+        qint64 financiado, interesLineas;
+        int cuotas;
+    };
+    QList<Caso> casos = {
+        {1000, 985, 24},  // 23 instalments of 0.42 and 0.34: once 9.77 of interest
+        {115, 99, 24},    // 23 of 0.05 and a last of 0.00: once 0.92
+        {1, 1, 36},       // one cent over more instalments than cents
+        {7, 7, 3},
+    };
     QRandomGenerator g(11810);
-    for (int vez = 0; vez < 500; ++vez) {
-        const double financiado = monto(g, 1, 50000);
-        // Interest up to 60 % of what is financed, or beyond all of it (then all is interest).
-        const double interesLineas = g.bounded(4) == 0 ? monto(g, financiado, 2 * financiado)
-                                                       : monto(g, 0, 0.6 * financiado);
-        const int n = 1 + g.bounded(36);
-        const double interes = InteresFinanciado(interesLineas, financiado);
-        const QList<double> cuotas = MontosCuotas(financiado, n);
-        const PartesCuota regular = PartesCuotaRegular(interes, n, cuotas.first());
+    for (int vez = 0; vez < 1000; ++vez) {
+        const double financiado = g.bounded(2) ? monto(g, 0.01, 20) : monto(g, 1, 50000);
+        const qint64 f = cuadre::Centavos(financiado);
+        const int tramo = g.bounded(4);
+        const qint64 interes = tramo == 0   ? f + g.bounded(f + 1)            // beyond all of it
+                               : tramo == 1 ? g.bounded(f * 6 / 10 + 1)       // up to 60 %
+                                            : f * 6 / 10 + g.bounded(f - f * 6 / 10 + 1);  // 60-100 %
+        casos << Caso{f, interes, 1 + int(g.bounded(36))};
+    }
+    for (const Caso& x : casos) {
+        const QString caso =
+            QString("%1 financed, %2 of interest, %3 instalments").arg(x.financiado).arg(x.interesLineas).arg(x.cuotas);
+        const double interes = InteresFinanciado(cuadre::Monto(x.interesLineas), cuadre::Monto(x.financiado));
+        const QList<double> cuotas = MontosCuotas(cuadre::Monto(x.financiado), x.cuotas);
+        const QList<PartesCuota> partes = PartesCuotas(interes, cuotas);
+        ASSERT_EQ(partes.size(), cuotas.size()) << caso.toStdString();
         qint64 capitales = 0, intereses = 0;
-        for (int k = 1; k <= n; ++k) {
-            const double cuota = cuotas.at(k - 1);
-            const PartesCuota p = k == n ? PartesUltimaCuota(interes, n, regular.interes, cuota)
-                                         : regular;
-            ASSERT_GE(p.capital, 0) << financiado << " " << interesLineas << " / " << n;
-            ASSERT_GE(p.interes, 0) << financiado << " " << interesLineas << " / " << n;
+        for (qsizetype k = 0; k < cuotas.size(); ++k) {
+            const PartesCuota& p = partes.at(k);
+            ASSERT_GE(cuadre::Centavos(p.capital), 0) << caso.toStdString() << ", instalment " << k + 1;
+            ASSERT_GE(cuadre::Centavos(p.interes), 0) << caso.toStdString() << ", instalment " << k + 1;
             ASSERT_EQ(cuadre::Centavos(p.capital) + cuadre::Centavos(p.interes),
-                      cuadre::Centavos(cuota));
+                      cuadre::Centavos(cuotas.at(k)))
+                << caso.toStdString() << ", instalment " << k + 1;
             capitales += cuadre::Centavos(p.capital);
             intereses += cuadre::Centavos(p.interes);
         }
-        ASSERT_EQ(capitales + intereses, cuadre::Centavos(financiado));
-        ASSERT_EQ(intereses, std::min(cuadre::Centavos(interesLineas), cuadre::Centavos(financiado)))
-            << financiado << " " << interesLineas << " / " << n;
+        ASSERT_EQ(capitales + intereses, x.financiado) << caso.toStdString();
+        ASSERT_EQ(intereses, std::min(x.interesLineas, x.financiado)) << caso.toStdString();
     }
 }
 

@@ -106,8 +106,11 @@ QStringList FueraDeEscala(db::Connection& c)
             const int escala = db::columnLimits(t.nombre(), col.nombre).scale;
             if (escala < 0 || (!todas && col.escala < 0)) continue;
             const QString x = col.nombre + " * " + QString::number(std::pow(10.0, escala), 'f', 0);
+            // A double holds a figure of nine digits and cents to about a millionth of a cent:
+            // the tolerance grows with the figure, far below a decimal more.
             sumas << "sum(case when " + col.nombre + " is not null and abs(" + x + " - round(" + x +
-                         ")) > 0.000001 then 1 else 0 end) as f" + QString::number(nombres.size());
+                         ")) > 0.000001 + abs(" + x + ") * 0.000000000001 then 1 else 0 end) as f" +
+                         QString::number(nombres.size());
             nombres << col.nombre;
         }
         if (nombres.isEmpty()) continue;

@@ -181,7 +181,7 @@ TEST_P(AntiguedadCxp, EachCurrencyIsTotalledApart)
         SCOPED_TRACE(tipo);
         pantalla->setOpcion("rgTipo", tipo);
         pantalla->btnImprimir->click();
-        for (const char* t : {"Total RD$$", "Total US$$", "100.00", "75.25"})
+        for (const char* t : {"Total RD$", "Total US$", "100.00", "75.25"})
             EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
         for (const char* t : {"150.00", "175.25", "125.25"}) EXPECT_FALSE(textos.contains(t)) << t;
     }
@@ -246,15 +246,15 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
     pantalla->btnImprimir->click();
     for (const char* t : {"Antiguedad de Saldos Cuentas por Pagar", "Formato Detallado",
                           "SUPLIDOR", "OTRO SUPLIDOR", "F-1 - 01", "F-1 - 02", "F-2",
-                          "SubTotal RD$$", "Total RD$$", "Aplicado A", "450.00", "530.00"})
+                          "SubTotal RD$", "Total RD$", "Aplicado A", "450.00", "530.00"})
         EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
     EXPECT_FALSE(textos.contains("F-2 -"));
 
     pantalla->setOpcion("rgTipo", 0);
     pantalla->btnImprimir->click();
-    for (const char* t : {"Formato Resumido", "S1", "SUPLIDOR", "S2", "Total RD$$", "530.00"})
+    for (const char* t : {"Formato Resumido", "S1", "SUPLIDOR", "S2", "Total RD$", "530.00"})
         EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
-    for (const char* t : {"F-1 - 01", "SubTotal RD$$", "Aplicado A"})
+    for (const char* t : {"F-1 - 01", "SubTotal RD$", "Aplicado A"})
         EXPECT_FALSE(textos.contains(t)) << t;
 
     // A past cut-off with no closing stored.
@@ -293,7 +293,7 @@ TEST_P(AntiguedadCxp, PrintsAsPinned)
                                       {.detallado = detallado, .corte = "30/06/2026",
                                        .tipoSuplidor = "TODOS"});
         const auto [huella, texto] = prueba::huellaPdf(*r);
-        EXPECT_EQ(huella, detallado ? "d940e4096575c315" : "15ccd12c7e72f8bf") << detallado << ": " << texto.toStdString();
+        EXPECT_EQ(huella, detallado ? "a17d9141bd0a66ca" : "09b379ec7800bcc9") << detallado << ": " << texto.toStdString();
     }
 
     // A past cut-off reads that date's snapshot; the location's flag underlines the title.
@@ -316,7 +316,7 @@ TEST_P(AntiguedadCxp, PrintsAsPinned)
         pantalla->setOpcion("rgTipo", tipo);
         huella.clear();
         pantalla->btnImprimir->click();
-        EXPECT_EQ(huella, tipo == 1 ? "97207a5614a563f1" : "eae487844935d6c2") << tipo << ": " << texto.toStdString();
+        EXPECT_EQ(huella, tipo == 1 ? "c264c4634e69fafc" : "a01fd8f0a45c81fa") << tipo << ": " << texto.toStdString();
         ASSERT_NE(pantalla->ppReporte(), nullptr);
         EXPECT_TRUE(pantalla->ppReporte()->el("lblTitulo").font().underline);
     }

@@ -19,6 +19,7 @@
 #include "payables/reports/urepantiguedadsaldosmulticompaniascxp.h"
 #include "platform/office/xlsx.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "support/informe.h"
 
 namespace {
@@ -83,6 +84,13 @@ class ConsultaCxp : public prueba::BaseCxp {
                      x.str("sup_codigo").trimmed() + " " + QString::number(x.dbl("cxp_balance"));
         return r;
     }
+    // The totals of the only currency the rows are in.
+    SumasConsultaCxp sumas(const FiltroConsultaCxp& f)
+    {
+        const QList<SumasConsultaCxp> s = SumarConsultaCxp(c(), f);
+        EXPECT_LE(s.size(), 1);
+        return s.value(0);
+    }
     QStringList referencias(const FiltroConsultaCxp& f, const QString& sup = "S1")
     {
         QStringList r;
@@ -121,7 +129,7 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
 
     f = {};
     f.cia_codigo = "01";
-    const SumasConsultaCxp todo = SumarConsultaCxp(c(), f);
+    const SumasConsultaCxp todo = sumas(f);
     EXPECT_DOUBLE_EQ(todo.balance, 100 + 200 + 100 + 100 + 100 + 0.01);
     EXPECT_DOUBLE_EQ(todo.novencido, 100);
     EXPECT_DOUBLE_EQ(todo.d0130, 100 + 100 + 0.01);
@@ -130,7 +138,7 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
 
     // At least 31 days past due: the list and the totals follow.
     f.desdeDia = " 31 ";
-    const SumasConsultaCxp vencido = SumarConsultaCxp(c(), f);
+    const SumasConsultaCxp vencido = sumas(f);
     EXPECT_DOUBLE_EQ(vencido.balance, 300);
     EXPECT_DOUBLE_EQ(vencido.novencido, 0);
     EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 200", "01/02/S1 100"}));
@@ -153,7 +161,7 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
                                       "03/01/S1 100"}));
     gs_filtro_companias = {"01", "02"};
     EXPECT_EQ(lineas(f), (QStringList{"01/01/S1 500.01", "01/02/S1 100", "02/01/S1 100"}));
-    EXPECT_DOUBLE_EQ(SumarConsultaCxp(c(), f).balance, 700.01);
+    EXPECT_DOUBLE_EQ(sumas(f).balance, 700.01);
     f.cia_codigo = "03";
     EXPECT_THROW(SumarConsultaCxp(c(), f), Rechazo);
 
@@ -166,6 +174,47 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
     f.loc_codigo = "02";
     EXPECT_EQ(referencias(f), QStringList{"123-A"});
     EXPECT_TRUE(referencias(f, "S2").isEmpty());
+}
+
+// A supplier owing RD$ 0.33, RD$ 666.67 and US$ 100.00 (at 58.7325) owes 667.00 pesos and 100.00
+// dollars, never 767.00 of anything: the totals and the supplier's rows keep each currency apart,
+// on the screen too.
+TEST_P(ConsultaCxp, EachCurrencyIsTotalledApart)
+{
+    deuda({.cxp = 1, .balance = 0.33});
+    deuda({.cxp = 2, .diasVencida = 40, .balance = 666.67});
+    deuda({.cxp = 3, .diasVencida = -5, .balance = 100});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58.7325"
+             " where cxp_codigo = 3");
+    FiltroConsultaCxp f;
+    f.cia_codigo = "01";
+    const QList<SumasConsultaCxp> s = SumarConsultaCxp(c(), f);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0].mon_codigo, "RD$");
+    EXPECT_EQ(num::centavos(s[0].balance), 66700);
+    EXPECT_EQ(num::centavos(s[0].d0130), 33);
+    EXPECT_EQ(num::centavos(s[0].d31mas), 66667);
+    EXPECT_EQ(s[1].mon_codigo, "US");
+    EXPECT_EQ(num::centavos(s[1].balance), 10000);
+    EXPECT_EQ(num::centavos(s[1].novencido), 10000);
+    QStringList filas;
+    for (const db::Row& x : SuplidoresConsultaCxp(c(), f))
+        filas << x.str("sup_codigo").trimmed() + " " + x.str("mon_codigo").trimmed() + " " +
+                     QString::number(x.dbl("cxp_balance"), 'f', 2);
+    EXPECT_EQ(filas, (QStringList{"S1 RD$ 667.00", "S1 US 100.00"}));
+
+    registrarVentanas();
+    consulta = qobject_cast<Tfconsultacuentasporpagar*>(CrearVentana("Tfconsultacuentasporpagar"));
+    ASSERT_NE(consulta, nullptr);
+    consulta->show();
+    consulta->btn1->click();
+    EXPECT_EQ(consulta->Edittotalcxp->text(), "RD$ 667.00  US$ 100.00");
+    EXPECT_EQ(consulta->Edittotalnovencido->text(), "RD$ 0.00  US$ 100.00");
+    ASSERT_EQ(consulta->DBAdvGrid1->rowCount(), 2);
+    EXPECT_EQ(consulta->DBAdvGrid1->item(0, 4)->text(), "667.00");
+    EXPECT_EQ(consulta->DBAdvGrid1->item(0, 8)->text(), "RD$");
+    EXPECT_EQ(consulta->DBAdvGrid1->item(1, 4)->text(), "100.00");
+    EXPECT_EQ(consulta->DBAdvGrid1->item(1, 8)->text(), "US$");
 }
 
 TEST_P(ConsultaCxp, ScreenSearchesAndShowsDocuments)

@@ -158,6 +158,26 @@ TEST_P(FacturasCxp, ASuppliersInvoiceIsEnteredOnlyOnce)
     // An annulled payable no longer holds the number.
     ejecutar("update transacciones_cxp set cxp_estado = 'R' where cxp_codigo = 5");
     EXPECT_EQ(grabada(sinNcf), 2);
+
+    // A receipt the supplier's goods came with, already on their reception, or paid out of a
+    // cash desk to the supplier's RNC, is that document's: the invoice is refused, naming it.
+    prueba::insertarFila(c(), "transacciones_inv",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                          {"tri_codigo", 12}, {"sup_codigo", "S1"}, {"tri_ncf", "B0100000012"},
+                          {"tri_estado", "A"}});
+    ejecutar("update suplidores set sup_rnc = '131-98765-4' where sup_codigo = 'S1'");
+    prueba::insertarFila(c(), "desembolsos_caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+                          {"tdo_codigo", "DE"}, {"dec_codigo", 3}, {"dec_rnc", "131987654"},
+                          {"dec_ncf", "B0100000013"}, {"dec_estado", "A"}});
+    for (const auto& [ncf, documento] :
+         {std::pair{"B0100000012", "CO No. 12 de Compras"}, std::pair{"B0100000013", "DE No. 3 de Caja"}}) {
+        FacturaCxp repetida = factura();
+        repetida.ncf = ncf;
+        GrabarFacturaCxp(c(), repetida);
+        EXPECT_EQ((*mensajes)->last(), kFcpRepetida.arg(QString("el documento ") + documento));
+        EXPECT_EQ(filas("facturas_cxp"), 3);
+    }
 }
 
 TEST_P(FacturasCxp, ResavingLeavesNoStaleRows)

@@ -128,6 +128,37 @@ TEST_P(FilasCxp, ADebtTakesTheOpenCreditOfTheSuppliersReturns)
     EXPECT_DOUBLE_EQ(balance("NC", 5), 40);
 }
 
+// A return's open credit of 0.30 taken by purchases of 0.10 and 0.20 holds exactly nothing
+// and has exactly 0.30 paid, on both engines (the engine's own sums kept at two decimals).
+TEST_P(FilasCxp, ACreditTakenByTwoDebtsHoldsExactlyNothing)
+{
+    auto escribir = [&](const QString& tdo, qint64 numero, double monto) {
+        DocumentoCxp d;
+        d.tdo_codigo = tdo;
+        d.cxp_codigo = numero;
+        d.sup_codigo = "S1";
+        d.fecha = QDate(2026, 4, numero);
+        d.mon_codigo = "RD$";
+        d.mon_tasa = 1;
+        db::Transaction t(c());
+        EscribirFilasCxp(c(), d, {{1, {}, QDate(2026, 5, 1), monto, 0, 0}});
+        t.commit();
+    };
+    escribir("DC", 1, 0.30);
+    escribir("CO", 2, 0.10);
+    escribir("CO", 3, 0.20);
+    db::Query q(c(), "select cxp_balance, cxp_monto_pagado from transacciones_cxp"
+                     " where tdo_codigo = 'DC' and cxp_codigo = 1");
+    q.open();
+    EXPECT_EQ(q.dbl("cxp_balance"), 0.0);
+    EXPECT_EQ(q.dbl("cxp_monto_pagado"), 0.3);
+    EXPECT_EQ(balance("CO", 2), 0.0);
+    EXPECT_EQ(balance("CO", 3), 0.0);
+    // Nothing is left to take: a later debt is owed in full.
+    escribir("CO", 4, 0.05);
+    EXPECT_EQ(balance("CO", 4), 0.05);
+}
+
 TEST_P(FilasCxp, ApplicationLinesMoveTheRowsTheyName)
 {
     prueba::deudaCxp(c(), {.cxp = 1, .cuotas = 3, .monto = 100});

@@ -112,7 +112,16 @@ TEST_P(GrabarCxp, VerificacionesEnOrden)
         {"monto sin número",
          [](TransaccionCxp& t) { t.tdo_codigo = "NC"; t.neto = 10; t.lineas = {{"CO", 0, {}, {}, 0, 10, 0, {}}}; },
          "Debe especificar un numero.", C::Lineas},
+        // The supplier's receipt, already on a purchase of the supplier.
+        {"ncf del suplidor ya registrado", [](TransaccionCxp& t) { t.ncf = "b0100000077"; },
+         "STOP!!! El NCF B0100000077 de este suplidor ya está registrado en CO No. 9 de "
+         "Compras. Por favor verifique.",
+         C::Suplidor},
     };
+    prueba::insertarFila(c(), "transacciones_inv",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                          {"tri_codigo", 9}, {"sup_codigo", "S1"}, {"tri_ncf", "B0100000077"},
+                          {"tri_estado", "A"}});
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         (*mensajes)->clear();
@@ -235,6 +244,9 @@ TEST_P(GrabarCxp, MovimientoDeCajaUnaVez)
     t.caj_codigo = "C1";
     t.mon_codigo = "US$";
     t.mon_tasa = 58;
+    // Its lines in pesos, at the rate.
+    t.contables = ProponerContablesCxp(*LeerTipoTransaccionCxp(c(), "PA"), "S",
+                                       CuentaItbisPagado(c()), 100, 0, 58);
     ASSERT_TRUE(grabar(t).ok);
     ASSERT_TRUE(grabar(t).ok);
     const QList<MovimientoCaja> m = LeerMovimientosCaja(c(), {"01", "01", "PA", t.numero});
@@ -251,6 +263,47 @@ TEST_P(GrabarCxp, MovimientoDeCajaUnaVez)
 
 // A failure at any step of the save leaves nothing of the document and no number taken; a
 // loaded document that fails to save keeps its own number.
+// A charge of US$ 1,234.57 at 58.7325 owes the supplier 72,509.38 pesos: lines proposed before
+// the rate was typed (the supplier credited 1,234.57) are refused with both figures and nothing
+// is written; proposed at the rate, the supplier's line is 72,509.38 and the detail balances.
+TEST_P(GrabarCxp, LaLineaDelSuplidorEsElNetoALaTasa)
+{
+    struct Caso {
+        const char* nombre;
+        double tasaPropuesta;
+        bool ok;
+    };
+    for (const Caso& k : {Caso{"proposed at 1", 1, false}, Caso{"at the rate", 58.7325, true}}) {
+        SCOPED_TRACE(k.nombre);
+        TransaccionCxp t = cargo(1234.57);
+        t.mon_codigo = "US$";
+        t.mon_tasa = 58.7325;
+        t.contables = ProponerContablesCxp(*LeerTipoTransaccionCxp(c(), "CG"), "S",
+                                           CuentaItbisPagado(c()), 1234.57, t.itbis,
+                                           k.tasaPropuesta);
+        const qint64 antes = contar("transacciones_cxp") + contar("transacciones_cxp_det_contable");
+        const ResultadoGrabarCxp r = grabar(t);
+        EXPECT_EQ(r.ok, k.ok);
+        if (!k.ok) {
+            EXPECT_EQ(r.error, "La línea del suplidor en el detalle contable (1,234.57) difiere"
+                               " del neto a la tasa (72,509.38).");
+            ASSERT_TRUE(r.rechazo);
+            EXPECT_EQ(r.rechazo->campo, CampoTransaccionCxp::Contables);
+            EXPECT_EQ(contar("transacciones_cxp") + contar("transacciones_cxp_det_contable"),
+                      antes);
+            continue;
+        }
+        EXPECT_EQ(contar("transacciones_cxp_det_contable",
+                         "cat_codigo = 'S' and tdc_credito = 72509.38 and tdc_debito = 0"),
+                  1);
+        db::Query q(c(), "select sum(tdc_debito) as d, sum(tdc_credito) as k"
+                         "  from transacciones_cxp_det_contable");
+        q.open();
+        EXPECT_EQ(num::centavos(q.dbl("d")), 7250938);
+        EXPECT_EQ(num::centavos(q.dbl("k")), 7250938);
+    }
+}
+
 TEST_P(GrabarCxp, FallaEnCadaPasoNoDejaNada)
 {
     deudas(1);

@@ -281,6 +281,38 @@ TEST_P(PantallaTransaccionesCxp, CamposDeCabeceraYDetalleContable)
     EXPECT_EQ(p->detalleContable->lblDebito->text(), "10.00");
 }
 
+// A charge of 1,234.57 typed before its currency: the lines proposed in pesos follow the
+// currency and rate typed after (72,509.38 to the supplier at 58.7325) while nobody changed
+// them; lines the user changed are proposed again only when he says so.
+TEST_P(PantallaTransaccionesCxp, LasLineasSiguenALaMonedaYLaTasa)
+{
+    cabecera("CG", "1234.57");
+    auto* g = p->detalleContable->sgDetalleContable;
+    auto suplidor = [&] {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cells(0, r).trimmed() == "S") return g->cells(4, r);
+        return QString();
+    };
+    EXPECT_EQ(suplidor(), "1,234.57");
+    escribir(p->editmon_codigo, "US$", [&] { p->editmon_codigoExit(); });
+    escribir(p->editmon_tasa, "58.7325", [&] { p->editmon_tasaExit(); });
+    EXPECT_EQ(suplidor(), "72,509.38");
+    EXPECT_EQ(p->detalleContable->lblCredito->text(), "72,509.38");
+
+    // Changed by hand, then another rate: asked; No keeps the lines, Yes proposes them again.
+    g->setCells(2, 0, "CC1");
+    (*mensajes)->answer(false);
+    escribir(p->editmon_tasa, "60", [&] { p->editmon_tasaExit(); });
+    EXPECT_TRUE((*mensajes)->last().contains("¿Desea proponerlo de nuevo?"));
+    EXPECT_EQ(suplidor(), "72,509.38");
+    (*mensajes)->answer(true);
+    escribir(p->editmon_tasa, "60", [&] { p->editmon_tasaExit(); });
+    EXPECT_EQ(suplidor(), "74,074.20");
+    p->btnGrabarClick();
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "cat_codigo = 'S' and tdc_credito = 74074.2"),
+              1);
+}
+
 // A loaded document keeps its date and currency when the window is activated again; a number
 // not stored leaves an empty header under it.
 TEST_P(PantallaTransaccionesCxp, DocumentoCargadoConservaFechaYMoneda)
@@ -288,6 +320,8 @@ TEST_P(PantallaTransaccionesCxp, DocumentoCargadoConservaFechaYMoneda)
     TransaccionCxp t = cargo(500);
     t.mon_codigo = "US$";
     t.mon_tasa = 58;
+    t.contables = ProponerContablesCxp(*LeerTipoTransaccionCxp(c(), "CG"), "S",
+                                       CuentaItbisPagado(c()), 500, t.itbis, 58);
     ASSERT_TRUE(grabar(t).ok);
     escribir(p->edittdo_codigo, "CG", [&] { p->edittdo_codigoExit(); });
     escribir(p->editcxp_codigo, "1", [&] { p->editcxp_codigoExit(); });

@@ -61,6 +61,38 @@ TEST_P(MontosCxp, ItbisYPropuestaPorTipoYSuplidor)
     }
 }
 
+// A payment from a cash desk ("PGS" of a new database) proposes both lines: the supplier's debit
+// and the desk's account as the credit; a desk without an account leaves the type's own, and a
+// type that takes no money from a desk never takes the desk's.
+TEST_P(MontosCxp, ElPagoDeCajaAcreditaLaCuentaDeLaCaja)
+{
+    ejecutar("update tipos_documentos set cat_codigo = 'T' where tdo_codigo = 'NC'");
+    const auto sup = LeerSuplidorTransaccionCxp(c(), "S1");
+    const auto pago = LeerTipoTransaccionCxp(c(), "PGS");
+    const auto nota = LeerTipoTransaccionCxp(c(), "NC");
+    ASSERT_TRUE(sup && pago && nota);
+    ASSERT_TRUE(pago->cuadreCaja && pago->credito());
+    struct Caso {
+        const char* nombre;
+        const TipoTransaccionCxp& tipo;
+        QString caja;
+        double neto, tasa;
+        QString lineas;
+    };
+    const Caso casos[] = {
+        {"pago de caja", *pago, "1101", 1010.10, 1, "S 1010.10/0.00; 1101 0.00/1010.10"},
+        {"pago en dólares", *pago, "1101", 333.33, 58.7325, "S 19577.30/0.00; 1101 0.00/19577.30"},
+        {"caja sin cuenta", *pago, "", 1010.10, 1, "S 1010.10/0.00"},
+        {"nota de crédito", *nota, "1101", 500, 1, "S 500.00/0.00; T 0.00/500.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(texto(ProponerContablesCxp(k.tipo, sup->cat_codigo, CuentaItbisPagado(c()), k.neto,
+                                             0, k.tasa, k.caja)),
+                  k.lineas);
+    }
+}
+
 // A document in another currency is booked at its value in the company's: each line at the
 // rate, to the cent, the supplier's the net at the rate and the largest other line taking what
 // rounding leaves; the document keeps its own currency, amount and rate.

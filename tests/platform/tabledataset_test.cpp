@@ -14,6 +14,14 @@ using EstadoTabla = db::TableDataset::State;
 
 class Tabla : public prueba::BaseDatos {
   protected:
+    // The article lines serve as a plain table: without a new database's starting line.
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("delete from sublineas");
+        ejecutar("delete from lineas");
+    }
     void lineas(const QString& cia, const QStringList& codigos)
     {
         for (const QString& c : codigos)

@@ -304,10 +304,25 @@ TEST(Salidas, DosCamposQueRechazanNoSeDevuelvenElFoco)
         EXPECT_EQ(QApplication::focusWidget(), desde);
         EXPECT_EQ(rec->texts(), QStringList{k.desdeA ? "a no sirve" : "b no sirve"});
         EXPECT_EQ(salidasA + salidasB, 1);
-        // The next time the user leaves, the exit runs again.
+        // The next time the user leaves, the exit runs again (what it checks may have been
+        // made meanwhile), but the value it refused is not refused aloud a second time: the
+        // focus staying in the field says it.
         hacia->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(salidasA + salidasB, 2);
         EXPECT_EQ(QApplication::focusWidget(), desde);
+        hacia->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(salidasA + salidasB, 3);
+        EXPECT_EQ(QApplication::focusWidget(), desde);
+        EXPECT_EQ(rec->texts().size(), 1) << rec->texts().join("|").toStdString();
+        // Another value is checked and refused aloud again.
+        desde->setText("otro");
+        hacia->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(rec->texts().size(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), desde);
+        // Once it passes, the field is left.
+        rechazan = false;
+        hacia->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), hacia);
     }
 }
 

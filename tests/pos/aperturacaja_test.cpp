@@ -8,8 +8,10 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "pos/aperturacaja.h"
+#include "pos/conteocaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -225,6 +227,42 @@ TEST_P(AperturaCajas, LocalidadesDeListaYDivision)
     EXPECT_TRUE(LocalidadEnDivision(c(), "01", "03", "D2"));
     EXPECT_FALSE(LocalidadEnDivision(c(), "01", "03", "D1"));
     EXPECT_FALSE(LocalidadEnDivision(c(), "01", "99", "D1"));
+}
+
+// A float of -250.00 does not open the desk, and a count of -3 pieces of 2,000 or of a negative
+// amount of a form is not saved: "El monto no puede ser negativo." and nothing is written.
+TEST_P(AperturaCajas, NegativeAmountsAreRefused)
+{
+    const QString negativo = "El monto no puede ser negativo.";
+    AperturaCaja a = apertura();
+    a.monedas = {{"RD$", -250}};
+    EXPECT_EQ(prueba::rechazo([&] { AbrirCaja(c(), a); }), negativo);
+    EXPECT_EQ(estadoCaja("01"), "C/");
+    EXPECT_EQ(contar("cuadre_caja_moneda"), 0);
+    EXPECT_EQ(cajaUsuario(), "");
+
+    a.monedas = {{"RD$", 1500}, {"US$", 0}};
+    ASSERT_EQ(prueba::rechazo([&] { AbrirCaja(c(), a); }), "");
+    const TurnoCaja t{"01", "D1", {"01"}, "C1", "104", QDate(2026, 5, 4), "RD$"};
+    ConteoCaja k;
+    k.usr_codigo = "ANA";
+    k.fechaFin = QDate(2026, 5, 4);
+    k.cantidades[0] = -3;
+    k.efectivo = -6000;
+    k.total = -6000;
+    EXPECT_EQ(prueba::rechazo([&] { GrabarConteoCaja(c(), t, k); }), negativo);
+    k = ConteoCaja{};
+    k.usr_codigo = "ANA";
+    k.fechaFin = QDate(2026, 5, 4);
+    k.cantidades[2] = 1;
+    k.efectivo = 500;
+    k.tarjeta = -0.01;
+    k.total = 499.99;
+    EXPECT_EQ(prueba::rechazo([&] { GrabarConteoCaja(c(), t, k); }), negativo);
+    EXPECT_EQ(contar("cuadre_caja_detalle_efectivo"), 0);
+    EXPECT_EQ(contar("cuadre_caja_moneda", "coalesce(total, 0) = 0 and coalesce(efectivo, 0) = 0"
+                                           " and coalesce(tarjeta, 0) = 0"),
+              2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AperturaCajas, testing::ValuesIn(prueba::motores()),

@@ -443,6 +443,18 @@ TEST_P(CuadreCaja, PantallaDeConteo)
     EXPECT_EQ(contar("cuadre_caja_moneda", "total = 1600.5 and efectivo = 1500"), 1);
     EXPECT_EQ(contar("cuadre_caja_detalle_efectivo", "cantidad_500 = 3 and total_500 = 1500"), 1);
 
+    // A negative count of a piece is refused and the count saved stays.
+    w.sgEfectivo->setCells(0, 0, "-3");
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 0));
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 1));
+    w.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "El monto no puede ser negativo.");
+    EXPECT_EQ(contar("cuadre_caja_moneda", "total = 1600.5 and efectivo = 1500"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle_efectivo", "cantidad_500 = 3 and cantidad_2000 = 0"), 1);
+    w.sgEfectivo->setCells(0, 0, "0");
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 0));
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 1));
+
     int presentados = 0;
     w.presentar = [&](report::Report&) { ++presentados; };
     w.btnImprimirDesgloseClick();

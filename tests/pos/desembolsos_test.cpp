@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/desembolsos.h"
+#include "pos/desembolsos_lista.h"
 #include "pos/screens/uprodesembolsoscaja.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "core/movimientoscaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -174,7 +176,6 @@ TEST_P(GrabarDesembolsos, GrabarDeNuevoSegunLoGuardado)
         auto d = LeerDesembolso(c(), "01", "01", "SC", "C1", r.numero);
         ASSERT_TRUE(d);
         d->dec_beneficiario = "OTRO";
-        d->dec_monto = 9;
         d->lineas = {{1, "6102", {}, {}, 1150, 0}, {3, "1101", {}, {}, 0, 1150}};
         if (k.rechazo.isEmpty()) {
             EXPECT_NO_THROW(GrabarDesembolso(c(), *d, "ANA", "RD$", contexto()));
@@ -201,6 +202,97 @@ TEST_P(GrabarDesembolsos, GrabarDeNuevoSegunLoGuardado)
                                                     QString(k.estado) + "'"),
                   1);
     }
+}
+
+// Desk C1 books on 1101: the lines on it move what the desk row holds. 118.00 saved and
+// authorised, saved again with 150.00 on both sides, is refused naming both figures, and so is
+// its total changed; a withholding lowers both the desk row and the desk's line; a pending
+// document whose desk line differs from its total is refused too. Nothing is written then.
+TEST_P(GrabarDesembolsos, TheDeskAccountMovesWhatTheDeskRowHolds)
+{
+    prueba::insertarFila(c(), "caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
+                          {"cat_codigo", "1101"}});
+    // Every stored row of the documents, their lines and the desk.
+    auto guardado = [&](qint64) {
+        QStringList s;
+        for (const char* t : {"desembolsos_caja", "desembolsos_caja_dcontable", "cuadre_caja_detalle"}) {
+            db::Query q(c(), QString("select * from ") + t);
+            q.open();
+            QStringList filas;
+            for (const db::Row& r : q.rows()) {
+                QStringList v;
+                for (const QVariant& x : r.values()) v << x.toString();
+                filas << v.join('|');
+            }
+            filas.sort();
+            s << filas;
+        }
+        return s;
+    };
+    Desembolso d = documento("SC");
+    d.dec_subtotal = 100;
+    d.dec_itbis = 18;
+    d.dec_monto = 118;
+    d.lineas = {{1, "6101", {}, {}, 118, 0}, {2, "1101", {}, {}, 0, 118}};
+    const ResultadoDesembolso r = GrabarDesembolso(c(), d, "ANA", "RD$", contexto());
+    AutorizarDesembolsos(c(), "01", "01", "C1", {{"SC", r.numero}});
+    d.dec_codigo = r.numero;
+    d.dec_estado = "A";
+    auto cajaYCuenta = [&](qint64 n) {
+        db::Query q(c(), "select (select sum(trs_monto) from cuadre_caja_detalle where trs_numero = :n) as caja,"
+                         " (select sum(dec_credito - dec_debito) from desembolsos_caja_dcontable"
+                         "   where dec_codigo = :n and cat_codigo = '1101') as cuenta");
+        q.bind("n", n).open();
+        return QString("%1/%2").arg(q.dbl("caja"), 0, 'f', 2).arg(q.dbl("cuenta"), 0, 'f', 2);
+    };
+    ASSERT_EQ(cajaYCuenta(r.numero), "118.00/118.00");
+
+    struct Caso {
+        const char* nombre;
+        double monto;                   // the header's total as saved again
+        QList<LineaDesembolso> lineas;
+        QStringList nombra;             // the figures the refusal names; empty: accepted
+    } casos[] = {
+        {"150.00 on both sides", 118, {{1, "6101", {}, {}, 150, 0}, {2, "1101", {}, {}, 0, 150}}, {"150.00", "118.00"}},
+        {"its total changed to 150.00", 150, {{1, "6101", {}, {}, 150, 0}, {2, "1101", {}, {}, 0, 150}},
+         {kDesembolsoActualizado}},
+        {"the expense split", 118,
+         {{1, "6101", {}, {}, 100, 0}, {2, "1101", {}, {}, 0, 118}, {3, "6102", {}, {}, 18, 0}}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Desembolso x = d;
+        x.dec_monto = k.monto;
+        x.lineas = k.lineas;
+        const QStringList antes = guardado(r.numero);
+        const QString rechazo = prueba::rechazo([&] { GrabarDesembolso(c(), x, "ANA", "RD$", contexto()); });
+        if (k.nombra.isEmpty()) {
+            EXPECT_EQ(rechazo, "");
+        } else {
+            for (const QString& t : k.nombra) EXPECT_TRUE(rechazo.contains(t)) << rechazo.toStdString();
+            EXPECT_EQ(guardado(r.numero), antes) << "nothing written";
+        }
+        EXPECT_EQ(cajaYCuenta(r.numero), "118.00/118.00");
+    }
+
+    // 100.00 + 18.00 of ITBIS, 18.00 withheld: 100.00 leaves the desk and its account.
+    Desembolso w = documento("SC");
+    w.dec_subtotal = 100;
+    w.dec_itbis = 18;
+    w.dec_otros_impuestos = -18;
+    w.dec_monto = 100;
+    w.lineas = {{1, "6101", {}, {}, 118, 0}, {2, "2301", {}, {}, 0, 18}, {3, "1101", {}, {}, 0, 100}};
+    const ResultadoDesembolso rw = GrabarDesembolso(c(), w, "ANA", "RD$", contexto());
+    EXPECT_EQ(cajaYCuenta(rw.numero), "100.00/100.00");
+    // The same document crediting the desk its total before the withholding is refused.
+    w.dec_codigo = 0;
+    w.lineas = {{1, "6101", {}, {}, 118, 0}, {3, "1101", {}, {}, 0, 118}};
+    const int documentos = contar("desembolsos_caja");
+    const QString rechazo = prueba::rechazo([&] { GrabarDesembolso(c(), w, "ANA", "RD$", contexto()); });
+    EXPECT_TRUE(rechazo.contains("118.00") && rechazo.contains("100.00")) << rechazo.toStdString();
+    EXPECT_EQ(contar("desembolsos_caja"), documentos);
 }
 
 // The beneficiary proposed for an RNC: the taxpayer register's name, else the one last
@@ -259,6 +351,43 @@ TEST_P(GrabarDesembolsos, RangoAgotadoNoGrabaNada)
     EXPECT_EQ(contar("desembolsos_caja"), 0);
     EXPECT_EQ(contar("desembolsos_caja_dcontable"), 0);
     EXPECT_EQ(contar("secuencia_documentos_loc", "tdo_codigo = 'GM' and tdo_secuencia = 10"), 1);
+}
+
+// A supplier's receipt typed on a disbursement is one document: the same RNC's NCF already on a
+// payables charge, or on another disbursement, is refused naming it, with nothing written; the
+// document saved again keeps its own.
+TEST_P(GrabarDesembolsos, UnNcfDelSuplidorYaRegistradoNoSeGrabaDeNuevo)
+{
+    prueba::suplidor(c(), "S1", "FERRETERIA");
+    ejecutar("update suplidores set sup_rnc = '131-98765-4' where sup_codigo = 'S1'");
+    prueba::insertarFila(c(), "transacciones_cxp",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CG"},
+                          {"cxp_codigo", 5}, {"cxp_item", 1}, {"sup_codigo", "S1"},
+                          {"cxp_ncf", "B0100000077"}, {"cxp_estado", "A"}});
+    Desembolso d = documento("SC");
+    d.dec_rnc = "131987654";
+    d.dec_ncf = "B0100000077";
+    const auto rechazo = [&](const Desembolso& x) {
+        try {
+            GrabarDesembolso(c(), x, "ANA", "RD$", contexto());
+        } catch (const db::Error& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(rechazo(d), "STOP!!! El NCF B0100000077 de este suplidor ya está registrado en CG No. "
+                          "5 de Cuentas por Pagar. Por favor verifique.");
+    EXPECT_EQ(contar("desembolsos_caja"), 0);
+    d.dec_ncf = "B0100000078";
+    const ResultadoDesembolso r = GrabarDesembolso(c(), d, "ANA", "RD$", contexto());
+    d.dec_codigo = r.numero;
+    EXPECT_EQ(rechazo(d), "") << "the document saved again";
+    Desembolso otro = documento("SC");
+    otro.dec_rnc = "131-98765-4";
+    otro.dec_ncf = "B0100000078";
+    EXPECT_EQ(rechazo(otro), "STOP!!! El NCF B0100000078 de este suplidor ya está registrado en SC "
+                             "No. " + QString::number(r.numero) + " de Caja. Por favor verifique.");
+    EXPECT_EQ(contar("desembolsos_caja"), 1);
 }
 
 // Lines that do not balance to the cent, or carry an amount without an account (which would not

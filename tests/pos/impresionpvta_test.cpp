@@ -128,6 +128,7 @@ class ImpresionPuntoVenta : public prueba::FacturaBase {
     {
         FacturaBase::SetUp();
         if (HasFatalFailure()) return;
+        prueba::simboloMoneda(c(), "RD", "RD$");
         ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_ind_encabezados = 'S',"
                  " tdo_descripcion = 'FACTURA CONTADO', tdo_msg_pie_pagina = :pie,"
                  " tdo_formato_impresion = 'P', tdo_modelo_impresion = 1",

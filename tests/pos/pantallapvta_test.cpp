@@ -492,6 +492,42 @@ TEST_P(PantallaPuntoVenta, KeysAndRightsOfTheEntry)
     EXPECT_EQ(w->edittotal->text(), "0.00");
 }
 
+// The sale's NCF type, as the invoice's: typed on the sale, else the customer's own, else its
+// customer type's, else the document type's. Leaving the type or the customer again never
+// replaces what the cashier typed; a cleared sale starts over.
+TEST_P(PantallaPuntoVenta, NCFTypeTypedThenTheCustomersThenTheDocumentTypes)
+{
+    w->editTdo_codigo->setText("FC");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoNCF);
+    ejecutar("update clientes set ncf_codigo = :n where clt_codigo = 'C1'",
+             {{"n", prueba::kTipoCredito}});
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito);
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito) << "the type left again";
+
+    // Typed by the cashier: it stays.
+    w->editncf_codigo->setText(prueba::kTipoNCF);
+    w->editncf_codigoExit();
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoNCF);
+
+    // A customer of a type that names one, without its own.
+    w->btnLimpiarClick();
+    ejecutar("update clientes set ncf_codigo = '' where clt_codigo = 'C1'");
+    ejecutar("update tipos_clientes set ncf_codigo = :n where tcl_codigo = 'TC'",
+             {{"n", prueba::kTipoCredito}});
+    w->editTdo_codigo->setText("FC");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_EQ(w->editncf_codigo->text(), prueba::kTipoCredito);
+}
+
 TEST_P(PantallaPuntoVenta, CustomerSellerBeforeTheDefaultsDeskTypeAndWalkInBuyer)
 {
     prueba::insertarFila(c(), "vendedores",
@@ -539,6 +575,31 @@ TEST_P(PantallaPuntoVenta, CustomerSellerBeforeTheDefaultsDeskTypeAndWalkInBuyer
     EXPECT_EQ(w->editcliente->text(), "CONTADO");
 }
 
+// The line discount looks as it acts: with the price right it takes typing and shows so, without
+// it it is greyed and read-only; a supervisor without the right is refused naming it.
+TEST_P(PantallaPuntoVenta, LineDiscountLooksAsItActs)
+{
+    prueba::puestoVenta(c(), {.usuario = "CAJERO", .modificaPrecio = false, .borraItem = true});
+    for (const bool derecho : {true, false}) {
+        SCOPED_TRACE(derecho ? "con derecho" : "sin derecho");
+        ejecutar("update usuarios set usr_modifica_precio = :s where usr_codigo = 'CAJERO'",
+                 {{"s", derecho ? "S" : "N"}});
+        reabrir();
+        EXPECT_EQ(w->editdescuento->isReadOnly(), !derecho);
+        const QColor fondo = w->editdescuento->palette().color(QPalette::Base);
+        EXPECT_EQ(fondo == w->palette().color(QPalette::Button), !derecho);
+        EXPECT_EQ(fondo == w->palette().color(QPalette::Base), derecho);
+    }
+    TFormaDocumento::pedirSupervisor() = [this] { return prueba::supervisorVenta(c(), "SUPER", false); };
+    ejecutar("update clientes set clt_aplica_descuento = 'S'");
+    w->editclt_codigo->setText("C1");
+    w->editclt_codigoExit();
+    w->btn1Click();
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
+    w->btndescto->click();
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
+}
+
 TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
 {
     prueba::puestoVenta(c(), {.usuario = "CAJERO", .modificaPrecio = false, .borraItem = true});
@@ -555,7 +616,7 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     // "..." beside the discount.
     supervisor = prueba::supervisorVenta(c(), "SUPER", false);
     w->btn1Click();
-    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento.");
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento (permiso «Precio Venta»).");
     EXPECT_TRUE(w->editdescuento->isReadOnly());
     supervisor = db::Row();
     w->btn1Click();  // cancelled: nothing

@@ -74,7 +74,8 @@ TEST_P(PantallasCaja, AbrirYCerrarUnaCaja)
         EXPECT_EQ(ultimo(), "Debe especificar un usuario.");
         w.editusr_codigo->setText("ANA");
         w.editusr_codigoExit();
-        EXPECT_EQ(ultimo(), "Este usuario no tiene acceo a la localidad actual.");
+        EXPECT_EQ(ultimo(), "Este usuario no tiene acceo a la localidad actual. Se asigna en "
+                            "«Parametrización > Usuarios», pestaña «Localidad/Almacenes».");
 
         EXPECT_FALSE(w.sgMonedas->enterText(0, 0, "XX"));
         EXPECT_EQ(ultimo(), "Esta moneda no existe.");
@@ -119,6 +120,25 @@ TEST_P(PantallasCaja, AbrirYCerrarUnaCaja)
 
     w.editcaj_codigoExit();
     EXPECT_EQ(ultimo(), "Esta caja no está abierta!!!");
+}
+
+// A negative float is refused before anything is asked or written.
+TEST_P(PantallasCaja, ANegativeFloatIsRefused)
+{
+    TFProAbrircaja w;
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    w.editcaj_turno->setText("1");
+    w.editcaj_turnoExit();
+    w.editusr_codigo->setText("ANA");
+    ASSERT_TRUE(w.sgMonedas->enterText(0, 0, "RD$"));
+    w.sgMonedas->setCells(1, 0, "-250.00");
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    w.btnAbrirClick();
+    EXPECT_EQ(ultimo(), "El monto no puede ser negativo.");
+    EXPECT_EQ(contar("cuadre_caja_moneda"), 0);
+    EXPECT_EQ(contar("caja", "caj_estado = 'C'"), 1);
 }
 
 // The starting data's division and location open and close a desk; the closing finds the

@@ -1,13 +1,16 @@
 // A shop's first selling day on a new database, set up only as the README's "Before the first
-// sale" says, through the windows a user opens: a ticket at the point of sale and a financed
-// credit invoice at a location that prints on a fiscal printer, a cash return and a credit
-// return, every receipt printed.
+// sale" says, through the windows a user opens: the cashier with her profile and rights, the
+// customers, the goods and their opening stock; a ticket at the point of sale and a financed
+// credit invoice at a location that prints on a fiscal printer, a receipt of its first
+// instalment, a cash return and a credit return, every receipt printed. Nothing is refused that
+// the README does not announce, and the documents record the desk's cashier.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -24,11 +27,16 @@
 #include "core/screens/udefusuarios.h"
 #include "core/screens/udefvendedores.h"
 #include "core/screens/ventanas.h"
+#include "customers/screens/udefclientes.h"
+#include "inventory/screens/uopearticulos.h"
+#include "inventory/screens/uproactualizacionmovimientos.h"
+#include "inventory/screens/uproajustesinventario.h"
 #include "invoicing/screens/uprodevoluciones.h"
 #include "invoicing/screens/uprofacturas.h"
 #include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/db/query.h"
 #include "platform/devices/fiscal/simulada.h"
+#include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/screens/udefcajas.h"
@@ -51,6 +59,7 @@ class PrimeraVenta : public prueba::PantallaConNavegador {
         datos->SeleccionarLocalidad("01");
         datos->SeleccionarTipoInventario("01");
         gs_usr_codigo.clear();
+        gs_modulo = "ODX";  // the application's module, as the main window sets it
         registrarVentanas();
         (*mensajes)->setFallback(true);
     }
@@ -105,6 +114,13 @@ class PrimeraVenta : public prueba::PantallaConNavegador {
         return {};
     }
     QString texto() const { return (*mensajes)->texts().join("\n"); }
+    // Clears what was shown, kept for the walk's last check.
+    void limpiar()
+    {
+        vistos += (*mensajes)->texts();
+        (*mensajes)->clear();
+    }
+    QStringList vistos;
 };
 QUIMBO_EN_MOTORES(PrimeraVenta);
 
@@ -143,7 +159,9 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
         ASSERT_TRUE(nav->pulsar(ui::Navegador::Grabar)) << texto().toStdString();
     }
     EXPECT_EQ(contar("tipos_documentos", "tdo_codigo = 'FC' and tdo_presentar_desglose = 'S'"), 1);
-    // ---- 4. A desk and its cashier; the desk opened for the day.
+    // ---- 4. A desk and its cashier: her password, the cashier's flag and desk, the company with
+    // the profile a new database has for cashiers, the location and its warehouse; the desk
+    // opened for the day's first shift.
     nuevaFila(ventana<TFDefCajas>().tblcaja, {{"caj_codigo", "01"}, {"caj_descripcion", "CAJA UNO"}});
     {
         auto& w = ventana<TFSeguridad>();
@@ -155,7 +173,25 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
         w.qryUsuarios->setText("usr_ind_cajero", "S");
         w.qryUsuarios->setText("caj_codigo", "01");
         ASSERT_NO_THROW(w.qryUsuarios->post()) << texto().toStdString();
+        ASSERT_EQ(w.qryUsuarios->str("usr_codigo"), "CAJERA");
+        w.pcSeguridad->setCurrentIndex(2);  // "Compañía(s)"
+        w.qryUsuarioCompania->append();
+        EXPECT_EQ(w.cbCompania->code(), "01");
+        w.cbPerfil->setCode("2");
+        EXPECT_EQ(w.cbPerfil->currentText(), "CAJERO");
+        w.btnAceptarClick();
+        EXPECT_FALSE(w.qryUsuarioCompania->isEditing()) << texto().toStdString();
+        w.pcSeguridad->setCurrentIndex(3);  // "Localidad/Almacenes"
+        w.qryUsuariosLocalidades->append();
+        w.qryUsuariosLocalidades->setText("loc_codigo", "01");
+        ASSERT_NO_THROW(w.qryUsuariosLocalidades->post()) << texto().toStdString();
+        w.qryUsuariosAlmacenes->append();
+        w.qryUsuariosAlmacenes->setValue("alm_codigo", "01");
+        ASSERT_NO_THROW(w.qryUsuariosAlmacenes->post()) << texto().toStdString();
     }
+    EXPECT_EQ(contar("usuario_compania", "usr_codigo = 'CAJERA' and id_grupo_opciones = 2"), 1);
+    EXPECT_EQ(contar("usuarios_localidades", "usr_codigo = 'CAJERA' and loc_codigo = '01'"), 1);
+    EXPECT_EQ(contar("usuarios_almacenes", "usr_codigo = 'CAJERA' and alm_codigo = '01'"), 1);
     {
         prueba::cerrarVentana(pantalla);
         TFProAbrircaja w;
@@ -168,10 +204,10 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
         (*mensajes)->answer(true);
         (*mensajes)->answer(true);
         w.btnAbrirClick();
-        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << texto().toStdString();
     }
-    // ---- 5. Collector, payment condition, seller, the card form; the defaults of receivables
-    // and invoicing.
+    // ---- 5. Collector, payment condition, seller, the card form; the customers with the
+    // starting type and status; the defaults of receivables and invoicing.
     nuevaFila(ventana<TFdefCobradores>().qryCobradores, {{"cob_codigo", "CO"}, {"cob_nombre", "OFICINA"}});
     {
         auto& w = ventana<TFdefCondicionesPago>();
@@ -182,46 +218,118 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
     nuevaFila(ventana<TFdefFormasPago>().qryFormasPago,
               {{"fpa_codigo", "TJ"}, {"fpa_descripcion", "TARJETA"}, {"mon_codigo", "RD$"},
                {"fpa_tipo", "TARJETA"}, {"fpa_tipo_impresion_fiscal", "3"}});
-    // The customers are the shop's own data: the walk-in buyer and a credit customer.
-    prueba::clienteCompleto(c(), {.clt = "CONT", .nombres = "CLIENTE", .apellidos = "CONTADO"});
-    prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ", .cedula = "00112345678"});
-    ejecutar("update clientes set clt_limite_credito = 100000, clt_paga_itbis = 'S', clt_estado = 'A'");
+    // The walk-in buyer and a credit customer, numbered by the company's counter.
+    QString cliContado, cliCredito;
     {
+        auto& w = ventana<TFdefClientes>();
+        ASSERT_TRUE(w.openDatasets());
+        const QVariantHash comunes = {{"tcl_codigo", "01"}, {"stc_codigo", "01"},
+                                      {"cob_codigo", "CO"}, {"ven_codigo", "VE"},
+                                      {"clt_paga_itbis", "S"}, {"clt_limite_credito", 100000}};
+        QVariantHash fila = comunes;
+        fila.insert({{"clt_nombres", "CLIENTE"}, {"clt_apellidos", "CONTADO"}});
+        nuevaFila(w.qryClientes, fila);
+        cliContado = w.qryClientes->str("clt_codigo").trimmed();
+        fila = comunes;
+        fila.insert({{"clt_nombres", "ANA"}, {"clt_apellidos", "DIAZ"}, {"clt_cedula", "00112345678"},
+                     {"cpa_codigo", "30"}});
+        nuevaFila(w.qryClientes, fila);
+        cliCredito = w.qryClientes->str("clt_codigo").trimmed();
+    }
+    ASSERT_FALSE(cliContado.isEmpty());
+    ASSERT_NE(cliContado, cliCredito);
+    EXPECT_EQ(contar("clientes", "clt_estado = 'A' and tcl_codigo = '01'"), 2);
+    {
+        // A new database's receivables parameters are there: the collector goes into them.
         auto& w = ventana<TFDefDocumentosCuentasCobrar>();
         w.pcDocumentos->setCurrentIndex(2);
-        nuevaFila(w.tblParametros, {{"par_cob_codigo", "CO"}});
+        ASSERT_EQ(w.tblParametros->count(), 1);
+        EXPECT_EQ(w.tblParametros->str("tdo_ri"), "RI");
+        ASSERT_TRUE(nav->pulsar(ui::Navegador::Editar));
+        w.tblParametros->setValue("par_cob_codigo", "CO");
+        ASSERT_TRUE(nav->pulsar(ui::Navegador::Grabar)) << texto().toStdString();
     }
     {
         auto& w = ventana<TFDefDocumentosFacturacionVentas>();
         w.pcDocumentos->setCurrentIndex(2);
         nuevaFila(w.tblParametros, {{"par_tdo_codigo", "FC"}, {"par_ven_codigo", "VE"},
-                                    {"par_clt_codigo", "CONT"}, {"par_fpa_codigo", "EF"},
+                                    {"par_clt_codigo", cliContado}, {"par_fpa_codigo", "EF"},
                                     {"par_cpa_codigo", "CO"}, {"caj_codigo", "01"}});
     }
     prueba::cerrarVentana(pantalla);
     // ---- 6. The workstation's printer: id and model in puertopvta.txt.
     escribir("puertopvta.txt", {ruta() + "ticket.txt", "", "", "0", "CAJA1", "EPSON", "COM1"});
 
-    // The goods, with stock: a bag sold by the pound and a tool.
-    prueba::articulo(c(), {.art = "AB", .descripcion = "ABONO 15-15-15 SACO 50 LB", .precio = 100.72,
-                           .existencias = {{"01", 100}}, .costo = 60});
-    prueba::articulo(c(), {.art = "MA", .descripcion = "MARTILLO", .precio = 531,
-                           .existencias = {{"01", 10}}, .costo = 300});
-    ejecutar("update articulos set art_ind_impuesto = 'S', art_ind_facturable = 'S',"
-             " art_controla_existencia = 'S', art_porciento_itbis = 18");
+    // ---- 7. The goods, on the starting line and sub-line: a bag sold by the pound and a tool,
+    // taxed; their opening stock entered with the starting concept and posted.
+    QString abono, martillo;
+    {
+        auto& w = ventana<TFOpeArticulos>();
+        ASSERT_TRUE(w.openDatasets());
+        struct Articulo {
+            const char* descripcion;
+            double precio;
+            QString* codigo;
+        };
+        for (const Articulo& a : {Articulo{"ABONO 15-15-15 SACO 50 LB", 100.72, &abono},
+                                  Articulo{"MARTILLO", 531, &martillo}}) {
+            ASSERT_TRUE(nav->pulsar(ui::Navegador::Insertar));
+            for (const auto& [columna, valor] :
+                 QList<QPair<QString, QVariant>>{{"art_descripcion", a.descripcion},
+                                                 {"lin_codigo", "01"},
+                                                 {"sbl_codigo", "01"},
+                                                 {"art_precio", a.precio},
+                                                 {"art_ind_impuesto", "S"},
+                                                 {"art_porciento_itbis", 18.0},
+                                                 {"art_ind_facturable", "S"},
+                                                 {"art_controla_existencia", "S"}})
+                w.qryArticulos->setValue(columna, valor);
+            ASSERT_TRUE(nav->pulsar(ui::Navegador::Grabar)) << texto().toStdString();
+            *a.codigo = w.qryArticulos->str("art_codigo").trimmed();
+        }
+    }
+    ASSERT_FALSE(abono.isEmpty());
+    {
+        auto& w = ventana<Tfproajustesinventario>();
+        ASSERT_TRUE(teclear(w.editTdo_codigo, "EN", [&] { w.editTdo_codigoExit(); })) << texto().toStdString();
+        ASSERT_TRUE(teclear(w.editalm_codigo, "01", [&] { w.editalm_codigoExit(); })) << texto().toStdString();
+        ASSERT_TRUE(teclear(w.editcdc_codigo, "01", [&] { w.editcdc_codigoExit(); })) << texto().toStdString();
+        EXPECT_EQ(w.editcdc_descripcion->text(), "AJUSTES DE INVENTARIO");
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cProducto, 0, abono));
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 0, "100"));
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cCosto, 0, "60"));
+        w.sgDetalle->setRowCount(2);
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cProducto, 1, martillo));
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 1, "10"));
+        ASSERT_TRUE(w.sgDetalle->enterText(Tfproajustesinventario::cCosto, 1, "300"));
+        w.btnGrabar->click();
+        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << texto().toStdString();
+    }
+    {
+        auto& w = ventana<TFproActualizacionMovimientos>();
+        w.btnBuscar->click();
+        w.cbSeleccionar->click();
+        limpiar();
+        w.btnActualizar->click();
+        EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.") << texto().toStdString();
+    }
+    prueba::cerrarVentana(pantalla);
+    EXPECT_EQ(contar("articulos_almacen", "alm_codigo = '01' and ara_existencia = 100 and art_codigo = '" +
+                                             abono + "'"),
+              1);
     ejecutar("update almacenes set alm_ind_facturable = 'S'");
 
     // ---- A ticket at the point of sale: F4 asks for the payment, then saves and prints.
-    (*mensajes)->clear();
+    limpiar();
     auto* pv = new TFProPuntoVenta;
     QPointer<QWidget> pvVivo = pv;
     pv->show();
     EXPECT_EQ(pv->editTdo_codigo->text(), "FC");
     EXPECT_TRUE(pv->puertoFiscalAbierto()) << texto().toStdString();
-    pv->editart_codigo->setText("AB");
+    pv->editart_codigo->setText(abono);
     pv->editcantidad->setText("2");
     tecla(pv->editart_codigo, Qt::Key_Return);
-    pv->editart_codigo->setText("MA");
+    pv->editart_codigo->setText(martillo);
     pv->editcantidad->clear();
     tecla(pv->editart_codigo, Qt::Key_Return);
     EXPECT_EQ(pv->HeaderControl3[0]->text(), "2");
@@ -245,7 +353,7 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
     delete pvVivo.data();
 
     // ---- A credit invoice with its plan of promissory notes, printed on the fiscal printer.
-    (*mensajes)->clear();
+    limpiar();
     auto& f = abrir<TFProFacturas>();
     prueba::activarVentana(&f);
     EXPECT_FALSE((*mensajes)->texts().join("\n").contains("Conversión de moneda"))
@@ -256,8 +364,8 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
     EXPECT_EQ((*mensajes)->last(), "Condicion de pago no valida.");
     ASSERT_TRUE(teclear(f.editcpa_codigo, "30", [&] { f.editcpa_codigoExit(); })) << texto().toStdString();
     ASSERT_TRUE(teclear(f.editTdo_codigo, "FR", [&] { f.editTdo_codigoExit(); })) << texto().toStdString();
-    ASSERT_TRUE(teclear(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); })) << texto().toStdString();
-    ASSERT_TRUE(f.sgDetalle->enterText(TFProFacturas::cArt, 0, "MA")) << texto().toStdString();
+    ASSERT_TRUE(teclear(f.editclt_codigo, cliCredito, [&] { f.editclt_codigoExit(); })) << texto().toStdString();
+    ASSERT_TRUE(f.sgDetalle->enterText(TFProFacturas::cArt, 0, martillo)) << texto().toStdString();
     ASSERT_TRUE(f.sgDetalle->enterText(TFProFacturas::cCantidad, 0, "2")) << texto().toStdString();
     ASSERT_TRUE(f.sgDetalle->enterText(TFProFacturas::cPrecio, 0, "531")) << texto().toStdString();
     ASSERT_TRUE(f.sgDetalle->enterText(TFProFacturas::cPDescuento, 0, "")) << texto().toStdString();
@@ -281,13 +389,57 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
     EXPECT_EQ(ultimoTotal(), QString::number(credito.dbl("fac_neto"), 'f', 2));
     EXPECT_EQ(contar("facturas_desglose", "tdo_codigo = 'FR' and fac_cuotas = 3"), 1);
     const qint64 numeroCredito = credito.integer("fac_codigo");
+    // The documents saved with nobody logged in are the desk's cashier's: the fiscal receipt
+    // names her.
+    EXPECT_EQ(contar("facturas", "usr_codigo_add = 'CAJERA'"), 2);
+    EXPECT_TRUE(diario().filter("Cajero: ").filter("CAJERA").size() >= 1) << diario().join('\n').toStdString();
+
+    // ---- A receipt of the first instalment at the desk, of the type the receivables parameters
+    // name ("Caja > Procesos > Recibos de Ingresos").
+    {
+        limpiar();
+        // Opened as the menu opens it; its fields are left as the user leaves them.
+        prueba::cerrarVentana(pantalla);
+        ui::ChildWindow* r = CrearVentana("TFProTransacciones");
+        ASSERT_TRUE(r);
+        pantalla = r;
+        r->show();
+        QApplication::setActiveWindow(r);
+        QApplication::processEvents();
+        auto campo = [r](const char* nombre) { return r->findChild<QLineEdit*>(nombre); };
+        ASSERT_TRUE(campo("edittdo_codigo") && campo("editcaj_codigo") && campo("editclt_codigo") &&
+                    campo("editmonto") && campo("editmon_codigo"));
+        EXPECT_EQ(campo("edittdo_codigo")->text(), "RI");
+        EXPECT_EQ(campo("editcaj_codigo")->text(), "01");
+        auto dejar = [&](QLineEdit* e, const QString& valor, QLineEdit* siguiente) {
+            e->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            e->setText(valor);
+            siguiente->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        };
+        dejar(campo("editclt_codigo"), cliCredito, campo("editmonto"));
+        db::Query cuota(c(), "select cxc_balance from transacciones_cxc where tdo_codigo = 'FR'"
+                             " order by cxc_item");
+        cuota.open();
+        ASSERT_FALSE(cuota.isEmpty());
+        const QString primera = QLocale(QLocale::English).toString(cuota.dbl("cxc_balance"), 'f', 2);
+        dejar(campo("editmonto"), primera, campo("editmon_codigo"));
+        auto* grabar = r->findChild<QPushButton*>("btnGrabar");
+        ASSERT_TRUE(grabar);
+        grabar->click();
+        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << texto().toStdString();
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and usr_codigo_add = 'CAJERA'"), 1);
+        EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI' and usr_codigo = 'CAJERA'"), 1);
+        prueba::cerrarVentana(pantalla);
+    }
 
     // ---- A cash return of the ticket and a credit return of the invoice, each printed (and so
     // posted) as its credit note.
     auto devolver = [&](const QString& tdo, const QString& tdoFactura, qint64 factura,
                         const QString& fpa) {
         SCOPED_TRACE(tdo.toStdString());
-        (*mensajes)->clear();
+        limpiar();
         auto& d = ventana<TFProDevoluciones>();
         ASSERT_TRUE(d.impresionFiscal()) << texto().toStdString();
         ASSERT_TRUE(teclear(d.editTdo_codigo, tdo, [&] { d.editTdo_codigoExit(); })) << texto().toStdString();
@@ -325,10 +477,13 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
               1);
     devolver("DV", "FR", numeroCredito, QString());
     // Nothing sent the user to an unexplained screen.
-    for (const QString& x : (*mensajes)->texts()) {
+    limpiar();
+    for (const QString& x : std::as_const(vistos)) {
         EXPECT_FALSE(x.contains("AGOTADA")) << x.toStdString();
         EXPECT_FALSE(x.contains("no encontrado")) << x.toStdString();
         EXPECT_FALSE(x.contains("no es valido")) << x.toStdString();
+        EXPECT_FALSE(x.startsWith("Debe especificar")) << x.toStdString();
+        EXPECT_FALSE(x.contains("acceo")) << x.toStdString();
     }
 }
 

@@ -569,14 +569,23 @@ TEST_P(RegistroVenta, WithNobodyLoggedInTheSellerOrTheDeskNamesTheOperator)
         // The sale names its operator on its own rows; the working user stays nobody.
         EXPECT_TRUE(gs_usr_codigo.isEmpty()) << gs_usr_codigo.toStdString();
     }
-    // The invoice typed next at the office is the working user's, not the last cashier's.
+    // The invoice typed next at the office is not the last sale's operator's: with nobody
+    // logged in it is the cashier's of the desk it goes into (desk 01: CAJ2), on its header, its
+    // payment and its desk line alike.
     factura::Factura f = facturaContado();
     EstadoFactura es = estado();
     GrabacionFactura g;
     ASSERT_TRUE(GuardarFactura(c(), f, es, g)) << mensajesTexto().toStdString();
-    EXPECT_EQ(contar("facturas", "fac_codigo = " + QString::number(f.clave.fac_codigo) +
-                                     " and coalesce(usr_codigo, '') = ''"),
+    const QString oficina = QString::number(f.clave.fac_codigo);
+    EXPECT_EQ(contar("facturas", "fac_codigo = " + oficina +
+                                     " and usr_codigo = 'CAJ2' and usr_codigo_add = 'CAJ2'"),
               1);
+    EXPECT_EQ(contar("facturas_formas_pago", "fac_codigo = " + oficina + " and usr_codigo = 'CAJ2'"),
+              1);
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "tdo_codigo = 'FC' and trs_numero = " + oficina + " and usr_codigo = 'CAJ2'"),
+              1);
+    EXPECT_TRUE(gs_usr_codigo.isEmpty());
     // A user logged in keeps being the operator of what the till saves.
     gs_usr_codigo = "ANA";
     VentaPvtaPrueba v{.ven = "V1", .lineas = {{.art = "A2", .precio = 100}}};

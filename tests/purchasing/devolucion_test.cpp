@@ -163,6 +163,55 @@ class Devoluciones : public prueba::BaseDatos {
         EXPECT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
         return r.numero;
     }
+    // A reception of one line of A1 with a discount, the tax on top of the cost or inside it,
+    // saved and posted; its number.
+    qint64 recibirConDescuento(double cantidad, double costo, double descuento, double tasa,
+                               bool incluido, const QString& factura)
+    {
+        gb_loc_no_adm = true;
+        ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = :t"
+                 " where art_codigo = 'A1'",
+                 {{"t", tasa}});
+        Recepcion r;
+        r.tdo_codigo = "CO";
+        r.fecha = r.fechaRecepcion = QDate(2026, 3, 2);
+        r.referencia = factura;
+        r.ncf = "B01" + factura;
+        r.sup_codigo = "S1";
+        r.alm_codigo = "01";
+        r.cpa_codigo = "30";
+        r.mon_codigo = "DOP";
+        r.itbisIncluido = incluido;
+        LineaRecepcion l;
+        l.art_codigo = "A1";
+        l.cantidad = cantidad;
+        l.costo = costo;
+        l.descuento = descuento;
+        l.indImpuesto = "S";
+        l.porcientoItbis = tasa;
+        CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = incluido});
+        r.lineas = {l};
+        EXPECT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        return r.numero;
+    }
+    // A return of the quantity of the purchase's first line, as the return window proposes it;
+    // saved and posted, its number.
+    qint64 devolver(qint64 compra, double cantidad)
+    {
+        const QList<LineaCompraDevolvible> x = LineasCompraDevolvibles(c(), "CO", compra);
+        EXPECT_FALSE(x.isEmpty());
+        if (x.isEmpty()) return 0;
+        LineaDevolucionCompra l = LineaDevolucionDeCompra(x.first());
+        l.cantidad = cantidad;
+        CalcularLineaDevolucion(l);
+        DevolucionCompra d = devolucion();
+        d.numeroCompra = compra;
+        d.lineas = {l};
+        EXPECT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(ActualizarDevolucionCompra(c(), "DV", d.numero), Posteo::Actualizado);
+        return d.numero;
+    }
     // The return screen on the purchase, its return type typed.
     TFProdevolucioncompras* pantallaCompra(qint64 compra)
     {
@@ -292,6 +341,87 @@ TEST_P(Devoluciones, AReturnOfACostThatHeldTheTaxTakesItsShare)
 
 // A line typed without a purchase line takes its article's rate; a purchase line whose article
 // is typed again keeps the purchase's.
+// A returned line gives back what it cost, whatever its discount: its whole remaining quantity
+// exactly what is left of its stored net and tax, a part its share of them (returned / bought,
+// to the cent), so the supplier owes nothing once the whole line is back.
+TEST_P(Devoluciones, AReturnedLineGivesBackWhatItCost)
+{
+    struct Caso {
+        const char* nombre;
+        double cantidad, costo, descuento, tasa;
+        bool incluido;
+        double neto, itbis;  // bought
+        double parte;        // returned first (0: the whole line at once)
+        double netoParte, itbisParte;
+    };
+    const Caso casos[] = {
+        {"1 x 0.10 at 15 % off, 16 % on top", 1, 0.10, 15, 16, false, 0.09, 0.01, 0, 0, 0},
+        {"2 x 0.167 at 14.5 % off, 16 % on top", 2, 0.167, 14.5, 16, false, 0.32, 0.04, 0, 0, 0},
+        {"13 x 7,531.455 at 1.5 % off, 18 % inside", 13, 7531.455, 1.5, 18, true, 96440.29,
+         14711.23, 0, 0, 0},
+        // 3/13 of 96,440.29 is 22,255.4515 and of 14,711.23 is 3,394.8992; the rest 74,184.84
+        // and 11,316.33.
+        {"3 of the 13 and then the rest", 13, 7531.455, 1.5, 18, true, 96440.29, 14711.23, 3,
+         22255.45, 3394.90},
+    };
+    int factura = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const qint64 compra = recibirConDescuento(k.cantidad, k.costo, k.descuento, k.tasa,
+                                                  k.incluido, "D-" + QString::number(++factura));
+        const QString linea = "tdo_codigo = :t and tri_codigo = :n";
+        EXPECT_DOUBLE_EQ(valor("select dti_costo_neto as v from transacciones_inv_detalle where " +
+                                   linea,
+                               {{"t", "CO"}, {"n", compra}}),
+                         k.neto)
+            << "bought";
+        EXPECT_DOUBLE_EQ(valor("select dti_monto_itbis as v from transacciones_inv_detalle where " +
+                                   linea,
+                               {{"t", "CO"}, {"n", compra}}),
+                         k.itbis);
+        double neto = 0, itbis = 0;
+        if (k.parte > 0) {
+            const qint64 d = devolver(compra, k.parte);
+            EXPECT_DOUBLE_EQ(valor("select dti_costo_neto as v from transacciones_inv_detalle"
+                                   " where " + linea, {{"t", "DV"}, {"n", d}}),
+                             k.netoParte);
+            EXPECT_DOUBLE_EQ(valor("select dti_monto_itbis as v from transacciones_inv_detalle"
+                                   " where " + linea, {{"t", "DV"}, {"n", d}}),
+                             k.itbisParte);
+            neto += k.netoParte;
+            itbis += k.itbisParte;
+        }
+        const qint64 resto = devolver(compra, k.cantidad - k.parte);
+        const double netoResto = valor("select dti_costo_neto as v from transacciones_inv_detalle"
+                                       " where " + linea, {{"t", "DV"}, {"n", resto}});
+        const double itbisResto = valor("select dti_monto_itbis as v from"
+                                        " transacciones_inv_detalle where " + linea,
+                                        {{"t", "DV"}, {"n", resto}});
+        EXPECT_EQ(num::centavos(neto + netoResto), num::centavos(k.neto)) << "given back";
+        EXPECT_EQ(num::centavos(itbis + itbisResto), num::centavos(k.itbis));
+        EXPECT_EQ(valor("select sum(cxp_balance) as v from transacciones_cxp"
+                        " where tdo_codigo = 'CO' and cxp_codigo = :n",
+                        {{"n", compra}}),
+                  0)
+            << "what the supplier is still owed";
+        // Nothing is left to give back: a further return is refused and writes nothing.
+        const QList<LineaCompraDevolvible> x = LineasCompraDevolvibles(c(), "CO", compra);
+        ASSERT_EQ(x.size(), 1);
+        EXPECT_EQ(x.first().pendiente(), 0);
+        LineaDevolucionCompra l = LineaDevolucionDeCompra(x.first());
+        l.cantidad = 1;
+        DevolucionCompra d = devolucion();
+        d.numeroCompra = compra;
+        d.lineas = {l};
+        const qint64 antes = contar("transacciones_inv");
+        EXPECT_FALSE(GrabarDevolucionCompra(c(), d));
+        EXPECT_TRUE((*mensajes)->last().contains("La línea 1 (A1) devuelve 1.000 y a la línea de"
+                                                 " la compra solo le quedan 0.000."))
+            << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv"), antes);
+    }
+}
+
 TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)
 {
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16"

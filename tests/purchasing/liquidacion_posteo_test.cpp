@@ -271,6 +271,56 @@ TEST_P(PosteoLiquidacion, TheLinesAddUpToTheHeaderAndThePayable)
               1);
 }
 
+// A liquidation's lines are worth their share of its total and the stock takes what they are
+// worth: 3 and 6 units landed at 1,111.11 (9,999.99) against a total of 10,000.00 give 3,333.33
+// and 6,666.67, the largest line only the cent of rounding, and the stock of each article rises
+// by its line's value. The costs of one whose lines' FOB (200.00) is not the header's
+// (1,000.00) would land four fifths on no line: refused, named, nothing written, still pending.
+TEST_P(PosteoLiquidacion, TheStockTakesTheLinesValueAndTheFobMustAddUp)
+{
+    for (const char* art : {"A1", "A2"}) prueba::articulo(c(), {.art = art, .existencias = {{"01", 0}}});
+    prueba::liquidacionPendiente(c(), {.numero = 1,
+                                       .total = 10000,
+                                       .lineas = {{.art = "A1", .cantidad = 3, .costo = 1111.11},
+                                                  {.art = "A2", .cantidad = 6, .costo = 1111.11}}});
+    ASSERT_EQ(ActualizarLiquidacion(c(), "LQ", 1), Posteo::Actualizado);
+    struct Esperado {
+        const char* art;
+        double valor, existencia;
+    };
+    for (const Esperado& k : {Esperado{"A1", 3333.33, 3}, Esperado{"A2", 6666.67, 6}}) {
+        SCOPED_TRACE(k.art);
+        EXPECT_EQ(contar("transacciones_inv_detalle",
+                         QString("tdo_codigo = 'LQ' and art_codigo = '%1' and dti_costo_total = %2")
+                             .arg(k.art)
+                             .arg(k.valor, 0, 'f', 2)),
+                  1);
+        const db::Row e = existencia(k.art);
+        EXPECT_DOUBLE_EQ(e.dbl("e"), k.existencia);
+        EXPECT_EQ(std::llround(e.dbl("e") * e.dbl("a") * 100), std::llround(k.valor * 100))
+            << "the stock's value";
+    }
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'LQ' and cxp_monto_original = 10000"), 1);
+
+    // The issue's own example: FOB 1,000.00, one line of 10 x 20.0000 landed at 1,407.00, total
+    // 69,600.00.
+    prueba::liquidacionPendiente(c(), {.numero = 2, .fob = 1000, .total = 69600,
+                                       .lineas = {{.art = "A1"}}});
+    const qint64 antes = contar("transacciones_cxp") + contar("transacciones_inv") +
+                         contar("transacciones_inv_detalle");
+    try {
+        ActualizarLiquidacion(c(), "LQ", 2);
+        ADD_FAILURE() << "posted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "Sub-Total FOB US$ 200.00 ≠ FOB 1,000.00");
+    }
+    EXPECT_EQ(contar("transacciones_cxp") + contar("transacciones_inv") +
+                  contar("transacciones_inv_detalle"),
+              antes);
+    EXPECT_EQ(estado("LQ", 2), "P");
+    EXPECT_DOUBLE_EQ(existencia("A1").dbl("e"), 3);
+}
+
 TEST_P(PosteoLiquidacion, PricesFollowTheCompanysChoice)
 {
     ejecutar("update parametros_inv set par_liquidacion_afecta_precios = 'N'");

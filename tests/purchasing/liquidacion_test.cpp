@@ -245,9 +245,13 @@ protected:
         l.montos = montosBase();
         l.montos.flete = 100;
         l.itbis = 1000;
+        // The lines share the header's FOB of 1,000.00 (50 units at 20.0000 between them), so
+        // each unit still lands at 1,407.00.
+        const qsizetype conArticulo = articulos.size() - articulos.count(QString());
         for (const QString& art : articulos) {
             LineaLiquidacion x = lineaLiquidacionBase();
             x.art_codigo = art;
+            x.cantidad = 50.0 / double(std::max<qsizetype>(conArticulo, 1));
             x.sup_codigo = "S1";
             CalcularLineaLiquidacion(x, l.montos, CeldaLiquidacion::Fob);
             l.lineas << x;
@@ -282,11 +286,14 @@ TEST_P(Liquidaciones, SavedPendingRoundedAndRenumberedOnEverySave)
                                             " and lid_otros_gastos = 116 and tpi_codigo = '01'"),
               1);
 
-    // Fewer lines delete the surplus, more insert them; the number stays.
+    // Fewer lines delete the surplus, more insert them; the number stays (the header's FOB
+    // typed again to match the lines').
     l.lineas = {l.lineas[2]};
+    l.montos.fob = 500;
     ASSERT_TRUE(GrabarLiquidacion(c(), l));
     EXPECT_EQ(lineas(5), (QStringList{"1:A2"}));
     l.lineas << l.lineas[0] << l.lineas[0];
+    l.montos.fob = 1500;
     l.datosTransporte = "2 contenedores";
     ASSERT_TRUE(GrabarLiquidacion(c(), l));
     EXPECT_EQ(lineas(5), (QStringList{"1:A2", "2:A2", "3:A2"}));

@@ -146,6 +146,18 @@ TEST_P(PantallaLiquidacion, ALiquidationIsTypedComputedSavedPrintedAndRecalled)
     ASSERT_TRUE(p.sgDetalle->enterText(L::cUnidad, 0, "DOC"));
     EXPECT_EQ(p.sgDetalle->cells(L::cCantidadConversion, 0), "12");
 
+    // The line's FOB is a fifth of the header's: four fifths of the costs would land on no
+    // line, so the save names both figures and writes nothing. With the rest of the goods on
+    // the line (50 units) each unit lands at 1,407.00 still.
+    p.btnGrabarClick();
+    EXPECT_TRUE(ultimo().endsWith("Sub-Total FOB US$ 200.00 ≠ FOB 1,000.00")) << ultimo().toStdString();
+    EXPECT_EQ(contar("liquidacion") + contar("liquidacion_detalle"), 0);
+    ASSERT_TRUE(p.sgDetalle->enterText(L::cCantidad, 0, "50"));
+    ASSERT_TRUE(p.sgDetalle->enterText(L::cFob, 0, "20"));
+    EXPECT_NEAR(p.factorDistribucion(), 1, 1e-12);
+    EXPECT_EQ(p.sgDetalle->cells(L::cCostoU, 0), "1,407.00");
+    EXPECT_EQ(p.editsubtotal->text(), "1,000.00");
+
     p.btnGrabarClick();
     EXPECT_EQ(ultimo(), liqimp::kLiqGrabada);
     EXPECT_EQ(p.editliq_numero->text(), "5");
@@ -183,6 +195,8 @@ TEST_P(PantallaLiquidacion, ALiquidationIsTypedComputedSavedPrintedAndRecalled)
     ASSERT_TRUE(p.sgDetalle->enterText(L::cArticulo, 1, "A2"));
     ASSERT_TRUE(p.sgDetalle->enterText(L::cCantidad, 1, "5"));
     ASSERT_TRUE(p.sgDetalle->enterText(L::cFob, 1, "20"));
+    // The supplier's invoice grew by the new line's FOB.
+    escribir(p.editliq_costo_fob, "300", [&] { p.calcularTotales(); });
     p.btnGrabarClick();
     EXPECT_EQ(ultimo(), liqimp::kLiqGrabada);
     EXPECT_EQ(contar("liquidacion_detalle", "tdo_codigo = 'LT' and liq_numero = 7"), 2);

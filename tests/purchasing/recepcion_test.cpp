@@ -331,6 +331,9 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
     ejecutar("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
              " sup_codigo, tri_referencia, tri_ncf, tri_estado)"
              " values ('01', '01', 'CO', 7, 'S1', 'F-DUP', 'B0100000099', 'A')");
+    ejecutar("insert into facturas_cxp (cia_codigo, loc_codigo, tdo_codigo, fcp_codigo,"
+             " sup_codigo, fcp_ncf, fcp_estado)"
+             " values ('01', '01', 'FS', 4, 'S1', 'B0100000098', 'P')");
     struct Caso {
         const char* nombre;
         std::function<void(Recepcion&)> cambiar;
@@ -356,6 +359,9 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
         {"factura repetida", [](Recepcion& r) { r.referencia = "F-DUP"; },
          kFacturaONcfExiste + "CO: 7"},
         {"ncf repetido", [](Recepcion& r) { r.ncf = "B0100000099"; }, kFacturaONcfExiste + "CO: 7"},
+        // The supplier's invoice of these goods, already entered in payables.
+        {"ncf de una factura del suplidor", [](Recepcion& r) { r.ncf = "B0100000098"; },
+         kFacturaONcfExiste + "FS No. 4 de Facturas/Gastos"},
         {"sin ncf", [](Recepcion& r) { r.ncf.clear(); }, kFaltaNcfRecepcion},
         {"numero de una recepcion actualizada", [](Recepcion& r) {
              r.numero = 7;
@@ -390,6 +396,62 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
     EXPECT_TRUE((*mensajes)->last().endsWith(kNcfNoRequerido));
     adm.ncf.clear();
     EXPECT_TRUE(GrabarRecepcion(c(), adm, true)) << (*mensajes)->last().toStdString();
+}
+
+// A reception says what is wrong before the accounting detail: a negative quantity or cost
+// names its line; lines without an amount above zero are skipped, and with none left it says so.
+// Nothing is written.
+TEST_P(Recepciones, ALineThatCannotBeSavedIsNamed)
+{
+    struct Caso {
+        const char* nombre;
+        int linea;
+        double cantidad, costo;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"quantity 0", 0, 0, 10, kRecepcionSinLineas},
+        {"quantity -2", 0, -2, 10, "La línea 1 (A1) tiene una cantidad negativa."},
+        {"cost -10.00", 0, 2, -10, "La línea 1 (A1) tiene un costo negativo."},
+        {"the second line's quantity", 1, -2, 10, "La línea 2 (A2) tiene una cantidad negativa."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Recepcion r = recepcion();
+        if (k.linea == 0) r.lineas.removeAt(1);
+        LineaRecepcion& l = r.lineas[k.linea];
+        l.cantidad = k.cantidad;
+        l.costo = k.costo;
+        CalcularLineaRecepcion(l, {.tipoNcf = true});
+        EXPECT_FALSE(GrabarRecepcion(c(), r, true));
+        EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv") + contar("transacciones_inv_detalle") +
+                      contar("transacciones_inv_contable"),
+                  0);
+    }
+}
+
+// The due date is the date plus the payment condition's days when none is typed (30 days after
+// 02/03/2026), on the saved reception and back on the screen's document; a typed one stays.
+TEST_P(Recepciones, TheDueDateFollowsThePaymentCondition)
+{
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "30"}},
+                    {{"cpa_dias", 30}});
+    Recepcion r = recepcion();
+    ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(r.fechaVence, QDate(2026, 4, 1));
+    auto vence = [&](qint64 n) {
+        db::Query q(c(), "select tri_fecha_vence from transacciones_inv where tri_codigo = :n");
+        q.bind("n", n).open();
+        return q.date("tri_fecha_vence");
+    };
+    EXPECT_EQ(vence(r.numero), QDate(2026, 4, 1));
+    Recepcion tecleada = recepcion();
+    tecleada.referencia = "F-101";
+    tecleada.ncf = "B0100000002";
+    tecleada.fechaVence = QDate(2026, 3, 20);
+    ASSERT_TRUE(GrabarRecepcion(c(), tecleada, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(vence(tecleada.numero), QDate(2026, 3, 20));
 }
 
 TEST_P(Recepciones, AnInventoryOnlyTypeWritesNoEntryAndATypeOfAnotherKindIsRefused)

@@ -314,7 +314,7 @@ TEST_P(Buro, TemplateFromTheTemplateFolderIsFilled)
 
 TEST_P(Buro, PerCustomerModelAndLateCharges)
 {
-    prueba::insertarFila(c(), "parametros_cxc",
+    prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                          {{"cia_codigo", "01"},
                           {"par_cargos_auto", "S"},
                           {"par_cargos", 2.5},
@@ -428,7 +428,7 @@ TEST_P(Buro, RefusalsWriteNothing)
 // The standard file: one row per line, the co-debtor's and spouse's rows when ticked.
 TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
 {
-    prueba::insertarFila(c(), "parametros_cxc",
+    prueba::reemplazarFila(c(), "parametros_cxc", {"cia_codigo"},
                          {{"cia_codigo", "01"},
                           {"par_cargos_auto", "S"},
                           {"par_cargos", 2.5},

@@ -298,6 +298,7 @@ TEST_P(Recibos, SecondSaveRewritesLinesAndRefusesAChangedStatus)
 
 TEST_P(Recibos, CreditInFavourKeepsItsBalanceAndDiscountRequestIsLogged)
 {
+    prueba::simboloMoneda(c(), "DOP", "RD$");  // what the log prints before amounts
     ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     ReciboAGrabar a = recibo({});
     a.tipo = *LeerTipoDocumentoCxc(c(), "01", "AF");
@@ -321,7 +322,7 @@ TEST_P(Recibos, CreditInFavourKeepsItsBalanceAndDiscountRequestIsLogged)
     // The amount in the company's currency, whatever it is called.
     db::Query log(c());
     log.sql("select comentario from proceso_ejecutado where proceso = 'solicitudautorizacion'").open();
-    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: DOP$"))
+    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: RD$"))
         << log.str("comentario").toStdString();
 }
 

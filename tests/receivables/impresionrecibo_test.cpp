@@ -50,7 +50,7 @@ TEST(TicketRecibo, LinesOfPaymentDiscountFooterAndTotals)
                      {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 1234},
                      {"pag_codigo_referencia", "01"}, {"dcc_monto", 1500.0},
                      {"dcc_descuento", 20.0}, {"dcc_cargo", 5.0}, {"tdo_msg_pie_pagina", pie100}})};
-    t.moneda = "RD";
+    t.moneda = "RD$";
     t.usuario = "ANA";
     t.hora = QTime(9, 30);
     t.cuotas = [](const QString&, qint64) { return QString("12"); };
@@ -158,6 +158,8 @@ protected:
 // to the port, marked printed; a second print needs an authorised reprint request.
 TEST_P(ImpresionRecibos, TicketPostsMarksAndAsksForReprint)
 {
+    // The peso's code is DOP, its symbol RD$: the ticket prints the symbol.
+    prueba::simboloMoneda(c(), "DOP", "RD$");
     R& p = abrir();
     p.edittdo_codigo->setText("RI");
     ui::guarded([&] { p.edittdo_codigoExit(); });
@@ -166,7 +168,7 @@ TEST_P(ImpresionRecibos, TicketPostsMarksAndAsksForReprint)
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     ASSERT_EQ(tickets.size(), 1);
     EXPECT_EQ(puertos.first(), "lpt1");
-    EXPECT_TRUE(tickets.first().contains("Total Pagado: DOP$200.00"));
+    EXPECT_TRUE(tickets.first().contains("Total Pagado: RD$200.00"));
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'A' and "
                                           "cxc_ind_impresa = 'S'"),
               1);

@@ -174,7 +174,7 @@ protected:
         prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'AF'");
         prueba::cuota(c(), {.tdo = "AF", .cxc = 5, .balance = 215.40, .vence = QDate(2026, 4, 1)});
-        prueba::siFalta(c(), "monedas", {{"mon_codigo", "DOP"}}, {{"mon_descripcion", "PESO"}});
+        prueba::simboloMoneda(c(), "DOP", "RD$");
         prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
     }
     void TearDown() override
@@ -975,7 +975,7 @@ TEST_P(NotasCxc, PrintingRules)
     EXPECT_EQ(log.str("enviar_notificacion"), "S");
     EXPECT_TRUE(log.str("comentario").startsWith("Enviada por [ANA]."));
     // The amount in the company's currency, whatever it is called.
-    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: DOP$100.00\r\r"))
+    EXPECT_TRUE(log.str("comentario").contains("\r\rMonto: RD$100.00\r\r"))
         << log.str("comentario").toStdString();
     // Posted, it prints.
     ejecutar("update transacciones_cxc set cxc_estado = 'A' where tdo_codigo = 'NC'");

@@ -185,6 +185,33 @@ TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
     w->close();
 }
 
+// The screen proposes today as the cut-off, so it prints as it opens; the detail's last column,
+// which runs within the customer, is headed as a running balance, and the summary's as the
+// customer's balance. Its figures: 100.10 and 200.25 owed, 300.35 after both.
+TEST_P(ReportesCxc, AgingProposesTodayAndHeadsTheRunningBalanceAsOne)
+{
+    debe("C1", 3, 10, 100.10);
+    debe("C1", 4, 40, 200.25);
+    auto* w = abrir<TFRepAntiguedadSaldos>("TFRepAntiguedadSaldos");
+    w->hoy = kHoyCxc;
+    EXPECT_EQ(w->editcxc_fecha_corte->date(), QDate::currentDate());
+    QStringList textos;
+    w->presentar = [&](report::Report& r) { textos = textosPdf(r); };
+    w->editcxc_fecha_corte->setText(kHoyCxc.toString("dd/MM/yyyy"));
+    w->setOpcion("rgTipoReporte", 1);  // "Detallado"
+    w->btnImprimir->click();
+    EXPECT_TRUE(textos.contains("Balance\nAcumulado") || textos.contains("Balance Acumulado") ||
+                (textos.contains("Balance") && textos.contains("Acumulado")))
+        << textos.join("|").toStdString();
+    EXPECT_TRUE(textos.contains("100.10"));
+    EXPECT_TRUE(textos.contains("300.35"));
+    w->setOpcion("rgTipoReporte", 0);  // "Resumido"
+    w->btnImprimir->click();
+    EXPECT_FALSE(textos.join("|").contains("Acumulado")) << textos.join("|").toStdString();
+    EXPECT_TRUE(textos.contains("300.35"));
+    w->close();
+}
+
 // The summary prints a customer per line: a long name stops where the first amount column
 // ("No Vencido") starts, instead of printing over its figure.
 TEST_P(ReportesCxc, AgingSummaryNameStopsBeforeTheFirstAmount)
@@ -856,6 +883,7 @@ TEST_P(ReportesCxc, AmountsOwedToCustomersPrintAsPinned)
                               {"clt_codigo", numero == 5 ? "C1" : "C2"}, {"ana_monto", monto}});
     prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 9, .fecha = dia.addDays(3), .clt = "C2",
                                .estado = "A", .lineas = {{.tdo = "AN", .cxc = 7, .monto = 4.25}}});
+    prueba::simboloMoneda(c(), "US", "US$");  // "Valores en US$"
     std::string huella;
     QString texto;
     auto* p = abrir<TFRepCuentasporPagarClientes>("TFRepCuentasporPagarClientes");

@@ -43,6 +43,7 @@ class ImpresionCotizaciones : public prueba::CotizacionBase {
     {
         CotizacionBase::SetUp();
         if (HasFatalFailure()) return;
+        prueba::simboloMoneda(c(), "RD", "RD$");
         cotizacion::Cotizacion q;
         q.tdo_codigo = "CT";
         q.cot_fecha = QDate(2026, 3, 2);

@@ -3,6 +3,9 @@
 #include "core/context/errores.h"
 #include "cotizaciones_prueba.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/lineascontables.h"
 #include "pos/cuadrecaja.h"
 #include "sales/formaspago_factura.h"
 #include "sales/screens/ucambiovendedorfactura.h"
@@ -261,6 +264,8 @@ class FormasPagoConAnticipo : public prueba::FacturaBase {
         FacturaBase::SetUp();
         if (HasFatalFailure()) return;
         ejecutar("update tipos_documentos set tdo_autorizar = 'S'");
+        // The desk's conversions of the dollars may leave cents for the rounding account.
+        ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
         prueba::cuentasVentaPvta(c());
         prueba::tipoDocumento(c(), {.tdo = "AV", .tipo = "FT", .debitoCredito = "C"});
         insertarFila(c(), "transacciones_cxc",
@@ -370,6 +375,138 @@ TEST_P(FormasPagoConAnticipo, TheAdvanceComesOffThePesosFirst)
                         "tdo_codigo = 'FD' and trs_numero = " + QString::number(numero)),
                   k.caja);
     }
+}
+
+// A cash sale FD of 100.00 (one line without tax) paid EF 100.00 on 1101 and posted, with its
+// accounting lines built by the invoice save; differences the breakdown accepts go to 6999.
+class FormasPagoContable : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        ejecutar("update articulos_almacen set ara_existencia = 1000");
+        prueba::requisitosPosteoPvta(c());
+        (*mensajes)->setFallback(true);
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = "FD";
+        factura::Linea l = f.lineas.at(1);
+        l.dfa_cantidad = 1;
+        l.dfa_precio = l.dfa_precio_itbis = 100;
+        l.dfa_impuesto = 0;
+        l.dfa_neto = 100;
+        l.dfa_costo_unitario = 40;
+        f.lineas = {l};
+        factura::Encabezado& h = f.encabezado;
+        h.fac_bruto = h.fac_subtotal = h.fac_neto = 100;
+        h.fac_descuento = h.fac_impuesto = 0;
+        h.fac_costo = 40;
+        f.formasPago = {factura::FormaPago{1, "EF", 100}};
+        GrabacionFactura g;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        numero = f.clave.fac_codigo;
+        db::Transaction t(c());
+        ActualizarFactura(c(), "FD", numero);
+        t.commit();
+    }
+    QString donde() const { return "tdo_codigo = 'FD' and fac_codigo = " + QString::number(numero); }
+    // "item:account:debit:credit" and "item:form:amount", amounts with two decimals.
+    QStringList contables()
+    {
+        db::Query q(c(), "select * from facturas_detalle_contable where " + donde() + " order by tdc_item");
+        q.open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            out << QString("%1:%2:%3:%4")
+                       .arg(r.integer("tdc_item"))
+                       .arg(r.str("cat_codigo").trimmed())
+                       .arg(r.dbl("tdc_debito"), 0, 'f', 2)
+                       .arg(r.dbl("tdc_credito"), 0, 'f', 2);
+        return out;
+    }
+    QStringList caja()
+    {
+        db::Query q(c(), "select * from cuadre_caja_detalle where tdo_codigo = 'FD' and trs_numero = :n"
+                         " order by ccd_item");
+        q.bind("n", numero).open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            out << QString("%1:%2:%3").arg(r.integer("ccd_item")).arg(r.str("fpa_codigo").trimmed())
+                       .arg(r.dbl("trs_monto"), 0, 'f', 2);
+        return out;
+    }
+    bool cambiar(double monto)
+    {
+        const std::optional<formaspago::Factura> f = formaspago::LeerFactura(c(), "FD", numero);
+        EXPECT_TRUE(f.has_value());
+        PagoDesglose p;
+        p.fpa_codigo = "EF";
+        p.monto = monto;
+        p.mon_codigo = gs_mon_codigo;
+        p.tasa = 1;
+        return f && formaspago::GrabarFormasPago(c(), *f, {p});
+    }
+    qint64 numero = 0;
+};
+QUIMBO_EN_MOTORES(FormasPagoContable);
+
+// Paid 99.80 instead of 100.00, within what the breakdown accepts: the desk holds 99.80, the
+// cash line books 99.80 and the rounding-difference account the 0.20; the change is logged with
+// who made it, when, and the forms before and after.
+TEST_P(FormasPagoContable, TheLedgerFollowsTheDesk)
+{
+    const QStringList antes = contables();
+    ASSERT_TRUE(antes.contains("1:1101:100.00:0.00")) << antes.join(" ").toStdString();
+    ASSERT_TRUE(cambiar(99.80)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(caja(), QStringList{"1:EF:99.80"});
+    const QStringList despues = contables();
+    EXPECT_TRUE(despues.contains("1:1101:99.80:0.00")) << despues.join(" ").toStdString();
+    EXPECT_EQ(despues.filter(":6999:").join(" "), QString("%1:6999:0.20:0.00").arg(despues.size()))
+        << despues.join(" ").toStdString();
+    // The other lines stay as they were, and posted.
+    QStringList otras = despues, eran = antes;
+    otras.removeIf([](const QString& x) { return x.contains(":1101:") || x.contains(":6999:"); });
+    eran.removeIf([](const QString& x) { return x.contains(":1101:"); });
+    EXPECT_EQ(otras, eran);
+    EXPECT_EQ(contar("facturas_detalle_contable", donde() + " and tdc_estado <> 'A'"), 0);
+
+    db::Query q(c(), "select usr_codigo, fecha, hora, before_edit, after_post from proceso_ejecutado"
+                     " where proceso = 'modificacionfpaft' and tdo_codigo = 'FD' and numero = :n");
+    q.bind("n", numero).open();
+    ASSERT_EQ(q.rows().size(), 1);
+    EXPECT_EQ(q.str("usr_codigo").trimmed(), "ANA");
+    EXPECT_TRUE(q.date("fecha").isValid());
+    EXPECT_TRUE(q.str("before_edit").contains("EF 100.00")) << q.str("before_edit").toStdString();
+    EXPECT_TRUE(q.str("after_post").contains("EF 99.80")) << q.str("after_post").toStdString();
+
+    // And back to 100.00: the rounding line goes.
+    ASSERT_TRUE(cambiar(100));
+    EXPECT_EQ(contables(), antes);
+}
+
+// Once a journal entry took the sale's lines, its payment forms are not changed.
+TEST_P(FormasPagoContable, ASaleInAJournalEntryKeepsItsForms)
+{
+    QList<QVariantList> claves;
+    db::Query l(c(), "select tdc_item from facturas_detalle_contable where " + donde());
+    l.open();
+    for (const db::Row& r : l.rows()) claves << QVariantList{"01", "01", "FD", numero, r.integer("tdc_item")};
+    {
+        db::Transaction t(c());
+        MarcarLineasTomadas(c(), "facturas_detalle_contable", claves, "CD", 1);
+        t.commit();
+    }
+    const QStringList pagos = filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}, donde());
+    const QStringList antes = contables();
+    EXPECT_FALSE(cambiar(99.80));
+    EXPECT_EQ((*mensajes)->last(),
+              "Esta factura ya está en una entrada de diario; su forma de pago no puede cambiarse.");
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}, donde()), pagos);
+    EXPECT_EQ(caja(), QStringList{"1:EF:100.00"});
+    EXPECT_EQ(contables(), antes);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfpaft'"), 0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_P(PantallaCotizaciones, OpensFromItsMenuItemWithTheDefaults)
     EXPECT_EQ(w->editcondicionpago->text(), "CONTADO");
     EXPECT_EQ(w->editalm_codigo->text(), "01");
     EXPECT_TRUE(w->lb_trans_itbis);
-    EXPECT_TRUE(w->rbPorMayor->isChecked());
+    EXPECT_TRUE(w->rbDetalle->isChecked());  // the walk-in customer buys at retail
     EXPECT_TRUE(w->cbPrecio->isChecked());
     EXPECT_EQ(w->editcot_fecha->date(), QDate::currentDate());
     EXPECT_EQ(w->total(TFFacProCotizaciones::tNeto), "0.00");
@@ -164,6 +164,54 @@ TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
     p.editcot_codigo->setText("77");
     EXPECT_FALSE(ui::guarded([&] { p.editcot_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(), cotizacion::NoEncontrada("CT", "77"));
+}
+
+// A new quotation is in the company's currency, as a new invoice is; the customer chosen
+// proposes its price level and payment condition; leaving the same customer again, another
+// activation or a stored quotation keep what is there.
+TEST_P(PantallaCotizaciones, ProposesTheCurrencyAndTheCustomersLevelAndCondition)
+{
+    ejecutar("update clientes set cpa_codigo = 'CR30', clt_precio_pormayor = 'S'"
+             " where clt_codigo = 'C1'");
+    TFFacProCotizaciones& p = abrir();
+    EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
+    EXPECT_TRUE(p.rbDetalle->isChecked());  // the walk-in customer of the defaults
+
+    struct Caso {
+        const char* cliente;
+        bool porMayor;
+        const char* condicion;  // as the customer proposes it, or the one in place
+    };
+    const Caso casos[] = {{"C1", true, "CR30"}, {"C2", false, "CR30"}, {"C1", true, "CR30"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cliente);
+        p.editclt_codigo->setText(k.cliente);
+        p.editclt_codigoExit();
+        EXPECT_EQ(p.rbPorMayor->isChecked(), k.porMayor);
+        EXPECT_EQ(p.editcpa_codigo->text(), k.condicion);
+    }
+    // What the user sets for the customer in hand stays through another activation.
+    p.rbDetalle->setChecked(true);
+    p.editcpa_codigo->setText("CO");
+    p.editcpa_codigoExit();
+    Q_EMIT p.activated();
+    EXPECT_TRUE(p.rbDetalle->isChecked());
+    EXPECT_EQ(p.editcpa_codigo->text(), "CO");
+
+    // Saved and cleared, the new one is in the company's currency again; loaded, it keeps its
+    // own condition and level.
+    llenar(p);
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    const QString numero = p.editcot_codigo->text();
+    p.btnLimpiarClick();
+    EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
+    p.editTdo_codigo->setText("CT");
+    p.editcot_codigo->setText(numero);
+    ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
+    Q_EMIT p.activated();
+    EXPECT_EQ(p.editcpa_codigo->text(), "CO");
+    EXPECT_TRUE(p.rbDetalle->isChecked());
 }
 
 // The rate of a quotation in another currency is shown, stored and loaded with the four
@@ -317,6 +365,7 @@ TEST_P(PantallaCotizaciones, WholesaleWithoutAWholesalePriceSaysSoAndQuotesRetai
 {
     ejecutar("update articulos set art_otro_precio = 0 where art_codigo = 'A1'");
     ejecutar("update articulos set art_otro_precio = 95.50 where art_codigo = 'A2'");
+    ejecutar("update clientes set clt_precio_pormayor = 'S'");  // wholesale buyers
     TFFacProCotizaciones& p = abrir();
     ASSERT_TRUE(p.rbPorMayor->isChecked());
     p.editTdo_codigo->setText("CT");

@@ -322,6 +322,29 @@ TEST_P(PantallaPedidos, OpensFromItsMenuItem)
     EstablecerAreaMDI(nullptr);
 }
 
+// A new order is in the company's currency; the customer chosen proposes its payment condition,
+// and leaving the same customer again keeps the one the user set.
+TEST_P(PantallaPedidos, ProposesTheCurrencyAndTheCustomersCondition)
+{
+    ejecutar("update clientes set cpa_codigo = 'CR30' where clt_codigo = 'C1'");
+    Tfpropedidos& p = abrir();
+    EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
+    EXPECT_EQ(p.editmon_tasa->text(), "1.0000");
+    p.editClt_Codigo->setText("C1");
+    p.editClt_CodigoExit();
+    EXPECT_EQ(p.editCpa_Codigo->text(), "CR30");
+    p.editCpa_Codigo->setText("CO");
+    p.editClt_CodigoExit();
+    Q_EMIT p.activated();
+    EXPECT_EQ(p.editCpa_Codigo->text(), "CO");
+    EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
+    p.btnLimpiarClick();
+    EXPECT_EQ(p.editmon_codigo->text(), gs_mon_codigo);
+    p.editClt_Codigo->setText("C1");
+    p.editClt_CodigoExit();
+    EXPECT_EQ(p.editCpa_Codigo->text(), "CR30");
+}
+
 // Lines typed cell by cell are checked and worked out; the order is saved, reloaded and printed
 // the way its type asks.
 TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)

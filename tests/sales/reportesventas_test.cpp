@@ -1147,7 +1147,8 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 // Invoices by payment condition less the returns of the same criteria; with no returns the
 // deduction is 0.00 and the general total equals the sales.
 // The payment list prints, by number and by reference, active and rejected, what it printed when
-// it copied the whole selection: the texts hashed, pinned from that reading.
+// it copied the whole selection, grouped by payment form: the texts hashed, pinned from that
+// reading.
 TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
 {
     ejecutar("update facturas set fac_codigo_referencia = 9 - fac_codigo");
@@ -1160,14 +1161,24 @@ TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
     for (const auto& [orden, estado, esperada] :
-         {std::tuple{0, 0, "038c72fef98aa39d"}, std::tuple{1, 0, "038c72fef98aa39d"},
-          std::tuple{0, 1, "0dd2e9494cdb15e1"}}) {
+         {std::tuple{0, 0, "b33be11334632bd3"}, std::tuple{1, 0, "b33be11334632bd3"},
+          std::tuple{0, 1, "c2e0b259d615dce7"}}) {
         p.setOpcion("rgOrden", orden);
         p.setOpcion("rgEstado", estado);
         huella.clear();
         ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
         EXPECT_EQ(huella, esperada) << orden << estado << ": " << texto.toStdString();
     }
+    // Each payment form closes with its subtotal, as stored and converted (10.00 US at 50 and
+    // 60.00 of cash; 40.00 by card), and the grand total is the sum of the subtotals.
+    p.setOpcion("rgOrden", 0);
+    p.setOpcion("rgEstado", 0);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"|EF|EFECTIVO|10.00|US|50.00|500.00|01|FT|1|09/03/2026|CONTADO|EF|EFECTIVO|"
+                          "60.00|RD$|1.00|60.00|Total Forma de Pago|EFECTIVO|70.00|560.00|",
+                          "|TJ|TARJETA|40.00|RD$|1.00|40.00|Total Forma de Pago|TARJETA|40.00|40.00|"
+                          "110.00|600.00|Total Ventas"})
+        EXPECT_TRUE(texto.contains(x)) << x << "\n" << texto.toStdString();
 }
 
 // The cashier summary prints, cashier by cashier with each one's invoices under it, what it
@@ -1511,6 +1522,60 @@ TEST_P(ListadoFacturas, CommissionBySeller)
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
+// What the seller's commission prints is the sum of the commissions printed above it, less what
+// the returns take back: three invoices of 10.10 at 5 % print 0.51 each, a return of 10.10 takes
+// 0.51 back, and the footer prints 1.02 where 5 % of the 20.20 left would be 1.01.
+TEST_P(ListadoFacturas, CommissionFooterIsTheSumOfItsRows)
+{
+    ejecutar("update vendedores set ven_comision = 5 where ven_codigo = 'V1'");
+    ejecutar("update facturas set fac_neto = 10.10, fac_subtotal = 10.10, fac_costo = 0");
+    factura("01", "FT", 5, "CONT", "JOSE DE PASO", "V1", gs_mon_codigo, 1, 10.10, "A");
+    ejecutar("update devoluciones_ventas set dev_neto = 10.10 where dev_codigo = 7");
+    ejecutar("update devoluciones_ventas set dev_estado = 'R' where dev_codigo = 9");
+    reportesventas::FiltroComisiones f;
+    const report::Data filas = reportesventas::ComisionVendedores(c(), f);
+    double suma = 0;
+    for (int i = 0; i < filas.rowCount(); ++i)
+        if (filas.value(i, "ven_codigo").toString() == "V1") {
+            EXPECT_DOUBLE_EQ(filas.value(i, "comision_vendedor").toDouble(), 0.51) << i;
+            suma += filas.value(i, "comision_vendedor").toDouble();
+        }
+    EXPECT_DOUBLE_EQ(suma, 1.53);
+    const reportesventas::DeduccionesVendedor d = reportesventas::DeduccionesComision(c(), f, "V1", 5);
+    EXPECT_DOUBLE_EQ(d.devoluciones, 10.10);
+    EXPECT_DOUBLE_EQ(d.comision, 0.51);
+
+    TFRepComisionVendedores p;
+    QStringList impreso;
+    report::Document hoja;
+    p.presentar = [&](report::Report& r) {
+        impreso = textosPdf(r);
+        hoja = r.generate(report::Device::Pdf);
+    };
+    p.editloc_codigo->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // The headings of the two amount columns are printed apart, each within its own width.
+    auto trazo = [&hoja](const QString& texto) {
+        for (const report::Primitive& x : hoja.pages.first().items)
+            if (x.kind == report::Primitive::Kind::Text && x.text == texto) {
+                const double ancho = report::detail::textWidthMm(x.font, texto);
+                return x.align == report::Align::Right ? QPair{x.rect.right() - ancho, x.rect.right()}
+                                                       : QPair{x.rect.left(), x.rect.left() + ancho};
+            }
+        return QPair{0.0, 0.0};
+    };
+    const auto valor = trazo("Valor Neto"), comision = trazo("Comisión Ganada");
+    ASSERT_GT(valor.second, 0.0);
+    ASSERT_GT(comision.second, 0.0);
+    EXPECT_GE(comision.first - valor.second, 2.0) << valor.second << " " << comision.first;
+    const qsizetype total = impreso.indexOf("TOTAL");
+    ASSERT_GE(total, 0) << impreso.join("|").toStdString();
+    EXPECT_EQ(impreso.count("0.51"), 3) << impreso.join("|").toStdString();
+    EXPECT_TRUE(impreso.mid(total).contains("20.20")) << impreso.join("|").toStdString();
+    EXPECT_TRUE(impreso.mid(total).contains("1.02")) << impreso.join("|").toStdString();
+    EXPECT_FALSE(impreso.contains("1.01"));
+}
+
 TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
 {
     ejecutar("update facturas_detalle set dfa_clt_comision = 10 where fac_codigo = 1 and dfa_item = 1");
@@ -1611,7 +1676,7 @@ TEST_P(VentasLineas, CommissionReportsPrintAsBefore)
     } facturas[] = {
         {"", false, false, "6d4ee37e5bcfed6c"},
         {"", true, false, "9018ce40be7b0c1e"},
-        {"U", false, false, "fa8de39afb87f993"},
+        {"U", false, false, "8a6171a165925ae8"},
         {"M", false, false, "0b85dfc1a1960cac"},
         {"", false, true, "8e55086b9b072be7"},
     };
@@ -1622,8 +1687,8 @@ TEST_P(VentasLineas, CommissionReportsPrintAsBefore)
         auto r = k.porArticulo
                      ? ReporteComisionArticulos(reportesventas::ComisionVendedores(c(), f), e)
                      : ReporteComisionVendedores(reportesventas::ComisionVendedores(c(), f), e, k.resumido,
-                                                 QString(k.modo) != "M", [this, f](const QString& ven) {
-                                                     return reportesventas::DeduccionesComision(c(), f, ven);
+                                                 QString(k.modo) != "M", [this, f](const QString& ven, double tasa) {
+                                                     return reportesventas::DeduccionesComision(c(), f, ven, tasa);
                                                  });
         const auto [h, t] = prueba::huellaPdf(*r);
         EXPECT_EQ(h, k.esperada) << "modo '" << k.modo << "' " << k.resumido << k.porArticulo << ": "
@@ -1634,10 +1699,10 @@ TEST_P(VentasLineas, CommissionReportsPrintAsBefore)
         bool porArticulo, resumido;
         const char* esperada;
     } lineas[] = {
-        {false, false, "e873b93ac599c83c"},
-        {false, true, "0cb9aebc8cc60a9c"},
-        {true, false, "f90c4709317a6c79"},
-        {true, true, "0cb9aebc8cc60a9c"},
+        {false, false, "ae11a5148623b0d6"},
+        {false, true, "7f916be8926c2fd2"},
+        {true, false, "1c357f036e528ed4"},
+        {true, true, "7f916be8926c2fd2"},
     };
     for (const PorLinea& k : lineas) {
         reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31),
@@ -2066,6 +2131,39 @@ TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
     ejecutar("update facturas set fac_costo = 0");
     EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_TRUE(impreso.contains("(0.00%)"));
+}
+
+// The tax collected is owed, not earned: with "Incluir ITBIS" the sales show their tax and the
+// profits are the same figures as without it, each an amount before tax less its cost.
+TEST_P(ResumenOperacional, ProfitLeavesTheTaxOutEitherWay)
+{
+    TFResumenOperacionalVentas p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
+    p.editfechainicio->setText("09/03/2026");
+    p.editfechafin->setText("10/03/2026");
+    for (int i = 0; i < p.chklstlocalidad->count(); ++i) p.chklstlocalidad->item(i)->setCheckState(Qt::Checked);
+    auto tras = [&impreso](const QString& rotulo, int n = 1) {
+        const qsizetype i = impreso.indexOf(rotulo);
+        return i >= 0 && i + n < impreso.size() ? impreso.at(i + n) : QString("<sin %1>").arg(rotulo);
+    };
+    for (const bool itbis : {true, false}) {
+        SCOPED_TRACE(itbis ? "con ITBIS" : "sin ITBIS");
+        p.cbItbis->setChecked(itbis);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        // Cash: sold 140.00 with 20.00 of tax, 70.00 of cost; returned 35.00 costing 7.00.
+        EXPECT_EQ(tras("Ventas al Contado"), itbis ? "140.00" : "120.00");
+        EXPECT_EQ(tras("Utilidad/costo  en Ventas al Contado"), "50.00");
+        EXPECT_EQ(tras("Utilidad/costo  en Ventas al Contado", 2), "(71.43%)");
+        EXPECT_EQ(tras("Total Neto en Devoluciones al Contado"), "28.00");
+        EXPECT_EQ(tras("Utilidad/costo en Ventas al Contado"), "22.00");
+        // Every kind: 120.00 before tax against 74.00 of cost, less the returns' 28.00.
+        EXPECT_EQ(tras("Ventas"), itbis ? "150.00" : "120.00");
+        EXPECT_EQ(tras("Utilidad Bruta de las Ventas"), "46.00");
+        EXPECT_EQ(tras("Utilidad Bruta de las Ventas", 2), "(62.16%)");
+        EXPECT_EQ(tras("Utilidad/bruta de las Ventas"), "18.00");
+        EXPECT_EQ(tras("Utilidad/bruta de las Ventas", 2), "(26.87%)");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/filaclave.h"
 #include "core/maestros.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace prueba {
 
@@ -13,6 +14,30 @@ void sinComprobantesIniciales(db::Connection& c)
         db::Query q(c);
         q.sql(QString("delete from ") + tabla +
               " where cia_codigo = '01' and ncf_codigo in ('B01', 'B02', 'B04', 'B11')")
+            .exec();
+    }
+}
+
+void sinUsuariosIniciales(db::Connection& c)
+{
+    for (const char* sql :
+         {"delete from grupo_opciones_usuario where id_grupo_opciones in (1, 2)",
+          "delete from grupo_opciones_detalle where id_grupo_opciones in (1, 2)",
+          "delete from grupo_opciones where id_grupo_opciones in (1, 2)",
+          "delete from usuarios_almacenes where usr_codigo = 'ADMIN'",
+          "delete from usuarios_localidades where usr_codigo = 'ADMIN'",
+          "delete from usuario_compania where usr_codigo = 'ADMIN'",
+          "delete from usuarios where usr_codigo = 'ADMIN'"}) {
+        db::Query q(c);
+        q.sql(sql).exec();
+    }
+}
+
+void sinLineasIniciales(db::Connection& c)
+{
+    for (const char* tabla : {"sublineas", "lineas"}) {
+        db::Query q(c);
+        q.sql(QString("delete from ") + tabla + " where cia_codigo = '01' and lin_codigo = '01'")
             .exec();
     }
 }
@@ -39,6 +64,19 @@ void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& v
     q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
         .sql(" values (" + parametros.join(", ") + ")")
         .exec();
+}
+
+void reemplazarFila(db::Connection& c, const QString& tabla, const QStringList& clave,
+                    const QVariantHash& valores)
+{
+    QStringList condiciones;
+    db::Query q(c);
+    for (const QString& col : clave) {
+        condiciones << col + " = :" + col;
+        q.bind(col, valores.value(col));
+    }
+    q.sql("delete from " + tabla + " where " + condiciones.join(" and ")).exec();
+    insertarFila(c, tabla, valores);
 }
 
 void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
@@ -388,8 +426,16 @@ void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r)
     insertarFila(c, "transacciones_inv", h);
 }
 
-void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l)
+void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& dada)
 {
+    LiquidacionPrueba l = dada;
+    double fob = 0, total = 0;
+    for (const LineaLiquidacionPrueba& x : l.lineas) {
+        fob += x.cantidad * x.fob;
+        total += x.cantidad * x.costo;
+    }
+    if (l.fob < 0) l.fob = num::redondear(fob, 2);
+    if (l.total < 0) l.total = num::redondear(total, 2);
     insertarFila(c, "liquidacion",
                  {{"cia_codigo", l.cia},         {"loc_codigo", l.loc},
                   {"tdo_codigo", l.tdo},         {"liq_numero", l.numero},
@@ -412,6 +458,13 @@ void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l)
                       {"lid_cantidad", x.cantidad}, {"lid_costo_fob", x.fob},
                       {"lid_total_fob", x.cantidad * x.fob}, {"lid_total", x.costo},
                       {"lid_costo_unitario", x.costo}});
+}
+
+void simboloMoneda(db::Connection& c, const QString& mon_codigo, const QString& simbolo)
+{
+    siFalta(c, "monedas", {{"mon_codigo", mon_codigo}}, {{"mon_descripcion", mon_codigo}});
+    db::Query q(c, "update monedas set mon_simbolo = :s where mon_codigo = :m");
+    q.bind("s", simbolo).bind("m", mon_codigo).exec();
 }
 
 }  // namespace prueba

@@ -24,11 +24,22 @@ namespace prueba {
 
 // Any row: the columns and their values (bound).
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores);
+// The row in place of the one of the same key (the columns named in clave), such as a new
+// database's parameter row of the company.
+void reemplazarFila(db::Connection& c, const QString& tabla, const QStringList& clave,
+                    const QVariantHash& valores);
 
 // Takes out the fiscal receipt types, counters and print equivalences a new database starts with
 // (B01, B02, B04, B11 of company 01), for a fixture that sets up its own. The location and the
 // document types keep their NCF flags.
 void sinComprobantesIniciales(db::Connection& c);
+// Takes out the administrator ADMIN, its company, location and warehouse rows and the profiles
+// ADMINISTRADOR and CAJERO a new database starts with, for a fixture that sets up its own users
+// and profiles (the program then runs as an installation that never had them).
+void sinUsuariosIniciales(db::Connection& c);
+// Takes out the line "01" and its sub-line a new database starts with, for a fixture that counts
+// or walks the lines it makes.
+void sinLineasIniciales(db::Connection& c);
 // The row of that key, with the rest of its values, unless it is there already.
 // A payment form with the values given (cia_codigo and fpa_codigo among them), in place of the
 // one of that code a new database starts with ("EF", cash).
@@ -281,9 +292,9 @@ struct LiquidacionPrueba {
     QString alm = "01";
     QDate fecha = QDate(2026, 3, 2);
     double tasa = 58;
-    double fob = 1000;
+    double fob = -1;    // negative: the lines' FOB, as a liquidation the window saves
     double flete = 100;
-    double total = 69600;
+    double total = -1;  // negative: the lines' landed value
     double itbis = 0;
     QString estado = "P";
     QList<LineaLiquidacionPrueba> lineas = {{}};
@@ -291,5 +302,8 @@ struct LiquidacionPrueba {
     QString cia = "01";
 };
 void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l);
+
+// The currency in the master, with the symbol its amounts print with ("RD$" for "DOP").
+void simboloMoneda(db::Connection& c, const QString& mon_codigo, const QString& simbolo);
 
 }  // namespace prueba

@@ -1,7 +1,10 @@
 #include "support/sorteo.h"
 
+#include "support/datos.h"
+
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -340,6 +343,56 @@ void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)
                 return;
             }
         }
+}
+
+// ---- stock quantities ----
+
+LineaSorteada Sorteo::lineaEnUnidad(bool incluido)
+{
+    LineaSorteada l = linea(incluido);
+    l.factor = factor();
+    return l;
+}
+
+QList<double> Sorteo::partirCantidad(double cantidad, int partes)
+{
+    const qint64 total = milesimas(cantidad);
+    partes = int(std::clamp<qint64>(partes, 1, total));
+    // Cuts at distinct thousandths strictly inside the quantity.
+    QList<qint64> cortes;
+    while (cortes.size() < partes - 1) {
+        const qint64 x = 1 + qint64(g_.bounded(quint64(total - 1)));
+        if (!cortes.contains(x)) cortes << x;
+    }
+    std::sort(cortes.begin(), cortes.end());
+    QList<double> r;
+    qint64 antes = 0;
+    for (qint64 x : cortes) r << double(x - antes) / 1000.0, antes = x;
+    r << double(total - antes) / 1000.0;
+    return r;
+}
+
+qint64 EnDiezmilesimas(double cantidad)
+{
+    const double limpio = QString::number(cantidad * 10000.0, 'g', 15).toDouble();
+    return qint64(std::floor(std::abs(limpio) + 0.5)) * (limpio < 0 ? -1 : 1);
+}
+
+QString UnidadDeFactor(double factor)
+{
+    return factor == 1 ? QStringLiteral("UND") : "X" + QString::number(factor, 'f', 4).remove(
+                                                           QRegularExpression("\\.?0+$"));
+}
+
+void UnidadesSorteadas(db::Connection& c)
+{
+    siFalta(c, "unidades_medidas", {{"unm_codigo", "UND"}}, {{"unm_descripcion", "UNIDAD"}});
+    for (double f : {12.0, 24.0, 0.0625, 0.4536, 2.2046, 0.3333, 0.001}) {
+        const QString u = UnidadDeFactor(f);
+        siFalta(c, "unidades_medidas", {{"unm_codigo", u}}, {{"unm_descripcion", u}});
+        siFalta(c, "unidades_medidas_conversion", {{"unm_codigo", u}, {"unm_codigo_base", "UND"}},
+                {{"unm_cantidad", f}});
+    }
 }
 
 }  // namespace prueba

@@ -30,6 +30,10 @@
 #include <functional>
 #include <iosfwd>
 
+namespace db {
+class Connection;
+}
+
 // Texts read in a failure's message (gtest finds it beside QString).
 void PrintTo(const QString& texto, std::ostream* os);
 
@@ -132,6 +136,13 @@ class Sorteo {
     void anotar(const QString& texto) { notas_ << texto; }
     QString notas() const { return notas_.join("; "); }
 
+    // ---- stock quantities: lines in drawn units, quantities split into deliveries ----
+    // A line whose unit is drawn too (factor()): what a user types in a window that moves stock.
+    LineaSorteada lineaEnUnidad(bool incluido);
+    // The quantity in `partes` parts of whole thousandths, each at least 0.001, adding up to it
+    // exactly (one delivery in several notes: 1 as 0.700 + 0.200 + 0.100).
+    QList<double> partirCantidad(double cantidad, int partes);
+
   private:
     quint64 semilla_;
     int documento_;
@@ -143,5 +154,14 @@ class Sorteo {
 // checked by `documento`. The first document that fails stops the run, with its seed, place and
 // notes printed.
 void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)>& documento);
+
+// ---- stock quantities ----
+// A quantity in ten-thousandths, the scale stock and movement quantities are kept at.
+qint64 EnDiezmilesimas(double cantidad);
+// The unit whose conversion to the base unit "UND" is `factor` (four decimals): "UND" for 1,
+// else "X" and the factor ("X12", "X0.0625"). UnidadesSorteadas makes every unit factor() draws,
+// with its conversion to UND.
+QString UnidadDeFactor(double factor);
+void UnidadesSorteadas(db::Connection& c);
 
 }  // namespace prueba

@@ -4,6 +4,7 @@
 #include "core/database/actualizacion.h"
 #include "core/database/catalogo.h"
 #include "core/context/datamodulo.h"
+#include "core/usuarios_reglas.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/schema.h"
@@ -199,7 +200,7 @@ void Tfdatamodulo::ValidarAccesoLocalidad(const QString& loc_codigo)
             .bind("usr", gs_usr_codigo)
             .bind("loc", loc_codigo)
             .open();
-        if (q.isEmpty()) throw Rechazo("Usted no tiene acceso a esta Localidad. Por favor verifique.");
+        if (q.isEmpty()) throw Rechazo(SinAccesoLocalidad());
     }
     gb_validar_acceso = true;
 }
@@ -214,7 +215,7 @@ void Tfdatamodulo::ValidarAccesoAlmacen(const QString& alm_codigo)
             .bind("usr", gs_usr_codigo)
             .bind("alm", alm_codigo)
             .open();
-        if (q.isEmpty()) throw Rechazo("Usted no tiene acceso a este Almacen. Por favor verifique.");
+        if (q.isEmpty()) throw Rechazo(SinAccesoAlmacen());
     }
     gb_validar_acceso = true;
 }
@@ -368,6 +369,7 @@ void Tfdatamodulo::actualizarEsquemaCompleto(const schema::Registro& registro)
         }
     if (claveRehecha) catalogo = schema::LeerCatalogo(c);
     AmpliarColumnasAntiguas(c, catalogo);
+    AmpliarEscalasNumericas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
     ArreglarDatosUnaVez(c);

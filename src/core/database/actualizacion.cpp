@@ -242,3 +242,45 @@ void ArreglarDatosUnaVez(db::Connection& c)
         t.commit();
     }
 }
+
+// ---- numeric columns kept at more decimals than an older version gave them ----
+void AmpliarEscalasNumericas(db::Connection& c, schema::Catalogo& catalogo)
+{
+    // Stock, back-order, transit, movement, delivery and count quantities: four decimals, as
+    // unit costs and conversion factors. SQLite keeps any value in any column.
+    static const char* const cantidades[] = {
+        "articulos_almacen.ara_existencia",        "articulos_almacen.ara_backorder",
+        "articulos_almacen.ara_entradas_transito", "articulos_almacen.ara_salidas_transito",
+        "seriales_almacen.ara_existencia",         "seriales_almacen.ara_backorder",
+        "seriales_almacen.ara_entradas_transito",  "seriales_almacen.ara_salidas_transito",
+        "articulos_almacen_historico.ara_existencia",
+        "articulos_almacen_historico.ara_backorder",
+        "articulos_almacen_historico.ara_entradas_transito",
+        "articulos_almacen_historico.ara_salidas_transito",
+        "transacciones_inv_detalle.dti_cantidad",  "transacciones_inv_detalle.dti_cantidad_bonificada",
+        "requisicion_mercancia_detalle.rmd_cantidad",
+        "conduces.con_cantidad",                   "conduces.con_entregadas",
+        "conduces.con_pendientes",
+        "conteo_fisico_detalle.dco_toma1",         "conteo_fisico_detalle.dco_toma2",
+        "conteo_fisico_detalle.dco_toma3",         "conteo_fisico_detalle.ara_existencia",
+    };
+    if (!c.dialect().isPostgres()) return;
+    QStringList columnas;
+    QSet<QString> tablas;
+    for (const char* k : cantidades) {
+        const QString clave = QString::fromLatin1(k);
+        const auto e = catalogo.escalas.constFind(clave);
+        if (e == catalogo.escalas.cend() || e.value() >= 4) continue;
+        columnas << clave;
+        tablas.insert(clave.section('.', 0, 0));
+    }
+    if (columnas.isEmpty()) return;
+    schema::CambiarConVistas(c, tablas, [&] {
+        for (const QString& k : columnas) {
+            const QString tabla = k.section('.', 0, 0), columna = k.section('.', 1);
+            c.execRaw("alter table " + tabla + " alter column " + columna +
+                      " type numeric(18,4)");
+        }
+    });
+    for (const QString& k : columnas) catalogo.escalas.insert(k, 4);
+}

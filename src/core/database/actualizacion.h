@@ -29,6 +29,13 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas = {},
 // are made: PostgreSQL refuses to change the type of a column a view reads.
 void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo);
 
+// Gives the numeric columns that now keep more decimals (stock, movement, delivery and count
+// quantities: four) their scale on a PostgreSQL database an older version made, the views that
+// read them dropped and made again around the change; rows keep their values. Reads the scales
+// from the start's catalogue and marks them there; nothing to do on SQLite or once done. Runs
+// before the views are checked.
+void AmpliarEscalasNumericas(db::Connection& c, schema::Catalogo& catalogo);
+
 // Widens a text column of an existing table to ancho characters when the database holds it
 // narrower. Only PostgreSQL enforces the width; SQLite keeps any length. Table and column come
 // from the program, never from input.

@@ -19,6 +19,7 @@ class Tabla;
 struct Catalogo {
     QHash<QString, QSet<QString>> columnas;  // table -> its columns, lower case
     QHash<QString, int> anchos;              // "table.column" -> declared text width (PostgreSQL)
+    QHash<QString, int> escalas;             // "table.column" -> decimals of a numeric (PostgreSQL)
     QSet<QString> identidades;               // "table.column" the engine numbers (PostgreSQL)
     QHash<QString, bool> objetos;            // table or view -> whether it is a view
     QSet<QString> indices;                   // index names, lower case

@@ -426,6 +426,8 @@ Catalogo LeerCatalogo(db::Connection& c)
             if (!postgres && q.integer("in_primary_key") != 0) k.claves[tabla].insert(columna);
             if (!q.isNull("max_length"))
                 k.anchos.insert(tabla + "." + columna, static_cast<int>(q.integer("max_length")));
+            if (!q.isNull("numeric_scale"))
+                k.escalas.insert(tabla + "." + columna, static_cast<int>(q.integer("numeric_scale")));
             if (postgres && q.str("is_identity").trimmed().toUpper() == "YES")
                 k.identidades.insert(tabla + "." + columna);
         }

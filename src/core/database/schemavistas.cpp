@@ -184,6 +184,21 @@ void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
     }
 }
 
+// The views of this schema, with the text the engine keeps of each (PostgreSQL).
+QHash<QString, QString> definicionesVistas(db::Connection& c)
+{
+    QHash<QString, QString> d;
+    db::Query q(c);
+    q.sql("select lower(v.relname) as nombre, pg_get_viewdef(v.oid, true) as definicion")
+        .sql("  from pg_class v")
+        .sql(" where v.relkind = 'v'")
+        .sql("   and v.relnamespace = (select n.oid from pg_namespace n")
+        .sql("                          where n.nspname = current_schema())")
+        .open();
+    for (const db::Row& r : q.rows()) d.insert(r.str("nombre"), r.str("definicion"));
+    return d;
+}
+
 }  // namespace
 
 void DeclararVistasPrograma(Registro& r)
@@ -288,6 +303,55 @@ void ActualizarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
         }
         t.commit();
     }
+}
+
+void CambiarConVistas(db::Connection& c, const QSet<QString>& tablas,
+                      const std::function<void()>& cambio)
+{
+    if (!c.dialect().isPostgres()) {
+        cambio();
+        return;
+    }
+    // The views that read the tables, and every view that reads one of them.
+    QSet<QString> dropar = vistasSobreTablas(c, tablas);
+    const QList<Dependencia> deps = dependenciasVistas(c);
+    for (bool creciendo = true; creciendo;) {
+        creciendo = false;
+        for (const Dependencia& d : deps)
+            if (dropar.contains(d.base) && !dropar.contains(d.dependiente)) {
+                dropar.insert(d.dependiente);
+                creciendo = true;
+            }
+    }
+    const QHash<QString, QString> definiciones = definicionesVistas(c);
+    db::Transaction t(c);
+    // Dependents first, then the change, then the views again, bases first, each from the text
+    // the engine kept (the program's own keep their record: their text is unchanged).
+    QStringList orden;
+    QSet<QString> pendientes = dropar;
+    while (!pendientes.isEmpty()) {
+        QStringList libres;
+        for (const QString& v : pendientes) {
+            bool leida = false;
+            for (const Dependencia& d : deps)
+                if (d.base == v && pendientes.contains(d.dependiente)) leida = true;
+            if (!leida) libres << v;
+        }
+        if (libres.isEmpty()) libres = pendientes.values();
+        libres.sort();
+        for (const QString& v : libres) {
+            c.execRaw("drop view " + v);
+            pendientes.remove(v);
+            orden << v;
+        }
+    }
+    cambio();
+    for (auto it = orden.crbegin(); it != orden.crend(); ++it) {
+        QString def = definiciones.value(*it).trimmed();
+        if (def.endsWith(';')) def.chop(1);
+        c.execRaw("create view " + *it + " as\n" + def);
+    }
+    t.commit();
 }
 
 }  // namespace schema

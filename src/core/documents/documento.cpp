@@ -9,6 +9,7 @@
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
+#include "core/movimientoscaja.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -74,6 +75,11 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         // longer than it must.
         std::optional<QDateTime> momento;
         if (relojServidor || !d.proceso.isEmpty()) momento = MomentoServidor(c);
+        // Saved with nobody logged in, the document is the cashier's of its desk.
+        QString caja;
+        for (const auto& [col, valor] : d.encabezado)
+            if (col == QLatin1String("caj_codigo")) caja = valor.toString();
+        usuario_ = UsuarioQueGraba(c, caja);
         if (antesDeLineas) antesDeLineas(c, k);
         paso(Paso::Preparar);
 
@@ -193,7 +199,7 @@ int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocument
     if (auditoria) {
         sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
              << "hora_mod = :hora_mod";
-        q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
+        q.bind("usr_codigo_mod", usuario_).bind("fecha_mod", hoy).bind("hora_mod", hora);
     }
     q.sql("update " + t_.encabezado + " set " + sets.join(", "));
     return clave(q, t_.numero, k).exec();
@@ -211,7 +217,7 @@ void GrabadorDocumento::prepararEncabezado(db::Query& q, db::Connection& c,
     q.bind("cia_codigo", k.cia_codigo)
         .bind("loc_codigo", k.loc_codigo)
         .bind("tdo_codigo", k.tdo_codigo)
-        .bind("usr_codigo_add", gs_usr_codigo)
+        .bind("usr_codigo_add", usuario_)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
     if (numeroSql.isEmpty()) q.bind(t_.numero, k.numero);

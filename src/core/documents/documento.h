@@ -171,6 +171,8 @@ private:
 
     TablasDocumento t_;
     QString error_;
+    // Who the header records as its author (UsuarioQueGraba of its desk), read once per save.
+    QString usuario_;
 };
 
 // Writes item-numbered rows of a document (lines, accounting lines) from item 1: existing items

@@ -11,6 +11,7 @@
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "core/textos.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 #include "platform/devices/port.h"
 #include "platform/system/inifile.h"
@@ -307,11 +308,13 @@ void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codig
                                      const QString& art_codigo, const QString& cantidad,
                                      const QString& fechaRecepcion)
 {
-    const double recibida = num::redondear(ConvertirTextoANumero(cantidad), 2);
+    // A received quantity keeps the three decimals typed on the reception.
+    const double recibida = num::redondearCantidad(ConvertirTextoANumero(cantidad));
     const bool conFecha = !fechaRecepcion.trimmed().isEmpty();
     db::Query q(Conexion());
     q.sql("update orden_compra_detalle")
-        .sql("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) + :cantidad");
+        .sql("   set " + db::movedByScaled("orden_compra_detalle", "dti_cantidad_recibida",
+                                         "+ :cantidad"));
     if (conFecha)
         q.sql("      , dti_fecha_recepcion = :fecharecepcion")
             .bind("fecharecepcion", FechaDeTexto(fechaRecepcion));

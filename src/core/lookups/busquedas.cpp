@@ -5,6 +5,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/menu/menu.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 
@@ -210,7 +211,10 @@ QString BuscarCondicionPago(const QString& cpa_codigo, db::Row* fila)
 QString BuscarVendedor(const QString& ven_codigo, db::Row* fila)
 {
     return entregar(filaCia("qryvendedor", "ven_codigo", ven_codigo), "ven_nombre", false,
-                    SiFalta::Mensaje, "Vendedor no encontrado. Por favor verifique.", fila);
+                    SiFalta::Mensaje,
+                    menu::ConPantalla("Vendedor no encontrado. Por favor verifique.",
+                                      "TFdefVendedores"),
+                    fila);
 }
 
 QString BuscarGrupoVendedor(const QString& gve_codigo, db::Row* fila)
@@ -223,7 +227,10 @@ QString BuscarGrupoVendedor(const QString& gve_codigo, db::Row* fila)
 QString BuscarCobrador(const QString& cob_codigo, db::Row* fila)
 {
     return entregar(filaCia("qrycobrador", "cob_codigo", cob_codigo), "cob_nombre", false,
-                    SiFalta::Mensaje, "Cobrador no encontrado. Por favor verifique.", fila);
+                    SiFalta::Mensaje,
+                    menu::ConPantalla("Cobrador no encontrado. Por favor verifique.",
+                                      "TFdefCobradores"),
+                    fila);
 }
 
 QString BuscarOficialCobro(const QString& ofc_codigo, db::Row* fila)
@@ -382,7 +389,7 @@ QString BuscarTipoInventario(const QString& tpi_codigo, db::Row* fila)
 QString BuscarLinea(const QString& lin_codigo, db::Row* fila)
 {
     return entregar(filaCia("qryLineas", "lin_codigo", lin_codigo), "lin_descripcion", false,
-                    SiFalta::Mensaje, "Linea no encontrada.", fila);
+                    SiFalta::Mensaje, menu::ConPantalla("Linea no encontrada.", "TFopeLineas"), fila);
 }
 
 QString BuscarSubLinea(const QString& lin_codigo, const QString& sbl_codigo, db::Row* fila)
@@ -390,7 +397,8 @@ QString BuscarSubLinea(const QString& lin_codigo, const QString& sbl_codigo, db:
     return entregar(porDataset("qrySubLineas", {{"cia_codigo", gs_cia_codigo},
                                                 {"lin_codigo", lin_codigo},
                                                 {"sbl_codigo", sbl_codigo}}),
-                    "sbl_descripcion", false, SiFalta::Mensaje, "Sub Linea no encontrada.", fila);
+                    "sbl_descripcion", false, SiFalta::Mensaje,
+                    menu::ConPantalla("Sub Linea no encontrada.", "TFopeLineas"), fila);
 }
 
 QString BuscarMarca(const QString& mar_codigo, db::Row* fila)
@@ -428,7 +436,10 @@ QString BuscarCliente(const QString& clt_codigo, db::Row* fila)
 QString BuscarTipoCliente(const QString& tcl_codigo, db::Row* fila)
 {
     return entregar(filaCia("qrytipocliente", "tcl_codigo", tcl_codigo), "tcl_descripcion", false,
-                    SiFalta::Mensaje, "Tipo de Cliente no encontrado. Por favor verifique.", fila);
+                    SiFalta::Mensaje,
+                    menu::ConPantalla("Tipo de Cliente no encontrado. Por favor verifique.",
+                                      "TFdefTiposClientes"),
+                    fila);
 }
 
 QString BuscarGrupoCliente(const QString& cgr_codigo, db::Row* fila)
@@ -440,7 +451,9 @@ QString BuscarGrupoCliente(const QString& cgr_codigo, db::Row* fila)
 QString BuscarStatusCliente(const QString& stc_codigo, db::Row* fila)
 {
     return entregar(porTabla("status_clientes", {{"stc_codigo", stc_codigo}}), "stc_descripcion",
-                    true, SiFalta::Mensaje, "Status de Cliente no encontrado. favor verifique.",
+                    true, SiFalta::Mensaje,
+                    menu::ConPantalla("Status de Cliente no encontrado. favor verifique.",
+                                      "TFdefStatusClientes"),
                     fila);
 }
 
@@ -461,7 +474,9 @@ QString BuscarStatusNota(const QString& status_notaid, db::Row* fila)
 QString BuscarConceptoDebitoCredito(const QString& cdc_codigo, db::Row* fila)
 {
     return entregar(porTabla("conceptos_debitos_creditos", {{"cdc_codigo", cdc_codigo}}),
-                    "cdc_descripcion", false, SiFalta::Error, "Concepto no encontrado.", fila);
+                    "cdc_descripcion", false, SiFalta::Error,
+                    menu::ConPantalla("Concepto no encontrado.", "TFdefConceptosDebitosCreditos"),
+                    fila);
 }
 
 QString BuscarMedioTransporte(const QString& mtr_codigo, db::Row* fila)

@@ -53,4 +53,50 @@ const Item* BuscarItem(const QString& nombre) {
     return indice.value(nombre, nullptr);
 }
 
+namespace {
+
+QString sinMarca(QString titulo) {
+    const qsizetype i = titulo.indexOf('&');
+    if (i >= 0) titulo.remove(i, 1);
+    return titulo.trimmed();
+}
+
+// The path of the row at index i: its caption after those of the rows it hangs from (each row
+// belongs to the nearest row above it with a lower level).
+QString rutaDe(size_t i) {
+    const auto& items = Items();
+    QStringList partes{sinMarca(items[i].tituloTexto())};
+    int nivel = items[i].nivel;
+    for (size_t j = i; j-- > 0 && nivel > 0;) {
+        if (items[j].nivel >= nivel) continue;
+        nivel = items[j].nivel;
+        partes.prepend(sinMarca(items[j].tituloTexto()));
+    }
+    return partes.join(" > ");
+}
+
+}  // namespace
+
+QString Ruta(const QString& clase) {
+    const auto& items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (ClasesPosibles(items[i]).contains(clase)) return rutaDe(i);
+    return {};
+}
+
+QString ConPantalla(const QString& texto, const QString& clase) {
+    const QString ruta = Ruta(clase);
+    if (ruta.isEmpty()) return texto;
+    // The refusal's own sentence is closed before the next one starts.
+    const QString cierre = texto.endsWith('.') || texto.endsWith('!') ? QString() : QString(".");
+    return texto + cierre + " Se define en «" + ruta + "».";
+}
+
+QString RutaItem(const QString& nombre) {
+    const auto& items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].nombreTexto() == nombre) return rutaDe(i);
+    return {};
+}
+
 }  // namespace menu

@@ -61,4 +61,15 @@ QStringList ClasesPosibles(const Item& item);
 // The item by component name (case-sensitive, as the option groups compare it); null when absent.
 const Item* BuscarItem(const QString& nombre);
 
+// The captions from the menu bar down to the first item that opens the form class, joined by
+// " > " and without their access-key marks ("Parametrización > Cobradores"); empty when no item
+// opens it. Messages name with it the screen where a missing master is made.
+QString Ruta(const QString& clase);
+// The same for an item by component name.
+QString RutaItem(const QString& nombre);
+// A refusal caused by a missing master, followed by the screen where it is made:
+// "Debe especificar una Linea. Se define en «Inventario y Compras > ... > Lineas y Sub Lineas»."
+// The text alone when no menu item opens the class.
+QString ConPantalla(const QString& texto, const QString& clase);
+
 }  // namespace menu

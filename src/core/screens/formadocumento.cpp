@@ -158,7 +158,16 @@ bool TFormaDocumento::salirCelda(int col, int row)
             bool ok = false;
             const double valor = num::leerCampo(texto, &ok);
             if (!ok) throw Rechazo(num::textoNoNumerico(texto));
-            if (!k.mascara.isEmpty()) sgDetalle->setCells(col, row, num::formatear(valor, k.mascara));
+            if (k.tipo == ColumnaDocumento::Cantidad) {
+                // A quantity keeps what was typed, up to three decimals, and shows them.
+                if (!num::cantidadAdmitida(texto)) {
+                    sgDetalle->setCells(col, row, QString());
+                    throw Rechazo(num::kCantidadDecimales);
+                }
+                sgDetalle->setCells(col, row, num::formatearCantidad(valor));
+            } else if (!k.mascara.isEmpty()) {
+                sgDetalle->setCells(col, row, num::formatear(valor, k.mascara));
+            }
         }
     }
     return celdaExit(col, row);
@@ -229,7 +238,12 @@ double TFormaDocumento::numero(int col, int row) const
 
 void TFormaDocumento::escribirNumero(int col, int row, double valor)
 {
-    const QString mascara = col >= 0 && col < columnas_.size() ? columnas_.at(col).mascara : QString();
+    const bool enRango = col >= 0 && col < columnas_.size();
+    if (enRango && columnas_.at(col).tipo == ColumnaDocumento::Cantidad) {
+        sgDetalle->setCells(col, row, num::formatearCantidad(valor));
+        return;
+    }
+    const QString mascara = enRango ? columnas_.at(col).mascara : QString();
     sgDetalle->setCells(col, row, num::formatear(valor, mascara));
 }
 

@@ -46,6 +46,8 @@ struct ArgumentosDocumento {
 
 // One column of the line grid.
 struct ColumnaDocumento {
+    // A Cantidad column holds a quantity: it takes up to three decimals (a fourth is refused)
+    // and shows the decimals it carries, whatever its mask.
     enum Tipo { Codigo, Texto, Cantidad, Monto, Fecha };
     QString titulo;
     Tipo tipo = Texto;

@@ -12,6 +12,7 @@
 #include "core/companias_reglas.h"
 #include "core/context/contextotrabajo.h"
 #include "core/context/datamodulo.h"
+#include "core/identificacion.h"
 #include "core/screens/ufoto.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -79,6 +80,9 @@ void TFDefCompanias::declararTablas()
     qryCompanias->setDefault("cia_ind_ed_ventas", "T");
     qryCompanias->setDefault("cia_ind_ed_recibos_ingresos", "T");
     protegerClave(qryCompanias, "cia_codigo");
+    // The RNC the tax files and the fiscal printer declare the company by.
+    db::chain(qryCompanias->beforePost,
+              [](db::TableDataset& d) { ValidarRnc(d.str("cia_rnc")); });
     qryCompanias->beforeDelete = [](db::TableDataset& d) {
         VerificarBorradoCompania(d.connection(), d.str("cia_codigo"));
     };
@@ -132,6 +136,7 @@ void TFDefCompanias::declararTablas()
             .bind("div", div)
             .open();
         if (q.isEmpty()) throw db::Error("DIVISION NO EXISTE!!!");
+        ValidarRnc(d.str("loc_rnc"));
     });
     // The working company and location are read again once saved.
     RefrescarContextoAlGrabar(*qryCompanias);

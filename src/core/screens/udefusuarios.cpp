@@ -14,8 +14,10 @@
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
+#include "core/menu/menu.h"
 #include "core/usuarios_reglas.h"
 #include "platform/db/abort.h"
 #include "platform/db/connection.h"
@@ -205,7 +207,8 @@ void TFSeguridad::declararDetalles()
     qryUsuarioCompania->beforePost = [this](db::TableDataset& d) {
         ExigirAdministrador(Conexion());
         if (cbPerfil->code().isEmpty()) {
-            ui::advertir("STOP!!! Debe seleccionar un perfil.");
+            ui::advertir("STOP!!! Debe seleccionar un perfil. Los perfiles se definen en «" +
+                         menu::Ruta("TFPerfilesUsuarios") + "».");
             cbPerfil->setFocus();
             throw db::Abort();
         }
@@ -479,11 +482,22 @@ QWidget* TFSeguridad::crearTabCompanias()
     f.layout()->setColumnStretch(3, 1);
     connect(cbCompania, &QComboBox::activated, this, [this] { cbCompaniaExit(); });
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
+    chkAccesoSistema = new QCheckBox("Pedir usuario y contraseña al iniciar el programa en la "
+                                     "compañía de trabajo",
+                                     tab);
+    chkAccesoSistema->setObjectName("chkAccesoSistema");
+    chkAccesoSistema->setToolTip("Quien entra primero es el usuario seleccionado: un administrador "
+                                 "con contraseña, perfil y acceso a la localidad.");
+    ui::guarded([this] {
+        chkAccesoSistema->setChecked(AccesoSistemaActivo(Conexion(), gs_cia_codigo));
+    });
+    connect(chkAccesoSistema, &QCheckBox::clicked, this, [this] { chkAccesoSistemaClick(); });
 
     auto* l = new QVBoxLayout(tab);
     l->addWidget(crearUsuarioSoloLectura(tab));
     l->addWidget(dbgUsuarioCompania, 1);
     l->addWidget(seleccion);
+    l->addWidget(chkAccesoSistema);
     usuarioCompaniaEstado();
     return tab;
 }
@@ -761,4 +775,46 @@ void TFSeguridad::btnAceptarClick()
 {
     if (!qryUsuarioCompania->isEditing()) return;
     ui::guarded([this] { qryUsuarioCompania->post(); });
+}
+
+void TFSeguridad::chkAccesoSistemaClick()
+{
+    const bool activar = chkAccesoSistema->isChecked();
+    ui::guarded([&] {
+        db::Connection& c = Conexion();
+        ExigirAdministrador(c);
+        // What the check reads is what is stored: a user being typed is saved first.
+        qryUsuarios->checkBrowseMode();
+        const QString usr = qryUsuarios->isOpen() && qryUsuarios->position() >= 0
+                                ? qryUsuarios->str("usr_codigo").trimmed()
+                                : QString();
+        if (activar) {
+            // What would refuse it is said before anything is asked.
+            const QString rechazo = RechazoAccesoSistema(c, gs_cia_codigo, gs_loc_codigo, usr);
+            if (!rechazo.isEmpty()) throw Rechazo(rechazo);
+            if (!ui::preguntar("¿Desea que el programa pida usuario y contraseña al iniciar en la "
+                               "compañía " + gs_cia_codigo + "? El primero en entrar será " + usr +
+                               "."))
+                return;
+            ActivarAccesoSistema(c, gs_cia_codigo, gs_loc_codigo, usr);
+            gs_before_edit.clear();
+            gs_after_post = "acceso activado";
+            registrar("modificacion", "acceso al sistema activado en la compañía " + gs_cia_codigo);
+            ui::informar("Acceso activado: al iniciar, el programa pedirá usuario y contraseña en "
+                         "la compañía " + gs_cia_codigo + ".");
+        } else {
+            if (!ui::preguntar("¿Desea que el programa inicie sin pedir usuario y contraseña en la "
+                               "compañía " + gs_cia_codigo + "?"))
+                return;
+            DesactivarAccesoSistema(c, gs_cia_codigo);
+            gs_before_edit = "acceso activado";
+            gs_after_post.clear();
+            registrar("modificacion", "acceso al sistema desactivado en la compañía " + gs_cia_codigo);
+            ui::informar("Acceso desactivado: el programa iniciará sin pedir usuario en la compañía " +
+                         gs_cia_codigo + ".");
+        }
+    });
+    ui::guarded([this] {
+        chkAccesoSistema->setChecked(AccesoSistemaActivo(Conexion(), gs_cia_codigo));
+    });
 }

@@ -53,6 +53,8 @@ class TFSeguridad : public TFormaMaestra {
     ui::CodeCombo* cbCompania = nullptr;
     ui::CodeCombo* cbPerfil = nullptr;
     QPushButton* btnAceptar = nullptr;
+    // Whether the program asks for a user and password when it starts in the working company.
+    QCheckBox* chkAccesoSistema = nullptr;
     // "Localidad/Almacenes" and "Tipos de Documentos"
     ui::DataGrid* dbgLocalidades = nullptr;
     ui::DataGrid* dbgAlmacenes = nullptr;
@@ -69,6 +71,7 @@ class TFSeguridad : public TFormaMaestra {
     void edittpi_defectoExit();
     void cbCompaniaExit();
     void btnAceptarClick();
+    void chkAccesoSistemaClick();
     void pcSeguridadChange(int tab);
 
   protected:

@@ -251,10 +251,7 @@ void TFPerfilesUsuarios::listarOpciones()
         return;
     }
     // Without a main window the menu is the program's menu data.
-    for (const menu::Item& i : menu::Items()) {
-        if (i.nivel + 1 > kNivelesMenuPerfil) continue;
-        opciones_.append({i.nombreTexto(), i.tituloTexto(), i.nivel + 1});
-    }
+    opciones_ = OpcionesMenuPrograma();
 }
 
 void TFPerfilesUsuarios::construirLista()

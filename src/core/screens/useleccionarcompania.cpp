@@ -11,12 +11,10 @@
 #include "core/context/globals.h"
 #include "core/context/seguridad.h"
 #include "core/screens/tablaseleccion.h"
+#include "core/usuarios_reglas.h"
 #include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
-namespace {
-const QString kSinAccesoLocalidad = "Usted no tiene acceso a esta Localidad. Por favor verifique.";
-}
 
 TFSeleccionarCompania::TFSeleccionarCompania(QWidget* parent) : QDialog(parent)
 {
@@ -107,7 +105,7 @@ bool TFSeleccionarCompania::dbgLocalidadesExit()
             return true;
         pcSeleccion->setCurrentWidget(dbgLocalidades);
         dbgLocalidades->setFocus();
-        ui::mostrarError(kSinAccesoLocalidad);
+        ui::mostrarError(SinAccesoLocalidad());
     } catch (const db::Error& e) {
         ui::mostrarError(e.text());
     }

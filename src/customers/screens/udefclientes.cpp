@@ -543,6 +543,10 @@ void TFdefClientes::editclt_cedulaExit()
     if (!qryClientes->isEditing()) return;
     const QString cedula = editclt_cedula->text().trimmed();
     if (cedula.isEmpty()) return;
+    if (!CedulaValida(cedula)) {
+        editclt_cedula->setFocus();
+        throw Rechazo(kRncNoValido);
+    }
     const QString codigo = codigoGuardado();
     if (const QString otro = ClienteConCedula(Conexion(), cedula, codigo); !otro.isEmpty()) {
         ui::advertir(kCedulaAsignada + otro);

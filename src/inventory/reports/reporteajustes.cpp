@@ -1,6 +1,7 @@
 #include "inventory/reports/reporteajustes.h"
 
 #include "core/context/globals.h"
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::unique_ptr<report::Report> CrearReporteAjusteInventario(const QList<db::Row
     d.field("art_codigo", "fldCodigo").at(0, 0).size(30, 5);
     d.field("art_descripcion", "fldDescripcion").at(31, 0).size(70, 5);
     d.field("art_referencia", "fldReferencia").at(102, 0).size(30, 5);
-    d.field("dti_cantidad", "fldCantidad").setFormat("###,##0").at(133, 0).size(20, 5).alignRight();
+    d.field("dti_cantidad", "fldCantidad").setFormat(report::kMascaraCantidad).at(133, 0).size(20, 5).alignRight();
     d.field("dti_costo_unitario", "fldCosto")
         .setFormat("###,##0.00")
         .at(155, 0)
@@ -156,7 +157,7 @@ std::unique_ptr<report::Report> CrearReporteTransferencia(const QList<db::Row>& 
     d.field("art_codigo", "fldCodigo").at(0, 0).size(30, 5);
     d.field("art_descripcion", "fldDescripcion").at(31, 0).size(70, 5);
     d.field("art_referencia", "fldReferencia").at(102, 0).size(30, 5);
-    d.field("dti_cantidad", "fldCantidad").setFormat("###,##0").at(133, 0).size(20, 5).alignRight();
+    d.field("dti_cantidad", "fldCantidad").setFormat(report::kMascaraCantidad).at(133, 0).size(20, 5).alignRight();
     d.field("dti_costo_unitario", "fldCosto").setFormat("###,##0.00").at(155, 0).size(20, 5).alignRight().setVisible(costos);
     d.field("dti_costo_neto", "fldTotal").setFormat("###,##0.00").at(w - 25, 0).size(25, 5).alignRight().setVisible(costos);
 

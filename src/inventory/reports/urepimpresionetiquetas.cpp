@@ -16,6 +16,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
+#include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "core/screens/uformas.h"
 #include "platform/db/error.h"
@@ -352,7 +353,7 @@ OpcionesImpresionEtiquetas TFRepImpresionEtiquetas::opciones() const
     o.etiqueta.costo = cbCosto->isChecked();
     o.etiqueta.header = cfg_.header;
     o.etiqueta.segundaLinea = cfg_.segundaLinea;
-    o.etiqueta.monCodigo = gs_mon_codigo;
+    o.etiqueta.simboloMoneda = SimboloMoneda(gs_mon_codigo);
     o.sumarItbis = cbSumarItbisCosto->isChecked();
     o.alm_codigo = editalm_codigo->text().trimmed();
     return o;

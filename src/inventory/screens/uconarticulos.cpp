@@ -14,6 +14,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
 #include "core/screens/modelofilas.h"
+#include "platform/report/format.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
@@ -177,7 +178,7 @@ QList<TFConArticulosBase::Columna> columnasExistencia(bool vendedores)
     if (vendedores) c.append({"art_precio", "Precio Venta", "#,0.00"});
     // The cost column follows the user's right to see costs ("*" hides them).
     c.append({"ara_ultimo_costo", "Costo", gs_formato_costo.isEmpty() ? "*" : gs_formato_costo});
-    c.append({"ara_existencia", "Existencia", "#,0"});
+    c.append({"ara_existencia", "Existencia", report::kMascaraCantidad});
     return c;
 }
 

@@ -154,7 +154,7 @@ TFOpeArticulosAlmacen::TFOpeArticulosAlmacen(QWidget* parent)
     dbgArticulosAlmacen =
         addGrid(qryArticulosAlmacen, "dbgArticulosAlmacen",
                 {{"alm_codigo", "Almacen", 70, true},
-                 {"ara_existencia", "Existencia", 110, true, {}, 0, {}, report::kMascaraMonto},
+                 {"ara_existencia", "Existencia", 110, true, {}, 0, {}, report::kMascaraCantidad},
                  {"ara_costo_promedio", "Costo Promedio", 110, true, {}, 0, {}, report::kMascaraMonto},
                  {"ara_ultimo_costo", "Ultimo Costo", 110, true, {}, 0, {}, report::kMascaraMonto},
                  {"ara_fecha_fin_existencia", "Fecha Ultima Existencia", 140, true}});

@@ -217,7 +217,10 @@ void TFOpeArticulos::crearTablasPestanas()
     for (const char* c : {"ara_existencia", "ara_costo_promedio", "ara_costo_estandar",
                           "ara_ultimo_costo", "ara_punto_reorden", "ara_existencia_minima",
                           "ara_existencia_maxima"}) {
-        qryAlmacenes->field(c, db::FieldKind::Number).withMask(report::kMascaraMonto);
+        // The stock shows the decimals it carries.
+        qryAlmacenes->field(c, db::FieldKind::Number)
+            .withMask(QString(c) == "ara_existencia" ? report::kMascaraCantidad
+                                                     : report::kMascaraMonto);
         qryAlmacenes->setDefault(c, 0.0);
     }
     auto almacenOriginal = std::make_shared<QString>();

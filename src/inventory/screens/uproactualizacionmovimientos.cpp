@@ -113,7 +113,7 @@ QStringList TFproActualizacionMovimientos::celdasDetalle(const db::Row& r)
             QString::number(r.integer("tri_codigo")),
             r.str("art_codigo"),
             r.str("art_descripcion"),
-            FormatearNumero(r.dbl("dti_cantidad"), "#,0.00"),
+            num::formatearCantidad(r.dbl("dti_cantidad")),
             FormatearNumero(r.dbl("dti_costo_unitario"), "#,0.00"),
             FormatearNumero(r.dbl("dti_costo_neto"), "#,0.00")};
 }

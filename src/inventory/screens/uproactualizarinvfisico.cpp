@@ -146,7 +146,7 @@ QStringList TFProActualizarInvFisico::celdasDetalle(const db::Row& r)
 {
     return {QString::number(r.integer("con_toma")), QString::number(r.integer("con_codigo")),
             r.str("art_codigo"), r.str("art_descripcion"),
-            FormatearNumero(r.dbl("cantidad"), "#,0.00")};
+            num::formatearCantidad(r.dbl("cantidad"))};
 }
 
 bool TFProActualizarInvFisico::actualizarDocumento(const QString& toma, qint64 numero,

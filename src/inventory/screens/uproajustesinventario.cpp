@@ -10,6 +10,7 @@
 #include "core/documents/existencias.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
+#include "core/menu/menu.h"
 #include "core/context/parametros.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
@@ -328,7 +329,7 @@ void Tfproajustesinventario::edittri_codigoExit()
         sgDetalle->setCells(cDescripcion, r,
                             l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
         sgDetalle->setCells(cUnm, r, l.str("unm_codigo"));
-        sgDetalle->setCells(cCantidad, r, QString::number(l.dbl("dti_cantidad")));
+        sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.dbl("dti_cantidad")));
         escribirNumero(cCosto, r, l.dbl("dti_costo_unitario"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
         ++r;
@@ -351,7 +352,8 @@ void Tfproajustesinventario::btnGrabarClick()
     if (!(num::leer(editmon_tasa->text()) > 0))
         falta(editmon_codigo, "Debe especificar una tasa.");
     if (editcdc_codigo->text().trimmed().isEmpty())
-        falta(editcdc_codigo, "Debe especificar un Concepto DC");
+        falta(editcdc_codigo, menu::ConPantalla("Debe especificar un Concepto DC",
+                                                "TFdefConceptosDebitosCreditos"));
 
     AjusteInventario a;
     a.tdo_codigo = editTdo_codigo->text().trimmed();

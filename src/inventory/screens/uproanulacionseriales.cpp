@@ -106,7 +106,7 @@ void TFProAnulacionSeriales::editnumeroExit()
     for (const db::Row& l : compra->lineas) {
         sgDetalle->setCells(0, row, l.str("art_codigo"));
         sgDetalle->setCells(1, row, l.str("art_descripcion"));
-        sgDetalle->setCells(2, row, FormatearNumero(l.dbl("dti_cantidad"), "#,0.00"));
+        sgDetalle->setCells(2, row, num::formatearCantidad(l.dbl("dti_cantidad")));
         sgDetalle->setCells(3, row, FormatearNumero(l.dbl("dti_costo_unitario"), "#,0.00"));
         sgDetalle->setCells(4, row, FormatearNumero(l.dbl("dti_costo_neto"), "#,0.00"));
         ++row;

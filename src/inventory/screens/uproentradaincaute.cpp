@@ -185,7 +185,7 @@ void TfproEntradaIncaute::editfac_codigoExit()
             cDescripcion, r,
             l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
         sgDetalle->setCells(cUnm, r, art.isEmpty() ? QString() : art.str("unm_codigo"));
-        sgDetalle->setCells(cCantidad, r, QString::number(l.dbl("dfa_cantidad")));
+        sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.dbl("dfa_cantidad")));
         sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dfa_costo_unitario"), "#,0.00"));
         sgDetalle->setCells(cImporte, r, num::formatear(l.dbl("dfa_costo_total"), "#,0.00"));
         ++r;

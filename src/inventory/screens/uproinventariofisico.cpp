@@ -247,7 +247,7 @@ void TFProInventarioFisico::recalcularTotales()
     for (int row : filasConDatos())
         escribirNumero(cTotal, row, numero(cCantidad, row) * numero(cCosto, row));
     lblTotal->setText(FormatearNumero(totalColumna(cTotal), "###,###,##0.00"));
-    editCantidad->setText(FormatearNumero(totalColumna(cCantidad), "###,###,##0.00"));
+    editCantidad->setText(num::formatearCantidad(totalColumna(cCantidad)));
 }
 
 void TFProInventarioFisico::editcon_tomaExit()

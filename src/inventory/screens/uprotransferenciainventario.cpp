@@ -334,7 +334,7 @@ void TFProTransferenciaInventario::llenarGrid(const QList<LineaTransferencia>& l
         sgDetalle->setCells(cCodigo, r, l.art_codigo);
         sgDetalle->setCells(cDescripcion, r, l.art_descripcion);
         sgDetalle->setCells(cReferencia, r, l.art_referencia);
-        sgDetalle->setCells(cCantidad, r, QString::number(l.cantidad));
+        sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.cantidad));
         escribirNumero(cCosto, r, l.costo);
         escribirNumero(cTotal, r, l.importe());
         sgDetalle->setCells(cUnm, r, l.unm_codigo);

@@ -224,7 +224,7 @@ void TFEtapaConduce::btnBuscarClick()
         sgTransacciones->setCells(kDescripcion, fila, r.str("art_descripcion"));
         sgTransacciones->setCells(kReferencia, fila, r.str("art_referencia"));
         sgTransacciones->setCells(kSerie, fila, r.str("art_serie"));
-        sgTransacciones->setCells(kCantidad, fila, FormatearNumero(r.dbl("con_cantidad"), "#,0.00"));
+        sgTransacciones->setCells(kCantidad, fila, num::formatearCantidad(r.dbl("con_cantidad")));
         sgTransacciones->setCells(kItem, fila, QString::number(r.integer("con_item")));
         ++fila;
     }

@@ -281,7 +281,7 @@ void TFrameconduces::sgFacturasClick()
     sgLineasFactura->setRowCount(static_cast<int>(lineas.size()));
     for (int k = 0; k < lineas.size(); ++k) {
         sgLineasFactura->setCells(0, k, lineas[k].str("art_descripcion"));
-        sgLineasFactura->setCells(1, k, num::formatear(lineas[k].dbl("dfa_cantidad"), "#,0.00"));
+        sgLineasFactura->setCells(1, k, num::formatearCantidad(lineas[k].dbl("dfa_cantidad")));
         sgLineasFactura->setCells(2, k, num::formatear(lineas[k].dbl("dfa_pendientes"), "#,0.00"));
     }
     mostrarConduces(ConducesDeFactura(c, f.str("loc_codigo"), f.str("tdo_codigo"), fac));
@@ -401,7 +401,7 @@ void TfConsultadeconduces::cargarDetalle()
     for (int i = 0; i < lineas.size(); ++i) {
         sgLineas->setCells(0, i, lineas[i].str("art_codigo"));
         sgLineas->setCells(1, i, lineas[i].str("art_descripcion"));
-        sgLineas->setCells(2, i, num::formatear(lineas[i].dbl("con_cantidad"), "#,0.00"));
+        sgLineas->setCells(2, i, num::formatearCantidad(lineas[i].dbl("con_cantidad")));
     }
 }
 

@@ -175,7 +175,7 @@ QStringList TFproActualizacionFacDev::celdasDetalle(const db::Row& r)
             QString::number(r.integer("fad_codigo")),
             r.str("art_codigo").trimmed(),
             r.str("art_descripcion"),
-            FormatearNumero(r.dbl("dfd_cantidad"), "#,0.00"),
+            num::formatearCantidad(r.dbl("dfd_cantidad")),
             FormatearNumero(r.dbl("dfd_precio"), "#,0.00"),
             FormatearNumero(r.dbl("dfd_neto"), "#,0.00"),
             r.str("dfa_debajo_precio_minimo").trimmed()};

@@ -259,7 +259,7 @@ void TFprodespachomercanciaclientes::cargarDetalle()
     sgDetalle->setRowCount(static_cast<int>(lineas.size()));
     for (int i = 0; i < lineas.size(); ++i) {
         const db::Row& r = lineas[i];
-        const QString cantidad = num::formatear(r.dbl("con_cantidad"), "#,0.00");
+        const QString cantidad = num::formatearCantidad(r.dbl("con_cantidad"));
         sgDetalle->setCells(kMarca, i, {});
         sgDetalle->setCells(kAlmacen, i, r.str("alm_codigo").trimmed());
         sgDetalle->setCells(kCodigo, i, {});

@@ -329,7 +329,7 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
         sgFactura->setCells(fArticulo, r, l.art_codigo);
         sgFactura->setCells(fDescripcion, r, l.art_descripcion);
         sgFactura->setCells(fUnidad, r, l.unm_codigo);
-        sgFactura->setCells(fCantidad, r, num::formatear(l.disponible(), "#,0.00"));
+        sgFactura->setCells(fCantidad, r, num::formatearCantidad(l.disponible()));
         sgFactura->setCells(fPrecio, r, num::formatear(l.precio, kMascaraPrecioDevolucion));
         sgFactura->setCells(fDescuento, r, num::formatear(l.pdescuento, "#,0.00"));
         sgFactura->setCells(fImpuesto, r, num::formatear(l.impuesto, "#,0.00"));
@@ -662,7 +662,7 @@ void TFProDevoluciones::editdev_codigoExit()
         sgDetalle->setCells(cArticulo, r, l.str("art_codigo").trimmed());
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
-        sgDetalle->setCells(cCantidad, r, num::formatear(l.dbl("dde_cantidad"), "###,##0.00"));
+        sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.dbl("dde_cantidad")));
         sgDetalle->setCells(cPrecio, r, num::formatear(l.dbl("dde_precio"), kMascaraPrecioDevolucion));
         sgDetalle->setCells(cImpuesto, r, num::formatear(l.dbl("dde_impuesto"), "###,##0.00"));
         sgDetalle->setCells(cTotal, r, num::formatear(l.dbl("dde_neto"), "#,###,##0.00"));

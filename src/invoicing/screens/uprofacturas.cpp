@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTextStream>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "core/screens/uframesolicitudreimpresion.h"
 #include "core/screens/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
+#include "fiscal/ncf.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/screens/pantallafactura.h"
@@ -215,6 +217,11 @@ void TFProFacturas::construir()
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     ui::onExit(editmon_tasa, [this] { editmon_tasaExit(); });
     ui::onExit(editncf_codigo, [this] { editncf_codigoExit(); });
+    // What is typed or looked up in the field is the user's choice, and stays; what the screen
+    // puts there itself is not (ponerTipoNcf).
+    connect(editncf_codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!tipoNcfPropio_) ncfElegido_ = t.trimmed();
+    });
     ui::onExit(editdfa_comentario, [this] { editdfa_comentarioExit(); });
     ui::onExit(editfac_codigo_referencia, [this] { accion(acciones().referencia); });
     ui::onExit(editnumero_solicitud_credito, [this] { accion(acciones().solicitud); });
@@ -571,7 +578,11 @@ void TFProFacturas::btnLimpiarClick()
     estado.ls_clt_defecto.clear();
     estado.ls_ncf_credito_fiscal.clear();
     ncfTipoDocumento_.clear();
+    ncfCliente_.clear();
     ncfTipoCliente_.clear();
+    ncfElegido_.clear();
+    rncCliente_.clear();
+    ncfAvisado_.clear();
     estado.gs_loc_codigo_factura = gs_loc_codigo;
     estado.ls_clt_anterior.clear();
     tipoEnMano_.clear();
@@ -707,7 +718,9 @@ ClienteFactura TFProFacturas::verificarClienteDocumento(const QString& clt_codig
 void TFProFacturas::tomarCliente(const ClienteFactura& cf, bool comprador)
 {
     const OpcionesCliente op = opcionesCliente();
+    ncfCliente_.clear();
     ncfTipoCliente_.clear();
+    rncCliente_.clear();
     estado.gs_clt_paga_itbis = "N";
     if (comprador) estado.gr_clt_comision = 0;
     editclt_rnc->clear();
@@ -728,7 +741,9 @@ void TFProFacturas::tomarCliente(const ClienteFactura& cf, bool comprador)
     }
     editclt_rnc->setText(r.str("clt_rnc"));
     if (op.descuentoYRelacionado) estado.lr_clt_descuento = r.dbl("clt_descuento");
+    ncfCliente_ = cf.ncfCliente.trimmed();
     ncfTipoCliente_ = cf.ncfTipoCliente.trimmed();
+    rncCliente_ = r.str("clt_rnc").trimmed();
     derivarTipoNcf();
     btnAnticipo->setEnabled(cf.anticiposDisponibles);
 }
@@ -857,16 +872,38 @@ void TFProFacturas::editmon_tasaExit()
                                        totalNumero(tNeto));
 }
 
-// While the invoice has no NCF drawn, its NCF type follows the document type and the customer:
-// the customer type's when it has one, else the document type's (where the location issues
+// While the invoice has no NCF drawn, its NCF type is the one chosen on it, else the
+// customer's own, else the customer type's, else the document type's (where the location issues
 // NCF). A consumer receipt left on an invoice now made to a credit-fiscal customer would be the
 // wrong fiscal document. Once a number is drawn the type stays with it.
 void TFProFacturas::derivarTipoNcf()
 {
     if (!editncf_secuencia->text().trimmed().isEmpty()) return;
-    QString tipo = ncfTipoCliente_;
-    if (tipo.isEmpty() && gb_loc_ind_ncf) tipo = ncfTipoDocumento_;
-    if (!tipo.isEmpty()) editncf_codigo->setText(tipo);
+    const QString tipo = ElegirTipoNcf(
+        {ncfElegido_, ncfCliente_, ncfTipoCliente_, gb_loc_ind_ncf ? ncfTipoDocumento_ : QString()});
+    if (!tipo.isEmpty()) ponerTipoNcf(tipo);
+    avisarConsumidorFinal();
+}
+
+void TFProFacturas::ponerTipoNcf(const QString& ncf_codigo)
+{
+    const QScopedValueRollback<bool> propio(tipoNcfPropio_, true);
+    editncf_codigo->setText(ncf_codigo);
+}
+
+// Told once per customer and type, and the invoice goes on: a firm may buy as a consumer.
+void TFProFacturas::avisarConsumidorFinal()
+{
+    const QString tipo = editncf_codigo->text().trimmed();
+    if (rncCliente_.isEmpty() || !EsTipoConsumidorFinal(tipo) ||
+        !editncf_secuencia->text().trimmed().isEmpty()) {
+        ncfAvisado_.clear();
+        return;
+    }
+    const QString avisado = editclt_codigo->text().trimmed() + "|" + tipo;
+    if (ncfAvisado_ == avisado) return;
+    ncfAvisado_ = avisado;
+    ui::advertir(kRncConConsumidorFinal);
 }
 
 void TFProFacturas::editncf_codigoExit()
@@ -877,6 +914,7 @@ void TFProFacturas::editncf_codigoExit()
         editncf_codigo->setFocus();
         throw;
     }
+    avisarConsumidorFinal();
 }
 
 void TFProFacturas::btnDatosClienteClick()

@@ -212,6 +212,10 @@ class TFProFacturas : public TFormaDocumento {
     // button; with comprador also the name, buyer data, province, sector and commission (a
     // recalled invoice keeps those it was saved with). An empty row clears the flags.
     void tomarCliente(const ClienteFactura& cf, bool comprador);
+    // The NCF type a saved invoice brought back was chosen with it: it stays.
+    void conservarTipoNcf(const QString& ncf_codigo) { ncfElegido_ = ncf_codigo.trimmed(); }
+    // Writes the NCF type's field as the screen's own doing, not the user's choice.
+    void ponerTipoNcf(const QString& ncf_codigo);
 
     // How the print writes the invoice's delivery note where goods leave at invoicing.
     virtual OpcionesConduceImpresion opcionesConduce() const;
@@ -302,9 +306,17 @@ class TFProFacturas : public TFormaDocumento {
     QString formaActiva_;
     FormaImpresion formaImpresion_;
     bool bloqueoCiaLoc_ = false;  // this screen turned the main window's switch off
-    // The NCF types the invoice's type and customer ask for, as their exits last read them.
+    // The NCF types the invoice's type and customer ask for, as their exits last read them; the
+    // one typed or looked up on the invoice (or stored with it), which they never replace; the
+    // customer's RNC, and the customer and type last warned of a consumer receipt.
     QString ncfTipoDocumento_;
+    QString ncfCliente_;
     QString ncfTipoCliente_;
+    QString ncfElegido_;
+    QString rncCliente_;
+    QString ncfAvisado_;
+    bool tipoNcfPropio_ = false;  // the screen itself is writing the NCF type's field
+    void avisarConsumidorFinal();
     // Type and number of the saved invoice on screen (loaded or just saved); empty when none.
     QString tipoEnMano_;
     qint64 numeroEnMano_ = 0;

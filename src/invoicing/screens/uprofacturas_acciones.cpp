@@ -118,6 +118,7 @@ void Recuperar(TFProFacturas& w)
     // its number is not refused. Buyer and commission stay as the invoice was saved with.
     const ClienteFactura cliente = LeerClienteFactura(Conexion(), f.encabezado.clt_codigo);
     w.mostrarFactura(f);
+    w.conservarTipoNcf(f.encabezado.ncf_codigo);
     w.tomarCliente(cliente, false);
     // Descriptions of the seller and the payment condition as they are today.
     ui::guarded([&w] { w.editven_codigoExit(); });

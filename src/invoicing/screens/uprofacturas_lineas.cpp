@@ -85,7 +85,7 @@ void TFProFacturas::escribirFila(int row, const Linea& l)
     poner(cReferencia, l.art_referencia);
     poner(cSerie, l.sar_codigo);
     poner(cUnm, l.unm_codigo);
-    poner(cCantidad, l.dfa_cantidad > 0 ? texto(l.dfa_cantidad) : QString());
+    poner(cCantidad, l.dfa_cantidad > 0 ? num::formatearCantidad(l.dfa_cantidad) : QString());
     poner(cPrecio, num::formatear(l.dfa_precio_itbis, kMonto));
     poner(cPDescuento, num::formatear(l.dfa_pdescuento, "#,0.00"));
     poner(cImpuesto, num::formatear(l.dfa_impuesto, kMonto));
@@ -595,7 +595,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     edittdo_codigo_referencia->setText(e.tdo_codigo_referencia);
     editfac_codigo_referencia->setText(e.fac_codigo_referencia > 0 ? QString::number(e.fac_codigo_referencia)
                                                                    : QString());
-    editncf_codigo->setText(e.ncf_codigo);
+    ponerTipoNcf(e.ncf_codigo);
     editncf_secuencia->setText(SecuenciaNCF(e.fac_ncf));
     if (f.clienteContado) {
         editcliente->setText(f.clienteContado->clt_nombres);

@@ -197,7 +197,7 @@ void TFproGeneracionConduces::btnBuscarClick()
         sgTransacciones->setCells(kCodigo, fila, l.art);
         sgTransacciones->setCells(kDescripcion, fila, l.descripcion);
         sgTransacciones->setCells(kReferencia, fila, l.referencia);
-        sgTransacciones->setCells(kCantidad, fila, FormatearNumero(l.cantidad, "#,0.00"));
+        sgTransacciones->setCells(kCantidad, fila, num::formatearCantidad(l.cantidad));
         sgTransacciones->setCells(kPendientes, fila, FormatearNumero(l.pendientes, "#,0.00"));
         sgTransacciones->setCells(kEntregadas, fila, FormatearNumero(l.entregadas, "###,##0.00"));
         sgTransacciones->setCells(kItem, fila, QString::number(l.item));

@@ -148,7 +148,7 @@ ContextoLineas TFProFacturasMTR::contextoLineas() const
 void TFProFacturasMTR::escribirFila(int row, const factura::Linea& l)
 {
     TFProFacturas::escribirFila(row, l);
-    if (l.dfa_cantidad > 0) sgDetalle->setCells(cCantidad, row, num::formatear(l.dfa_cantidad, "#,0.00"));
+    if (l.dfa_cantidad > 0) sgDetalle->setCells(cCantidad, row, num::formatearCantidad(l.dfa_cantidad));
 }
 
 void TFProFacturasMTR::completarFactura(factura::Factura& f) const

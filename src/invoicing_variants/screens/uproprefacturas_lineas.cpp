@@ -122,7 +122,7 @@ void TfproPrefacturas::escribirFila(int row, const prefactura::Linea& x)
     poner(cDescripcion, l.art_descripcion);
     poner(cReferencia, l.art_referencia);
     poner(cUnm, l.unm_codigo);
-    poner(cCantidad, l.dfa_cantidad > 0 ? num::formatear(l.dfa_cantidad, "###,##0.00") : QString());
+    poner(cCantidad, l.dfa_cantidad > 0 ? num::formatearCantidad(l.dfa_cantidad) : QString());
     poner(cPrecio, num::formatear(l.dfa_precio_itbis, kMonto));
     poner(cPDescuento, num::formatear(l.dfa_pdescuento, "#,0.00"));
     poner(cImpuesto, num::formatear(l.dfa_impuesto, kMonto));

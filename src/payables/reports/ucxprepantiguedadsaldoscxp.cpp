@@ -5,6 +5,7 @@
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
+#include "core/simbolomoneda.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "payables/antiguedad_cxp.h"
@@ -50,7 +51,7 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const report::Data& filas,
     // the rows it closes.
     report::Report* rp = r.get();
     const auto conMoneda = [rp](const QString& texto) {
-        return [rp, texto] { return QVariant(texto + " " + rp->str("mon_codigo").trimmed() + "$"); };
+        return [rp, texto] { return QVariant(texto + " " + SimboloMoneda(rp->str("mon_codigo"))); };
     };
     report::Group& moneda = r->addGroup("grpMoneda", "mon_codigo");
     moneda.header().setHeight(0);

@@ -15,6 +15,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -27,7 +28,7 @@ namespace {
 struct ColumnaConsultaCxp {
     const char* titulo;
     const char* campo;
-    enum Tipo { Texto, Monto, Fecha } tipo = Texto;
+    enum Tipo { Texto, Monto, Fecha, Moneda } tipo = Texto;
 };
 
 const QList<ColumnaConsultaCxp> kCxpConSuplidores = {
@@ -38,7 +39,9 @@ const QList<ColumnaConsultaCxp> kCxpConSuplidores = {
     {"BALANCE ACTUAL", "cxp_balance", ColumnaConsultaCxp::Monto},
     {"NO VENCIDO", "novencido", ColumnaConsultaCxp::Monto},
     {"1-30 DIAS", "d0130", ColumnaConsultaCxp::Monto},
-    {"MAS 31 DIAS", "d31mas", ColumnaConsultaCxp::Monto}};
+    {"MAS 31 DIAS", "d31mas", ColumnaConsultaCxp::Monto},
+    // Each currency has its own row: the amounts of a row are in its currency.
+    {"MONEDA", "mon_codigo", ColumnaConsultaCxp::Moneda}};
 
 const QList<ColumnaConsultaCxp> kCxpConDocumentos = {
     {"LOCALIDAD", "loc_descripcion"},
@@ -92,6 +95,9 @@ void llenarConsultaCxp(QTableWidget* g, const QList<ColumnaConsultaCxp>& columna
                     break;
                 case ColumnaConsultaCxp::Texto:
                     texto = r.str(campo).trimmed();
+                    break;
+                case ColumnaConsultaCxp::Moneda:
+                    texto = SimboloMoneda(r.str(campo));
                     break;
             }
             auto* item = new QTableWidgetItem(texto);
@@ -187,10 +193,10 @@ Tfconsultacuentasporpagar::Tfconsultacuentasporpagar(QWidget* parent)
 
     auto* derecha = new QWidget(panelFiltro);
     ui::Fields ft(derecha);
-    Edittotalcxp = ft.edit("Total CXP", "Edittotalcxp", {.readOnly = true, .width = 130, .right = true});
-    Edittotalnovencido = ft.edit("Total No Vencido", "Edittotalnovencido", {.readOnly = true, .width = 130, .right = true});
-    Edittotal130 = ft.edit("Total 1-30 Dias", "Edittotal130", {.readOnly = true, .width = 130, .right = true});
-    Edittotalmas30 = ft.edit("Total mas 30 dias", "Edittotalmas30", {.readOnly = true, .width = 130, .right = true});
+    Edittotalcxp = ft.edit("Total CXP", "Edittotalcxp", {.readOnly = true, .width = 240, .right = true});
+    Edittotalnovencido = ft.edit("Total No Vencido", "Edittotalnovencido", {.readOnly = true, .width = 240, .right = true});
+    Edittotal130 = ft.edit("Total 1-30 Dias", "Edittotal130", {.readOnly = true, .width = 240, .right = true});
+    Edittotalmas30 = ft.edit("Total mas 30 dias", "Edittotalmas30", {.readOnly = true, .width = 240, .right = true});
     ft.stretch();
     lf->addWidget(derecha);
     lf->addStretch();
@@ -297,11 +303,12 @@ void Tfconsultacuentasporpagar::btn1Click()
     BitBtn1Click();
     const FiltroConsultaCxp f = filtro();
     db::Connection& c = fdatamodulo->principal();
-    const SumasConsultaCxp s = SumarConsultaCxp(c, f);
-    Edittotalcxp->setText(num::formatear(s.balance, report::kMascaraMonto));
-    Edittotalnovencido->setText(num::formatear(s.novencido, report::kMascaraMonto));
-    Edittotal130->setText(num::formatear(s.d0130, report::kMascaraMonto));
-    Edittotalmas30->setText(num::formatear(s.d31mas, report::kMascaraMonto));
+    // Each currency's totals apart.
+    const QList<SumasConsultaCxp> s = SumarConsultaCxp(c, f);
+    Edittotalcxp->setText(TextoSumasConsultaCxp(s, &SumasConsultaCxp::balance));
+    Edittotalnovencido->setText(TextoSumasConsultaCxp(s, &SumasConsultaCxp::novencido));
+    Edittotal130->setText(TextoSumasConsultaCxp(s, &SumasConsultaCxp::d0130));
+    Edittotalmas30->setText(TextoSumasConsultaCxp(s, &SumasConsultaCxp::d31mas));
     suplidores_ = SuplidoresConsultaCxp(c, f);
     llenarConsultaCxp(DBAdvGrid1, kCxpConSuplidores, suplidores_);
     if (suplidores_.isEmpty()) ui::informar(kCxpConsultaSinRegistros);

@@ -206,6 +206,7 @@ TFCxpProRegistrarTransacciones::TFCxpProRegistrarTransacciones(QWidget* parent)
 
     ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
+    ui::onExit(editmon_tasa, [this] { editmon_tasaExit(); });
     ui::onExit(editcxp_fecha, [this] { editcxp_fechaExit(); });
     ui::onExit(editccg_codigo, [this] { editccg_codigoExit(); });
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
@@ -261,6 +262,7 @@ void TFCxpProRegistrarTransacciones::reiniciarGrids()
     InicializarGrid(sgBalance, 0);
     sgBalance->hide();
     detalleContable->limpiar();
+    propuestas_.clear();
     InicializarGrid(sgDesglose, 1);
     sgDesglose->setCells(0, 0, "1");
     InicializarGrid(sgreclasificacion, 2);
@@ -275,6 +277,8 @@ void TFCxpProRegistrarTransacciones::limpiar()
     tdo_debcre_.clear();
     ls_turno_.clear();
     cargado_ = false;
+    propuestas_.clear();
+    tasaPropuesta_ = 0;
     reiniciarGrids();
     bloquear(false);
     btnGrabar->setEnabled(true);
@@ -352,6 +356,64 @@ void TFCxpProRegistrarTransacciones::editmon_codigoExit()
                             ? 1.0
                             : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha);
     editmon_tasa->setText(num::formatearTasa(tasa));
+    tasaCambiada();
+}
+
+void TFCxpProRegistrarTransacciones::editmon_tasaExit()
+{
+    tasaCambiada();
+}
+
+namespace {
+
+bool mismasContables(const QList<LineaContableCxp>& a, const QList<LineaContableCxp>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].cat_codigo.trimmed() != b[i].cat_codigo.trimmed() ||
+            a[i].cco_codigo.trimmed() != b[i].cco_codigo.trimmed() ||
+            num::centavos(a[i].debito) != num::centavos(b[i].debito) ||
+            num::centavos(a[i].credito) != num::centavos(b[i].credito))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TFCxpProRegistrarTransacciones::tasaCambiada()
+{
+    // Nothing proposed yet: leaving the net proposes the lines at the rate then shown.
+    if (detalleContable->vacio()) return;
+    const double tasa = num::leer(editmon_tasa->text());
+    if (std::llround(tasa * 10000) == std::llround(tasaPropuesta_ * 10000)) return;
+    if (!mismasContables(detalleContable->lineas(), propuestas_) &&
+        !ui::preguntar("La moneda o la tasa cambió y el detalle contable se hizo a otra tasa."
+                       " ¿Desea proponerlo de nuevo?"))
+        return;
+    proponerContables();
+}
+
+bool TFCxpProRegistrarTransacciones::proponerContables()
+{
+    const double neto = num::redondearMonto(leer(editNetoAplicar->text()));
+    const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
+    if (!tipo || !s || !(neto > 0)) return false;
+    const double tasa = num::leer(editmon_tasa->text());
+    // A cash payment credits the desk's own account.
+    QString catCaja;
+    if (tipo->cuadreCaja && !editcaj_codigo->text().trimmed().isEmpty())
+        if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text()))
+            catCaja = caja->cat_codigo;
+    propuestas_ = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(Conexion()), neto,
+                                       num::redondearMonto(num::leer(editcxp_itbis->text())), tasa,
+                                       catCaja);
+    tasaPropuesta_ = tasa;
+    detalleContable->proponer(propuestas_);
+    // The accounting lines are in the company's currency.
+    const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
+    detalleContable->fijarTotales(enBase, enBase);
+    return true;
 }
 
 void TFCxpProRegistrarTransacciones::editcxp_fechaExit()
@@ -378,6 +440,9 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
         ValidarCajaDocumento(caja, editcxp_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
+    // Lines proposed before the desk was known, still as proposed, take the desk's account.
+    if (!propuestas_.isEmpty() && mismasContables(detalleContable->lineas(), propuestas_))
+        proponerContables();
 }
 
 // ---- Amounts and tabs ----
@@ -390,7 +455,6 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
     editaplicado->setText("0.00");
     const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de Documento no encontrado.");
-    const QString catItbis = CuentaItbisPagado(Conexion());
     const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
     if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
@@ -398,16 +462,17 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
         editcxp_itbis->setText(num::formatearMonto(i.itbis, "###,##0.00"));
         if (i.retenido) editcxp_itbis_retenido->setText(editcxp_itbis->text());
     }
-    const double tasa = num::leer(editmon_tasa->text());
-    if (detalleContable->vacio())
-        detalleContable->proponer(ProponerContablesCxp(
-            *tipo, s->cat_codigo, catItbis, neto,
-            num::redondearMonto(num::leer(editcxp_itbis->text())), tasa));
-    // The accounting lines are in the company's currency.
-    const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
-    detalleContable->fijarTotales(enBase, enBase);
+    // A grid nobody changed since its proposal follows the net; typed lines stay.
+    if (detalleContable->vacio() || mismasContables(detalleContable->lineas(), propuestas_)) {
+        proponerContables();
+    } else {
+        const double tasa = num::leer(editmon_tasa->text());
+        const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
+        detalleContable->fijarTotales(enBase, enBase);
+    }
     if (tipo->cargo()) editaplicado->setText(num::formatearMonto(neto));
 }
+
 
 void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()
 {
@@ -650,6 +715,9 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
     editmon_codigo->setText(t.mon_codigo);
     editmoneda->setText(BuscarMoneda(t.mon_codigo));
     editmon_tasa->setText(num::formatearTasa(t.mon_tasa));
+    // The stored lines stand as proposed at the document's rate.
+    propuestas_ = t.contables;
+    tasaPropuesta_ = t.mon_tasa;
     editcaj_codigo->setText(t.caj_codigo);
     ls_turno_.clear();
     if (!t.caj_codigo.isEmpty())
@@ -780,6 +848,10 @@ void TFCxpProRegistrarTransacciones::enfocarCampo(CampoTransaccionCxp campo)
     case C::Neto: w = editNetoAplicar; break;
     case C::Numero: w = editcxp_codigo; break;
     case C::Lineas: w = sgDetalle; break;
+    case C::Contables:
+        pcDetalle->setCurrentWidget(detalleContable);
+        w = detalleContable->sgDetalleContable;
+        break;
     case C::Cuotas:
         pcDetalle->setCurrentWidget(pcDetalle->findChild<QWidget*>("tsReclasificacion"));
         w = sgreclasificacion;

@@ -88,6 +88,7 @@ class TFCxpProRegistrarTransacciones : public TFormaDocumento {
     void editcxp_codigoExit();
     void editsup_codigoExit();
     void editmon_codigoExit();
+    void editmon_tasaExit();
     void editcxp_fechaExit();
     void editccg_codigoExit();
     void editcaj_codigoExit();
@@ -127,6 +128,12 @@ class TFCxpProRegistrarTransacciones : public TFormaDocumento {
     void mostrarDocumento(const TransaccionCxpGuardada& g);
     void enfocarCampo(CampoTransaccionCxp campo);
     bool documentoNuevo() const;
+    // The accounting lines proposed for the net at the rate on the screen; false when the type,
+    // the supplier or the net is missing.
+    bool proponerContables();
+    // After a change of currency or rate: lines proposed at another rate are proposed again,
+    // at once while nobody changed them, else when the user says so.
+    void tasaCambiada();
 
     QString tdo_tipo_;
     QString tdo_debcre_;
@@ -134,4 +141,8 @@ class TFCxpProRegistrarTransacciones : public TFormaDocumento {
     QString ls_estado_ = "P";
     QString ls_turno_;
     bool cargado_ = false;  // a stored document is on the screen
+    // The accounting lines last proposed and the rate they were proposed at: while the grid
+    // still holds them, a change of rate or a desk chosen after the amount proposes them again.
+    QList<LineaContableCxp> propuestas_;
+    double tasaPropuesta_ = 0;
 };

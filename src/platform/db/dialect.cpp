@@ -51,7 +51,7 @@ QString Dialect::allColumnsSql() const
 {
     if (isSqlite())
         return "select lower(m.name) as table_name, lower(p.name) as column_name, "
-               "null as max_length, p.pk > 0 as in_primary_key "
+               "null as max_length, null as numeric_scale, p.pk > 0 as in_primary_key "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table'";
     // The catalog itself: information_schema's views cost tens of milliseconds for what this
@@ -59,6 +59,8 @@ QString Dialect::allColumnsSql() const
     return "select lower(c.relname) as table_name, lower(a.attname) as column_name, "
            "case when a.atttypid in ('varchar'::regtype, 'bpchar'::regtype) and a.atttypmod > 4 "
            "then a.atttypmod - 4 end as max_length, "
+           "case when a.atttypid = 'numeric'::regtype and a.atttypmod >= 4 "
+           "then (a.atttypmod - 4) & 65535 end as numeric_scale, "
            "case when a.attidentity <> '' then 'YES' else 'NO' end as is_identity "
            "from pg_attribute a join pg_class c on c.oid = a.attrelid "
            "where c.relnamespace = current_schema()::text::regnamespace "

@@ -13,10 +13,12 @@ namespace report {
 // ('m' after an hour means minutes, as does 'n'), "d", "mmmm", "yy", "am/pm".
 QString formatNumber(double value, const QString& mask);
 
-// The masks most layouts and grids share: amounts and quantities with two decimals, unit costs
-// with four, whole numbers; all with thousands separators.
+// The masks most layouts and grids share: amounts with two decimals, unit costs with four,
+// quantities with the decimals they carry (at least two, at most four: stock keeps four), whole
+// numbers; all with thousands separators.
 inline const QString kMascaraMonto = QStringLiteral("#,0.00");
 inline const QString kMascaraCosto = QStringLiteral("#,0.0000");
+inline const QString kMascaraCantidad = QStringLiteral("#,0.00##");
 inline const QString kMascaraEntero = QStringLiteral("#,0");
 QString formatDateTime(const QDateTime& value, const QString& mask);
 QString formatDate(const QDate& value, const QString& mask);

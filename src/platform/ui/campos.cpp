@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <optional>
 
 #include "platform/db/error.h"
 #include "platform/db/limites.h"
@@ -157,8 +158,22 @@ class ExitFilter : public QObject {
                 const auto fin = qScopeGuard([ventana] {
                     if (ventana) salidasEnCurso().remove(ventana);
                 });
-                guarded(handler_);
+                // A value the exit refused, left again unchanged, is checked again (what it reads
+                // may have been made meanwhile) but its refusal is not shown a second time: the
+                // focus staying in the field says it.
+                const QString valor = valorDe(watched);
+                const bool repetido = rechazado_ && valor == valorRechazado_;
+                {
+                    std::optional<SilencioAvisos> silencio;
+                    if (repetido) silencio.emplace();
+                    guarded(handler_);
+                }
                 QWidget* ahora = QApplication::focusWidget();
+                // The field its window gives the keys back to: after a message box the window
+                // may not be active again yet, and the application's focus is then nobody's.
+                QWidget* vuelta = campo ? campo->window()->focusWidget() : nullptr;
+                rechazado_ = ahora == watched || (!ahora && vuelta == watched);
+                valorRechazado_ = rechazado_ ? valorDe(watched) : QString();
                 if (pulsado && ahora && ahora != pulsado && ahora != watched &&
                     pulsado->isVisible() && pulsado->isEnabled())
                     pulsado->setFocus(Qt::MouseFocusReason);
@@ -170,6 +185,8 @@ class ExitFilter : public QObject {
   private:
     std::function<void()> handler_;
     QString valorAlEntrar_;
+    bool rechazado_ = false;  // the last exit took the focus back to the field
+    QString valorRechazado_;
 };
 
 }  // namespace

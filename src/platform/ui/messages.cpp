@@ -17,6 +17,25 @@ void print(const char* tag, const QString& text)
 }
 }  // namespace
 
+namespace {
+int g_silencios = 0;
+}  // namespace
+
+SilencioAvisos::SilencioAvisos()
+{
+    ++g_silencios;
+}
+
+SilencioAvisos::~SilencioAvisos()
+{
+    --g_silencios;
+}
+
+bool avisosSilenciados()
+{
+    return g_silencios > 0;
+}
+
 Messages& messages()
 {
     return *current();

@@ -29,9 +29,29 @@ Messages& messages();
 // Installs the implementation used from now on; returns the previous one.
 std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl);
 
-inline void informar(const QString& t) { messages().information(t); }
-inline void advertir(const QString& t) { messages().warning(t); }
-inline void mostrarError(const QString& t) { messages().error(t); }
+// While one lives, information, warnings and errors are not shown (questions still are): a
+// field's exit run again on a value it already refused says nothing it has not said.
+class SilencioAvisos {
+public:
+    SilencioAvisos();
+    ~SilencioAvisos();
+    SilencioAvisos(const SilencioAvisos&) = delete;
+    SilencioAvisos& operator=(const SilencioAvisos&) = delete;
+};
+bool avisosSilenciados();
+
+inline void informar(const QString& t)
+{
+    if (!avisosSilenciados()) messages().information(t);
+}
+inline void advertir(const QString& t)
+{
+    if (!avisosSilenciados()) messages().warning(t);
+}
+inline void mostrarError(const QString& t)
+{
+    if (!avisosSilenciados()) messages().error(t);
+}
 inline bool preguntar(const QString& t, bool siPorDefecto = false,
                       const QString& titulo = kConfirmacion)
 {

@@ -224,4 +224,25 @@ QString textoNoNumerico(const QString& texto)
     return "'" + texto + "' no es un valor numérico válido.";
 }
 
+bool cantidadAdmitida(const QString& texto)
+{
+    const qsizetype punto = texto.indexOf('.');
+    if (punto < 0) return true;
+    int decimales = 0;
+    for (qsizetype i = punto + 1; i < texto.size(); ++i)
+        if (texto[i].isDigit()) ++decimales;
+    // Trailing zeros add nothing to what was typed.
+    for (qsizetype i = texto.size() - 1; i > punto && decimales > kDecimalesCantidad; --i) {
+        if (texto[i] == '0') --decimales;
+        else if (texto[i].isDigit()) break;
+    }
+    return decimales <= kDecimalesCantidad;
+}
+
+QString formatearCantidad(double cantidad)
+{
+    // The quantities' mask of the layouts (report::kMascaraCantidad).
+    return formatear(redondearExistencia(cantidad), QStringLiteral("#,0.00##"));
+}
+
 }  // namespace num

@@ -63,6 +63,27 @@ inline QString formatearTasa(double tasa)
     return formatear(redondearTasa(tasa), QStringLiteral("###,##0.0000"));
 }
 
+// Quantities: a typed quantity keeps up to three decimals (a fourth is refused with
+// kCantidadDecimales); stock, movement and base-unit quantities keep four.
+constexpr int kDecimalesCantidad = 3;
+constexpr int kDecimalesExistencia = 4;
+inline const QString kCantidadDecimales =
+    QStringLiteral("La cantidad admite hasta tres decimales.");
+inline double redondearCantidad(double cantidad)
+{
+    return redondear(cantidad, kDecimalesCantidad);
+}
+inline double redondearExistencia(double cantidad)
+{
+    return redondear(cantidad, kDecimalesExistencia);
+}
+// Whether a typed quantity holds no more than three decimals (digits after its point; a text
+// without one holds none).
+bool cantidadAdmitida(const QString& texto);
+// A quantity as windows show it: the decimals it carries, at least two, at most four, with
+// thousands separators ("1.125", "99.00", "1.0625").
+QString formatearCantidad(double cantidad);
+
 // Reads a number the way users type it: only "-", "." and the digits count, in order
 // (thousands commas, currency signs, spaces and letters are dropped); nothing left reads 0.
 // When what is left is no number ("1.2.3", "5-"), *ok becomes false and the result is 0.

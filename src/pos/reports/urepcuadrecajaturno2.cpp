@@ -309,6 +309,10 @@ void TFRepCuadreCajaTurno2::btnGrabarClick()
     k.total = numero(edittotaldigitado);
     k.total_us = numero(editus);
     k.total_eu = numero(editeu);
+    if (const QString negativo = ValidarConteoCaja(k); !negativo.isEmpty()) {
+        ui::advertir(negativo);
+        return;
+    }
     try {
         GrabarConteoCaja(Conexion(), t, k);
     } catch (const db::Error& e) {

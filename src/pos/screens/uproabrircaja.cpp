@@ -13,6 +13,7 @@
 #include "core/movimientoscaja.h"
 #include "core/context/parametros.h"
 #include "core/textos.h"
+#include "core/usuarios_reglas.h"
 #include "core/screens/uformas.h"
 #include "platform/db/error.h"
 #include "platform/db/row.h"
@@ -146,7 +147,8 @@ void TFProAbrircaja::editusr_codigoExit()
         return;
     }
     if (!UsuarioConAccesoLocalidad(Conexion(), usr, gs_cia_codigo, gs_loc_codigo))
-        ui::advertir("Este usuario no tiene acceo a la localidad actual.");
+        ui::advertir("Este usuario no tiene acceo a la localidad actual. Se asigna en " +
+                     PantallaUsuarios("Localidad/Almacenes") + ".");
     if (UsuarioConCajaAbierta(Conexion(), usr)) ui::advertir("Este usuario ya tiene una caja abierta!!!.");
 }
 
@@ -238,6 +240,12 @@ void TFProAbrircaja::btnAbrirClick()
         const QString mon = sgMonedas->cells(0, r).trimmed().toUpper();
         if (mon.isEmpty()) continue;
         a.monedas.append({mon, ConvertirTextoANumero(sgMonedas->cells(1, r))});
+    }
+    // Refused before the questions: nothing would be written.
+    if (const QString negativo = ValidarMontosApertura(a); !negativo.isEmpty()) {
+        ui::advertir(negativo);
+        sgMonedas->setFocus();
+        return;
     }
     const QString repetida = ValidarAperturaRepetida(Conexion(), a);
     if (!repetida.isEmpty()) {

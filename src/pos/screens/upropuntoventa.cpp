@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/identificacion.h"
 #include "core/screens/abrirformulario.h"
 #include "core/context/datamodulo.h"
 #include "core/screens/formadocumento.h"
@@ -141,6 +142,7 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
     leerUsuario();
     bloquearPrecio();
+    bloquearDescuento();
     editfac_fecha->setText(gs_fecha_sistema);
 }
 
@@ -153,10 +155,15 @@ void TFProPuntoVenta::bloquearPrecio()
 
 void TFProPuntoVenta::bloquearDescuento()
 {
-    // A supervisor's unlock of the line discount serves the sale it was given for only.
-    editdescuento->setReadOnly(true);
+    // A supervisor's unlock of the line discount serves the sale it was given for only. The
+    // edit looks as it acts: it takes typing with the price right ("Precio Venta"), and is
+    // greyed without it.
+    const bool derecho = usrModificaPrecio_ == "S";
+    editdescuento->setReadOnly(!derecho);
     editdescuento->setFocusPolicy(Qt::ClickFocus);
-    editdescuento->setPalette(palette());
+    QPalette p = palette();
+    if (!derecho) p.setColor(QPalette::Base, palette().color(QPalette::Button));
+    editdescuento->setPalette(p);
 }
 
 TFProPuntoVenta::~TFProPuntoVenta()
@@ -446,6 +453,7 @@ void TFProPuntoVenta::crear()
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
     ui::onExit(editrnc, [this] { editrncExit(); });
     ui::onExit(editncf_codigo, [this] { editncf_codigoExit(); });
+    seguirTipoNcfElegido();
     ui::onExit(edipart_codigo, [this] { edipart_codigoExit(); });
     ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
     ui::onExit(editfac_fecha, [this] { editfac_fechaExit(); });
@@ -505,7 +513,7 @@ void TFProPuntoVenta::crear()
                                                              : db::Row();
         if (s.isEmpty()) return;
         if (!si(s.str("usr_modifica_precio"))) {
-            ui::advertir("Usted no puede dar ningun descuento.");
+            ui::advertir(pvta::kSinDerechoDescuento);
             return;
         }
         editdescuentogbl->setProperty("ls_descuento_maximo", s.dbl("usr_descuento_venta"));
@@ -630,7 +638,7 @@ bool TFProPuntoVenta::editTdo_codigoExit()
     btnRecibo->setEnabled(tipo_.afectaPagares);
     editcliente->setReadOnly(tipo_.afectaCxc);
     editfac_fecha->setReadOnly(!tipo_.modificarFecha);
-    editncf_codigo->setText(tipo_.ncf_codigo);
+    elegirTipoNcf();
     try {
         edittrs->setText(QString::number(ConsultarSiguienteNumero(editTdo_codigo->text().trimmed())));
     } catch (const db::Error&) {
@@ -661,7 +669,7 @@ bool TFProPuntoVenta::editclt_codigoExit()
         lblTotalAnticipo->setText("0.00");
     }
     clienteAnterior_ = cliente_.clt_codigo;
-    if (!cliente_.ncf_codigo.isEmpty()) editncf_codigo->setText(cliente_.ncf_codigo);
+    elegirTipoNcf();
     editrnc->setText(cliente_.rnc.isEmpty() ? cliente_.cedula : cliente_.rnc);
     // Until the sale defaults have run, the customer brings its own seller.
     if (!modoPvta_ && editven_codigo->text().trimmed().isEmpty() &&
@@ -738,8 +746,7 @@ void TFProPuntoVenta::editrncExit()
 {
     const QString t = editrnc->text().trimmed();
     if (t.isEmpty() || t == cliente_.rnc || t == cliente_.cedula) return;
-    const int largo = static_cast<int>(QString(t).remove('-').size());
-    if (largo != 9 && largo != 11) {
+    if (!CedulaValida(t)) {
         ui::advertir("STOP!!! Este RNC no es válido");
         editrnc->setFocus();
         return;
@@ -802,6 +809,11 @@ bool TFProPuntoVenta::editart_codigoExit()
         return false;
     }
     if (editart_codigo->text().trimmed().isEmpty()) return false;
+    // A quantity keeps up to three decimals, as the sale's lines and the fiscal printer do.
+    if (!num::cantidadAdmitida(editcantidad->text())) {
+        rechazo(RechazoPvta("editcantidad", num::kCantidadDecimales));
+        return false;
+    }
     pvta::ContextoEntrada k;
     k.fecha = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
     k.clt_codigo = editclt_codigo->text().trimmed();
@@ -868,7 +880,7 @@ void TFProPuntoVenta::mostrarLineas()
         const QStringList celdas{
             l.art_codigo,
             l.descripcion,
-            v ? QString() : num::formatear(l.cantidad, report::kMascaraMonto),
+            v ? QString() : num::formatearCantidad(l.cantidad),
             v ? QString() : num::formatear(l.precio, "#,0.00"),
             v ? QString() : num::formatear(l.pdescuento, "##0.00"),
             l.sar_codigo,
@@ -924,7 +936,7 @@ void TFProPuntoVenta::seleccionarLinea(int fila)
     const LineaPvta& l = lineas_.at(fila);
     filaEditada_ = fila;
     editart_codigo->setText(l.art_codigo);
-    editcantidad->setText(num::formatear(l.cantidad, report::kMascaraMonto));
+    editcantidad->setText(num::formatearCantidad(l.cantidad));
     editprecio->setText(num::formatear(l.precio, "#,0.00"));
     editdescuento->setText(num::formatear(l.pdescuento, "##0.00"));
     editdfa_comentario->setText(l.comentario);

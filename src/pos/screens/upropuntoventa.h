@@ -205,6 +205,12 @@ class TFProPuntoVenta : public ui::ChildWindow {
     pvta::ClientePvta cliente_;
     pvta::ArchivosPvta archivos_;
     QString clienteAnterior_;
+    // The NCF type typed on the sale (or stored with it), which the type and customer never
+    // replace; true while the window itself writes the field.
+    QString ncfElegido_;
+    bool tipoNcfPropio_ = false;
+    void elegirTipoNcf();
+    void seguirTipoNcfElegido();
     QString cajTurno_;
     QString foco_;
     int filaEditada_ = -1;  // the line being changed, -1: a new line

@@ -1,4 +1,5 @@
 // The point of sale's save, payment panel, held sales, clearing and keys.
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
@@ -574,6 +575,8 @@ void TFProPuntoVenta::editfac_codigoExit()
         ui::advertir("Esta factura está Rechazada.!");
         grabable = false;
     }
+    // The NCF type stored with the sale was chosen with it.
+    ncfElegido_ = v->ncf_codigo.trimmed();
     editclt_codigo->setText(v->clt_codigo);
     editclt_codigoExit();
     editcliente->setText(v->cliente);
@@ -633,6 +636,24 @@ void TFProPuntoVenta::editfac_fechaExit()
     }
 }
 
+// The sale's NCF type: the one typed on it, else the customer's own, else its customer type's,
+// else the document type's. Once its number is drawn the type stays with it.
+void TFProPuntoVenta::elegirTipoNcf()
+{
+    if (!editncf_secuencia->text().trimmed().isEmpty()) return;
+    const QScopedValueRollback<bool> propio(tipoNcfPropio_, true);
+    editncf_codigo->setText(ElegirTipoNcf(
+        {ncfElegido_, cliente_.ncf_codigo, {}, tipoLeido_ ? tipo_.ncf_codigo : QString()}));
+}
+
+// What the cashier types or looks up in the NCF type's field is the sale's choice, and stays.
+void TFProPuntoVenta::seguirTipoNcfElegido()
+{
+    connect(editncf_codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!tipoNcfPropio_) ncfElegido_ = t.trimmed();
+    });
+}
+
 void TFProPuntoVenta::btnLimpiarClick()
 {
     if (!facturaImpresa_ && totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
@@ -642,6 +663,7 @@ void TFProPuntoVenta::btnLimpiarClick()
     }
     lineas_.clear();
     filaEditada_ = -1;
+    ncfElegido_.clear();
     // Every sale starts without a plan and with the price approval to be asked again.
     plan_.reset();
     ++venta_;

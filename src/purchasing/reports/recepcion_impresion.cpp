@@ -1,5 +1,6 @@
 #include "purchasing/reports/recepcion_impresion.h"
 
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 
 std::unique_ptr<report::Report> CrearReporteRecepcion(const QList<db::Row>& filas,
@@ -73,7 +74,7 @@ std::unique_ptr<report::Report> CrearReporteRecepcion(const QList<db::Row>& fila
     d.field("art_codigo", "fldCodigo").at(0, 0).size(28, 5);
     d.field("art_descripcion", "fldDescripcion").at(29, 0).size(62, 5);
     d.field("art_referencia", "fldReferencia").at(92, 0).size(26, 5);
-    d.field("dti_cantidad", "fldCantidad").setFormat("###,##0").at(119, 0).size(18, 5).alignRight();
+    d.field("dti_cantidad", "fldCantidad").setFormat(report::kMascaraCantidad).at(119, 0).size(18, 5).alignRight();
     d.field("dti_costo_bruto", "fldCosto").setFormat("###,##0.00").at(138, 0).size(20, 5).alignRight();
     d.field("dti_descuento", "fldDescuento").setFormat("###,##0.0000").at(159, 0).size(17, 5).alignRight();
     d.field("dti_costo_neto", "fldImporte").setFormat("###,##0.00").at(w - 25, 0).size(25, 5).alignRight();
@@ -82,7 +83,7 @@ std::unique_ptr<report::Report> CrearReporteRecepcion(const QList<db::Row>& fila
         d.setHeight(10);
         report::Element& lbl = d.label("Bonificadas", "lblBonificadas").at(29, 5).size(25, 5).italic();
         report::Element& fld = d.field("dti_cantidad_bonificada", "fldBonificadas")
-                                   .setFormat("###,##0")
+                                   .setFormat(report::kMascaraCantidad)
                                    .at(55, 5)
                                    .size(18, 5)
                                    .alignRight();

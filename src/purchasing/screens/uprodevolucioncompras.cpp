@@ -80,7 +80,8 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
                      {"Unidad", C::Texto, -1, {}, true},
                      {"Tasa", C::Texto, -1, {}, true},
                      {"Incluido", C::Texto, -1, {}, true},
-                     {"Articulo Tasa", C::Texto, -1, {}, true}});
+                     {"Articulo Tasa", C::Texto, -1, {}, true},
+                     {"Item Compra", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cProducto, cCantidad, cCosto, cDescuento});
     sgDetalle->onRowDone = [this](int row) {
         if (sgDetalle->cells(cProducto, row).trimmed().isEmpty())
@@ -148,6 +149,7 @@ void TFProdevolucioncompras::btnImprimirClick()
 void TFProdevolucioncompras::limpiar()
 {
     TFormaDocumento::limpiar();
+    devolvibles_.clear();
     edittri_fecha->setDate(QDate::currentDate());
     calcularTotales();
 }
@@ -208,6 +210,40 @@ void TFProdevolucioncompras::mostrarCabecera()
     ui::guarded([this] { editalm_codigoExit(); });
 }
 
+void TFProdevolucioncompras::cargarDevolvibles(const QString& tdoCompra, qint64 compra,
+                                               const QString& tdo, qint64 numero)
+{
+    devolvibles_.clear();
+    for (const LineaCompraDevolvible& x :
+         LineasCompraDevolvibles(Conexion(), tdoCompra, compra, tdo, numero))
+        devolvibles_.insert(x.item, x);
+}
+
+void TFProdevolucioncompras::llenarLineasCompra()
+{
+    // What each purchase line still has to give back: a line returned in full is not offered.
+    sgDetalle->reset(0);
+    int r = 0;
+    for (const LineaCompraDevolvible& x : devolvibles_) {
+        if (!(x.pendiente() > 0)) continue;
+        const LineaDevolucionCompra l = LineaDevolucionDeCompra(x);
+        if (r >= sgDetalle->rowCount()) sgDetalle->setRowCount(r + 1);
+        sgDetalle->setCells(cProducto, r, l.art_codigo);
+        sgDetalle->setCells(cDescripcion, r, x.art_descripcion);
+        escribirNumero(cCantidad, r, l.cantidad);
+        escribirNumero(cCosto, r, l.costo);
+        ponerTasa(r, l.art_codigo, l);
+        sgDetalle->setCells(cDescuento, r, "0");
+        escribirNumero(cItbis, r, l.itbis);
+        escribirNumero(cImporte, r, l.importe);
+        sgDetalle->setCells(cUnidad, r, l.unm_codigo);
+        sgDetalle->setCells(cItemCompra, r, QString::number(l.itemCompra));
+        ++r;
+    }
+    sgDetalle->ensureEntryRow();
+    calcularTotales();
+}
+
 void TFProdevolucioncompras::llenarLineas(const QList<db::Row>& filas, bool devolucion)
 {
     sgDetalle->reset(0);
@@ -227,6 +263,8 @@ void TFProdevolucioncompras::llenarLineas(const QList<db::Row>& filas, bool devo
         escribirNumero(cItbis, r, l.dbl("dti_monto_itbis"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
         sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
+        sgDetalle->setCells(cItemCompra, r,
+                            l.isNull("dti_item_compra") ? QString() : l.str("dti_item_compra"));
         ++r;
     }
     sgDetalle->ensureEntryRow();
@@ -258,7 +296,8 @@ void TFProdevolucioncompras::editord_codigoExit()
     editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     mostrarCabecera();
-    llenarLineas(filas, false);
+    cargarDevolvibles(edittdo_codigo_orden->text().trimmed(), numero, QString(), 0);
+    llenarLineasCompra();
 }
 
 void TFProdevolucioncompras::edittri_codigoExit()
@@ -283,6 +322,8 @@ void TFProdevolucioncompras::edittri_codigoExit()
     editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     mostrarCabecera();
+    cargarDevolvibles(h.str("tdo_codigo_orden").trimmed(), h.integer("ord_codigo"),
+                      editTdo_codigo->text().trimmed(), texto.toLongLong());
     llenarLineas(filas, true);
 }
 
@@ -309,6 +350,8 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
             LineaDevolucionCompra tasa;
             TasaArticuloDevolucion(art, tasa);
             ponerTasa(row, tecleado, tasa);
+            // Another article is no longer the purchase line's.
+            sgDetalle->setCells(cItemCompra, row, QString());
         }
         return true;
     }
@@ -335,6 +378,9 @@ LineaDevolucionCompra TFProdevolucioncompras::linea(int row) const
     l.descuento = numero(cDescuento, row);
     l.itbis = numero(cItbis, row);
     l.importe = numero(cImporte, row);
+    l.itemCompra = sgDetalle->cells(cItemCompra, row).trimmed().toInt();
+    const auto x = devolvibles_.constFind(l.itemCompra);
+    if (x != devolvibles_.cend() && x->art_codigo == l.art_codigo) l.compra = *x;
     return l;
 }
 

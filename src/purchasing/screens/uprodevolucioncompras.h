@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <functional>
 
 #include "core/screens/formadocumento.h"
@@ -66,7 +67,8 @@ class TFProdevolucioncompras : public TFormaDocumento {
         cUnidad,
         cTasa,
         cIncluido,
-        cArticuloTasa
+        cArticuloTasa,
+        cItemCompra  // the purchase line the row gives back (blank: a line typed)
     };
 
   protected:
@@ -76,8 +78,13 @@ class TFProdevolucioncompras : public TFormaDocumento {
     void limpiar() override;
 
   private:
+    void cargarDevolvibles(const QString& tdoCompra, qint64 compra, const QString& tdo,
+                           qint64 numero);
+    void llenarLineasCompra();
     void llenarLineas(const QList<db::Row>& filas, bool devolucion);
     void mostrarCabecera();
     LineaDevolucionCompra linea(int row) const;
     void ponerTasa(int row, const QString& articulo, const LineaDevolucionCompra& l);
+    // What each line of the purchase on the screen can still give back, by its item.
+    QMap<int, LineaCompraDevolvible> devolvibles_;
 };

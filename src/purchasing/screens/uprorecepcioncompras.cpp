@@ -280,6 +280,12 @@ void TFProRecepcionComprasII::construir()
     ui::onExit(edittri_ncf, [this] { edittri_ncfExit(); });
     ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
+    // A new date moves the due date the condition gives.
+    ui::onExit(edittri_fecha, [this] {
+        if (edittri_fecha->date() == fechaVista_) return;
+        fechaVista_ = edittri_fecha->date();
+        if (!editcpa_codigo->text().trimmed().isEmpty()) editcpa_codigoExit();
+    });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
     ui::onExit(edittdo_codigo_orden, [this] {
@@ -305,13 +311,13 @@ void TFProRecepcionComprasII::construir()
                                         {"Artículo", C::Codigo, 90, {}, false, "art_codigo"},
                                         {"Descripción del Producto", C::Texto, 220, {}, true},
                                         {"UNM", C::Codigo, 45, {}, false, "unm_codigo"},
-                                        {"Cantidad", C::Cantidad, 70, "#,0.00"},
-                                        {"C Bon.", C::Cantidad, 55, "#,0.00"},
-                                        {"Descto", C::Cantidad, 55, "#,0.0000"},
+                                        {"Cantidad", C::Cantidad, 70},
+                                        {"C Bon.", C::Cantidad, 55},
+                                        {"Descto", C::Monto, 55, "#,0.0000"},
                                         {"Costo U", C::Monto, 90, report::kMascaraCosto},
                                         {"Itbis", C::Monto, 80, report::kMascaraCosto, true},
                                         {"Importe", C::Monto, 100, report::kMascaraCosto, true},
-                                        {"Margen", C::Cantidad, 60, "#,0.00"},
+                                        {"Margen", C::Monto, 60, "#,0.00"},
                                         {"P. Actual", C::Monto, 80, report::kMascaraMonto, true},
                                         {"P. Sugerido", C::Monto, 80, report::kMascaraMonto},
                                         {"", C::Texto, -1, {}, true},
@@ -478,7 +484,7 @@ void TFProRecepcionComprasII::btnBuscarFacturaClick()
         fijar(cArticulo, r, l.str("art_codigo").trimmed());
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         fijar(cUnm, r, l.str("unm_codigo").trimmed());
-        fijar(cCantidad, r, num::formatear(l.dbl("dfa_cantidad"), m));
+        fijar(cCantidad, r, num::formatearCantidad(l.dbl("dfa_cantidad")));
         fijar(cCosto, r, num::formatear(l.dbl("dfa_precio_itbis"), m));
         fijar(cDescuento, r, num::formatear(l.dbl("dfa_pdescuento"), m));
         fijar(cMontoDescuento, r, num::formatear(l.dbl("dfa_descuento"), m));
@@ -589,6 +595,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
     editsup_codigo->setText(h.str("sup_codigo").trimmed());
     ui::guarded([this] { editsup_codigoExit(); });
     editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
+    ui::guarded([this] { editcpa_codigoExit(); });
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     ui::guarded([this] { editalm_codigoExit(); });
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
@@ -607,7 +614,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         // The unit the order line was bought in: its cost and quantity are in it.
         fijar(cUnm, r, l.str("unm_codigo").trimmed());
-        fijar(cCantidad, r, num::formatear(l.dbl("dti_cantidad_pendiente"), "#,0.00"));
+        fijar(cCantidad, r, num::formatearCantidad(l.dbl("dti_cantidad_pendiente")));
         fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), report::kMascaraCosto));
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
         fijar(cMargen, r, num::formatear(l.dbl("art_markup"), "#,0.00"));
@@ -1182,7 +1189,7 @@ void TFProRecepcionComprasII::btnGrabarClick()
     }
     edittri_codigo->setText(QString::number(r.numero));
     edittri_ncf->setText(r.ncf);
-    if (!r.fechaVence.isValid()) edittri_fecha_vence->setDate(r.fechaRecepcion);
+    edittri_fecha_vence->setDate(r.fechaVence);
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(r.numero);
 }

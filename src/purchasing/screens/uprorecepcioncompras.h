@@ -124,6 +124,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    QDate fechaVista_;  // the date the due date was last proposed from
     void iniciar();
     void construir();
     void construirPaneles();

@@ -96,7 +96,8 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c,
                   {"61-90 Dias", "d6190", 20, report::kMascaraMonto},
                   {"Mas de\n90 días", "d91120", 20, report::kMascaraMonto},
                   {formato.incluirCargos ? "Mora" : "", "mora", 17, report::kMascaraMonto},
-                  {"Balance", "saldo", 22, report::kMascaraMonto}};
+                  // The detail's balance runs within the customer: labelled as one.
+                  {detalle ? "Balance\nAcumulado" : "Balance", "saldo", 22, report::kMascaraMonto}};
     auto rep = std::make_unique<report::Report>("ppReport1");
     rep->setDocumentName(e.titulo);
     rep->page().letter().setMargins(6.35);
@@ -186,6 +187,8 @@ TFRepAntiguedadSaldos::TFRepAntiguedadSaldos(QWidget* parent)
             editclt_email->setText(r.str("clt_email").trimmed());
     });
     editcxc_fecha_corte = f.date("Fecha", "editcxc_fecha_corte");
+    // Today is proposed as the cut-off, as the clear button proposes it.
+    editcxc_fecha_corte->setDate(QDate::currentDate());
     localidad = new ui::CodigoDescripcion(f, "Localidad", "loc_codigo",
                                           [](const QString& c) { return BuscarLocalidad(c, true); });
     status = new ui::CodigoDescripcion(f, "Status", "stc_codigo",

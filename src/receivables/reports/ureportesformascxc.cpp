@@ -8,6 +8,7 @@
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "core/screens/uformas.h"
 #include "platform/db/error.h"
 #include "platform/report/data.h"
@@ -468,7 +469,7 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     e.lineas << LineasLocalidad(true);
     const QString p = periodo(": ");
     if (!p.isEmpty()) e.lineas << p;
-    if (!k.mon_codigo.isEmpty()) e.lineas << "Valores en " + k.mon_codigo + "$";
+    if (!k.mon_codigo.isEmpty()) e.lineas << "Valores en " + SimboloMoneda(k.mon_codigo);
     e.columnas = {{"Numero", "cxc_codigo", 20, {}},  {"Cliente", "clt_codigo", 24, {}},
                   {"Nombre", "clt_nombre", 64, {}},  {"Fecha", "cxc_fecha", 22, {}},
                   {"Monto Documento", "monto_doc", 32, report::kMascaraMonto},

@@ -6,6 +6,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/simbolomoneda.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -55,7 +56,7 @@ std::unique_ptr<report::Report> CrearReporteDocumentoCxc(const QList<db::Row>& f
     cab.label(pie.usuario, "lblUsuario").at(72, y + 5).size(50, 5);
     const QString ncf = h.str("cxc_ncf").trimmed();
     cab.label(ncf.isEmpty() ? QString() : "NCF: " + ncf, "lblNCF").at(124, y + 5).size(50, 5);
-    cab.label(h.str("mon_codigo").trimmed() + "$", "lblMoneda").at(176, y + 5).size(w - 176, 5);
+    cab.label(SimboloMoneda(h.str("mon_codigo")), "lblMoneda").at(176, y + 5).size(w - 176, 5);
     y += 12;
     const QStringList titulos = {"Tipo", conLineas ? "Factura" : "Numero", "Pagare", "Pendiente",
                                  "Cargo", "Aplicado", "Balance", "Descuento"};

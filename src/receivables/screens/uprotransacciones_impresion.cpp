@@ -192,7 +192,7 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
                 .at(95, 6).size(90, 5);
     }
     if (!resumen)
-        s.label("Monto pagado: " + moneda + " $" +
+        s.label("Monto pagado: " + SimboloMoneda(moneda) + " " +
                     num::formatear(h.dbl("cxc_monto_original"), "###,###,##0.00"),
                 "lblPagado").at(0, 12).size(100, 5).bold();
     const QStringList firmas = resumen ? QStringList{"Cajero(a)", "Cliente"}
@@ -293,7 +293,7 @@ void TFProTransacciones::btnImprimirClick()
         TicketRecibo t;
         t.filas = filas;
         t.cobrador = h.str("cob_nombre").trimmed();
-        t.moneda = editmon_codigo->text().trimmed();
+        t.moneda = SimboloMoneda(editmon_codigo->text());
         t.usuario = pie.usuario;
         t.balanceTotal = cbBalance->isChecked();
         t.balanceFacturas = balance;

@@ -3,6 +3,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
+#include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -64,7 +65,7 @@ std::unique_ptr<report::Report> CrearReporteReciboNulo(const QList<db::Row>& fil
               "lblCobrador").at(100, y + 15).size(w - 100, 5);
     cab.label("Telefono: " + h.str("clt_telefono").trimmed(), "lblTelefonoCliente")
         .at(0, y + 20).size(98, 5);
-    cab.label("Monto: " + h.str("mon_codigo").trimmed() + "$ " +
+    cab.label("Monto: " + SimboloMoneda(h.str("mon_codigo")) + " " +
                   num::formatear(h.dbl("cxc_monto_original"), "###,###,##0.00"),
               "lblMonto").at(100, y + 20).size(w - 100, 5).bold();
     y += 26;

@@ -16,15 +16,16 @@
 
 std::unique_ptr<report::Report> ReporteComisionVendedores(
     const report::Data& filas, EncabezadoReporte e, bool resumido, bool conComision,
-    std::function<reportesventas::DeduccionesVendedor(const QString&)> deducciones)
+    std::function<reportesventas::DeduccionesVendedor(const QString&, double)> deducciones)
 {
     e.columnas = {{"Tipo", "tdo_codigo", 12, {}},
                   {"Número", "fac_codigo", 18, "#####0"},
                   {"Fecha", "fac_fecha", 22, {}},
                   {"Cliente", "clt_codigo", 20, {}},
-                  {QString(), "clt_nombres", 62, {}},
+                  {QString(), "clt_nombres", 52, {}},
                   {"Valor Neto", "fac_neto", 30, report::kMascaraMonto},
-                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 30, report::kMascaraMonto}};
+                  // Wide enough for its bold heading, which would run into "Valor Neto".
+                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 40, report::kMascaraMonto}};
     auto r = ListadoCarta("rptComisionVendedores", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
@@ -55,17 +56,31 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
     };
     campo("dbtDevoluciones", 1 + report::kAltoFila, [d] { return d->devoluciones; });
     campo("dbtNotasCredito", 1 + 2 * report::kAltoFila, [d] { return d->notasCredito; });
-    auto total = [rp, d] { return rp->variable("calcVenta") - (d->devoluciones + d->notasCredito); };
-    campo("dbtTotal", 1 + 3 * report::kAltoFila, [total] { return total(); });
-    // The seller's commission on what is left, at the seller's rate; negative totals stay.
+    campo("dbtTotal", 1 + 3 * report::kAltoFila,
+          [rp, d] { return rp->variable("calcVenta") - (d->devoluciones + d->notasCredito); });
+    // The seller's commission: the sum of the commissions printed above, less what the returns
+    // and credit notes take back at the seller's rate; without commissions per invoice (mode "M")
+    // the commission on the TOTAL above it. Negative totals stay.
+    vf.calc(report::CalcKind::Sum, "comision_vendedor", "calcComision")
+        .setReset(report::ResetOn::Group, ven.name())
+        .size(0, 0)
+        .setVisible(false);
     vf.field(QString(), "dbtComision")
-        .setValue([rp, total] { return num::redondear(total() * rp->value("ven_comision_v").toDouble() / 100, 2); })
+        .setValue([rp, d, conComision] {
+            if (!conComision)
+                return reportesventas::ComisionSobre(
+                    rp->variable("calcVenta") - (d->devoluciones + d->notasCredito),
+                    rp->value("ven_comision_v").toDouble());
+            return num::redondearMonto(rp->variable("calcComision") - d->comision);
+        })
         .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(e.columnas, "comision_vendedor"), 1 + 3 * report::kAltoFila)
-        .size(30, report::kAltoFila)
+        .size(AnchoColumna(e.columnas, "comision_vendedor"), report::kAltoFila)
         .alignRight()
         .bold();
-    vf.onBeforePrint([rp, d, deducciones] { *d = deducciones(rp->value("ven_codigo").toString()); });
+    vf.onBeforePrint([rp, d, deducciones] {
+        *d = deducciones(rp->value("ven_codigo").toString(), rp->value("ven_comision_v").toDouble());
+    });
     r->setData(filas);
     return r;
 }
@@ -156,5 +171,7 @@ std::unique_ptr<report::Report> TFRepComisionVendedores::generarReporte()
     if (!f.gve_codigo.trimmed().isEmpty()) e.lineas << editgrupo->text().trimmed();
     if (f.porArticulo) return ReporteComisionArticulos(filas, e);
     return ReporteComisionVendedores(filas, e, cbResumen->isChecked(), f.modo.trimmed().toUpper() != "M",
-                                     [&c, f](const QString& ven) { return reportesventas::DeduccionesComision(c, f, ven); });
+                                     [&c, f](const QString& ven, double tasa) {
+                                         return reportesventas::DeduccionesComision(c, f, ven, tasa);
+                                     });
 }

@@ -11,11 +11,12 @@
 class QCheckBox;
 class QLineEdit;
 
-// The invoice layout: a page per seller, the seller footer from `deducciones`; `conComision`
-// false (mode "M") hides the per-invoice commission.
+// The invoice layout: a page per seller, the seller footer from `deducciones` (of the seller at
+// the seller's rate): its commission is the sum of the invoices' less what the deductions take
+// back; `conComision` false (mode "M") hides the per-invoice commission.
 std::unique_ptr<report::Report> ReporteComisionVendedores(
     const report::Data& filas, EncabezadoReporte e, bool resumido, bool conComision,
-    std::function<reportesventas::DeduccionesVendedor(const QString&)> deducciones);
+    std::function<reportesventas::DeduccionesVendedor(const QString&, double)> deducciones);
 // The article layout: one line per invoice line with its rate (the column `tasa`) and commission,
 // by seller.
 std::unique_ptr<report::Report> ReporteComisionArticulos(const report::Data& filas, EncabezadoReporte e,

@@ -47,6 +47,18 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& fi
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(report::kAltoFila);
+    // Each payment form closes with its subtotal; the grand total is the sum of the subtotals.
+    report::Group& forma = r->addGroup("grpFormaPago", "fpa_codigo");
+    forma.header().setHeight(0);
+    report::Band& pie = forma.footer().setHeight(report::kAltoFila + 2);
+    pie.label("Total Forma de Pago", "lblTotalFormaPago").at(0, 0.5).size(50, report::kAltoFila).bold();
+    pie.field("fpa_descripcion", "dbtFormaPagoPie")
+        .at(PosicionColumna(e.columnas, "fpa_codigo"), 0.5)
+        .size(AnchoColumna(e.columnas, "fpa_codigo") + AnchoColumna(e.columnas, "fpa_descripcion") + 1,
+              report::kAltoFila)
+        .bold();
+    TotalColumna(pie, e.columnas, "fpa_monto", "##,###,##0.00", forma.name()).at(PosicionColumna(e.columnas, "fpa_monto"), 0.5).bold();
+    TotalColumna(pie, e.columnas, "ffp_monto", "##,###,##0.00", forma.name()).at(PosicionColumna(e.columnas, "ffp_monto"), 0.5).bold();
     report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
     s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "fpa_monto", "##,###,##0.00").bold();
@@ -217,7 +229,8 @@ std::unique_ptr<report::Report> TFRepFacturasFormasPago::generarReporte()
         AbrirArchivoConPrograma(salida);
         return nullptr;
     }
-    // The printed list keeps each row as it is read.
+    // The printed list keeps each row as it is read, grouped by payment form.
+    f.porFormaPago = true;
     const report::Data filas =
         report::Data::fromSelect(reportesventas::ConsultaFacturasFormasPago(c, f)->consulta());
     if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);

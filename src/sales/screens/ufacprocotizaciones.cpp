@@ -205,6 +205,9 @@ void TFFacProCotizaciones::FormClose()
 
 void TFFacProCotizaciones::ParametrosDefecto()
 {
+    // A new quotation is in the company's currency, as a new invoice is.
+    editmon_codigo->setText(gs_mon_codigo);
+    ui::guarded([this] { editmon_codigoExit(); });
     const db::Row par = AbrirParametrosModulo("FAC");
     if (par.isEmpty()) return;
     auto col = [&par](const char* c) {
@@ -235,6 +238,7 @@ void TFFacProCotizaciones::btnLimpiarClick()
     clt_ind_impuesto = true;
     escribirTotales({});
     descuentoAplicado_ = 0;
+    cltPropuesto_.clear();
     ParametrosDefecto();
     editTdo_codigo->setFocus();
 }
@@ -307,6 +311,17 @@ void TFFacProCotizaciones::editclt_codigoExit()
     editclt_direccion->setText(r.str("clt_direccion"));
     editclt_telefono->setText(r.str("clt_telefono"));
     clt_ind_impuesto = r.str("clt_paga_itbis").trimmed().toUpper() == "S";
+    // A customer chosen proposes its own price level and payment condition (a condition it has
+    // none of leaves the one in place); the same customer again leaves what the user set.
+    if (clt.toUpper() == cltPropuesto_) return;
+    cltPropuesto_ = clt.toUpper();
+    (r.str("clt_precio_pormayor").trimmed().toUpper() == "S" ? rbPorMayor : rbDetalle)
+        ->setChecked(true);
+    const QString cpa = r.str("cpa_codigo").trimmed();
+    if (!cpa.isEmpty()) {
+        editcpa_codigo->setText(cpa);
+        ui::guarded([this] { editcpa_codigoExit(); });
+    }
 }
 
 void TFFacProCotizaciones::editven_codigoExit()
@@ -574,6 +589,7 @@ void TFFacProCotizaciones::mostrarCotizacion(const cotizacion::Cotizacion& q)
         habilitar(false);
     }
     editcot_fecha->setDate(q.cot_fecha);
+    cltPropuesto_ = q.clt_codigo.trimmed().toUpper();
     editclt_codigo->setText(q.clt_codigo);
     editclt_nombres->setText(q.clt_nombres);
     editclt_telefono->setText(q.clt_telefono);
@@ -603,7 +619,7 @@ void TFFacProCotizaciones::mostrarCotizacion(const cotizacion::Cotizacion& q)
         poner(cArt, l.art_codigo);
         poner(cDescripcion, l.art_descripcion);
         poner(cUnidad, l.unm_codigo);
-        poner(cCantidad, num::formatear(l.cantidad, kMonto));
+        poner(cCantidad, num::formatearCantidad(l.cantidad));
         poner(cPrecioNeto, texto(l.precio));
         poner(cTotal, num::formatear(l.bruto, kMonto));
         poner(cDescuento, texto(l.descuento));

@@ -124,4 +124,7 @@ class TFFacProCotizaciones : public TFormaDocumento {
     bool filaTerminada(int row);
 
     double descuentoAplicado_ = 0;  // the percentage the lines were last worked out with
+    // The customer whose price level and condition were last proposed (or that a loaded
+    // quotation carries): leaving the same customer again proposes nothing.
+    QString cltPropuesto_;
 };

@@ -207,6 +207,11 @@ void Tfpropedidos::ParametrosDefecto()
     const bool cifras =
         gs_presentar_precios == "S" || gs_presentar_costos == "S" || gs_presentar_existencia == "S";
     pie()->setVisible(cifras);
+    // An order without a currency is in the company's, as a new invoice is.
+    if (editmon_codigo->text().trimmed().isEmpty()) {
+        editmon_codigo->setText(gs_mon_codigo);
+        ui::guarded([this] { editmon_codigoExit(); });
+    }
 }
 
 void Tfpropedidos::limpiarContado()
@@ -237,6 +242,7 @@ void Tfpropedidos::btnLimpiarClick()
     gs_clt_paga_itbis = "N";
     gs_tdo_codigo_doc.clear();
     gi_numero_doc = 0;
+    cltPropuesto_.clear();
     ParametrosDefecto();
     editTdo_codigo->setFocus();
 }
@@ -286,6 +292,16 @@ void Tfpropedidos::editClt_CodigoExit()
     gs_contado_direccion = r.str("clt_direccion");
     gs_contado_descripcion = r.str("clt_descripcion");
     gs_contado_apodo = r.str("clt_apodo");
+    // A customer chosen proposes its payment condition (none leaves the one in place); the same
+    // customer again leaves what the user set.
+    if (clt.toUpper() != cltPropuesto_) {
+        cltPropuesto_ = clt.toUpper();
+        const QString cpa = r.str("cpa_codigo").trimmed();
+        if (!cpa.isEmpty()) {
+            editCpa_Codigo->setText(cpa);
+            ui::guarded([this] { editCpa_CodigoExit(); });
+        }
+    }
     // A saved cash order shows the walk-in buyer it was taken for.
     const QString numero = editPed_Codigo->text().trimmed();
     if (numero.isEmpty()) return;
@@ -609,6 +625,7 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
     editPed_Codigo_Referencia->setText(
         p.ped_codigo_referencia > 0 ? QString::number(p.ped_codigo_referencia) : QString());
     editPed_Fecha->setDate(p.ped_fecha);
+    cltPropuesto_ = p.clt_codigo.trimmed().toUpper();
     editClt_Codigo->setText(p.clt_codigo);
     ui::guarded([this] { editClt_CodigoExit(); });
     editVen_Codigo->setText(p.ven_codigo);
@@ -630,7 +647,7 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
         poner(cDescripcion, l.art_descripcion);
         poner(cReferencia, l.art_referencia);
         poner(cUnm, l.unm_codigo);
-        poner(cCantidad, num::formatear(l.cantidad, kMonto));
+        poner(cCantidad, num::formatearCantidad(l.cantidad));
         poner(cPrecio, num::formatear(l.precio, kMascaraPrecioPedido));
         poner(cPDescuento, num::formatear(l.pdescuento, "##0.00"));
         poner(cImpuesto, num::formatear(l.impuesto, kMonto));
@@ -657,6 +674,7 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
     // Pending, invoiced and closed quotations may all be ordered.
     if (q->cot_estado == "R") throw Rechazo(pedido::kCotizacionRechazada);
     editPed_Fecha->setDate(q->cot_fecha);
+    cltPropuesto_ = q->clt_codigo.trimmed().toUpper();
     editClt_Codigo->setText(q->clt_codigo);
     editCliente->setText(q->clt_nombres);
     editVen_Codigo->setText(q->ven_codigo);
@@ -677,7 +695,7 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
         sgDetalle->setCells(cArt, i, l.art_codigo);
         sgDetalle->setCells(cDescripcion, i, l.art_descripcion);
         sgDetalle->setCells(cUnm, i, l.unm_codigo);
-        sgDetalle->setCells(cCantidad, i, num::formatear(l.cantidad, kMonto));
+        sgDetalle->setCells(cCantidad, i, num::formatearCantidad(l.cantidad));
         sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, kMascaraPrecioPedido));
         sgDetalle->setCells(cPDescuento, i, num::formatear(l.pdescuento, "##0.00"));
         sgDetalle->setCells(cImpuesto, i, num::formatear(l.impuesto, kMonto));

@@ -78,6 +78,9 @@ class Tfpropedidos : public TFormaDocumento {
     // The walk-in customer's data: kept on the screen only.
     QString gs_contado_telefono, gs_contado_direccion, gs_contado_descripcion,
         gs_contado_cedula, gs_contado_apodo;
+    // The customer whose condition was last proposed (or that a loaded order or quotation
+    // carries): leaving the same customer again proposes nothing.
+    QString cltPropuesto_;
 
     // ---- Handlers ----
     void editTdo_codigoExit();

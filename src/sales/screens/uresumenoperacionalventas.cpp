@@ -77,12 +77,14 @@ QList<db::Row> FilasTipos(const reportesventas::ResumenOperacional& r)
         "rot_cantidad", "rot_cantidad_devoluciones", "rot_neto", "rot_costo_neto", "rot_utilidad_neta", "rot_neto_devoluciones", "rot_costo_devoluciones"});
     QList<db::Row> filas;
     for (const auto& t : r.tipos) {
+        // The profits leave the tax out: each is an amount before tax less its cost.
         const double netas = t.ventas - t.devoluciones, costo = t.costo - t.costoDevoluciones;
+        const double utilidadNeta = t.utilidad() - t.utilidadDevoluciones();
         const QString v = t.tipoVenta(), d = t.tipoDevolucion();
-        filas << db::Row(columnas, QVariantList{v, t.ventas, t.costo, t.ventas - t.costo, Porciento(t.ventas - t.costo, t.costo),
+        filas << db::Row(columnas, QVariantList{v, t.ventas, t.costo, t.utilidad(), Porciento(t.utilidad(), t.costo),
                                     t.facturas, d, t.devoluciones, t.costoDevoluciones,
-                                    t.devoluciones - t.costoDevoluciones, t.cantidadDevoluciones, netas, costo,
-                                    netas - costo, Porciento(netas - costo, costo), QString("Costo " + v),
+                                    t.utilidadDevoluciones(), t.cantidadDevoluciones, netas, costo,
+                                    utilidadNeta, Porciento(utilidadNeta, costo), QString("Costo " + v),
                                     QString("Utilidad/costo  en " + v), QString("Cantidad de " + v), QString("Cantidad de " + d),
                                     QString("Total Neto en " + v), QString("Costo Neto en " + v), QString("Utilidad/costo en " + v), QString("Total Neto en " + d), QString("Costo " + d)});
     }
@@ -112,13 +114,14 @@ std::unique_ptr<report::Report> ReporteResumenOperacional(const reportesventas::
     det.espacio();
     rep->detail().setHeight(det.alto());
 
-    double ventas = 0, costo = 0;
+    double ventas = 0, costo = 0, subtotal = 0;
     for (const auto& t : r.tipos) {
         ventas += t.ventas;
+        subtotal += t.subtotal;
         costo += t.costo;
     }
-    const double utilidad = ventas - costo;
-    const double utilidadNeta = utilidad - (r.devoluciones - r.costoDevoluciones);
+    const double utilidad = subtotal - costo;
+    const double utilidadNeta = utilidad - (r.subtotalDevoluciones - r.costoDevoluciones);
     const auto ultimo = r.tipos.isEmpty() ? reportesventas::ResumenTipoVenta{} : r.tipos.last();
     Renglones s(rep->summary());
     s.titulo("Totales Generales");

@@ -50,15 +50,22 @@ AjustesFamilia LeerAjustesFamilia(const QString& carpetaBase, const QString& fam
 }
 
 std::shared_ptr<ImpresoraSimulada> ImpresoraCompartida(const QString& carpetaBase,
-                                                       const QString& id)
+                                                       const QString& id, const QString& rnc)
 {
     static std::mutex m;
     static QHash<QString, std::weak_ptr<ImpresoraSimulada>> abiertas;
     const QString carpeta = carpetaImpresora(carpetaBase, id);
     std::lock_guard<std::mutex> l(m);
-    if (auto imp = abiertas.value(carpeta).lock()) return imp;
-    auto imp = std::make_shared<ImpresoraSimulada>(carpeta);
-    abiertas.insert(carpeta, imp);
+    auto imp = abiertas.value(carpeta).lock();
+    if (!imp) {
+        imp = std::make_shared<ImpresoraSimulada>(carpeta);
+        abiertas.insert(carpeta, imp);
+    }
+    // A fiscal printer prints the taxpayer it was programmed for on every document.
+    if (!rnc.trimmed().isEmpty() && imp->ajustes.rnc != rnc.trimmed()) {
+        imp->ajustes.rnc = rnc.trimmed();
+        imp->guardarAjustes();
+    }
     return imp;
 }
 
@@ -66,21 +73,21 @@ std::unique_ptr<EpsonHost> CrearEpson(const QString& carpetaBase, const QString&
                                       const AjustesFamilia& ajustes)
 {
     if (ajustes.transporte != QLatin1String("simulada")) return nullptr;
-    return std::make_unique<EpsonCompartida>(ImpresoraCompartida(carpetaBase, id));
+    return std::make_unique<EpsonCompartida>(ImpresoraCompartida(carpetaBase, id, ajustes.rnc));
 }
 
 std::unique_ptr<VmaxControl> CrearVmax(const QString& carpetaBase, const QString& id,
                                        const AjustesFamilia& ajustes)
 {
     if (ajustes.transporte != QLatin1String("simulada")) return nullptr;
-    return std::make_unique<VmaxSimulada>(ImpresoraCompartida(carpetaBase, id));
+    return std::make_unique<VmaxSimulada>(ImpresoraCompartida(carpetaBase, id, ajustes.rnc));
 }
 
 std::shared_ptr<DascomBiblioteca> CargarDascom(const QString& carpetaBase, const QString& id,
                                                const AjustesFamilia& ajustes)
 {
     if (ajustes.transporte != QLatin1String("simulada")) return nullptr;
-    return BibliotecaDascomSimulada(ImpresoraCompartida(carpetaBase, id));
+    return BibliotecaDascomSimulada(ImpresoraCompartida(carpetaBase, id, ajustes.rnc));
 }
 
 }  // namespace devices::fiscal

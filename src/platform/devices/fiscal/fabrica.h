@@ -17,6 +17,9 @@ namespace devices::fiscal {
 struct AjustesFamilia {
     QString transporte = QStringLiteral("simulada");
     int esperaMs = 5000;
+    // The taxpayer the printer is programmed for (the company's RNC, digits only); empty: the
+    // printer keeps the one it has.
+    QString rnc;
 };
 
 // familia: "epson", "dascom" or "star".
@@ -26,7 +29,7 @@ AjustesFamilia LeerAjustesFamilia(const QString& carpetaBase, const QString& fam
 // windows go to the same numbers and totals; each command goes out whole, never mixed with
 // another window's.
 std::shared_ptr<ImpresoraSimulada> ImpresoraCompartida(const QString& carpetaBase,
-                                                       const QString& id);
+                                                       const QString& id, const QString& rnc = {});
 
 // An Epson host control on the workstation's printer of the id; null when the family's
 // transport is not one this build has.

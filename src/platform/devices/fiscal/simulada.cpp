@@ -30,6 +30,14 @@ void agregar(const QString& ruta, const QStringList& lineas)
     for (const QString& l : lineas) f.write(office::toWindows1252(l) + '\n');
 }
 
+// A quantity in thousandths with its three decimals.
+QString cantidad(qint64 milesimas)
+{
+    const QString signo = milesimas < 0 ? "-" : "";
+    const qint64 a = milesimas < 0 ? -milesimas : milesimas;
+    return signo + QString::number(a / 1000) + "." + QString::number(a % 1000).rightJustified(3, '0');
+}
+
 QString monto(qint64 centavos)
 {
     const QString signo = centavos < 0 ? "-" : "";
@@ -149,14 +157,15 @@ bool ImpresoraSimulada::abrirFiscal(bool notaCredito, const QString& ncf, const 
     articulosDocumento_ = pagosContados_ = 0;
     tasasDocumento_.clear();
     pagosDocumento_.clear();
-    QStringList l{notaCredito ? "NOTA DE CREDITO" : "FACTURA", "NCF: " + ncf};
+    QStringList l{notaCredito ? "NOTA DE CREDITO" : "FACTURA", "RNC: " + ajustes.rnc, "NCF: " + ncf};
     if (notaCredito) l << "NCF MODIFICADO: " + referencia;
     escribirDiario(l);
     return true;
 }
 
 bool ImpresoraSimulada::item(const QString& descripcion, qint64 cantidadMilesimas,
-                             qint64 precioCentavos, qint64 tasaCentesimas)
+                             qint64 precioCentavos, qint64 tasaCentesimas,
+                             const QStringList& lineasPrevias)
 {
     if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
     // Half a cent and more goes up, as amounts are rounded everywhere.
@@ -167,9 +176,13 @@ bool ImpresoraSimulada::item(const QString& descripcion, qint64 cantidadMilesima
     // Prices carry their tax; the tax part is kept for the readings.
     impuestoDocumento_ +=
         (importe * tasaCentesimas * 2 + 10000 + tasaCentesimas) / (2 * (10000 + tasaCentesimas));
-    escribirDiario({QString("%1 x %2 %3 ITBIS %4% %5")
-                        .arg(monto(cantidadMilesimas / 10), monto(precioCentavos), descripcion,
-                             monto(tasaCentesimas), monto(importe))});
+    QStringList lineas;
+    for (const QString& l : lineasPrevias)
+        if (!l.trimmed().isEmpty()) lineas << l;
+    lineas << QString("%1 x %2 %3 ITBIS %4% %5")
+                  .arg(cantidad(cantidadMilesimas), monto(precioCentavos), descripcion,
+                       monto(tasaCentesimas), monto(importe));
+    escribirDiario(lineas);
     return true;
 }
 
@@ -383,7 +396,11 @@ bool EpsonSimulada::ejecutar(const QList<QByteArray>& c)
             case 0x02:  // item: nine extra lines, description, quantity, price, tax rate
                 if (n != 13 || !entero(c.at(12), a) || !entero(c.at(13), b) || !entero(c.at(14), t))
                     return false;
-                return imp_.item(texto(12), a, b, t);
+                return imp_.item(texto(12), a, b, t, [&] {
+                    QStringList previas;
+                    for (int campo = 3; campo <= 11; ++campo) previas << texto(campo);
+                    return previas;
+                }());
             case 0x03:
                 return n == 0 && imp_.subtotal();
             case 0x04:  // surcharge: a label and the amount

@@ -38,7 +38,8 @@ struct FallasSimuladas {
     QStringList entradasAusentes;
 };
 
-// What the printer was set up with: its taxpayer number and serial (status records), its five
+// What the printer was set up with: its taxpayer number (status records and the head of every
+// fiscal document; the fiscal layer programs the company's, see AjustesFamilia) and serial, its five
 // programmed tax rates in hundredths of a percent (the DASCOM rate characters '!' to '%' stand
 // for rates 1 to 5, ' ' for exempt), and its clock.
 struct AjustesSimulada {
@@ -80,8 +81,11 @@ class ImpresoraSimulada {
     // creditoFiscal: a receipt for a taxpayer (its totals are kept apart).
     bool abrirFiscal(bool notaCredito, const QString& ncf, const QString& referencia,
                      bool creditoFiscal = false);
+    // An item: the lines printed above it (the description's first part, comments, the
+    // discount, the quantity and exact unit price of a line sent as one unit), each one that is
+    // not blank, then the item's own line.
     bool item(const QString& descripcion, qint64 cantidadMilesimas, qint64 precioCentavos,
-              qint64 tasaCentesimas);
+              qint64 tasaCentesimas, const QStringList& lineasPrevias = {});
     bool subtotal();
     bool recargo(qint64 centavos);
     bool pago(const QString& tipo, qint64 centavos);

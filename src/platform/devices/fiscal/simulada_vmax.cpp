@@ -93,9 +93,7 @@ int VmaxSimulada::ItemCF(qint16& iTipo, const QString& sDescripcion1, const QStr
         if (d != ImpresoraSimulada::Documento::Fiscal &&
             d != ImpresoraSimulada::Documento::NotaCredito)
             return false;
-        for (const QString& p : previas)
-            if (!p.isEmpty()) imp_->textoFiscal(p);
-        return imp_->item(sDescripcion, qint64(lCantidad) * 10, lPrecio, iTasa);
+        return imp_->item(sDescripcion, qint64(lCantidad) * 10, lPrecio, iTasa, previas);
     });
 }
 

@@ -1,0 +1,879 @@
+// The writers' table, tax files (see ledger/cuadre_escritores.h): a month of drawn documents
+// read back from the workbooks the tax authority receives. Sales in pesos and in dollars at drawn
+// rates, paid in cash, by card and by cheque or on credit, returns of some of them and sales
+// annulled, saved, posted and annulled through their own writers; purchases, supplier invoices,
+// payables charges and notes, bank debits and checks and cash disbursements carrying a
+// supplier's receipt, stored as their savers store them (some rejected, some carrying the NCF of
+// an earlier purchase, some with the payables rows their posting writes). After every document
+// the 607, 606 and 608 files are written again and read back cell by cell, and the IT-1 annex's
+// lines summed, against the figures worked out here from what was drawn: each amount converted
+// to pesos and rounded to the cent once, in whole numbers, the largest part of a document taking
+// what its net leaves.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <algorithm>
+
+#include "core/context/globals.h"
+#include "fiscal/costosgastos.h"
+#include "fiscal/librofiscal.h"
+#include "invoicing/anulacionventas.h"
+#include "invoicing/devoluciones_reglas.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/lineas_reglas.h"
+#include "invoicing/ncfventas.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/cuadre_escritores.h"
+#include "platform/db/query.h"
+#include "platform/office/xlsx.h"
+#include "support/datos.h"
+#include "support/puntoventa_prueba.h"
+#include "support/rechazo.h"
+
+// Named: the test programs compile their sources in batches, where anonymous namespaces meet.
+namespace cuadre_fiscal {
+
+using factura::Factura;
+using factura::FormaPago;
+using prueba::Cuadre;
+using prueba::DividirRedondeando;
+using prueba::EnCentavos;
+using prueba::LineaSorteada;
+
+const QDate kDesde(2026, 3, 1);
+const QDate kHasta(2026, 3, 31);
+
+// An amount in cents at a rate in ten-thousandths, to the cent half away from zero.
+qint64 Convertir(qint64 centavos, qint64 tasaDiezmil)
+{
+    return DividirRedondeando(centavos * tasaDiezmil, 10000);
+}
+qint64 Diezmilesimas(double tasa)
+{
+    return std::llround(tasa * 10000);
+}
+
+// The parts, the largest (the first of equals) taking what the total leaves.
+QList<qint64> MayorTomaResto(qint64 total, QList<qint64> partes)
+{
+    qsizetype mayor = 0;
+    qint64 suma = 0;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        suma += partes[i];
+        if (partes[i] > partes[mayor]) mayor = i;
+    }
+    partes[mayor] += total - suma;
+    return partes;
+}
+
+// An identification as the files declare it, and its kind, worked out by hand from how it was
+// typed.
+QString Declarada(const QString& numero)
+{
+    const QString t = numero.trimmed();
+    if (!t.isEmpty() && !t.front().isDigit()) return t;
+    QString d = t;
+    d.remove('-').remove(' ');
+    return d;
+}
+QString Tipo(const QString& numero)
+{
+    const QString t = numero.trimmed();
+    if (t.isEmpty()) return {};
+    if (!t.front().isDigit()) return "3";
+    const qsizetype n = Declarada(t).size();
+    return n == 9 ? "1" : n == 11 ? "2" : QString();
+}
+
+QString Pesos(qint64 centavos)
+{
+    return QString::number(prueba::DeCentavos(centavos), 'f', 4);
+}
+
+// A cell as the test compares it: numbers at four decimals, so a cell holding more than two
+// shows them.
+QString Celda(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', 4);
+    return v.toString().trimmed();
+}
+
+QStringList Filas(const office::SheetData& hoja)
+{
+    QStringList filas;
+    for (int i = 1; i < hoja.rowCount(); ++i) {
+        QStringList celdas;
+        for (int j = 0; j < hoja.columnCount(); ++j) celdas << Celda(hoja.cell(i, j));
+        filas << celdas.join('|');
+    }
+    filas.sort();
+    return filas;
+}
+
+// A sale as it was drawn: what the 607 and a later return need of it.
+struct Venta {
+    QString tdo;
+    qint64 numero = 0;
+    QDate fecha;
+    qint64 tasa = 10000;  // ten-thousandths
+    QString identificacion;
+    QString ncf;
+    QList<LineaSorteada> lineas;
+    bool devuelta = false;
+};
+
+struct Fila607 {
+    QString id, ncf, modificado;
+    QDate fecha;
+    qint64 monto = 0, itbis = 0, efectivo = 0, banco = 0, tarjeta = 0, credito = 0;
+    QString tipoNcf;
+    QString texto() const
+    {
+        QStringList c{Declarada(id), Tipo(id), ncf, modificado, "01", fecha.toString("yyyyMMdd"),
+                      Pesos(monto), Pesos(itbis)};
+        for (int i = 0; i < 7; ++i) c << Pesos(0);
+        c << Pesos(efectivo) << Pesos(banco) << Pesos(tarjeta) << Pesos(credito) << Pesos(0)
+          << Pesos(0) << Pesos(0);
+        return c.join('|');
+    }
+};
+
+struct Fila606 {
+    QString id, ccg, ncf, afectado;
+    QDate fecha;
+    bool pagado = false;  // paid the day it was made
+    qint64 servicios = 0, bienes = 0, total = 0, itbis = 0, retenido = 0, isr = 0, selectivo = 0,
+           otros = 0;
+    QString forma, tdo;
+    qint64 numero = 0;
+    QString texto() const
+    {
+        QStringList c{Declarada(id), Tipo(id), ccg, ncf, afectado, fecha.toString("yyyyMM"),
+                      fecha.toString("dd"), pagado ? fecha.toString("yyyyMM") : QString(),
+                      pagado ? fecha.toString("dd") : QString(), Pesos(servicios), Pesos(bienes),
+                      Pesos(total), Pesos(itbis), Pesos(retenido), Pesos(0), Pesos(0),
+                      Pesos(itbis), Pesos(0), QString(), Pesos(isr), Pesos(0), Pesos(selectivo),
+                      Pesos(otros), Pesos(0), forma, "01", tdo, QString::number(numero)};
+        return c.join('|');
+    }
+};
+
+// The customers of the sales, each typing its identification another way: an RNC with dashes,
+// a cédula in the cédula field, a cédula in the RNC field, a passport; the walk-in customer has
+// none of its own.
+struct ClientePrueba {
+    const char* codigo;
+    const char* rnc;
+    const char* cedula;
+};
+const ClientePrueba kClientes[] = {{"RN9", "131-98765-4", ""},
+                                   {"CE11", "", "001-1234567-8"},
+                                   {"CR11", "402 1234567 1", ""},
+                                   {"PAS", "", "PA1234567"},
+                                   {"CONT", "", ""}};
+
+// Suppliers of the purchases and expenses.
+struct SuplidorPrueba {
+    const char* codigo;
+    const char* rnc;
+    const char* cedula;
+};
+const SuplidorPrueba kSuplidores[] = {
+    {"S1", "101-55555-1", ""}, {"S2", "", "001-7654321-0"}, {"S3", "130 12345 6", ""}};
+
+class CuadreLibrosFiscales : public Cuadre {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        prueba::requisitosPosteoPvta(c());
+        (*mensajes)->setFallback(true);
+        // The files select fiscal and non-fiscal locations' sales.
+        ejecutar("update localidades set loc_tipo_impresion = 'NOFISCAL' where loc_codigo = '01'");
+        ejecutar("update companias set cia_rnc = '101-01234-5' where cia_codigo = '01'");
+        prueba::tasaCambio(c(), "US", "RD", 58.7325);
+        // Card and cheque forms, neither with a surcharge.
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "TC"},
+                                {"fpa_descripcion", "TARJETA"}, {"fpa_tipo", "TARJETA"},
+                                {"cat_codigo", "1101"}});
+        prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "CK"},
+                                {"fpa_descripcion", "CHEQUE"}, {"fpa_control_cheque", "S"},
+                                {"cat_codigo", "1101"}});
+        // Receipt types of the series in use, each class counter at both levels.
+        prueba::sinComprobantesIniciales(c());
+        for (const auto& [ncf, credito] :
+             {std::pair{"B01", "S"}, std::pair{"B02", "N"}, std::pair{"B04", "N"}})
+            prueba::insertarFila(c(), "comprobantes_fiscales",
+                                 {{"cia_codigo", "01"}, {"ncf_codigo", ncf},
+                                  {"ncf_descripcion", ncf}, {"ncf_ind_credito_fiscal", credito},
+                                  {"ncf_estado", "A"}, {"ncf_secuencia", "00000000"}});
+        for (const auto& [clase, ncf] :
+             {std::pair{"FT", "B01"}, std::pair{"FT", "B02"}, std::pair{"NC", "B04"}}) {
+            ejecutar("delete from clases_documentos where cld_codigo = :c and ncf_codigo = :n",
+                     {{"c", clase}, {"n", ncf}});
+            ejecutar("delete from clases_documentos_localidad where cld_codigo = :c"
+                     " and ncf_codigo = :n",
+                     {{"c", clase}, {"n", ncf}});
+            prueba::insertarFila(c(), "clases_documentos",
+                                 {{"cia_codigo", "01"}, {"cld_codigo", clase},
+                                  {"cld_descripcion", clase}, {"ncf_codigo", ncf},
+                                  {"ncf_secuencia", "00000000"}, {"ncf_secuencia_final", 99999999},
+                                  {"cld_estado", "A"}});
+            prueba::insertarFila(c(), "clases_documentos_localidad",
+                                 {{"cia_codigo", "01"}, {"cld_codigo", clase},
+                                  {"loc_codigo", "01"}, {"ncf_codigo", ncf},
+                                  {"ncf_secuencia", "00000000"}, {"ncf_secuencia_final", 99999999},
+                                  {"cdl_estado", "A"}});
+        }
+        // Returns give a credit note's receipt: cash at the desk, credit to the receivable.
+        ejecutar("delete from tipos_documentos where tdo_codigo in ('DV', 'DC')");
+        ejecutar("delete from secuencia_documentos_loc where tdo_codigo in ('DV', 'DC')");
+        for (const char* tdo : {"DV", "DC"})
+            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = "DV", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'S', ncf_codigo = 'B04', tdo_afecta_cxc = 'S',"
+                 " tdo_ind_cuadre_caja = 'N' where tdo_codigo = 'DV'");
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'S', ncf_codigo = 'B04', tdo_afecta_cxc = 'N',"
+                 " tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DC'");
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+        for (const ClientePrueba& k : kClientes) {
+            if (QString(k.codigo) != "CONT")
+                prueba::clienteCompleto(c(), {.clt = k.codigo, .tcl = "TC"});
+            ejecutar("update clientes set clt_rnc = :r, clt_cedula = :c where clt_codigo = :k",
+                     {{"r", k.rnc}, {"c", k.cedula}, {"k", k.codigo}});
+        }
+        // The supplier side: suppliers, a purchase and its return, a supplier invoice, a
+        // payables charge and note, a bank with an account at the location.
+        for (const SuplidorPrueba& k : kSuplidores) {
+            prueba::suplidor(c(), k.codigo, QString("SUPLIDOR ") + k.codigo);
+            ejecutar("update suplidores set sup_rnc = :r, sup_cedula = :c where sup_codigo = :k",
+                     {{"r", k.rnc}, {"c", k.cedula}, {"k", k.codigo}});
+        }
+        prueba::tipoDocumento(c(), {.tdo = "CP", .tipo = "CO", .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "CT", .tipo = "CO", .afectaCxp = "N"});
+        prueba::tipoDocumento(c(), {.tdo = "DP", .tipo = "DC", .entradaSalida = "S",
+                                    .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "FS", .tipo = "FA", .afectaExistencia = "N",
+                                    .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "CG", .tipo = "CO", .afectaExistencia = "N",
+                                    .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "NS", .tipo = "NC", .afectaExistencia = "N",
+                                    .afectaCxp = "S", .debitoCredito = "C"});
+        prueba::insertarFila(c(), "bancos", {{"cia_codigo", "01"}, {"ban_codigo", "B1"},
+                                             {"ban_descripcion", "BANCO"},
+                                             {"ban_rnc", "401-00000-7"}, {"ban_estado", "A"}});
+        prueba::insertarFila(c(), "bancos_cuentas",
+                             {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "100"},
+                              {"cta_descripcion", "CUENTA"}, {"loc_codigo", "01"}});
+    }
+
+    // ---- the sales ----
+
+    QString identificacionCliente(const QString& clt) const
+    {
+        for (const ClientePrueba& k : kClientes)
+            if (clt == k.codigo) return QString(k.rnc).trimmed().isEmpty() ? k.cedula : k.rnc;
+        return {};
+    }
+
+    // A sale of drawn lines in pesos or dollars: cash paid in up to three forms in its own
+    // currency, or on credit. One cash sale in eight is a credit-fiscal receipt for a buyer who
+    // has no identification, which the save refuses with nothing written.
+    void vender(prueba::Sorteo& s)
+    {
+        const bool credito = s.una(3);
+        const QString tdo = credito ? "FR" : "FD";
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        const bool dolares = s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        // One cash sale in eight is a credit-fiscal receipt for a walk-in buyer without an
+        // identification: refused.
+        const bool rechazo = !credito && s.rechazo();
+        QString clt = rechazo ? QStringLiteral("CONT")
+                              : s.de(QStringList{"RN9", "CE11", "CR11", "PAS", "CONT"});
+        if (credito && clt == "CONT") clt = "RN9";
+        const QString contado =
+            credito || rechazo ? QString()
+                               : s.de(QStringList{"", "00112345678", "131-98765-4", " X1234567"});
+        const QString id = contado.trimmed().isEmpty() ? identificacionCliente(clt) : contado;
+        const bool creditoFiscal = rechazo || (!id.trimmed().isEmpty() && s.una(2));
+        ContextoLineas k;
+        k.credito = credito;
+        Factura f = facturaDe(tdo, ls, k);
+        factura::Encabezado& h = f.encabezado;
+        h.clt_codigo = clt;
+        h.fac_fecha = QDate(2026, 3, s.entero(2, 20));
+        h.mon_codigo = dolares ? "US" : "RD";
+        h.mon_tasa = tasa;
+        h.ncf_codigo = creditoFiscal ? "B01" : "B02";
+        const prueba::ImporteEsperado t = prueba::Totales(ls);
+        // The payments in the sale's currency, each in a form of its own kind.
+        QList<QPair<QString, qint64>> pagos;
+        if (!credito) {
+            const int n = s.entero(1, 3);
+            const QList<double> partes = s.partir(h.fac_neto, n);
+            int item = 0;
+            for (double p : partes) {
+                const QString forma = s.de(QStringList{"EF", "TC", "CK"});
+                FormaPago fp{++item, forma, p};
+                fp.mon_codigo = h.mon_codigo;
+                fp.mon_tasa = tasa;
+                f.formasPago << fp;
+                pagos << qMakePair(forma, EnCentavos(p));
+            }
+        }
+        s.anotar(QString("%1 %2 at %3, customer %4, walk-in id \"%5\", %6 %7, paid %8")
+                     .arg(tdo, h.mon_codigo)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(clt, contado, h.ncf_codigo, prueba::Texto(ls))
+                     .arg(prueba::Texto([&] {
+                         QList<double> m;
+                         for (const auto& p : pagos) m << prueba::DeCentavos(p.second);
+                         return m;
+                     }())));
+        e = estado();
+        e.gs_clt_cedula = contado;
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        g.clt_rnc = rechazo ? QString() : id;
+        const qint64 antes = contar("facturas");
+        const bool grabada = GrabarFactura(c(), f, e, g);
+        if (rechazo) {
+            EXPECT_FALSE(grabada) << "a credit-fiscal receipt without an identification";
+            EXPECT_TRUE(mensajesTexto().contains("Debe digitar el RNC o CEDULA para este cliente"))
+                << mensajesTexto().toStdString();
+            EXPECT_EQ(contar("facturas"), antes) << "nothing written";
+            return;
+        }
+        ASSERT_TRUE(grabada) << mensajesTexto().toStdString();
+        Venta v{tdo, f.clave.fac_codigo, h.fac_fecha, Diezmilesimas(tasa), id, {}, ls};
+        db::Query q(c(), "select fac_ncf from facturas where tdo_codigo = :t and fac_codigo = :n");
+        q.bind("t", tdo).bind("n", v.numero).open();
+        v.ncf = q.str("fac_ncf").trimmed();
+        ASSERT_FALSE(v.ncf.isEmpty()) << "the sale's receipt";
+        // One sale in six is annulled before it is posted: the 608 declares it, the 607 not.
+        if (!credito && s.una(6)) {
+            db::Transaction tr(c());
+            ASSERT_EQ(prueba::rechazo([&] {
+                          AnularDocumentoVenta(c(), tdo, v.numero, "01", h.fac_fecha);
+                      }),
+                      "");
+            tr.commit();
+            anuladas_ << qMakePair(v.ncf, v.fecha);
+            anuladasTipo_[h.ncf_codigo] += 1;
+            return;
+        }
+        {
+            db::Transaction tr(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, v.numero); }), "");
+            tr.commit();
+        }
+        Fila607 r;
+        r.id = id;
+        r.ncf = v.ncf;
+        r.tipoNcf = h.ncf_codigo;
+        r.fecha = v.fecha;
+        const qint64 neto = Convertir(t.neto, v.tasa);
+        const QList<qint64> montos =
+            MayorTomaResto(neto, {Convertir(t.subtotal, v.tasa), Convertir(t.impuesto, v.tasa)});
+        r.monto = montos[0];
+        r.itbis = montos[1];
+        QList<qint64> partes{0, 0, 0, credito ? neto : 0};
+        for (const auto& [forma, centavos] : pagos)
+            partes[forma == "EF" ? 0 : forma == "CK" ? 1 : 2] += Convertir(centavos, v.tasa);
+        partes = MayorTomaResto(neto, partes);
+        r.efectivo = partes[0];
+        r.banco = partes[1];
+        r.tarjeta = partes[2];
+        r.credito = partes[3];
+        filas607_ << r;
+        ventas_ << v;
+    }
+
+    // A return of part of a sale not yet returned, through the return's save, posted.
+    void devolver(prueba::Sorteo& s)
+    {
+        qsizetype i = ventas_.size() - 1;
+        while (i >= 0 && ventas_[i].devuelta) --i;
+        if (i < 0) return vender(s);
+        Venta& v = ventas_[i];
+        v.devuelta = true;
+        const QDate fecha = v.fecha.addDays(s.entero(0, 7));
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), v.tdo, v.numero, fecha);
+        ASSERT_EQ(fd.lineas.size(), v.lineas.size());
+        DevolucionVenta d;
+        d.tdo_codigo = v.tdo == "FR" ? "DV" : "DC";
+        d.fecha = fecha;
+        d.tdo_factura = v.tdo;
+        d.factura = v.numero;
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CO";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        d.caj_codigo = "01";
+        d.ccd_turno = "1";
+        d.ncf_codigo = "B04";
+        db::Query cl(c(), "select clt_codigo from facturas where tdo_codigo = :t and fac_codigo = :n");
+        cl.bind("t", v.tdo).bind("n", v.numero).open();
+        d.clt_codigo = cl.str("clt_codigo").trimmed();
+        QList<LineaSorteada> esperadas;
+        QStringList anotado;
+        for (qsizetype j = 0; j < v.lineas.size(); ++j) {
+            const qint64 centesimas = std::llround(v.lineas[j].cantidad * 100);
+            double q = v.lineas[j].cantidad;
+            if (centesimas > 1 && s.una(2)) q = s.entero(1, int(centesimas - 1)) / 100.0;
+            if (j > 0 && s.una(3)) continue;
+            const LineaFacturaDevolucion& lf = fd.lineas.at(j);
+            LineaDevolucion l;
+            l.alm_codigo = lf.alm_codigo;
+            l.art_codigo = lf.art_codigo;
+            l.unm_codigo = lf.unm_codigo;
+            l.cantidad = q;
+            l.precio = lf.precio;
+            l.pdescuento = lf.pdescuento;
+            l.costo_unitario = lf.costo_unitario;
+            l.porciento_itbis = lf.porciento_itbis;
+            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                            l.porciento_itbis, lf.gravada,
+                                                            lf.incluido);
+            l.impuesto = x.impuesto;
+            l.neto = x.neto;
+            d.lineas << l;
+            LineaSorteada r = v.lineas[j];
+            r.cantidad = q;
+            esperadas << r;
+            anotado << QString("line %1: %2").arg(j + 1).arg(q, 0, 'f', 2);
+        }
+        s.anotar(d.tdo_codigo + " of " + v.tdo + "-" + QString::number(v.numero) + " (" +
+                 v.ncf + "), " + anotado.join(", "));
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+        ASSERT_FALSE(d.ncf.trimmed().isEmpty()) << "the credit note's receipt";
+        const prueba::ImporteEsperado t = prueba::Totales(esperadas);
+        Fila607 r;
+        r.id = v.identificacion;
+        r.ncf = d.ncf.trimmed();
+        r.modificado = v.ncf;
+        r.tipoNcf = "B04";
+        r.fecha = fecha;
+        const QList<qint64> montos =
+            MayorTomaResto(Convertir(t.neto, v.tasa),
+                           {Convertir(t.subtotal, v.tasa), Convertir(t.impuesto, v.tasa)});
+        r.monto = montos[0];
+        r.itbis = montos[1];
+        filas607_ << r;
+    }
+
+    // ---- the supplier side ----
+
+    QString siguienteNcf(const char* serie) { return QString(serie) + QString::number(++ncfs_).rightJustified(8, '0'); }
+    static QString identificacionSuplidor(const QString& sup)
+    {
+        for (const SuplidorPrueba& k : kSuplidores)
+            if (sup == k.codigo) return QString(k.rnc).trimmed().isEmpty() ? k.cedula : k.rnc;
+        return {};
+    }
+
+    // A purchase received into stock or a return to a supplier, at a rate; posted ones carry the
+    // payables rows their posting writes under their own key.
+    void comprar(prueba::Sorteo& s, bool rechazado)
+    {
+        const bool devolucion = s.una(4);
+        const QString sup = s.de(QStringList{"S1", "S2", "S3"});
+        const bool dolares = s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        const qint64 bruto = EnCentavos(s.montoAmplio());
+        const qint64 descuento = s.una(2) ? 0 : DividirRedondeando(bruto * s.entero(1, 2000), 10000);
+        const qint64 itbis = s.una(4) ? 0 : DividirRedondeando((bruto - descuento) * 18, 100);
+        const qint64 neto = bruto - descuento + itbis;
+        const QString tdo = devolucion ? "DP" : s.una(3) ? "CT" : "CP";
+        const QDate fecha(2026, 3, s.entero(1, 28));
+        const qint64 numero = ++numeros_;
+        const QString ncf = siguienteNcf(devolucion ? "B04" : "B01");
+        QString afectado;
+        QVariantHash fila{{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                          {"tri_codigo", numero}, {"tri_fecha", fecha}, {"sup_codigo", sup},
+                          {"alm_codigo", "01"}, {"tri_ncf", ncf},
+                          {"tri_costo_bruto", prueba::DeCentavos(bruto)},
+                          {"tri_total_descuento", prueba::DeCentavos(descuento)},
+                          {"tri_total_itbis", prueba::DeCentavos(itbis)},
+                          {"tri_costo_neto", prueba::DeCentavos(neto)},
+                          {"mon_codigo", dolares ? "US" : "RD"}, {"mon_tasa", tasa},
+                          {"tri_estado", rechazado ? "R" : s.una(2) ? "A" : "P"}};
+        if (devolucion && !compras_.isEmpty()) {
+            const auto& [tdoCompra, compra] = compras_.last();
+            fila.insert("tdo_codigo_orden", tdoCompra.first);
+            fila.insert("ord_codigo", compra);
+            afectado = tdoCompra.second;
+        }
+        prueba::insertarFila(c(), "transacciones_inv", fila);
+        const bool conCxp = tdo != "CT" && !rechazado && s.una(2);
+        if (conCxp)
+            prueba::insertarFila(
+                c(), "transacciones_cxp",
+                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                 {"cxp_codigo", numero}, {"cxp_item", 1}, {"sup_codigo", sup},
+                 {"cxp_fecha", fecha}, {"cxp_monto_original", prueba::DeCentavos(neto)},
+                 {"cxp_balance", prueba::DeCentavos(neto)}, {"cxp_itbis", prueba::DeCentavos(itbis)},
+                 {"cxp_itbis_retenido", 0}, {"cxp_ncf", ncf}, {"mon_codigo", dolares ? "US" : "RD"},
+                 {"mon_tasa", tasa}, {"cxp_estado", "A"}});
+        s.anotar(QString("%1-%2 %3 of %4 at %5: %6 - %7 + %8%9%10")
+                     .arg(tdo).arg(numero).arg(ncf, sup).arg(tasa, 0, 'f', 4)
+                     .arg(Pesos(bruto), Pesos(descuento), Pesos(itbis))
+                     .arg(QString(conCxp ? ", with its payables rows" : ""))
+                     .arg(QString(rechazado ? ", rejected" : "")));
+        if (!devolucion) {
+            compras_ << qMakePair(qMakePair(tdo, ncf), numero);
+            if (!rechazado) comprasSuplidor_[sup] << ncf;
+        }
+        recibos_[sup] << ncf;
+        if (rechazado) return;
+        const qint64 r = Diezmilesimas(tasa);
+        const QList<qint64> partes =
+            MayorTomaResto(Convertir(neto, r), {Convertir(bruto - descuento, r), Convertir(itbis, r)});
+        Fila606 f;
+        f.id = identificacionSuplidor(sup);
+        f.ncf = ncf;
+        f.afectado = afectado;
+        f.fecha = fecha;
+        f.bienes = f.total = partes[0];
+        f.itbis = partes[1];
+        f.forma = tdo == "CT" ? "" : "04";
+        f.tdo = tdo;
+        f.numero = numero;
+        filas606_.insert(sup + "|" + ncf, f);
+    }
+
+    // A supplier invoice entered in payables, in pesos; some carry the NCF of a purchase of the
+    // same supplier (that purchase is then declared through it), some are posted with their
+    // instalments.
+    void facturaSuplidor(prueba::Sorteo& s, bool rechazado)
+    {
+        const QString sup = s.de(QStringList{"S1", "S2", "S3"});
+        // One in three is the supplier's invoice of a purchase received with its receipt.
+        QString ncf;
+        if (!rechazado && !comprasSuplidor_.value(sup).isEmpty() && s.una(3))
+            ncf = comprasSuplidor_[sup].takeLast();
+        if (ncf.isEmpty()) ncf = siguienteNcf("B01");
+        const qint64 bruto = EnCentavos(s.montoAmplio());
+        const qint64 itbis = s.una(4) ? 0 : DividirRedondeando(bruto * 18, 100);
+        const qint64 selectivo = s.una(4) ? EnCentavos(s.monto(1, 500)) : 0;
+        const qint64 otros = s.una(4) ? EnCentavos(s.monto(1, 500)) : 0;
+        const qint64 retenido = s.una(3) ? itbis : 0;
+        const qint64 isr = s.una(3) ? DividirRedondeando(bruto * 10, 100) : 0;
+        const qint64 total = bruto + itbis + selectivo + otros;
+        const qint64 numero = ++numeros_;
+        const QDate fecha(2026, 3, s.entero(1, 28));
+        const bool posteada = !rechazado && s.una(2);
+        prueba::insertarFila(
+            c(), "facturas_cxp",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FS"},
+             {"fcp_codigo", numero}, {"fcp_fecha", fecha}, {"sup_codigo", sup},
+             {"fcp_ncf", ncf}, {"fcp_monto_bruto", prueba::DeCentavos(bruto)},
+             {"fcp_monto_itbis", prueba::DeCentavos(itbis)},
+             {"fcp_impuesto_selectivo_consumo", prueba::DeCentavos(selectivo)},
+             {"fcp_otros_impuestos", prueba::DeCentavos(otros)},
+             {"fcp_monto", prueba::DeCentavos(total - retenido - isr)},
+             {"fcp_itbis_retenido", prueba::DeCentavos(retenido)},
+             {"fcp_isr_retenido", prueba::DeCentavos(isr)}, {"fcp_cantidad_cuotas", 2},
+             {"fcp_estado", rechazado ? "R" : posteada ? "A" : "P"}});
+        if (posteada) {
+            // Its instalments, as the posting writes them.
+            const qint64 neto = total - retenido - isr;
+            for (int i = 1; i <= 2; ++i)
+                prueba::insertarFila(
+                    c(), "transacciones_cxp",
+                    {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FS"},
+                     {"cxp_codigo", numero}, {"cxp_item", i}, {"sup_codigo", sup},
+                     {"cxp_fecha", fecha},
+                     {"cxp_monto_original", prueba::DeCentavos(i == 1 ? neto / 2 : neto - neto / 2)},
+                     {"cxp_itbis", prueba::DeCentavos(i == 1 ? itbis / 2 : itbis - itbis / 2)},
+                     {"cxp_ncf", ncf}, {"mon_codigo", "RD"}, {"mon_tasa", 1}, {"cxp_estado", "A"}});
+        }
+        s.anotar(QString("FS-%1 %2 of %3: %4 + %5 + %6 + %7, withheld %8 and %9%10%11")
+                     .arg(numero).arg(ncf, sup)
+                     .arg(Pesos(bruto), Pesos(itbis), Pesos(selectivo), Pesos(otros))
+                     .arg(Pesos(retenido), Pesos(isr))
+                     .arg(QString(posteada ? ", posted" : ""),
+                          QString(rechazado ? ", rejected" : "")));
+        if (rechazado) return;
+        Fila606 f;
+        f.id = identificacionSuplidor(sup);
+        f.ncf = ncf;
+        f.fecha = fecha;
+        f.total = bruto;
+        f.itbis = itbis;
+        f.retenido = retenido;
+        f.isr = isr;
+        f.selectivo = selectivo;
+        f.otros = otros;
+        f.forma = "04";
+        f.tdo = "FS";
+        f.numero = numero;
+        // The purchase of the same receipt is declared through the invoice.
+        filas606_.insert(sup + "|" + ncf, f);
+        recibos_[sup] << ncf;
+    }
+
+    // A charge or a supplier's credit note typed in payables, in pesos or dollars.
+    void transaccionCxp(prueba::Sorteo& s, bool rechazado)
+    {
+        const QString sup = s.de(QStringList{"S1", "S2", "S3"});
+        const bool nota = s.una(3) && !recibos_.value(sup).isEmpty();
+        const bool dolares = s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        const qint64 original = EnCentavos(s.montoAmplio());
+        // A charge's ITBIS is the share of 18 % its amount holds; a note has none.
+        const qint64 itbis = nota || s.una(4) ? 0 : DividirRedondeando(original * 18, 118);
+        const qint64 retenido = !nota && s.una(3) ? itbis : 0;
+        const QString ncf = siguienteNcf(nota ? "B04" : "B01");
+        const QString modificado = nota ? recibos_.value(sup).last() : QString();
+        const qint64 numero = ++numeros_;
+        const QDate fecha(2026, 3, s.entero(1, 28));
+        const QString tdo = nota ? "NS" : "CG";
+        prueba::insertarFila(
+            c(), "transacciones_cxp",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+             {"cxp_codigo", numero}, {"cxp_item", 1}, {"sup_codigo", sup}, {"cxp_fecha", fecha},
+             {"cxp_monto_original", prueba::DeCentavos(original)},
+             {"cxp_itbis", prueba::DeCentavos(itbis)},
+             {"cxp_itbis_retenido", prueba::DeCentavos(retenido)}, {"cxp_ncf", ncf},
+             {"ncf_modificado", modificado}, {"mon_codigo", dolares ? "US" : "RD"},
+             {"mon_tasa", tasa}, {"cxp_estado", rechazado ? "R" : "P"}});
+        s.anotar(QString("%1-%2 %3 of %4 at %5: %6 holding %7, withheld %8%9%10")
+                     .arg(tdo).arg(numero).arg(ncf, sup).arg(tasa, 0, 'f', 4)
+                     .arg(Pesos(original), Pesos(itbis), Pesos(retenido))
+                     .arg(nota ? ", modifies " + modificado : QString())
+                     .arg(QString(rechazado ? ", rejected" : "")));
+        if (rechazado) return;
+        const qint64 r = Diezmilesimas(tasa);
+        const QList<qint64> partes = MayorTomaResto(
+            Convertir(original, r), {Convertir(original - itbis, r), Convertir(itbis, r)});
+        Fila606 f;
+        f.id = identificacionSuplidor(sup);
+        f.ncf = ncf;
+        f.afectado = modificado;
+        f.fecha = fecha;
+        f.total = partes[0];
+        f.itbis = partes[1];
+        f.retenido = Convertir(retenido, r);
+        f.forma = nota ? "06" : "04";
+        f.tdo = tdo;
+        f.numero = numero;
+        filas606_.insert(sup + "|" + ncf, f);
+    }
+
+    // A bank debit or check carrying an NCF, at its account's rate; one without a supplier is
+    // the bank's own charge.
+    void banco(prueba::Sorteo& s, bool rechazado)
+    {
+        const bool cheque = s.una(2);
+        const QString sup = cheque || s.una(2) ? s.de(QStringList{"S1", "S2", "S3"}) : QString();
+        const bool dolares = s.una(2);
+        const double tasa = dolares ? s.tasaCambio() : 1;
+        const qint64 monto = EnCentavos(s.montoAmplio());
+        const QString ncf = siguienteNcf(cheque ? "B13" : "B01");
+        const qint64 numero = ++numeros_;
+        const QDate fecha(2026, 3, s.entero(1, 28));
+        const QString tipo = cheque ? "CHK" : "DEB";
+        prueba::insertarFila(
+            c(), "bancos_transacciones",
+            {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "100"},
+             {"bat_tipo", tipo}, {"bat_numero", numero}, {"bat_fecha", fecha},
+             {"sup_codigo", sup}, {"bat_beneficiario", sup.isEmpty() ? "BANCO" : sup},
+             {"bat_monto", prueba::DeCentavos(monto)}, {"mon_codigo", dolares ? "US" : "RD"},
+             {"mon_tasa", tasa}, {"bat_ncf", ncf}, {"bat_estado", rechazado ? "R" : "A"}});
+        s.anotar(QString("%1-%2 %3 to %4 at %5: %6%7")
+                     .arg(tipo).arg(numero).arg(ncf, sup.isEmpty() ? "the bank" : sup)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(Pesos(monto), QString(rechazado ? ", rejected" : "")));
+        if (rechazado) return;
+        Fila606 f;
+        f.id = sup.isEmpty() ? QString("401-00000-7") : identificacionSuplidor(sup);
+        f.ncf = ncf;
+        f.fecha = fecha;
+        f.pagado = true;
+        f.total = Convertir(monto, Diezmilesimas(tasa));
+        f.forma = "02";
+        f.tdo = tipo;
+        f.numero = numero;
+        filas606_.insert(sup + "|" + ncf, f);
+    }
+
+    // Money paid out of the desk for an expense, in pesos.
+    void desembolso(prueba::Sorteo& s, bool rechazado)
+    {
+        const qint64 subtotal = EnCentavos(s.montoAmplio());
+        const qint64 itbis = s.una(3) ? 0 : DividirRedondeando(subtotal * 18, 100);
+        const qint64 otros = s.una(4) ? EnCentavos(s.monto(1, 100)) : 0;
+        const QString rnc = s.de(QStringList{"131-11111-2", "00198765432", "131 22222 3"});
+        const QString ncf = siguienteNcf("B01");
+        const qint64 numero = ++numeros_;
+        const QDate fecha(2026, 3, s.entero(1, 28));
+        prueba::insertarFila(
+            c(), "desembolsos_caja",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+             {"tdo_codigo", "DE"}, {"dec_codigo", numero}, {"dec_fecha", fecha},
+             {"dec_beneficiario", "PROVEEDOR"}, {"dec_rnc", rnc},
+             {"dec_subtotal", prueba::DeCentavos(subtotal)}, {"dec_itbis", prueba::DeCentavos(itbis)},
+             {"dec_otros_impuestos", prueba::DeCentavos(otros)},
+             {"dec_monto", prueba::DeCentavos(subtotal + itbis + otros)}, {"dec_ncf", ncf},
+             {"dec_estado", rechazado ? "R" : "A"}});
+        s.anotar(QString("DE-%1 %2 to %3: %4 + %5 + %6%7")
+                     .arg(numero).arg(ncf, rnc)
+                     .arg(Pesos(subtotal), Pesos(itbis), Pesos(otros),
+                          QString(rechazado ? ", rejected" : "")));
+        if (rechazado) return;
+        Fila606 f;
+        f.id = rnc;
+        f.ncf = ncf;
+        f.fecha = fecha;
+        f.pagado = true;
+        f.total = subtotal;
+        f.itbis = itbis;
+        f.otros = otros;
+        f.forma = "01";
+        f.tdo = "DE";
+        f.numero = numero;
+        filas606_.insert("|" + ncf, f);
+    }
+
+    // ---- the files, read back ----
+
+    void verificarArchivos()
+    {
+        const QString carpeta = ruta() + "libros/";
+        QDir().mkpath(carpeta);
+        const FiltroNCF filtro{"01", kDesde, kHasta};
+
+        // The 607: one row per receipt.
+        QStringList esperadas607;
+        for (const Fila607& f : filas607_) esperadas607 << f.texto();
+        esperadas607.sort();
+        {
+            auto q = Consulta607(c(), filtro);
+            EscribirLibro607({}, carpeta + "607.xlsx", q->abrir());
+        }
+        const QStringList leidas607 = Filas(office::readFirstSheet(carpeta + "607.xlsx"));
+        EXPECT_EQ(leidas607.join('\n').toStdString(), esperadas607.join('\n').toStdString())
+            << "the 607";
+
+        // The 606: one row per supplier and receipt.
+        QStringList esperadas606;
+        for (const Fila606& f : std::as_const(filas606_)) esperadas606 << f.texto();
+        esperadas606.sort();
+        {
+            auto q = Consulta606(c(), "01", kDesde, kHasta, {});
+            EscribirLibroFiscal(carpeta + "606.xlsx", "606", Columnas606(), q->abrir().rows());
+        }
+        const QStringList leidas606 = Filas(office::readFirstSheet(carpeta + "606.xlsx"));
+        EXPECT_EQ(leidas606.join('\n').toStdString(), esperadas606.join('\n').toStdString())
+            << "the 606";
+
+        // The 608: the annulled receipts, each with its date.
+        {
+            FiltroNCF anuladas = filtro;
+            anuladas.rechazadas = true;
+            auto q = ConsultaFacturasNCF(c(), anuladas);
+            QList<ComprobanteAnulado> lista;
+            for (const db::Row& r : q->abrir().rows())
+                lista << ComprobanteAnulado{r.str("fac_ncf"), r.date("fac_fecha")};
+            QStringList leidas;
+            const QStringList lineas = Lineas608("101-01234-5", kHasta, lista);
+            ASSERT_FALSE(lineas.isEmpty());
+            EXPECT_EQ(lineas.first().right(6), QString::number(anuladas_.size()).rightJustified(6, '0'))
+                << "the 608's count";
+            for (const QString& l : lineas.mid(1))
+                leidas << l.left(19).trimmed() + " " + l.mid(19);
+            leidas.sort();
+            QStringList esperadas;
+            for (const auto& [ncf, fecha] : anuladas_) esperadas << ncf + " " + fecha.toString("yyyyMMdd");
+            esperadas.sort();
+            EXPECT_EQ(leidas, esperadas) << "the 608";
+        }
+
+        // The IT-1 annex: per receipt type, the 607's rows; per type annulled, the 608's.
+        QMap<QString, QString> esperadoAnexo;
+        QMap<QString, QList<qint64>> suma;
+        for (const Fila607& f : filas607_) {
+            QList<qint64>& x = suma[f.tipoNcf];
+            if (x.isEmpty()) x = {0, 0, 0, 0};
+            x[0] += 1;
+            x[1] += f.monto;
+            x[2] += f.itbis;
+            x[3] += f.monto + f.itbis;
+        }
+        for (auto it = suma.cbegin(); it != suma.cend(); ++it)
+            esperadoAnexo.insert("0 " + it.key(), QString("%1 %2 %3 %4")
+                                                      .arg(it.value()[0])
+                                                      .arg(Pesos(it.value()[1]), Pesos(it.value()[2]),
+                                                           Pesos(it.value()[3])));
+        for (auto it = anuladasTipo_.cbegin(); it != anuladasTipo_.cend(); ++it)
+            esperadoAnexo.insert("1 " + it.key(),
+                                 QString("%1 %2 %2 %2").arg(it.value()).arg(Pesos(0)));
+        QMap<QString, QString> anexo;
+        auto q = ConsultaAnexoIT1(c(), filtro, false);
+        for (const db::Row& r : q->abrir().rows())
+            anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
+                         QString("%1 %2 %3 %4")
+                             .arg(r.integer("cantidad"))
+                             .arg(QString::number(r.dbl("monto"), 'f', 4),
+                                  QString::number(r.dbl("monto_itbis"), 'f', 4),
+                                  QString::number(r.dbl("monto_neto"), 'f', 4)));
+        EXPECT_EQ(anexo, esperadoAnexo) << "the IT-1 annex";
+    }
+
+    QList<Venta> ventas_;
+    QList<Fila607> filas607_;
+    QMap<QString, Fila606> filas606_;  // supplier|NCF
+    QList<QPair<QString, QDate>> anuladas_;
+    QMap<QString, int> anuladasTipo_;
+    QList<QPair<QPair<QString, QString>, qint64>> compras_;  // (type, NCF), number
+    QMap<QString, QStringList> comprasSuplidor_;  // purchases' receipts no invoice carries yet
+    QMap<QString, QStringList> recibos_;          // every receipt of a supplier
+    qint64 numeros_ = 0;
+    int ncfs_ = 0;
+};
+QUIMBO_EN_MOTORES(CuadreLibrosFiscales);
+
+// The row: a month of drawn documents of every kind that reaches the tax files, the files
+// written and read back after each.
+TEST_P(CuadreLibrosFiscales, DrawnMonthReadBackFromTheTaxFiles)
+{
+    prueba::Recorrer(52931, 8, [&](prueba::Sorteo& s) {
+        const int clase = s.entero(0, 9);
+        // A supplier document is rejected one time in eight: no file declares it.
+        const bool rechazado = s.una(8);
+        switch (clase) {
+            case 0:
+            case 1:
+            case 2: vender(s); break;
+            case 3: devolver(s); break;
+            case 4: comprar(s, rechazado); break;
+            case 5: facturaSuplidor(s, rechazado); break;
+            case 6: transaccionCxp(s, rechazado); break;
+            case 7: banco(s, rechazado); break;
+            case 8: desembolso(s, rechazado); break;
+            default: vender(s); break;
+        }
+        if (HasFatalFailure()) return;
+        verificarArchivos();
+    });
+    // The month declared something of each side.
+    EXPECT_FALSE(filas607_.isEmpty());
+    EXPECT_FALSE(filas606_.isEmpty());
+    RecordProperty("documentos", QString("607 %1, 606 %2, 608 %3")
+                                     .arg(filas607_.size())
+                                     .arg(filas606_.size())
+                                     .arg(anuladas_.size())
+                                     .toStdString());
+    prueba::VerificarEscritos(c());
+}
+
+}  // namespace cuadre_fiscal
