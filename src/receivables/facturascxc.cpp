@@ -203,6 +203,10 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
     GrabadorDocumento g(kTablasFacturasCxc);
     g.mensajeCancelado = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
     g.trasPaso = trasPaso;
+    // What the window checks before its question, whoever calls the save.
+    g.verificar = [&d](db::Connection& cx) {
+        if (const auto r = VerificarFacturaCxc(cx, d)) throw Rechazo(r->mensaje);
+    };
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo.trimmed();
     doc.numero = d.numero;

@@ -965,7 +965,8 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
 }
 
 // The row: a receivable invoice FC of a drawn principal at a drawn rate per instalment over a
-// drawn number of instalments, planned as its window plans it, saved and posted.
+// drawn number of instalments, planned as its window plans it, saved and posted. One time in
+// eight what its window refuses, saved without it: refused, nothing written.
 TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
 {
     prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
@@ -1011,6 +1012,33 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
         int pos = 0;
         for (const CuotaPlanCxc& q : plan.cuotas)
             d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
+        if (s.rechazo()) {
+            // What its window refuses, saved without it: instalments that miss the total by
+            // more than the peso the window lets pass, or an instalment without a due date.
+            QString esperado;
+            CuotaFacturaCxc& q = d.cuotas[s.entero(0, int(d.cuotas.size()) - 1)];
+            if (s.una(4)) {
+                q.vence = QDate();
+                q.venceTexto = "31/02/2026";
+                esperado = "La fecha de vencimiento de la cuota " + q.numero +
+                           " (31/02/2026) no es una fecha válida.";
+                s.anotar("refused: instalment " + q.numero + " without a due date");
+            } else {
+                const qint64 falta = s.entero(101, 5000) * (s.una(2) ? 1 : -1);
+                q.monto = prueba::DeCentavos(EnCentavos(q.monto) + falta);
+                esperado = "La sumatoria de las cuotas es diferente del monto.";
+                s.anotar(QString("refused: instalment %1 moved by %2")
+                             .arg(q.numero)
+                             .arg(prueba::DeCentavos(falta), 0, 'f', 2));
+            }
+            const auto foto = prueba::fotoDatos(c());
+            (*mensajes)->clear();
+            EXPECT_FALSE(GrabarFacturaCxc(c(), d)) << "accepted";
+            EXPECT_TRUE((*mensajes)->texts().join("\n").endsWith(esperado))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused document wrote";
+            return;
+        }
         ASSERT_FALSE(VerificarFacturaCxc(c(), d));
         ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << (*mensajes)->texts().join("\n").toStdString();
         ASSERT_TRUE(ActualizarFacturaCxc(c(), "FC", d.numero));

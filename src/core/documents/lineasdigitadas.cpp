@@ -217,8 +217,11 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
         const QVariant f = valor(encabezado, r.fecha);
         if (!fechaDe(f).isValid()) rehusarLinea(0, QStringLiteral("Debe especificar una fecha.!"));
     }
+    // Its figures after the lines: a total beyond its column comes from a line's typed figure,
+    // which is what the user must mend.
     Limites cabecera(t.encabezado, r);
     for (const auto& [col, v] : encabezado) {
+        if (esNumero(v)) continue;
         const QString falta = cabecera.verificar(col, v);
         if (!falta.isEmpty()) rehusarLinea(0, falta);
     }
@@ -226,9 +229,10 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
     const Maestros m = leerMaestros(c, d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
                                     d.lineas, r);
     Limites detalle(t.detalle, r);
-    int n = 0;
+    int lugar = 0;
     for (const CamposFila& l : d.lineas) {
-        ++n;
+        const int n = lugar < r.numerosLinea.size() ? r.numerosLinea.at(lugar) : lugar + 1;
+        ++lugar;
         if (!r.articulo.isEmpty()) {
             const QString art = codigo(l, r.articulo);
             if (art.isEmpty()) rehusarLinea(n, QStringLiteral("Debe especificar un artículo.!"));
@@ -267,5 +271,10 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
             const QString falta = detalle.verificar(col, v);
             if (!falta.isEmpty()) rehusarLinea(n, falta);
         }
+    }
+    for (const auto& [col, v] : encabezado) {
+        if (!esNumero(v)) continue;
+        const QString falta = cabecera.verificar(col, v);
+        if (!falta.isEmpty()) rehusarLinea(0, falta);
     }
 }

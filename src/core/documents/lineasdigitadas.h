@@ -10,6 +10,7 @@
 // and cost update, the lines an entry or a reception skips) are not lines a user typed: their
 // savers do not ask for this check, or leave those rows out of the lines first.
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -28,11 +29,14 @@ struct ReglasLineasDigitadas {
     QString precio;     // not negative
     QString descuento;  // a percentage from 0 to 100
     QString fecha;      // the header's date: required
+    // The number the user reads for each of the document's lines, where the saver left some of
+    // his lines out (a reception's lines without an amount); empty: their places, from 1.
+    QList<int> numerosLinea;
 };
 
 // Refuses the document d, saved into the tables t, with a Rechazo whose text is the message for
-// the user, at the first of these it meets (the header first, then the lines in order; "Línea n: "
-// before a line's message):
+// the user, at the first of these it meets (the header's date and texts first, then the lines in
+// order, "Línea n: " before a line's message, then the header's figures, which the lines make):
 // - the header's date missing: "Debe especificar una fecha.!"; any date of the header or a line
 //   before 1900 or after 2100: "La fecha 01/01/1753 está fuera del rango permitido (1900 a
 //   2100).";
