@@ -27,7 +27,8 @@
 //     desk opening float and shift count                  CuadreAperturaConteo
 //     disbursement saved again after posting              CuadreDesembolsoRegrabado
 //     commission closing by fortnight                     CuadreCierreComision
-//   purchasing and payables (cuadre_escritores_compras_test.cpp)
+//   purchasing and payables (cuadre_escritores_compras_test.cpp; the reception company in
+//   cuadre_recepcion.h)
 //     reception with and without the tax in its prices, due by its condition, refused lines,
 //       whole and partial returns, open credits taken      CuadreRecepcion
 //     liquidation saved and posted                        CuadreLiquidacion
@@ -89,6 +90,8 @@
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
+//     receptions in pesos posted, a line returned whole, the month's journal generated and
+//     posted: the suppliers' account holds what the open payable rows owe   CuadreAuditorCxp
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

@@ -5,7 +5,8 @@
 // typed, apart from the program: the ledger must hold them to the cent, and the stock's value
 // (each stock row's quantity at its average cost) must hold them within what an average kept at
 // four decimals can carry. Its receivables side: the customers' account holds what the open
-// receivable rows and the customers' balances owe.
+// receivable rows and the customers' balances owe; its payables side: the suppliers' account
+// holds what the open payable rows owe.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_invariantes.h"
+#include "ledger/cuadre_recepcion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
@@ -33,6 +35,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "purchasing/devolucion_reglas.h"
+#include "purchasing/posteocompras.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
@@ -522,33 +526,27 @@ TEST_P(CuadreAuditor, AForeignCurrencyEntryAddsToTheStockWhatItBooks)
     prueba::VerificarEscritos(c());
 }
 
-// ---------------------------------------------------------------- receivables
+// ---------------------------------------------------------------- the ledger of a writers' company
 
-// The invoice company (ledger/cuadre_escritores.h) with a ledger: the calendar of the current
-// year, the journal codes and every account its documents book in the chart, as detail accounts
-// under one group. The advance receipt the invoice fixture leaves (a receivable row no ledger
-// line stands for) is taken out: the month starts with nothing owed.
-class CuadreAuditorCxc : public prueba::Cuadre {
+// A writers' company (ledger/cuadre_escritores.h) with a ledger: the calendar of the current
+// year at location 01, the journal codes, and every account the month's accounting lines name
+// (in the tables listed in `tablasContables`) put into the chart as a detail account under its
+// class; the month's journal generated and posted by the program's own common generation and
+// posting.
+template <class Base>
+class ConLibro : public Base {
   protected:
-    void SetUp() override
+    void prepararLibro()
     {
-        Cuadre::SetUp();
-        if (HasFatalFailure()) return;
-        ejecutar("update articulos_almacen set ara_existencia = 100000");
-        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
-        prueba::requisitosPosteoPvta(c());
-        prueba::UnidadesSorteadas(c());
-        ejecutar("delete from transacciones_cxc");
-        ejecutar("update clientes set clt_balance = 0");
         hoy = QDate::currentDate();
         const int ano = hoy.year();
-        ejecutar("update parametros_con set pfi_codigo = 1, cat_utilidad = '3101',"
-                 " cdi_cierre = 'CI', inventario_periodico = 'S'");
+        this->ejecutar("update parametros_con set pfi_codigo = 1, cat_utilidad = '3101',"
+                       " cdi_cierre = 'CI'");
         for (const char* cdi : {"DG", "CI"})
-            prueba::insertarFila(c(), "codigos_diario",
+            prueba::insertarFila(this->c(), "codigos_diario",
                                  {{"cia_codigo", "01"}, {"cdi_codigo", cdi},
                                   {"cdi_descripcion", cdi}, {"cdi_ultimo_numero", 0}});
-        prueba::insertarFila(c(), "periodo_fiscal",
+        prueba::insertarFila(this->c(), "periodo_fiscal",
                              {{"cia_codigo", "01"}, {"pfi_codigo", 1},
                               {"pfi_descripcion", QString::number(ano)},
                               {"pfi_fecha_inicio", QDate(ano, 1, 1)},
@@ -560,41 +558,43 @@ class CuadreAuditorCxc : public prueba::Cuadre {
                               {"dpf_fecha_fin", inicio.addMonths(1).addDays(-1)},
                               {"dpf_estado", "A"}, {"dpf_utilidad", 0},
                               {"dpf_utilidad_acumulada", 0}, {"dpf_utilidad_anterior", 0}};
-            prueba::insertarFila(c(), "periodo_fiscal_detalle", f);
+            prueba::insertarFila(this->c(), "periodo_fiscal_detalle", f);
             f.insert("loc_codigo", "01");
-            prueba::insertarFila(c(), "periodo_fiscal_localidad", f);
+            prueba::insertarFila(this->c(), "periodo_fiscal_localidad", f);
         }
-        (*mensajes)->setFallback(true);
     }
     // Every account the month's accounting lines name, in the chart as a detail account of its
     // class (its first digit) when it is not there yet.
     void cuentasAlCatalogo()
     {
-        db::Query q(c(), "select distinct cat_codigo from facturas_detalle_contable"
-                         " where coalesce(cat_codigo, '') <> ''");
-        q.open();
-        for (const db::Row& r : q.rows()) {
-            const QString cat = r.str("cat_codigo").trimmed();
-            const QString clase = cat.left(1);
-            if (contar("catalogo_cuentas", "cat_codigo = '" + clase + "'") == 0)
-                prueba::insertarFila(c(), "catalogo_cuentas",
-                                     {{"cia_codigo", "01"}, {"cat_codigo", clase},
-                                      {"cat_descripcion", QString("GRUPO " + clase)},
-                                      {"cat_cuenta_control", ""}, {"cat_tipo", "G"},
-                                      {"cat_clase", clase}, {"cat_nivel", 1},
-                                      {"cat_utiliza_centros", "N"}});
-            if (cat != clase && contar("catalogo_cuentas", "cat_codigo = '" + cat + "'") == 0)
-                prueba::insertarFila(c(), "catalogo_cuentas",
-                                     {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                      {"cat_descripcion", QString("CTA " + cat)},
-                                      {"cat_cuenta_control", clase}, {"cat_tipo", "D"},
-                                      {"cat_clase", clase}, {"cat_nivel", 2},
-                                      {"cat_utiliza_centros", "N"}});
-            else if (cat != clase)
-                ejecutar("update catalogo_cuentas set cat_tipo = 'D', cat_cuenta_control = :k,"
-                         " cat_clase = :k, cat_utiliza_centros = 'N' where cat_codigo = :c",
-                         {{"k", clase}, {"c", cat}});
+        for (const QString& tabla : tablasContables) {
+            db::Query q(this->c(), "select distinct cat_codigo from " + tabla +
+                                       " where coalesce(cat_codigo, '') <> ''");
+            q.open();
+            for (const db::Row& r : q.rows()) cuentaAlCatalogo(r.str("cat_codigo").trimmed());
         }
+    }
+    void cuentaAlCatalogo(const QString& cat)
+    {
+        const QString clase = cat.left(1);
+        if (this->contar("catalogo_cuentas", "cat_codigo = '" + clase + "'") == 0)
+            prueba::insertarFila(this->c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"}, {"cat_codigo", clase},
+                                  {"cat_descripcion", QString("GRUPO " + clase)},
+                                  {"cat_cuenta_control", ""}, {"cat_tipo", "G"},
+                                  {"cat_clase", clase}, {"cat_nivel", 1},
+                                  {"cat_utiliza_centros", "N"}});
+        if (cat != clase && this->contar("catalogo_cuentas", "cat_codigo = '" + cat + "'") == 0)
+            prueba::insertarFila(this->c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                  {"cat_descripcion", QString("CTA " + cat)},
+                                  {"cat_cuenta_control", clase}, {"cat_tipo", "D"},
+                                  {"cat_clase", clase}, {"cat_nivel", 2},
+                                  {"cat_utiliza_centros", "N"}});
+        else if (cat != clase)
+            this->ejecutar("update catalogo_cuentas set cat_tipo = 'D', cat_cuenta_control = :k,"
+                           " cat_clase = :k, cat_utiliza_centros = 'N' where cat_codigo = :c",
+                           {{"k", clase}, {"c", cat}});
     }
     void generarYMayorizar()
     {
@@ -605,25 +605,48 @@ class CuadreAuditorCxc : public prueba::Cuadre {
         k.modulos = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         k.localidades = {"01"};
         ResultadoGeneracionComun r;
-        const QString error = prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); });
+        const QString error = prueba::rechazo([&] { GenerarEntradasComunes(this->c(), k, r); });
         EXPECT_EQ(error, "");
         for (const GrupoNoGenerado& x : r.noGenerados)
             EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
         CriterioMayorizacion m;
         m.fechaDesde = QDate(hoy.year(), hoy.month(), 1);
         m.fechaHasta = m.fechaDesde.addMonths(1).addDays(-1);
-        const QString e2 = prueba::rechazo([&] { MayorizarEntradas(c(), m); });
+        const QString e2 = prueba::rechazo([&] { MayorizarEntradas(this->c(), m); });
         EXPECT_TRUE(e2.isEmpty() || e2 == kSinRegistrosMayor) << e2.toStdString();
     }
     qint64 mayor(const QString& cuenta)
     {
-        return prueba::MontoConsulta(c(),
+        return prueba::MontoConsulta(this->c(),
                                      "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
                                      "  from acumulados_cuentas where cia_codigo = '01'"
                                      "   and cat_codigo = :c",
                                      {{"c", cuenta}});
     }
     QDate hoy;
+    QStringList tablasContables{"facturas_detalle_contable"};
+};
+
+// ---------------------------------------------------------------- receivables
+
+// The invoice company with a ledger. The advance receipt the invoice fixture leaves (a
+// receivable row no ledger line stands for) is taken out: the month starts with nothing owed.
+class CuadreAuditorCxc : public ConLibro<prueba::Cuadre> {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        prueba::requisitosPosteoPvta(c());
+        prueba::UnidadesSorteadas(c());
+        ejecutar("delete from transacciones_cxc");
+        ejecutar("update clientes set clt_balance = 0");
+        prepararLibro();
+        ejecutar("update parametros_con set inventario_periodico = 'S'");
+        (*mensajes)->setFallback(true);
+    }
 };
 QUIMBO_EN_MOTORES(CuadreAuditorCxc);
 
@@ -679,6 +702,123 @@ TEST_P(CuadreAuditorCxc, DrawnInvoicesOwedAsTheLedgerHoldsThem)
     // The seed draws credit invoices: something is owed and the ledger holds it.
     EXPECT_GT(debe, 0);
     EXPECT_GT(contar("transacciones_cxc"), 0);
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- payables
+
+// The reception company (ledger/cuadre_recepcion.h) with a ledger: receptions made today, the
+// accounting lines of the inventory documents in the chart. The suppliers' account is 2101.
+class CuadreAuditorCxp : public ConLibro<cuadre_compras::CuadreRecepcion> {
+  protected:
+    void SetUp() override
+    {
+        CuadreRecepcion::SetUp();
+        if (HasFatalFailure()) return;
+        prepararLibro();
+        fecha_ = hoy;
+        tablasContables = {"transacciones_inv_contable"};
+    }
+    // What the open payable rows owe the suppliers, in cents: the documents that owe less the
+    // open credits (the returns' balances).
+    qint64 abierto()
+    {
+        return prueba::MontoConsulta(
+            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
+                 " else x.cxp_balance end) from transacciones_cxp x"
+                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
+                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'");
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCxp);
+
+// The row: a month of one to three drawn receptions in pesos, each from a supplier of its own
+// whose costs hold the tax or not, in one to three instalments, saved as the window saves them and
+// posted; one time in two a drawn line of one of them returned whole as the return window
+// proposes it, saved and posted. The month's journal generated and posted. The suppliers'
+// account (2101) holds what the receptions' nets less the returned lines' nets add up to, worked
+// here from the drawn lines; the open payable rows owe the same. One time in eight a reception the
+// window refuses (a negative quantity): refused, nothing written.
+TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
+{
+    const QStringList articulos{"A1", "A2", "A3"};
+    qint64 debe = 0;  // cents owed, worked from the drawn lines
+    prueba::Recorrer(52942, 5, [&](prueba::Sorteo& s) {
+        struct Recibida {
+            qint64 numero;
+            QString sup;
+            QList<LineaSorteada> ls;
+        };
+        QList<Recibida> recibidas;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            const QList<LineaSorteada> ls = s.lineas(3);
+            const QString sup = suplidorNuevo(ls.first().incluido);
+            const int cuotas = s.entero(1, 3);
+            QList<Linea> lineas;
+            for (const LineaSorteada& l : ls)
+                lineas << Linea{.art = s.de(articulos),
+                                .cantidad = l.cantidad,
+                                .costo = l.precio,
+                                .descuento = l.pdescuento,
+                                .gravada = l.tasa != 0,
+                                .tasa = double(l.tasa)};
+            s.anotar(QString("%1 %2 in %3")
+                         .arg(ls.first().incluido ? "tax inside" : "tax on top", prueba::Texto(ls))
+                         .arg(cuotas));
+            if (s.rechazo()) {
+                QList<Linea> malas = lineas;
+                malas[0].cantidad = -malas[0].cantidad;
+                const QString esperado =
+                    QString("La línea 1 (%1) tiene una cantidad negativa.").arg(malas[0].art);
+                s.anotar("refused: " + esperado);
+                Recepcion r = recepcion(sup, malas, 1, false, cuotas);
+                const qint64 antes = filas();
+                (*mensajes)->clear();
+                EXPECT_FALSE(GrabarRecepcion(c(), r, false));
+                EXPECT_TRUE(mensajesTexto().contains(esperado)) << mensajesTexto().toStdString();
+                EXPECT_EQ(filas(), antes) << "a refused reception writes nothing";
+                continue;
+            }
+            const qint64 numero = recibir(sup, lineas, 1, false, cuotas);
+            ASSERT_GT(numero, 0);
+            ASSERT_EQ(ActualizarCompra(c(), "CO", numero, false), Posteo::Actualizado);
+            debe += prueba::Totales(ls).neto;
+            recibidas.append({numero, sup, ls});
+        }
+        if (!recibidas.isEmpty() && s.una(2)) {
+            const Recibida& x = recibidas.at(s.entero(0, int(recibidas.size()) - 1));
+            const int item = s.entero(0, int(x.ls.size()) - 1);
+            const QList<LineaCompraDevolvible> devolvibles =
+                LineasCompraDevolvibles(c(), "CO", x.numero);
+            const LineaCompraDevolvible* d = nullptr;
+            for (const LineaCompraDevolvible& y : devolvibles)
+                if (y.item == item + 1) d = &y;
+            ASSERT_NE(d, nullptr);
+            s.anotar(QString("line %1 of CO-%2 returned whole").arg(item + 1).arg(x.numero));
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
+            l.cantidad = d->pendiente();
+            CalcularLineaDevolucion(l);
+            DevolucionCompra dv;
+            dv.tdo_codigo = "DC";
+            dv.fecha = hoy;
+            dv.tdo_compra = "CO";
+            dv.numeroCompra = x.numero;
+            dv.sup_codigo = x.sup;
+            dv.alm_codigo = "01";
+            dv.cpa_codigo = "30";
+            dv.lineas = {l};
+            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+            debe -= x.ls.at(item).esperado().neto;
+        }
+        generarYMayorizar();
+        EXPECT_EQ(-mayor("2101"), debe) << "the suppliers' account";
+        EXPECT_EQ(abierto(), debe) << "the open payable rows";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    // The seed draws receptions: something is owed and the ledger holds it.
+    EXPECT_GT(debe, 0);
+    EXPECT_GT(contar("transacciones_cxp"), 0);
     prueba::VerificarEscritos(c());
 }
 
