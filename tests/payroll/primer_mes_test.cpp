@@ -706,8 +706,8 @@ TEST_P(PrimerMesOficina, TheMonthReachesTheLedgerAndTheStatementsAgreeWithIt)
     EXPECT_NEAR(saldo.value("2102"), 0, 0.001);
     // Salaries and the employer's shares in the result: AFP 7.10 %, SFS 7.09 %, risk 1.20 %
     // and INFOTEP 1 % of the fortnight's 14,250.25, each to the cent.
-    // E2's shares on his 10,556.55: 749.51, 748.46, 126.68 and 105.57.
-    const double aportes = 1011.77 + 1010.34 + 171.00 + 142.50 + 749.51 + 748.46 + 126.68 + 105.57;
+    // E2's shares on his 10,556.55: 749.52, 748.46, 126.68 and 105.57.
+    const double aportes = 1011.77 + 1010.34 + 171.00 + 142.50 + 749.52 + 748.46 + 126.68 + 105.57;
     EXPECT_NEAR(saldo.value("6101"), 14250.25 + 10556.55, 0.001);
     EXPECT_NEAR(saldo.value("6102"), aportes, 0.001);
     EXPECT_NEAR(saldo.value("2202"), -aportes, 0.001);
