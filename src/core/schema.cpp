@@ -293,6 +293,11 @@ void quimbo_schema_core(schema::Registro& r)
         .pk({"tabla", "columna"});
     schema::DeclararVistasPrograma(r);
     schema::DeclararHuellaEsquema(r);
+    // The corrections of stored data the upgrade made once (ArreglarDatosUnaVez), by name.
+    r.tabla("arreglos_programa")
+        .col("nombre", "varchar(60)")
+        .col("fecha", "datetime")
+        .pk({"nombre"});
     r.datosIniciales(datosInicialesCore);
     r.datosIniciales(datosInicialesPrimerDia);
 }

@@ -106,6 +106,8 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
         tipo = leerTipo(cx, a.tdo_codigo);
         if (tipo.isEmpty()) throw Rechazo("Tipo de documento no valido.");
     };
+    g.lineasDigitadas = ReglasLineasDigitadas{
+        .cantidad = "dti_cantidad", .precio = "dti_costo_unitario", .fecha = "tri_fecha"};
     g.alModificar = [](const db::Row& existente) {
         if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
     };

@@ -87,6 +87,10 @@ bool GrabarTransferencia(db::Connection& c, Transferencia& t, GrabadorDocumento*
     g.alModificar = [](const db::Row& existente) {
         if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
     };
+    g.lineasDigitadas = ReglasLineasDigitadas{.almacenDestino = "alm_destino",
+                                              .cantidad = "dti_cantidad",
+                                              .precio = "dti_costo_unitario",
+                                              .fecha = "tri_fecha"};
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (tipo.str("tdo_ediario_banco").trimmed() != "E") return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "core/context/errores.h"
+#include "core/saldoscliente.h"
 #include "core/filaclave.h"
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
@@ -183,6 +184,8 @@ void AnularDocumentoVenta(db::Connection& c, const QString& tdo_codigo, qint64 n
                 RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdoIni, ini});
             }
             creditoAnticipo(c, f, inicial, mismoDia);
+            // The initial payment given back is an open credit in the customer's favour.
+            ActualizarSaldoCliente(c, gs_cia_codigo, f.str("clt_codigo"));
         }
         QVariantHash kc = k;
         kc.insert("can", can_codigo.trimmed());

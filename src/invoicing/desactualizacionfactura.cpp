@@ -7,10 +7,10 @@
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
 #include "core/context/seguridad.h"
+#include "core/saldoscliente.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
-#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -191,20 +191,11 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     const CodigosExternos dueno = LeerCodigosExternos(c, gs_loc_codigo, true);
     comprobarCobros(c, tdo, fac, dueno);
 
-    // The balance rise belongs to a completed posting; a pending invoice never made it.
-    if (actualizada) {
-        comprobarAnticipos(c, tdo, fac);
-        const CargoCliente cargo = CargoClienteFactura(c, tdo, fac);
-        if (cargo.monto > 0) {
-            db::Query b(c);
-            b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "- :monto"))
-                .sql(" where cia_codigo = :cia and clt_codigo = :clt")
-                .bind("monto", cargo.monto)
-                .bind("cia", gs_cia_codigo)
-                .bind("clt", cargo.clt)
-                .exec();
-        }
-    }
+    if (actualizada) comprobarAnticipos(c, tdo, fac);
+    // The customer whose rows go: the one a credit invoice's receivable was charged to (its
+    // reference customer when it has one); a cash invoice left none open.
+    const QString clienteCxc = CargoClienteFactura(c, tdo, fac).clt;
+    const QStringList clientes = clienteCxc.isEmpty() ? QStringList() : QStringList{clienteCxc};
 
     devolverExistencia(c, tdo, fac);
 
@@ -224,6 +215,9 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
                 .exec();
         }
     }
+    ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
+    if (!dueno.cia.isEmpty() && dueno.cia != gs_cia_codigo)
+        ActualizarSaldosClientes(c, dueno.cia, clientes);
     for (const char* tabla : {"transacciones_inv_detalle", "transacciones_inv"}) {
         db::Query d(c);
         d.sql(QString("delete from ") + tabla);

@@ -3,7 +3,8 @@
 // Unposting of a posted sales invoice: the invoice goes back to pending so it can be corrected
 // and posted again. What its posting wrote is taken back — the stock its inventory transaction
 // moved, that transaction, its receivable rows with their accounting lines (the financed
-// receivable's), the rise of the customer's balance and the posted state of its lines and
+// receivable's), what they added to the customer's balance (brought back to his open rows) and
+// the posted state of its lines and
 // accounting lines — so posting it again leaves everything as the first posting did. An invoice
 // whose receivables have been collected, or whose advances were consumed by the posting, is
 // refused. The documents that posting rewrites in place under their own keys (the initial-payment

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "core/cuadrecontable.h"
+#include "core/saldoscliente.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
@@ -578,6 +579,8 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
             tdoRecibo = par.isEmpty() ? QString() : par.str("tdo_recibo_devolucion").trimmed();
         }
     };
+    g.lineasDigitadas = ReglasLineasDigitadas{
+        .cantidad = "dde_cantidad", .precio = "dde_precio", .fecha = "dev_fecha"};
     g.alModificar = [&](const db::Row& existente) {
         cxcExistente = existente.integer("cxc_codigo");
         if (!existente.str("tdo_codigo_recibo").trimmed().isEmpty())
@@ -626,7 +629,10 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
             escribirReembolso(cx, k, d, t.neto);
         if (!plan.isEmpty() && cxc > 0 && !tdoRecibo.isEmpty()) {
             const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
-            if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
+            if (monto > 0) {
+                escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
+                ActualizarSaldoCliente(cx, k.cia_codigo, d.clt_codigo);
+            }
         }
         // Types booked through journal entries carry the return's accounting lines, written in
         // the same transaction so a return is never left without the lines its posting needs.

@@ -97,7 +97,7 @@ bool ClienteCompleto(db::Connection& c, const QString& clt_codigo)
     return true;
 }
 
-std::optional<qint64> FacturaPendiente(db::Connection& c, const QString& clt_codigo)
+std::optional<qint64> FacturaPendienteCliente(db::Connection& c, const QString& clt_codigo)
 {
     db::Query q(c);
     q.sql("select fac_codigo from facturas")
@@ -181,7 +181,7 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
     // already has its number is not refused, nor is the location's default customer (one
     // pending walk-in sale would otherwise stop every counter sale).
     if (rehusaPendientes(k.facturasPendientes, k.tipoEmpresa) && clt != k.clienteDefecto.trimmed()) {
-        const std::optional<qint64> pendiente = FacturaPendiente(c, clt);
+        const std::optional<qint64> pendiente = FacturaPendienteCliente(c, clt);
         if (pendiente && QString::number(*pendiente) != k.fac_codigo.trimmed() &&
             k.fac_codigo.trimmed().isEmpty())
             throw Rechazo(kFacturasPendientes);

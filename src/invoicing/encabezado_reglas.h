@@ -115,7 +115,7 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
 // The customer has references, guarantors and job records in the working company.
 bool ClienteCompleto(db::Connection& c, const QString& clt_codigo);
 // Number of the first pending invoice of the customer in the working company and location.
-std::optional<qint64> FacturaPendiente(db::Connection& c, const QString& clt_codigo);
+std::optional<qint64> FacturaPendienteCliente(db::Connection& c, const QString& clt_codigo);
 // The customer has advances (open credit documents of kind "FT") at the working location.
 bool HayAnticiposDisponibles(db::Connection& c, const QString& clt_codigo);
 

@@ -266,6 +266,10 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     }
 
     GrabadorDocumento gd(kTablasFactura);
+    gd.lineasDigitadas = ReglasLineasDigitadas{.cantidad = "dfa_cantidad",
+                                               .precio = "dfa_precio_itbis",
+                                               .descuento = "dfa_pdescuento",
+                                               .fecha = "fac_fecha"};
     gd.trasPaso = g.trasPasoDocumento;
     gd.antesDeConfirmar = g.antesDeConfirmar;
     gd.mensajeCancelado = kCanceladoFactura;

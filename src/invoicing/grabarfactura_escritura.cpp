@@ -184,6 +184,14 @@ void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existe
     referenciaPendiente_ = false;
     cajasAbiertas_.clear();
     if (g_.retenida) return;
+    // Again under the customer's lock, held to the commit: a credit invoice another
+    // workstation saved since the checks counts now.
+    if (t_.credito && t_.limiteCredito > 0) {
+        FacturaLimiteCredito fl = limiteDe(f_, k.loc_codigo);
+        fl.fac = k.numero;
+        if (ExcedeLimiteCredito(c, fl, t_.limiteCredito, true))
+            throw Rechazo(kLimiteCreditoExcedido);
+    }
     for (const factura::AnticipoAplicado& a : f_.anticipos)
         if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
     if (!vigentes_.isEmpty())

@@ -17,6 +17,7 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/limitecredito.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -48,7 +49,16 @@ struct Tipo {
     QString tipoIniciales;      // par_tdo_iniciales
     bool facturarPvta = false;  // par_facturar_pvta
     bool ncfCredito = false;    // the invoice's NCF type grants tax credit (read by the checks)
+    double limiteCredito = 0;   // the customer's clt_limite_credito (read by the checks)
 };
+
+// The invoice as the credit limit counts it: its customer, its key (left out of the pending
+// ones) and its net.
+inline FacturaLimiteCredito limiteDe(const Factura& f, const QString& loc = gs_loc_codigo)
+{
+    return {f.encabezado.clt_codigo.trimmed(), loc, f.clave.tdo_codigo, f.clave.fac_codigo,
+            f.encabezado.fac_neto};
+}
 
 inline QString tipoImpresion()
 {

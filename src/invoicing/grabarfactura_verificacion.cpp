@@ -157,21 +157,10 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
             rehusar(g, "editclt_rnc", "STOP!!! Debe digitar el RNC o CEDULA para este cliente.");
     }
 
-    const double limite = leida.limiteCredito;
-    if (limite > 0 && t.credito) {
-        db::Query q(c);
-        q.sql("select coalesce(sum(cxc.cxc_balance), 0) as cxc_balance")
-            .sql("  from transacciones_cxc cxc")
-            .sql("  join tipos_documentos tdo on cxc.cia_codigo = tdo.cia_codigo")
-            .sql("   and cxc.tdo_codigo = tdo.tdo_codigo")
-            .sql("   and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'")
-            .sql(" where cxc.cia_codigo = :cia_codigo and cxc.clt_codigo = :clt_codigo")
-            .bind("cia_codigo", gs_cia_codigo)
-            .bind("clt_codigo", h.clt_codigo.trimmed())
-            .open();
-        if (num::compararMontos(limite, q.dbl("cxc_balance") + h.fac_neto) < 0)
-            rehusar(g, "editclt_codigo", "Limite de Credito Excedido.");
-    }
+    t.limiteCredito = leida.limiteCredito;
+    if (t.limiteCredito > 0 && t.credito &&
+        ExcedeLimiteCredito(c, limiteDe(f), t.limiteCredito, false))
+        rehusar(g, "editclt_codigo", kLimiteCreditoExcedido);
     if (f.clave.fac_codigo <= 0 && !blanco(h.tdo_codigo_referencia) &&
         h.fac_codigo_referencia > 0) {
         db::Query q(c);

@@ -8,6 +8,7 @@
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "core/context/seguridad.h"
+#include "core/saldoscliente.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"
@@ -65,9 +66,11 @@ Dueno cargarDueno(db::Connection& c)
 }
 
 // Credits the returned invoice's open instalments from the last back (the initial payment is
-// never touched) and writes the credit document of the return.
+// never touched) and writes the credit document of the return; then the balances of the
+// customers whose rows moved follow them.
 void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, const QString& cob)
 {
+    QStringList clientes{d.str("clt_codigo").trimmed()};
     const QString tdo = d.str("tdo_codigo").trimmed();
     const qint64 dev = d.integer("dev_codigo");
     const double credito = redondear(d.dbl("dev_neto"));
@@ -76,7 +79,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
 
     db::Query q(c);
     q.sql("select cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, pag_codigo,")
-        .sql("       cxc_fecha, coalesce(cxc_balance, 0) as cxc_balance")
+        .sql("       cxc_fecha, coalesce(cxc_balance, 0) as cxc_balance, clt_codigo")
         .sql("  from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :fac")
@@ -95,6 +98,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
         const double balance = redondear(r.dbl("cxc_balance"));
         if (balance <= 0) continue;
         const double monto = std::min(balance, restante);
+        clientes << r.str("clt_codigo").trimmed();
         aplicado = redondear(aplicado + monto);
         restante = redondear(restante - monto);
         GuardarFilaPorClave(c, "transacciones_cxc_detalle",
@@ -139,6 +143,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"cxc_balance", restante},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
+    ActualizarSaldosClientes(c, dueno.cia, clientes);
 }
 
 // The returned quantities go onto the invoice's lines: each return line onto the first line of

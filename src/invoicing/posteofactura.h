@@ -51,9 +51,9 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
 ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
                                       qint64 fac_codigo);
 
-// What the posting of the invoice adds to a customer's running balance (clt_balance): the
-// receivable amount of a credit type, for the customer's reference customer when it has one;
-// nothing (monto 0) for any other type or a missing invoice.
+// The receivable amount the posting of the invoice writes and the customer whose rows carry it:
+// the receivable amount of a credit type, for the customer's reference customer when it has one;
+// nothing (monto 0, no customer) for any other type or a missing invoice.
 struct CargoCliente {
     QString clt;
     double monto = 0;

@@ -1,5 +1,6 @@
 #include "purchasing/devolucion_reglas.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "core/cuadrecontable.h"
@@ -246,6 +247,14 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     };
     // A return of more than a purchase line has left, found as the lines are worked out below.
     QString excede;
+    // The lines that return a purchase line, to be counted again under the purchase's lock.
+    struct Devuelta {
+        int numero;
+        QString art;
+        int item;
+        double cantidad;
+    };
+    QList<Devuelta> devueltas;
     const auto verificarCompra = g.verificar;
     g.verificar = [&, verificarCompra](db::Connection& cx) {
         verificarCompra(cx);
@@ -253,6 +262,37 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     };
     g.alModificar = [](const db::Row& existente) {
         if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
+    };
+    // Two workstations returning the same purchase line: each counted what was left before
+    // either wrote. The purchase's row is locked (SQLite has one writer) and what its lines
+    // still have is counted again, with every return committed by then.
+    g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (devueltas.isEmpty()) return;
+        db::Query bloqueo(cx);
+        bloqueo.sql("select tri_estado from transacciones_inv")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
+            .sql(cx.dialect().forUpdate())
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", d.tdo_compra.trimmed())
+            .bind("num", d.numeroCompra)
+            .open();
+        QHash<int, qint64> quedan;  // thousandths left on each purchase line
+        for (const LineaCompraDevolvible& x :
+             LineasCompraDevolvibles(cx, d.tdo_compra, d.numeroCompra, k.tdo_codigo, k.numero))
+            quedan.insert(x.item, std::llround(x.pendiente() * 1000));
+        for (const Devuelta& l : devueltas) {
+            const qint64 pide = std::llround(l.cantidad * 1000);
+            const qint64 hay = quedan.value(l.item);
+            if (pide > hay)
+                throw Rechazo(QString("La línea %1 (%2) devuelve %3 y a la línea de la compra solo"
+                                      " le quedan %4.")
+                                  .arg(l.numero)
+                                  .arg(l.art, num::formatear(l.cantidad, "#,0.000"),
+                                       num::formatear(static_cast<double>(hay) / 1000.0, "#,0.000")));
+            quedan.insert(l.item, hay - pide);
+        }
     };
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
@@ -283,6 +323,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                 origen = &x;
         if (!origen) l.itemCompra = 0;
         if (origen) {
+            devueltas.append({numeroLinea, l.art_codigo.trimmed(), l.itemCompra, l.cantidad});
             l.compra = *origen;
             if (std::llround(l.cantidad * 1000) > std::llround(origen->pendiente() * 1000) &&
                 excede.isEmpty())

@@ -12,6 +12,7 @@
 #include "core/itbis.h"
 #include "core/context/errores.h"
 #include "core/documents/funciones.h"
+#include "core/documents/lineasdigitadas.h"
 #include "core/context/globals.h"
 #include "fiscal/ncf.h"
 #include "inventory/ajustes_reglas.h"
@@ -165,6 +166,9 @@ void VerificarLineasRecepcion(const QList<LineaRecepcion>& lineas)
             throw Rechazo(QString("La línea %1 (%2) tiene una cantidad negativa.").arg(i + 1).arg(art));
         if (l.costo < 0)
             throw Rechazo(QString("La línea %1 (%2) tiene un costo negativo.").arg(i + 1).arg(art));
+        // Past 100 % the line's amount falls below zero and the save would skip it unsaid.
+        if (!(l.descuento >= 0 && l.descuento <= 100))
+            throw Rechazo(QString("Línea %1: El descuento debe estar entre 0 y 100.").arg(i + 1));
         if (l.neto > 0) alguna = true;
     }
     if (!alguna) throw Rechazo(kRecepcionSinLineas);
@@ -178,8 +182,20 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
 
     const TotalesRecepcion t = SumarRecepcion(r.lineas);
     QList<const LineaRecepcion*> guardadas;
-    for (const LineaRecepcion& l : r.lineas)
-        if (!l.art_codigo.trimmed().isEmpty() && l.neto > 0) guardadas << &l;
+    QList<int> numeros;  // each kept line's place in the grid
+    for (qsizetype i = 0; i < r.lineas.size(); ++i) {
+        const LineaRecepcion& l = r.lineas.at(i);
+        if (l.art_codigo.trimmed().isEmpty() || !(l.neto > 0)) continue;
+        guardadas << &l;
+        numeros << int(i + 1);
+    }
+    // The kept lines as every typed document's: warehouse, quantity, cost, discount, date,
+    // texts and figures their columns keep. VerificarLineasRecepcion names those left out.
+    g.lineasDigitadas = ReglasLineasDigitadas{.cantidad = "dti_cantidad",
+                                              .precio = "dti_costo_bruto",
+                                              .descuento = "dti_descuento",
+                                              .fecha = "tri_fecha",
+                                              .numerosLinea = numeros};
 
     db::Row tipo;
     db::Row suplidor;

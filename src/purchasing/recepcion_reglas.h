@@ -173,8 +173,11 @@ QString PreguntaItbisOrden(const ItbisContraOrden& k);
 
 // The lines' own checks, before anything is written: a line with an article and a negative
 // quantity or cost is refused naming it ("La línea 2 (A1) tiene una cantidad negativa.", its
-// place among the lines given); lines whose amount is not above zero are skipped by the save,
-// and when none is left the reception is refused with kRecepcionSinLineas.
+// place among the lines given), one with a discount outside 0 to 100 as every typed document's
+// ("Línea 2: El descuento debe estar entre 0 y 100."); lines whose amount is not above zero are
+// skipped by the save, and when none is left the reception is refused with kRecepcionSinLineas.
+// The lines the save keeps are then checked as every typed document's
+// (core/documents/lineasdigitadas.h), each named by its place in the grid.
 void VerificarLineasRecepcion(const QList<LineaRecepcion>& lineas);
 
 // Saves the reception pending: header, lines with an article and an amount, goods in transit

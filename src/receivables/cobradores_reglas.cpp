@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/lookups/busquedas.h"
+#include "core/saldoscliente.h"
 #include "core/lookups/criterios.h"
 #include "core/documents/documento.h"
 #include "core/cuadrecontable.h"
@@ -541,11 +542,12 @@ void actualizarCuotasCobrador(db::Connection& c, const QDate& fecha,
         if (l.clt > encontrada->clt) encontrada->clt = l.clt;
     }
     QSet<QString> clientes;
+    QStringList saldos;
     for (const Cuota& q : cuotas) {
         db::Query ref(c);
         // A line without instalment settles the document's row other than its initial one, as
         // the posting of receipts does.
-        ref.sql("select cxc_item, cxc_fecha_ultimo_pago from transacciones_cxc");
+        ref.sql("select cxc_item, cxc_fecha_ultimo_pago, clt_codigo from transacciones_cxc");
         AbrirFilaAfectadaCxc(ref, q.tdo, q.cxc, q.pag);
         if (ref.isEmpty())
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(q.manual) +
@@ -569,7 +571,10 @@ void actualizarCuotasCobrador(db::Connection& c, const QDate& fecha,
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(q.manual) +
                           " >>>: " + TextoReferenciaNoEncontrada(q.tdo, q.cxc, q.pag));
         clientes.insert(q.clt);
+        saldos << q.clt << ref.str("clt_codigo").trimmed();
     }
+    // The balances of the customers whose rows the batch lowered follow them.
+    ActualizarSaldosClientes(c, gs_cia_codigo, saldos);
     for (const QString& clt : clientes) {
         db::Query u(c);
         u.sql("update clientes set clt_fecha_ultimo_pago = :fecha")

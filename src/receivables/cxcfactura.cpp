@@ -8,6 +8,7 @@
 #include "core/filaclave.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
+#include "core/saldoscliente.h"
 #include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
@@ -67,12 +68,13 @@ struct Anticipo {
     QString tdo;
     qint64 cxc = 0;
     double monto = 0;
+    QString clt;  // the advance's customer, whose open credit it lowers
 };
 
 QList<Anticipo> anticipos(db::Connection& c, const CxcFactura& f, bool soloPendientes)
 {
     db::Query q(c);
-    q.sql("select tdo_codigo, cxc_codigo, coalesce(ana_monto, 0) as ana_monto")
+    q.sql("select tdo_codigo, cxc_codigo, coalesce(ana_monto, 0) as ana_monto, clt_codigo")
         .sql("  from anticipo_aplicado")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac");
@@ -85,7 +87,8 @@ QList<Anticipo> anticipos(db::Connection& c, const CxcFactura& f, bool soloPendi
         .open();
     QList<Anticipo> r;
     for (const db::Row& a : q.rows())
-        r.append({a.str("tdo_codigo"), a.integer("cxc_codigo"), a.dbl("ana_monto")});
+        r.append({a.str("tdo_codigo"), a.integer("cxc_codigo"), a.dbl("ana_monto"),
+                  a.str("clt_codigo").trimmed()});
     return r;
 }
 
@@ -155,10 +158,13 @@ void contadoEnCxc(db::Connection& c, const CxcFactura& f)
 }
 
 // Each pending advance of an invoice that leaves no receivable becomes a debit note of its own.
-void anticiposEnNotasDebito(db::Connection& c, const CxcFactura& f)
+// The customers whose advances it lowered go into clientes.
+void anticiposEnNotasDebito(db::Connection& c, const CxcFactura& f, QStringList& clientes)
 {
     const QList<Anticipo> pendientes = anticipos(c, f, true);
     if (pendientes.isEmpty()) return;
+    clientes << f.clt;
+    for (const Anticipo& a : pendientes) clientes << a.clt;
     if (f.tdoNd.trimmed().isEmpty()) throw RechazoProceso(kFaltaDebitoAnticipo);
     const QString concepto = "Aplicado en la Factura: " + referencia(f);
     for (const Anticipo& a : pendientes) {
@@ -205,18 +211,10 @@ void anticiposEnNotasDebito(db::Connection& c, const CxcFactura& f)
     }
 }
 
-void credito(db::Connection& c, const CxcFactura& f)
+// The customers whose advances it lowered go into clientes.
+void credito(db::Connection& c, const CxcFactura& f, QStringList& clientes)
 {
     const PlanFinanciamiento& p = f.plan;
-    {
-        db::Query b(c);
-        b.sql("update clientes set " + db::movedByScaled("clientes", "clt_balance", "+ :monto"))
-            .sql(" where cia_codigo = :cia and clt_codigo = :clt")
-            .bind("monto", f.monto)
-            .bind("cia", gs_cia_codigo)
-            .bind("clt", f.clt)
-            .exec();
-    }
 
     const Documento propia{gs_cia_codigo, gs_loc_codigo, f.tdo, f.fac, 1};
     int ultimoItem = 0;
@@ -258,6 +256,7 @@ void credito(db::Connection& c, const CxcFactura& f)
         for (const Anticipo& a : aplicados) {
             aplicar(c, n, ++item, f.fecha, a.tdo, a.cxc, QVariant(), a.monto);
             rebajarAnticipo(c, a, false);
+            clientes << a.clt;
         }
     }
 
@@ -286,7 +285,7 @@ void credito(db::Connection& c, const CxcFactura& f)
 
     const int cuotas = f.financiada ? p.cuotas : 1;
     // Every instalment the regular amount, the last what is left: the rows add up to the remainder
-    // the customer's balance rose by.
+    // the plan leaves to instalments.
     const QList<double> montos =
         f.financiada ? MontosCuotas(p.restante, cuotas) : QList<double>{f.monto};
     QDate vence = f.financiada ? p.vencePrimeraCuota : f.fecha.addDays(f.cpaDias);
@@ -335,8 +334,15 @@ QString CodigoCuota(int k, int cxc_item)
 void EscribirCxcFactura(db::Connection& c, const CxcFactura& f)
 {
     if (f.contadoEnCxc) contadoEnCxc(c, f);
-    if (f.afectaCxc && f.monto > 0)
-        credito(c, f);
+    QStringList clientes;
+    const bool credit = f.afectaCxc && f.monto > 0;
+    if (credit)
+        credito(c, f, clientes);
     else
-        anticiposEnNotasDebito(c, f);
+        anticiposEnNotasDebito(c, f, clientes);
+    // The customer's balance follows the rows written: his instalments where the receivable
+    // owner keeps them, the advances they used where they were taken.
+    if (credit && !f.ciaDueno.isEmpty() && f.ciaDueno != gs_cia_codigo) ActualizarSaldoCliente(c, f.ciaDueno, f.clt);
+    if (credit) clientes << f.clt;
+    ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
 }

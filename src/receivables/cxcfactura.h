@@ -3,8 +3,9 @@
 // The receivable side of a posted sales invoice: the customer's instalments and initial-payment
 // rows in transacciones_cxc, the documents that settle an initial payment and the advances
 // applied to the invoice, the settled document of a cash sale, the debit notes of pending
-// advances, and the rise of the customer's running balance. Called by the invoice posting inside
-// its transaction; opens none of its own. Refusals throw RechazoProceso with the user's message.
+// advances, and the customers' running balances brought to their open rows (core/saldoscliente.h).
+// Called by the invoice posting inside its transaction; opens none of its own. Refusals throw
+// RechazoProceso with the user's message.
 
 #include <QDate>
 #include <QString>

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/cuotasplan.h"
+#include "core/saldoscliente.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/simbolomoneda.h"
@@ -209,6 +210,10 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
     GrabadorDocumento g(kTablasFacturasCxc);
     g.mensajeCancelado = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
     g.trasPaso = trasPaso;
+    // What the window checks before its question, whoever calls the save.
+    g.verificar = [&d](db::Connection& cx) {
+        if (const auto r = VerificarFacturaCxc(cx, d)) throw Rechazo(r->mensaje);
+    };
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo.trimmed();
     doc.numero = d.numero;
@@ -540,6 +545,8 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         u.sql("update " + tabla + " set " + columna + " = 'A'");
         claveFactura(u, tdo, numero).exec();
     }
+    // The instalments written, and for an agreement the rows it replaced (the customer's own).
+    ActualizarSaldoCliente(c, gs_cia_codigo, clt);
     paso(trasPaso, "estado");
     RegistrarProcesoEjecutado(c, "Actualizacion", tdo.trimmed(), QString::number(numero),
                               comentarioFactura(cab, nombreCliente(c, clt)), true);

@@ -115,7 +115,8 @@ struct RechazoFacturaCxc {
 // The checks before the question, in the order the user meets them; nullopt when it may be saved.
 std::optional<RechazoFacturaCxc> VerificarFacturaCxc(db::Connection& c, const FacturaCxcAGrabar& d);
 
-// Saves the document pending in one transaction: number (drawn when 0), header, instalments by
+// Saves the document pending in one transaction: refused first by VerificarFacturaCxc's checks
+// (with its message), whoever calls it; then number (drawn when 0), header, instalments by
 // grid position (those past the last one deleted) and, for an agreement, the process log
 // ("insertando" / "modificando"). A posted or rejected document is refused. On failure nothing
 // stays, the message is shown and false returned; the number is set only on success.

@@ -4,6 +4,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/saldoscliente.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -47,6 +48,7 @@ struct Movimiento {
     double saldado = 0;
     QDate vence;
     QDate ultimoPago;
+    QString clt;  // the row's customer
 };
 
 }  // namespace
@@ -134,12 +136,14 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
     bindDocumento(h, tdo, cxc);
     h.open();
     if (h.isEmpty()) noSePuedeActualizar(tdo, cxc);
+    const QString clt = h.str("clt_codigo").trimmed();
     if (tipo->sinAplicaciones()) {
+        // An advance or a charge opens with its own balance once posted.
         marcarActualizado(c, tdo, cxc);
+        ActualizarSaldoCliente(c, gs_cia_codigo, clt);
         return {};
     }
     const QDate fecha = h.date("cxc_fecha");
-    const QString clt = h.str("clt_codigo").trimmed();
 
     db::Query doc(c);
     doc.sql("select dcc_item, tdo_codigo_referencia, cxc_codigo_referencia,")
@@ -168,13 +172,15 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
                                          l.dbl("dcc_descuento"), l.dbl("dcc_capital_pagado"),
                                          l.dbl("dcc_interes_pagado"));
         db::Query ref(c);
-        ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc");
+        ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago, clt_codigo")
+            .sql("  from transacciones_cxc");
         AbrirFilaAfectadaCxc(ref, m.tdo, m.cxc, pag);
         // Money applied to nothing would be posted as if it had settled something.
         if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(m.tdo, m.cxc, pag));
         m.item = ref.toInt("cxc_item");
         m.vence = ref.date("cxc_fecha_vence");
         m.ultimoPago = ref.date("cxc_fecha_ultimo_pago");
+        m.clt = ref.str("clt_codigo").trimmed();
         movimientos << m;
     }
 
@@ -237,6 +243,9 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
     }
 
     marcarActualizado(c, tdo, cxc);
+    QStringList clientes{clt};
+    for (const Movimiento& m : movimientos) clientes << m.clt;
+    ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
     if (sobreaplicados.isEmpty()) return {};
     return TextoSobreaplicado(sobreaplicados);
 }

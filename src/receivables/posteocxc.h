@@ -76,5 +76,7 @@ double BalanceActualLineaCxc(const TipoDocumentoCxc& tipo, double pendiente, dou
 // The header is read under a row lock while it is pending, so two workstations posting the same
 // document apply it once; each referenced balance moves by an increment on its locked row, so two
 // documents settling one instalment both count. A receipt never moves a last-payment date
-// backwards: a back-dated receipt posted after a later one keeps the later date.
+// backwards: a back-dated receipt posted after a later one keeps the later date. The running
+// balances of the document's customer and of the named rows' customers are brought to their
+// open rows (core/saldoscliente.h).
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdo, qint64 cxc);

@@ -5,6 +5,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/saldoscliente.h"
 #include "core/simbolomoneda.h"
 #include "core/documents/procesos.h"
 #include "ledger/lineascontables.h"
@@ -110,7 +111,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
     // Held until the transaction ends: a second workstation unposting the same document waits
     // here and then finds it pending; so does a second marked row of the same document.
     db::Query h(c);
-    h.sql("select cxc_item from transacciones_cxc");
+    h.sql("select cxc_item, clt_codigo from transacciones_cxc");
     documentoProc(h, gs_loc_codigo, tdo, cxc)
         .sql("   and cxc_estado = 'A'")
         .sql(" order by cxc_item")
@@ -124,6 +125,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
     if (DocumentoConLineaTomada(c, "transacciones_cxc_contable",
                                 {gs_cia_codigo, gs_loc_codigo, tdo, cxc}))
         throw Rechazo(kCxcDocumentoEnDiario);
+    QStringList clientes{h.str("clt_codigo").trimmed()};
 
     if (!tipo->sinAplicaciones()) {
         db::Query l(c);
@@ -142,7 +144,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
             // The same row posting moved: the instalment named, else the document's first row
             // other than the initial payment.
             db::Query ref(c);
-            ref.sql("select cxc_item from transacciones_cxc");
+            ref.sql("select cxc_item, clt_codigo from transacciones_cxc");
             documentoProc(ref, gs_loc_codigo, rtdo, rcxc);
             if (!pag.isEmpty())
                 ref.sql("   and pag_codigo = :pag").bind("pag", pag);
@@ -150,6 +152,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
                 ref.sql("   and coalesce(pag_codigo, '') <> 'INI'");
             ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
             if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(rtdo, rcxc, pag));
+            clientes << ref.str("clt_codigo").trimmed();
             const double saldado =
                 MontoSaldadoLineaCxc(*tipo, r.dbl("dcc_monto"), r.dbl("dcc_cargo"),
                                      r.dbl("dcc_descuento"), r.dbl("dcc_capital_pagado"),
@@ -170,6 +173,7 @@ bool DesactualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
     db::Query d(c);
     d.sql("update transacciones_cxc_detalle set dcc_estado = 'P'");
     documentoProc(d, gs_loc_codigo, tdo, cxc).exec();
+    ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
     RegistrarProcesoEjecutado(c, "DesActualizacion", tdo, QString::number(cxc),
                               comentarioDesactualizacion(c, tdo, cxc), true);
     t.commit();

@@ -37,7 +37,8 @@ QList<db::Row> DocumentosActualizadosCxc(db::Connection& c, const CriterioDesact
 
 // Takes posted document (tdo, cxc) of the working company and location back to pending: each
 // application line takes back from the row it moved exactly what posting moved, the document's
-// rows become "P" with cxc_autorizada "N" and its lines "P", and the process log gets a
+// rows become "P" with cxc_autorizada "N" and its lines "P", the running balances of the
+// customers whose rows moved follow them (core/saldoscliente.h), and the process log gets a
 // "DesActualizacion" row with notification. Runs in the caller's transaction. The header is read
 // under a lock while posted; false when it is no longer posted (unposted meanwhile, or already in
 // this run), and nothing is written then. Throws Rechazo kCxcDocumentoEnDiario when a journal

@@ -38,10 +38,11 @@ QUIMBO_EN_MOTORES(ArranqueAlDia);
 constexpr qint64 kSentenciasEsquemaAlDia = 3;
 // Statements of the full check, with nothing to do: the look at the record that finds it out of
 // date (two), the catalogue's reads (four on PostgreSQL; three on SQLite, whose keys come with
-// its columns), the views' record, the count of companies, and on SQLite the full-text tables'
-// list and, for each autonumbered column, the check of its counter; then the new record (the
-// catalogue's state, and the delete and the insert in a transaction of their own: four).
-constexpr qint64 kSentenciasChequeoCompleto[] = {13, 13};
+// its columns), the views' record, the record of the data corrections made once, the count of
+// companies, and on SQLite the full-text tables' list and, for each autonumbered column, the
+// check of its counter; then the new record (the catalogue's state, and the delete and the insert
+// in a transaction of their own: four).
+constexpr qint64 kSentenciasChequeoCompleto[] = {14, 14};
 constexpr qint64 kSentenciasPorAutonumeradoSqlite = 6;
 
 // An up-to-date database costs a few statements, whatever the size of the schema: a check that

@@ -60,13 +60,15 @@ TEST_P(PosteoDeFactura, ClasesDeFactura)
          {"01/01 FR-2-1 '' C1 0/1000/1000 2024-02-14 d14"},
          1000,
          99},
+        // The customer owes his open rows: the complement and the unpaid initial besides the
+        // instalments (50 + 30 + 12 x 60).
         {"credito financiado",
          {.tdo = "FF",
           .fac = 3,
           .plan = kPlanConInicial},
          "N",
          financiada,
-         720,
+         800,
          99},
         {"credito con anticipo",
          {.tdo = "FF",
@@ -304,7 +306,8 @@ TEST_P(PosteoDeFactura, DuenoDeLaCuenta)
     EXPECT_EQ(gs_cia_codigo_externa, "01");
     EXPECT_EQ(cxc(), QStringList({"01/01 FR-2-1 '' C1 0/400/400 2024-02-14 d14",
                                   "02/EX FR-1-1 '' C1 0/300/300 2024-02-14 d14"}));
-    EXPECT_NEAR(balance("C1"), 700, 1e-9);
+    // The customer owes this company the rows it keeps; the owner keeps the other.
+    EXPECT_NEAR(balance("C1"), 400, 1e-9);
 }
 
 // A sale financed by the external company with its interest disclosed leaves its receivable

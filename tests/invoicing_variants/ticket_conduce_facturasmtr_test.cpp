@@ -408,8 +408,8 @@ TEST_P(TicketConduceMTR, CustomerChecks)
     pendiente("01", 91, "K1", "A");  // posted
     pendiente("01", 92, "K3", "P");
     pendiente("01", 93, "K3", "P");
-    EXPECT_EQ(FacturaPendiente(c(), "K1"), std::nullopt);
-    EXPECT_EQ(FacturaPendiente(c(), "K3"), std::optional<qint64>(92));
+    EXPECT_EQ(FacturaPendienteCliente(c(), "K1"), std::nullopt);
+    EXPECT_EQ(FacturaPendienteCliente(c(), "K3"), std::optional<qint64>(92));
 
     struct Salida {
         QString clt;

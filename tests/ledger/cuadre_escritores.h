@@ -56,6 +56,11 @@
 //     pro-forma saved, authorised, annulled or invoiced   CuadreVariantes
 //     pro-forma disclosing the financing interest (TI)    CuadreVariantes
 //     credit sale on the "_mv" and transport forms        CuadreVariantes
+//   the customer's balance (cuadre_escritores_saldos_test.cpp)
+//     one customer's documents across every writer of receivables, posted and unposted, the
+//     balance shown against the open rows                    CuadreSaldosCliente
+//     refused lines, dates, texts and credit limits across the document writers
+//                                                          CuadreSaldosCliente
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank transfer, check and deposit at a rate, with purchase discounts, posted  CuadrePagoBanco

@@ -12,6 +12,7 @@
 
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
+#include "core/saldoscliente.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
@@ -96,6 +97,8 @@ class CuadreCajaVentas : public Cuadre {
         ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
         ejecutar("update transacciones_cxc set cxc_monto_original = 900000000,"
                  " cxc_balance = 900000000 where tdo_codigo = 'RC' and cxc_codigo = 7");
+        // The customer's balance is his open rows, as every writer keeps it: the advance counts.
+        RecalcularSaldosClientes(c());
         formaPagoDolares();
         // Posting a sale with an advance writes the advance's credit and debit notes.
         for (const char* t : {"NC", "ND"})

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
@@ -308,7 +309,9 @@ TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
 // the cent) and the last one what is left, whatever its discount or tax; posted, it takes what
 // the purchase still owes and keeps the rest as the supplier's open credit, which the next
 // receptions of the supplier take. One time in eight a reception the window refuses: a line with
-// a negative quantity or cost (named), or no line with a quantity and a cost; nothing written.
+// a negative quantity or cost (named), or no line with a quantity and a cost, a discount outside
+// 0 to 100, a cost beyond its column, a warehouse that does not exist, a date outside 1900 to
+// 2100, a concept longer than its column; nothing written.
 TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 {
     const QStringList articulos{"A1", "A2", "A3"};
@@ -337,9 +340,31 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             // line without quantity.
             QList<Linea> malas = lineas;
             const int i = s.entero(0, int(malas.size()) - 1);
-            const int caso = s.entero(0, 2);
+            const int caso = s.entero(0, 7);
             QString esperado;
-            if (caso == 2) {
+            // What the shared check of typed lines refuses, on the lines the save keeps.
+            std::function<void(Recepcion&)> torcer;
+            const QString linea = QString("Línea %1: ").arg(i + 1);
+            if (caso == 3) {
+                malas[i].descuento = s.una(2) ? 100 + s.entero(1, 5000) / 100.0 : -s.entero(1, 5000) / 100.0;
+                esperado = linea + "El descuento debe estar entre 0 y 100.";
+            } else if (caso == 4) {
+                malas[i].costo = 1e13;
+                esperado = linea + "El campo Precio (dti_costo_bruto) está fuera del rango permitido.";
+            } else if (caso == 5) {
+                torcer = [](Recepcion& r) { r.alm_codigo = "99"; };
+                esperado = "Línea 1: El almacén 99 no existe.";
+            } else if (caso == 6) {
+                const QDate f = s.una(2) ? QDate(1753, 1, 1) : QDate(2101, 1, 1);
+                torcer = [f](Recepcion& r) { r.fecha = f; };
+                esperado = "La fecha " + f.toString("dd/MM/yyyy") +
+                           " está fuera del rango permitido (1900 a 2100).";
+            } else if (caso == 7) {
+                const int ancho = db::columnLimits("transacciones_inv", "tri_concepto").width;
+                const QString largo(ancho + s.entero(1, 20), QChar('X'));
+                torcer = [largo](Recepcion& r) { r.concepto = largo; };
+                esperado = QString("El campo Concepto (tri_concepto) admite hasta %1 caracteres.").arg(ancho);
+            } else if (caso == 2) {
                 for (Linea& x : malas) x.cantidad = 0;
                 esperado = "La recepción no tiene líneas con cantidad y costo.";
             } else if (caso == 0) {
@@ -355,6 +380,7 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             }
             s.anotar("refused: " + esperado);
             Recepcion r = recepcion(sup, malas, tasa, antigua, cuotas);
+            if (torcer) torcer(r);
             const qint64 antes = filas();
             (*mensajes)->clear();
             EXPECT_FALSE(GrabarRecepcion(c(), r, false));

@@ -1353,8 +1353,8 @@ TEST_P(CuadreDocumentoCxc, DrawnDebitNotesWithChargesAndDiscounts)
 // instalment over a drawn number of instalments, planned as its window plans it, saved and
 // posted: each instalment its capital and its interest, both between 0 and it, the capitals
 // adding up to the principal and the interest to the flat interest worked apart. One in eight is
-// offered with instalments that miss the total by more than the window lets pass: refused, nothing
-// written.
+// what its window refuses (instalments that miss the total by more than the window lets pass, or
+// one without a due date), saved without it: refused, nothing written.
 TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
 {
     prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
@@ -1371,7 +1371,7 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
                      .arg(k.principal, 0, 'f', 2)
                      .arg(k.porciento, 0, 'f', 1)
                      .arg(k.cuotas)
-                     .arg(rechazar ? ", the last instalment off" : ""));
+                     .arg(rechazar ? ", refused" : ""));
         const PlanCxc plan = CalcularPlanCxc(k);
         // Flat interest worked out apart: principal x rate x instalments, to the cent.
         const qint64 interes =
@@ -1404,15 +1404,30 @@ TEST_P(CuadreDocumentoCxc, DrawnInvoicesWithInstalments)
         for (const CuotaPlanCxc& q : plan.cuotas)
             d.cuotas.append({++pos, q.numero, q.vence, QString(), q.monto});
         if (rechazar) {
-            // More than 1.00 off the total, as the window refuses it.
-            d.cuotas.last().monto = DeCentavos(EnCentavos(d.cuotas.last().monto) + s.entero(101, 5000));
-            // The window's check refuses it and the window saves only what passes it.
+            // What its window refuses, saved without it: instalments that miss the total by
+            // more than the peso the window lets pass, or an instalment without a due date.
+            QString esperado;
+            CuotaFacturaCxc& q = d.cuotas[s.entero(0, int(d.cuotas.size()) - 1)];
+            if (s.una(4)) {
+                q.vence = QDate();
+                q.venceTexto = "31/02/2026";
+                esperado = "La fecha de vencimiento de la cuota " + q.numero +
+                           " (31/02/2026) no es una fecha válida.";
+                s.anotar("refused: instalment " + q.numero + " without a due date");
+            } else {
+                const qint64 falta = s.entero(101, 5000) * (s.una(2) ? 1 : -1);
+                q.monto = prueba::DeCentavos(EnCentavos(q.monto) + falta);
+                esperado = "La sumatoria de las cuotas es diferente del monto.";
+                s.anotar(QString("refused: instalment %1 moved by %2")
+                             .arg(q.numero)
+                             .arg(prueba::DeCentavos(falta), 0, 'f', 2));
+            }
             const auto foto = prueba::fotoDatos(c());
-            const auto r = VerificarFacturaCxc(c(), d);
-            ASSERT_TRUE(r.has_value());
-            EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
-            if (!r) GrabarFacturaCxc(c(), d);
-            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused plan wrote";
+            (*mensajes)->clear();
+            EXPECT_FALSE(GrabarFacturaCxc(c(), d)) << "accepted";
+            EXPECT_TRUE((*mensajes)->texts().join("\n").endsWith(esperado))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused document wrote";
             ++rechazados;
             return;
         }

@@ -550,6 +550,8 @@ class CuadreFactura : public Cuadre {
         if (HasFatalFailure()) return;
         ejecutar("update articulos_almacen set ara_existencia = 100000");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        // The customer's balance is his open rows: the fixture's advance RC 7 in his favour.
+        ejecutar("update clientes set clt_balance = -1000 where clt_codigo = 'C1'");
         prueba::requisitosPosteoPvta(c());
         prueba::UnidadesSorteadas(c());
         (*mensajes)->setFallback(true);

@@ -5,8 +5,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QCheckBox>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/context/globals.h"
+#include "core/documents/documento.h"
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
 #include "inventory/ajustes_reglas.h"
@@ -420,6 +426,54 @@ TEST_P(Devoluciones, AReturnedLineGivesBackWhatItCost)
             << (*mensajes)->last().toStdString();
         EXPECT_EQ(contar("transacciones_inv"), antes);
     }
+}
+
+// Two workstations return 4 of the 7 units of one purchase line at the same moment, both past
+// the checks before either writes: the second counts the first's return under the purchase's
+// lock and is refused; the line is never returned beyond what was received.
+TEST_P(Devoluciones, TwoWorkstationsCannotReturnMoreThanWasReceived)
+{
+    const qint64 compra = recibir(7, 12.35, 18, "W-1");
+    const QList<LineaCompraDevolvible> x = LineasCompraDevolvibles(c(), "CO", compra);
+    ASSERT_EQ(x.size(), 1);
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    std::condition_variable cv;
+    int verificadas = 0;
+    bool guardadas[2] = {false, false};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 2; ++i)
+        hilos.emplace_back([&, i] {
+            db::Connection cx(QString("devolucion_%1").arg(i));
+            cx.open(params);
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(x.first());
+            l.cantidad = 4;
+            CalcularLineaDevolucion(l);
+            DevolucionCompra d = devolucion();
+            d.numeroCompra = compra;
+            d.lineas = {l};
+            GrabadorDocumento g(TablasTransaccionesInventario());
+            g.trasPaso = [&](GrabadorDocumento::Paso p) {
+                if (p != GrabadorDocumento::Paso::Verificar) return;
+                std::unique_lock<std::mutex> k(m);
+                ++verificadas;
+                cv.notify_all();
+                cv.wait_for(k, std::chrono::seconds(10), [&] { return verificadas == 2; });
+            };
+            const bool ok = GrabarDevolucionCompra(cx, d, &g);
+            std::lock_guard<std::mutex> k(m);
+            guardadas[i] = ok;
+        });
+    for (std::thread& h : hilos) h.join();
+    EXPECT_EQ(verificadas, 2) << "both passed the checks before writing";
+    EXPECT_NE(guardadas[0], guardadas[1]);
+    EXPECT_EQ(valor("select sum(d.dti_cantidad) as v from transacciones_inv_detalle d"
+                    " where d.tdo_codigo = 'DV'"),
+              4);
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DV'"), 1);
+    EXPECT_TRUE((*mensajes)->texts().join("\n").contains(
+        "La línea 1 (A1) devuelve 4.000 y a la línea de la compra solo le quedan 3.000."))
+        << (*mensajes)->texts().join("\n").toStdString();
 }
 
 TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/context/globals.h"
 #include "inventory/ajustes_reglas.h"
 #include "platform/db/query.h"
@@ -427,6 +429,46 @@ TEST_P(Recepciones, ALineThatCannotBeSavedIsNamed)
         EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
         EXPECT_EQ(contar("transacciones_inv") + contar("transacciones_inv_detalle") +
                       contar("transacciones_inv_contable"),
+                  0);
+    }
+}
+
+// The lines a reception keeps are checked as every typed document's, named by their place in the
+// grid (a skipped line still counts): a warehouse that does not exist (the case the writers'
+// table found accepted), a discount outside 0 to 100, a cost its column cannot keep, a date
+// outside 1900 to 2100. Nothing is written and no number is drawn.
+TEST_P(Recepciones, TheKeptLinesAreCheckedAsEveryTypedDocument)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(Recepcion&)> cambio;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"warehouse 99", [](Recepcion& r) { r.alm_codigo = "99"; }, "Línea 1: El almacén 99 no existe."},
+        {"discount 150 % after a skipped line",
+         [](Recepcion& r) {
+             r.lineas[0].cantidad = 0;
+             r.lineas[1].descuento = 150;
+         },
+         "Línea 2: El descuento debe estar entre 0 y 100."},
+        {"cost 1e13", [](Recepcion& r) { r.lineas[1].costo = 1e13; },
+         "Línea 2: El campo Precio (dti_costo_bruto) está fuera del rango permitido."},
+        {"dated 2101", [](Recepcion& r) { r.fecha = QDate(2101, 1, 1); },
+         "La fecha 01/01/2101 está fuera del rango permitido (1900 a 2100)."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Recepcion r = recepcion();
+        k.cambio(r);
+        for (LineaRecepcion& l : r.lineas) CalcularLineaRecepcion(l, {.tipoNcf = true});
+        (*mensajes)->clear();
+        EXPECT_FALSE(GrabarRecepcion(c(), r, true));
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.rechazo))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(r.numero, 0);
+        EXPECT_EQ(contar("transacciones_inv") + contar("transacciones_inv_detalle") +
+                      contar("transacciones_inv_contable") + contar("articulos_almacen", "alm_codigo = '99'"),
                   0);
     }
 }

@@ -434,7 +434,20 @@ TEST_P(FacturasCxc, InvoiceChecksAndStates)
         {"cliente", [](FacturaCxcAGrabar& x) { x.clt.clear(); }, "Debe especificar un código de cliente."},
         {"monto", [](FacturaCxcAGrabar& x) { x.monto = 0; }, "Debe especificar un monto."},
         {"cuotas", [](FacturaCxcAGrabar& x) { x.cantidadCuotas = 0; }, "Debe especificar la cantidad de cuotas."},
+        // The sum of the instalments 1.01 and 50.00 away from the amount.
+        {"suma +1.01", [](FacturaCxcAGrabar& x) { x.cuotas[0].monto += 1.01; },
+         "La sumatoria de las cuotas es diferente del monto."},
+        {"suma -50.00", [](FacturaCxcAGrabar& x) { x.cuotas.last().monto -= 50; },
+         "La sumatoria de las cuotas es diferente del monto."},
+        {"vence",
+         [](FacturaCxcAGrabar& x) {
+             x.cuotas[1].numero = "02";
+             x.cuotas[1].vence = QDate();
+             x.cuotas[1].venceTexto = "31/4/2025";
+         },
+         "La fecha de vencimiento de la cuota 02 (31/4/2025) no es una fecha válida."},
     };
+    const auto foto = prueba::fotoDatos(c());
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.campo);
         FacturaCxcAGrabar x = d;
@@ -443,6 +456,11 @@ TEST_P(FacturasCxc, InvoiceChecksAndStates)
         const auto r = VerificarFacturaCxc(c(), x);
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->mensaje, k.mensaje);
+        // The save refuses it too, called without its window: nothing written, no number drawn.
+        EXPECT_FALSE(GrabarFacturaCxc(c(), x));
+        EXPECT_EQ((*mensajes)->last(), QString("Proceso cancelado debido al siguiente mensaje: ") + k.mensaje);
+        EXPECT_EQ(x.numero, 0);
+        EXPECT_EQ(prueba::fotoDatos(c()), foto);
     }
 }
 

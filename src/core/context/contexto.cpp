@@ -371,4 +371,5 @@ void Tfdatamodulo::actualizarEsquemaCompleto(const schema::Registro& registro)
     AmpliarEscalasNumericas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
+    ArreglarDatosUnaVez(c);
 }

@@ -1,8 +1,10 @@
 #include "core/database/actualizacion.h"
 
+#include <QDate>
 #include <optional>
 
 #include "core/database/catalogo.h"
+#include "core/saldoscliente.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -210,6 +212,34 @@ void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo
         const QString columna = QString::fromLatin1(a.columna);
         if (anchosActuales.value(tabla + "." + columna, a.ancho) < a.ancho)
             AmpliarColumnaTexto(c, tabla, columna, a.ancho);
+    }
+}
+
+void ArreglarDatosUnaVez(db::Connection& c)
+{
+    static const struct {
+        const char* nombre;
+        void (*arreglo)(db::Connection&);
+    } arreglos[] = {
+        // Customers' balances were moved by invoice posting and unposting alone: every
+        // customer's is set to his open rows once, and every writer keeps it there since.
+        {"clt_balance_filas_abiertas", RecalcularSaldosClientes},
+    };
+    db::Query q(c, "select nombre from arreglos_programa");
+    q.open();
+    QSet<QString> hechos;
+    for (const db::Row& r : q.rows()) hechos.insert(r.str("nombre").trimmed());
+    for (const auto& a : arreglos) {
+        const QString nombre = QString::fromLatin1(a.nombre);
+        if (hechos.contains(nombre)) continue;
+        db::Transaction t(c);
+        a.arreglo(c);
+        db::Query r(c);
+        r.sql("insert into arreglos_programa (nombre, fecha) values (:nombre, :fecha)")
+            .bind("nombre", nombre)
+            .bind("fecha", QDate::currentDate())
+            .exec();
+        t.commit();
     }
 }
 

@@ -46,3 +46,7 @@ void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString&
 // The password column of an older installation may be too narrow for the hash; widens it.
 // catalogo: the start's catalogue, which already holds the column's width.
 void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo = nullptr);
+// Corrections of data an earlier version stored wrong, each run once per database: inside one
+// transaction with its record in arreglos_programa (by name), so a later start finds it done.
+// Runs after the tables and columns are in place.
+void ArreglarDatosUnaVez(db::Connection& c);

@@ -148,7 +148,7 @@ db::ColumnLimits leerLimitesDeTipo(const QString& tipo)
 {
     static const QRegularExpression texto(R"(^(?:var)?char\s*\(\s*(\d+)\s*\)$)");
     static const QRegularExpression decimal(R"(^(?:numeric|decimal)\s*\(\s*(\d+)\s*(?:,\s*0\s*)?\)$)");
-    static const QRegularExpression escala(R"(^(?:numeric|decimal)\s*\(\s*\d+\s*,\s*(\d+)\s*\)$)");
+    static const QRegularExpression escala(R"(^(?:numeric|decimal)\s*\(\s*(\d+)\s*,\s*(\d+)\s*\)$)");
     const QString t = tipo.trimmed().toLower();
     db::ColumnLimits l;
     const auto rango = [&l](qint64 minimo, qint64 maximo) {
@@ -169,8 +169,10 @@ db::ColumnLimits leerLimitesDeTipo(const QString& tipo)
         for (int i = 0; i < d.captured(1).toInt(); ++i) maximo *= 10;
         rango(-(maximo - 1), maximo - 1);
         l.scale = 0;
+        l.precision = d.captured(1).toInt();
     } else if (const auto e = escala.match(t); e.hasMatch()) {
-        l.scale = e.captured(1).toInt();
+        l.precision = e.captured(1).toInt();
+        l.scale = e.captured(2).toInt();
     } else if (t == "money") {
         l.scale = 4;  // PostgreSQL holds it as numeric(18,4)
     }
@@ -189,6 +191,7 @@ db::ColumnLimits limitesColumna(const Registro& r, const QString& tabla, const Q
         if (l.scale < 0) l.scale = c.escala;
         // A scale only where every table that has the column agrees on it.
         total.scale = primera || total.scale == l.scale ? l.scale : -1;
+        total.precision = primera || total.precision == l.precision ? l.precision : 0;
         primera = false;
         if (l.width > 0) total.width = std::max(total.width, l.width);
         if (l.whole) {

@@ -54,6 +54,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
                      d.numero};
     try {
         if (verificar) verificar(c);
+        if (lineasDigitadas) VerificarLineasDigitadas(c, t_, d, *lineasDigitadas);
         paso(Paso::Verificar);
 
         // Begin and savepoints travel with the statement after them: a round trip each fewer.

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/documents/lineasdigitadas.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -91,6 +92,9 @@ public:
     // Checks that write nothing and run before the transaction; throw db::Error (a Rechazo) to
     // refuse with its text.
     std::function<void(db::Connection&)> verificar;
+    // A document whose lines a user typed: after verificar, its header and lines are checked
+    // by VerificarLineasDigitadas (lineasdigitadas.h) before the transaction.
+    std::optional<ReglasLineasDigitadas> lineasDigitadas;
     // The stored header when the document exists; throw to refuse changing it (its state).
     std::function<void(const db::Row& existente)> alModificar;
     // Work inside the transaction before the number is drawn and before the lines are

@@ -21,6 +21,8 @@ struct ColumnLimits {
     // Decimals of a numeric(p,s) column (0 for numeric(p)); -1 for any other column. A value
     // written to it is rounded to them first (escalas.h), as PostgreSQL does itself.
     int scale = -1;
+    // Digits of a numeric(p,s) column, p; 0 for any other column (a float keeps no fixed number).
+    int precision = 0;
 };
 
 // `table` empty: the column's name alone (an entry named after a column but bound to no table),
