@@ -29,6 +29,7 @@
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
