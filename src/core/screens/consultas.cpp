@@ -1,4 +1,5 @@
 #include "core/screens/consultas.h"
+#include "core/screens/consultaprincipal.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -18,7 +19,6 @@
 #include "core/screens/uconsultaestandar.h"
 #include "core/screens/uconsultararticulos.h"
 #include "core/screens/uconsultarclientes.h"
-#include "core/screens/umenuprincipal.h"
 #include "platform/db/error.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/keyfilter.h"
@@ -130,7 +130,7 @@ QWidget* cerrarEditorCelda(QWidget* w)
 QWidget* botonBuscar()
 {
     if (g_spBuscar) return g_spBuscar;
-    return FMenuPrincipal ? FMenuPrincipal->spBuscar : nullptr;
+    return BotonBuscarVentanaPrincipal() ? BotonBuscarVentanaPrincipal()() : nullptr;
 }
 
 bool hayVentanasHijas()
@@ -186,10 +186,10 @@ void InstalarConsultas(QWidget* spBuscar)
         ui::KeyFilter::instance() ? ui::KeyFilter::instance() : ui::KeyFilter::install();
     filtro->setLookupHook([](QWidget* enfocado) { ConsultarControlActivo(enfocado); });
     // The main window's F5 and lookup button come here too.
-    TFMenuPrincipal::setConsulta([](QWidget* control) { ConsultarControlActivo(control); });
+    ConsultaVentanaPrincipal() = [](QWidget* control) { ConsultarControlActivo(control); };
 
     g_spBuscar = spBuscar;
-    if (!spBuscar && FMenuPrincipal) spBuscar = FMenuPrincipal->spBuscar;
+    if (!spBuscar && BotonBuscarVentanaPrincipal()) spBuscar = BotonBuscarVentanaPrincipal()();
     if (spBuscar) {
         // Clicking the button must not take the focus from the field it looks up.
         spBuscar->setFocusPolicy(Qt::NoFocus);

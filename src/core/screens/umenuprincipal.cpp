@@ -22,6 +22,7 @@
 
 #include "core/screens/abrirformulario.h"
 #include "core/screens/actualizador_ui.h"
+#include "core/screens/consultaprincipal.h"
 #include "core/screens/consultas.h"
 #include "core/context/datamodulo.h"
 #include "core/context/globals.h"
@@ -44,12 +45,6 @@
 namespace {
 
 const QColor kCeleste(166, 202, 240);  // the frame's sky blue
-
-std::function<void(QWidget*)>& consulta()
-{
-    static std::function<void(QWidget*)> f;
-    return f;
-}
 
 QToolButton* botonBarra(QToolBar* barra, const QString& nombre, const QString& texto,
                         const QString& hint, QStyle::StandardPixmap icono)
@@ -177,7 +172,7 @@ void TAvisoEscritorio::mousePressEvent(QMouseEvent* e)
 
 void TFMenuPrincipal::setConsulta(std::function<void(QWidget*)> f)
 {
-    consulta() = std::move(f);
+    ConsultaVentanaPrincipal() = std::move(f);
 }
 
 TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent)
@@ -223,6 +218,10 @@ TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent)
     negrita.setBold(true);
     menuBar()->setFont(negrita);
     FMenuPrincipal = this;
+    // The lookup key falls back on this button when installed without one.
+    BotonBuscarVentanaPrincipal() = []() -> QWidget* {
+        return FMenuPrincipal ? FMenuPrincipal->spBuscar : nullptr;
+    };
     EstablecerAreaMDI(mdiArea);
     ConstruirMenuPrincipal(menuBar());
     habilitarAccesos();
@@ -636,9 +635,9 @@ void TFMenuPrincipal::cargarFondo()
 
 void TFMenuPrincipal::spBuscarClick()
 {
-    if (!consulta()) return;
+    if (!ConsultaVentanaPrincipal()) return;
     QWidget* control = qobject_cast<QWidget*>(go_control_activo.data());
-    consulta()(control ? control : QApplication::focusWidget());
+    ConsultaVentanaPrincipal()(control ? control : QApplication::focusWidget());
 }
 
 void TFMenuPrincipal::sbDownloadClick()

@@ -1,5 +1,4 @@
-// The point of sale's save, payment panel, held sales, clearing and keys.
-#include <QScopedValueRollback>
+// The point of sale's save, payment panel, held sales and clearing.
 #include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
@@ -199,38 +198,6 @@ void TFProPuntoVenta::editValorPagadoExit()
     editValorPagado->setText(num::formatear(recibido, report::kMascaraMonto));
     if (recibido > 0) EditDevuelta->setText(num::formatear(MontoDevuelta(recibido, factura), report::kMascaraMonto));
     btnAceptar->setFocus();
-}
-
-void TFProPuntoVenta::btnAceptarClick()
-{
-    // The grid must be complete and match the invoice, and enough must have been received.
-    for (int r = 0; r < sgDesglose->rowCount(); ++r) {
-        if (ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoMonto)) > 0 &&
-            celdaTabla(sgDesglose, r, kColPagoForma).trimmed().isEmpty()) {
-            ui::advertir(kDesgloseNoCuadra);
-            sgDesglose->setCurrentCell(r, kColPagoMonto);
-            sgDesglose->setFocus();
-            return;
-        }
-    }
-    if (!DesgloseCuadra(montoDesglosado(), totales_.neto)) {
-        ui::advertir(kDesgloseNoCuadra);
-        sgDesglose->setFocus();
-        return;
-    }
-    const double recibido = ConvertirTextoANumero(editValorPagado->text());
-    const QString error = ValidarMontoRecibido(recibido, totales_.neto, false);
-    if (!error.isEmpty()) {
-        ui::advertir(error);
-        editValorPagado->setFocus();
-        return;
-    }
-    panelfpa->hide();
-    mostrarPago_ = false;
-    if (imprimirSolicitado_)
-        btnImprimirClick();
-    else
-        btnGrabarClick();
 }
 
 void TFProPuntoVenta::BitBtn2Click()
@@ -636,16 +603,6 @@ void TFProPuntoVenta::editfac_fechaExit()
     }
 }
 
-// The sale's NCF type: the one typed on it, else the customer's own, else its customer type's,
-// else the document type's. Once its number is drawn the type stays with it.
-void TFProPuntoVenta::elegirTipoNcf()
-{
-    if (!editncf_secuencia->text().trimmed().isEmpty()) return;
-    const QScopedValueRollback<bool> propio(tipoNcfPropio_, true);
-    editncf_codigo->setText(ElegirTipoNcf(
-        {ncfElegido_, cliente_.ncf_codigo, {}, tipoLeido_ ? tipo_.ncf_codigo : QString()}));
-}
-
 // What the cashier types or looks up in the NCF type's field is the sale's choice, and stays.
 void TFProPuntoVenta::seguirTipoNcfElegido()
 {
@@ -699,139 +656,4 @@ void TFProPuntoVenta::btnLimpiarClick()
     }
     editfac_fecha->setText(gs_fecha_sistema);
     ParametrosDefecto();
-}
-
-// ---------------------------------------------------------------- keys
-
-bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn &&
-        (o == editart_codigo || o == editcantidad || o == editprecio || o == editdescuento)) {
-        retroceder_ = false;
-        return false;
-    }
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
-    const bool enEntrada = o == editart_codigo || o == sgDetalle;
-    // F4 prints (and first takes the payment) from anywhere in the line entry, not only from the
-    // article code: the cashier is often still in the quantity when the sale is done.
-    const bool enLinea = enEntrada || o == editcantidad || o == editprecio || o == editdescuento;
-    if (k->key() == Qt::Key_F4 && enLinea) {
-        if (btnImprimir->isHidden() || gb_modo_consulta)
-            dlgImprimirClick();
-        else
-            btnImprimirClick();
-        return true;
-    }
-    if (k->key() == Qt::Key_F2 && o == editart_codigo && inicialesPvta_) {
-        reciboInicial();
-        return true;
-    }
-    if (k->key() == Qt::Key_F3 && o == editart_codigo && inicialesPvta_) {
-        getAnticipoCliente();
-        pnlanticipo->show();
-        return true;
-    }
-    // F3 is the key the save button shows (but for the advances above).
-    if (k->key() == Qt::Key_F3) {
-        if (btnGrabar->isEnabled() && !btnGrabar->isHidden()) btnGrabarClick();
-        return true;
-    }
-    if (k->key() == Qt::Key_F7) {
-        retroceder_ = true;
-        if (o == editart_codigo) sgDetalle->setFocus();
-        else if (o == editcantidad) editart_codigo->setFocus();
-        else if (o == editprecio) editcantidad->setFocus();
-        else if (o == editdescuento) editprecio->setFocus();
-        else if (o == sgDetalle) editdescuento->setFocus();
-        return true;
-    }
-    if (k->key() == Qt::Key_F8 && (enEntrada || o == edipart_codigo)) {
-        if (o == edipart_codigo || (o == editart_codigo && panelprecio->isVisible())) {
-            edipart_codigo->clear();
-            panelprecio->hide();
-            editart_codigo->setFocus();
-        } else {
-            panelprecio->show();
-            edipart_codigo->setFocus();
-        }
-        return true;
-    }
-    if (k->key() == Qt::Key_F9 && ctrl && enEntrada) {
-        btnLimpiarClick();
-        return true;
-    }
-    if (k->key() == Qt::Key_F12 && ctrl && enEntrada) {
-        abrirGaveta();
-        return true;
-    }
-    if (k->key() == Qt::Key_Delete && ctrl && o == sgDetalle) {
-        seleccionarLinea(sgDetalle->currentRow());
-        btnBorrarClick();
-        return true;
-    }
-    if (k->key() == Qt::Key_Delete && ctrl && o == sgDesglose) {
-        if (sgDesglose->currentRow() >= 0) sgDesglose->removeRow(sgDesglose->currentRow());
-        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
-        return true;
-    }
-    // The grid edits no cell: a typed key only counts for the price approval.
-    if (o == sgDetalle && !k->text().isEmpty() && k->text().at(0).isPrint() && !ctrl) {
-        sgDetalleKeyPress();
-        return true;
-    }
-    if (k->key() == Qt::Key_Escape && o == sgAnticipo) {
-        pnlanticipo->hide();
-        return true;
-    }
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (!enter) return false;
-    if (o == sgDesglose || o == sgAnticipo) {
-        auto* grid = static_cast<QTableWidget*>(o);
-        const auto cerrarFila = [this, grid] {
-            if (grid == sgDesglose)
-                sgDesgloseEnter();
-            else
-                sgAnticipoEnter();
-        };
-        // Enter in a cell being edited reaches the grid before the edit is stored: the row is
-        // judged once the cell holds it.
-        QWidget* foco = QApplication::focusWidget();
-        if (foco && foco != grid && grid->isAncestorOf(foco))
-            QTimer::singleShot(0, this, cerrarFila);
-        else
-            cerrarFila();
-        return true;
-    }
-    if (o == editart_codigo || o == editcantidad) {
-        if (o == editart_codigo && editcantidad->text().trimmed().isEmpty() &&
-            editart_codigo->text().trimmed().isEmpty())
-            return true;
-        editart_codigoExit();
-        return true;
-    }
-    if ((o == editprecio || o == editdescuento) && ConvertirTextoANumero(static_cast<QLineEdit*>(o)->text()) > 0) {
-        if (filaEditada_ >= 0) editart_codigo->setText(lineas_.value(filaEditada_).art_codigo);
-        editart_codigoExit();
-        return true;
-    }
-    if (o == editValorPagado) {
-        editValorPagadoExit();
-        return true;
-    }
-    if (o == editdescuentogbl) {
-        editdescuentogblExit();
-        return true;
-    }
-    if (o == edipart_codigo) {
-        edipart_codigoExit();
-        return true;
-    }
-    if (o == editTdo_codigo || o == editclt_codigo || o == editven_codigo || o == editcaj_codigo ||
-        o == editrnc || o == editncf_codigo) {
-        focusNextChild();
-        return true;
-    }
-    return false;
 }
