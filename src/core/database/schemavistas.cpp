@@ -129,26 +129,25 @@ void registrar(db::Connection& c, const QString& nombre, const QString& huella)
         .exec();
 }
 
-// Drops `reemplazar` with every view that reads them, dependents first, and creates them again:
-// the program's views from its current text (and records them), an installation's dependent
-// from the text the engine kept.
-void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>& reemplazar,
-                      const QSet<QString>& propias)
+// `vistas` with every view that reads one of them, however deep.
+QSet<QString> conDependientes(QSet<QString> vistas, const QList<Dependencia>& deps)
 {
-    const QList<Dependencia> deps = dependenciasVistas(c);
-    QSet<QString> dropar = reemplazar;
-    QHash<QString, QString> definiciones;
     for (bool creciendo = true; creciendo;) {
         creciendo = false;
-        for (const Dependencia& d : deps) {
-            if (!dropar.contains(d.base) || dropar.contains(d.dependiente)) continue;
-            dropar.insert(d.dependiente);
-            creciendo = true;
-        }
+        for (const Dependencia& d : deps)
+            if (vistas.contains(d.base) && !vistas.contains(d.dependiente)) {
+                vistas.insert(d.dependiente);
+                creciendo = true;
+            }
     }
-    for (const Dependencia& d : deps) definiciones.insert(d.dependiente, d.definicion);
+    return vistas;
+}
 
-    // Dependents first: a view goes once no remaining one reads it.
+// Drops `dropar`, dependents first (a view goes once no remaining one reads it); returns the
+// order they went in, so walking it backwards creates bases first.
+QStringList droparDependientesPrimero(db::Connection& c, const QSet<QString>& dropar,
+                                      const QList<Dependencia>& deps)
+{
     QStringList orden;
     QSet<QString> pendientes = dropar;
     while (!pendientes.isEmpty()) {
@@ -167,6 +166,28 @@ void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
             orden << v;
         }
     }
+    return orden;
+}
+
+// Creates a view again from the text the engine kept of it.
+void recrearVista(db::Connection& c, const QString& nombre, const QString& definicion)
+{
+    QString def = definicion.trimmed();
+    if (def.endsWith(';')) def.chop(1);
+    c.execRaw("create view " + nombre + " as\n" + def);
+}
+
+// Drops `reemplazar` with every view that reads them, dependents first, and creates them again:
+// the program's views from its current text (and records them), an installation's dependent
+// from the text the engine kept.
+void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>& reemplazar,
+                      const QSet<QString>& propias)
+{
+    const QList<Dependencia> deps = dependenciasVistas(c);
+    const QSet<QString> dropar = conDependientes(reemplazar, deps);
+    QHash<QString, QString> definiciones;
+    for (const Dependencia& d : deps) definiciones.insert(d.dependiente, d.definicion);
+    const QStringList orden = droparDependientesPrimero(c, dropar, deps);
 
     // The program's views in the order they are declared, which creates every base first; then
     // the installation's dependents, bases first.
@@ -178,9 +199,7 @@ void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
     }
     for (auto it = orden.crbegin(); it != orden.crend(); ++it) {
         if (propias.contains(*it)) continue;
-        QString def = definiciones.value(*it).trimmed();
-        if (def.endsWith(';')) def.chop(1);
-        c.execRaw("create view " + *it + " as\n" + def);
+        recrearVista(c, *it, definiciones.value(*it));
     }
 }
 
@@ -313,44 +332,16 @@ void CambiarConVistas(db::Connection& c, const QSet<QString>& tablas,
         return;
     }
     // The views that read the tables, and every view that reads one of them.
-    QSet<QString> dropar = vistasSobreTablas(c, tablas);
     const QList<Dependencia> deps = dependenciasVistas(c);
-    for (bool creciendo = true; creciendo;) {
-        creciendo = false;
-        for (const Dependencia& d : deps)
-            if (dropar.contains(d.base) && !dropar.contains(d.dependiente)) {
-                dropar.insert(d.dependiente);
-                creciendo = true;
-            }
-    }
+    const QSet<QString> dropar = conDependientes(vistasSobreTablas(c, tablas), deps);
     const QHash<QString, QString> definiciones = definicionesVistas(c);
     db::Transaction t(c);
     // Dependents first, then the change, then the views again, bases first, each from the text
     // the engine kept (the program's own keep their record: their text is unchanged).
-    QStringList orden;
-    QSet<QString> pendientes = dropar;
-    while (!pendientes.isEmpty()) {
-        QStringList libres;
-        for (const QString& v : pendientes) {
-            bool leida = false;
-            for (const Dependencia& d : deps)
-                if (d.base == v && pendientes.contains(d.dependiente)) leida = true;
-            if (!leida) libres << v;
-        }
-        if (libres.isEmpty()) libres = pendientes.values();
-        libres.sort();
-        for (const QString& v : libres) {
-            c.execRaw("drop view " + v);
-            pendientes.remove(v);
-            orden << v;
-        }
-    }
+    const QStringList orden = droparDependientesPrimero(c, dropar, deps);
     cambio();
-    for (auto it = orden.crbegin(); it != orden.crend(); ++it) {
-        QString def = definiciones.value(*it).trimmed();
-        if (def.endsWith(';')) def.chop(1);
-        c.execRaw("create view " + *it + " as\n" + def);
-    }
+    for (auto it = orden.crbegin(); it != orden.crend(); ++it)
+        recrearVista(c, *it, definiciones.value(*it));
     t.commit();
 }
 
