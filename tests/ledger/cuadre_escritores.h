@@ -88,8 +88,10 @@
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
+//   its receivables side (cuadre_escritores_auditor_cxc_test.cpp)
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
+//   its payables side (cuadre_escritores_auditor_cxp_test.cpp)
 //     receptions in pesos posted, a line returned whole, the month's journal generated and
 //     posted: the suppliers' account holds what the open payable rows owe   CuadreAuditorCxp
 //
