@@ -872,9 +872,12 @@ TEST_P(CuadreCierreComision, DrawnSalesClosedByFortnight)
     prueba::insertarFila(c(), "vendedor_escala_venta",
                          {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"vev_desde", 0.0},
                           {"vev_hasta", 999999999.0}, {"vev_cargo", 7.5}});
-    prueba::Recorrer(54106, 3, [&](prueba::Sorteo& s) {
-        // Each document a month of its own, each seed twenty years of its own.
-        const QDate mes = QDate(2030, 1, 1).addMonths(int(s.semilla() % 7) * 240 + s.documento());
+    constexpr quint64 kSemilla = 54106;
+    prueba::Recorrer(kSemilla, 3, [&](prueba::Sorteo& s) {
+        // Each document a month of its own; the row's seed and the one given by hand twenty
+        // years each, all inside the years a date may take.
+        const QDate mes =
+            QDate(2030, 1, 1).addMonths((s.semilla() == kSemilla ? 0 : 240) + s.documento());
         struct Esperado {
             qint64 ventas = 0, cargo = 0, comision = 0;
         };

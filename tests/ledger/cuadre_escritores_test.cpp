@@ -1046,6 +1046,40 @@ TEST_P(CuadreFactura, DrawnInvoicesDisclosingTheirInterest)
         e.gi_fac_cuotas = cuotas;
         e.gi_fac_dia_pago = 2;
         e.gs_fac_vence_pcuota = "02/04/2026";
+        // The initial is spread by unit costs, so a cheap line beside a costly one can take
+        // more initial per unit than its price: its price with interest falls below zero, worked
+        // here from the typed figures in millionths, and the save refuses that line.
+        int negativa = 0;
+        qint64 costos = 0;  // the unit costs' sum, in cents
+        for (const facturasti::LineaInteres& x : li) costos += EnCentavos(x.costo);
+        for (qsizetype i = 0; i < li.size() && negativa == 0; ++i) {
+            const facturasti::LineaInteres& x = li.at(i);
+            const qint64 parte =  // the line's share of the initial, in millionths
+                costos > 0 ? prueba::DividirRedondeando(EnCentavos(x.costo) * 1000000, costos) : 0;
+            const qint64 porUnidad =  // the initial per unit, in millionths
+                prueba::DividirRedondeando(inicial * parte * 10, std::llround(x.cantidad * 1000));
+            const qint64 precio = std::llround(x.precioSinInteres * 1000000);
+            const qint64 intereses =  // over every instalment, in millionths
+                prueba::DividirRedondeando(
+                    (precio - porUnidad) * std::llround(interes * 10) * cuotas, 1000);
+            if (precio + intereses < -5000) negativa = int(i) + 1;
+        }
+        if (negativa > 0) {
+            s.anotar(QString("refused: line %1's price with interest is below zero").arg(negativa));
+            const auto filas = [&] {
+                return contar("facturas") + contar("facturas_detalle") + contar("transacciones_cxc");
+            };
+            const qint64 antes = filas();
+            GrabacionFactura g;
+            g.verificarExistencias = k;
+            (*mensajes)->clear();
+            EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+            EXPECT_TRUE(mensajesTexto().contains(
+                QString("Línea %1: Debe especificar un precio.!").arg(negativa)))
+                << mensajesTexto().toStdString();
+            EXPECT_EQ(filas(), antes) << "a refused invoice writes nothing";
+            return;
+        }
         grabarYPostear(s, f, ls, k, inicial);
         // The lines' financing interest, worked out apart: each line's amount before tax at its
         // price with interest less the same at its price without, never below 0; all of it is in
