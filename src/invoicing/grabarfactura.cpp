@@ -287,7 +287,11 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
         escritura.preparar(cx, k, guardada);
         g.escribirActualizada = false;
-        if (g.antesDelNumero) g.antesDelNumero(cx, k, guardada, enMano, d);
+        // Merged pro-formas may have released some of the goods already: the posting reads
+        // what they released once they are closed under the number, so it runs from the stored
+        // rows.
+        if (g.antesDelNumero && e.prefacturasFusionadas.isEmpty())
+            g.antesDelNumero(cx, k, guardada, enMano, d);
         if (!g.escribirActualizada) return;
         conEstado(d.encabezado, "fac_estado");
         for (CamposFila& l : d.lineas) conEstado(l, "dfa_estado");

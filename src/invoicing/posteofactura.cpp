@@ -143,6 +143,9 @@ struct PosteoPreparado {
     bool salida = false;  // the goods leave stock
     QDateTime momento;    // of the inventory transaction
     QList<MovimientoVenta> movimientos;
+    // Base quantities by warehouse and article already out of stock: the authorisations of the
+    // pro-formas merged into the invoice released them.
+    QHash<QString, double> yaFuera;
     QList<QVariantList> detalle;  // the inventory lines (kColumnasDetalle), without the number
     bool proyectos = false;
     bool fases = false;
@@ -190,7 +193,16 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
             factor = *hallado;
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
-        const double cantidad = CantidadEnBase(l.dbl("dfa_cantidad"), factor);
+        double cantidad = CantidadEnBase(l.dbl("dfa_cantidad"), factor);
+        double costoTotal = l.dbl("dfa_costo_total");
+        auto fuera = a.yaFuera.find(l.str("alm_codigo").trimmed() + '\x01' + l.str("art_codigo").trimmed());
+        if (fuera != a.yaFuera.end() && *fuera > 0) {
+            const double tomada = std::min(*fuera, cantidad);
+            *fuera -= tomada;
+            if (cantidad > 0) costoTotal = num::redondearMonto(costoTotal * (cantidad - tomada) / cantidad);
+            cantidad = CantidadEnBase(cantidad - tomada, 1);
+            if (!(cantidad > 0)) continue;
+        }
         a.movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
                                          .art = l.str("art_codigo"),
                                          .movimiento = movimiento,
@@ -210,8 +222,8 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
                                   unmBase,
                                   cantidad,
                                   l.dbl("dfa_costo_unitario"),
-                                  l.dbl("dfa_costo_total"),
-                                  l.dbl("dfa_costo_total"),
+                                  costoTotal,
+                                  costoTotal,
                                   0.0,
                                   0.0,
                                   "A",
@@ -576,6 +588,25 @@ void leerFacturaGuardada(db::Connection& c, PosteoPreparado& a, const Clave& k)
     bindFactura(l, k);
     l.open();
     a.lineas = l.rows();
+
+    // What the authorised pro-formas merged into this invoice took out of stock when they were
+    // authorised, as their own inventory lines record it: the invoice takes out only the rest.
+    db::Query y(c);
+    y.sql("select d.alm_codigo, d.art_codigo, sum(d.dti_cantidad) as cantidad")
+        .sql("  from prefacturas p")
+        .sql("  join transacciones_inv_detalle d on d.cia_codigo = p.cia_codigo")
+        .sql("   and d.loc_codigo = p.loc_codigo and d.tdo_codigo = p.tdo_codigo")
+        .sql("   and d.tri_codigo = p.prf_codigo and upper(coalesce(d.dti_estado, '')) = 'A'")
+        .sql(" where p.cia_codigo = :cia and p.loc_codigo = :loc and p.tdo_codigo_factura = :tdo")
+        .sql("   and p.numero_factura = :fac")
+        .sql("   and upper(coalesce(p.prf_indicador_facturada, '')) = 'S'")
+        .sql("   and upper(coalesce(p.prf_indicador_autorizada, '')) = 'S'")
+        .sql(" group by d.alm_codigo, d.art_codigo");
+    bindFactura(y, k);
+    y.open();
+    for (const db::Row& r : y.rows())
+        a.yaFuera[r.str("alm_codigo").trimmed() + '\x01' + r.str("art_codigo").trimmed()] +=
+            r.dbl("cantidad");
 }
 
 // A value as the save stores it in the column: amounts at the column's decimals.

@@ -220,7 +220,9 @@ class CuadreVariantes : public prueba::Cuadre {
     }
     // The cash invoice that loads the pro-forma n as its reference, as the invoice window does;
     // its number, or 0 when it was not saved.
-    qint64 facturar(qint64 n, bool incluido)
+    // With `fusionar`, the pro-formas picked in the window's picker merged into one invoice
+    // instead, no reference.
+    qint64 facturar(qint64 n, bool incluido, const QList<qint64>& fusionar = {})
     {
         factura::Factura f = facturaContado();
         ContextoLineas k;
@@ -228,7 +230,11 @@ class CuadreVariantes : public prueba::Cuadre {
         k.itbis.preciosIncluyen = incluido;
         k.backorder = true;
         k.verificarInteres = false;
-        const referencias::Carga carga = referencias::CargarReferencia(c(), "PF", n, f, k.itbis);
+        QList<referencias::ClavePrefactura> picks;
+        for (const qint64 x : fusionar) picks.append({"PF", x});
+        const referencias::Carga carga = fusionar.isEmpty()
+                                             ? referencias::CargarReferencia(c(), "PF", n, f, k.itbis)
+                                             : referencias::FusionarPrefacturas(c(), picks, f);
         EXPECT_TRUE(carga.ok()) << carga.error.toStdString();
         if (!carga.ok()) return 0;
         // The window works the loaded lines out again and shows their totals.
@@ -249,6 +255,7 @@ class CuadreVariantes : public prueba::Cuadre {
         f.encabezado.mon_tasa = 1;
         f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
         e = estado();
+        e.prefacturasFusionadas = carga.prefacturas;
         GrabacionFactura g;
         const bool grabada = GrabarFactura(c(), f, e, g);
         EXPECT_TRUE(grabada) << mensajesTexto().toStdString();
@@ -261,8 +268,9 @@ QUIMBO_EN_MOTORES(CuadreVariantes);
 // prices with or without the tax, discounts up to 100 %) saved: its lines and header are the
 // figures worked apart. Then authorised at its printing one time in two (the goods leave by their
 // base quantity, the desk holds its net) and either annulled (everything back) or turned into a
-// cash invoice that loads it as its reference: the invoice's lines are the pro-forma's, it closes
-// the pro-forma, and once posted the goods have left the warehouse once. One in eight carries a
+// cash invoice that loads it as its reference (the invoice's lines are the pro-forma's) or picks
+// it in the pro-forma picker: it closes the pro-forma, and once posted the goods have left the
+// warehouse once. One in eight carries a
 // line without quantity: refused, nothing written.
 TEST_P(CuadreVariantes, DrawnProFormasAuthorisedAnnulledOrInvoiced)
 {
@@ -273,9 +281,13 @@ TEST_P(CuadreVariantes, DrawnProFormasAuthorisedAnnulledOrInvoiced)
         const bool autorizar_ = s.una(2);
         const bool aFactura = s.una(2);
         const bool negar = s.rechazo();
+        // Picked in the window's pro-forma picker instead of loaded as the reference.
+        const bool fusion = aFactura && s.una(3);
         s.anotar(prueba::Texto(ls) + (negar ? QString(", a line without quantity")
                                           : QString(autorizar_ ? ", authorised" : "") +
-                                                QString(aFactura ? ", invoiced" : ", annulled")));
+                                                QString(aFactura ? (fusion ? ", invoiced from the picker"
+                                                                           : ", invoiced")
+                                                                 : ", annulled")));
         prefactura::Prefactura p = prefacturaDe(ls);
         if (negar) {
             p.lineas[s.entero(0, int(p.lineas.size()) - 1)].l.dfa_cantidad = 0;
@@ -309,13 +321,17 @@ TEST_P(CuadreVariantes, DrawnProFormasAuthorisedAnnulledOrInvoiced)
             return;
         }
 
-        const qint64 fac = facturar(n, ls.first().incluido);
+        const qint64 fac = fusion ? facturar(0, ls.first().incluido, {n}) : facturar(n, ls.first().incluido);
         ASSERT_GT(fac, 0);
         ++facturadas;
         const QString donde = " where tdo_codigo = 'FC' and fac_codigo = " + QString::number(fac);
-        prueba::VerificarLineas(lineasFactura(donde), ls);
-        prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
-        EXPECT_EQ(pagadoFactura(donde), neto);
+        // The picker merges lines by article, unit and price (the merged row's own figures);
+        // loaded as the reference, the lines are the pro-forma's.
+        if (!fusion) {
+            prueba::VerificarLineas(lineasFactura(donde), ls);
+            prueba::VerificarEncabezado(encabezadoFactura(donde), lineasFactura(donde), neto);
+            EXPECT_EQ(pagadoFactura(donde), neto);
+        }
         EXPECT_EQ(estadoPrefactura(n).left(1), "A") << "closed by the invoice";
         EXPECT_EQ(prueba::rechazo([&] { prefacturasabiertas::Anular(c(), "PF", n); }), prefacturasabiertas::kActualizada)
             << "an invoiced pro-forma annulled";
@@ -362,6 +378,39 @@ TEST_P(CuadreVariantes, FoundInvoiceOfAnUnauthorisedProFormaReleasesItsGoods)
         ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FC", fac, "PRUEBA"); }), "");
         EXPECT_EQ(inicio - existencia(), autorizada ? aEscala(20000) : 0) << "unposted";
     }
+}
+
+// Two pro-formas of two units at 10.10 merged into one invoice, one of them authorised (its goods
+// already out): posted, the invoice takes out only the other's; unposted, it gives back only
+// those.
+TEST_P(CuadreVariantes, MergedProFormasReleaseOnlyTheGoodsNotYetOut)
+{
+    LineaSorteada l;
+    l.cantidad = 2;
+    l.precio = 10.10;
+    QList<qint64> numeros;
+    for (int i = 0; i < 2; ++i) {
+        prefactura::Prefactura p = prefacturaDe({l});
+        ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p)) << mensajesTexto().toStdString();
+        numeros << p.prf_codigo;
+    }
+    const qint64 inicio = existencia();
+    autorizar(numeros.first(), {l}, 2384);  // 20.20 + 3.64 of tax
+    const qint64 fac = facturar(0, false, numeros);
+    ASSERT_GT(fac, 0);
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(dfa_cantidad) from facturas_detalle"
+                                         " where tdo_codigo = 'FC' and fac_codigo = :n",
+                                    {{"n", fac}}),
+              400)
+        << "four units invoiced";
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FC", fac); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(inicio - existencia(), aEscala(40000)) << "four units leave, each once";
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FC", fac, "PRUEBA"); }), "");
+    EXPECT_EQ(inicio - existencia(), aEscala(20000)) << "unposted: the authorised two stay out";
 }
 
 // The row: a pro-forma of the interest-disclosure screen: one to three drawn lines with their unit
