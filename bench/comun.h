@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -103,6 +104,11 @@ struct BaseDatos {
     explicit BaseDatos(db::Engine m) : motor(m)
     {
         qputenv("BELMORO_HOME", carpeta.path().toUtf8());
+        // BENCH_CONSERVAR=1 keeps the SQLite file to look at its plans afterwards.
+        if (qEnvironmentVariableIntValue("BENCH_CONSERVAR") == 1) {
+            carpeta.setAutoRemove(false);
+            std::fprintf(stderr, "base conservada en %s\n", qPrintable(carpeta.path()));
+        }
         if (m == db::Engine::Postgres) {
             const auto p =
                 db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));

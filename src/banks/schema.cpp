@@ -105,7 +105,9 @@ void quimbo_schema_banks(schema::Registro& r)
         .indice({"cia_codigo", "bat_estado", "bat_fecha"})
         // The reconciliation and the bank book read one account by date.
         .indice({"cia_codigo", "ban_codigo", "cta_numero", "bat_fecha"})
-        .indice({"cia_codigo", "ban_codigo", "cta_numero", "bat_ind_transito_pagada", "bat_fecha"});
+        .indice({"cia_codigo", "ban_codigo", "cta_numero", "bat_ind_transito_pagada", "bat_fecha"})
+        // The month's checks and debits of every account (the 606).
+        .indice({"cia_codigo", "bat_fecha"});
 
     // The payable documents (or instalments) a transaction pays. btd_balance is the document's
     // balance after this payment and discount.

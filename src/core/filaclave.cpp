@@ -112,3 +112,9 @@ void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariant
     const QList<QVariantList> valores = comoListas(tabla, filas, &columnas);
     insertarFilasEnLotes(c, tabla, columnas, valores, siExiste);
 }
+
+void InsertarFilas(db::Connection& c, const QString& tabla, const QStringList& columnas,
+                   const QList<QVariantList>& filas, const QString& siExiste)
+{
+    insertarFilasEnLotes(c, tabla, columnas, filas, siExiste);
+}

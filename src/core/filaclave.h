@@ -32,3 +32,8 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QString
 // instead ("on conflict (...) do update set ..."; table, columns and tail come from code).
 void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
                    const QString& siExiste = QString());
+
+// The same for rows built in code with their columns in one fixed order (columnas), each row one
+// value per column in that order.
+void InsertarFilas(db::Connection& c, const QString& tabla, const QStringList& columnas,
+                   const QList<QVariantList>& filas, const QString& siExiste = QString());

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -147,30 +148,25 @@ void sumarSaldo(SumasNivel& s, const QString& clave, const QVariantList& valores
 // a list of rows per statement.
 void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
 {
-    QStringList columnas = n.columnas;
-    columnas << "pfi_ano" << "dpf_codigo" << "cat_codigo";
+    QStringList clave = n.columnas;
+    clave << "pfi_ano" << "dpf_codigo" << "cat_codigo";
+    QStringList columnas = clave;
     // Written in the keys' order, the same from run to run.
     QList<qsizetype> orden(sumas.filas.size());
     std::iota(orden.begin(), orden.end(), 0);
     std::sort(orden.begin(), orden.end(),
               [&sumas](qsizetype a, qsizetype b) { return sumas.claves[a] < sumas.claves[b]; });
-    QList<QVariantHash> filas;
+    columnas << "acc_balance_anterior" << "acc_debito" << "acc_credito" << "acc_balance_actual"
+             << "acc_debito_mes_anterior" << "acc_credito_mes_anterior"
+             << "acc_balance_mes_anterior";
+    QList<QVariantList> filas;
     filas.reserve(orden.size());
     for (const qsizetype i : orden) {
         const SumaSaldo& x = sumas.filas[i];
-        QVariantHash f;
-        for (int k = 0; k < n.columnas.size(); ++k) f.insert(n.columnas[k], x.clave[k]);
-        f.insert("pfi_ano", x.ano);
-        f.insert("dpf_codigo", x.periodo);
-        f.insert("cat_codigo", x.cuenta);
-        f.insert("acc_balance_anterior", 0);
-        f.insert("acc_debito", x.debito / 100.0);
-        f.insert("acc_credito", x.credito / 100.0);
-        f.insert("acc_balance_actual", (x.debito - x.credito) / 100.0);
-        f.insert("acc_debito_mes_anterior", 0);
-        f.insert("acc_credito_mes_anterior", 0);
-        f.insert("acc_balance_mes_anterior", 0);
-        filas << f;
+        QVariantList f = x.clave;
+        f << x.ano << x.periodo << x.cuenta << 0 << x.debito / 100.0 << x.credito / 100.0
+          << (x.debito - x.credito) / 100.0 << 0 << 0 << 0;
+        filas << std::move(f);
     }
     // Table and columns come from the fixed list of levels, never from input.
     const QString& t = n.tabla;
@@ -178,8 +174,8 @@ void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
         return db::roundedToScale(t, col, suma);
     };
     InsertarFilas(
-        c, t, filas,
-        " on conflict (" + columnas.join(", ") + ") do update" + " set acc_debito = " +
+        c, t, columnas, filas,
+        " on conflict (" + clave.join(", ") + ") do update" + " set acc_debito = " +
             redondeado("acc_debito", "coalesce(" + t + ".acc_debito, 0) + excluded.acc_debito") +
             ", acc_credito = " +
             redondeado("acc_credito",
@@ -326,17 +322,6 @@ void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, cons
     }
 }
 
-QString claveEntrada(const db::Row& r)
-{
-    return r.str("loc_codigo").trimmed() + "\x1f" + r.str("cdi_codigo").trimmed() + "\x1f" +
-           QString::number(r.integer("dig_codigo"));
-}
-
-QString nombreEntrada(const db::Row& r)
-{
-    return r.str("cdi_codigo").trimmed() + "-" + QString::number(r.integer("dig_codigo"));
-}
-
 // Selected beside each line: whether the line's period is closed at the entry's location. A
 // closed period's balances were carried into the next opening, so they are never moved again.
 const QString kPeriodoCerradoLinea = QStringLiteral(
@@ -348,28 +333,114 @@ const QString kPeriodoCerradoLinea = QStringLiteral(
     "                            and pfl.dpf_estado = 'C')"
     "            then 'S' else 'N' end as periodo_cerrado");
 
+// One line of the selection, with what posting needs of it, read once: codes trimmed, amounts
+// as stored.
+struct Linea {
+    QString loc, cdi, cuenta, cco, clase, tipo;
+    qint64 dig = 0;
+    int ano = 0;
+    int periodo = 0;
+    double debito = 0;
+    double credito = 0;
+    bool cerrado = false;
+};
+
+bool mismaEntrada(const Linea& a, const Linea& b)
+{
+    return a.dig == b.dig && a.cdi == b.cdi && a.loc == b.loc;
+}
+
+QString nombreEntrada(const Linea& l)
+{
+    return l.cdi + "-" + QString::number(l.dig);
+}
+
+// The selection's lines, walked as the engine gives them (no row of variants kept per line).
+QList<Linea> leerLineas(db::Query& q)
+{
+    QList<Linea> lineas;
+    int loc = -1, cdi = 0, dig = 0, ano = 0, periodo = 0, cuenta = 0, cco = 0, debito = 0,
+        credito = 0, clase = 0, tipo = 0, cerrado = 0;
+    q.forEach([&](const db::Cursor& r) {
+        if (loc < 0) {
+            loc = r.indexOf("loc_codigo");
+            cdi = r.indexOf("cdi_codigo");
+            dig = r.indexOf("dig_codigo");
+            ano = r.indexOf("pfi_ano");
+            periodo = r.indexOf("dpf_codigo");
+            cuenta = r.indexOf("cat_codigo");
+            cco = r.indexOf("cco_codigo");
+            debito = r.indexOf("dgd_debito");
+            credito = r.indexOf("dgd_credito");
+            clase = r.indexOf("cat_clase");
+            tipo = r.indexOf("cat_tipo");
+            cerrado = r.indexOf("periodo_cerrado");
+        }
+        Linea l;
+        l.loc = r.str(loc).trimmed();
+        l.cdi = r.str(cdi).trimmed();
+        l.dig = r.integer(dig);
+        l.ano = static_cast<int>(r.integer(ano));
+        l.periodo = static_cast<int>(r.integer(periodo));
+        l.cuenta = r.str(cuenta).trimmed();
+        l.cco = r.str(cco).trimmed();
+        l.debito = r.dbl(debito);
+        l.credito = r.dbl(credito);
+        l.clase = r.str(clase).trimmed();
+        l.tipo = r.str(tipo).trimmed();
+        l.cerrado = r.str(cerrado) == "S";
+        // Consecutive lines share their codes' text rather than holding copies of it.
+        if (!lineas.isEmpty()) {
+            const Linea& a = lineas.last();
+            if (l.loc == a.loc) l.loc = a.loc;
+            if (l.cdi == a.cdi) l.cdi = a.cdi;
+        }
+        lineas.append(std::move(l));
+    });
+    return lineas;
+}
+
 // Checks every entry of the lines (ordered by location, entry and item) before anything is
 // written: none in a closed period, detail accounts only, debits equal to credits to the cent.
-void verificarEntradas(const QList<db::Row>& lineas)
+void verificarEntradas(const QList<Linea>& lineas)
 {
-    for (int i = 0; i < lineas.size();) {
-        const QString clave = claveEntrada(lineas[i]);
-        const QString nombre = nombreEntrada(lineas[i]);
+    for (qsizetype i = 0; i < lineas.size();) {
+        const Linea& primera = lineas[i];
         double diferencia = 0;
-        for (; i < lineas.size() && claveEntrada(lineas[i]) == clave; ++i) {
-            const db::Row& r = lineas[i];
-            if (r.str("periodo_cerrado") == "S")
-                throw Rechazo("Error en entrada: " + nombre + ". " + kPeriodoCerrado);
-            if (r.str("cat_tipo").trimmed() != "D")
-                throw Rechazo("Error en entrada: " + nombre + ". La cuenta: " +
-                              r.str("cat_codigo").trimmed() + " debe ser tipo Detalle");
-            diferencia += r.dbl("dgd_debito") - r.dbl("dgd_credito");
+        for (; i < lineas.size() && mismaEntrada(lineas[i], primera); ++i) {
+            const Linea& r = lineas[i];
+            if (r.cerrado)
+                throw Rechazo("Error en entrada: " + nombreEntrada(primera) + ". " + kPeriodoCerrado);
+            if (r.tipo != "D")
+                throw Rechazo("Error en entrada: " + nombreEntrada(primera) + ". La cuenta: " +
+                              r.cuenta + " debe ser tipo Detalle");
+            diferencia += r.debito - r.credito;
         }
+        // Cheaper than formatting every entry's difference: only one that is not plainly zero
+        // to the cent is formatted as the check reads it.
+        if (std::abs(diferencia) < 0.004) continue;
         if (num::formatear(diferencia, "#,0.00") != "0.00" &&
             num::formatear(diferencia, "#,0.00") != "-0.00")
-            throw Rechazo("Entrada no balanceada: " + nombre + ": " +
+            throw Rechazo("Entrada no balanceada: " + nombreEntrada(primera) + ": " +
                           num::formatear(diferencia, "#,0.00"));
     }
+}
+
+// Where one line's amounts go: location, cost centre, year, period and account.
+struct ClaveMovimiento {
+    QString loc, cco, cuenta;
+    int ano = 0;
+    int periodo = 0;
+    bool operator==(const ClaveMovimiento& o) const
+    {
+        return ano == o.ano && periodo == o.periodo && cuenta == o.cuenta && cco == o.cco &&
+               loc == o.loc;
+    }
+};
+
+size_t qHash(const ClaveMovimiento& k, size_t semilla = 0)
+{
+    return qHashMulti(semilla, k.loc, k.cco, k.cuenta, k.ano, k.periodo);
 }
 
 // Posts the lines (ordered by location, entry and item) into the balances of their accounts and
@@ -378,7 +449,7 @@ void verificarEntradas(const QList<db::Row>& lineas)
 // of lines. Every line must carry the period of the first one (and the expected one, when given).
 // entradas, when given, receives each entry's key (location, code, number) in order. Returns the
 // lines posted.
-int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEsperado,
+int postearLineas(db::Connection& c, const QList<Linea>& lineas, int periodoEsperado,
                   AvanceMayorizacion* avance, const std::function<void(int, int)>& progreso,
                   QList<QVariantList>* entradas)
 {
@@ -386,48 +457,42 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
     Cadenas cadenas(c);
     // What the lines add to each account, location, cost centre and period.
     struct Movimiento {
-        QString loc, cco, cuenta;
-        int ano = 0;
-        int periodo = 0;
+        ClaveMovimiento clave;
         qint64 debito = 0;
         qint64 credito = 0;
     };
-    QHash<QString, qsizetype> indice;
+    QHash<ClaveMovimiento, qsizetype> indice;
     QList<Movimiento> movimientos;
     QList<QPair<QString, double>> utilidades;  // per location, in order
     int posteadas = 0;
     double utilidadCompania = 0;
     int ano = 0;
     int periodo = periodoEsperado;
-    QString siguiente;
-    for (int i = 0; i < lineas.size();) {
-        const QString loc = lineas[i].str("loc_codigo").trimmed();
+    for (qsizetype i = 0; i < lineas.size();) {
+        const QString loc = lineas[i].loc;
         double utilidadLocalidad = 0;
-        for (; i < lineas.size() && lineas[i].str("loc_codigo").trimmed() == loc; ++i) {
-            const db::Row& r = lineas[i];
-            if ((i > 0 || periodoEsperado > 0) && r.toInt("dpf_codigo") != periodo)
-                throw RechazoProceso("Diferencia de periodo: '" + r.str("cdi_codigo").trimmed() +
-                                     "'-" + QString::number(r.integer("dig_codigo")));
-            ano = r.toInt("pfi_ano");
-            periodo = r.toInt("dpf_codigo");
-            const double d = num::redondearMonto(r.dbl("dgd_debito"));
-            const double cr = num::redondearMonto(r.dbl("dgd_credito"));
-            QString cco = r.str("cco_codigo").trimmed();
-            if (cco.isEmpty()) cco = centros.predeterminado;
-            if (esResultado(r.str("cat_clase").trimmed())) {
+        for (; i < lineas.size() && lineas[i].loc == loc; ++i) {
+            const Linea& r = lineas[i];
+            if ((i > 0 || periodoEsperado > 0) && r.periodo != periodo)
+                throw RechazoProceso("Diferencia de periodo: '" + r.cdi + "'-" +
+                                     QString::number(r.dig));
+            ano = r.ano;
+            periodo = r.periodo;
+            const double d = num::redondearMonto(r.debito);
+            const double cr = num::redondearMonto(r.credito);
+            if (esResultado(r.clase)) {
                 utilidadLocalidad += d - cr;
                 utilidadCompania += d - cr;
             }
-            const QString cuenta = r.str("cat_codigo").trimmed();
             // The chain is read (and an account missing from the chart refused) line by line.
-            for (const QString& x : cadenas.de(cuenta))
-                if (avance) avance->cuenta = x;
-            const QString k = loc + QChar(0x1f) + cco + QChar(0x1f) + QString::number(ano) +
-                              QChar(0x1f) + QString::number(periodo) + QChar(0x1f) + cuenta;
+            const QStringList& cadena = cadenas.de(r.cuenta);
+            if (avance && !cadena.isEmpty()) avance->cuenta = cadena.last();
+            ClaveMovimiento k{loc, r.cco.isEmpty() ? centros.predeterminado : r.cco, r.cuenta,
+                              ano, periodo};
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
                 it = indice.insert(k, movimientos.size());
-                movimientos.append({loc, cco, cuenta, ano, periodo, 0, 0});
+                movimientos.append({std::move(k), 0, 0});
             }
             Movimiento& m = movimientos[*it];
             m.debito += qRound64(d * 100);
@@ -435,13 +500,8 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
             ++posteadas;
             if (avance) avance->lineas = posteadas;
             if (progreso) progreso(posteadas, static_cast<int>(lineas.size()));
-            if (entradas) {
-                // The key of the next line is this one's on the next turn.
-                const QString actual = siguiente.isEmpty() ? claveEntrada(r) : siguiente;
-                siguiente = i + 1 < lineas.size() ? claveEntrada(lineas[i + 1]) : QString();
-                if (siguiente != actual)
-                    entradas->append({loc, r.str("cdi_codigo").trimmed(), r.integer("dig_codigo")});
-            }
+            if (entradas && (i + 1 == lineas.size() || !mismaEntrada(lineas[i + 1], r)))
+                entradas->append({loc, r.cdi, r.dig});
         }
         utilidades.append({loc, utilidadLocalidad});
     }
@@ -449,7 +509,8 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
     // Each movement goes up its account's chain at every level.
     SumasNivel sumas[3];
     QList<Nivel> donde;
-    for (const Movimiento& m : movimientos) {
+    for (const Movimiento& mv : movimientos) {
+        const ClaveMovimiento& m = mv.clave;
         donde = niveles(m.loc, m.cco, centros.hay);
         const QString periodoTexto = QString::number(m.ano) + QChar(0x1f) +
                                      QString::number(m.periodo) + QChar(0x1f);
@@ -458,7 +519,7 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
         for (const QString& cuenta : cadenas.de(m.cuenta))
             for (int n = 0; n < donde.size(); ++n)
                 sumarSaldo(sumas[n], prefijos[n] + cuenta, donde[n].valores, m.ano, m.periodo,
-                           cuenta, m.debito, m.credito);
+                           cuenta, mv.debito, mv.credito);
     }
     const QList<Nivel> nivelesEscritos = niveles(QString(), QString(), centros.hay);
     for (int n = 0; n < nivelesEscritos.size(); ++n) acumular(c, nivelesEscritos[n], sumas[n]);
@@ -554,9 +615,8 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
         .sql("   and dig.dig_estado = 'P'")
         .sql(kOrdenLineas)
         .bind("fechad", k.fechaDesde)
-        .bind("fechah", k.fechaHasta)
-        .open();
-    const QList<db::Row> lineas = q.rows();
+        .bind("fechah", k.fechaHasta);
+    const QList<Linea> lineas = leerLineas(q);
     if (lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     verificarEntradas(lineas);
 
@@ -564,9 +624,9 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
     QList<QVariantList> entradas;
     const int posteadas = postearLineas(c, lineas, 0, avance, progreso, &entradas);
     marcarEntradas(c, entradas, "P", "M");
-    const db::Row& ultima = lineas.last();
-    RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(ultima.toInt("pfi_ano")),
-                              QString::number(ultima.toInt("dpf_codigo")), QString(), false);
+    const Linea& ultima = lineas.last();
+    RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(ultima.ano),
+                              QString::number(ultima.periodo), QString(), false);
     t.commit();
     return posteadas;
 }
@@ -588,9 +648,8 @@ int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo, AvanceMayo
         .sql("   and dig.dig_estado = 'M'")
         .sql(kOrdenLineas)
         .bind("ano", pfi_ano)
-        .bind("periodo", dpf_codigo)
-        .open();
-    const QList<db::Row> lineas = q.rows();
+        .bind("periodo", dpf_codigo);
+    const QList<Linea> lineas = leerLineas(q);
     if (lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     verificarEntradas(lineas);
 

@@ -203,7 +203,12 @@ void quimbo_schema_payables(schema::Registro& r)
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fcp_codigo"})
         .indice({"cia_codigo", "loc_codigo", "fcp_estado"})
-        .indice({"cia_codigo", "sup_codigo", "fcp_ncf"});
+        .indice({"cia_codigo", "sup_codigo", "fcp_ncf"})
+        // The 606 asks, for every charge or note typed in payables, whether a supplier invoice
+        // of that type and number exists, whatever its location.
+        .indice({"cia_codigo", "tdo_codigo", "fcp_codigo"})
+        // The month's supplier invoices (the 606).
+        .indice({"cia_codigo", "fcp_fecha"});
 
     // Its instalments, each owed by a location of its own (loc_destino).
     r.tabla("facturas_cxp_detalle")
