@@ -24,7 +24,7 @@ using cuadre::Monto;
 
 bool Importe::conItbisIncluido() const
 {
-    return Centavos(impuesto) != 0 && Centavos(bruto) - Centavos(descuento) == Centavos(neto);
+    return EnCentavos(*this).conItbisIncluido();
 }
 
 double Importe::descuentoSinItbis() const
@@ -35,11 +35,57 @@ double Importe::descuentoSinItbis() const
 
 double Importe::brutoSinItbis() const
 {
-    return Monto(Centavos(subtotal) + Centavos(descuentoSinItbis()));
+    return Monto(AntesDeItbis(*this).bruto);
+}
+
+ImporteCentavos EnCentavos(const Importe& i)
+{
+    ImporteCentavos c;
+    c.bruto = Centavos(i.bruto);
+    c.descuento = Centavos(i.descuento);
+    c.subtotal = Centavos(i.subtotal);
+    c.impuesto = Centavos(i.impuesto);
+    c.neto = Centavos(i.neto);
+    return c;
+}
+
+Importe EnMontos(const ImporteCentavos& c)
+{
+    return ImporteDe(Monto(c.bruto), Monto(c.descuento), Monto(c.subtotal), Monto(c.impuesto),
+                     Monto(c.neto));
+}
+
+namespace {
+
+// The discount's share of the subtotal when the price held the tax (discount × subtotal / net,
+// to the cent), the gross the subtotal plus it.
+ImporteCentavos antesDeItbis(ImporteCentavos c, double descuento, double subtotal, double neto)
+{
+    if (c.conItbisIncluido() && c.descuento != 0) c.descuento = Centavos(descuento * subtotal / neto);
+    c.bruto = c.subtotal + c.descuento;
+    return c;
+}
+
+}  // namespace
+
+ImporteCentavos AntesDeItbis(const Importe& i)
+{
+    return antesDeItbis(EnCentavos(i), i.descuento, i.subtotal, i.neto);
+}
+
+ImporteCentavos AntesDeItbis(const ImporteCentavos& c)
+{
+    return antesDeItbis(c, Monto(c.descuento), Monto(c.subtotal), Monto(c.neto));
 }
 
 Importe CalcularImporte(double cantidad, double precio, double porcientoDescuento, double tasa,
                         bool incluido)
+{
+    return EnMontos(CalcularImporteCentavos(cantidad, precio, porcientoDescuento, tasa, incluido));
+}
+
+ImporteCentavos CalcularImporteCentavos(double cantidad, double precio, double porcientoDescuento,
+                                        double tasa, bool incluido)
 {
     const qint64 bruto = Centavos(cantidad * precio);
     const qint64 descuento =
@@ -54,7 +100,13 @@ Importe CalcularImporte(double cantidad, double precio, double porcientoDescuent
         impuesto = tasa != 0 ? Centavos(Monto(subtotal) * tasa / 100.0) : 0;
         neto = subtotal + impuesto;
     }
-    return ImporteDe(Monto(bruto), Monto(descuento), Monto(subtotal), Monto(impuesto), Monto(neto));
+    ImporteCentavos c;
+    c.bruto = bruto;
+    c.descuento = descuento;
+    c.subtotal = subtotal;
+    c.impuesto = impuesto;
+    c.neto = neto;
+    return c;
 }
 
 Importe ImporteDe(double bruto, double descuento, double subtotal, double impuesto, double neto)
@@ -92,11 +144,21 @@ Linea CalcularLinea(const Condiciones& c, bool articuloGravado, double cantidad,
 
 void SumaLineas::agregar(const Importe& l)
 {
-    bruto_ += Centavos(l.brutoSinItbis());
-    descuento_ += Centavos(l.descuentoSinItbis());
-    subtotal_ += Centavos(l.subtotal);
-    impuesto_ += Centavos(l.impuesto);
-    neto_ += Centavos(l.neto);
+    sumar(AntesDeItbis(l));
+}
+
+void SumaLineas::agregar(const ImporteCentavos& l)
+{
+    sumar(AntesDeItbis(l));
+}
+
+void SumaLineas::sumar(const ImporteCentavos& c)
+{
+    bruto_ += c.bruto;
+    descuento_ += c.descuento;
+    subtotal_ += c.subtotal;
+    impuesto_ += c.impuesto;
+    neto_ += c.neto;
 }
 
 Totales SumaLineas::totales() const

@@ -60,10 +60,32 @@ struct Importe {
     bool conItbisIncluido() const;
 };
 
+// The five figures in whole cents, as the rules carry them between the window's figures and the
+// database's bind: one conversion in (EnCentavos, AntesDeItbis), one out (EnMontos).
+struct ImporteCentavos {
+    qint64 bruto = 0;
+    qint64 descuento = 0;
+    qint64 subtotal = 0;
+    qint64 impuesto = 0;
+    qint64 neto = 0;
+
+    // The price held the tax: gross - discount is the net, not the subtotal.
+    bool conItbisIncluido() const { return impuesto != 0 && bruto - descuento == neto; }
+};
+ImporteCentavos EnCentavos(const Importe& i);
+Importe EnMontos(const ImporteCentavos& c);
+// Gross and discount before tax (what brutoSinItbis and descuentoSinItbis give), the other three
+// as they are; the discount's share of a price that held the tax is worked from the figures as
+// given.
+ImporteCentavos AntesDeItbis(const Importe& i);
+ImporteCentavos AntesDeItbis(const ImporteCentavos& c);
+
 // quantity × price less its discount percentage, taxed at `tasa` (percentage; 0: no tax). With
 // `incluido` the price holds the tax.
 Importe CalcularImporte(double cantidad, double precio, double porcientoDescuento, double tasa,
                         bool incluido);
+ImporteCentavos CalcularImporteCentavos(double cantidad, double precio, double porcientoDescuento,
+                                        double tasa, bool incluido);
 
 // Five stored figures as a line (gross, discount, subtotal, tax, net), to be added up or checked.
 Importe ImporteDe(double bruto, double descuento, double subtotal, double impuesto, double neto);
@@ -94,7 +116,9 @@ struct Totales {
 };
 class SumaLineas {
   public:
+    // A line's figures; gross and discount are added before tax.
     void agregar(const Importe& l);
+    void agregar(const ImporteCentavos& l);
     Totales totales() const;
     // The sums into a document's own totals (members bruto, descuento, subtotal, impuesto, neto).
     template <class T>
@@ -109,6 +133,7 @@ class SumaLineas {
     }
 
   private:
+    void sumar(const ImporteCentavos& c);
     qint64 bruto_ = 0, descuento_ = 0, subtotal_ = 0, impuesto_ = 0, neto_ = 0;  // cents
 };
 

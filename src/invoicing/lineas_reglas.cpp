@@ -336,26 +336,30 @@ itbis::Importe ImporteLinea(const Linea& l)
                             l.dfa_neto);
 }
 
+itbis::ImporteCentavos ImporteCompletadoLinea(const Linea& l)
+{
+    const qint64 impuesto = cuadre::Centavos(l.dfa_impuesto);
+    const qint64 neto = cuadre::Centavos(l.dfa_neto);
+    // At the shown price: a price that held the tax leaves the net as gross less discount.
+    itbis::ImporteCentavos c =
+        itbis::CalcularImporteCentavos(l.dfa_cantidad, l.dfa_precio_itbis, l.dfa_pdescuento, 0, false);
+    c.subtotal = neto - impuesto;
+    c.impuesto = impuesto;
+    c.neto = neto;
+    if (c.conItbisIncluido()) return c;
+    // Otherwise at the price without the tax, the tax on top.
+    c = itbis::CalcularImporteCentavos(l.dfa_cantidad, l.dfa_precio, l.dfa_pdescuento, 0, false);
+    c.impuesto = impuesto;
+    c.neto = neto;
+    return c;
+}
+
 void CompletarImporteLinea(Linea& l)
 {
-    const double antesItbis =
-        cuadre::Monto(cuadre::Centavos(l.dfa_neto) - cuadre::Centavos(l.dfa_impuesto));
-    // At the shown price: a price that held the tax leaves the net as gross less discount.
-    const itbis::Importe mostrado =
-        itbis::CalcularImporte(l.dfa_cantidad, l.dfa_precio_itbis, l.dfa_pdescuento, 0, false);
-    if (itbis::ImporteDe(mostrado.bruto, mostrado.descuento, antesItbis, l.dfa_impuesto, l.dfa_neto)
-            .conItbisIncluido()) {
-        l.dfa_bruto = mostrado.bruto;
-        l.dfa_descuento = mostrado.descuento;
-        l.dfa_subtotal = antesItbis;
-        return;
-    }
-    // Otherwise at the price without the tax, the tax on top.
-    const itbis::Importe i =
-        itbis::CalcularImporte(l.dfa_cantidad, l.dfa_precio, l.dfa_pdescuento, 0, false);
-    l.dfa_bruto = i.bruto;
-    l.dfa_descuento = i.descuento;
-    l.dfa_subtotal = i.subtotal;
+    const itbis::ImporteCentavos c = ImporteCompletadoLinea(l);
+    l.dfa_bruto = cuadre::Monto(c.bruto);
+    l.dfa_descuento = cuadre::Monto(c.descuento);
+    l.dfa_subtotal = cuadre::Monto(c.subtotal);
 }
 
 double InteresLineasFactura(const QList<Linea>& lineas)

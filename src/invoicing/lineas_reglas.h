@@ -177,6 +177,8 @@ itbis::Condiciones CondicionesLinea(const ContextoLineas& k, const factura::Line
 // discount is then the net, the subtotal what the tax leaves of it), else at the price without
 // the tax (the subtotal gross less discount).
 void CompletarImporteLinea(factura::Linea& l);
+// The same figures in cents with the line's tax and net, the line left as it is.
+itbis::ImporteCentavos ImporteCompletadoLinea(const factura::Linea& l);
 // The line's five figures (dfa_bruto ... dfa_neto) as the rule's.
 itbis::Importe ImporteLinea(const factura::Linea& l);
 

@@ -52,20 +52,20 @@ QString BloqueoPrefactura(const db::Row& r)
     return {};
 }
 
-// The line's figures as the pro-forma stores them, gross and discount before the tax; a line
-// given with its tax and net only gets the others from them.
-itbis::Importe ImportePrefactura(factura::Linea l)
+// The line's figures as the pro-forma stores them, in cents, gross and discount before the tax;
+// a line given with its tax and net only gets the others from them. They stay in cents through
+// the header's sums and become amounts at the bind.
+itbis::ImporteCentavos ImportePrefactura(const factura::Linea& l)
 {
     if (cuadre::Centavos(l.dfa_bruto) == 0 && cuadre::Centavos(l.dfa_descuento) == 0 &&
         cuadre::Centavos(l.dfa_subtotal) == 0)
-        CompletarImporteLinea(l);
-    const itbis::Importe i = ImporteLinea(l);
-    return itbis::ImporteDe(i.brutoSinItbis(), i.descuentoSinItbis(), i.subtotal, i.impuesto,
-                            i.neto);
+        return itbis::AntesDeItbis(ImporteCompletadoLinea(l));
+    return itbis::AntesDeItbis(ImporteLinea(l));
 }
 
-CamposFila CamposLinea(const Prefactura& p, const Linea& x, const itbis::Importe& i)
+CamposFila CamposLinea(const Prefactura& p, const Linea& x, const itbis::ImporteCentavos& i)
 {
+    using cuadre::Monto;
     const factura::Linea& l = x.l;
     const QString retiro = l.art_despacho_conduce.trimmed().toUpper() == "S" ? "S" : "N";
     return {
@@ -81,12 +81,12 @@ CamposFila CamposLinea(const Prefactura& p, const Linea& x, const itbis::Importe
         {"dpf_precio", l.dfa_precio},
         {"dpf_precio_minimo", num::redondearMonto(x.dpf_precio_minimo)},
         {"dpf_precio_itbis", l.dfa_precio_itbis},
-        {"dpf_bruto", i.bruto},
+        {"dpf_bruto", Monto(i.bruto)},
         {"dpf_pdescuento", l.dfa_pdescuento},
-        {"dpf_descuento", i.descuento},
-        {"dpf_subtotal", i.subtotal},
-        {"dpf_impuesto", i.impuesto},
-        {"dpf_neto", i.neto},
+        {"dpf_descuento", Monto(i.descuento)},
+        {"dpf_subtotal", Monto(i.subtotal)},
+        {"dpf_impuesto", Monto(i.impuesto)},
+        {"dpf_neto", Monto(i.neto)},
         {"dpf_costo_unitario", l.dfa_costo_unitario},
         {"dpf_costo_total", l.dfa_costo_unitario * l.dfa_cantidad},
         {"dpf_estado", QStringLiteral("P")},
@@ -360,7 +360,7 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     d.numero = p.prf_codigo;
     // The lines as the screen worked them out by the line rule, the header what they add up to.
     QList<Linea> lineas;
-    QList<itbis::Importe> importes;
+    QList<itbis::ImporteCentavos> importes;
     itbis::SumaLineas suma;
     for (const Linea& l : p.lineas) {
         if (l.l.art_descripcion.trimmed().isEmpty()) continue;

@@ -72,6 +72,7 @@ class TFProFacturas : public TFormaDocumento {
 
     // The open invoice screen (the dialogs reach it), null when none is open.
     static TFProFacturas* FProFacturas();
+    // The actions every invoice screen shares, filled at the first call.
     static AccionesFactura& acciones();
 
     EstadoFactura estado;
@@ -275,7 +276,7 @@ class TFProFacturas : public TFormaDocumento {
     void accion(const std::function<void(TFProFacturas&)>& a);
 
     // A line was deleted: the lines and totals are worked out again.
-    virtual void filaBorrada() { Recalcular(false); }
+    virtual void filaBorrada();
 
     void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override;
@@ -283,6 +284,9 @@ class TFProFacturas : public TFormaDocumento {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // Where acciones() keeps them: the handlers read it here, once a screen's construction has
+    // filled it.
+    static AccionesFactura& accionesRegistradas();
     ContextoCliente contextoCliente(const QString& clt_codigo) const;
     void construir();
     void construirGrid();

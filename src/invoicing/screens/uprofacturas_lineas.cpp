@@ -144,13 +144,6 @@ ContextoLineas TFProFacturas::contextoLineas() const
     return k;
 }
 
-void TFProFacturas::escribirTotales(const TotalesFactura& t)
-{
-    static_assert(tItems == 0 && tBruto == 1 && tDescuento == 2 && tSubtotal == 3 && tImpuesto == 4 &&
-                  tNeto == 5 && tCosto == 6);
-    pantallafactura::EscribirTotales(*this, t);
-}
-
 TotalesFactura TFProFacturas::totalesPantalla() const
 {
     TotalesFactura t;
@@ -201,6 +194,11 @@ QString TFProFacturas::itemsConArticulo() const
     for (int r = 0; r < sgDetalle->rowCount(); ++r)
         if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) ++n;
     return num::formatear(n, "###,###,##0");
+}
+
+void TFProFacturas::filaBorrada()
+{
+    Recalcular(false);
 }
 
 void TFProFacturas::Recalcular(bool validaexistencia)
@@ -478,8 +476,8 @@ bool TFProFacturas::eventFilter(QObject* o, QEvent* e)
             ui::guarded([this] {
                 if (btnImprimir->isVisible())
                     btnImprimirClick();
-                else if (acciones().imprimirTexto)
-                    acciones().imprimirTexto(*this);
+                else if (accionesRegistradas().imprimirTexto)
+                    accionesRegistradas().imprimirTexto(*this);
             });
             return true;
         }

@@ -153,9 +153,8 @@ void cargarPrefacturas(TFProFacturas& w)
 
 }  // namespace
 
-void ConectarReferenciasFactura()
+void ConectarReferenciasFactura(AccionesFactura& a)
 {
-    AccionesFactura& a = TFProFacturas::acciones();
     a.referencia = cargarReferencia;
     a.solicitud = importarSolicitud;
     a.prefacturas = mostrarPrefacturas;

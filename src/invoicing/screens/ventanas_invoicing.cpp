@@ -19,7 +19,7 @@
 #include "invoicing/reports/urepdior.h"
 #include "invoicing/reports/urepfacturasncf.h"
 
-void ConectarReferenciasFactura();  // uprofacturas_referencias.cpp
+void ConectarReferenciasFactura(AccionesFactura& a);  // uprofacturas_referencias.cpp
 
 void quimbo_ventanas_invoicing()
 {
@@ -33,7 +33,7 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
                      [] { return new TFRepDevolucionesComprobantesFiscales; });
     RegistrarVentana("TfrepDIOR", [] { return new TfrepDIOR; });
-    ConectarReferenciasFactura();
+    ConectarReferenciasFactura(TFProFacturas::acciones());
     RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
     RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
     RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });

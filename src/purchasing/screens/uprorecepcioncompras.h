@@ -88,7 +88,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
     void editord_codigoExit();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
-    void btnLimpiarClick() override { limpiar(); }
+    void btnLimpiarClick() override;
     void btn1Click();
     void btn5Click();
     void btn3Click();
@@ -99,7 +99,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
     // The line of a grid row as the rules see it, and the totals of the grid.
     LineaRecepcion linea(int row) const;
     void calcularTotales();
-    void lineaBorrada() override { calcularTotales(); }
+    void lineaBorrada() override;
 
     // Columns of this screen's grid; the older form shows some of them (columnaGrid).
     enum {
@@ -118,7 +118,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
     TFProRecepcionComprasII(FormaAntigua, QWidget* parent);
 
     void tipoExit() override { editTdo_codigoExit(); }
-    void numeroExit() override { edittri_codigoExit(); }
+    void numeroExit() override;
     bool celdaExit(int col, int row) override;
     void limpiar() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/ui/numeros.h"
+
 namespace recepcion_celdas {
 
 inline bool esS(const QString& s)
@@ -15,6 +17,12 @@ inline bool esS(const QString& s)
 inline QString exacto(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// Amounts to the cent.
+inline double r2(double v)
+{
+    return num::redondear(v, 2);
 }
 
 }  // namespace recepcion_celdas

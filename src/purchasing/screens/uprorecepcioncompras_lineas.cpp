@@ -245,6 +245,11 @@ bool TFProRecepcionComprasII::filaTerminada(int row)
     return true;
 }
 
+void TFProRecepcionComprasII::lineaBorrada()
+{
+    calcularTotales();
+}
+
 void TFProRecepcionComprasII::calcularTotales()
 {
     QList<LineaRecepcion> lineas;
