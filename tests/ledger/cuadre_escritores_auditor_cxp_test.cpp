@@ -27,6 +27,7 @@
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "payables/facturascxp.h"
 #include "payables/posteotransaccionescxp.h"
 #include "payables/transaccionescxp.h"
 #include "platform/db/limites.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
+#include "purchasing/posteofacturascxp.h"
 #include "support/bancos_prueba.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
@@ -193,6 +195,8 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
                                         .afectaExistencia = "N",
                                         .afectaCxp = "S",
                                         .debitoCredito = dc});
+        prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaExistencia = "N", .afectaCxp = "S"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'FG'");
         ejecutar("update tipos_documentos set cat_codigo = '5101' where tdo_codigo in ('CG', 'ND')");
         ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NC'");
         prueba::banco(c(), {.chk = 0, .tra = 0, .mon = "RD"});
@@ -205,6 +209,8 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
         ejecutar("update suplidores set tsu_codigo = 'TS'");
         tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
                            "bancos_detalle_contable"};
+        // The accounts a supplier invoice's typed lines name.
+        for (const char* cat : {"5101", "1401", "2106", "2101"}) cuentaAlCatalogo(cat);
     }
     QString proveedor(bool inclusivo)
     {
@@ -316,7 +322,10 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
                                   " + (select count(*) from transacciones_cxp_det_contable)"
                                   " + (select count(*) from bancos_transacciones)"
                                   " + (select count(*) from bancos_transacciones_detalle)"
-                                  " + (select count(*) from bancos_detalle_contable) as n");
+                                  " + (select count(*) from bancos_detalle_contable)"
+                                  " + (select count(*) from facturas_cxp)"
+                                  " + (select count(*) from facturas_cxp_detalle)"
+                                  " + (select count(*) from factura_cxp_detalle_contable) as n");
     }
     int tecleados_ = 0;
 };
@@ -338,7 +347,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     const QStringList articulos{"A1", "A2", "A3"};
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
-    int pagos = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
+    int pagos = 0, pagosDolares = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
     prueba::Recorrer(52950, 4, [&](prueba::Sorteo& s) {
         struct Doc {
             QString tdo;
@@ -349,7 +358,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             QList<LineaSorteada> ls;
         };
         QList<Doc> docs;
-        const int rechazo = s.rechazo() ? s.entero(1, 3) : 0;
+        const int rechazo = s.rechazo() ? s.entero(1, 4) : 0;
         const auto rehusar = [&](const QString& esperado, const std::function<QString()>& intento) {
             ++rechazados;
             s.anotar("refused: " + esperado);
@@ -423,6 +432,57 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[mon] += EnCentavos(importe);
             if (mon != "RD") ++dolares;
             docs.append({"CG", t.numero, sup, mon, tasa, {}});
+        }
+
+        // Supplier invoices typed in payables, in pesos: a drawn gross, its ITBIS at a drawn rate,
+        // one time in three other charges and one in four 10 % of ISR withheld, in one to three
+        // instalments; the accounting lines as the user types them, the supplier credited with
+        // what is owed.
+        for (int i = 0, n = s.entero(0, 1); i < n; ++i) {
+            const QString sup = s.una(2) ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
+                                         : proveedor(false);
+            const qint64 bruto = EnCentavos(s.montoAmplio());
+            const qint64 itbis = prueba::DividirRedondeando(bruto * s.tasaItbis(), 100);
+            const qint64 otros = s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
+            const qint64 isr = s.una(4) ? prueba::DividirRedondeando(bruto * 10, 100) : 0;
+            const qint64 neto = bruto + itbis + otros - isr;
+            FacturaCxp f;
+            f.tdo_codigo = "FG";
+            f.fecha = hoy;
+            f.sup_codigo = sup;
+            f.cpa_codigo = "30";
+            f.referencia = QString("FG-%1").arg(++tecleados_);
+            f.concepto = "SERVICIOS";
+            f.montos = {prueba::DeCentavos(bruto), prueba::DeCentavos(itbis), 0,
+                        prueba::DeCentavos(otros), 0, prueba::DeCentavos(isr)};
+            f.cantidadCuotas = s.entero(1, 3);
+            f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, f.fecha);
+            f.montoCuotas = f.cuotas.first().monto;
+            f.contables = {{"01", "5101", {}, prueba::DeCentavos(bruto + otros), 0}};
+            if (itbis) f.contables << ContableFacturaCxp{"01", "1401", {}, prueba::DeCentavos(itbis), 0};
+            if (isr) f.contables << ContableFacturaCxp{"01", "2106", {}, 0, prueba::DeCentavos(isr)};
+            f.contables << ContableFacturaCxp{"01", "2101", {}, 0, prueba::DeCentavos(neto)};
+            s.anotar(QString("invoice of %1 + ITBIS %2 + other %3 - ISR %4 in %5")
+                         .arg(prueba::DeCentavos(bruto), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(itbis), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(otros), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(isr), 0, 'f', 2)
+                         .arg(f.cantidadCuotas));
+            if (rechazo == 4) {
+                // An instalment typed a few cents over: they no longer add up to the net.
+                rehusar("La sumatoria de las cuotas es diferente del monto.", [&] {
+                    FacturaCxp mala = f;
+                    mala.cuotas.last().monto =
+                        prueba::DeCentavos(EnCentavos(mala.cuotas.last().monto) + s.entero(1, 99));
+                    return GrabarFacturaCxp(c(), mala).error;
+                });
+            }
+            const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_EQ(ActualizarFacturaCxp(c(), "FG", f.numero), PosteoCxp::Actualizado);
+            libro += neto;
+            debe["RD"] += neto;
+            docs.append({"FG", f.numero, sup, "RD", 1, {}});
         }
 
         // Debit and credit notes of a supplier on one or two of his open rows in one currency,
@@ -534,21 +594,27 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[x.mon] -= devuelto;
         }
 
-        // A supplier's peso documents paid from the bank.
-        QStringList conPesos;
+        // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
+        // the documents' rate or another drawn one.
+        const QString monPago = s.una(3) ? "US" : "RD";
+        QStringList deudores;
         for (const Doc& d : docs)
-            if (d.mon == "RD" && !conPesos.contains(d.sup)) conPesos << d.sup;
-        if (!conPesos.isEmpty() && !s.una(4)) {
-            const QString sup = s.de(conPesos);
+            if (d.mon == monPago && !deudores.contains(d.sup)) deudores << d.sup;
+        if (!deudores.isEmpty() && !s.una(4)) {
+            const QString sup = s.de(deudores);
             QList<DocumentoBanco> pendientes;
+            double tasaDocs = 1;
             try {
                 for (const DocumentoBanco& d : DocumentosPendientesSuplidor(c(), "01", "01", sup, {}))
-                    if (d.mon_codigo.trimmed() == "RD") pendientes << d;
+                    if (d.mon_codigo.trimmed() == monPago) pendientes << d;
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
             }
+            for (const Doc& d : docs)
+                if (d.sup == sup && d.mon == monPago) tasaDocs = d.tasa;
             if (!pendientes.isEmpty()) {
                 const bool cheque = s.una(2);
+                const double tasa = monPago == "RD" ? 1.0 : s.una(2) ? tasaDocs : s.tasaCambio();
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
                 t.cta_numero = "100";
@@ -556,8 +622,8 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 t.fecha = hoy;
                 t.beneficiario_codigo = sup;
                 t.beneficiario = "SUPLIDOR " + sup;
-                t.mon_codigo = "RD";
-                t.mon_tasa = 1;
+                t.mon_codigo = monPago;
+                t.mon_tasa = tasa;
                 qint64 salda = 0, aplicado = 0;
                 QStringList texto;
                 for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
@@ -582,7 +648,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                                  .arg(d.pendiente, 0, 'f', 2);
                 }
                 t.monto = prueba::DeCentavos(aplicado);
-                s.anotar(QString("%1 of %2: %3").arg(t.bat_tipo, sup, texto.join(", ")));
+                s.anotar(QString("%1 of %2 in %3 at %4: %5")
+                             .arg(t.bat_tipo, sup, monPago)
+                             .arg(tasa, 0, 'f', 4)
+                             .arg(texto.join(", ")));
                 GrabadorTransaccionBanco g;
                 g.registroCheques = cheque;
                 if (rechazo == 2) {
@@ -603,8 +672,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
                 ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
                 ++pagos;
-                libro -= salda;
-                debe["RD"] -= salda;
+                if (monPago != "RD") ++pagosDolares;
+                // The supplier's line: what was applied and what was discounted, each at the rate.
+                libro -= AlCambio(aplicado, tasa) + AlCambio(salda - aplicado, tasa);
+                debe[monPago] -= salda;
             }
         }
 
@@ -618,6 +689,12 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     if (prueba::Sorteos(4) >= 4) {
         EXPECT_GT(pagos, 0);
         EXPECT_GT(dolares, 0);
+    }
+    if (prueba::Sorteos(4) >= 30) {
+        EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(descuentos, 0);
+        EXPECT_GT(parciales, 0);
+        EXPECT_GT(rechazados, 0);
     }
     prueba::VerificarEscritos(c());
 }
