@@ -314,6 +314,12 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
                  " and x.mon_codigo = :m",
                  {{"m", mon}});
     }
+    // Every payable row's balance and amount paid, annulled rows left out.
+    QStringList saldosCxp()
+    {
+        return prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "cxp_codigo", "cxp_item"},
+                              {"cxp_balance", "cxp_monto_pagado"}, "cxp_estado <> 'R'");
+    }
     // Every row the payables and the banks write: a refused save writes none.
     qint64 escritas()
     {
@@ -348,7 +354,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
     int pagos = 0, pagosDolares = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
-    prueba::Recorrer(52950, 4, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
         struct Doc {
             QString tdo;
             qint64 numero = 0;
@@ -392,6 +398,18 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                          .arg(ls.first().incluido ? "tax inside" : "tax on top", prueba::Texto(ls))
                          .arg(tasa, 0, 'f', 4)
                          .arg(cuotas));
+            bool conNeto = false;
+            for (const LineaSorteada& l : ls) conNeto = conNeto || l.esperado().neto > 0;
+            if (!conNeto) {
+                // Every line's discount takes its whole amount: the window refuses it.
+                rehusar(kRecepcionSinLineas, [&] {
+                    Recepcion r = recepcion(sup, lineas, tasa, false, cuotas);
+                    EXPECT_FALSE(GrabarRecepcion(c(), r, false));
+                    return mensajesTexto().contains(kRecepcionSinLineas) ? kRecepcionSinLineas
+                                                                          : mensajesTexto();
+                });
+                continue;
+            }
             const qint64 numero = recibir(sup, lineas, tasa, false, cuotas);
             ASSERT_GT(numero, 0);
             ASSERT_EQ(ActualizarCompra(c(), "CO", numero, false), Posteo::Actualizado);
@@ -404,8 +422,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
 
         // Charges typed in payables.
         for (int i = 0, n = s.entero(0, 2); i < n; ++i) {
-            const QString sup = s.una(2) ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
-                                         : proveedor(false);
+            const QString sup = s.una(2) && !docs.isEmpty()
+                                    ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
+                                    : proveedor(false);
             const std::pair<QString, double> m = moneda(s);
             const QString mon = m.first;
             const double tasa = m.second;
@@ -439,8 +458,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
         // instalments; the accounting lines as the user types them, the supplier credited with
         // what is owed.
         for (int i = 0, n = s.entero(0, 1); i < n; ++i) {
-            const QString sup = s.una(2) ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
-                                         : proveedor(false);
+            const QString sup = s.una(2) && !docs.isEmpty()
+                                    ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
+                                    : proveedor(false);
             const qint64 bruto = EnCentavos(s.montoAmplio());
             const qint64 itbis = prueba::DividirRedondeando(bruto * s.tasaItbis(), 100);
             const qint64 otros = s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
@@ -487,7 +507,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
 
         // Debit and credit notes of a supplier on one or two of his open rows in one currency,
         // its net what the lines apply, at the documents' rate or another drawn one.
-        for (int i = 0, n = s.entero(0, 2); i < n; ++i) {
+        for (int i = 0, n = s.entero(0, 2); i < n && !docs.isEmpty(); ++i) {
             const Doc& d = docs.at(s.entero(0, int(docs.size()) - 1));
             QList<ReferenciaCxp> abiertas;
             for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), d.sup))
@@ -539,17 +559,24 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             TransaccionCxp t = transaccion(tdo, d.sup, prueba::DeCentavos(neto), d.mon, tasa, aplicar);
             const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
             ASSERT_TRUE(r.ok) << r.error.toStdString();
+            const QStringList antes = saldosCxp();
             ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+            if (s.una(3)) {
+                s.anotar("unposted and posted again");
+                ASSERT_EQ(DesactualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+                EXPECT_EQ(saldosCxp(), antes) << "what unposting the note gives back";
+                ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+            }
             libro += credito ? -AlCambio(neto, tasa) : AlCambio(neto, tasa);
             debe[d.mon] += credito ? -neto : neto;
         }
 
         // A drawn quantity of a drawn reception line given back, as the return window proposes
         // the purchase's lines.
-        if (s.una(2)) {
-            QList<Doc> recibidas;
-            for (const Doc& d : docs)
-                if (d.tdo == "CO") recibidas << d;
+        QList<Doc> recibidas;
+        for (const Doc& d : docs)
+            if (d.tdo == "CO") recibidas << d;
+        if (!recibidas.isEmpty() && s.una(2)) {
             const Doc& x = s.de(recibidas);
             const int item = s.entero(0, int(x.ls.size()) - 1);
             const prueba::ImporteEsperado comprada = x.ls.at(item).esperado();
@@ -670,7 +697,15 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 }
                 proponer(t, cheque);
                 ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-                ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+                const ClaveTransaccionBanco k{"B1", "100", t.bat_tipo, t.bat_numero};
+                const QStringList antes = saldosCxp();
+                ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+                if (s.una(3)) {
+                    s.anotar("reversed and posted again");
+                    ASSERT_TRUE(DesactualizarTransaccionBanco(c(), k));
+                    EXPECT_EQ(saldosCxp(), antes) << "what reversing the payment gives back";
+                    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+                }
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
                 // The supplier's line: what was applied and what was discounted, each at the rate.
@@ -686,11 +721,11 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     // The seed draws what the row is for.
-    if (prueba::Sorteos(4) >= 4) {
+    if (prueba::Sorteos(6) >= 6) {
         EXPECT_GT(pagos, 0);
         EXPECT_GT(dolares, 0);
     }
-    if (prueba::Sorteos(4) >= 30) {
+    if (prueba::Sorteos(6) >= 30) {
         EXPECT_GT(pagosDolares, 0);
         EXPECT_GT(descuentos, 0);
         EXPECT_GT(parciales, 0);
