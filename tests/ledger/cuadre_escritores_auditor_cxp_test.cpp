@@ -338,16 +338,20 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
 QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 
 // The row: a month of drawn documents of new suppliers, each written through the writer its
-// window calls and posted: receptions in pesos or in dollars at a drawn rate; charges typed in
-// payables in either currency; debit and credit notes on a drawn open row in its currency at
-// the document's rate or another drawn one; a drawn quantity of a drawn reception line returned
-// (the whole line one time in three); a transfer or a check of the register paying one to three
-// of a supplier's peso documents, each whole or in part, one time in four with a purchase
-// discount. The month's journal generated and posted. Worked here in cents from what was typed:
-// what the ledger's suppliers' account holds in pesos (a dollar document at its own rate), and
-// what the open rows owe in each currency; one time in eight a document its window refuses (a
-// note applying more than its net, a payment of more than a document owes, a dollar charge whose
-// lines were proposed before its rate): refused with the window's text, nothing written.
+// window calls and posted: receptions in pesos or in dollars at a drawn rate of four decimals;
+// charges typed in payables in either currency; supplier invoices typed in payables with their
+// ITBIS, other charges and ISR withheld, in instalments; debit and credit notes on one or two open
+// rows of a supplier in one currency, at the documents' rate or another drawn one, one time in
+// three unposted and posted again; a drawn quantity of a drawn reception line returned (the whole
+// line one time in three); a transfer or a check of the register paying one to three of a
+// supplier's documents in pesos or in dollars, each whole or in part, one time in four with a
+// purchase discount, one time in three reversed and posted again. The month's journal generated
+// and posted. Worked here in cents from what was typed: what the suppliers' account holds in
+// pesos (each document at the rate it was booked at), and what the open rows owe in each
+// currency. One time in eight a document its window refuses (a note applying more than its net,
+// a payment of more than a document owes, a dollar charge whose lines were proposed before its
+// rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
+// discounted whole whenever one is drawn): refused with the window's text, nothing written.
 TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsThem)
 {
     const QStringList articulos{"A1", "A2", "A3"};
@@ -629,10 +633,12 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             if (d.mon == monPago && !deudores.contains(d.sup)) deudores << d.sup;
         if (!deudores.isEmpty() && !s.una(4)) {
             const QString sup = s.de(deudores);
+            const bool cheque = s.una(2);
             QList<DocumentoBanco> pendientes;
             double tasaDocs = 1;
             try {
-                for (const DocumentoBanco& d : DocumentosPendientesSuplidor(c(), "01", "01", sup, {}))
+                for (const DocumentoBanco& d :
+                     DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque))
                     if (d.mon_codigo.trimmed() == monPago) pendientes << d;
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
@@ -640,7 +646,6 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             for (const Doc& d : docs)
                 if (d.sup == sup && d.mon == monPago) tasaDocs = d.tasa;
             if (!pendientes.isEmpty()) {
-                const bool cheque = s.una(2);
                 const double tasa = monPago == "RD" ? 1.0 : s.una(2) ? tasaDocs : s.tasaCambio();
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
