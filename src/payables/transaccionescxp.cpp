@@ -447,11 +447,18 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
             // An amount with no document to apply it to cannot be saved.
             if (l.monto > 0 && (l.tdo_referencia.trimmed().isEmpty() || l.cxp_referencia <= 0))
                 return RechazoTransaccionCxp{"Debe especificar un numero.", C::Lineas};
+            // What the grid refuses on the cell: an amount below zero or above the net.
+            if (num::centavos(l.monto) < 0 || num::compararMontos(l.monto, t.neto) > 0)
+                return RechazoTransaccionCxp{kCxpMontoAplicadoNoValido, C::Lineas};
         }
     }
     if (num::compararMontos(t.neto, aplicado) > 0)
         return RechazoTransaccionCxp{"Verifique el balance pendiente en el neto a aplicar.",
                                      C::Neto};
+    // Lines that each fit the net but pass it together: the ledger would book the net and the
+    // rows move by the lines.
+    if (!tipo->cargo() && num::compararMontos(aplicado, t.neto) > 0)
+        return RechazoTransaccionCxp{kCxpAplicadoMayorNeto, C::Neto};
     if (!(num::redondearMonto(t.neto + aplicado) > 0))
         return RechazoTransaccionCxp{"Debe afectar por lo menos una factura.", C::Lineas};
     // A rejected document keeps its instalments as they are.

@@ -160,6 +160,9 @@ inline const QString kCxpMontoAplicadoNoValido =
     QStringLiteral("Error !!! Monto aplicado no válido.");
 // A referenced document for a document of that debit or credit nature.
 QString ValidarDocumentoReferenciaCxp(const std::optional<ReferenciaCxp>& r, bool credito);
+// The save: lines applying more than the net amount together.
+inline const QString kCxpAplicadoMayorNeto =
+    QStringLiteral("El monto aplicado es mayor al neto a aplicar.");
 // An amount applied against the document's net amount.
 bool MontoAplicadoValido(double aplicado, double neto);
 
@@ -224,7 +227,9 @@ struct RechazoTransaccionCxp {
 // it settles is the debt it makes. The accounting lines are in the company's currency: the
 // lines on the supplier's account (a credit of a debit type, a debit of a credit type) must
 // come to the net at the document's rate in cents (MensajeLineaSuplidorCxp), so a document in
-// dollars never owes the supplier its dollars as pesos.
+// dollars never owes the supplier its dollars as pesos. A document other than a charge applies
+// its net and no more: a line below zero or above the net is refused as its cell refuses it
+// (kCxpMontoAplicadoNoValido), lines passing the net together with kCxpAplicadoMayorNeto.
 std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                                                             const TransaccionCxp& t);
 

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
+#include "banks/posteobancos.h"
+#include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
 #include "inventory/ajustes_reglas.h"
@@ -23,6 +27,10 @@
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "payables/facturascxp.h"
+#include "payables/posteotransaccionescxp.h"
+#include "payables/transaccionescxp.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -30,6 +38,8 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
+#include "purchasing/posteofacturascxp.h"
+#include "support/bancos_prueba.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
@@ -157,6 +167,622 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
     EXPECT_GT(debe, 0);
     EXPECT_GT(contar("transacciones_cxp"), 0);
     prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- documents typed in payables,
+// supplier payments, dollars and partial returns
+
+// An amount in cents at a rate of four decimals, to the cent, worked in whole numbers.
+qint64 AlCambio(qint64 centavos, double tasa)
+{
+    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
+}
+
+// The auditor's company with the payables window's types (charge CG and debit note ND on the
+// expense account 5101, credit note NC on 5102) and bank B1 account 100 in pesos (1101) that pays
+// suppliers by transfer or check of the register, its purchase discounts on 4103 and the payment
+// documents of type PG; every supplier of type TS, whose account is 2101 as its own.
+class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditorCxp::SetUp();
+        if (HasFatalFailure()) return;
+        for (const auto& [tdo, tipo, dc] : {std::tuple{"CG", "CO", "D"}, std::tuple{"ND", "ND", "D"},
+                                            std::tuple{"NC", "NC", "C"}, std::tuple{"PG", "PA", "C"}})
+            prueba::tipoDocumento(c(), {.tdo = tdo,
+                                        .tipo = tipo,
+                                        .afectaExistencia = "N",
+                                        .afectaCxp = "S",
+                                        .debitoCredito = dc});
+        prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaExistencia = "N", .afectaCxp = "S"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'FG'");
+        ejecutar("update tipos_documentos set cat_codigo = '5101' where tdo_codigo in ('CG', 'ND')");
+        ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NC'");
+        prueba::banco(c(), {.chk = 0, .tra = 0, .mon = "RD"});
+        ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S'");
+        prueba::parametrosBanco(c(), {.catDescuento = "4103"});
+        ejecutar("update parametros_bco set tdo_pago_cheques = 'PG', tdo_pago_debito = 'PG',"
+                 " tdo_avance_suplidor = 'PG'");
+        prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TS"}},
+                        {{"tsu_descripcion", "SUPLIDORES"}, {"cat_codigo", "2101"}});
+        ejecutar("update suplidores set tsu_codigo = 'TS'");
+        tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
+                           "bancos_detalle_contable"};
+        // The accounts a supplier invoice's typed lines name.
+        for (const char* cat : {"5101", "1401", "2106", "2101"}) cuentaAlCatalogo(cat);
+    }
+    QString proveedor(bool inclusivo)
+    {
+        const QString sup = suplidorNuevo(inclusivo);
+        ejecutar("update suplidores set tsu_codigo = 'TS' where sup_codigo = :s", {{"s", sup}});
+        return sup;
+    }
+    // The month's journal with the banks' lines too.
+    void generarYMayorizar()
+    {
+        cuentasAlCatalogo();
+        CriterioGeneracionComun k;
+        k.ano = QString::number(hoy.year());
+        k.mes = hoy.month();
+        k.modulos = {0, 1, 2, 3};
+        k.localidades = {"01"};
+        ResultadoGeneracionComun r;
+        EXPECT_EQ(prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); }), "");
+        for (const GrupoNoGenerado& x : r.noGenerados)
+            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
+        ConLibro::generarYMayorizar();
+    }
+    // A document of the payables window as it holds it once its net was left: a charge's ITBIS
+    // worked from the net, the lines proposed at the rate; a note's amounts applied to the rows.
+    TransaccionCxp transaccion(const QString& tdo, const QString& sup, double neto,
+                               const QString& mon, double tasa,
+                               const QList<std::pair<ReferenciaCxp, double>>& aplicar = {})
+    {
+        TransaccionCxp t;
+        t.tdo_codigo = tdo;
+        t.fecha = hoy;
+        t.vence = hoy.addDays(30);
+        t.sup_codigo = sup;
+        t.referencia = QString("%1-%2").arg(tdo).arg(++tecleados_);
+        t.concepto = "SERVICIOS";
+        t.mon_codigo = mon;
+        t.mon_tasa = tasa;
+        t.neto = neto;
+        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
+        const auto s = LeerSuplidorTransaccionCxp(c(), sup);
+        if (tipo->cargo()) {
+            t.aplicado = neto;
+            const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
+            t.itbis = i.itbis;
+            t.itbis_retenido = i.retenido ? i.itbis : 0;
+        }
+        for (const auto& [fila, monto] : aplicar) {
+            AplicacionTransaccionCxp a;
+            a.tdo_referencia = fila.tdo_codigo;
+            a.cxp_referencia = fila.cxp_codigo;
+            a.pag_referencia = fila.pag_codigo;
+            a.referencia = fila.referencia;
+            a.ncf = fila.ncf;
+            a.pendiente = fila.balance;
+            a.monto = monto;
+            a.balance_actual =
+                num::redondearMonto(tipo->credito() ? fila.balance - monto : fila.balance + monto);
+            t.lineas << a;
+            t.aplicado += monto;
+        }
+        t.contables = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(c()), neto,
+                                           t.itbis, tasa);
+        return t;
+    }
+    // The payment as the bank window takes it: the lines proposed when its accounting tab is
+    // opened, then the discount line.
+    void proponer(TransaccionBanco& t, bool registro)
+    {
+        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
+        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
+        EntradaPropuesta e;
+        e.monto = t.monto;
+        e.bat_tipo = t.bat_tipo;
+        e.hayCuenta = true;
+        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
+        e.tasa = t.mon_tasa;
+        e.catBanco = cuenta->cat_codigo;
+        e.catPrimaCuenta = cuenta->cat_prima;
+        e.catDiferencia = p.catDiferencia;
+        e.catEfectivo = p.catEfectivo;
+        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
+        e.efectoDebito = p.efectoDebito;
+        e.loc_codigo = "01";
+        e.registroCheque = registro;
+        for (const DocumentoBanco& d : t.documentos) {
+            e.aplicado += d.aplicado;
+            e.descuento += d.descuento;
+        }
+        t.contables = ProponerLineasContables(e, {}).lineas;
+        AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
+                              e.monedaExtranjera ? e.tasa : 1);
+    }
+    // What the open payable rows of the currency owe, in its cents (credits' balances less).
+    qint64 abiertoEn(const QString& mon)
+    {
+        return prueba::MontoConsulta(
+            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
+                 " else x.cxp_balance end) from transacciones_cxp x"
+                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
+                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'"
+                 " and x.mon_codigo = :m",
+                 {{"m", mon}});
+    }
+    // Every payable row's balance and amount paid, annulled rows left out.
+    QStringList saldosCxp()
+    {
+        return prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "cxp_codigo", "cxp_item"},
+                              {"cxp_balance", "cxp_monto_pagado"}, "cxp_estado <> 'R'");
+    }
+    // Every row the payables and the banks write: a refused save writes none.
+    qint64 escritas()
+    {
+        return filas() + prueba::MontoConsulta(
+                             c(), "select (select count(*) from transacciones_cxp_detalle)"
+                                  " + (select count(*) from transacciones_cxp_det_contable)"
+                                  " + (select count(*) from bancos_transacciones)"
+                                  " + (select count(*) from bancos_transacciones_detalle)"
+                                  " + (select count(*) from bancos_detalle_contable)"
+                                  " + (select count(*) from facturas_cxp)"
+                                  " + (select count(*) from facturas_cxp_detalle)"
+                                  " + (select count(*) from factura_cxp_detalle_contable) as n");
+    }
+    int tecleados_ = 0;
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
+
+// The row: a month of drawn documents of new suppliers, each written through the writer its
+// window calls and posted: receptions in pesos or in dollars at a drawn rate of four decimals;
+// charges typed in payables in either currency; supplier invoices typed in payables with their
+// ITBIS, other charges and ISR withheld, in instalments; debit and credit notes on one or two open
+// rows of a supplier in one currency, at the documents' rate or another drawn one, one time in
+// three unposted and posted again; a drawn quantity of a drawn reception line returned (the whole
+// line one time in three); a transfer or a check of the register paying one to three of a
+// supplier's documents in pesos or in dollars, each whole or in part, one time in four with a
+// purchase discount, one time in three reversed and posted again. The month's journal generated
+// and posted. Worked here in cents from what was typed: what the suppliers' account holds in
+// pesos (each document at the rate it was booked at), and what the open rows owe in each
+// currency. One time in eight a document its window refuses (a note applying more than its net,
+// a payment of more than a document owes, a dollar charge whose lines were proposed before its
+// rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
+// discounted whole whenever one is drawn): refused with the window's text, nothing written.
+TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsThem)
+{
+    const QStringList articulos{"A1", "A2", "A3"};
+    qint64 libro = 0;             // the suppliers' account, in peso cents
+    QMap<QString, qint64> debe;   // the open rows, in each currency's cents
+    int pagos = 0, pagosDolares = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
+    prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
+        struct Doc {
+            QString tdo;
+            qint64 numero = 0;
+            QString sup;
+            QString mon;
+            double tasa = 1;
+            QList<LineaSorteada> ls;
+        };
+        QList<Doc> docs;
+        const int rechazo = s.rechazo() ? s.entero(1, 4) : 0;
+        const auto rehusar = [&](const QString& esperado, const std::function<QString()>& intento) {
+            ++rechazados;
+            s.anotar("refused: " + esperado);
+            const qint64 antes = escritas();
+            (*mensajes)->clear();
+            EXPECT_EQ(intento(), esperado);
+            EXPECT_EQ(escritas(), antes) << "a refused document writes nothing";
+        };
+        const auto moneda = [&](prueba::Sorteo& x) {
+            return x.una(3) ? std::pair<QString, double>{"US", x.tasaCambio()}
+                            : std::pair<QString, double>{"RD", 1.0};
+        };
+
+        // Receptions.
+        for (int i = 0, n = s.entero(1, 2); i < n; ++i) {
+            const QList<LineaSorteada> ls = s.lineas(3);
+            const QString sup = proveedor(ls.first().incluido);
+            const std::pair<QString, double> m = moneda(s);
+            const QString mon = m.first;
+            const double tasa = m.second;
+            const int cuotas = s.entero(1, 3);
+            QList<Linea> lineas;
+            for (const LineaSorteada& l : ls)
+                lineas << Linea{.art = s.de(articulos),
+                                .cantidad = l.cantidad,
+                                .costo = l.precio,
+                                .descuento = l.pdescuento,
+                                .gravada = l.tasa != 0,
+                                .tasa = double(l.tasa)};
+            s.anotar(QString("reception %1 %2 at %3 in %4")
+                         .arg(ls.first().incluido ? "tax inside" : "tax on top", prueba::Texto(ls))
+                         .arg(tasa, 0, 'f', 4)
+                         .arg(cuotas));
+            bool conNeto = false;
+            for (const LineaSorteada& l : ls) conNeto = conNeto || l.esperado().neto > 0;
+            if (!conNeto) {
+                // Every line's discount takes its whole amount: the window refuses it.
+                rehusar(kRecepcionSinLineas, [&] {
+                    Recepcion r = recepcion(sup, lineas, tasa, false, cuotas);
+                    EXPECT_FALSE(GrabarRecepcion(c(), r, false));
+                    return mensajesTexto().contains(kRecepcionSinLineas) ? kRecepcionSinLineas
+                                                                          : mensajesTexto();
+                });
+                continue;
+            }
+            const qint64 numero = recibir(sup, lineas, tasa, false, cuotas);
+            ASSERT_GT(numero, 0);
+            ASSERT_EQ(ActualizarCompra(c(), "CO", numero, false), Posteo::Actualizado);
+            const qint64 total = prueba::Totales(ls).neto;
+            libro += AlCambio(total, tasa);
+            debe[mon] += total;
+            if (mon != "RD") ++dolares;
+            docs.append({"CO", numero, sup, mon, tasa, ls});
+        }
+
+        // Charges typed in payables.
+        for (int i = 0, n = s.entero(0, 2); i < n; ++i) {
+            const QString sup = s.una(2) && !docs.isEmpty()
+                                    ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
+                                    : proveedor(false);
+            const std::pair<QString, double> m = moneda(s);
+            const QString mon = m.first;
+            const double tasa = m.second;
+            const double importe = s.montoAmplio();
+            s.anotar(QString("charge of %1 %2 at %3").arg(importe, 0, 'f', 2).arg(mon).arg(tasa, 0, 'f', 4));
+            if (rechazo == 3 && mon != "RD") {
+                // Its lines proposed before the rate was typed: the supplier's line holds the
+                // dollars as pesos.
+                rehusar(MensajeLineaSuplidorCxp(prueba::DeCentavos(EnCentavos(importe)),
+                                                prueba::DeCentavos(AlCambio(EnCentavos(importe), tasa))),
+                        [&] {
+                            TransaccionCxp t = transaccion("CG", sup, importe, mon, tasa);
+                            const auto tipo = LeerTipoTransaccionCxp(c(), "CG");
+                            t.contables = ProponerContablesCxp(*tipo, "2101", CuentaItbisPagado(c()),
+                                                               importe, t.itbis, 1);
+                            return GrabarTransaccionCxp(c(), t).error;
+                        });
+            }
+            TransaccionCxp t = transaccion("CG", sup, importe, mon, tasa);
+            const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", t.numero), PosteoCxp::Actualizado);
+            libro += AlCambio(EnCentavos(importe), tasa);
+            debe[mon] += EnCentavos(importe);
+            if (mon != "RD") ++dolares;
+            docs.append({"CG", t.numero, sup, mon, tasa, {}});
+        }
+
+        // Supplier invoices typed in payables, in pesos: a drawn gross, its ITBIS at a drawn rate,
+        // one time in three other charges and one in four 10 % of ISR withheld, in one to three
+        // instalments; the accounting lines as the user types them, the supplier credited with
+        // what is owed.
+        for (int i = 0, n = s.entero(0, 1); i < n; ++i) {
+            const QString sup = s.una(2) && !docs.isEmpty()
+                                    ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
+                                    : proveedor(false);
+            const qint64 bruto = EnCentavos(s.montoAmplio());
+            const qint64 itbis = prueba::DividirRedondeando(bruto * s.tasaItbis(), 100);
+            const qint64 otros = s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
+            const qint64 isr = s.una(4) ? prueba::DividirRedondeando(bruto * 10, 100) : 0;
+            const qint64 neto = bruto + itbis + otros - isr;
+            FacturaCxp f;
+            f.tdo_codigo = "FG";
+            f.fecha = hoy;
+            f.sup_codigo = sup;
+            f.cpa_codigo = "30";
+            f.referencia = QString("FG-%1").arg(++tecleados_);
+            f.concepto = "SERVICIOS";
+            f.montos = {prueba::DeCentavos(bruto), prueba::DeCentavos(itbis), 0,
+                        prueba::DeCentavos(otros), 0, prueba::DeCentavos(isr)};
+            f.cantidadCuotas = s.entero(1, 3);
+            f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, f.fecha);
+            f.montoCuotas = f.cuotas.first().monto;
+            f.contables = {{"01", "5101", {}, prueba::DeCentavos(bruto + otros), 0}};
+            if (itbis) f.contables << ContableFacturaCxp{"01", "1401", {}, prueba::DeCentavos(itbis), 0};
+            if (isr) f.contables << ContableFacturaCxp{"01", "2106", {}, 0, prueba::DeCentavos(isr)};
+            f.contables << ContableFacturaCxp{"01", "2101", {}, 0, prueba::DeCentavos(neto)};
+            s.anotar(QString("invoice of %1 + ITBIS %2 + other %3 - ISR %4 in %5")
+                         .arg(prueba::DeCentavos(bruto), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(itbis), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(otros), 0, 'f', 2)
+                         .arg(prueba::DeCentavos(isr), 0, 'f', 2)
+                         .arg(f.cantidadCuotas));
+            if (rechazo == 4) {
+                // An instalment typed a few cents over: they no longer add up to the net.
+                rehusar("La sumatoria de las cuotas es diferente del monto.", [&] {
+                    FacturaCxp mala = f;
+                    mala.cuotas.last().monto =
+                        prueba::DeCentavos(EnCentavos(mala.cuotas.last().monto) + s.entero(1, 99));
+                    return GrabarFacturaCxp(c(), mala).error;
+                });
+            }
+            const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_EQ(ActualizarFacturaCxp(c(), "FG", f.numero), PosteoCxp::Actualizado);
+            libro += neto;
+            debe["RD"] += neto;
+            docs.append({"FG", f.numero, sup, "RD", 1, {}});
+        }
+
+        // Debit and credit notes of a supplier on one or two of his open rows in one currency,
+        // its net what the lines apply, at the documents' rate or another drawn one.
+        for (int i = 0, n = s.entero(0, 2); i < n && !docs.isEmpty(); ++i) {
+            const Doc& d = docs.at(s.entero(0, int(docs.size()) - 1));
+            QList<ReferenciaCxp> abiertas;
+            for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), d.sup))
+                for (const Doc& y : docs)
+                    if (r.tdo_codigo.trimmed() == y.tdo && r.cxp_codigo == y.numero && y.mon == d.mon)
+                        abiertas << r;
+            if (abiertas.isEmpty()) continue;
+            const bool credito = s.una(2);
+            const QString tdo = credito ? "NC" : "ND";
+            const double tasa = d.mon == "RD" ? 1.0 : s.una(2) ? d.tasa : s.tasaCambio();
+            QList<std::pair<ReferenciaCxp, double>> aplicar;
+            qint64 neto = 0;
+            QStringList texto;
+            for (int k = 0, m = s.entero(1, std::min(2, int(abiertas.size()))); k < m; ++k) {
+                const ReferenciaCxp fila = abiertas.takeAt(s.entero(0, int(abiertas.size()) - 1));
+                const double monto = credito ? s.monto(0.01, fila.balance) : s.montoAmplio();
+                aplicar.append({fila, monto});
+                neto += EnCentavos(monto);
+                texto << QString("%1 on %2-%3 %4 (owing %5)")
+                             .arg(monto, 0, 'f', 2)
+                             .arg(fila.tdo_codigo.trimmed())
+                             .arg(fila.cxp_codigo)
+                             .arg(fila.pag_codigo)
+                             .arg(fila.balance, 0, 'f', 2);
+            }
+            s.anotar(QString("%1 in %2 at %3: %4")
+                         .arg(tdo, d.mon)
+                         .arg(tasa, 0, 'f', 4)
+                         .arg(texto.join(", ")));
+            if (rechazo == 1) {
+                // Applied above the net typed: a line of more than the net, which the grid
+                // refuses, or lines that each fit but pass it together.
+                const bool unaLinea = aplicar.size() == 1 || s.una(2);
+                const qint64 menos = neto >= 2 ? s.entero(1, int(std::min<qint64>(5000, neto - 1))) : 0;
+                const bool cabe = !unaLinea && EnCentavos(aplicar.first().second) <= neto - menos &&
+                                  EnCentavos(aplicar.last().second) <= neto - menos;
+                if (menos > 0 && (unaLinea || cabe))
+                    rehusar(unaLinea ? kCxpMontoAplicadoNoValido
+                                     : kCxpAplicadoMayorNeto, [&] {
+                        TransaccionCxp t = transaccion(tdo, d.sup, prueba::DeCentavos(neto - menos),
+                                                       d.mon, tasa, unaLinea ? aplicar.mid(0, 1) : aplicar);
+                        if (unaLinea) {
+                            t.lineas[0].monto = prueba::DeCentavos(neto - menos + s.entero(1, 5000));
+                            t.aplicado = t.lineas[0].monto;
+                        }
+                        return GrabarTransaccionCxp(c(), t).error;
+                    });
+            }
+            TransaccionCxp t = transaccion(tdo, d.sup, prueba::DeCentavos(neto), d.mon, tasa, aplicar);
+            const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            const QStringList antes = saldosCxp();
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+            if (s.una(3)) {
+                s.anotar("unposted and posted again");
+                ASSERT_EQ(DesactualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+                EXPECT_EQ(saldosCxp(), antes) << "what unposting the note gives back";
+                ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+            }
+            libro += credito ? -AlCambio(neto, tasa) : AlCambio(neto, tasa);
+            debe[d.mon] += credito ? -neto : neto;
+        }
+
+        // A drawn quantity of a drawn reception line given back, as the return window proposes
+        // the purchase's lines.
+        QList<Doc> recibidas;
+        for (const Doc& d : docs)
+            if (d.tdo == "CO") recibidas << d;
+        if (!recibidas.isEmpty() && s.una(2)) {
+            const Doc& x = s.de(recibidas);
+            const int item = s.entero(0, int(x.ls.size()) - 1);
+            const prueba::ImporteEsperado comprada = x.ls.at(item).esperado();
+            const LineaCompraDevolvible* d = nullptr;
+            const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", x.numero);
+            for (const LineaCompraDevolvible& y : devolvibles)
+                if (y.item == item + 1) d = &y;
+            ASSERT_NE(d, nullptr);
+            // Bought and left, in thousandths of the quantity as stored; a part in the steps the
+            // quantity column keeps.
+            const qint64 comprado = std::llround(d->cantidad * 1000);
+            const qint64 pendiente = std::llround(d->pendiente() * 1000);
+            const int escala = db::columnLimits("transacciones_inv_detalle", "dti_cantidad").scale;
+            const qint64 paso = escala >= 3 ? 1 : qint64(std::pow(10, 3 - std::max(escala, 0)));
+            const bool entera = pendiente < 2 * paso || s.una(3);
+            const qint64 cantidad = entera ? pendiente : paso * s.entero(1, int(pendiente / paso - 1));
+            const qint64 devuelto =
+                entera ? comprada.neto : prueba::DividirRedondeando(comprada.neto * cantidad, comprado);
+            if (!entera) ++parciales;
+            s.anotar(QString("line %1 of CO-%2: %3 of %4 returned, net %5")
+                         .arg(item + 1)
+                         .arg(x.numero)
+                         .arg(cantidad / 1000.0, 0, 'f', 3)
+                         .arg(d->cantidad, 0, 'f', 3)
+                         .arg(prueba::DeCentavos(devuelto), 0, 'f', 2));
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
+            l.cantidad = cantidad / 1000.0;
+            CalcularLineaDevolucion(l);
+            DevolucionCompra dv;
+            dv.tdo_codigo = "DC";
+            dv.fecha = hoy;
+            dv.tdo_compra = "CO";
+            dv.numeroCompra = x.numero;
+            dv.sup_codigo = x.sup;
+            dv.alm_codigo = "01";
+            dv.cpa_codigo = "30";
+            dv.lineas = {l};
+            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), devuelto) << "the return's net";
+            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+            libro -= AlCambio(devuelto, x.tasa);
+            debe[x.mon] -= devuelto;
+        }
+
+        // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
+        // the documents' rate or another drawn one.
+        const QString monPago = s.una(3) ? "US" : "RD";
+        QStringList deudores;
+        for (const Doc& d : docs)
+            if (d.mon == monPago && !deudores.contains(d.sup)) deudores << d.sup;
+        if (!deudores.isEmpty() && !s.una(4)) {
+            const QString sup = s.de(deudores);
+            const bool cheque = s.una(2);
+            QList<DocumentoBanco> pendientes;
+            double tasaDocs = 1;
+            try {
+                for (const DocumentoBanco& d :
+                     DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque))
+                    if (d.mon_codigo.trimmed() == monPago) pendientes << d;
+            } catch (const Rechazo&) {
+                // Notes settled everything he was owed.
+            }
+            for (const Doc& d : docs)
+                if (d.sup == sup && d.mon == monPago) tasaDocs = d.tasa;
+            if (!pendientes.isEmpty()) {
+                const double tasa = monPago == "RD" ? 1.0 : s.una(2) ? tasaDocs : s.tasaCambio();
+                TransaccionBanco t;
+                t.ban_codigo = "B1";
+                t.cta_numero = "100";
+                t.bat_tipo = cheque ? "CHK" : "TRA";
+                t.fecha = hoy;
+                t.beneficiario_codigo = sup;
+                t.beneficiario = "SUPLIDOR " + sup;
+                t.mon_codigo = monPago;
+                t.mon_tasa = tasa;
+                qint64 salda = 0, aplicado = 0;
+                QStringList texto;
+                for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
+                    DocumentoBanco d = pendientes.takeAt(s.entero(0, int(pendientes.size()) - 1));
+                    const qint64 pendiente = EnCentavos(d.pendiente);
+                    const qint64 parte = s.una(3) ? pendiente : EnCentavos(s.monto(0.01, d.pendiente));
+                    const qint64 descuento =
+                        parte >= 2 && s.una(4) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(parte - 1))) : 0;
+                    if (descuento) ++descuentos;
+                    d.aplicado = prueba::DeCentavos(parte - descuento);
+                    d.descuento = prueba::DeCentavos(descuento);
+                    d.balance = prueba::DeCentavos(pendiente - parte);
+                    t.documentos << d;
+                    salda += parte;
+                    aplicado += parte - descuento;
+                    texto << QString("%1-%2 %3: %4 and %5 off %6")
+                                 .arg(d.tdo_codigo)
+                                 .arg(d.cxp_codigo)
+                                 .arg(d.pag_codigo)
+                                 .arg(d.aplicado, 0, 'f', 2)
+                                 .arg(d.descuento, 0, 'f', 2)
+                                 .arg(d.pendiente, 0, 'f', 2);
+                }
+                t.monto = prueba::DeCentavos(aplicado);
+                s.anotar(QString("%1 of %2 in %3 at %4: %5")
+                             .arg(t.bat_tipo, sup, monPago)
+                             .arg(tasa, 0, 'f', 4)
+                             .arg(texto.join(", ")));
+                GrabadorTransaccionBanco g;
+                g.registroCheques = cheque;
+                if (rechazo == 2) {
+                    // The first document applied a drawn amount above what it owes.
+                    rehusar(kBcoAplicadoMayor, [&] {
+                        TransaccionBanco mala = t;
+                        DocumentoBanco& d = mala.documentos[0];
+                        d.aplicado = prueba::DeCentavos(EnCentavos(d.pendiente) + s.entero(1, 5000));
+                        d.descuento = 0;
+                        mala.monto = 0;
+                        for (const DocumentoBanco& x : mala.documentos) mala.monto += x.aplicado;
+                        proponer(mala, cheque);
+                        g.grabar(c(), mala);
+                        return g.error();
+                    });
+                }
+                proponer(t, cheque);
+                ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+                const ClaveTransaccionBanco k{"B1", "100", t.bat_tipo, t.bat_numero};
+                const QStringList antes = saldosCxp();
+                ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+                if (s.una(3)) {
+                    s.anotar("reversed and posted again");
+                    ASSERT_TRUE(DesactualizarTransaccionBanco(c(), k));
+                    EXPECT_EQ(saldosCxp(), antes) << "what reversing the payment gives back";
+                    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+                }
+                ++pagos;
+                if (monPago != "RD") ++pagosDolares;
+                // The supplier's line: what was applied and what was discounted, each at the rate.
+                libro -= AlCambio(aplicado, tasa) + AlCambio(salda - aplicado, tasa);
+                debe[monPago] -= salda;
+            }
+        }
+
+        generarYMayorizar();
+        EXPECT_EQ(-mayor("2101"), libro) << "the suppliers' account, in pesos";
+        for (const QString& mon : {QString("RD"), QString("US")})
+            EXPECT_EQ(abiertoEn(mon), debe.value(mon)) << "the open payable rows in " << mon.toStdString();
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    // The seed draws what the row is for.
+    if (prueba::Sorteos(6) >= 6) {
+        EXPECT_GT(pagos, 0);
+        EXPECT_GT(dolares, 0);
+    }
+    if (prueba::Sorteos(6) >= 30) {
+        EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(descuentos, 0);
+        EXPECT_GT(parciales, 0);
+        EXPECT_GT(rechazados, 0);
+    }
+    prueba::VerificarEscritos(c());
+}
+
+// Fixed: a note applies its net and no more. The grid refuses a line above the net; the save did
+// not, nor lines that each fit but pass it together, and the ledger then booked the net while the
+// rows moved by the lines. Each refused with nothing written; the note whose lines make its net
+// is saved, posted, and the suppliers' account holds what the rows owe.
+TEST_P(CuadreAuditorCxpPagos, ANoteAppliesItsNetAndNoMore)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 1000.00, "RD", 1);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    TransaccionCxp otro = transaccion("CG", sup, 250.00, "RD", 1);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), otro).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", otro.numero), PosteoCxp::Actualizado);
+    QList<ReferenciaCxp> filas;
+    for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), sup)) filas << r;
+    ASSERT_EQ(filas.size(), 2);
+    struct Caso {
+        const char* tdo;
+        double neto;
+        QList<double> lineas;
+        QString error;  // empty: saved
+    };
+    for (const Caso& k : {Caso{"ND", 85.61, {85.62}, kCxpMontoAplicadoNoValido},
+                          Caso{"NC", 100.00, {60.00, 40.01}, kCxpAplicadoMayorNeto},
+                          Caso{"NC", 100.00, {110.00, -10.00}, kCxpMontoAplicadoNoValido},
+                          Caso{"NC", 100.00, {60.00, 40.00}, {}},
+                          Caso{"ND", 85.61, {85.61}, {}}}) {
+        QList<std::pair<ReferenciaCxp, double>> aplicar;
+        for (qsizetype i = 0; i < k.lineas.size(); ++i) aplicar.append({filas.at(i), k.lineas.at(i)});
+        TransaccionCxp t = transaccion(k.tdo, sup, k.neto, "RD", 1, aplicar);
+        const qint64 antes = escritas();
+        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+        EXPECT_EQ(r.error, k.error) << k.tdo << " of " << k.neto;
+        if (!k.error.isEmpty()) {
+            EXPECT_EQ(escritas(), antes) << "a refused note writes nothing";
+            continue;
+        }
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), k.tdo, t.numero), PosteoCxp::Actualizado);
+    }
+    generarYMayorizar();
+    // 1,250.00 owed, 100.00 credited, 85.61 charged again.
+    EXPECT_EQ(abiertoEn("RD"), 123561);
+    EXPECT_EQ(-mayor("2101"), 123561);
 }
 
 }  // namespace cuadre_auditor_cxp
