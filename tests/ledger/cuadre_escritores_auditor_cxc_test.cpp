@@ -226,7 +226,7 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxcMes);
 
 namespace cuadre_auditor_cxc {
 
-// The row: a month of two to five drawn documents of customer C1 at a time: invoices cash,
+// The row: months of two to five drawn documents of customer C1 each: invoices cash,
 // credit or financed (a plan with an initial payment, its interest in the prices one time in
 // two), sales at the till in cash or on credit typed through its article entry with a global
 // discount, returns of any of them whole or in part, and receipts paying a credit sale's
@@ -244,7 +244,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
     QList<Vendida> vendidas;
     QMap<QString, int> escritos;
     const QDate vencePrimera(hoy.addMonths(1).year(), hoy.addMonths(1).month(), 2);
-    prueba::Recorrer(52960, 4, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52960, 8, [&](prueba::Sorteo& s) {
         for (int documento = 0, n = s.entero(2, 5); documento < n; ++documento) {
             QList<int> devolvibles;
             for (qsizetype i = 0; i < vendidas.size(); ++i)
@@ -321,6 +321,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                     ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); }), "");
                     t.commit();
                 }
+                if (tdo == "FP") ++escritos[ti ? "plan con interes" : "plan"];
                 Vendida v{tdo, f.clave.fac_codigo, tdo != "FC", ls, {}, neto, inicial, 0, 0};
                 for (const LineaSorteada& l : ls) v.quedan << std::llround(l.cantidad * 1000);
                 if (v.credito) v.debe = neto - inicial;
@@ -385,6 +386,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
                 ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
                 ASSERT_TRUE(r.posteada) << mensajesTexto().toStdString();
+                if (tdo == "FR") ++escritos["pvta credito"];
                 Vendida x{tdo, v.fac_codigo, tdo == "FR", ls, {}, neto, 0, 0, 0};
                 for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
                 if (x.credito) x.debe = neto;
@@ -420,7 +422,11 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                     ofrecidoArticulo[fd.lineas.at(i).art_codigo] += std::llround(fd.lineas.at(i).disponible() * 1000);
                 }
                 EXPECT_EQ(ofrecidoArticulo, porArticulo) << "what the window offers of each article";
-                for (qsizetype i = 0; i < fa.lineas.size(); ++i) fa.quedan[i] = std::llround(fd.lineas.at(i).disponible() * 1000);
+                qsizetype ultima = -1;  // the last line with something left: one comes back at least
+                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
+                    fa.quedan[i] = std::llround(fd.lineas.at(i).disponible() * 1000);
+                    if (fa.quedan.at(i) > 0) ultima = i;
+                }
                 for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
                     const LineaFacturaDevolucion& lf = fd.lineas.at(i);
                     const qint64 queda = fa.quedan.at(i);
@@ -432,7 +438,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                         q = articulo + s.entero(1, 1000);
                     } else if (queda > 0 && demas < 0) {
                         const int forma = s.entero(0, 2);
-                        if (forma == 0 || (i + 1 == fa.lineas.size() && esperadas.isEmpty())) q = queda;
+                        if (forma == 0 || (i == ultima && esperadas.isEmpty())) q = queda;
                         else if (forma == 1 && queda > 1) q = s.entero(1, int(queda - 1));
                     }
                     if (!q) continue;
@@ -487,6 +493,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                     t.commit();
                 }
                 EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the window offered";
+                ++escritos[fa.credito ? "devolucion credito" : "devolucion contado"];
                 for (qsizetype i = 0; i < fa.quedan.size(); ++i) fa.quedan[i] -= tomadas.at(i);
                 fa.devuelto += neto;
                 if (fa.credito) {
@@ -571,6 +578,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
                 EXPECT_EQ(prueba::Caja(c(), "RI", r.numero), (QMap<QString, qint64>{{gs_mon_codigo, monto}}))
                     << "the desk";
+                if (rebaja) ++escritos["concedido"];
                 fa.debe -= monto + rebaja;
                 debe -= monto + rebaja;
             }
@@ -598,8 +606,9 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
     // The seeds reach every writer and refusal of the row.
-    if (prueba::Sorteos(4) >= 4) {
-        for (const char* w : {"factura", "pvta", "devolucion", "recibo", "rechazo"})
+    if (prueba::Sorteos(8) >= 8) {
+        for (const char* w : {"factura", "pvta", "pvta credito", "plan con interes", "devolucion credito",
+                              "devolucion contado", "recibo", "concedido", "rechazo"})
             EXPECT_GT(escritos.value(w), 0) << w;
     }
     prueba::VerificarEscritos(c());
