@@ -252,7 +252,7 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("       par.cat_inventario as cat_inventario,")
         .sql("       par.cat_costo_ventas_credito as cat_costo_credito,")
         .sql("       par.cat_costo_ventas_contado as cat_costo_contado,")
-        .sql("       clt.cat_codigo as clt_cuenta, tdo.cat_codigo as tdo_cuenta,")
+        .sql("       tcl.cat_codigo as clt_cuenta, tdo.cat_codigo as tdo_cuenta,")
         .sql("       tdo.tdo_afecta_cxc as tdo_afecta_cxc, dev.dev_fecha as dev_fecha,")
         .sql("       dde.dde_bruto as bruto, dde.dde_descuento as descuento,")
         .sql("       dde.dde_subtotal as subtotal, dde.dde_impuesto as impuesto,")
@@ -265,6 +265,8 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("   and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo")
         .sql("  join parametros_con par on par.cia_codigo = dev.cia_codigo")
         .sql("  join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo")
+        .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+        .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo")
         .sql("   and tdo.tdo_codigo = dev.tdo_codigo")
         .sql(" where dev.cia_codigo = :cia and dev.loc_codigo = :loc and dev.tdo_codigo = :tdo")
@@ -287,6 +289,8 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
 
     const db::Row p = q.rows().first();
     const bool credito = p.str("tdo_afecta_cxc").trimmed() == "S";
+    // A credit return takes back what its sale put on the customer's receivable: the account of
+    // the customer's type, else the company's, as the sale booked it.
     const QString cuentaDinero = !credito                              ? p.str("cat_efectivo")
                                  : !p.str("clt_cuenta").trimmed().isEmpty() ? p.str("clt_cuenta")
                                                                          : p.str("cat_cxc");

@@ -23,13 +23,18 @@ QList<db::Row> seleccion(db::Connection& c, const FiltroRecalculoDetalle& f)
         q.sql("       doc.dev_fecha, doc.dev_bruto, doc.dev_descuento, doc.dev_impuesto, doc.dev_neto,")
             .sql("       doc.dev_costo, con.cat_efectivo, con.cat_cxc_clientes, con.cat_descto_ventas,")
             .sql("       con.cat_itbis_retenido, con.cat_inventario, con.cat_costo_ventas_credito,")
-            .sql("       con.cat_costo_ventas_contado,");
+            .sql("       con.cat_costo_ventas_contado, tcl.cat_codigo as cat_cxc_tipo,");
     q.sql("       tdo.tdo_afecta_cxc, tdo.cat_codigo as cat_venta")
         .sql("  from " + tabla + " doc")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = doc.cia_codigo")
         .sql("   and tdo.tdo_codigo = doc.tdo_codigo")
-        .sql("  left join parametros_con con on con.cia_codigo = doc.cia_codigo")
-        .sql(" where doc.cia_codigo = :cia and doc.loc_codigo = :loc and doc.tdo_codigo = :tdo")
+        .sql("  left join parametros_con con on con.cia_codigo = doc.cia_codigo");
+    if (!f.facturas)
+        q.sql("  left join clientes clt on clt.cia_codigo = doc.cia_codigo")
+            .sql("   and clt.clt_codigo = doc.clt_codigo")
+            .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+            .sql("   and tcl.tcl_codigo = clt.tcl_codigo");
+    q.sql(" where doc.cia_codigo = :cia and doc.loc_codigo = :loc and doc.tdo_codigo = :tdo")
         .sql("   and doc." + fecha + " >= :desde and doc." + fecha + " < :hasta")
         .sql("   and doc." + estado + " = 'A'");
     if (f.numero > 0) q.sql("   and doc." + numero + " = :numero").bind("numero", f.numero);

@@ -22,7 +22,10 @@ QList<CamposFila> RehacerDetalleContableDevolucion(const db::Row& d)
                             {"tdc_credito", credito},
                             {"tdc_estado", QStringLiteral("P")}};
     };
-    linea(d.str(aCredito ? "cat_cxc_clientes" : "cat_efectivo"), 0, neto);
+    // A credit return takes back what its sale put on the customer's receivable: the account of
+    // the customer's type, else the company's.
+    const QString tipo = d.has("cat_cxc_tipo") ? d.str("cat_cxc_tipo").trimmed() : QString();
+    linea(!aCredito ? d.str("cat_efectivo") : !tipo.isEmpty() ? tipo : d.str("cat_cxc_clientes"), 0, neto);
     double creditos = neto, debitos = 0;
     if (descuento > 0) {
         linea(d.str("cat_descto_ventas"), 0, descuento);

@@ -201,8 +201,9 @@ QList<LineaRecibo> DistribuirPago(
     double resta = num::redondearMonto(monto);
     for (const FilaBalance& f : filas) {
         if (resta <= 0) break;
-        DescuentoAutorizado d =
-            f.pag.isEmpty() || !descuentos ? DescuentoAutorizado{} : descuentos(f);
+        // A document without instalments (a blank instalment code) takes the document's grant,
+        // as the documents grid gives it.
+        DescuentoAutorizado d = !descuentos ? DescuentoAutorizado{} : descuentos(f);
         // A grant never takes more than the row still owes: an instalment lowered since it
         // was granted keeps no negative balance, a charge no negative remainder.
         d.capital = std::clamp(num::redondearMonto(d.capital), 0.0, std::max(f.pendiente, 0.0));

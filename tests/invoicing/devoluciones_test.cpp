@@ -776,7 +776,11 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
              " where tdo_codigo in ('DC', 'DV', 'FC', 'FR')");
     ejecutar("update articulos set cat_ingresos = '4101' where art_codigo = 'A1'");
     ejecutar("update articulos set cat_ingresos = '4102' where art_codigo = 'A2'");
-    ejecutar("update clientes set cat_codigo = '1102' where clt_codigo = 'C1'");
+    // The customer's own account is not the one his sales book their receivable on.
+    ejecutar("update clientes set cat_codigo = '1150' where clt_codigo = 'C1'");
+    prueba::insertarFila(c(), "tipos_clientes", {{"cia_codigo", "01"}, {"tcl_codigo", "TC"},
+                                                 {"tcl_descripcion", "TIPO"}, {"cat_codigo", "1102"}});
+    ejecutar("update clientes set tcl_codigo = 'TC' where clt_codigo = 'C1'");
     for (const QString tdo : {"FC", "FR"})
         prueba::facturaPosteada(
             c(), {.tdo = tdo,
@@ -860,7 +864,8 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(lineas("DC", d.numero).size(), 6);
 
-    // A credit return books the money against the customer's own account.
+    // A credit return takes the money off the account its sale booked the receivable on: the
+    // customer type's.
     DevolucionVenta credito = devolucion({{"A2", 1}}, "DV");
     ASSERT_TRUE(GrabarDevolucionVenta(c(), credito)) << (*mensajes)->last().toStdString();
     const QStringList l = lineas("DV", credito.numero);

@@ -119,6 +119,26 @@ TEST_P(RecalculoDetalle, ReturnsAreRebuiltBalancedAndOnlyWhereNothingIsTaken)
     EXPECT_EQ(lineas("DC", 5), QStringList({"1 EFE 0.00/1000.00 P", "2 4102 1000.00/0.00 P"}));
 }
 
+// A credit return of a customer whose type names its receivable account is rebuilt onto that
+// account, the one its sale booked; a cash return keeps the cash account.
+TEST_P(RecalculoDetalle, ACreditReturnIsRebuiltOntoTheAccountOfTheCustomersType)
+{
+    prueba::insertarFila(c(), "tipos_clientes", {{"cia_codigo", "01"}, {"tcl_codigo", "TC"},
+                                                 {"tcl_descripcion", "TIPO"}, {"cat_codigo", "CXT"}});
+    prueba::insertarFila(c(), "clientes", {{"cia_codigo", "01"}, {"clt_codigo", "C1"},
+                                           {"clt_nombres", "JUAN"}, {"tcl_codigo", "TC"},
+                                           {"clt_estado", "A"}});
+    devolucion("DV", 1, 30.30, 0, 5.45, 35.75, 0);
+    devolucion("DC", 2, 10.10, 0, 1.82, 11.92, 0);
+    ejecutar("update devoluciones_ventas set clt_codigo = 'C1'");
+    EXPECT_EQ(RecalcularDetalleContable(c(), filtro("DV")), 1);
+    EXPECT_EQ(RecalcularDetalleContable(c(), filtro("DC")), 1);
+    EXPECT_EQ(lineas("DV", 1), QStringList({"1 CXT 0.00/35.75 P", "2 ITB 5.45/0.00 P",
+                                            "3 4101 30.30/0.00 P"}));
+    EXPECT_EQ(lineas("DC", 2), QStringList({"1 EFE 0.00/11.92 P", "2 ITB 1.82/0.00 P",
+                                            "3 4102 10.10/0.00 P"}));
+}
+
 TEST_P(RecalculoDetalle, NothingSelectedWritesNothingAndInvoicesTakeTheInvoiceRule)
 {
     devolucion("DV", 1, 100, 0, 0, 100, 0);

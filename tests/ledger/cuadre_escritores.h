@@ -91,6 +91,8 @@
 //   its receivables side (cuadre_escritores_auditor_cxc_test.cpp)
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
+//     the same over cash, credit and financed invoices (interest in the prices), till sales in
+//     cash and on credit, whole and partial returns of them, receipts with grants   CuadreAuditorCxcMes
 //   its payables side (cuadre_escritores_auditor_cxp_test.cpp)
 //     receptions in pesos posted, a line returned whole, the month's journal generated and
 //     posted: the suppliers' account holds what the open payable rows owe   CuadreAuditorCxp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMap>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,8 +16,11 @@
 #include "inventory/posteoinventario.h"
 #include "inventory/screens/uproajustesinventario.h"
 #include "inventory/transferencias_reglas.h"
+#include "invoicing/devoluciones_reglas.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteodevolucion.h"
 #include "invoicing/posteofactura.h"
+#include "invoicing_variants/facturasti_reglas.h"
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/cuadre_recepcion.h"
@@ -24,12 +28,19 @@
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
+#include "pos/ventapos.h"
 #include "purchasing/posteocompras.h"
+#include "receivables/descuentos_reglas.h"
+#include "receivables/grabarrecibo.h"
+#include "receivables/posteocxc.h"
+#include "receivables/recibo_reglas.h"
+#include "receivables/transaccionescxc.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
@@ -118,6 +129,621 @@ TEST_P(CuadreAuditorCxc, DrawnInvoicesOwedAsTheLedgerHoldsThem)
     EXPECT_GT(debe, 0);
     EXPECT_GT(contar("transacciones_cxc"), 0);
     prueba::VerificarEscritos(c());
+}
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// The month widened to every writer of what customers owe: the invoice company above with the
+// till (articles taxed 0, 16 and 18 % and one that takes no discount, sales booked by sub-line),
+// returns of credit sales (DV, credited to what is owed) and of cash sales (DC, refunded at the
+// desk), and receipts RI entering the desk in cash, each booking its own accounting lines.
+class CuadreAuditorCxcMes : public CuadreAuditorCxc {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditorCxc::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::puestoVenta(c(), {});
+        gs_usr_codigo = "ANA";
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S'");
+        ejecutar("update clientes set clt_paga_itbis = 'S'");
+        prueba::cuentasVentaPvta(c());
+        ejecutar("update sublineas set cat_ingreso = '4105'");
+        for (const char* art : {"T0", "T16", "T18", "N18"})
+            prueba::articulo(c(), {.art = art, .descripcion = QString("ARTICULO %1").arg(art),
+                                   .precio = 1, .existencias = {{"01", 100000000}}});
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S',"
+                 " art_ind_impuesto = 'S', art_porciento_itbis = 18, art_controla_existencia = 'N'"
+                 " where art_codigo in ('T16', 'T18', 'N18')");
+        ejecutar("update articulos set art_porciento_itbis = 16 where art_codigo = 'T16'");
+        ejecutar("update articulos set art_aplica_descuento = 'N' where art_codigo = 'N18'");
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S',"
+                 " art_ind_impuesto = 'N', art_porciento_itbis = 0, art_controla_existencia = 'N'"
+                 " where art_codigo = 'T0'");
+
+        ejecutar("delete from tipos_documentos where tdo_codigo in ('DV', 'DC', 'RI')");
+        ejecutar("delete from secuencia_documentos_loc where tdo_codigo in ('DV', 'DC', 'RI')");
+        for (const char* tdo : {"DV", "DC"})
+            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = "DV", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'S', tdo_ind_cuadre_caja = 'N'"
+                 " where tdo_codigo = 'DV'");
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
+                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'N', tdo_ind_cuadre_caja = 'S'"
+                 " where tdo_codigo = 'DC'");
+        prueba::tipoDocumento(c(), {.tdo = "RI", .tipo = "RI", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E',"
+                 " tdo_presentar_desglose = 'N', tdo_ind_cuadre_caja = 'S', cat_codigo = '1101'"
+                 " where tdo_codigo = 'RI'");
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO', tdo_ri = 'RI'");
+        // A receipt books only on accounts of the chart.
+        for (const char* cat : {"1101", "1102", "4102"}) cuentaAlCatalogo(cat);
+        tablasContables << "transacciones_cxc_contable" << "transacciones_inv_contable";
+    }
+
+    // A posted sale of C1, as the row keeps it: its lines as sold (the till's discount in
+    // place), what each line has left to return in thousandths, and in cents its net, its
+    // initial payment, what its returns gave back and what its instalments still owe.
+    struct Vendida {
+        QString tdo;
+        qint64 numero = 0;
+        bool credito = false;
+        QList<LineaSorteada> lineas;
+        QList<qint64> quedan;
+        qint64 neto = 0;
+        qint64 inicial = 0;
+        qint64 devuelto = 0;
+        qint64 debe = 0;
+    };
+
+    // The line as the till's article entry makes it from what was typed.
+    pvta::LineaPvta entrar(const QString& art, const LineaSorteada& l, double global,
+                           const pvta::CondicionesPvta& itbis, const QList<pvta::LineaPvta>& otras)
+    {
+        pvta::ContextoEntrada k;
+        k.fecha = hoy;
+        k.clt_codigo = "C1";
+        k.modificaPrecio = true;
+        k.alm_codigo = "01";
+        k.descuentoGlobal = global;
+        k.itbis = itbis;
+        return pvta::EntradaArticulo(c(), {art, l.cantidad, l.precio, l.pdescuento}, k, otras);
+    }
+
+    // Cents as "#,0.00".
+    static QString formato(qint64 centavos)
+    {
+        QString entero = QString::number(std::llabs(centavos) / 100);
+        for (qsizetype i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, ',');
+        return (centavos < 0 ? "-" : "") + entero + QString(".%1").arg(std::llabs(centavos) % 100, 2, 10, QChar('0'));
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCxcMes);
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// The row: months of two to five drawn documents of customer C1 each: invoices cash,
+// credit or financed (a plan with an initial payment, its interest in the prices one time in
+// two), sales at the till in cash or on credit typed through its article entry with a global
+// discount, returns of any of them whole or in part, and receipts paying a credit sale's
+// instalments whole or in part, with a grant typed on the grants' grid one time in three; each
+// saved and posted as its window does. The month's journal is generated and posted; the
+// receivable account holds what the row worked out is owed, from what was typed, and so do the
+// open receivable rows and the customer's balance. About one document in eight is one the
+// window refuses (a code the till does not know, a return of more than is left, a receipt
+// paying an instalment more than it owes), refused with its text and nothing written; a return
+// the window refuses by its own rules (more than the sale still owes, a financed sale's return
+// below its initial payment, a sale returned whole before) is expected refused too.
+TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem)
+{
+    qint64 debe = 0;
+    QList<Vendida> vendidas;
+    QMap<QString, int> escritos;
+    const QDate vencePrimera(hoy.addMonths(1).year(), hoy.addMonths(1).month(), 2);
+    prueba::Recorrer(52960, 8, [&](prueba::Sorteo& s) {
+        for (int documento = 0, n = s.entero(2, 5); documento < n; ++documento) {
+            QList<int> devolvibles;
+            for (qsizetype i = 0; i < vendidas.size(); ++i)
+                for (qint64 q : vendidas.at(i).quedan)
+                    if (q > 0) {
+                        devolvibles << int(i);
+                        break;
+                    }
+            QList<int> conDeuda;
+            for (qsizetype i = 0; i < vendidas.size(); ++i)
+                if (vendidas.at(i).debe > 5) conDeuda << int(i);
+            QStringList escritores{"factura", "pvta"};
+            if (!devolvibles.isEmpty()) escritores << "devolucion";
+            if (!conDeuda.isEmpty()) escritores << "recibo";
+            const QString escritor = s.de(escritores);
+            const bool rechazo = escritor != "factura" && s.rechazo();
+            const auto foto = prueba::fotoDatos(c());
+            (*mensajes)->clear();
+
+            if (escritor == "factura") {
+                QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+                for (LineaSorteada& l : ls) l.factor = s.factor();
+                const qint64 antesDeInteres = prueba::Totales(ls).neto;
+                const QString tdo = antesDeInteres >= 1000 && s.una(3) ? "FP" : s.una(2) ? "FR" : "FC";
+                const bool ti = tdo == "FP" && s.una(2);
+                const qint64 inicial = tdo == "FP" && !s.una(3) ? s.entero(1, int(antesDeInteres / 2)) : 0;
+                const int cuotas = s.cuotas();
+                const double interes = ti ? s.entero(1, 20) / 2.0 : 0;
+                const QList<LineaSorteada> sinInteres = ls;
+                QList<facturasti::PrecioInteres> precios;
+                if (ti) {
+                    QList<facturasti::LineaInteres> li;
+                    for (const LineaSorteada& l : ls) li << facturasti::LineaInteres{l.cantidad, 0, l.precio};
+                    precios = facturasti::PreciosConInteres(
+                        li, {.inicial = DeCentavos(inicial), .interes = interes, .cuotas = cuotas});
+                    for (qsizetype i = 0; i < ls.size(); ++i) ls[i].precio = precios.at(i).precioConInteres;
+                }
+                const qint64 neto = prueba::Totales(ls).neto;
+                s.anotar(QString("%1 %2%3").arg(tdo, prueba::Texto(ls),
+                                                tdo != "FP" ? QString()
+                                                            : QString(", initial %1 in %2, interest %3 %")
+                                                                  .arg(DeCentavos(inicial), 0, 'f', 2)
+                                                                  .arg(cuotas)
+                                                                  .arg(interes)));
+                ContextoLineas k;
+                k.credito = tdo != "FC";
+                k.interesEnPrecio = ti;
+                factura::Factura f = facturaDe(tdo, ls, k);
+                f.encabezado.fac_fecha = hoy;
+                if (ti)
+                    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+                        f.lineas[i].dfa_precio_sin_interes = sinInteres.at(i).precio;
+                        f.lineas[i].dfa_proporcion_inicial = precios.at(i).inicialUnidad;
+                    }
+                e = estado();
+                if (tdo == "FC") f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+                if (tdo == "FP") {
+                    e.gb_interes_en_precio = ti;
+                    e.gr_fac_porciento_financiamiento = interes;
+                    e.gi_terminos_cuotas = cuotas;
+                    e.gr_fac_inicial = DeCentavos(inicial);
+                    e.gs_fpa_codigo_inicial = "EF";
+                    e.gr_fac_restante = DeCentavos(neto - inicial);
+                    e.gi_fac_cuotas = cuotas;
+                    e.gi_fac_dia_pago = 2;
+                    e.gs_fac_vence_pcuota = vencePrimera.toString("dd/MM/yyyy");
+                }
+                EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the window offered";
+                GrabacionFactura g;
+                g.verificarExistencias = k;
+                ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+                {
+                    db::Transaction t(c());
+                    ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); }), "");
+                    t.commit();
+                }
+                if (tdo == "FP") ++escritos[ti ? "plan con interes" : "plan"];
+                Vendida v{tdo, f.clave.fac_codigo, tdo != "FC", ls, {}, neto, inicial, 0, 0};
+                for (const LineaSorteada& l : ls) v.quedan << std::llround(l.cantidad * 1000);
+                if (v.credito) v.debe = neto - inicial;
+                debe += v.debe;
+                vendidas << v;
+            } else if (escritor == "pvta") {
+                const QString tdo = s.una(2) ? "FR" : "FC";
+                QList<LineaSorteada> ls = s.lineas(3);
+                const double global = s.pdescuentoGlobal();
+                QStringList articulos;
+                for (LineaSorteada& l : ls) {
+                    articulos << (l.tasa == 0 ? "T0" : s.una(5) ? "N18" : l.tasa == 16 ? "T16" : "T18");
+                    if (articulos.last() == "N18") l.tasa = 18;
+                }
+                s.anotar(QString("till %1 %2 on %3, global %4 %%5")
+                             .arg(tdo, prueba::Texto(ls), articulos.join(", "))
+                             .arg(global)
+                             .arg(rechazo ? ", its last code unknown" : ""));
+                pvta::CondicionesPvta itbis;
+                itbis.transparentarItbis = ls.first().incluido;
+                itbis.locIndNcf = true;
+                itbis.sufijoNcf = prueba::kTipoNCF.right(2);
+                itbis.cltPagaItbis = "S";
+                pvta::VentaPvta v;
+                v.tdo_codigo = tdo;
+                v.fecha = hoy;
+                v.clt_codigo = "C1";
+                v.cliente = "JUAN";
+                v.ven_codigo = "VE";
+                v.caj_codigo = "01";
+                v.caj_turno = "1";
+                v.ncf_codigo = prueba::kTipoNCF;
+                bool rehusada = false;
+                for (qsizetype i = 0; i < ls.size() && !rehusada; ++i) {
+                    const QString codigo = rechazo && i + 1 == ls.size() ? QString("NOEXISTE") : articulos.at(i);
+                    try {
+                        v.lineas << entrar(codigo, ls.at(i), global, itbis, v.lineas);
+                    } catch (const pvta::RechazoPvta& x) {
+                        EXPECT_TRUE(rechazo) << x.text().toStdString();
+                        EXPECT_EQ(x.text(), pvta::kCodigoNoEncontradoPvta);
+                        rehusada = true;
+                    }
+                }
+                if (rehusada) {
+                    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "an unknown code wrote";
+                    ++escritos["rechazo"];
+                    continue;
+                }
+                ASSERT_FALSE(rechazo) << "an unknown code entered";
+                pvta::ContextoGrabacion k;
+                k.almacen = "01";
+                k.cpa_codigo = "CO";
+                k.itbis = itbis;
+                k.descuentoGlobal = global;
+                v.totales = pvta::RecalcularPvta(c(), v.lineas, itbis, global, false, "01", "").totales;
+                for (qsizetype i = 0; i < ls.size(); ++i) {
+                    if (articulos.at(i) == "N18") ls[i].pdescuento = 0;
+                    else if (global > 0) ls[i].pdescuento = global;
+                }
+                const qint64 neto = prueba::Totales(ls).neto;
+                EXPECT_EQ(EnCentavos(v.totales.neto), neto) << "what the till offered";
+                const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(c(), v, k);
+                ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+                ASSERT_TRUE(r.posteada) << mensajesTexto().toStdString();
+                if (tdo == "FR") ++escritos["pvta credito"];
+                Vendida x{tdo, v.fac_codigo, tdo == "FR", ls, {}, neto, 0, 0, 0};
+                for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
+                if (x.credito) x.debe = neto;
+                debe += x.debe;
+                vendidas << x;
+            } else if (escritor == "devolucion") {
+                Vendida& fa = vendidas[s.de(devolvibles)];
+                const FacturaDevolucion fd = LeerFacturaDevolucion(c(), fa.tdo, fa.numero, hoy);
+                ASSERT_EQ(fd.lineas.size(), fa.lineas.size());
+                DevolucionVenta d{.tdo_codigo = fa.credito ? "DV" : "DC", .fecha = hoy,
+                                  .tdo_factura = fa.tdo, .factura = fa.numero, .clt_codigo = "C1",
+                                  .ven_codigo = "VE", .cpa_codigo = "CO", .alm_codigo = "01",
+                                  .concepto = "DEVOLUCION", .fpa_codigo = "EF", .caj_codigo = "01",
+                                  .ccd_turno = "1"};
+                QList<LineaSorteada> esperadas;
+                QList<qint64> tomadas(fa.lineas.size(), 0);
+                QStringList anotado;
+                // The refused case: one line asks more than its article has left on the invoice.
+                const int demas = rechazo ? [&] {
+                    QList<int> con;
+                    for (qsizetype i = 0; i < fa.quedan.size(); ++i)
+                        if (fa.quedan.at(i) > 0) con << int(i);
+                    return s.de(con);
+                }()
+                                          : -1;
+                // What the window offers of an article is what the row has left of it. Line by
+                // line it offers what other returns took spread over the article's lines from
+                // the first (a known fault, see the note of this row's branch): the draw takes
+                // the line's offer as the window shows it.
+                QMap<QString, qint64> porArticulo, ofrecidoArticulo;
+                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
+                    porArticulo[fd.lineas.at(i).art_codigo] += fa.quedan.at(i);
+                    ofrecidoArticulo[fd.lineas.at(i).art_codigo] += std::llround(fd.lineas.at(i).disponible() * 1000);
+                }
+                EXPECT_EQ(ofrecidoArticulo, porArticulo) << "what the window offers of each article";
+                qsizetype ultima = -1;  // the last line with something left: one comes back at least
+                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
+                    fa.quedan[i] = std::llround(fd.lineas.at(i).disponible() * 1000);
+                    if (fa.quedan.at(i) > 0) ultima = i;
+                }
+                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
+                    const LineaFacturaDevolucion& lf = fd.lineas.at(i);
+                    const qint64 queda = fa.quedan.at(i);
+                    qint64 q = 0;
+                    if (i == demas) {
+                        qint64 articulo = 0;
+                        for (qsizetype j = 0; j < fa.lineas.size(); ++j)
+                            if (fd.lineas.at(j).art_codigo == lf.art_codigo) articulo += fa.quedan.at(j);
+                        q = articulo + s.entero(1, 1000);
+                    } else if (queda > 0 && demas < 0) {
+                        const int forma = s.entero(0, 2);
+                        if (forma == 0 || (i == ultima && esperadas.isEmpty())) q = queda;
+                        else if (forma == 1 && queda > 1) q = s.entero(1, int(queda - 1));
+                    }
+                    if (!q) continue;
+                    LineaDevolucion l{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
+                                      .unm_codigo = lf.unm_codigo, .cantidad = q / 1000.0,
+                                      .precio = lf.precio, .pdescuento = lf.pdescuento,
+                                      .costo_unitario = lf.costo_unitario,
+                                      .porciento_itbis = lf.porciento_itbis};
+                    const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                                    l.porciento_itbis, lf.gravada, lf.incluido);
+                    l.impuesto = x.impuesto;
+                    l.neto = x.neto;
+                    d.lineas << l;
+                    LineaSorteada r = fa.lineas.at(i);
+                    r.cantidad = l.cantidad;
+                    esperadas << r;
+                    tomadas[i] = q;
+                    anotado << QString("line %1: %2").arg(i + 1).arg(l.cantidad, 0, 'f', 3);
+                }
+                ASSERT_FALSE(esperadas.isEmpty());
+                const qint64 neto = prueba::Totales(esperadas).neto;
+                s.anotar(QString("return of %1-%2, %3, %4")
+                             .arg(fa.tdo).arg(fa.numero).arg(anotado.join(", ")).arg(DeCentavos(neto), 0, 'f', 2));
+                // What the window refuses, in the order it looks.
+                QString rehusa;
+                if (demas >= 0) {
+                    qint64 articulo = 0;
+                    for (qsizetype j = 0; j < fa.lineas.size(); ++j)
+                        if (fd.lineas.at(j).art_codigo == fd.lineas.at(demas).art_codigo) articulo += fa.quedan.at(j);
+                    rehusa = "La cantidad a devolver del artículo " + fd.lineas.at(demas).art_codigo +
+                             " es mayor que la disponible en la factura: " +
+                             formato(prueba::DividirRedondeando(articulo, 10));
+                } else if (fa.credito && neto - (fa.debe + fa.inicial) > 10) {
+                    rehusa = "STOP!!! Monto es mayor que el balance de la factura: " + formato(fa.debe + fa.inicial);
+                } else if (fa.devuelto >= fa.neto) {
+                    rehusa = kFacturaDevuelta;
+                } else if (fa.inicial > 0 && neto < fa.inicial) {
+                    rehusa = "STOP. El monto del inicial es mayor que el total de la devolución!!!";
+                }
+                if (!rehusa.isEmpty()) {
+                    s.anotar("refused: " + rehusa);
+                    EXPECT_FALSE(GrabarDevolucionVenta(c(), d)) << "refused: " << rehusa.toStdString();
+                    EXPECT_TRUE(mensajesTexto().endsWith(rehusa)) << mensajesTexto().toStdString();
+                    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return wrote";
+                    ++escritos["rechazo"];
+                    continue;
+                }
+                ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+                {
+                    db::Transaction t(c());
+                    ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "");
+                    t.commit();
+                }
+                EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the window offered";
+                ++escritos[fa.credito ? "devolucion credito" : "devolucion contado"];
+                for (qsizetype i = 0; i < fa.quedan.size(); ++i) fa.quedan[i] -= tomadas.at(i);
+                fa.devuelto += neto;
+                if (fa.credito) {
+                    // The credit settles what the sale owes; the rest stays in the customer's
+                    // favour: what is owed falls by the whole return.
+                    fa.debe -= std::min(fa.debe, neto);
+                    debe -= neto;
+                }
+            } else {
+                Vendida& fa = vendidas[s.de(conDeuda)];
+                const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+                const QList<FilaBalance> filas =
+                    BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, fa.tdo, fa.numero);
+                ASSERT_FALSE(filas.isEmpty()) << fa.tdo.toStdString() << "-" << fa.numero;
+                qint64 ofrecido = 0;
+                for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.pendiente);
+                ReciboAGrabar r;
+                r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+                r.fecha = hoy;
+                r.clt = "C1";
+                r.cltNombre = "JUAN PEREZ";
+                r.cob = "CO";
+                r.ven = "VE";
+                r.caj = "01";
+                r.turno = "1";
+                r.mon = gs_mon_codigo;
+                if (rechazo) {
+                    // An instalment paid more than it owes, however it was filled: refused.
+                    LineaRecibo l;
+                    l.tdo = fa.tdo;
+                    l.cxc = fa.numero;
+                    l.pag = filas.first().pag;
+                    l.vence = filas.first().vence;
+                    l.pendiente = filas.first().pendiente;
+                    l.aplicado = DeCentavos(EnCentavos(filas.first().pendiente) + s.entero(1, 5000));
+                    r.lineas = {l};
+                    r.aplicado = r.neto = l.aplicado;
+                    s.anotar(QString("receipt of %1-%2 paying %3 more than its instalment %4 owes")
+                                 .arg(fa.tdo).arg(fa.numero).arg(l.aplicado - l.pendiente, 0, 'f', 2).arg(l.pag));
+                    EXPECT_FALSE(GrabarRecibo(c(), p, r));
+                    EXPECT_EQ(mensajesTexto().count(TextoSobreaplicado({QString::number(fa.numero)})), 1)
+                        << mensajesTexto().toStdString();
+                    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused receipt wrote";
+                    ++escritos["rechazo"];
+                    continue;
+                }
+                // The grant on the first instalment the money reaches: below what it owes, or
+                // above it when there is more to pay.
+                const qint64 primera = EnCentavos(filas.first().pendiente);
+                qint64 concedido = 0;
+                if (s.una(3) && primera > 1) {
+                    concedido = filas.size() > 1 && s.una(3) ? primera + s.entero(1, 100000)
+                                                              : s.entero(1, int(primera - 1));
+                    db::TableDataset t(c(), "transacciones_cxc_descuento",
+                                       {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
+                    t.setFilter("cia_codigo", "01");
+                    t.setFilter("loc_codigo", "01");
+                    t.setFilter("clt_codigo", "C1");
+                    AplicarReglasDescuentos(t);
+                    t.open();
+                    t.append();
+                    t.setValue("tdo_codigo", fa.tdo);
+                    t.setValue("cxc_codigo", fa.numero);
+                    t.setValue("pag_codigo", filas.first().pag);
+                    t.setValue("tcd_monto_descuento", DeCentavos(concedido));
+                    t.setValue("tcd_descuento_cargo", 0.0);
+                    ASSERT_EQ(prueba::rechazo([&] { t.post(); }), "");
+                }
+                const qint64 rebaja = std::min(concedido, primera);
+                const qint64 tope = ofrecido - rebaja;
+                ASSERT_GT(tope, 0);
+                const qint64 monto = s.una(2) ? tope : s.entero(1, int(tope));
+                s.anotar(QString("receipt of %1 on %2-%3 owing %4, granted %5")
+                             .arg(DeCentavos(monto), 0, 'f', 2).arg(fa.tdo).arg(fa.numero)
+                             .arg(DeCentavos(ofrecido), 0, 'f', 2).arg(DeCentavos(concedido), 0, 'f', 2));
+                r.lineas = DistribuirPago(DeCentavos(monto), filas, [&](const FilaBalance& f) {
+                    return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
+                });
+                r.aplicado = TotalAplicado(r.lineas);
+                r.neto = DeCentavos(monto);
+                ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+                EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+                EXPECT_EQ(prueba::Caja(c(), "RI", r.numero), (QMap<QString, qint64>{{gs_mon_codigo, monto}}))
+                    << "the desk";
+                if (rebaja) ++escritos["concedido"];
+                fa.debe -= monto + rebaja;
+                debe -= monto + rebaja;
+            }
+            ++escritos[escritor];
+        }
+
+        generarYMayorizar();
+        const qint64 abierto = prueba::MontoConsulta(
+            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxc_balance"
+                 " else x.cxc_balance end) from transacciones_cxc x"
+                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
+                 " and t.tdo_codigo = x.tdo_codigo"
+                 " where x.clt_codigo = 'C1' and x.cxc_estado <> 'R'");
+        EXPECT_EQ(mayor("1102"), debe) << "the receivable account";
+        EXPECT_EQ(abierto, debe) << "the open receivable rows";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), debe)
+            << "the customer's balance";
+        qint64 porVenta = 0;
+        for (const Vendida& v : vendidas) porVenta += v.debe;
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                             " where clt_codigo = 'C1' and tdo_codigo in ('FR', 'FP')"
+                                             " and cxc_estado <> 'R'"),
+                  porVenta)
+            << "what the sales still owe";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    // The seeds reach every writer and refusal of the row.
+    if (prueba::Sorteos(8) >= 8) {
+        for (const char* w : {"factura", "pvta", "pvta credito", "plan con interes", "devolucion credito",
+                              "devolucion contado", "recibo", "concedido", "rechazo"})
+            EXPECT_GT(escritos.value(w), 0) << w;
+    }
+    prueba::VerificarEscritos(c());
+}
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// The case found: a credit sale of 3 x 10.10 taxed 18 % (35.75) posted, one unit of it returned
+// (11.92) and posted, the month's journal generated and posted. The return takes the 11.92 off
+// the account the sale put it on, the customer type's: the receivable account holds the 23.83
+// still owed, as the open rows and the customer's balance do (it held 35.75, the return's credit
+// gone to the company's general receivable account).
+TEST_P(CuadreAuditorCxcMes, ACreditReturnTakesBackWhatItsSaleBookedOnTheCustomersAccount)
+{
+    const LineaSorteada l{.cantidad = 3, .precio = 10.10, .tasa = 18};
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {l}, k);
+    f.encabezado.fac_fecha = hoy;
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", f.clave.fac_codigo, hoy);
+    ASSERT_EQ(fd.lineas.size(), 1);
+    const LineaFacturaDevolucion& lf = fd.lineas.first();
+    const ImportesLinea x = CalcularLineaDevolucion(1, lf.precio, lf.pdescuento, lf.porciento_itbis,
+                                                    lf.gravada, lf.incluido);
+    DevolucionVenta d{.tdo_codigo = "DV", .fecha = hoy, .tdo_factura = "FR",
+                      .factura = f.clave.fac_codigo, .clt_codigo = "C1", .ven_codigo = "VE",
+                      .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
+                      .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
+    d.lineas << LineaDevolucion{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
+                                .unm_codigo = lf.unm_codigo, .cantidad = 1, .precio = lf.precio,
+                                .pdescuento = lf.pdescuento, .impuesto = x.impuesto, .neto = x.neto,
+                                .porciento_itbis = lf.porciento_itbis};
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_credito) from facturas_detalle_contable"
+                                         " where tdo_codigo = 'DV' and fac_codigo = :n and cat_codigo = '1102'",
+                                    {{"n", d.numero}}),
+              1192)
+        << "the return's receivable line";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1102"), 2383) << "the receivable account";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), 2383)
+        << "the customer's balance";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// The case found: a credit sale of 2 x 505.05 (1,010.10, one row, no instalments) with 10.10
+// granted on it on the grants' grid; a receipt of 333.33 spread as its window spreads it. The
+// grant goes with the money, as the documents grid would give it: the sale owes 666.67, and the
+// receivable account, the open rows and the customer's balance say so (the grant was left out,
+// 676.77).
+TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
+{
+    const LineaSorteada l{.cantidad = 2, .precio = 505.05, .tasa = 0};
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {l}, k);
+    f.encabezado.fac_fecha = hoy;
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    db::TableDataset t(c(), "transacciones_cxc_descuento",
+                       {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
+    t.setFilter("cia_codigo", "01");
+    t.setFilter("loc_codigo", "01");
+    t.setFilter("clt_codigo", "C1");
+    AplicarReglasDescuentos(t);
+    t.open();
+    t.append();
+    t.setValue("tdo_codigo", "FR");
+    t.setValue("cxc_codigo", f.clave.fac_codigo);
+    t.setValue("tcd_monto_descuento", 10.10);
+    t.setValue("tcd_descuento_cargo", 0.0);
+    ASSERT_EQ(prueba::rechazo([&] { t.post(); }), "");
+
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", f.clave.fac_codigo);
+    ASSERT_EQ(filas.size(), 1);
+    ReciboAGrabar r;
+    r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+    r.fecha = hoy;
+    r.clt = "C1";
+    r.cltNombre = "JUAN PEREZ";
+    r.cob = "CO";
+    r.ven = "VE";
+    r.caj = "01";
+    r.turno = "1";
+    r.mon = gs_mon_codigo;
+    r.lineas = DistribuirPago(333.33, filas, [&](const FilaBalance& x) {
+        return LeerDescuentoAutorizado(c(), "01", "01", "C1", x.tdo, x.cxc, x.pag);
+    });
+    r.aplicado = TotalAplicado(r.lineas);
+    r.neto = 333.33;
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select dcc_descuento from transacciones_cxc_detalle"
+                                         " where tdo_codigo = 'RI' and cxc_codigo = :n",
+                                    {{"n", r.numero}}),
+              1010)
+        << "the receipt's grant";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1102"), 66667) << "the receivable account";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                         " where tdo_codigo = 'FR' and cxc_codigo = :n",
+                                    {{"n", f.clave.fac_codigo}}),
+              66667)
+        << "what the sale owes";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), 66667)
+        << "the customer's balance";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
 }  // namespace cuadre_auditor_cxc
