@@ -73,6 +73,7 @@ enum Crudas {
     cMover,
     cInventario,
     cInventarioLineas,
+    cTipoEnUso,
 };
 
 // base: the first article of the workstation's own 20 (0 when they all sell the same ones).
@@ -137,20 +138,30 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base, bool postear)
         "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
         " where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'FC'"
         " returning tdo_secuencia";
+    // The NCF within its range, the counter marked started; then the NCF type marked in use
+    // (a no-op once it is), as the program draws it.
     const QByteArray ncf =
         postgres ? "update clases_documentos_localidad set ncf_secuencia ="
-                   " lpad(cast(cast(ncf_secuencia as bigint) + 1 as text), 8, '0')"
+                   " lpad(cast(cast(ncf_secuencia as bigint) + 1 as text), 8, '0'),"
+                   " cdl_estado = 'I'"
                    " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
-                   " and ncf_codigo = $1 returning ncf_secuencia"
+                   " and ncf_codigo = $1 and ncf_secuencia_final > cast(ncf_secuencia as bigint)"
+                   " returning ncf_secuencia"
                  : "update clases_documentos_localidad set ncf_secuencia ="
-                   " substr('00000000' || (cast(ncf_secuencia as integer) + 1), -8)"
+                   " substr('00000000' || (cast(ncf_secuencia as integer) + 1), -8),"
+                   " cdl_estado = 'I'"
                    " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
-                   " and ncf_codigo = $1 returning ncf_secuencia";
+                   " and ncf_codigo = $1 and ncf_secuencia_final > cast(ncf_secuencia as integer)"
+                   " returning ncf_secuencia";
+    const QByteArray tipoEnUso =
+        "update comprobantes_fiscales set ncf_estado = 'I' where cia_codigo = '01'"
+        " and ncf_codigo = $1 and coalesce(ncf_estado, '') <> 'I'";
     // On PostgreSQL the header takes the number and the NCF from their counters in its own
     // statement ($1 the NCF class, $2 the date, $3 to $6 gross, tax, net, cost), one round trip
     // under the counters' locks; the rest after it goes without waiting, with the commit.
     const QByteArray encabezado =
-        postgres ? QByteArray("with n as (" + numero + "), f as (" + ncf + ") " + columnasEncabezado +
+        postgres ? QByteArray("with n as (" + numero + "), f as (" + ncf + "), t as (" +
+                              tipoEnUso + " and exists (select 1 from f)) " + columnasEncabezado +
                        " select '01', '01', 'FC', n.tdo_secuencia, cast($2 as date), 'C1',"
                        " 'CLIENTE', 'VE', 'CO', '01', 'RD', 1, $1, substr($1, 1, 3) ||"
                        " f.ncf_secuencia, cast($3 as numeric), cast($3 as numeric),"
@@ -205,6 +216,7 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres, int base, bool postear)
         " alm_codigo, tri_costo_bruto, tri_costo_neto, tri_estado, fecha_add, hora_add)"
         " values ('01', '01', 'FC', $1, $2, '01', $3, $3, 'A', $2, '12:00:00')",
         inventario,
+        tipoEnUso,
     };
 }
 
@@ -480,6 +492,7 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postg
         n = k.primero();
         k.run(cNCF, {kTipoNCF.toUtf8()});
         ncf = kTipoNCF.left(3).toUtf8() + k.primero();
+        k.run(cTipoEnUso, {kTipoNCF.toUtf8()});
         k.run(cEncabezado, {n, fecha, kTipoNCF.toUtf8(), ncf, QByteArray::number(bruto),
                             QByteArray::number(impuesto), neto, QByteArray::number(costo)});
     }

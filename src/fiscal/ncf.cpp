@@ -52,13 +52,52 @@ Contador contadorClase(const QString& cld_codigo, const QString& ncf_codigo,
             "cld_estado"};
 }
 
-void filtrar(db::Query& q, const Contador& k)
+// The counter's key as a where clause, its values bound under prefijo + the column's name.
+QString filtro(db::Query& q, const Contador& k, const QString& prefijo = {})
 {
+    QString sql;
     bool primera = true;
     for (const auto& [columna, valor] : k.clave) {
-        q.sql((primera ? " where " : "   and ") + columna + " = :" + columna).bind(columna, valor);
+        sql += (primera ? " where " : "   and ") + columna + " = :" + prefijo + columna;
+        q.bind(prefijo + columna, valor);
         primera = false;
     }
+    return sql;
+}
+
+void filtrar(db::Query& q, const Contador& k)
+{
+    q.sql(filtro(q, k));
+}
+
+// Why a class draw took nothing: the counter is missing, or has no range (else it is spent).
+void sinNumero(db::Connection& c, const Contador& k, NCFClase& r)
+{
+    r.agotado = true;
+    db::Query f(c);
+    f.sql("select coalesce(ncf_secuencia_final, 0) as fin from " + k.tabla);
+    filtrar(f, k);
+    f.open();
+    r.faltante = f.isEmpty();
+    r.sinRango = !r.faltante && f.integer("fin") <= 0;
+}
+
+// The number drawn within the range's end fin.
+void tomado(NCFClase& r, const QString& secuencia, qint64 fin)
+{
+    r.quedan = fin - secuencia.toLongLong();
+    r.porAgotar = r.quedan <= kAvisoNumerosNCF;
+    r.ncf = r.ncf_codigo + secuencia;
+}
+
+// The update that takes the counter's next number while its range has room for it, marking it
+// started; a blank end of range is none, as a row made on the counter screens leaves it.
+QString tomaDeClase(db::Query& q, const Contador& k, const QString& prefijo)
+{
+    return "update " + k.tabla + " set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") +
+           ", " + k.estado + " = 'I'" + filtro(q, k, prefijo) +
+           "   and coalesce(ncf_secuencia_final, 0) > 0"
+           "   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0";
 }
 
 bool existe(db::Connection& c, const Contador& k)
@@ -273,32 +312,16 @@ NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QS
     r.ncf_codigo = ncf_codigo;
     r.loc_codigo = loc_codigo;
     r.nivel = nivel;
-    // Taken only while the range has room for it, and marked started in the same statement;
-    // the row stays locked until the save ends. A blank end of range is none, as a row made on
-    // the counter screens leaves it.
+    // The row stays locked until the save ends.
     db::Query u(c);
-    u.sql("update " + k.tabla)
-        .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") + ",")
-        .sql("       " + k.estado + " = 'I'");
-    filtrar(u, k);
-    u.sql("   and coalesce(ncf_secuencia_final, 0) > 0")
-        .sql("   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0")
+    u.sql(tomaDeClase(u, k, {}))
         .sql(" returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin")
         .open();
     if (u.isEmpty()) {
-        r.agotado = true;
-        db::Query f(c);
-        f.sql("select coalesce(ncf_secuencia_final, 0) as fin from " + k.tabla);
-        filtrar(f, k);
-        f.open();
-        r.faltante = f.isEmpty();
-        r.sinRango = !r.faltante && f.integer("fin") <= 0;
+        sinNumero(c, k, r);
         return r;
     }
-    const QString secuencia = u.str("ncf_secuencia");
-    r.quedan = u.integer("fin") - secuencia.toLongLong();
-    r.porAgotar = r.quedan <= kAvisoNumerosNCF;
-    r.ncf = ncf_codigo + secuencia;
+    tomado(r, u.str("ncf_secuencia"), u.integer("fin"));
     // The type is in use from its first number on; once marked, the update finds no row to
     // hold, so concurrent draws of other counters of the type do not wait on it.
     db::Query tipo(c);
@@ -308,6 +331,50 @@ NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QS
         .bind("cia_codigo", gs_cia_codigo)
         .bind("ncf_codigo", ncf_codigo)
         .exec();
+    return r;
+}
+
+TomaClaseEnSentencia PrepararTomaClase(db::Query& q, const QString& cld_codigo,
+                                       const QString& ncf_codigo, NivelContadorNCF nivel,
+                                       const QString& loc_codigo, const QString& nombre,
+                                       const QString& condicion)
+{
+    const Contador k =
+        contadorClase(cld_codigo, ncf_codigo, loc_codigo, nivel == NivelContadorNCF::Localidad);
+    const QString p = nombre + "_";
+    q.bind(p + "cia", gs_cia_codigo).bind(p + "tipo", ncf_codigo);
+    TomaClaseEnSentencia t;
+    t.fuente = nombre;
+    t.ctes = nombre + " as (" + tomaDeClase(q, k, p) +
+             (condicion.isEmpty() ? QString() : "   and " + condicion) +
+             " returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin),\n" + nombre +
+             "_tipo as (update comprobantes_fiscales set ncf_estado = 'I'"
+             " where cia_codigo = :" + p + "cia and ncf_codigo = :" + p + "tipo"
+             "   and coalesce(ncf_estado, '') <> 'I' and exists (select 1 from " + nombre + "))";
+    t.ncf = ":" + p + "tipo || " + nombre + ".ncf_secuencia";
+    t.devueltas = {"(select ncf_secuencia from " + nombre + ") as " + p + "secuencia",
+                   "(select fin from " + nombre + ") as " + p + "fin"};
+    return t;
+}
+
+NCFClase LeerTomaClase(db::Connection& c, const db::Query& respuesta, const QString& cld_codigo,
+                       const QString& ncf_codigo, NivelContadorNCF nivel,
+                       const QString& loc_codigo, const QString& nombre)
+{
+    NCFClase r;
+    r.clase = cld_codigo;
+    r.ncf_codigo = ncf_codigo;
+    r.loc_codigo = loc_codigo;
+    r.nivel = nivel;
+    const QString p = nombre + "_";
+    if (respuesta.isEmpty() || respuesta.isNull(p + "secuencia")) {
+        sinNumero(c,
+                  contadorClase(cld_codigo, ncf_codigo, loc_codigo,
+                                nivel == NivelContadorNCF::Localidad),
+                  r);
+        return r;
+    }
+    tomado(r, respuesta.str(p + "secuencia"), respuesta.integer(p + "fin"));
     return r;
 }
 

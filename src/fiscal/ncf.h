@@ -11,9 +11,11 @@
 // the caller shows after its rollback. The company is gs_cia_codigo.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // The sequence part of an NCF: its last 8 characters; empty when the NCF is no longer than that.
@@ -97,6 +99,27 @@ struct NCFClase {
 // cash-desk minor expenses, at company or location level.
 NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
                           NivelContadorNCF nivel, const QString& loc_codigo);
+
+// TomarNumeroClase's draw as parts of another statement's "with" (PostgreSQL), so that a
+// document's counter, this draw and the document's header are written by one statement: the
+// counter's update within its range, marking it started, under the name given, then the NCF
+// type's in-use mark; the draw is made only where condicion (SQL) holds. Values are bound into q
+// under names of their own. LeerTomaClase reads what it drew from the statement's answer.
+struct TomaClaseEnSentencia {
+    QString ctes;           // "<nombre> as (update ...), <nombre>_tipo as (update ...)"
+    QString fuente;         // <nombre>: one row (ncf_secuencia, fin) when a number was taken
+    QString ncf;            // the NCF taken, as an expression over fuente
+    QStringList devueltas;  // the columns LeerTomaClase reads, as the answer's expressions
+};
+TomaClaseEnSentencia PrepararTomaClase(db::Query& q, const QString& cld_codigo,
+                                       const QString& ncf_codigo, NivelContadorNCF nivel,
+                                       const QString& loc_codigo, const QString& nombre,
+                                       const QString& condicion);
+// What the draw gave, as TomarNumeroClase tells it: a draw that took nothing is read again to
+// tell a missing counter and one without range from a spent one.
+NCFClase LeerTomaClase(db::Connection& c, const db::Query& respuesta, const QString& cld_codigo,
+                       const QString& ncf_codigo, NivelContadorNCF nivel,
+                       const QString& loc_codigo, const QString& nombre);
 
 // Next number of the class counter ("FT" of invoices and sales, "GM" of minor expenses) that
 // the caller chose, as TomarNumeroClase draws it. Numbers the use check finds taken are skipped

@@ -232,7 +232,12 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
         .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
         .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
         .sql("       con.cat_diferencia_redondeo,")
-        .sql("       clt.clt_codigo as clt_existe, con.cia_codigo as con_existe")
+        .sql("       clt.clt_codigo as clt_existe, con.cia_codigo as con_existe,")
+        // The advance receipts' type's account, in the same round trip.
+        .sql("       (select rec.cat_codigo from parametros_cxc pcx")
+        .sql("          join tipos_documentos rec on rec.cia_codigo = pcx.cia_codigo")
+        .sql("           and rec.tdo_codigo = pcx.tdo_recibos_cr")
+        .sql("         where pcx.cia_codigo = tdo.cia_codigo limit 1) as cat_anticipos")
         .sql("  from tipos_documentos tdo")
         .sql("  left join formas_pago fpi on fpi.cia_codigo = tdo.cia_codigo")
         .sql("   and fpi.fpa_codigo = :fpi")
@@ -251,7 +256,7 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
     CuentasContableFactura a = CuentasContableFactura::De(q.row());
     a.hayCliente = !q.isNull("clt_existe");
     a.hayParametros = !q.isNull("con_existe");
-    a.anticipos = cuentaAnticipos(c, cia_codigo);
+    a.anticipos = q.isNull("cat_anticipos") ? QString() : q.str("cat_anticipos");
     return a;
 }
 

@@ -301,7 +301,10 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     // Known before the number, so that the log's moment is read before it too.
     d.proceso = QStringLiteral("insertando");
     d.comentario = "Cliente: " + enMano.encabezado.clt_codigo + " " + enMano.encabezado.clt_nombres;
-    gd.conElContador = [&](db::Connection& cx) { escritura.tomarNCF(cx); };
+    gd.conElContador = [&](db::Connection& cx) { escritura.conElContador(cx); };
+    gd.tomaEnEncabezado = [&](db::Query& q, const QString& hayNumero) {
+        return escritura.tomaEnEncabezado(q, hayNumero);
+    };
     gd.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
         d.proceso = existente ? QStringLiteral("modificacion") : QStringLiteral("insertando");
         escritura(cx, k, existente);

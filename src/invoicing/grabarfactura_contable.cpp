@@ -26,14 +26,18 @@
 namespace grabacion_factura {
 
 // The payment forms' accounts ("" for none) of the invoice's payment rows, by form; a form
-// that does not exist is missing.
-QHash<QString, QString> Escritura::cuentasFormasPago(db::Connection& c,
-                                                     const ClaveDocumento& k) const
+// that does not exist is missing. junto runs once the read is sent and before its answer is
+// read: its first statement that waits for an answer travels with it.
+QHash<QString, QString> Escritura::cuentasFormasPago(db::Connection& c, const ClaveDocumento& k,
+                                                     const std::function<void()>& junto) const
 {
     QStringList formas;
     for (const factura::FormaPago& p : f_.formasPago) formas << p.fpa_codigo;
     QHash<QString, QString> cuentas;
-    if (formas.isEmpty()) return cuentas;
+    if (formas.isEmpty()) {
+        if (junto) junto();
+        return cuentas;
+    }
     db::Query q(c);
     QStringList marcas;
     for (qsizetype i = 0; i < formas.size(); ++i) {
@@ -42,8 +46,13 @@ QHash<QString, QString> Escritura::cuentasFormasPago(db::Connection& c,
     }
     q.sql("select fpa_codigo, coalesce(trim(cat_codigo), '') as cuenta from formas_pago")
         .sql(" where cia_codigo = :cia and fpa_codigo in (" + marcas.join(", ") + ")")
-        .bind("cia", k.cia_codigo)
-        .open();
+        .bind("cia", k.cia_codigo);
+    {
+        db::WithoutWaiting juntos(c);
+        q.openLater();
+        if (junto) junto();
+        c.flushPending();
+    }
     for (const db::Row& r : q.rows()) cuentas.insert(r.str("fpa_codigo"), r.str("cuenta"));
     return cuentas;
 }
@@ -53,14 +62,46 @@ bool Escritura::pagoVigente(const factura::FormaPago& p)
     return p.fpa_estado != "N" && p.fpa_estado != "R";
 }
 
+// The articles that exist and the sub-lines' accounts, for the lines' codes: sent into q
+// without waiting for the answer where the connection allows it.
+void Escritura::lineasPorIngreso(db::Query& q, const ClaveDocumento& k) const
+{
+    if (f_.lineas.isEmpty()) return;
+    QStringList articulos, sublineas;
+    for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
+        const factura::Linea& l = f_.lineas.at(i);
+        const QString n = QString::number(i);
+        articulos << "(tpi_codigo = :t" + n + " and art_codigo = :a" + n + ")";
+        sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
+        q.bind("t" + n, l.tpi_codigo)
+            .bind("a" + n, l.art_codigo)
+            .bind("l" + n, l.lin_codigo)
+            .bind("s" + n, l.sbl_codigo);
+    }
+    q.sql("select 'A' as clase, tpi_codigo as uno, art_codigo as dos,")
+        .sql("       null as cat_ingreso, null as cat_inventario, null as cat_costo")
+        .sql("  from articulos where cia_codigo = :cia and (" + articulos.join(" or ") + ")")
+        .sql("union all")
+        .sql("select 'S', lin_codigo, sbl_codigo, cat_ingreso, cat_inventario, cat_costo")
+        .sql("  from sublineas where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
+        .bind("cia", k.cia_codigo)
+        .openLater();
+}
+
 // The same for the lines by income account: the invoice in hand, its lines grouped by the
 // accounts of their sub-lines as the stored lines are.
 EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
                                                          const ClaveDocumento& k) const
 {
     const factura::Encabezado& h = f_.encabezado;
-    const CuentasContableFactura a =
-        LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
+    // The accounts, the payment forms' and the lines' articles and sub-lines (below) are read in
+    // one round trip.
+    CuentasContableFactura a;
+    db::Query q(c);
+    const QHash<QString, QString> formas = cuentasFormasPago(c, k, [&] {
+        lineasPorIngreso(q, k);
+        a = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
+    });
     // The refusal names what is missing: the accounting parameters, else the customer.
     if (!a.hayParametros) throw Rechazo(kSinParametrosContables);
     if (!a.hayCliente) throw Rechazo(kSinDesgloseContable);
@@ -75,19 +116,6 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
     e.clt_cuenta_prima = a.primaCliente;
     e.parametros = a.parametros;
 
-    // The articles that exist and the sub-lines' accounts, for the lines' codes.
-    db::Query q(c);
-    QStringList articulos, sublineas;
-    for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
-        const factura::Linea& l = f_.lineas.at(i);
-        const QString n = QString::number(i);
-        articulos << "(tpi_codigo = :t" + n + " and art_codigo = :a" + n + ")";
-        sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
-        q.bind("t" + n, l.tpi_codigo)
-            .bind("a" + n, l.art_codigo)
-            .bind("l" + n, l.lin_codigo)
-            .bind("s" + n, l.sbl_codigo);
-    }
     // A sub-line's income, stock and cost accounts; null where the column is.
     struct Sublinea {
         QString ingreso, inventario, costo;
@@ -98,14 +126,6 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
         return x + QChar(0x1f) + y;
     };
     if (!f_.lineas.isEmpty()) {
-        q.sql("select 'A' as clase, tpi_codigo as uno, art_codigo as dos,")
-            .sql("       null as cat_ingreso, null as cat_inventario, null as cat_costo")
-            .sql("  from articulos where cia_codigo = :cia and (" + articulos.join(" or ") + ")")
-            .sql("union all")
-            .sql("select 'S', lin_codigo, sbl_codigo, cat_ingreso, cat_inventario, cat_costo")
-            .sql("  from sublineas where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
-            .bind("cia", k.cia_codigo)
-            .open();
         const auto texto = [](const db::Row& r, const QString& col) {
             return r.isNull(col) ? QString() : r.str(col);
         };
@@ -143,7 +163,6 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
         for (const factura::AnticipoAplicado& v : vigentes_)
             e.anticipos += num::redondearMonto(v.ana_monto);
         e.cuentaAnticipos = a.anticipos;
-        const QHash<QString, QString> formas = cuentasFormasPago(c, k);
         QList<factura::FormaPago> pagos = f_.formasPago;
         std::stable_sort(pagos.begin(), pagos.end(),
                          [](const auto& x, const auto& y) { return x.fpa_item < y.fpa_item; });
@@ -163,8 +182,12 @@ EntradasContableFactura Escritura::entradasContables(db::Connection& c,
 {
     const factura::Encabezado& h = f_.encabezado;
     EntradasContableFactura e;
-    e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
-                                           f_.plan ? f_.plan->fpa_codigo : QString());
+    // The payment forms' accounts are read in the same round trip as the others; a credit
+    // invoice does not use them.
+    const QHash<QString, QString> cuentas = cuentasFormasPago(c, k, [&] {
+        e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
+                                               f_.plan ? f_.plan->fpa_codigo : QString());
+    });
     e.fac_fecha = h.fac_fecha;
     e.mon_codigo = h.mon_codigo;
     e.mon_tasa = h.mon_tasa;
@@ -181,7 +204,6 @@ EntradasContableFactura Escritura::entradasContables(db::Connection& c,
     for (const factura::AnticipoAplicado& a : vigentes_)
         e.anticiposAplicados += num::redondearMonto(a.ana_monto);
     // The payment rows by their form's account, as the stored rows are read.
-    const QHash<QString, QString> cuentas = cuentasFormasPago(c, k);
     QList<std::pair<int, EntradasContableFactura::Pago>> pagos;
     for (const factura::FormaPago& p : f_.formasPago) {
         if (!pagoVigente(p) || !cuentas.contains(p.fpa_codigo)) continue;

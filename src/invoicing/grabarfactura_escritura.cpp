@@ -179,6 +179,9 @@ qint64 numeroInicial(db::Connection& c, const QString& tipo)
 void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existente)
 {
     ncfTomado_.reset();
+    ncfEnSentencia_ = false;
+    ncfEnEncabezado_ = false;
+    clave_ = k;
     vigentes_.clear();
     contablesPrevias_.reset();
     referenciaPendiente_ = false;
@@ -198,10 +201,6 @@ void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existe
         VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo, f_.encabezado.fac_neto,
                                     {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
     if (existente) return;
-    const factura::Encabezado& h = f_.encabezado;
-    // Every movement of the invoice and of its plan's initial payment enters its desk.
-    if (t_.cuadreCaja || (f_.plan && f_.plan->fac_inicial > 0))
-        cajasAbiertas_ = LeerCajasAbiertas(c, k.cia_codigo, k.loc_codigo, {h.caj_codigo});
     if (!t_.contable) return;
     if (g_.contablePorIngreso || g_.puntoVenta) {
         contablesPrevias_ = ConstruirDetalleContablePorIngreso(
@@ -224,12 +223,46 @@ std::optional<QList<CamposFila>> Escritura::contablesPrevias(const ClaveDocument
     return filas;
 }
 
-// A new invoice's NCF, drawn with its number where the header takes it on insert: the NCF
-// counter's update then travels with the document counter's, one round trip fewer while
-// both rows are locked. The invoice is marked with it by ncf().
-void Escritura::tomarNCF(db::Connection& c)
+// A new invoice's work with its number where the header takes it on insert: the desk's state
+// (another workstation may close it) is read in the counter's first round trip, not in one of
+// its own before it; the NCF counter's update, when the header's insert does not make it,
+// travels with the document counter's, one round trip fewer while both rows are locked. The
+// invoice is marked with it by ncf(). Where this does not run, the desk is read when written.
+void Escritura::conElContador(db::Connection& c)
 {
-    if (tomaNCF()) ncfTomado_ = siguienteNCF(c);
+    // Every movement of the invoice and of its plan's initial payment enters its desk.
+    if (!g_.retenida && (t_.cuadreCaja || (f_.plan && f_.plan->fac_inicial > 0)))
+        cajasAbiertas_ = LeerCajasAbiertas(c, clave_.cia_codigo, clave_.loc_codigo,
+                                           {f_.encabezado.caj_codigo});
+    if (!ncfEnSentencia_ && tomaNCF()) ncfTomado_ = siguienteNCF(c);
+}
+
+std::optional<TomaEnEncabezado> Escritura::tomaEnEncabezado(db::Query& q,
+                                                            const QString& hayNumero)
+{
+    if (!tomaNCF()) return std::nullopt;
+    const auto [nivel, uso] = contadorNCF();
+    if (uso != UsoNCF::Ninguno) return std::nullopt;
+    const QString ncf_codigo = f_.encabezado.ncf_codigo;
+    const QString loc = gs_loc_codigo;
+    const TomaClaseEnSentencia t =
+        PrepararTomaClase(q, "FT", ncf_codigo, nivel, loc, QStringLiteral("nf"), hayNumero);
+    ncfEnSentencia_ = true;
+    TomaEnEncabezado r;
+    r.ctes = t.ctes;
+    r.fuente = t.fuente;
+    r.columnas = {{"fac_ncf", t.ncf}};
+    r.devueltas = t.devueltas;
+    r.leer = [this, &c = q.connection(), ncf_codigo, nivel, loc](const db::Query& respuesta,
+                                                                 bool escrito) {
+        const NCFClase n =
+            LeerTomaClase(c, respuesta, "FT", ncf_codigo, nivel, loc, QStringLiteral("nf"));
+        if (n.agotado) throw Rechazo(n.rechazo());
+        g_.advertenciaNCF = n.advertencia();
+        ncfTomado_ = n.ncf;
+        ncfEnEncabezado_ = escrito;
+    };
+    return r;
 }
 
 void Escritura::operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
@@ -474,6 +507,10 @@ void Escritura::ncf(db::Connection& c, const ClaveDocumento& k)
 {
     factura::Encabezado& h = f_.encabezado;
     QString comprobante;
+    if (ncfTomado_ && ncfEnEncabezado_) {
+        h.fac_ncf = *ncfTomado_;
+        return;
+    }
     if (ncfTomado_) {
         comprobante = *ncfTomado_;
     } else {
@@ -508,9 +545,8 @@ bool Escritura::tomaNCF() const
     return t_.ncf && gb_loc_ind_ncf && blanco(h.fac_ncf) && !g_.retenida;
 }
 
-QString Escritura::siguienteNCF(db::Connection& c)
+std::pair<NivelContadorNCF, UsoNCF> Escritura::contadorNCF() const
 {
-    const factura::Encabezado& h = f_.encabezado;
     // Read by the checks before the transaction.
     const bool credito = t_.ncfCredito;
     const NivelContadorNCF nivel =
@@ -521,6 +557,13 @@ QString Escritura::siguienteNCF(db::Connection& c)
     const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
                        : impresionFiscal() ? UsoNCF::FacturasFiscales
                                            : UsoNCF::Ninguno;
+    return {nivel, uso};
+}
+
+QString Escritura::siguienteNCF(db::Connection& c)
+{
+    const factura::Encabezado& h = f_.encabezado;
+    const auto [nivel, uso] = contadorNCF();
     const NCFClase r = SiguienteNCFClase(c, "FT", h.ncf_codigo, nivel, gs_loc_codigo, uso);
     if (r.agotado) throw Rechazo(r.rechazo());
     g_.advertenciaNCF = r.advertencia();

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/context/globals.h"
@@ -17,6 +18,7 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
+#include "fiscal/ncf.h"
 #include "invoicing/limitecredito.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -119,13 +121,20 @@ class Escritura {
 
     void preparar(db::Connection& c, const ClaveDocumento& k, bool existente);
     std::optional<QList<CamposFila>> contablesPrevias(const ClaveDocumento& k) const;
-    void tomarNCF(db::Connection& c);
+    // Work under the document counter's first round trip: the desks' state, and the NCF when
+    // the header's insert does not draw it.
+    void conElContador(db::Connection& c);
+    // On PostgreSQL, the NCF drawn by the new header's own insert, when it is drawn without
+    // the use check (which reads stored invoices between draws).
+    std::optional<TomaEnEncabezado> tomaEnEncabezado(db::Query& q, const QString& hayNumero);
     void operator()(db::Connection& c, const ClaveDocumento& k, bool existente);
 
   private:
     void paso(PasoFactura p);
-    QHash<QString, QString> cuentasFormasPago(db::Connection& c, const ClaveDocumento& k) const;
+    QHash<QString, QString> cuentasFormasPago(db::Connection& c, const ClaveDocumento& k,
+                                              const std::function<void()>& junto = {}) const;
     static bool pagoVigente(const factura::FormaPago& p);
+    void lineasPorIngreso(db::Query& q, const ClaveDocumento& k) const;
     EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k) const;
     EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k) const;
     void seriales(db::Connection& c, const ClaveDocumento& k);
@@ -142,6 +151,8 @@ class Escritura {
     void ncf(db::Connection& c, const ClaveDocumento& k);
     bool tomaNCF() const;
     QString siguienteNCF(db::Connection& c);
+    // Which counter the NCF is drawn from and where a drawn one must not be stored already.
+    std::pair<NivelContadorNCF, UsoNCF> contadorNCF() const;
 
     Factura& f_;
     const EstadoFactura& e_;
@@ -151,6 +162,9 @@ class Escritura {
     QList<factura::AnticipoAplicado> vigentes_;
     std::optional<QList<CamposFila>> contablesPrevias_;
     std::optional<QString> ncfTomado_;  // drawn with the number
+    bool ncfEnSentencia_ = false;       // drawn by the header's insert statement
+    bool ncfEnEncabezado_ = false;      // and written by it into the header
+    ClaveDocumento clave_;              // company and location of the save, before the number
     bool referenciaPendiente_ = false;  // the lines name the invoice by its number
     QHash<QString, bool> cajasAbiertas_;
 };

@@ -13,8 +13,8 @@
 namespace {
 
 // Statements of posting a two-line exit and a two-line entry, the same on both engines.
-constexpr qint64 kSentenciasSalida = 12;
-constexpr qint64 kSentenciasEntrada = 11;
+constexpr qint64 kSentenciasSalida = 11;
+constexpr qint64 kSentenciasEntrada = 10;
 
 struct Existencia {
     double existencia = 0;

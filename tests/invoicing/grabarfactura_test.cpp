@@ -610,6 +610,71 @@ TEST_P(GrabacionDeFacturaRechazos, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFa
     }
 }
 
+// The NCF counter's states as the save meets them: the first draw marks the counter started and
+// the NCF type in use and stores the NCF with the invoice; a counter without range, or none at
+// all, refuses with its own text and leaves everything as it was.
+TEST_P(GrabacionDeFacturaRechazos, NcfCounterIsMarkedStartedOrRefusesWithItsText)
+{
+    struct Caso {
+        const char* nombre;
+        QString preparar;  // what the counter row is before the save
+        QString rechazo;   // empty: the save goes through
+    };
+    const QString nivel = "FT en la localidad 01";
+    const Caso casos[] = {
+        {"sin marcas", "update clases_documentos_localidad set cdl_estado = null", {}},
+        {"sin rango", "update clases_documentos_localidad set ncf_secuencia_final = 0",
+         "La secuencia de NCF " + kTipoNCF + " de la clase " + nivel +
+             " no tiene rango: indique su \"Secuencia Final\" en \"Parametrización > Clases "
+             "de Documentos\"."},
+        {"sin contador", "delete from clases_documentos_localidad",
+         "No hay secuencia de NCF " + kTipoNCF + " para la clase " + nivel +
+             ". Regístrela en \"Clases de Documentos\" (\"NCF:Secuencia\" y \"Secuencia "
+             "Final\")."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecutar("delete from facturas");
+        ejecutar("delete from clases_documentos_localidad");
+        prueba::insertarFila(c(), "clases_documentos_localidad",
+                     {{"cia_codigo", "01"},
+                      {"cld_codigo", "FT"},
+                      {"loc_codigo", "01"},
+                      {"ncf_codigo", kTipoNCF},
+                      {"ncf_secuencia", "00000500"},
+                      {"ncf_secuencia_final", 99999999}});
+        ejecutar("update comprobantes_fiscales set ncf_estado = null");
+        ejecutar(caso.preparar);
+        const qint64 contador = contadorDocumento("FC");
+        const auto antes = prueba::fotoDatos(c());
+        factura::Factura f = facturaContado();
+        GrabacionFactura g;
+        (*mensajes)->clear();
+        const bool grabada = GrabarFactura(c(), f, e, g);
+        EXPECT_EQ(grabada, caso.rechazo.isEmpty());
+        if (!caso.rechazo.isEmpty()) {
+            EXPECT_TRUE((*mensajes)->texts().contains(kCanceladoFactura + caso.rechazo))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), antes);
+            EXPECT_EQ(f.clave.fac_codigo, 0);
+            continue;
+        }
+        EXPECT_EQ(f.clave.fac_codigo, contador + 1);
+        EXPECT_EQ(f.encabezado.fac_ncf, kTipoNCF + "00000501");
+        EXPECT_EQ(filas("facturas", "fac_codigo", {"fac_ncf", "ncf_codigo"}),
+                  QStringList({QString::number(contador + 1) + ":" + kTipoNCF + "00000501:" +
+                               kTipoNCF}));
+        db::Query m(c(),
+                    "select x.cdl_estado, t.ncf_estado from clases_documentos_localidad x"
+                    "  join comprobantes_fiscales t on t.cia_codigo = x.cia_codigo"
+                    "   and t.ncf_codigo = x.ncf_codigo"
+                    " where x.cld_codigo = 'FT' and x.ncf_codigo = :n");
+        m.bind("n", kTipoNCF).open();
+        EXPECT_EQ(m.str("cdl_estado").trimmed(), "I");
+        EXPECT_EQ(m.str("ncf_estado").trimmed(), "I");
+    }
+}
+
 // The NCF travels with the document counter: a missing counter is still what the save reports,
 // and the NCF it would have drawn stays free.
 TEST_P(GrabacionDeFacturaRechazos, MissingDocumentCounterRefusesBeforeTheNcfIsTaken)

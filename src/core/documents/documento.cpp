@@ -1,6 +1,7 @@
 #include "core/documents/documento.h"
 
 #include <QDate>
+#include <QHash>
 #include <QTime>
 
 #include "core/cuadrecontable.h"
@@ -73,8 +74,9 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         // The server's moment of the header's audit columns and of the process log, read before
         // the counter too, and before the work ahead of it: what that work locks is held no
         // longer than it must.
+        // The process log takes the server's clock in its own insert.
         std::optional<QDateTime> momento;
-        if (relojServidor || !d.proceso.isEmpty()) momento = MomentoServidor(c);
+        if (relojServidor) momento = MomentoServidor(c);
         // Saved with nobody logged in, the document is the cashier's of its desk.
         QString caja;
         for (const auto& [col, valor] : d.encabezado)
@@ -100,13 +102,24 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
             // Only the first draw carries conElContador: its work is done once.
             std::function<void()> junto;
             if (conElContador) junto = [&] { conElContador(c); };
+            bool primera = true;
             for (;;) {
                 db::Query fila(c);
                 int escritas = 0;
-                prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
-                                   NumeroDelContador(fila, k.tdo_codigo));
-                k.numero = SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, junto);
+                std::optional<TomaEnEncabezado> toma;
+                if (primera && tomaEnEncabezado && c.dialect().isPostgres())
+                    toma = tomaEnEncabezado(fila, QStringLiteral("exists (select 1 from n)"));
+                if (toma) {
+                    k.numero = numeroConToma(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
+                                             *toma, junto, &escritas);
+                } else {
+                    prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
+                                       NumeroDelContador(fila, k.tdo_codigo));
+                    k.numero =
+                        SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, junto);
+                }
                 junto = nullptr;
+                primera = false;
                 if (escritas > 0) break;
             }
             paso(Paso::Numero);
@@ -144,7 +157,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 
         if (!d.proceso.isEmpty())
             RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
-                                      d.comentario, false, momento ? *momento : MomentoServidor(c));
+                                      d.comentario, false, momento ? *momento : QDateTime());
         paso(Paso::Bitacora);
 
         if (antesDeConfirmar) antesDeConfirmar(c, k);
@@ -205,11 +218,44 @@ int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocument
     return clave(q, t_.numero, k).exec();
 }
 
+qint64 GrabadorDocumento::numeroConToma(db::Query& fila, db::Connection& c,
+                                        const ClaveDocumento& k, const CamposFila& encabezado,
+                                        const CamposFila& alCrear,
+                                        const std::optional<QDateTime>& momento,
+                                        const TomaEnEncabezado& toma,
+                                        const std::function<void()>& junto, int* escritas)
+{
+    // The counter first, the draw only once it gave a number, then the header from both: each
+    // part runs in that order as the answer's columns ask for them.
+    fila.sql("with n as (" + AvanceContadorEnSentencia(fila, k.tdo_codigo) + "),")
+        .sql(toma.ctes + ",")
+        .sql("i as (");
+    prepararEncabezado(fila, c, k, encabezado, alCrear, momento, QStringLiteral("n.tdo_secuencia"),
+                       toma.columnas, "n, " + toma.fuente);
+    fila.sql(" returning 1 as escrita)")
+        .sql("select (select tdo_secuencia from n) as nc_numero,")
+        .sql("       (select count(*) from i) as nc_escritas");
+    for (const QString& x : toma.devueltas) fila.sql("     , " + x);
+    {
+        db::WithoutWaiting juntos(c);
+        fila.openLater();
+        if (junto) junto();
+        c.flushPending();
+    }
+    if (fila.isEmpty() || fila.isNull("nc_numero"))
+        throw db::Error(TextoSinSecuenciaDocumento(k.tdo_codigo, gs_loc_codigo));
+    *escritas = fila.toInt("nc_escritas");
+    if (toma.leer) toma.leer(fila, *escritas > 0);
+    return fila.integer("nc_numero");
+}
+
 void GrabadorDocumento::prepararEncabezado(db::Query& q, db::Connection& c,
                                            const ClaveDocumento& k, const CamposFila& encabezado,
                                            const CamposFila& alCrear,
                                            const std::optional<QDateTime>& momento,
-                                           const QString& numeroSql)
+                                           const QString& numeroSql,
+                                           const QList<QPair<QString, QString>>& expresiones,
+                                           const QString& desde)
 {
     const auto [hoy, hora] = momentoAuditoria(c, relojServidor, momento);
     QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
@@ -221,15 +267,24 @@ void GrabadorDocumento::prepararEncabezado(db::Query& q, db::Connection& c,
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
     if (numeroSql.isEmpty()) q.bind(t_.numero, k.numero);
+    QHash<QString, QString> propias;
+    for (const auto& [col, expresion] : expresiones) propias.insert(col, expresion);
     for (const auto& [col, valor] : encabezado + alCrear) {
+        if (cols.contains(col)) continue;
         cols << col;
-        q.bind(col, valor);
+        if (!propias.contains(col)) q.bind(col, valor);
     }
+    for (const auto& [col, expresion] : expresiones)
+        if (!cols.contains(col)) cols << col;
     QStringList valores;
     for (const QString& col : cols)
-        valores << (col == t_.numero && !numeroSql.isEmpty() ? numeroSql : ":" + col);
-    q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")")
-        .sql("values (" + valores.join(", ") + ")");
+        valores << (col == t_.numero && !numeroSql.isEmpty() ? numeroSql
+                                                               : propias.value(col, ":" + col));
+    q.sql("insert into " + t_.encabezado + " (" + cols.join(", ") + ")");
+    if (desde.isEmpty())
+        q.sql("values (" + valores.join(", ") + ")");
+    else
+        q.sql("select " + valores.join(", ") + " from " + desde);
     if (!numeroSql.isEmpty())
         q.sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, " + t_.numero + ") do nothing");
 }

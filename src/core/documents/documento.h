@@ -73,6 +73,25 @@ struct DocumentoAGrabar {
     QString comentario;
 };
 
+// A draw from another counter that a new header's insert makes in its own statement (a fiscal
+// receipt number): on PostgreSQL, where the header takes its number on insert, the document's
+// counter, this draw and the header are one statement, the header's columns taking the drawn
+// values, so that both counter rows are held for the server's work and not for a round trip.
+struct TomaEnEncabezado {
+    // Parts of the statement's "with" ("f as (update ...)"), their values bound into its query.
+    QString ctes;
+    // The part giving the draw's one row; without a row nothing was drawn and no header is
+    // written.
+    QString fuente;
+    // Header columns whose value is an expression over fuente, in place of their bound value.
+    QList<QPair<QString, QString>> columnas;
+    // Expressions the statement's answer returns ("(select ...) as name"), for leer.
+    QStringList devueltas;
+    // Reads the answer once the number is known to be drawn; escrito: the header was written
+    // with the drawn values (a number some row already held writes none). May refuse (throw).
+    std::function<void(const db::Query& respuesta, bool escrito)> leer;
+};
+
 class GrabadorDocumento {
 public:
     // Each step of the save, in order; trasPaso is told after each one.
@@ -106,6 +125,13 @@ public:
     // once, its statements sent with the counter's update and the header, before their answers
     // are read. Elsewhere it does not run, and the hooks below do that work.
     std::function<void(db::Connection&)> conElContador;
+    // On PostgreSQL, with numeroLibreAlInsertar: a draw the new header's insert makes in the same
+    // statement as the counter's update (TomaEnEncabezado), its values bound into the query
+    // given; hayNumero is the SQL condition that the document's number was drawn, for the draw
+    // to hold to. nullopt: none (conElContador does the work, as on SQLite). Asked once, for
+    // the first number drawn.
+    std::function<std::optional<TomaEnEncabezado>(db::Query&, const QString& hayNumero)>
+        tomaEnEncabezado;
     // Once the number is drawn, before the header is written: the header fields known only
     // then (a fiscal receipt number drawn after the document's own, columns written only when
     // the row is created); it may also complete the lines (d.lineas), whose statements are then
@@ -163,10 +189,20 @@ private:
                            const std::optional<QDateTime>& momento);
     // The new header's insert into q: its number k's, or the text numeroSql names (then a
     // number some row already holds writes nothing).
+    // With desde, the values are selected from it (insert ... select), the columns of
+    // expresiones taking their expression instead of a bound value.
     void prepararEncabezado(db::Query& q, db::Connection& c, const ClaveDocumento& k,
                             const CamposFila& encabezado, const CamposFila& alCrear,
                             const std::optional<QDateTime>& momento,
-                            const QString& numeroSql = {});
+                            const QString& numeroSql = {},
+                            const QList<QPair<QString, QString>>& expresiones = {},
+                            const QString& desde = {});
+    // The counter's update, toma's draw and the new header in one statement; the number drawn,
+    // *escritas the header rows written. junto as SiguienteNumeroDocumentoCon's.
+    qint64 numeroConToma(db::Query& fila, db::Connection& c, const ClaveDocumento& k,
+                         const CamposFila& encabezado, const CamposFila& alCrear,
+                         const std::optional<QDateTime>& momento, const TomaEnEncabezado& toma,
+                         const std::function<void()>& junto, int* escritas);
     void paso(Paso p);
 
     TablasDocumento t_;

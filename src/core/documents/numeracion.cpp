@@ -81,6 +81,15 @@ QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo)
            " and loc_codigo = :nc_loc and tdo_codigo = :nc_tdo)";
 }
 
+QString AvanceContadorEnSentencia(db::Query& q, const QString& tdo_codigo)
+{
+    validarTipo(tdo_codigo);
+    q.bind("nc_cia", gs_cia_codigo).bind("nc_loc", gs_loc_codigo).bind("nc_tdo", tdo_codigo);
+    return "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
+           " where cia_codigo = :nc_cia and loc_codigo = :nc_loc and tdo_codigo = :nc_tdo"
+           " returning tdo_secuencia";
+}
+
 qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,
                                    int* filas, const std::function<void()>& junto)
 {

@@ -38,6 +38,10 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bo
 // the number and puts in *filas the rows fila wrote; a missing counter throws as above (avisar
 // false), whatever fila's own failure.
 QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo);
+// The counter's update of SiguienteNumeroDocumento as a part of another statement's "with"
+// (PostgreSQL), its values bound into q under names of their own: it gives the number drawn as
+// tdo_secuencia, and no row when the counter is missing (TextoSinSecuenciaDocumento).
+QString AvanceContadorEnSentencia(db::Query& q, const QString& tdo_codigo);
 // junto runs after fila is sent and before the answers are read: its first statement that
 // waits for an answer travels with them.
 qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,

@@ -135,10 +135,22 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar)
 {
-    // The server's clock, read on the caller's connection.
-    RegistrarProcesoEjecutado(c, proceso, tdo_codigo, numero, comentario, notificar,
-                              MomentoServidor(c));
+    // The server's clock, read by the insert itself.
+    RegistrarProcesoEjecutado(c, proceso, tdo_codigo, numero, comentario, notificar, QDateTime());
 }
+
+namespace {
+
+// The server's date and time ("hh:mm:ss") as the log row's values, read by its own insert.
+QString relojServidor(db::Connection& c)
+{
+    return c.dialect().isSqlite() ? QStringLiteral("   date('now','localtime'),"
+                                                   " time('now','localtime'),")
+                                  : QStringLiteral("   current_date,"
+                                                   " to_char(localtime, 'HH24:MI:SS'),");
+}
+
+}  // namespace
 
 void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
@@ -152,7 +164,8 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
         .sql("  (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora, usr_codigo,")
         .sql("   nombre_equipo, ip_equipo, comentario, enviar_notificacion, notificacion_enviada,")
         .sql("   before_edit, after_post)")
-        .sql("values (:proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero, :fecha, :hora,")
+        .sql("values (:proceso, :cia_codigo, :loc_codigo, :tdo_codigo, :numero,")
+        .sql(ahora.isValid() ? QStringLiteral("   :fecha, :hora,") : relojServidor(c))
         .sql("   :usr_codigo, :nombre_equipo, :ip_equipo, :comentario, :enviar_notificacion,")
         .sql("   :notificacion_enviada, :before_edit, :after_post)")
         .bind("proceso", proceso)
@@ -160,8 +173,6 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
         .bind("loc_codigo", gs_loc_codigo)
         .bind("tdo_codigo", tdo_codigo)
         .bind("numero", n)
-        .bind("fecha", ahora.date())
-        .bind("hora", ahora.time().toString("hh:mm:ss"))
         .bind("usr_codigo", gs_usr_codigo)
         .bind("nombre_equipo", gs_nombre_equipo)
         .bind("ip_equipo", gs_ip_equipo)
@@ -170,6 +181,8 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
         .bind("notificacion_enviada", textoONulo(aviso ? "N" : ""))
         .bind("before_edit", textoONulo(gs_before_edit))
         .bind("after_post", textoONulo(gs_after_post));
+    if (ahora.isValid())
+        q.bind("fecha", ahora.date()).bind("hora", ahora.time().toString("hh:mm:ss"));
     // The notification's own statements read the answer at once, inside their own error
     // handling: the log row then waits for its answer before them.
     if (aviso)

@@ -31,8 +31,8 @@ void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo
 void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar);
-// The same with the server's moment read beforehand (a save reads it before it takes a counter,
-// so that the counter's row is not held while it is).
+// The same with the server's moment read beforehand (a save that records it elsewhere too); an
+// invalid moment has the row take the server's clock in its own insert, no round trip apart.
 void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar,

@@ -113,6 +113,8 @@ class Lector {
             insertar();
         } else if (palabra(0, "update")) {
             actualizar(1);
+        } else if (palabra(0, "with")) {
+            partes();
         }
     }
 
@@ -172,6 +174,25 @@ class Lector {
     }
 
     int escala(const QString& col) const { return columnLimits(tabla_, columna(col)).scale; }
+
+    // A "with" whose parts write ("n as (update ...), i as (insert ...)"): each part read as a
+    // statement of its own.
+    void partes()
+    {
+        int nivel = 0;
+        for (qsizetype i = 1; i < t_.size(); ++i) {
+            if (nivel == 0 && palabra(i, "as") && i + 1 < t_.size() &&
+                t_[i + 1].kind == Token::Open) {
+                const qsizetype f = cierre(i + 1);
+                const QVector<Token> parte = t_.mid(i + 2, f - (i + 2));
+                Lector(parte, escalas_).leer();
+                i = f;
+                continue;
+            }
+            if (t_[i].kind == Token::Open) ++nivel;
+            if (t_[i].kind == Token::Close) --nivel;
+        }
+    }
 
     void insertar()
     {
@@ -259,7 +280,8 @@ QList<int> placeholderScales(const QString& positionalSql, int placeholders)
     if (placeholders <= 0) return {};
     const QVector<Token> t = tokens(positionalSql);
     // Only statements that write.
-    if (t.isEmpty() || t[0].kind != Token::Word || (t[0].text != "insert" && t[0].text != "update"))
+    if (t.isEmpty() || t[0].kind != Token::Word ||
+        (t[0].text != "insert" && t[0].text != "update" && t[0].text != "with"))
         return {};
     QList<int> escalas(placeholders, -1);
     Lector(t, escalas).leer();
