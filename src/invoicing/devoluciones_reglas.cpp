@@ -79,14 +79,21 @@ db::Row leerDesglose(db::Connection& c, const QString& tdo_factura, qint64 fac_c
                           fac_codigo);
 }
 
-// Quantities other returns of the invoice took, by warehouse and article. A posted return is
-// counted once whether the invoice line already carries it or not.
-QHash<ClaveAlmacenArticulo, double> cantidadesDevueltas(db::Connection& c, const QString& tdo_factura,
-                                         qint64 fac_codigo, const QString& tdo_devolucion,
-                                         qint64 devolucion, const QHash<ClaveAlmacenArticulo, double>& anotadas)
+// What other returns of the invoice took. Per warehouse and article (a posted return counted once
+// whether the invoice line already carries it or not), and, of that, what return lines that name
+// their invoice line took of each line.
+struct Devueltas {
+    QHash<ClaveAlmacenArticulo, double> porArticulo;
+    QHash<qint64, double> porLinea;  // by the invoice line's item, lines of the same article only
+};
+
+Devueltas cantidadesDevueltas(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,
+                              const QString& tdo_devolucion, qint64 devolucion,
+                              const QHash<ClaveAlmacenArticulo, double>& anotadas,
+                              const QHash<qint64, ClaveAlmacenArticulo>& lineas)
 {
     db::Query q(c);
-    q.sql("select dde.alm_codigo, dde.art_codigo, dev.dev_estado,")
+    q.sql("select dde.alm_codigo, dde.art_codigo, dde.dfa_item, dev.dev_estado,")
         .sql("       sum(dde.dde_cantidad) as cantidad")
         .sql("  from devoluciones_ventas dev")
         .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
@@ -96,7 +103,7 @@ QHash<ClaveAlmacenArticulo, double> cantidadesDevueltas(db::Connection& c, const
         .sql("   and dev.tdo_codigo_referencia = :tdo and dev.fac_codigo_referencia = :fac")
         .sql("   and dev.dev_estado in ('P', 'A')")
         .sql("   and not (dev.tdo_codigo = :tdo_dev and dev.dev_codigo = :dev)")
-        .sql(" group by dde.alm_codigo, dde.art_codigo, dev.dev_estado")
+        .sql(" group by dde.alm_codigo, dde.art_codigo, dde.dfa_item, dev.dev_estado")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdo_factura)
@@ -106,15 +113,21 @@ QHash<ClaveAlmacenArticulo, double> cantidadesDevueltas(db::Connection& c, const
         .open();
     QHash<ClaveAlmacenArticulo, double> pendientes;
     QHash<ClaveAlmacenArticulo, double> actualizadas;
+    Devueltas out;
     for (const db::Row& r : q.rows()) {
         const ClaveAlmacenArticulo k = clave(r.str("alm_codigo"), r.str("art_codigo"));
-        (r.str("dev_estado").trimmed() == "A" ? actualizadas : pendientes)[k] += r.dbl("cantidad");
+        const double cantidad = r.dbl("cantidad");
+        (r.str("dev_estado").trimmed() == "A" ? actualizadas : pendientes)[k] += cantidad;
+        // A line naming an invoice line of another article (not one the save lets through) is
+        // counted by its article alone.
+        const qint64 item = r.isNull("dfa_item") ? 0 : r.integer("dfa_item");
+        if (item > 0 && lineas.value(item) == k) out.porLinea[item] += cantidad;
     }
-    QHash<ClaveAlmacenArticulo, double> out = pendientes;
+    out.porArticulo = pendientes;
     QSet<ClaveAlmacenArticulo> claves(actualizadas.keyBegin(), actualizadas.keyEnd());
     for (auto it = anotadas.keyBegin(); it != anotadas.keyEnd(); ++it) claves.insert(*it);
     for (const ClaveAlmacenArticulo& k : std::as_const(claves))
-        out[k] += std::max(actualizadas.value(k), anotadas.value(k));
+        out.porArticulo[k] += std::max(actualizadas.value(k), anotadas.value(k));
     return out;
 }
 
@@ -130,23 +143,44 @@ db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& td
     return q;
 }
 
-// The invoice as the return finds it, refused when the return asks more of an article than
-// the invoice still lets return.
+// The invoice as the return finds it, refused when a return line names a line of the invoice
+// that is not there or is of another article, when the lines taken from one invoice line ask more
+// than that line has left, or when the lines of an article ask more than the article has left.
 FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& d)
 {
     const FacturaDevolucion f =
         LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
+    QHash<qint64, const LineaFacturaDevolucion*> porItem;
     QHash<ClaveAlmacenArticulo, double> disponible;
-    for (const LineaFacturaDevolucion& l : f.lineas)
+    for (const LineaFacturaDevolucion& l : f.lineas) {
+        porItem.insert(l.dfa_item, &l);
         disponible[clave(l.alm_codigo, l.art_codigo)] += l.disponible();
+    }
+    QHash<qint64, double> pedidoLinea;
+    QList<qint64> orden;
+    for (const LineaDevolucion& l : d.lineas) {
+        if (l.dfa_item <= 0) continue;
+        const LineaFacturaDevolucion* lf = porItem.value(l.dfa_item);
+        if (!lf || clave(lf->alm_codigo, lf->art_codigo) != clave(l.alm_codigo, l.art_codigo))
+            throw Rechazo(kLineaFacturaOtroArticulo + l.art_codigo.trimmed() + ".");
+        if (!pedidoLinea.contains(l.dfa_item)) orden << l.dfa_item;
+        pedidoLinea[l.dfa_item] += l.cantidad;
+    }
+    for (qint64 item : std::as_const(orden)) {
+        const LineaFacturaDevolucion* lf = porItem.value(item);
+        if (pedidoLinea.value(item) > lf->disponible() + 1e-9)
+            throw Rechazo(TextoCantidadMayorDisponible(lf->art_codigo, lf->disponible()));
+    }
     QHash<ClaveAlmacenArticulo, double> pedido;
-    for (const LineaDevolucion& l : d.lineas) pedido[clave(l.alm_codigo, l.art_codigo)] += l.cantidad;
-    for (auto it = pedido.cbegin(); it != pedido.cend(); ++it) {
-        const double queda = disponible.value(it.key());
-        if (it.value() > queda + 1e-9)
-            throw Rechazo("La cantidad a devolver del artículo " + it.key().second +
-                          " es mayor que la disponible en la factura: " +
-                          num::formatear(queda, "#,0.00"));
+    QList<ClaveAlmacenArticulo> articulos;
+    for (const LineaDevolucion& l : d.lineas) {
+        const ClaveAlmacenArticulo k = clave(l.alm_codigo, l.art_codigo);
+        if (!pedido.contains(k)) articulos << k;
+        pedido[k] += l.cantidad;
+    }
+    for (const ClaveAlmacenArticulo& k : std::as_const(articulos)) {
+        const double queda = disponible.value(k);
+        if (pedido.value(k) > queda + 1e-9) throw Rechazo(TextoCantidadMayorDisponible(k.second, queda));
     }
 
     return f;
@@ -394,8 +428,10 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         .bind("fac", fac_codigo)
         .open();
     QHash<ClaveAlmacenArticulo, double> anotadas;  // returned quantities the posted returns wrote on the lines
+    QHash<qint64, ClaveAlmacenArticulo> articuloLinea;
     for (const db::Row& r : q.rows()) {
         LineaFacturaDevolucion l;
+        l.dfa_item = r.integer("dfa_item");
         l.alm_codigo = r.str("alm_codigo").trimmed();
         l.art_codigo = r.str("art_codigo").trimmed();
         l.art_descripcion = r.str("art_descripcion").trimmed();
@@ -418,16 +454,26 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         if (l.incluido && r.dbl("dfa_precio_itbis") > 0) l.precio = r.dbl("dfa_precio_itbis");
         if (l.gravada && !(l.porciento_itbis > 0)) l.porciento_itbis = gr_cia_itbis;
         anotadas[clave(l.alm_codigo, l.art_codigo)] += r.dbl("dfa_cantidad_devuelta");
+        articuloLinea.insert(l.dfa_item, clave(l.alm_codigo, l.art_codigo));
         f.lineas << l;
     }
 
-    // What other returns took is spread over the invoice's lines of the article in order.
-    QHash<ClaveAlmacenArticulo, double> devuelto =
-        cantidadesDevueltas(c, tdo_factura, fac_codigo, tdo_devolucion, devolucion, anotadas);
+    // What other returns took of a line they name stays on that line; the rest of what they took
+    // of the article (lines saved before returns kept their invoice line) is spread over the
+    // article's lines in order, over what each has left.
+    const Devueltas devueltas = cantidadesDevueltas(c, tdo_factura, fac_codigo, tdo_devolucion,
+                                                    devolucion, anotadas, articuloLinea);
+    QHash<ClaveAlmacenArticulo, double> resto = devueltas.porArticulo;
     for (LineaFacturaDevolucion& l : f.lineas) {
-        double& resto = devuelto[clave(l.alm_codigo, l.art_codigo)];
-        l.devuelta = std::min(l.cantidad, resto);
-        resto -= l.devuelta;
+        l.devuelta = std::min(l.cantidad, devueltas.porLinea.value(l.dfa_item));
+        resto[clave(l.alm_codigo, l.art_codigo)] -= l.devuelta;
+    }
+    for (LineaFacturaDevolucion& l : f.lineas) {
+        double& queda = resto[clave(l.alm_codigo, l.art_codigo)];
+        const double toma = std::min(l.cantidad - l.devuelta, queda);
+        if (toma <= 0) continue;
+        l.devuelta += toma;
+        queda -= toma;
     }
 
     f.neto = f.encabezado.dbl("fac_neto");
@@ -493,6 +539,12 @@ QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint
     const db::Row r =
         leerPorFactura(c, "select clt_nombres from facturas_clientes_contado", tdo_factura, fac_codigo);
     return r.isEmpty() ? QString() : r.str("clt_nombres").trimmed();
+}
+
+QString TextoCantidadMayorDisponible(const QString& art_codigo, double disponible)
+{
+    return "La cantidad a devolver del artículo " + art_codigo.trimmed() +
+           " es mayor que la disponible en la factura: " + num::formatear(disponible, "#,0.00");
 }
 
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
@@ -672,7 +724,9 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
     for (const LineaDevolucion& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         const itbis::Importe i = l.importe();
-        doc.lineas << CamposFila{{"dde_fecha", d.fecha},
+        doc.lineas << CamposFila{{"dfa_item", l.dfa_item > 0 ? QVariant(l.dfa_item)
+                                                             : QVariant(QMetaType::fromType<qint64>())},
+                                 {"dde_fecha", d.fecha},
                                  {"alm_codigo", l.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
                                  {"art_codigo", l.art_codigo.trimmed()},
@@ -701,7 +755,7 @@ QList<db::Row> LeerDevolucionVenta(db::Connection& c, const QString& tdo_codigo,
     db::Query q(c);
     q.sql("select dev.*, dde.dde_item, dde.art_codigo, dde.unm_codigo, dde.dde_cantidad,")
         .sql("       dde.dde_precio, dde.dde_impuesto, dde.dde_neto, dde.dde_costo_unitario,")
-        .sql("       dde.dde_porciento_itbis, dde.alm_codigo as alm_codigo_detalle,")
+        .sql("       dde.dde_porciento_itbis, dde.dfa_item, dde.alm_codigo as alm_codigo_detalle,")
         .sql("       art.art_descripcion")
         .sql("  from devoluciones_ventas dev")
         .sql("  left join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")

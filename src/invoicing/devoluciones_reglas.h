@@ -28,12 +28,17 @@ inline const QString kCantidadesEnCero =
     QStringLiteral("STOP!!! Hay cantidades en cero en esta devolución.");
 inline const QString kFacturaDevuelta = QStringLiteral("Esta factura fue devuelta anteriormente!!!");
 inline const QString kSinRegistros = QStringLiteral("No se encontraron registros. Verifique!");
+inline const QString kLineaFacturaOtroArticulo =
+    QStringLiteral("La línea de la factura no corresponde al artículo ");
+// The refusal of a return line asking more than the invoice lets return of it.
+QString TextoCantidadMayorDisponible(const QString& art_codigo, double disponible);
 
 // The return tables as the pipeline writes them.
 const TablasDocumento& TablasDevolucionesVentas();
 
 // One invoice line as a return offers it.
 struct LineaFacturaDevolucion {
+    qint64 dfa_item = 0;  // the invoice line's item
     QString alm_codigo;
     QString art_codigo;
     QString art_descripcion;
@@ -92,6 +97,7 @@ ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pde
 
 // One line of the return as the screen holds it.
 struct LineaDevolucion {
+    qint64 dfa_item = 0;  // the invoice line it returns; 0: not known, counted by its article
     QString alm_codigo;
     QString art_codigo;
     QString unm_codigo;

@@ -146,8 +146,9 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
     ActualizarSaldosClientes(c, dueno.cia, clientes);
 }
 
-// The returned quantities go onto the invoice's lines: each return line onto the first line of
-// its article, moving to delivered what the customer gave back of the still pending goods.
+// The returned quantities go onto the invoice's lines: each return line onto the invoice line it
+// names (when that line holds its article), else onto the first line of its article, moving to
+// delivered what the customer gave back of the still pending goods.
 void anotarDevueltas(db::Connection& c, const db::Row& d, const QList<db::Row>& lineas)
 {
     db::Query q(c);
@@ -174,9 +175,14 @@ void anotarDevueltas(db::Connection& c, const db::Row& d, const QList<db::Row>& 
                         r.dbl("pendientes"), r.dbl("entregadas")});
     for (const db::Row& l : lineas) {
         const QString art = l.str("art_codigo").trimmed();
+        const qint64 item = l.isNull("dfa_item") ? 0 : l.integer("dfa_item");
         auto it = std::find_if(factura.begin(), factura.end(), [&](const Linea& f) {
-            return f.art.compare(art, Qt::CaseInsensitive) == 0;
+            return item > 0 && f.item == item && f.art.compare(art, Qt::CaseInsensitive) == 0;
         });
+        if (it == factura.end())
+            it = std::find_if(factura.begin(), factura.end(), [&](const Linea& f) {
+                return f.art.compare(art, Qt::CaseInsensitive) == 0;
+            });
         if (it == factura.end()) continue;
         it->devuelta += l.dbl("dde_cantidad");
         if (it->entregadas < it->devuelta) {
@@ -294,7 +300,8 @@ void ActualizarDevolucionVenta(db::Connection& c, const QString& tdo_codigo, qin
     db::Query p(c, "select par_cob_codigo from parametros_cxc where cia_codigo = :cia");
     p.bind("cia", gs_cia_codigo).open();
     db::Query l(c);
-    l.sql("select d.dde_item, d.dde_fecha, d.alm_codigo as alm_codigo_detalle, d.tpi_codigo,")
+    l.sql("select d.dde_item, d.dfa_item, d.dde_fecha, d.alm_codigo as alm_codigo_detalle,")
+        .sql("       d.tpi_codigo,")
         .sql("       d.art_codigo, d.unm_codigo, coalesce(d.dde_cantidad, 0) as dde_cantidad,")
         .sql("       coalesce(d.dde_costo_unitario, 0) as dde_costo_unitario,")
         .sql("       coalesce(d.dde_costo_total, 0) as dde_costo_total,")

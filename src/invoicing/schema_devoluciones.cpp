@@ -60,6 +60,8 @@ void EsquemaDevoluciones(schema::Registro& r)
         .col("dde_costo_total", "float").decimales(2)
         .col("dde_estado", "varchar(1)")
         .col("dde_porciento_itbis", "float")
+        // The invoice line (its dfa_item) the line returns; null on lines saved before it was kept.
+        .col("dfa_item", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "dev_codigo", "dde_item"})
         .indice({"cia_codigo", "art_codigo"});
 

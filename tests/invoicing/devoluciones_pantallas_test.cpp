@@ -73,9 +73,8 @@ TEST_P(PantallaDevoluciones, OpensFromTheMenuRegistry)
     auto* p = qobject_cast<TFProDevoluciones*>(w.data());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Devoluciones de Ventas");
-    EXPECT_EQ(p->sgDetalle->columnCount(), 14);
-    for (int c = TFProDevoluciones::cControlaExistencia; c <= TFProDevoluciones::cPorcientoItbis;
-         ++c)
+    EXPECT_EQ(p->sgDetalle->columnCount(), 15);
+    for (int c = TFProDevoluciones::cControlaExistencia; c <= TFProDevoluciones::cItem; ++c)
         EXPECT_TRUE(p->sgDetalle->isColumnHidden(c));
     EXPECT_TRUE(p->pnldetalle->isHidden());
     EXPECT_FALSE(p->impresionFiscal());
@@ -182,6 +181,59 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     escribir(p.editdev_codigo, numero, [&] { p.editdev_codigoExit(); });
     EXPECT_TRUE((*mensajes)->contains("Esta Devolución está actualizada."));
     EXPECT_FALSE(p.btnGrabar->isEnabled());
+}
+
+// An invoice of two lines of one article, 2 x 10.10 and 3 x 33.33 taxed 18 %: its second line
+// returned, a new return of the invoice offers the first line whole and the second nothing, and
+// the second line typed again is refused; the recall keeps the line on the invoice line it took,
+// so its own quantity is offered again and the line keeps that line's price.
+TEST_P(PantallaDevoluciones, EachLineOfAnArticleIsOfferedWhatItHasLeft)
+{
+    ejecutar("delete from facturas_detalle");
+    ejecutar("delete from facturas");
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2, .precio = 10.10, .itbis = 18},
+                                             {.art = "A1", .cantidad = 3, .precio = 33.33, .itbis = 18}}});
+    ejecutar("update transacciones_cxc set cxc_balance = 141.83, cxc_monto_original = 141.83");
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
+    cargarFactura(p);
+    ASSERT_EQ(p.sgFactura->rowCount(), 3);
+    p.sgFacturaDblClick(1);
+    p.BitBtn2Click();
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cCantidad, 0), "3.00");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cItem, 0), "2");
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "117.99");
+    (*mensajes)->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    const QString numero = p.editdev_codigo->text();
+    EXPECT_EQ(contar("devoluciones_ventas_detalle", "dev_codigo = " + numero + " and dfa_item = 2"), 1);
+
+    p.btnLimpiarClick();
+    cargarFactura(p);
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fCantidad, 0), "2.00");
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fCantidad, 1), "0.00");
+    p.btnseleccionClick();
+    p.BitBtn2Click();
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 1, "1"));
+    EXPECT_TRUE((*mensajes)->last().endsWith(
+        "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: 0.00"))
+        << (*mensajes)->last().toStdString();
+    // Without it, the first line comes back whole.
+    ASSERT_TRUE(p.sgDetalle->setCurrent(TFProDevoluciones::cCantidad, 1));
+    p.sgDetalle->deleteCurrentRow();
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "2")) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "23.84");
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "23.84");
+
+    p.btnLimpiarClick();
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.editdev_codigo, numero, [&] { p.editdev_codigoExit(); }))
+        << (*mensajes)->last().toStdString();
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cItem, 0), "2");
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "3"));
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "117.99");
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "3.5"));
+    EXPECT_TRUE((*mensajes)->last().endsWith("disponible en la factura: 3.00"))
+        << (*mensajes)->last().toStdString();
 }
 
 // An invoice line of 7 x 10.10 whose price held the 18 % tax was sold for 70.70 (59.92 + 10.78);

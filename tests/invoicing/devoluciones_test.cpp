@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "core/context/errores.h"
+#include "core/schema.h"
 #include "core/context/globals.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "invoicing/facturas_prueba.h"
@@ -15,6 +19,7 @@ namespace {
 struct Pedido {
     QString art;
     double cantidad;
+    qint64 item = 0;  // the invoice line taken (its dfa_item); 0: the first of the article, unnamed
 };
 
 class Devoluciones : public prueba::BaseDatos {
@@ -64,7 +69,9 @@ protected:
         for (const Pedido& p : pedidos) {
             for (const db::Row& r : q.rows()) {
                 if (r.str("art_codigo") != p.art) continue;
+                if (p.item > 0 && r.integer("dfa_item") != p.item) continue;
                 LineaDevolucion l;
+                l.dfa_item = p.item;
                 l.alm_codigo = r.str("alm_codigo");
                 l.art_codigo = p.art;
                 l.unm_codigo = r.str("unm_codigo");
@@ -880,6 +887,119 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     DevolucionVenta sinAsiento = devolucion({{"A1", 1}}, "DC", "FC");
     ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAsiento)) << (*mensajes)->last().toStdString();
     EXPECT_TRUE(lineas("DC", sinAsiento.numero).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the window offers of each invoice line, in thousandths.
+QList<qint64> ofrecido(const FacturaDevolucion& f)
+{
+    QList<qint64> out;
+    for (const LineaFacturaDevolucion& l : f.lineas) out << std::llround(l.disponible() * 1000);
+    return out;
+}
+
+// An invoice with two lines of one article at different prices: each line is returned from what
+// it has left itself, whichever line the other returns took, and a return line names a line of
+// the invoice that holds its article.
+TEST_P(Devoluciones, EachLineOfAnArticleIsReturnedFromWhatItHasLeft)
+{
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2, .precio = 10.10, .itbis = 18},
+                                             {.art = "A1", .cantidad = 3, .precio = 33.33, .itbis = 18}}});
+    prueba::saldoFactura(c(), "FR", 1, 141.83);
+    const QString kMayor = "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: ";
+    const QDate hoy = QDate::currentDate();
+
+    DevolucionVenta segunda = devolucion({{"A1", 3, 2}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), segunda)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(ofrecido(LeerFacturaDevolucion(c(), "FR", 1, hoy)), (QList<qint64>{2000, 0}));
+    // The recall gives the line back with the invoice line it took, and offers that line again.
+    const QList<db::Row> guardada = LeerDevolucionVenta(c(), "DV", segunda.numero);
+    ASSERT_EQ(guardada.size(), 1);
+    EXPECT_EQ(guardada.first().integer("dfa_item"), 2);
+    EXPECT_EQ(ofrecido(LeerFacturaDevolucion(c(), "FR", 1, hoy, "DV", segunda.numero)),
+              (QList<qint64>{2000, 3000}));
+
+    const QString kOtra = "La línea de la factura no corresponde al artículo ";
+    struct Caso {
+        const char* nombre;
+        QList<Pedido> pedidos;
+        std::function<void(DevolucionVenta&)> cambiar;
+        QString rechazo;
+    };
+    const QList<Caso> casos = {
+        {"the line returned before, again", {{"A1", 1, 2}}, {}, kMayor + "0.00"},
+        {"two lines of one invoice line over what it has", {{"A1", 1.5, 1}, {"A1", 0.501, 1}}, {},
+         kMayor + "2.00"},
+        {"a line the invoice does not have", {{"A1", 1, 1}},
+         [](DevolucionVenta& d) { d.lineas.first().dfa_item = 9; }, kOtra + "A1."},
+        {"an invoice line of another article", {{"A1", 1, 1}},
+         [](DevolucionVenta& d) { d.lineas.first().art_codigo = "A2"; }, kOtra + "A2."},
+        // A line that names none is held to its article: 2 of the 5 are left.
+        {"by the article, unnamed", {{"A1", 2.001}}, {}, kMayor + "2.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        (*mensajes)->clear();
+        DevolucionVenta d = devolucion(k.pedidos);
+        if (k.cambiar) k.cambiar(d);
+        const auto antes = prueba::fotoDatos(c());
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+        EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    }
+
+    DevolucionVenta primera = devolucion({{"A1", 2, 1}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), primera)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(ofrecido(LeerFacturaDevolucion(c(), "FR", 1, hoy)), (QList<qint64>{0, 0}));
+    // Posted and carried on their own lines, they are counted once.
+    ejecutar("update devoluciones_ventas set dev_estado = 'A'");
+    ejecutar("update facturas_detalle set dfa_cantidad_devuelta = dfa_cantidad");
+    EXPECT_EQ(ofrecido(LeerFacturaDevolucion(c(), "FR", 1, hoy)), (QList<qint64>{0, 0}));
+}
+
+// A database from before returns kept their invoice line opens with its returns, and what they
+// took is still counted: spread over the article's lines in order, over what each has left,
+// pending or posted (the posting then wrote it on the article's first line).
+TEST_P(Devoluciones, ReturnsSavedBeforeTheInvoiceLineWasKeptAreCountedByArticle)
+{
+    for (const bool posteada : {false, true}) {
+        SCOPED_TRACE(posteada ? "posted" : "pending");
+        ejecutar("delete from devoluciones_ventas_detalle");
+        ejecutar("delete from devoluciones_ventas");
+        ejecutar("delete from facturas_detalle");
+        ejecutar("delete from facturas");
+        prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2, .precio = 10.10},
+                                                 {.art = "A1", .cantidad = 3, .precio = 33.33}}});
+        prueba::saldoFactura(c(), "FR", 1, 120.19);
+        DevolucionVenta vieja = devolucion({{"A1", 3, 2}});
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), vieja)) << (*mensajes)->last().toStdString();
+        // As an older version left it: the table without the column.
+        c().execRaw("alter table devoluciones_ventas_detalle drop column dfa_item");
+        schema::CrearTablas(c(), prueba::registroPrograma());
+        EXPECT_EQ(contar("devoluciones_ventas_detalle"), 1);
+        db::Query q(c(), "select dfa_item, dde_cantidad from devoluciones_ventas_detalle");
+        q.open();
+        EXPECT_TRUE(q.row().isNull("dfa_item"));
+        EXPECT_DOUBLE_EQ(q.row().dbl("dde_cantidad"), 3);
+        if (posteada) {
+            ejecutar("update devoluciones_ventas set dev_estado = 'A'");
+            ejecutar("update facturas_detalle set dfa_cantidad_devuelta = 3 where dfa_item = 1");
+        }
+
+        EXPECT_EQ(ofrecido(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate())),
+                  (QList<qint64>{0, 2000}));
+        (*mensajes)->clear();
+        DevolucionVenta demas = devolucion({{"A1", 2.5, 2}});
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), demas));
+        EXPECT_TRUE((*mensajes)->last().endsWith(
+            "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: 2.00"))
+            << (*mensajes)->last().toStdString();
+        DevolucionVenta resto = devolucion({{"A1", 2, 2}});
+        EXPECT_TRUE(GrabarDevolucionVenta(c(), resto)) << (*mensajes)->last().toStdString();
+    }
 }
 
 }  // namespace

@@ -404,45 +404,39 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 QList<LineaSorteada> esperadas;
                 QList<qint64> tomadas(fa.lineas.size(), 0);
                 QStringList anotado;
-                // The refused case: one line asks more than its article has left on the invoice.
+                // The refused case: one line asks more than it has left on the invoice, often a
+                // line returned whole before.
                 const int demas = rechazo ? [&] {
-                    QList<int> con;
-                    for (qsizetype i = 0; i < fa.quedan.size(); ++i)
-                        if (fa.quedan.at(i) > 0) con << int(i);
-                    return s.de(con);
+                    QList<int> vacias, todas;
+                    for (qsizetype i = 0; i < fa.quedan.size(); ++i) {
+                        todas << int(i);
+                        if (fa.quedan.at(i) == 0) vacias << int(i);
+                    }
+                    return s.de(!vacias.isEmpty() && s.una(2) ? vacias : todas);
                 }()
                                           : -1;
-                // What the window offers of an article is what the row has left of it. Line by
-                // line it offers what other returns took spread over the article's lines from
-                // the first (a known fault, see the note of this row's branch): the draw takes
-                // the line's offer as the window shows it.
-                QMap<QString, qint64> porArticulo, ofrecidoArticulo;
-                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
-                    porArticulo[fd.lineas.at(i).art_codigo] += fa.quedan.at(i);
-                    ofrecidoArticulo[fd.lineas.at(i).art_codigo] += std::llround(fd.lineas.at(i).disponible() * 1000);
-                }
-                EXPECT_EQ(ofrecidoArticulo, porArticulo) << "what the window offers of each article";
+                // What the window offers of each line is what the row has left of that line,
+                // whichever lines of its article other returns took.
+                QList<qint64> ofrecido;
+                for (const LineaFacturaDevolucion& lf : fd.lineas) ofrecido << std::llround(lf.disponible() * 1000);
+                EXPECT_EQ(ofrecido, fa.quedan) << "what the window offers of each line";
                 qsizetype ultima = -1;  // the last line with something left: one comes back at least
-                for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
-                    fa.quedan[i] = std::llround(fd.lineas.at(i).disponible() * 1000);
+                for (qsizetype i = 0; i < fa.lineas.size(); ++i)
                     if (fa.quedan.at(i) > 0) ultima = i;
-                }
                 for (qsizetype i = 0; i < fa.lineas.size(); ++i) {
                     const LineaFacturaDevolucion& lf = fd.lineas.at(i);
                     const qint64 queda = fa.quedan.at(i);
                     qint64 q = 0;
                     if (i == demas) {
-                        qint64 articulo = 0;
-                        for (qsizetype j = 0; j < fa.lineas.size(); ++j)
-                            if (fd.lineas.at(j).art_codigo == lf.art_codigo) articulo += fa.quedan.at(j);
-                        q = articulo + s.entero(1, 1000);
+                        q = queda + s.entero(1, 1000);
                     } else if (queda > 0 && demas < 0) {
                         const int forma = s.entero(0, 2);
                         if (forma == 0 || (i == ultima && esperadas.isEmpty())) q = queda;
                         else if (forma == 1 && queda > 1) q = s.entero(1, int(queda - 1));
                     }
                     if (!q) continue;
-                    LineaDevolucion l{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
+                    LineaDevolucion l{.dfa_item = lf.dfa_item, .alm_codigo = lf.alm_codigo,
+                                      .art_codigo = lf.art_codigo,
                                       .unm_codigo = lf.unm_codigo, .cantidad = q / 1000.0,
                                       .precio = lf.precio, .pdescuento = lf.pdescuento,
                                       .costo_unitario = lf.costo_unitario,
@@ -465,12 +459,9 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 // What the window refuses, in the order it looks.
                 QString rehusa;
                 if (demas >= 0) {
-                    qint64 articulo = 0;
-                    for (qsizetype j = 0; j < fa.lineas.size(); ++j)
-                        if (fd.lineas.at(j).art_codigo == fd.lineas.at(demas).art_codigo) articulo += fa.quedan.at(j);
                     rehusa = "La cantidad a devolver del artículo " + fd.lineas.at(demas).art_codigo +
                              " es mayor que la disponible en la factura: " +
-                             formato(prueba::DividirRedondeando(articulo, 10));
+                             formato(prueba::DividirRedondeando(fa.quedan.at(demas), 10));
                 } else if (fa.credito && neto - (fa.debe + fa.inicial) > 10) {
                     rehusa = "STOP!!! Monto es mayor que el balance de la factura: " + formato(fa.debe + fa.inicial);
                 } else if (fa.devuelto >= fa.neto) {
@@ -743,6 +734,102 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
         << "what the sale owes";
     EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), 66667)
         << "the customer's balance";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// The case found: a cash sale of two lines of one article at different prices, 2 x 10.10
+// (23.84) and 3 x 33.33 (117.99), taxed 18 %, paid 141.83; its second line returned whole and
+// refunded at the desk. The window then offers the first line whole and the second nothing (it
+// offered the second again, at its own price, and the first less); a second return of the second
+// line is refused and writes nothing, so the desk refunds 117.99 once; a return of the first line
+// whole is taken. Each invoice line carries what was returned of it, 2 and 3, and the desk and the
+// cash account give back what was paid, no more.
+TEST_P(CuadreAuditorCxcMes, ALaterLineOfAnArticleIsReturnedOnceFromItsOwnLine)
+{
+    ContextoLineas k;
+    factura::Factura f = facturaDe("FC", {LineaSorteada{.cantidad = 2, .precio = 10.10, .tasa = 18},
+                                          LineaSorteada{.cantidad = 3, .precio = 33.33, .tasa = 18}},
+                                   k);
+    f.encabezado.fac_fecha = hoy;
+    f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_EQ(EnCentavos(f.encabezado.fac_neto), 14183);
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FC", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    auto ofrecido = [&] {
+        QList<qint64> out;
+        for (const LineaFacturaDevolucion& l : LeerFacturaDevolucion(c(), "FC", f.clave.fac_codigo, hoy).lineas)
+            out << std::llround(l.disponible() * 1000);
+        return out;
+    };
+    // A return of one invoice line, whole, as the window takes it from the selection.
+    auto devolver = [&](int linea, double cantidad) {
+        const LineaFacturaDevolucion lf = LeerFacturaDevolucion(c(), "FC", f.clave.fac_codigo, hoy).lineas.at(linea);
+        const ImportesLinea x = CalcularLineaDevolucion(cantidad, lf.precio, lf.pdescuento, lf.porciento_itbis,
+                                                        lf.gravada, lf.incluido);
+        DevolucionVenta d{.tdo_codigo = "DC", .fecha = hoy, .tdo_factura = "FC",
+                          .factura = f.clave.fac_codigo, .clt_codigo = "C1", .ven_codigo = "VE",
+                          .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
+                          .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
+        d.lineas << LineaDevolucion{.dfa_item = lf.dfa_item, .alm_codigo = lf.alm_codigo,
+                                    .art_codigo = lf.art_codigo, .unm_codigo = lf.unm_codigo,
+                                    .cantidad = cantidad, .precio = lf.precio,
+                                    .pdescuento = lf.pdescuento, .impuesto = x.impuesto,
+                                    .neto = x.neto, .porciento_itbis = lf.porciento_itbis};
+        return d;
+    };
+    auto grabarYPostear = [&](DevolucionVenta& d) {
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DC", d.numero); }), "");
+        t.commit();
+    };
+    EXPECT_EQ(ofrecido(), (QList<qint64>{2000, 3000}));
+
+    DevolucionVenta segunda = devolver(1, 3);
+    grabarYPostear(segunda);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(prueba::Caja(c(), "DC", segunda.numero), (QMap<QString, qint64>{{gs_mon_codigo, 11799}}));
+    EXPECT_EQ(ofrecido(), (QList<qint64>{2000, 0})) << "what the window offers of each line";
+
+    (*mensajes)->clear();
+    const auto foto = prueba::fotoDatos(c());
+    DevolucionVenta otraVez = devolver(1, 3);
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), otraVez));
+    EXPECT_TRUE(mensajesTexto().endsWith(
+        "La cantidad a devolver del artículo A2 es mayor que la disponible en la factura: 0.00"))
+        << mensajesTexto().toStdString();
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return wrote";
+
+    DevolucionVenta primera = devolver(0, 2);
+    grabarYPostear(primera);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(prueba::Caja(c(), "DC", primera.numero), (QMap<QString, qint64>{{gs_mon_codigo, 2384}}));
+    EXPECT_EQ(ofrecido(), (QList<qint64>{0, 0}));
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(trs_monto) from cuadre_caja_detalle where tdo_codigo = 'DC'"),
+              14183)
+        << "the desk refunds what was paid";
+    db::Query q(c());
+    q.sql("select dfa_item, dfa_cantidad_devuelta from facturas_detalle")
+        .sql(" where tdo_codigo = 'FC' and fac_codigo = :n order by dfa_item")
+        .bind("n", f.clave.fac_codigo)
+        .open();
+    QList<qint64> devueltas;
+    for (const db::Row& r : q.rows()) devueltas << std::llround(r.dbl("dfa_cantidad_devuelta") * 1000);
+    EXPECT_EQ(devueltas, (QList<qint64>{2000, 3000})) << "what each invoice line carries as returned";
+
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1101"), 0) << "the cash account: the sale's cash given back once";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 

@@ -114,6 +114,7 @@ void TFProDevoluciones::construir()
                      {"", C::Texto, -1, {}, true},
                      {"", C::Texto, -1, {}, true},
                      {"", C::Texto, -1, {}, true},
+                     {"", C::Texto, -1, {}, true},
                      {"", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cCantidad});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
@@ -147,10 +148,11 @@ void TFProDevoluciones::construir()
     lp->addWidget(new QLabel("Seleccion de Producto(s)", pnldetalle));
     sgFactura = new ui::StringGrid(pnldetalle);
     sgFactura->setObjectName("sgFactura");
-    sgFactura->setColumnCount(15);
+    sgFactura->setColumnCount(16);
     sgFactura->setCaptions({"Sel.", "Alm.", "Artículo", "Descripción del Artículo", "Unidad Med.",
-                            "Cantidad", "Precio", "%Des", "Impuesto", "Total", "", "", "", "", ""});
-    const QList<int> anchos = {30, 45, 90, 230, 60, 70, 80, 50, 70, 90, -1, -1, -1, -1, -1};
+                            "Cantidad", "Precio", "%Des", "Impuesto", "Total", "", "", "", "", "",
+                            ""});
+    const QList<int> anchos = {30, 45, 90, 230, 60, 70, 80, 50, 70, 90, -1, -1, -1, -1, -1, -1};
     for (int c = 0; c < anchos.size(); ++c) {
         sgFactura->setColWidth(c, anchos[c]);
         sgFactura->setReadOnlyColumn(c);
@@ -337,6 +339,7 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
         sgFactura->setCells(fCosto, r, QString::number(l.costo_unitario));
         sgFactura->setCells(fGravado, r, l.gravada ? "S" : "N");
         sgFactura->setCells(fPorcientoItbis, r, QString::number(l.porciento_itbis));
+        sgFactura->setCells(fItem, r, QString::number(l.dfa_item));
         ++r;
     }
     sgFactura->setRowCount(r + 1);  // the empty row the selection never marks
@@ -454,6 +457,8 @@ void TFProDevoluciones::BitBtn2Click()
         // The line keeps whether the invoice charged ITBIS on it.
         sgDetalle->setCells(cGravado, destino, sgFactura->cells(fGravado, r));
         sgDetalle->setCells(cPorcientoItbis, destino, sgFactura->cells(fPorcientoItbis, r));
+        // And the invoice line it returns, so what it takes is counted on that line.
+        sgDetalle->setCells(cItem, destino, sgFactura->cells(fItem, r));
         ++destino;
     }
     sgDetalle->ensureEntryRow();
@@ -481,7 +486,22 @@ LineaDevolucion TFProDevoluciones::linea(int row) const
     l.neto = numero(cTotal, row);
     l.costo_unitario = numero(cCosto, row);
     l.porciento_itbis = numero(cPorcientoItbis, row);
+    const LineaFacturaDevolucion* lf = lineaFactura(row);
+    l.dfa_item = lf ? lf->dfa_item : 0;
     return l;
+}
+
+const LineaFacturaDevolucion* TFProDevoluciones::lineaFactura(int row) const
+{
+    const qint64 item = sgDetalle->cells(cItem, row).trimmed().toLongLong();
+    if (item <= 0) return nullptr;
+    for (const LineaFacturaDevolucion& lf : factura_.lineas)
+        if (lf.dfa_item == item)
+            return lf.art_codigo.compare(sgDetalle->cells(cArticulo, row).trimmed(), Qt::CaseInsensitive) == 0 &&
+                           lf.alm_codigo.compare(sgDetalle->cells(cAlm, row).trimmed(), Qt::CaseInsensitive) == 0
+                       ? &lf
+                       : nullptr;
+    return nullptr;
 }
 
 double TFProDevoluciones::disponible(const QString& alm, const QString& art) const
@@ -499,12 +519,15 @@ void TFProDevoluciones::calcularLinea(int row)
     const LineaDevolucion l = linea(row);
     // A line whose invoice price held the tax is returned at that price the same way.
     bool incluido = false;
-    for (const LineaFacturaDevolucion& lf : factura_.lineas)
-        if (lf.alm_codigo.compare(l.alm_codigo, Qt::CaseInsensitive) == 0 &&
-            lf.art_codigo.compare(l.art_codigo, Qt::CaseInsensitive) == 0) {
-            incluido = lf.incluido;
-            break;
-        }
+    if (const LineaFacturaDevolucion* propia = lineaFactura(row))
+        incluido = propia->incluido;
+    else
+        for (const LineaFacturaDevolucion& lf : factura_.lineas)
+            if (lf.alm_codigo.compare(l.alm_codigo, Qt::CaseInsensitive) == 0 &&
+                lf.art_codigo.compare(l.art_codigo, Qt::CaseInsensitive) == 0) {
+                incluido = lf.incluido;
+                break;
+            }
     const ImportesLinea i = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
                                                     l.porciento_itbis,
                                                     sgDetalle->cells(cGravado, row).trimmed() == "S",
@@ -540,6 +563,14 @@ bool TFProDevoluciones::celdaExit(int col, int row)
     const QString art = sgDetalle->cells(cArticulo, row).trimmed();
     if (art.isEmpty()) return true;
     const QString alm = sgDetalle->cells(cAlm, row).trimmed();
+    // The lines taken from one invoice line draw on what that line still lets return.
+    if (const LineaFacturaDevolucion* lf = lineaFactura(row)) {
+        double deLinea = 0;
+        for (int r = 0; r < sgDetalle->rowCount(); ++r)
+            if (lineaFactura(r) == lf) deLinea += numero(cCantidad, r);
+        if (deLinea > lf->disponible() + 1e-9)
+            throw Rechazo(TextoCantidadMayorDisponible(art, lf->disponible()));
+    }
     // Every line of the same article and warehouse draws on what the invoice still lets return.
     double pedido = 0;
     for (int r = 0; r < sgDetalle->rowCount(); ++r)
@@ -547,9 +578,7 @@ bool TFProDevoluciones::celdaExit(int col, int row)
             sgDetalle->cells(cAlm, r).trimmed().compare(alm, Qt::CaseInsensitive) == 0)
             pedido += numero(cCantidad, r);
     const double queda = disponible(alm, art);
-    if (pedido > queda + 1e-9)
-        throw Rechazo("La cantidad a devolver del artículo " + art +
-                      " es mayor que la disponible en la factura: " + num::formatear(queda, "#,0.00"));
+    if (pedido > queda + 1e-9) throw Rechazo(TextoCantidadMayorDisponible(art, queda));
     calcularLinea(row);
     totalizar();
     if (bAfectaCXC && num::leer(HeaderControl3[5]->text()) - gr_balance_factura > 0.1)
@@ -668,6 +697,7 @@ void TFProDevoluciones::editdev_codigoExit()
         sgDetalle->setCells(cTotal, r, num::formatear(l.dbl("dde_neto"), "#,###,##0.00"));
         sgDetalle->setCells(cCosto, r, QString::number(l.dbl("dde_costo_unitario")));
         sgDetalle->setCells(cPorcientoItbis, r, QString::number(l.dbl("dde_porciento_itbis")));
+        sgDetalle->setCells(cItem, r, l.isNull("dfa_item") ? QString() : l.str("dfa_item"));
         ++r;
     }
     sgDetalle->ensureEntryRow();
@@ -683,8 +713,14 @@ void TFProDevoluciones::editdev_codigoExit()
             cargarLimites(LeerFacturaDevolucion(Conexion(), tdoFac, fac, h.date("dev_fecha"), tdo,
                                                 texto.toLongLong()));
         });
-        // The lines' discount and taxed flag come from the invoice they were taken from.
+        // The lines' discount and taxed flag come from the invoice line they were taken from
+        // (for lines saved before the return kept it, the first of their article).
         for (int i = 0; i < r; ++i) {
+            if (const LineaFacturaDevolucion* lf = lineaFactura(i)) {
+                sgDetalle->setCells(cDescuento, i, num::formatear(lf->pdescuento, "#,0.00"));
+                sgDetalle->setCells(cGravado, i, lf->gravada ? "S" : "N");
+                continue;
+            }
             for (const LineaFacturaDevolucion& lf : factura_.lineas) {
                 if (lf.art_codigo.compare(sgDetalle->cells(cArticulo, i), Qt::CaseInsensitive) == 0 &&
                     lf.alm_codigo.compare(sgDetalle->cells(cAlm, i), Qt::CaseInsensitive) == 0) {

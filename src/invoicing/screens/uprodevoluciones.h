@@ -102,15 +102,15 @@ class TFProDevoluciones : public TFormaDocumento {
     };
     static NotaCreditoFiscal& notaCreditoFiscal();
 
-    // Return grid columns (9 to 13 hidden).
+    // Return grid columns (9 to 14 hidden; cItem: the invoice line the line was taken from).
     enum {
         cAlm, cArticulo, cDescripcion, cUnidad, cCantidad, cPrecio, cDescuento, cImpuesto, cTotal,
-        cControlaExistencia, cExistencia, cCosto, cGravado, cPorcientoItbis
+        cControlaExistencia, cExistencia, cCosto, cGravado, cPorcientoItbis, cItem
     };
     // Selection grid columns.
     enum {
         fSel, fAlm, fArticulo, fDescripcion, fUnidad, fCantidad, fPrecio, fDescuento, fImpuesto,
-        fTotal, fCosto = 12, fGravado = 13, fPorcientoItbis = 14
+        fTotal, fCosto = 12, fGravado = 13, fPorcientoItbis = 14, fItem = 15
     };
 
   protected:
@@ -128,6 +128,9 @@ class TFProDevoluciones : public TFormaDocumento {
     bool filaTerminada(int row);
     LineaDevolucion linea(int row) const;
     double disponible(const QString& alm, const QString& art) const;
+    // The invoice line the row was taken from, when it still holds the row's article; null for a
+    // line typed by hand.
+    const LineaFacturaDevolucion* lineaFactura(int row) const;
 
     bool gbImpresionFiscal = false;
     bool bAfectaCXC = false;
