@@ -393,7 +393,12 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 debe += x.debe;
                 vendidas << x;
             } else if (escritor == "devolucion") {
-                Vendida& fa = vendidas[s.de(devolvibles)];
+                // A refused return goes to a line returned whole before where a sale has one.
+                QList<int> conDevuelta;
+                for (int i : std::as_const(devolvibles))
+                    if (vendidas.at(i).quedan.contains(0)) conDevuelta << i;
+                Vendida& fa = vendidas[s.de(rechazo && !conDevuelta.isEmpty() && !s.una(3) ? conDevuelta
+                                                                                         : devolvibles)];
                 const FacturaDevolucion fd = LeerFacturaDevolucion(c(), fa.tdo, fa.numero, hoy);
                 ASSERT_EQ(fd.lineas.size(), fa.lineas.size());
                 DevolucionVenta d{.tdo_codigo = fa.credito ? "DV" : "DC", .fecha = hoy,
@@ -412,7 +417,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                         todas << int(i);
                         if (fa.quedan.at(i) == 0) vacias << int(i);
                     }
-                    return s.de(!vacias.isEmpty() && s.una(2) ? vacias : todas);
+                    return s.de(!vacias.isEmpty() && !s.una(3) ? vacias : todas);
                 }()
                                           : -1;
                 // What the window offers of each line is what the row has left of that line,
