@@ -357,7 +357,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     const QStringList articulos{"A1", "A2", "A3"};
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
-    int pagos = 0, pagosDolares = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
+    qint64 banco = 0, cambio = 0;  // the bank's ledger account and the exchange differences
+    int pagos = 0, pagosDolares = 0, pagosCruzados = 0, descuentos = 0, parciales = 0, dolares = 0,
+        rechazados = 0;
     prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
         struct Doc {
             QString tdo;
@@ -626,11 +628,16 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
         }
 
         // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
-        // the documents' rate or another drawn one.
-        const QString monPago = s.una(3) ? "US" : "RD";
+        // the documents' rate or another drawn one; one time in three from a transaction in the
+        // other currency: a peso transaction paying dollar documents, one time in four of those a
+        // dollar transaction at a drawn rate paying peso documents, its amount as the documents
+        // propose it or another one drawn.
+        const bool cruzado = s.una(3);
+        const QString monDocs = cruzado ? (s.una(4) ? "RD" : "US") : (s.una(3) ? "US" : "RD");
+        const QString monPago = !cruzado ? monDocs : monDocs == "US" ? "RD" : "US";
         QStringList deudores;
         for (const Doc& d : docs)
-            if (d.mon == monPago && !deudores.contains(d.sup)) deudores << d.sup;
+            if (d.mon == monDocs && !deudores.contains(d.sup)) deudores << d.sup;
         if (!deudores.isEmpty() && !s.una(4)) {
             const QString sup = s.de(deudores);
             const bool cheque = s.una(2);
@@ -639,14 +646,20 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             try {
                 for (const DocumentoBanco& d :
                      DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque))
-                    if (d.mon_codigo.trimmed() == monPago) pendientes << d;
+                    if (d.mon_codigo.trimmed() == monDocs) pendientes << d;
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
             }
-            for (const Doc& d : docs)
-                if (d.sup == sup && d.mon == monPago) tasaDocs = d.tasa;
+            QMap<QString, double> tasaDe;  // each document's rate, as it was booked
+            for (const Doc& d : docs) {
+                if (d.sup == sup && d.mon == monDocs) tasaDocs = d.tasa;
+                tasaDe[QString("%1-%2").arg(d.tdo).arg(d.numero)] = d.tasa;
+            }
             if (!pendientes.isEmpty()) {
-                const double tasa = monPago == "RD" ? 1.0 : s.una(2) ? tasaDocs : s.tasaCambio();
+                const double tasa = monPago == "RD"    ? 1.0
+                                    : cruzado || !s.una(2) ? s.tasaCambio()
+                                                           : tasaDocs;
+                const qint64 tasa4 = std::llround(tasa * 10000);
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
                 t.cta_numero = "100";
@@ -656,7 +669,11 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 t.beneficiario = "SUPLIDOR " + sup;
                 t.mon_codigo = monPago;
                 t.mon_tasa = tasa;
-                qint64 salda = 0, aplicado = 0;
+                // In the documents' cents: what they settle and what the bank applies; in peso
+                // cents: what the suppliers' account is debited with for the amount applied and
+                // for the discount, each document at the rate it was booked at when the
+                // transaction is in another currency, the transaction's otherwise.
+                qint64 salda = 0, aplicado = 0, aplicadoPesos = 0, descuentoPesos = 0;
                 QStringList texto;
                 for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
                     DocumentoBanco d = pendientes.takeAt(s.entero(0, int(pendientes.size()) - 1));
@@ -671,18 +688,43 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     t.documentos << d;
                     salda += parte;
                     aplicado += parte - descuento;
-                    texto << QString("%1-%2 %3: %4 and %5 off %6")
+                    const double tasaDoc = tasaDe.value(QString("%1-%2").arg(d.tdo_codigo.trimmed()).arg(d.cxp_codigo), 1);
+                    if (cruzado) {
+                        aplicadoPesos += AlCambio(parte - descuento, tasaDoc);
+                        descuentoPesos += AlCambio(descuento, tasaDoc);
+                    }
+                    texto << QString("%1-%2 %3: %4 and %5 off %6 (%7 at %8)")
                                  .arg(d.tdo_codigo)
                                  .arg(d.cxp_codigo)
                                  .arg(d.pag_codigo)
                                  .arg(d.aplicado, 0, 'f', 2)
                                  .arg(d.descuento, 0, 'f', 2)
-                                 .arg(d.pendiente, 0, 'f', 2);
+                                 .arg(d.pendiente, 0, 'f', 2)
+                                 .arg(monDocs)
+                                 .arg(tasaDoc, 0, 'f', 4);
                 }
-                t.monto = prueba::DeCentavos(aplicado);
-                s.anotar(QString("%1 of %2 in %3 at %4: %5")
+                if (!cruzado) {
+                    aplicadoPesos = AlCambio(aplicado, tasa);
+                    descuentoPesos = AlCambio(salda - aplicado, tasa);
+                }
+                // What the documents apply in the transaction's currency ("Aplicado"): their own
+                // amount, or in pesos what they were booked at, or in dollars those pesos at the
+                // transaction's rate.
+                const qint64 propuesto = !cruzado          ? aplicado
+                                         : monPago == "RD" ? aplicadoPesos
+                                                           : prueba::DividirRedondeando(aplicadoPesos * 10000, tasa4);
+                EXPECT_EQ(EnCentavos(SumaAplicada(t.documentos, monPago, tasa)), propuesto)
+                    << "\"Aplicado\" in the transaction's currency";
+                const qint64 monto =
+                    cruzado && s.una(2) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(propuesto) * 1.1 + 1))
+                                        : propuesto;
+                if (cruzado) ++pagosCruzados;
+                t.monto = prueba::DeCentavos(monto);
+                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7")
                              .arg(t.bat_tipo, sup, monPago)
                              .arg(tasa, 0, 'f', 4)
+                             .arg(t.monto, 0, 'f', 2)
+                             .arg(prueba::DeCentavos(propuesto), 0, 'f', 2)
                              .arg(texto.join(", ")));
                 GrabadorTransaccionBanco g;
                 g.registroCheques = cheque;
@@ -693,8 +735,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                         DocumentoBanco& d = mala.documentos[0];
                         d.aplicado = prueba::DeCentavos(EnCentavos(d.pendiente) + s.entero(1, 5000));
                         d.descuento = 0;
-                        mala.monto = 0;
-                        for (const DocumentoBanco& x : mala.documentos) mala.monto += x.aplicado;
+                        mala.monto = SumaAplicada(mala.documentos, monPago, tasa);
                         proponer(mala, cheque);
                         g.grabar(c(), mala);
                         return g.error();
@@ -713,14 +754,19 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 }
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
-                // The supplier's line: what was applied and what was discounted, each at the rate.
-                libro -= AlCambio(aplicado, tasa) + AlCambio(salda - aplicado, tasa);
-                debe[monPago] -= salda;
+                // The supplier's line: what was applied and what was discounted; the bank pays
+                // the amount, the exchange difference is what the applied part differs from it.
+                libro -= aplicadoPesos + descuentoPesos;
+                banco -= monto;
+                cambio += monto - aplicadoPesos;
+                debe[monDocs] -= salda;
             }
         }
 
         generarYMayorizar();
         EXPECT_EQ(-mayor("2101"), libro) << "the suppliers' account, in pesos";
+        EXPECT_EQ(mayor("1101"), banco) << "the bank account: what the transactions paid";
+        EXPECT_EQ(mayor("4201"), cambio) << "the exchange differences";
         for (const QString& mon : {QString("RD"), QString("US")})
             EXPECT_EQ(abiertoEn(mon), debe.value(mon)) << "the open payable rows in " << mon.toStdString();
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
@@ -732,6 +778,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     }
     if (prueba::Sorteos(6) >= 30) {
         EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(pagosCruzados, 0);
         EXPECT_GT(descuentos, 0);
         EXPECT_GT(parciales, 0);
         EXPECT_GT(rechazados, 0);
