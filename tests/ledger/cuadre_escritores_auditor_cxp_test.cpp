@@ -295,10 +295,12 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
         e.efectoDebito = p.efectoDebito;
         e.loc_codigo = "01";
         e.registroCheque = registro;
-        for (const DocumentoBanco& d : t.documentos) {
-            e.aplicado += d.aplicado;
-            e.descuento += d.descuento;
-        }
+        // What the documents apply and discount in the transaction's currency, as the window
+        // passes them.
+        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
+        e.aplicado = sumas.aplicado;
+        e.descuento = sumas.descuento;
+        e.otraMoneda = sumas.otraMoneda;
         t.contables = ProponerLineasContables(e, {}).lineas;
         AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
                               e.monedaExtranjera ? e.tasa : 1);
@@ -358,7 +360,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
     qint64 banco = 0, cambio = 0;  // the bank's ledger account and the exchange differences
-    int pagos = 0, pagosDolares = 0, pagosCruzados = 0, descuentos = 0, parciales = 0, dolares = 0,
+    int pagos = 0, pagosDolares = 0, pagosCruzados = 0, pagosCruzadosEnDolares = 0, descuentos = 0, parciales = 0, dolares = 0,
         rechazados = 0;
     prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
         struct Doc {
@@ -719,6 +721,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     cruzado && s.una(2) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(propuesto) * 1.1 + 1))
                                         : propuesto;
                 if (cruzado) ++pagosCruzados;
+                if (cruzado && monPago != "RD") ++pagosCruzadosEnDolares;
                 t.monto = prueba::DeCentavos(monto);
                 s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7")
                              .arg(t.bat_tipo, sup, monPago)
@@ -783,7 +786,115 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
         EXPECT_GT(parciales, 0);
         EXPECT_GT(rechazados, 0);
     }
+    if (prueba::Sorteos(6) >= 100) {
+        EXPECT_GT(pagosCruzadosEnDolares, 0);
+    }
     prueba::VerificarEscritos(c());
+}
+
+// Fixed: a transaction pays documents of another currency at the rate they were booked at. A
+// dollar charge of USD 100.10 booked at 58.7325 (RD$5,879.12 in the suppliers' account) paid whole
+// by a peso transfer of RD$5,900.00, and by a peso check of the register of RD$5,850.00; a peso
+// charge of RD$1,000.00 paid by a dollar transfer at 58.7325, which applies USD 17.03 (1,000.00 /
+// 58.7325 = 17.0263, to the cent) while the suppliers' account is debited with the 1,000.00 the
+// charge was booked at. Each time the supplier's line carries what the document booked, the bank
+// what was paid, the exchange difference the rest; the suppliers' account and the open rows clear.
+TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
+{
+    struct Caso {
+        const char* nombre;
+        QString monDoc;
+        double tasaDoc, importe;
+        QString tipo, monPago;
+        double tasaPago, monto;
+        qint64 aplicado;  // "Aplicado", in the transaction's cents
+        QList<std::tuple<QString, qint64, qint64>> lineas;
+    };
+    const QList<Caso> casos = {
+        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", 1, 5900.00, 587912,
+         {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
+        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", 1, 5850.00, 587912,
+         {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
+        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", 58.7325, 17.03, 1703,
+         {{"2101", 100000, 0}, {"4201", 0, 98297}, {"1101", 0, 1703}}},
+    };
+    qint64 banco = 0, cambio = 0;
+    for (const Caso& k : casos) {
+        const QString sup = proveedor(false);
+        TransaccionCxp cargo = transaccion("CG", sup, k.importe, k.monDoc, k.tasaDoc);
+        ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok) << k.nombre;
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+        const bool cheque = k.tipo == "CHK";
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = "100";
+        t.bat_tipo = k.tipo;
+        t.fecha = hoy;
+        t.beneficiario_codigo = sup;
+        t.beneficiario = "SUPLIDOR " + sup;
+        t.mon_codigo = k.monPago;
+        t.mon_tasa = k.tasaPago;
+        t.documentos = DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque);
+        ASSERT_EQ(t.documentos.size(), 1) << k.nombre;
+        EXPECT_EQ(EnCentavos(SumaAplicada(t.documentos, k.monPago, k.tasaPago)), k.aplicado) << k.nombre;
+        t.monto = k.monto;
+        proponer(t, cheque);
+        QList<std::tuple<QString, qint64, qint64>> lineas;
+        for (const LineaContableBanco& l : t.contables)
+            if (!l.vacia()) lineas.append({l.cat_codigo, EnCentavos(l.debito), EnCentavos(l.credito)});
+        EXPECT_EQ(lineas, k.lineas) << k.nombre;
+        GrabadorTransaccionBanco g;
+        g.registroCheques = cheque;
+        ASSERT_TRUE(g.grabar(c(), t)) << k.nombre << ": " << g.error().toStdString();
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+        // Loaded again, the document keeps the rate its payable was booked at.
+        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", "100", t.bat_tipo, t.bat_numero);
+        ASSERT_TRUE(cargada);
+        EXPECT_EQ(EnCentavos(SumaAplicada(cargada->documentos, k.monPago, k.tasaPago)), k.aplicado)
+            << k.nombre << ", loaded";
+        banco -= EnCentavos(k.monto);
+        for (const auto& [cat, debito, credito] : k.lineas)
+            if (cat == "4201") cambio += debito - credito;
+    }
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account clears";
+    EXPECT_EQ(abiertoEn("US"), 0);
+    EXPECT_EQ(abiertoEn("RD"), 0);
+    EXPECT_EQ(mayor("1101"), banco);
+    EXPECT_EQ(mayor("4201"), cambio);
+    EXPECT_EQ(banco, -590000 - 585000 - 1703);
+}
+
+// Fixed: a dollar document whose payable holds no rate cannot be taken into a peso transaction:
+// refused with the rate's text, nothing written.
+TEST_P(CuadreAuditorCxpPagos, ADocumentOfAnotherCurrencyWithoutRateIsRefused)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.10, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    ejecutar("update transacciones_cxp set mon_tasa = 0 where tdo_codigo = 'CG' and cxp_codigo = :n",
+             {{"n", cargo.numero}});
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = "100";
+    t.bat_tipo = "TRA";
+    t.fecha = hoy;
+    t.beneficiario_codigo = sup;
+    t.beneficiario = "SUPLIDOR " + sup;
+    t.mon_codigo = "RD";
+    t.mon_tasa = 1;
+    t.documentos = DocumentosPendientesSuplidor(c(), "01", "01", sup, {});
+    ASSERT_EQ(t.documentos.size(), 1);
+    EXPECT_EQ(prueba::rechazo([&] { SumaAplicada(t.documentos, "RD", 1); }), kBcoFaltaTasa);
+    // The lines as a user could type them: the save refuses the document all the same.
+    t.monto = 5900.00;
+    t.contables = {{"01", "2101", {}, {}, {}, 5900.00, 0}, {"01", "1101", {}, {}, {}, 0, 5900.00}};
+    const qint64 antes = escritas();
+    GrabadorTransaccionBanco g;
+    EXPECT_FALSE(g.grabar(c(), t));
+    EXPECT_EQ(g.error(), kBcoFaltaTasa);
+    EXPECT_EQ(escritas(), antes);
 }
 
 // Fixed: a note applies its net and no more. The grid refuses a line above the net; the save did

@@ -28,7 +28,7 @@
 namespace {
 
 enum ColDoc { dLoc, dTipo, dNumero, dCuota, dVence, dRef, dPendiente, dAplicado, dDescto, dBalance,
-              dMoneda };
+              dMoneda, dTasa };
 enum ColCont { cLoc, cCuenta, cDescripcion, cCentro, cFicha, cDebito, cCredito };
 
 double leer(const QString& t)
@@ -115,15 +115,18 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
     auto* tabDocs = new QWidget;
     sgDetalle = new ui::StringGrid;
     sgDetalle->setObjectName("sgDetalle");
-    sgDetalle->setColumnCount(11);
+    // Two hidden columns: the document's currency and the rate it was booked at.
+    sgDetalle->setColumnCount(12);
     sgDetalle->setRowCount(1);
     sgDetalle->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence", "Referencia",
-                            "Pendiente", "Aplicado", "Descto", "Balance", ""});
+                            "Pendiente", "Aplicado", "Descto", "Balance", "", ""});
     for (int col : {dNumero, dCuota, dPendiente, dAplicado, dDescto, dBalance})
         sgDetalle->setRightAligned(col);
     for (int col : {dVence, dPendiente, dBalance}) sgDetalle->setReadOnlyColumn(col);
-    sgDetalle->setColWidth(dMoneda, -1);
-    sgDetalle->hideColumn(dMoneda);
+    for (int col : {dMoneda, dTasa}) {
+        sgDetalle->setColWidth(col, -1);
+        sgDetalle->hideColumn(col);
+    }
     sgDetalle->setEnterColumns({dLoc, dTipo, dNumero, dCuota, dRef, dAplicado, dDescto});
     sgDetalle->setEntryRow(true);
     sgDetalle->onCellLeave = [this](int col, int row) { return sgDetalleSelectCell(col, row); };
@@ -471,6 +474,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
         sgDetalle->setCells(dDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(dBalance, r, num::formatearMonto(d.balance));
         sgDetalle->setCells(dMoneda, r, d.mon_codigo);
+        sgDetalle->setCells(dTasa, r, QString::number(d.mon_tasa, 'g', 12));
         ++r;
     }
     ponerContables(t.contables);
@@ -556,9 +560,11 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         e.catSuplidor = CuentaTipoSuplidor(c(), gs_cia_codigo, editsup_codigo->text());
     e.registroCheque = cheque_;
     e.efectoDebito = parametros_.efectoDebito;
-    double aplicado = 0;
-    for (const DocumentoBanco& d : documentos()) aplicado += d.aplicado;
-    e.aplicado = aplicado;
+    // What the documents apply, in the transaction's currency.
+    const SumasDocumentosBanco sumas =
+        SumarDocumentosBanco(documentos(), mon, numero(editmon_tasa));
+    e.aplicado = sumas.aplicado;
+    e.otraMoneda = sumas.otraMoneda;
     e.descuento = dcp_descuento_;
     e.loc_codigo = gs_loc_codigo;
     editbat_monto->setText(num::formatearMonto(num::redondearMonto(e.monto)));
@@ -593,6 +599,7 @@ QList<DocumentoBanco> TFProRegistrarTransaccionesBancos::documentos() const
         d.descuento = leer(sgDetalle->cells(dDescto, row));
         d.balance = leer(sgDetalle->cells(dBalance, row));
         d.mon_codigo = sgDetalle->cells(dMoneda, row).trimmed();
+        d.mon_tasa = sgDetalle->cells(dTasa, row).trimmed().toDouble();
         r << d;
     }
     return r;
@@ -657,8 +664,13 @@ void TFProRegistrarTransaccionesBancos::totalesContables()
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()
 {
     const QList<DocumentoBanco> docs = documentos();
-    const double aplicado =
-        SumaAplicada(docs, editmon_codigo->text().trimmed(), numero(editmon_tasa));
+    double aplicado = 0;
+    // A document that cannot be converted was refused when it came in; a rate changed since
+    // shows its message here.
+    if (!ui::guarded([&] {
+            aplicado = SumaAplicada(docs, editmon_codigo->text().trimmed(), numero(editmon_tasa));
+        }))
+        return;
     if (!docs.isEmpty()) {
         editaplicado->setText(num::formatearMonto(aplicado));
         editpendienteaplicar->setText(num::formatearMonto(numero(editbat_monto) - aplicado));
@@ -671,10 +683,13 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
         const QString sup = editsup_codigo->text().trimmed();
         const QString texto = sgDetalle->cells(col, row).trimmed();
         auto fila = [&](const DocumentoBanco& d, bool aplicar) {
+            // A document in another currency needs the rate it was booked at.
+            CambioDocumento(d, editmon_codigo->text(), numero(editmon_tasa));
             sgDetalle->setCells(dLoc, row, d.loc_codigo);
             sgDetalle->setCells(dTipo, row, d.tdo_codigo);
             sgDetalle->setCells(dNumero, row, QString::number(d.cxp_codigo));
             sgDetalle->setCells(dMoneda, row, d.mon_codigo);
+            sgDetalle->setCells(dTasa, row, QString::number(d.mon_tasa, 'g', 12));
             sgDetalle->setCells(dVence, row, d.vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(dRef, row, d.referencia);
             sgDetalle->setCells(dPendiente, row, num::formatearMonto(d.pendiente));
@@ -743,6 +758,7 @@ void TFProRegistrarTransaccionesBancos::btnBalanceClick()
     sgBalance->setRowCount(0);
     const QList<DocumentoBanco> p =
         DocumentosPendientesSuplidor(c(), gs_cia_codigo, gs_loc_codigo, sup, documentos(), cheque_);
+    pendientes_ = p;
     sgBalance->setRowCount(p.size());
     int r = 0;
     double acumulado = 0;
@@ -767,19 +783,27 @@ void TFProRegistrarTransaccionesBancos::btnBalanceClick()
 void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
 {
     const int b = sgBalance->currentRow();
-    if (b < 0) return;
+    if (b < 0 || b >= pendientes_.size()) return;
+    const DocumentoBanco& elegido = pendientes_.at(b);
+    const QString mon = editmon_codigo->text().trimmed();
+    double factor = 1;
+    if (!ui::guarded([&] { factor = CambioDocumento(elegido, mon, numero(editmon_tasa)).factor(); }))
+        return;
     int row = sgDetalle->currentRow();
     if (row < 0 || !sgDetalle->isRowEmpty(row)) {
         row = sgDetalle->rowCount() - 1;
         if (!sgDetalle->isRowEmpty(row)) sgDetalle->setRowCount(++row + 1);
     }
     // A typed amount stays: the document takes no more than what is left of it to apply.
-    const QString mon = editmon_codigo->text().trimmed();
     const double pendiente = leer(sgBalance->cells(6, b));
-    const double aplicado = AplicadoAlElegir(
-        pendiente, montoTecleado_ ? numero(editbat_monto) : 0,
-        SumaAplicada(documentos(), mon, numero(editmon_tasa)), 1);
+    double yaAplicado = 0;
+    if (!ui::guarded([&] { yaAplicado = SumaAplicada(documentos(), mon, numero(editmon_tasa)); }))
+        return;
+    const double aplicado =
+        AplicadoAlElegir(pendiente, montoTecleado_ ? numero(editbat_monto) : 0, yaAplicado, factor);
     for (int col = 0; col < 6; ++col) sgDetalle->setCells(col, row, sgBalance->cells(col, b));
+    sgDetalle->setCells(dMoneda, row, elegido.mon_codigo);
+    sgDetalle->setCells(dTasa, row, QString::number(elegido.mon_tasa, 'g', 12));
     sgDetalle->setCells(dPendiente, row, num::formatearMonto(pendiente));
     sgDetalle->setCells(dAplicado, row, num::formatearMonto(aplicado));
     sgDetalle->setCells(dBalance, row, num::formatearMonto(num::redondearMonto(pendiente - aplicado)));
@@ -789,7 +813,10 @@ void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
     sgDetalle->setCurrent(dAplicado, row);
     sgDetalle->setFocus();
     if (!parametros_.validarNeto && !montoTecleado_)
-        editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(), mon, numero(editmon_tasa))));
+        ui::guarded([&] {
+            editbat_monto->setText(
+                num::formatearMonto(SumaAplicada(documentos(), mon, numero(editmon_tasa))));
+        });
     totalesDocumentos();
 }
 
@@ -812,7 +839,13 @@ void TFProRegistrarTransaccionesBancos::PageControl1Change()
 {
     dcp_descuento_ = 0;
     if (PageControl1->currentIndex() != 1) return;
-    for (const DocumentoBanco& d : documentos()) dcp_descuento_ += d.descuento;
+    // The discounts in the transaction's currency.
+    if (!ui::guarded([this] {
+            dcp_descuento_ = SumarDocumentosBanco(documentos(), editmon_codigo->text(),
+                                                  numero(editmon_tasa))
+                                 .descuento;
+        }))
+        return;
     ui::guarded([this] { editbat_montoExit(); });
     // The totals keep showing what the documents apply.
     totalesDocumentos();

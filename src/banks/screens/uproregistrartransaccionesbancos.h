@@ -135,6 +135,7 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     // The user typed the amount: picking a document applies no more than what is left of it,
     // and the amount stays.
     bool montoTecleado_ = false;
+    QList<DocumentoBanco> pendientes_;  // the rows of sgBalance, as read
     // The lines last proposed: while the grid still holds them as they were, the proposal
     // follows the documents applied since.
     QList<LineaContableBanco> propuestas_;
