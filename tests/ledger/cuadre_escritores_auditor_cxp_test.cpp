@@ -755,6 +755,13 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     EXPECT_EQ(saldosCxp(), antes) << "what reversing the payment gives back";
                     ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
                 }
+                EXPECT_EQ(prueba::MontoConsulta(
+                              c(), "select sum(cxp_monto_original) from transacciones_cxp"
+                                   " where tdo_codigo = 'PG' and cxp_estado = 'A' and bat_tipo = :t"
+                                   " and bat_numero = :n and mon_codigo = :m",
+                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"m", monPago}}),
+                          propuesto)
+                    << "the payment document, in the transaction's currency";
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
                 // The supplier's line: what was applied and what was discounted; the bank pays
@@ -810,6 +817,8 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         qint64 aplicado;  // "Aplicado", in the transaction's cents
         QList<std::tuple<QString, qint64, qint64>> lineas;
     };
+    // The payment document payables keep holds, in the transaction's currency, what the
+    // documents settle: "Aplicado".
     const QList<Caso> casos = {
         {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", 1, 5900.00, 587912,
          {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
@@ -847,6 +856,15 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         g.registroCheques = cheque;
         ASSERT_TRUE(g.grabar(c(), t)) << k.nombre << ": " << g.error().toStdString();
         ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "mon_codigo"},
+                                 {"cxp_monto_original"},
+                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2")
+                                     .arg(t.bat_tipo)
+                                     .arg(t.bat_numero)),
+                  QStringList{QString("transacciones_cxp PG-%1 cxp_monto_original %2")
+                                  .arg(k.monPago)
+                                  .arg(DeCentavos(k.aplicado), 0, 'f', 2)})
+            << k.nombre << ": the payment document";
         // Loaded again, the document keeps the rate its payable was booked at.
         const auto cargada = CargarTransaccionBanco(c(), "01", "B1", "100", t.bat_tipo, t.bat_numero);
         ASSERT_TRUE(cargada);
