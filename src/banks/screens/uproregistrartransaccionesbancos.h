@@ -107,6 +107,10 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     virtual void imprimir();
 
   private:
+    // Columns of the documents grid; the last two hidden: the document's currency and the rate
+    // it was booked at.
+    enum ColDoc { dLoc, dTipo, dNumero, dCuota, dVence, dRef, dPendiente, dAplicado, dDescto,
+                  dBalance, dMoneda, dTasa };
     void construir();
     TransaccionBanco transaccion() const;
     void mostrar(const TransaccionBanco& t);
