@@ -347,10 +347,13 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 // three unposted and posted again; a drawn quantity of a drawn reception line returned (the whole
 // line one time in three); a transfer or a check of the register paying one to three of a
 // supplier's documents in pesos or in dollars, each whole or in part, one time in four with a
-// purchase discount, one time in three reversed and posted again. The month's journal generated
-// and posted. Worked here in cents from what was typed: what the suppliers' account holds in
-// pesos (each document at the rate it was booked at), and what the open rows owe in each
-// currency. One time in eight a document its window refuses (a note applying more than its net,
+// purchase discount, one time in three reversed and posted again; one time in three from a
+// transaction in the other currency (a peso one paying dollar documents, now and then a dollar
+// one at a drawn rate paying peso documents), its amount as the documents propose it or another
+// one drawn. The month's journal generated and posted. Worked here in cents from what was typed:
+// what the suppliers' account holds in pesos (each document at the rate it was booked at, or a
+// payment in the documents' currency at its own), what the open rows owe in each currency, what
+// the bank account paid, the exchange differences and each payment document. One time in eight a document its window refuses (a note applying more than its net,
 // a payment of more than a document owes, a dollar charge whose lines were proposed before its
 // rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
 // discounted whole whenever one is drawn): refused with the window's text, nothing written.
