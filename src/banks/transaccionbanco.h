@@ -222,8 +222,10 @@ struct EntradaPropuesta {
     QString catConcepto;          // of the debit/credit concept
     QString catSuplidor;          // of the supplier's type, transfers only
     QString efectoDebito;
-    double aplicado = 0;          // sum of the applied column
-    double descuento = 0;         // sum of the discounts, when the accounting tab is opened
+    // What the documents apply and discount in the transaction's currency (SumarDocumentosBanco);
+    // the discounts when the accounting tab is opened.
+    double aplicado = 0;
+    double descuento = 0;
     QString loc_codigo;           // the working location
     // The check register: the supplier line carries the amount and the discount (a
     // foreign-currency check paying documents, what they settle at the rate, as a transfer), and
