@@ -132,8 +132,13 @@ ParametrosPosteo leerParametros(db::Connection& c)
 
 QList<db::Row> lineas(db::Connection& c, const ClaveTransaccionBanco& k)
 {
+    // With the rate each document's payable was booked at.
     db::Query q(c);
-    q.sql("select * from bancos_transacciones_detalle");
+    q.sql("select b.*, (select max(x.mon_tasa) from transacciones_cxp x")
+        .sql("  where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo")
+        .sql("    and x.tdo_codigo = b.tdo_codigo_referencia")
+        .sql("    and x.cxp_codigo = b.cxp_codigo_referencia) as cxp_tasa")
+        .sql("  from bancos_transacciones_detalle b");
     clave(q, k).sql(" order by btd_item").open();
     return q.rows();
 }
@@ -163,6 +168,12 @@ PagoBanco pagoDe(db::Connection& c, const ClaveTransaccionBanco& k, const db::Ro
         l.pag_referencia = r.str("pag_codigo_referencia").trimmed();
         l.monto = r.dbl("btd_monto");
         l.descuento = r.dbl("btd_monto_descuento");
+        // The payment document is in the transaction's currency: a document of another one
+        // counts in it at its own rate.
+        DocumentoBanco d;
+        d.mon_codigo = r.str("mon_codigo").trimmed();
+        d.mon_tasa = r.dbl("cxp_tasa");
+        l.montoPago = CambioDocumento(d, p.mon_codigo, p.mon_tasa).convertir(l.monto);
         p.lineas << l;
     }
     return p;

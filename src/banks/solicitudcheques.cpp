@@ -18,6 +18,12 @@
 
 namespace {
 
+// The payable a request's line (alias b) pays, within a subquery on transacciones_cxp x.
+const QString kPagableDeLinea = QStringLiteral(
+    " where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo"
+    " and x.tdo_codigo = b.tdo_codigo_referencia and x.cxp_codigo = b.cxp_codigo_referencia");
+
+
 const QString kSckPendiente = QStringLiteral("P");
 const QString kSckAprobadaEstado = QStringLiteral("A");
 const QString kSckRechazadaEstado = QStringLiteral("R");
@@ -308,19 +314,22 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
     if (!(num::redondearMonto(s.monto) > 0)) throw RechazoCampoBanco("bat_monto", kBcoFaltaMonto);
     if (!s.beneficiario_codigo.trimmed().isEmpty() && !s.nomina && !s.avance) {
         bool hay = false;
-        double aplicado = 0;
-        for (const DocumentoBanco& d : s.documentos) {
+        for (const DocumentoBanco& d : s.documentos)
             if (num::redondearMonto(d.aplicado) > 0) hay = true;
-            aplicado += d.aplicado;
-        }
         if (!hay) throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
+        // What the documents apply in the request's currency, each at the rate it was booked at.
+        double aplicado = 0;
+        try {
+            aplicado = SumaAplicada(s.documentos, s.mon_codigo, s.mon_tasa);
+        } catch (const Rechazo& e) {
+            throw RechazoCampoBanco("documentos", e.text());
+        }
         // What an informal supplier's lines withhold is paid to the tax office, not by the
         // check: the documents are paid by the check and the retention lines together.
         const QStringList retenciones = {
             CuentaItbisRetenido(c),
             LeerSuplidorSolicitud(c, s.beneficiario_codigo).cat_retencion};
-        if (num::centavos(aplicado * s.mon_tasa) >
-            num::centavos(s.monto) + netoCreditoCuentas(s.contables, retenciones))
+        if (num::centavos(aplicado) > num::centavos(s.monto) + netoCreditoCuentas(s.contables, retenciones))
             throw RechazoCampoBanco("documentos", kSckAplicadoMayor);
     }
     const std::optional<CuentaBanco> cuenta =
@@ -414,8 +423,11 @@ std::optional<SolicitudCheque> CargarSolicitudCheque(db::Connection& c,
     s.estado = h.str("bat_estado").trimmed();
     if (s.estado.isEmpty()) s.estado = kSckPendiente;
 
+    // Each document's currency and rate are its payable's.
     db::Query d(c);
-    d.sql("select * from solicitud_cheques_detalle");
+    d.sql("select b.*, (select max(x.mon_codigo) from transacciones_cxp x" + kPagableDeLinea +
+          ") as cxp_moneda, (select max(x.mon_tasa) from transacciones_cxp x" + kPagableDeLinea +
+          ") as cxp_tasa from solicitud_cheques_detalle b");
     claveSolicitud(d, k).sql(" order by btd_item").open();
     for (const db::Row& f : d.rows()) {
         DocumentoBanco x;
@@ -426,6 +438,8 @@ std::optional<SolicitudCheque> CargarSolicitudCheque(db::Connection& c,
         x.referencia = f.str("cxp_referencia").trimmed();
         x.aplicado = f.dbl("btd_monto");
         x.descuento = f.dbl("btd_monto_descuento");
+        x.mon_codigo = f.str("cxp_moneda").trimmed();
+        x.mon_tasa = f.dbl("cxp_tasa");
         s.documentos << x;
     }
 
@@ -697,17 +711,19 @@ bool AprobarSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QS
         .bind("uadd", gs_usr_codigo)
         .exec();
 
+    // The check's lines carry their payable's currency, as the check register's do.
     db::Query d(c);
-    d.sql("select * from solicitud_cheques_detalle");
+    d.sql("select b.*, (select max(x.mon_codigo) from transacciones_cxp x" + kPagableDeLinea +
+          ") as cxp_moneda from solicitud_cheques_detalle b");
     claveSolicitud(d, k).sql(" order by btd_item").open();
     for (const db::Row& f : d.rows()) {
         db::Query i(c);
         i.sql("insert into bancos_transacciones_detalle (cia_codigo, loc_codigo, ban_codigo,")
             .sql("  cta_numero, bat_tipo, bat_numero, btd_item, tdo_codigo_referencia,")
             .sql("  cxp_codigo_referencia, pag_codigo_referencia, cxp_referencia, btd_monto,")
-            .sql("  btd_monto_descuento, btd_estado)")
+            .sql("  btd_monto_descuento, btd_estado, mon_codigo)")
             .sql("values (:cia, :loc, :ban, :cta, :tipo, :num, :item, :tdo, :cxp, :pag, :ref,")
-            .sql("  :monto, :descuento, 'P')")
+            .sql("  :monto, :descuento, 'P', :mon)")
             .bind("cia", gs_cia_codigo)
             .bind("loc", f.value("loc_codigo"))
             .bind("ban", ban)
@@ -721,6 +737,7 @@ bool AprobarSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QS
             .bind("ref", f.value("cxp_referencia"))
             .bind("monto", f.value("btd_monto"))
             .bind("descuento", f.value("btd_monto_descuento"))
+            .bind("mon", f.str("cxp_moneda").trimmed())
             .exec();
     }
 

@@ -114,6 +114,7 @@ struct DocumentoBanco {
     double descuento = 0;
     double balance = 0;  // after this payment and discount
     QString mon_codigo;
+    double mon_tasa = 0;  // the rate the payable was booked at (transacciones_cxp)
 };
 
 // An accounting line.
@@ -221,13 +222,18 @@ struct EntradaPropuesta {
     QString catConcepto;          // of the debit/credit concept
     QString catSuplidor;          // of the supplier's type, transfers only
     QString efectoDebito;
-    double aplicado = 0;          // sum of the applied column
-    double descuento = 0;         // sum of the discounts, when the accounting tab is opened
+    // What the documents apply and discount in the transaction's currency (SumarDocumentosBanco);
+    // the discounts when the accounting tab is opened.
+    double aplicado = 0;
+    double descuento = 0;
     QString loc_codigo;           // the working location
     // The check register: the supplier line carries the amount and the discount (a
     // foreign-currency check paying documents, what they settle at the rate, as a transfer), and
     // the exchange-difference line is proposed only for a foreign-currency check.
     bool registroCheque = false;
+    // Some document is in another currency than the transaction's: a check of the register
+    // then proposes as a transfer does, the supplier's line what the documents settle.
+    bool otraMoneda = false;
 };
 
 struct PropuestaContable {
@@ -288,7 +294,34 @@ MontoCuentaBanco MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
 
 // ---- Documents applied ----
 
-// "Aplicado": the applied amounts, those of documents in another currency at the rate.
+// How a document's amounts are taken into the transaction's currency: into the base currency at
+// the document's own rate, to the cent (what the document was booked at), and out of it at the
+// transaction's rate. A document in the transaction's currency (or with none given, or a
+// transaction with none yet) is taken as it is. Throws "Debe especificar una tasa de conversión
+// para esta moneda." when either rate is missing.
+struct CambioDocumentoBanco {
+    bool misma = true;
+    double tasaDocumento = 1;    // into the base currency
+    double tasaTransaccion = 1;  // out of it
+    // The amount in the transaction's currency, unrounded: sums are rounded once shown or booked.
+    double convertir(double monto) const;
+    // What one unit of the document's currency is worth in the transaction's.
+    double factor() const { return misma ? 1.0 : tasaDocumento / tasaTransaccion; }
+};
+CambioDocumentoBanco CambioDocumento(const DocumentoBanco& d, const QString& mon_transaccion,
+                                     double tasa);
+
+// What the documents apply and discount in the transaction's currency, unrounded (what the
+// proposal of the accounting lines takes), and whether any is in another currency.
+struct SumasDocumentosBanco {
+    double aplicado = 0;
+    double descuento = 0;
+    bool otraMoneda = false;
+};
+SumasDocumentosBanco SumarDocumentosBanco(const QList<DocumentoBanco>& documentos,
+                                          const QString& mon_transaccion, double tasa);
+
+// "Aplicado": the applied amounts in the transaction's currency, to the cent.
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
                     double tasa);
 // Recomputes the row's balance; throws "Monto aplicado mayor que el balance pendiente." when the

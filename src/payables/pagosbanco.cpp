@@ -86,7 +86,7 @@ void EscribirPagoBanco(db::Connection& c, const PagoBanco& p)
         double suma = 0;
         QList<AplicacionCxp> aplicaciones;
         for (const LineaPagoBanco* l : porLocalidad.value(loc)) {
-            suma += l->monto;
+            suma += l->montoPago;
             AplicacionCxp a;
             a.item = l->item;
             a.fecha = p.fecha;
@@ -97,7 +97,8 @@ void EscribirPagoBanco(db::Connection& c, const PagoBanco& p)
             a.pag_referencia = l->pag_referencia;
             aplicaciones << a;
         }
-        const qint64 numero = escribirDocumento(c, p, {}, suma, p.avance, true);
+        const qint64 numero =
+            escribirDocumento(c, p, {}, num::redondearMonto(suma), p.avance, true);
         EscribirAplicacionesCxp(c, p.tdo_pago, numero, true, aplicaciones);
         for (const LineaPagoBanco* l : porLocalidad.value(loc)) {
             const double balance =

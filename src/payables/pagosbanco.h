@@ -24,8 +24,9 @@ struct LineaPagoBanco {
     QString tdo_referencia;
     qint64 cxp_referencia = 0;
     QString pag_referencia;  // instalment; blank: the document's first row
-    double monto = 0;
+    double monto = 0;  // in the document's currency
     double descuento = 0;
+    double montoPago = 0;  // the amount in the payment's currency, what its document adds up
 };
 
 struct PagoBanco {

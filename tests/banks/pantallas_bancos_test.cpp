@@ -193,6 +193,7 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
     // Recalled by number on a cleared screen.
     p.btnLimpiarClick();
     EXPECT_TRUE(p.editbat_numero->text().isEmpty());
+    EXPECT_TRUE(p.editbat_monto->text().isEmpty()) << "the old amount is cleared too";
     p.editbat_numero->setText("1");
     p.editbat_numeroExit();
     EXPECT_FALSE(p.lb_adicionar);
@@ -200,6 +201,56 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
     EXPECT_EQ(p.sgDetalle->cells(6, 0), "1,000.00");
     EXPECT_EQ(p.sgDetalle->cells(9, 0), "0.00");
     EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1101");
+}
+
+// A peso transfer paying a dollar purchase of USD 100.10 booked at 58.7325, picked from
+// "Balance": "Aplicado" and the amount show the RD$5,879.12 it was booked at; typed as
+// RD$5,900.00, the supplier's line carries the 5,879.12, the exchange difference the 20.88, the
+// bank the 5,900.00, and it saves so; loaded again, "Aplicado" is the same.
+TEST_P(PantallasBancos, TransferenciaEnPesosDeUnDocumentoEnDolares)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 100.10});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$', mon_tasa = 58.7325"
+             " where tdo_codigo = 'CO' and cxp_codigo = 3");
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("TRA");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    p.editsup_codigo->setText("S1");
+    p.editsup_codigoExit();
+    p.btnBalanceClick();
+    int fila = -1;
+    for (int r = 0; r < p.sgBalance->rowCount(); ++r)
+        if (p.sgBalance->cells(1, r) == "CO" && p.sgBalance->cells(2, r) == "3") fila = r;
+    ASSERT_GE(fila, 0);
+    p.sgBalance->setCurrentCell(fila, 0);
+    p.sgBalanceDblClick();
+    EXPECT_EQ(p.sgDetalle->cells(7, 0), "100.10");
+    EXPECT_EQ(p.editaplicado->text(), "5,879.12");
+    EXPECT_EQ(p.editbat_monto->text(), "5,879.12");
+    p.editbat_monto->setText("5,900.00");
+    p.editbat_montoExit();
+    p.PageControl1->setCurrentIndex(1);
+    QStringList lineas;
+    for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+        if (!p.sgDetalleContable->cells(1, f).isEmpty())
+            lineas << p.sgDetalleContable->cells(1, f) + " " + p.sgDetalleContable->cells(5, f) +
+                          " " + p.sgDetalleContable->cells(6, f);
+    EXPECT_EQ(lineas, QStringList({"2101 5,879.12 0.00", "4201 20.88 0.00", "1101 0.00 5,900.00"}));
+    EXPECT_EQ(p.editpendienteaplicar->text(), "20.88");
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kBcoTerminado});
+    const QString numero = p.editbat_numero->text();
+    p.btnLimpiarClick();
+    p.editbat_numero->setText(numero);
+    p.editbat_numeroExit();
+    EXPECT_EQ(p.editaplicado->text(), "5,879.12");
+    EXPECT_EQ(p.editbat_monto->text(), "5,900.00");
 }
 
 // A transfer that takes the 7.5 % purchase discount of an invoice of 1,234.57: 1,141.98 paid,

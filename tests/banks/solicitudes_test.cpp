@@ -371,6 +371,66 @@ TEST_P(AprobacionSolicitudes, ElChequeCopiaLaSolicitud)
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'CHK'"), 2);
 }
 
+// A request pays a document of another currency at the rate it was booked at: a dollar purchase
+// of USD 100.10 booked at 58.7325 applies RD$5,879.12 to a peso request, which its lines carry and
+// its check for that amount covers; read back, the document keeps its payable's currency and rate,
+// and the approved check's line its currency. A dollar request paying a dollar purchase counts it
+// in dollars: a check of USD 100.10 covers it.
+TEST_P(AprobacionSolicitudes, DocumentosDeOtraMonedaASuTasa)
+{
+    ejecutar("update bancos_cuentas set cta_chk_numero = 10");
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 100.10});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US$', mon_tasa = 58.7325"
+             " where tdo_codigo = 'CO' and cxp_codigo = 3");
+    struct Caso {
+        std::string nombre;
+        QString mon;
+        double tasa;
+        qint64 aplicado;  // cents of the request's currency
+    };
+    for (const Caso& k : {Caso{"peso request", "RD$", 1, 587912},
+                          Caso{"dollar request", "US$", 58.7325, 10010}}) {
+        const auto doc = BuscarDocumentoSuplidor(c(), "01", "S1", "01", "CO", 3);
+        ASSERT_TRUE(doc);
+        SolicitudCheque s = solicitud();
+        s.mon_codigo = k.mon;
+        s.mon_tasa = k.tasa;
+        s.documentos = {*doc};
+        s.documentos[0].aplicado = 100.10;
+        EXPECT_EQ(num::centavos(SumaAplicada(s.documentos, k.mon, k.tasa)), k.aplicado) << k.nombre;
+        const SumasDocumentosBanco sumas = SumarDocumentosBanco(s.documentos, k.mon, k.tasa);
+        EntradaPropuestaSolicitud e;
+        e.monto = k.aplicado / 100.0;
+        e.aplicado = num::redondearMonto(sumas.aplicado);
+        e.hayCuenta = true;
+        e.catBanco = "1101";
+        e.catSuplidor = "2101";
+        e.loc_codigo = "01";
+        s.monto = e.monto;
+        s.contables = ProponerLineasSolicitud(e, {});
+        ASSERT_EQ(s.contables.size(), 2) << k.nombre;
+        EXPECT_EQ(num::centavos(s.contables[0].debito), k.aplicado) << k.nombre;
+        EXPECT_EQ(num::centavos(s.contables[1].credito), k.aplicado) << k.nombre;
+        GrabadorSolicitudCheque g;
+        ASSERT_TRUE(g.grabar(c(), s, "01")) << k.nombre << ": " << g.error().toStdString();
+        const auto leida = CargarSolicitudCheque(c(), {"B1", "100", s.bat_numero});
+        ASSERT_TRUE(leida);
+        ASSERT_EQ(leida->documentos.size(), 1);
+        EXPECT_EQ(leida->documentos[0].mon_codigo, "US$") << k.nombre;
+        EXPECT_EQ(num::centavos(SumaAplicada(leida->documentos, k.mon, k.tasa)), k.aplicado)
+            << k.nombre << ", read back";
+        bool ok = false;
+        const qint64 cheque = aprobar(s.bat_numero, &ok);
+        ASSERT_TRUE(ok) << k.nombre;
+        EXPECT_EQ(contar("bancos_transacciones_detalle",
+                         QString("bat_tipo = 'CHK' and bat_numero = %1 and mon_codigo = 'US$'"
+                                 " and btd_monto = 100.10")
+                             .arg(cheque)),
+                  1)
+            << k.nombre;
+    }
+}
+
 // A check approved from a request with a due date keeps it when the register saves it again.
 TEST_P(AprobacionSolicitudes, ChequeAprobadoConservaSuVencimientoAlGrabarse)
 {

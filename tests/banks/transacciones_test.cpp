@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
+#include "core/context/globals.h"
+#include "support/rechazo.h"
 #include "fixture_bancos.h"
 #include "platform/ui/numeros.h"
 
@@ -331,12 +334,56 @@ TEST(AplicacionDocumentosBanco, AplicadoMasDescuentoNoPasaElPendiente)
             EXPECT_EQ(e.text(), k.error) << k.aplicado;
         }
     }
-    DocumentoBanco rd, usd;
-    rd.aplicado = 100;
-    rd.mon_codigo = "RD$";
-    usd.aplicado = 10;
-    usd.mon_codigo = "US$";
-    EXPECT_DOUBLE_EQ(SumaAplicada({rd, usd}, "RD$", 58.25), 682.5);
+}
+
+// "Aplicado" in the transaction's currency: a document of another currency goes into pesos at the
+// rate it was booked at, to the cent, and out of them at the transaction's; one of the
+// transaction's currency, or of none given, as it is. A peso transaction counts at 1 whatever its
+// rate field holds; a document of another currency without a rate cannot be converted.
+TEST(AplicacionDocumentosBanco, AplicadoEnLaMonedaDeLaTransaccion)
+{
+    const QScopedValueRollback<QString> base(gs_mon_codigo, "RD$");
+    auto doc = [](double aplicado, const QString& mon, double tasa) {
+        DocumentoBanco d;
+        d.aplicado = aplicado;
+        d.mon_codigo = mon;
+        d.mon_tasa = tasa;
+        return d;
+    };
+    struct Caso {
+        std::string nombre;
+        QList<DocumentoBanco> docs;
+        QString mon;
+        double tasa;
+        qint64 aplicado;  // cents; -1: refused
+    };
+    const QList<Caso> casos = {
+        // 100.10 x 58.7325 = 5,879.12325.
+        {"peso transaction, a dollar and a peso document",
+         {doc(100.10, "US$", 58.7325), doc(100, "RD$", 1)}, "RD$", 1, 597912},
+        {"peso transaction with a rate typed", {doc(100.10, "US$", 58.7325)}, "RD$", 58.25, 587912},
+        // 1,000.00 / 58.7325 = 17.0263; the dollar document at its own currency.
+        {"dollar transaction, a peso and a dollar document",
+         {doc(1000, "RD$", 0), doc(10, "US$", 57.5)}, "US$", 58.7325, 2703},
+        // Two thirds of a cent each, added before the sum is rounded: 0.33 + 0.33 = 0.67.
+        {"dollar transaction, two small peso documents", {doc(19.58, "RD$", 1), doc(19.58, "RD$", 1)},
+         "US$", 58.7325, 67},
+        {"document of no currency", {doc(250.25, "", 0)}, "US$", 58.7325, 25025},
+        {"dollar document without a rate", {doc(100.10, "US$", 0)}, "RD$", 1, -1},
+        {"dollar transaction without a rate", {doc(1000, "RD$", 1)}, "US$", 0, -1},
+    };
+    for (const Caso& k : casos) {
+        if (k.aplicado < 0) {
+            EXPECT_EQ(prueba::rechazo([&] { SumaAplicada(k.docs, k.mon, k.tasa); }), kBcoFaltaTasa)
+                << k.nombre;
+            continue;
+        }
+        EXPECT_EQ(num::centavos(SumaAplicada(k.docs, k.mon, k.tasa)), k.aplicado) << k.nombre;
+    }
+    // Picking a dollar document of USD 100.10 for a peso transfer of RD$3,000.00 typed: what is
+    // left of the amount, in dollars at the document's rate (3,000.00 / 58.7325 = 51.08).
+    const CambioDocumentoBanco k = CambioDocumento(doc(100.10, "US$", 58.7325), "RD$", 1);
+    EXPECT_EQ(num::centavos(AplicadoAlElegir(100.10, 3000, 0, k.factor())), 5108);
 }
 
 class DocumentosBanco : public BaseBancos {};

@@ -97,8 +97,9 @@
 //     receptions in pesos posted, a line returned whole, the month's journal generated and
 //     posted: the suppliers' account holds what the open payable rows owe   CuadreAuditorCxp
 //     receptions in pesos and dollars, charges, supplier invoices and notes typed in payables,
-//     partial returns, transfers and checks paying them with discounts, the month's journal
-//     generated and posted: the account and the open rows in each currency   CuadreAuditorCxpPagos
+//     partial returns, transfers and checks paying them with discounts, from a transaction in
+//     their currency or in the other one, the month's journal generated and posted: the
+//     account and the open rows in each currency, the bank and exchange accounts   CuadreAuditorCxpPagos
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
 // what was drawn; QUIMBO_SEMILLA runs every row again with another seed.

@@ -295,10 +295,12 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
         e.efectoDebito = p.efectoDebito;
         e.loc_codigo = "01";
         e.registroCheque = registro;
-        for (const DocumentoBanco& d : t.documentos) {
-            e.aplicado += d.aplicado;
-            e.descuento += d.descuento;
-        }
+        // What the documents apply and discount in the transaction's currency, as the window
+        // passes them.
+        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
+        e.aplicado = sumas.aplicado;
+        e.descuento = sumas.descuento;
+        e.otraMoneda = sumas.otraMoneda;
         t.contables = ProponerLineasContables(e, {}).lineas;
         AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
                               e.monedaExtranjera ? e.tasa : 1);
@@ -345,10 +347,13 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 // three unposted and posted again; a drawn quantity of a drawn reception line returned (the whole
 // line one time in three); a transfer or a check of the register paying one to three of a
 // supplier's documents in pesos or in dollars, each whole or in part, one time in four with a
-// purchase discount, one time in three reversed and posted again. The month's journal generated
-// and posted. Worked here in cents from what was typed: what the suppliers' account holds in
-// pesos (each document at the rate it was booked at), and what the open rows owe in each
-// currency. One time in eight a document its window refuses (a note applying more than its net,
+// purchase discount, one time in three reversed and posted again; one time in three from a
+// transaction in the other currency (a peso one paying dollar documents, now and then a dollar
+// one at a drawn rate paying peso documents), its amount as the documents propose it or another
+// one drawn. The month's journal generated and posted. Worked here in cents from what was typed:
+// what the suppliers' account holds in pesos (each document at the rate it was booked at, or a
+// payment in the documents' currency at its own), what the open rows owe in each currency, what
+// the bank account paid, the exchange differences and each payment document. One time in eight a document its window refuses (a note applying more than its net,
 // a payment of more than a document owes, a dollar charge whose lines were proposed before its
 // rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
 // discounted whole whenever one is drawn): refused with the window's text, nothing written.
@@ -357,7 +362,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     const QStringList articulos{"A1", "A2", "A3"};
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
-    int pagos = 0, pagosDolares = 0, descuentos = 0, parciales = 0, dolares = 0, rechazados = 0;
+    qint64 banco = 0, cambio = 0;  // the bank's ledger account and the exchange differences
+    int pagos = 0, pagosDolares = 0, pagosCruzados = 0, pagosCruzadosEnDolares = 0, descuentos = 0, parciales = 0, dolares = 0,
+        rechazados = 0;
     prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
         struct Doc {
             QString tdo;
@@ -626,11 +633,16 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
         }
 
         // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
-        // the documents' rate or another drawn one.
-        const QString monPago = s.una(3) ? "US" : "RD";
+        // the documents' rate or another drawn one; one time in three from a transaction in the
+        // other currency: a peso transaction paying dollar documents, one time in four of those a
+        // dollar transaction at a drawn rate paying peso documents, its amount as the documents
+        // propose it or another one drawn.
+        const bool cruzado = s.una(3);
+        const QString monDocs = cruzado ? (s.una(4) ? "RD" : "US") : (s.una(3) ? "US" : "RD");
+        const QString monPago = !cruzado ? monDocs : monDocs == "US" ? "RD" : "US";
         QStringList deudores;
         for (const Doc& d : docs)
-            if (d.mon == monPago && !deudores.contains(d.sup)) deudores << d.sup;
+            if (d.mon == monDocs && !deudores.contains(d.sup)) deudores << d.sup;
         if (!deudores.isEmpty() && !s.una(4)) {
             const QString sup = s.de(deudores);
             const bool cheque = s.una(2);
@@ -639,14 +651,20 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             try {
                 for (const DocumentoBanco& d :
                      DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque))
-                    if (d.mon_codigo.trimmed() == monPago) pendientes << d;
+                    if (d.mon_codigo.trimmed() == monDocs) pendientes << d;
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
             }
-            for (const Doc& d : docs)
-                if (d.sup == sup && d.mon == monPago) tasaDocs = d.tasa;
+            QMap<QString, double> tasaDe;  // each document's rate, as it was booked
+            for (const Doc& d : docs) {
+                if (d.sup == sup && d.mon == monDocs) tasaDocs = d.tasa;
+                tasaDe[QString("%1-%2").arg(d.tdo).arg(d.numero)] = d.tasa;
+            }
             if (!pendientes.isEmpty()) {
-                const double tasa = monPago == "RD" ? 1.0 : s.una(2) ? tasaDocs : s.tasaCambio();
+                const double tasa = monPago == "RD"    ? 1.0
+                                    : cruzado || !s.una(2) ? s.tasaCambio()
+                                                           : tasaDocs;
+                const qint64 tasa4 = std::llround(tasa * 10000);
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
                 t.cta_numero = "100";
@@ -656,7 +674,11 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 t.beneficiario = "SUPLIDOR " + sup;
                 t.mon_codigo = monPago;
                 t.mon_tasa = tasa;
-                qint64 salda = 0, aplicado = 0;
+                // In the documents' cents: what they settle and what the bank applies; in peso
+                // cents: what the suppliers' account is debited with for the amount applied and
+                // for the discount, each document at the rate it was booked at when the
+                // transaction is in another currency, the transaction's otherwise.
+                qint64 salda = 0, aplicado = 0, aplicadoPesos = 0, descuentoPesos = 0;
                 QStringList texto;
                 for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
                     DocumentoBanco d = pendientes.takeAt(s.entero(0, int(pendientes.size()) - 1));
@@ -671,18 +693,44 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     t.documentos << d;
                     salda += parte;
                     aplicado += parte - descuento;
-                    texto << QString("%1-%2 %3: %4 and %5 off %6")
+                    const double tasaDoc = tasaDe.value(QString("%1-%2").arg(d.tdo_codigo.trimmed()).arg(d.cxp_codigo), 1);
+                    if (cruzado) {
+                        aplicadoPesos += AlCambio(parte - descuento, tasaDoc);
+                        descuentoPesos += AlCambio(descuento, tasaDoc);
+                    }
+                    texto << QString("%1-%2 %3: %4 and %5 off %6 (%7 at %8)")
                                  .arg(d.tdo_codigo)
                                  .arg(d.cxp_codigo)
                                  .arg(d.pag_codigo)
                                  .arg(d.aplicado, 0, 'f', 2)
                                  .arg(d.descuento, 0, 'f', 2)
-                                 .arg(d.pendiente, 0, 'f', 2);
+                                 .arg(d.pendiente, 0, 'f', 2)
+                                 .arg(monDocs)
+                                 .arg(tasaDoc, 0, 'f', 4);
                 }
-                t.monto = prueba::DeCentavos(aplicado);
-                s.anotar(QString("%1 of %2 in %3 at %4: %5")
+                if (!cruzado) {
+                    aplicadoPesos = AlCambio(aplicado, tasa);
+                    descuentoPesos = AlCambio(salda - aplicado, tasa);
+                }
+                // What the documents apply in the transaction's currency ("Aplicado"): their own
+                // amount, or in pesos what they were booked at, or in dollars those pesos at the
+                // transaction's rate.
+                const qint64 propuesto = !cruzado          ? aplicado
+                                         : monPago == "RD" ? aplicadoPesos
+                                                           : prueba::DividirRedondeando(aplicadoPesos * 10000, tasa4);
+                EXPECT_EQ(EnCentavos(SumaAplicada(t.documentos, monPago, tasa)), propuesto)
+                    << "\"Aplicado\" in the transaction's currency";
+                const qint64 monto =
+                    cruzado && s.una(2) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(propuesto) * 1.1 + 1))
+                                        : propuesto;
+                if (cruzado) ++pagosCruzados;
+                if (cruzado && monPago != "RD") ++pagosCruzadosEnDolares;
+                t.monto = prueba::DeCentavos(monto);
+                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7")
                              .arg(t.bat_tipo, sup, monPago)
                              .arg(tasa, 0, 'f', 4)
+                             .arg(t.monto, 0, 'f', 2)
+                             .arg(prueba::DeCentavos(propuesto), 0, 'f', 2)
                              .arg(texto.join(", ")));
                 GrabadorTransaccionBanco g;
                 g.registroCheques = cheque;
@@ -693,8 +741,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                         DocumentoBanco& d = mala.documentos[0];
                         d.aplicado = prueba::DeCentavos(EnCentavos(d.pendiente) + s.entero(1, 5000));
                         d.descuento = 0;
-                        mala.monto = 0;
-                        for (const DocumentoBanco& x : mala.documentos) mala.monto += x.aplicado;
+                        mala.monto = SumaAplicada(mala.documentos, monPago, tasa);
                         proponer(mala, cheque);
                         g.grabar(c(), mala);
                         return g.error();
@@ -711,16 +758,28 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     EXPECT_EQ(saldosCxp(), antes) << "what reversing the payment gives back";
                     ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
                 }
+                EXPECT_EQ(prueba::MontoConsulta(
+                              c(), "select sum(cxp_monto_original) from transacciones_cxp"
+                                   " where tdo_codigo = 'PG' and cxp_estado = 'A' and bat_tipo = :t"
+                                   " and bat_numero = :n and mon_codigo = :m",
+                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"m", monPago}}),
+                          propuesto)
+                    << "the payment document, in the transaction's currency";
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
-                // The supplier's line: what was applied and what was discounted, each at the rate.
-                libro -= AlCambio(aplicado, tasa) + AlCambio(salda - aplicado, tasa);
-                debe[monPago] -= salda;
+                // The supplier's line: what was applied and what was discounted; the bank pays
+                // the amount, the exchange difference is what the applied part differs from it.
+                libro -= aplicadoPesos + descuentoPesos;
+                banco -= monto;
+                cambio += monto - aplicadoPesos;
+                debe[monDocs] -= salda;
             }
         }
 
         generarYMayorizar();
         EXPECT_EQ(-mayor("2101"), libro) << "the suppliers' account, in pesos";
+        EXPECT_EQ(mayor("1101"), banco) << "the bank account: what the transactions paid";
+        EXPECT_EQ(mayor("4201"), cambio) << "the exchange differences";
         for (const QString& mon : {QString("RD"), QString("US")})
             EXPECT_EQ(abiertoEn(mon), debe.value(mon)) << "the open payable rows in " << mon.toStdString();
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
@@ -732,11 +791,131 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     }
     if (prueba::Sorteos(6) >= 30) {
         EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(pagosCruzados, 0);
         EXPECT_GT(descuentos, 0);
         EXPECT_GT(parciales, 0);
         EXPECT_GT(rechazados, 0);
     }
+    if (prueba::Sorteos(6) >= 100) {
+        EXPECT_GT(pagosCruzadosEnDolares, 0);
+    }
     prueba::VerificarEscritos(c());
+}
+
+// Fixed: a transaction pays documents of another currency at the rate they were booked at. A
+// dollar charge of USD 100.10 booked at 58.7325 (RD$5,879.12 in the suppliers' account) paid whole
+// by a peso transfer of RD$5,900.00, and by a peso check of the register of RD$5,850.00; a peso
+// charge of RD$1,000.00 paid by a dollar transfer at 58.7325, which applies USD 17.03 (1,000.00 /
+// 58.7325 = 17.0263, to the cent) while the suppliers' account is debited with the 1,000.00 the
+// charge was booked at. Each time the supplier's line carries what the document booked, the bank
+// what was paid, the exchange difference the rest; the suppliers' account and the open rows clear.
+TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
+{
+    struct Caso {
+        const char* nombre;
+        QString monDoc;
+        double tasaDoc, importe;
+        QString tipo, monPago;
+        double tasaPago, monto;
+        qint64 aplicado;  // "Aplicado", in the transaction's cents
+        QList<std::tuple<QString, qint64, qint64>> lineas;
+    };
+    // The payment document payables keep holds, in the transaction's currency, what the
+    // documents settle: "Aplicado".
+    const QList<Caso> casos = {
+        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", 1, 5900.00, 587912,
+         {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
+        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", 1, 5850.00, 587912,
+         {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
+        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", 58.7325, 17.03, 1703,
+         {{"2101", 100000, 0}, {"4201", 0, 98297}, {"1101", 0, 1703}}},
+    };
+    qint64 banco = 0, cambio = 0;
+    for (const Caso& k : casos) {
+        const QString sup = proveedor(false);
+        TransaccionCxp cargo = transaccion("CG", sup, k.importe, k.monDoc, k.tasaDoc);
+        ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok) << k.nombre;
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+        const bool cheque = k.tipo == "CHK";
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = "100";
+        t.bat_tipo = k.tipo;
+        t.fecha = hoy;
+        t.beneficiario_codigo = sup;
+        t.beneficiario = "SUPLIDOR " + sup;
+        t.mon_codigo = k.monPago;
+        t.mon_tasa = k.tasaPago;
+        t.documentos = DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, cheque);
+        ASSERT_EQ(t.documentos.size(), 1) << k.nombre;
+        EXPECT_EQ(EnCentavos(SumaAplicada(t.documentos, k.monPago, k.tasaPago)), k.aplicado) << k.nombre;
+        t.monto = k.monto;
+        proponer(t, cheque);
+        QList<std::tuple<QString, qint64, qint64>> lineas;
+        for (const LineaContableBanco& l : t.contables)
+            if (!l.vacia()) lineas.append({l.cat_codigo, EnCentavos(l.debito), EnCentavos(l.credito)});
+        EXPECT_EQ(lineas, k.lineas) << k.nombre;
+        GrabadorTransaccionBanco g;
+        g.registroCheques = cheque;
+        ASSERT_TRUE(g.grabar(c(), t)) << k.nombre << ": " << g.error().toStdString();
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "mon_codigo"},
+                                 {"cxp_monto_original"},
+                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2")
+                                     .arg(t.bat_tipo)
+                                     .arg(t.bat_numero)),
+                  QStringList{QString("transacciones_cxp PG-%1 cxp_monto_original %2")
+                                  .arg(k.monPago)
+                                  .arg(DeCentavos(k.aplicado), 0, 'f', 2)})
+            << k.nombre << ": the payment document";
+        // Loaded again, the document keeps the rate its payable was booked at.
+        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", "100", t.bat_tipo, t.bat_numero);
+        ASSERT_TRUE(cargada);
+        EXPECT_EQ(EnCentavos(SumaAplicada(cargada->documentos, k.monPago, k.tasaPago)), k.aplicado)
+            << k.nombre << ", loaded";
+        banco -= EnCentavos(k.monto);
+        for (const auto& [cat, debito, credito] : k.lineas)
+            if (cat == "4201") cambio += debito - credito;
+    }
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account clears";
+    EXPECT_EQ(abiertoEn("US"), 0);
+    EXPECT_EQ(abiertoEn("RD"), 0);
+    EXPECT_EQ(mayor("1101"), banco);
+    EXPECT_EQ(mayor("4201"), cambio);
+    EXPECT_EQ(banco, -590000 - 585000 - 1703);
+}
+
+// Fixed: a dollar document whose payable holds no rate cannot be taken into a peso transaction:
+// refused with the rate's text, nothing written.
+TEST_P(CuadreAuditorCxpPagos, ADocumentOfAnotherCurrencyWithoutRateIsRefused)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.10, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    ejecutar("update transacciones_cxp set mon_tasa = 0 where tdo_codigo = 'CG' and cxp_codigo = :n",
+             {{"n", cargo.numero}});
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = "100";
+    t.bat_tipo = "TRA";
+    t.fecha = hoy;
+    t.beneficiario_codigo = sup;
+    t.beneficiario = "SUPLIDOR " + sup;
+    t.mon_codigo = "RD";
+    t.mon_tasa = 1;
+    t.documentos = DocumentosPendientesSuplidor(c(), "01", "01", sup, {});
+    ASSERT_EQ(t.documentos.size(), 1);
+    EXPECT_EQ(prueba::rechazo([&] { SumaAplicada(t.documentos, "RD", 1); }), kBcoFaltaTasa);
+    // The lines as a user could type them: the save refuses the document all the same.
+    t.monto = 5900.00;
+    t.contables = {{"01", "2101", {}, {}, {}, 5900.00, 0}, {"01", "1101", {}, {}, {}, 0, 5900.00}};
+    const qint64 antes = escritas();
+    GrabadorTransaccionBanco g;
+    EXPECT_FALSE(g.grabar(c(), t));
+    EXPECT_EQ(g.error(), kBcoFaltaTasa);
+    EXPECT_EQ(escritas(), antes);
 }
 
 // Fixed: a note applies its net and no more. The grid refuses a line above the net; the save did

@@ -27,8 +27,6 @@
 
 namespace {
 
-enum ColDoc { dLoc, dTipo, dNumero, dCuota, dVence, dRef, dPendiente, dAplicado, dDescto, dBalance,
-              dMoneda };
 enum ColCont { cLoc, cCuenta, cDescripcion, cCentro, cFicha, cDebito, cCredito };
 
 double leer(const QString& t)
@@ -115,15 +113,18 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
     auto* tabDocs = new QWidget;
     sgDetalle = new ui::StringGrid;
     sgDetalle->setObjectName("sgDetalle");
-    sgDetalle->setColumnCount(11);
+    // Two hidden columns: the document's currency and the rate it was booked at.
+    sgDetalle->setColumnCount(12);
     sgDetalle->setRowCount(1);
     sgDetalle->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence", "Referencia",
-                            "Pendiente", "Aplicado", "Descto", "Balance", ""});
+                            "Pendiente", "Aplicado", "Descto", "Balance", "", ""});
     for (int col : {dNumero, dCuota, dPendiente, dAplicado, dDescto, dBalance})
         sgDetalle->setRightAligned(col);
     for (int col : {dVence, dPendiente, dBalance}) sgDetalle->setReadOnlyColumn(col);
-    sgDetalle->setColWidth(dMoneda, -1);
-    sgDetalle->hideColumn(dMoneda);
+    for (int col : {dMoneda, dTasa}) {
+        sgDetalle->setColWidth(col, -1);
+        sgDetalle->hideColumn(col);
+    }
     sgDetalle->setEnterColumns({dLoc, dTipo, dNumero, dCuota, dRef, dAplicado, dDescto});
     sgDetalle->setEntryRow(true);
     sgDetalle->onCellLeave = [this](int col, int row) { return sgDetalleSelectCell(col, row); };
@@ -471,6 +472,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
         sgDetalle->setCells(dDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(dBalance, r, num::formatearMonto(d.balance));
         sgDetalle->setCells(dMoneda, r, d.mon_codigo);
+        sgDetalle->setCells(dTasa, r, QString::number(d.mon_tasa, 'g', 12));
         ++r;
     }
     ponerContables(t.contables);
@@ -556,9 +558,11 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         e.catSuplidor = CuentaTipoSuplidor(c(), gs_cia_codigo, editsup_codigo->text());
     e.registroCheque = cheque_;
     e.efectoDebito = parametros_.efectoDebito;
-    double aplicado = 0;
-    for (const DocumentoBanco& d : documentos()) aplicado += d.aplicado;
-    e.aplicado = aplicado;
+    // What the documents apply, in the transaction's currency.
+    const SumasDocumentosBanco sumas =
+        SumarDocumentosBanco(documentos(), mon, numero(editmon_tasa));
+    e.aplicado = sumas.aplicado;
+    e.otraMoneda = sumas.otraMoneda;
     e.descuento = dcp_descuento_;
     e.loc_codigo = gs_loc_codigo;
     editbat_monto->setText(num::formatearMonto(num::redondearMonto(e.monto)));
@@ -575,27 +579,6 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         lblPendiente->setText(num::formatearMonto(p.pendienteContable));
     }
     if (!p.aviso.isEmpty()) ui::advertir(p.aviso);
-}
-
-QList<DocumentoBanco> TFProRegistrarTransaccionesBancos::documentos() const
-{
-    QList<DocumentoBanco> r;
-    for (int row = 0; row < sgDetalle->rowCount(); ++row) {
-        if (sgDetalle->isRowEmpty(row)) continue;
-        DocumentoBanco d;
-        d.loc_codigo = sgDetalle->cells(dLoc, row).trimmed();
-        d.tdo_codigo = sgDetalle->cells(dTipo, row).trimmed();
-        d.cxp_codigo = sgDetalle->cells(dNumero, row).trimmed().toLongLong();
-        d.pag_codigo = sgDetalle->cells(dCuota, row).trimmed();
-        d.referencia = sgDetalle->cells(dRef, row).trimmed();
-        d.pendiente = leer(sgDetalle->cells(dPendiente, row));
-        d.aplicado = leer(sgDetalle->cells(dAplicado, row));
-        d.descuento = leer(sgDetalle->cells(dDescto, row));
-        d.balance = leer(sgDetalle->cells(dBalance, row));
-        d.mon_codigo = sgDetalle->cells(dMoneda, row).trimmed();
-        r << d;
-    }
-    return r;
 }
 
 QList<LineaContableBanco> TFProRegistrarTransaccionesBancos::contables() const
@@ -654,145 +637,6 @@ void TFProRegistrarTransaccionesBancos::totalesContables()
     if (!m.ambosLados) avisoAmbosLados_ = false;
 }
 
-void TFProRegistrarTransaccionesBancos::totalesDocumentos()
-{
-    const QList<DocumentoBanco> docs = documentos();
-    const double aplicado =
-        SumaAplicada(docs, editmon_codigo->text().trimmed(), numero(editmon_tasa));
-    if (!docs.isEmpty()) {
-        editaplicado->setText(num::formatearMonto(aplicado));
-        editpendienteaplicar->setText(num::formatearMonto(numero(editbat_monto) - aplicado));
-    }
-}
-
-bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
-{
-    return ui::guarded([&] {
-        const QString sup = editsup_codigo->text().trimmed();
-        const QString texto = sgDetalle->cells(col, row).trimmed();
-        auto fila = [&](const DocumentoBanco& d, bool aplicar) {
-            sgDetalle->setCells(dLoc, row, d.loc_codigo);
-            sgDetalle->setCells(dTipo, row, d.tdo_codigo);
-            sgDetalle->setCells(dNumero, row, QString::number(d.cxp_codigo));
-            sgDetalle->setCells(dMoneda, row, d.mon_codigo);
-            sgDetalle->setCells(dVence, row, d.vence.toString("dd/MM/yyyy"));
-            sgDetalle->setCells(dRef, row, d.referencia);
-            sgDetalle->setCells(dPendiente, row, num::formatearMonto(d.pendiente));
-            if (aplicar) sgDetalle->setCells(dAplicado, row, num::formatearMonto(d.aplicado));
-        };
-        if (col == dTipo && !texto.isEmpty()) {
-            VerificarTipoDocumentoBanco(c(), gs_cia_codigo, texto, sup);
-        } else if (col == dNumero && !texto.isEmpty()) {
-            if (sup.isEmpty()) {
-                editsup_codigo->setFocus();
-                throw db::Error(kBcoFaltaSuplidor);
-            }
-            if (sgDetalle->cells(dTipo, row).trimmed().isEmpty()) throw db::Error(kBcoFaltaTipo);
-            const auto d = BuscarDocumentoSuplidor(c(), gs_cia_codigo, sup,
-                                                   sgDetalle->cells(dLoc, row),
-                                                   sgDetalle->cells(dTipo, row), texto.toLongLong());
-            if (!d) throw db::Error(kBcoTrsNoDefinida);
-            fila(*d, false);
-        } else if (col == dCuota && !texto.isEmpty()) {
-            if (sgDetalle->cells(dNumero, row).trimmed().isEmpty())
-                throw db::Error(kBcoFaltaNumeroDoc);
-            const auto d = BuscarDocumentoSuplidor(c(), gs_cia_codigo, {}, sgDetalle->cells(dLoc, row),
-                                                   sgDetalle->cells(dTipo, row),
-                                                   sgDetalle->cells(dNumero, row).toLongLong(), texto);
-            if (!d) throw db::Error(kBcoCuotaNoDefinida);
-            sgDetalle->setCells(dPendiente, row, num::formatearMonto(d->pendiente));
-            if (leer(sgDetalle->cells(dAplicado, row)) == 0) {
-                sgDetalle->setCells(dVence, row, d->vence.toString("dd/MM/yyyy"));
-                sgDetalle->setCells(dRef, row, d->referencia);
-                sgDetalle->setCells(dBalance, row, num::formatearMonto(d->pendiente));
-            }
-        } else if (col == dRef && !texto.isEmpty() &&
-                   sgDetalle->cells(dNumero, row).trimmed().isEmpty()) {
-            const auto d = BuscarReferenciaSuplidor(
-                c(), gs_cia_codigo, sup, sgDetalle->cells(dLoc, row), texto,
-                cheque_ ? sgDetalle->cells(dCuota, row) : QString());
-            if (!d) throw db::Error(kBcoReferenciaNoDefinida);
-            fila(*d, true);
-        }
-        if ((col == dAplicado || col == dDescto) && leer(sgDetalle->cells(col, row)) > 0) {
-            DocumentoBanco d;
-            d.pendiente = leer(sgDetalle->cells(dPendiente, row));
-            d.aplicado = leer(sgDetalle->cells(dAplicado, row));
-            d.descuento = leer(sgDetalle->cells(dDescto, row));
-            VerificarAplicacion(d, col == dDescto);
-            if (!parametros_.validarNeto && !montoTecleado_ && col == dAplicado)
-                editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(),
-                                                          editmon_codigo->text().trimmed(),
-                                                          numero(editmon_tasa))));
-            if (!(numero(editbat_monto) > 0)) {
-                editbat_monto->setFocus();
-                throw db::Error(kBcoFaltaMontoDoc);
-            }
-            sgDetalle->setCells(col, row, num::formatearMonto(leer(sgDetalle->cells(col, row))));
-            sgDetalle->setCells(dBalance, row, num::formatearMonto(d.balance));
-            totalesDocumentos();
-        }
-    });
-}
-
-void TFProRegistrarTransaccionesBancos::btnBalanceClick()
-{
-    const QString sup = editsup_codigo->text().trimmed();
-    if (sup.isEmpty()) return;
-    sgBalance->clearContents();
-    sgBalance->setRowCount(0);
-    const QList<DocumentoBanco> p =
-        DocumentosPendientesSuplidor(c(), gs_cia_codigo, gs_loc_codigo, sup, documentos(), cheque_);
-    sgBalance->setRowCount(p.size());
-    int r = 0;
-    double acumulado = 0;
-    for (const DocumentoBanco& d : p) {
-        acumulado += d.pendiente;
-        if (cheque_) sgBalance->setCells(8, r, num::formatear(acumulado, "#,0.00"));
-        sgBalance->setCells(0, r, d.loc_codigo);
-        sgBalance->setCells(1, r, d.tdo_codigo);
-        sgBalance->setCells(2, r, QString::number(d.cxp_codigo));
-        sgBalance->setCells(3, r, d.pag_codigo);
-        sgBalance->setCells(4, r, d.vence.toString("dd/MM/yyyy"));
-        sgBalance->setCells(5, r, d.referencia);
-        sgBalance->setCells(6, r, num::formatear(d.pendiente, "###,###,##0.00"));
-        sgBalance->setCells(7, r, num::formatear(d.pendiente, "###,###,##0.00"));
-        ++r;
-    }
-    sgDetalle->hide();
-    sgBalance->show();
-    sgBalance->setFocus();
-}
-
-void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
-{
-    const int b = sgBalance->currentRow();
-    if (b < 0) return;
-    int row = sgDetalle->currentRow();
-    if (row < 0 || !sgDetalle->isRowEmpty(row)) {
-        row = sgDetalle->rowCount() - 1;
-        if (!sgDetalle->isRowEmpty(row)) sgDetalle->setRowCount(++row + 1);
-    }
-    // A typed amount stays: the document takes no more than what is left of it to apply.
-    const QString mon = editmon_codigo->text().trimmed();
-    const double pendiente = leer(sgBalance->cells(6, b));
-    const double aplicado = AplicadoAlElegir(
-        pendiente, montoTecleado_ ? numero(editbat_monto) : 0,
-        SumaAplicada(documentos(), mon, numero(editmon_tasa)), 1);
-    for (int col = 0; col < 6; ++col) sgDetalle->setCells(col, row, sgBalance->cells(col, b));
-    sgDetalle->setCells(dPendiente, row, num::formatearMonto(pendiente));
-    sgDetalle->setCells(dAplicado, row, num::formatearMonto(aplicado));
-    sgDetalle->setCells(dBalance, row, num::formatearMonto(num::redondearMonto(pendiente - aplicado)));
-    sgBalance->hide();
-    sgDetalle->show();
-    sgDetalle->ensureEntryRow();
-    sgDetalle->setCurrent(dAplicado, row);
-    sgDetalle->setFocus();
-    if (!parametros_.validarNeto && !montoTecleado_)
-        editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(), mon, numero(editmon_tasa))));
-    totalesDocumentos();
-}
-
 bool TFProRegistrarTransaccionesBancos::sgDetalleContableSelectCell(int col, int row)
 {
     return ui::guarded([&] {
@@ -812,7 +656,13 @@ void TFProRegistrarTransaccionesBancos::PageControl1Change()
 {
     dcp_descuento_ = 0;
     if (PageControl1->currentIndex() != 1) return;
-    for (const DocumentoBanco& d : documentos()) dcp_descuento_ += d.descuento;
+    // The discounts in the transaction's currency.
+    if (!ui::guarded([this] {
+            dcp_descuento_ = SumarDocumentosBanco(documentos(), editmon_codigo->text(),
+                                                  numero(editmon_tasa))
+                                 .descuento;
+        }))
+        return;
     ui::guarded([this] { editbat_montoExit(); });
     // The totals keep showing what the documents apply.
     totalesDocumentos();
@@ -915,8 +765,12 @@ void TFProRegistrarTransaccionesBancos::btnLimpiarClick()
     editbat_concepto->clear();
     sgDetalle->reset(0);
     sgDetalle->setRowCount(1);
-    sgDetalleContable->reset(0);
-    sgDetalleContable->setRowCount(1);
+    {
+        // Emptied line by line, the grid would put the old bank line's amount back.
+        const QScopedValueRollback<bool> llenando(llenandoContables_, true);
+        sgDetalleContable->reset(0);
+        sgDetalleContable->setRowCount(1);
+    }
     sgBalance->hide();
     sgDetalle->show();
     editbat_fecha->setDate(QDate::currentDate());

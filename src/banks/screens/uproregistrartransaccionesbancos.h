@@ -107,6 +107,10 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     virtual void imprimir();
 
   private:
+    // Columns of the documents grid; the last two hidden: the document's currency and the rate
+    // it was booked at.
+    enum ColDoc { dLoc, dTipo, dNumero, dCuota, dVence, dRef, dPendiente, dAplicado, dDescto,
+                  dBalance, dMoneda, dTasa };
     void construir();
     TransaccionBanco transaccion() const;
     void mostrar(const TransaccionBanco& t);
@@ -135,6 +139,7 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     // The user typed the amount: picking a document applies no more than what is left of it,
     // and the amount stays.
     bool montoTecleado_ = false;
+    QList<DocumentoBanco> pendientes_;  // the rows of sgBalance, as read
     // The lines last proposed: while the grid still holds them as they were, the proposal
     // follows the documents applied since.
     QList<LineaContableBanco> propuestas_;

@@ -28,7 +28,7 @@
 namespace {
 
 enum ColDocSolicitud { sLoc, sTipo, sNumero, sCuota, sVence, sRef, sPendiente, sAplicado, sDescto,
-                       sBalance, sNombreLoc, sMoneda };
+                       sBalance, sNombreLoc, sMoneda, sTasa };
 enum ColContSolicitud { kLoc, kCuenta, kDescripcion, kCentro, kDebito, kCredito, kNombreLoc };
 
 }  // namespace
@@ -88,14 +88,15 @@ TFProSolicitarCheques::TFProSolicitarCheques(QWidget* parent)
     lblLocalidadDocumento->setObjectName("lblLocalidadDocumento");
     sgDetalle = new ui::StringGrid;
     sgDetalle->setObjectName("sgDetalle");
-    sgDetalle->setColumnCount(12);
+    // Hidden: the location's name, the document's currency and the rate it was booked at.
+    sgDetalle->setColumnCount(13);
     sgDetalle->setRowCount(1);
     sgDetalle->setCaptions({"Loc", "Tipo", "Número", "# Cuota", "Fecha Vence", "Referencia",
-                            "Pendiente", "Aplicado", "Descto", "Balance Actual", "", ""});
+                            "Pendiente", "Aplicado", "Descto", "Balance Actual", "", "", ""});
     for (int col : {sNumero, sCuota, sPendiente, sAplicado, sDescto, sBalance})
         sgDetalle->setRightAligned(col);
     for (int col : {sVence, sPendiente, sBalance}) sgDetalle->setReadOnlyColumn(col);
-    for (int col : {sNombreLoc, sMoneda}) {
+    for (int col : {sNombreLoc, sMoneda, sTasa}) {
         sgDetalle->setColWidth(col, -1);
         sgDetalle->hideColumn(col);
     }
@@ -417,6 +418,8 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
         sgDetalle->setCells(sAplicado, r, num::formatearMonto(d.aplicado));
         sgDetalle->setCells(sDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(sBalance, r, "0.00");
+        sgDetalle->setCells(sMoneda, r, d.mon_codigo);
+        sgDetalle->setCells(sTasa, r, QString::number(d.mon_tasa, 'g', 12));
         ++r;
     }
     ponerContables(s.contables);
@@ -445,10 +448,11 @@ void TFProSolicitarCheques::editbat_montoExit()
     editbat_monto->setText(num::formatearMonto(monto));
     EntradaPropuestaSolicitud e;
     e.monto = monto;
-    for (const DocumentoBanco& d : documentos()) {
-        e.aplicado += d.aplicado;
-        e.descuento += d.descuento;
-    }
+    // What the documents apply and discount, in the request's currency.
+    const SumasDocumentosBanco sumas = SumarDocumentosBanco(
+        documentos(), editmon_codigo->text(), num::leer(editmon_tasa->text()));
+    e.aplicado = num::redondearMonto(sumas.aplicado);
+    e.descuento = num::redondearMonto(sumas.descuento);
     e.hayCuenta = !editcta_numero->text().trimmed().isEmpty();
     e.catBanco = catBanco_;
     e.catDescuento = catDescuento_;
@@ -486,9 +490,17 @@ QList<DocumentoBanco> TFProSolicitarCheques::documentos() const
         d.descuento = num::leer(sgDetalle->cells(sDescto, row));
         d.balance = num::leer(sgDetalle->cells(sBalance, row));
         d.mon_codigo = sgDetalle->cells(sMoneda, row).trimmed();
+        d.mon_tasa = sgDetalle->cells(sTasa, row).trimmed().toDouble();
         r << d;
     }
     return r;
+}
+
+void TFProSolicitarCheques::documentoEnFila(const DocumentoBanco& d, int row)
+{
+    CambioDocumento(d, editmon_codigo->text(), num::leer(editmon_tasa->text()));
+    sgDetalle->setCells(sMoneda, row, d.mon_codigo);
+    sgDetalle->setCells(sTasa, row, QString::number(d.mon_tasa, 'g', 12));
 }
 
 QList<LineaContableBanco> TFProSolicitarCheques::contables() const
@@ -539,7 +551,11 @@ void TFProSolicitarCheques::totalesContables()
 void TFProSolicitarCheques::totalesDocumentos()
 {
     double aplicado = 0;
-    for (const DocumentoBanco& d : documentos()) aplicado += d.aplicado;
+    if (!ui::guarded([&] {
+            aplicado = SumaAplicada(documentos(), editmon_codigo->text(),
+                                    num::leer(editmon_tasa->text()));
+        }))
+        return;
     editaplicado->setText(num::formatearMonto(aplicado));
     editpendienteaplicar->setText(num::formatearMonto(num::leer(editbat_monto->text()) - aplicado));
 }
@@ -586,7 +602,7 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(sRef, row, d->referencia);
             sgDetalle->setCells(sPendiente, row, num::formatearMonto(d->pendiente));
             sgDetalle->setCells(sBalance, row, num::formatearMonto(d->pendiente));
-            sgDetalle->setCells(sMoneda, row, d->mon_codigo);
+            documentoEnFila(*d, row);
         } else if (col == sCuota && !texto.isEmpty()) {
             if (loc.isEmpty()) throw Rechazo(kSckFaltaLocalidad);
             if (tdo.isEmpty()) throw Rechazo(kSckFaltaTipoDocumento);
@@ -596,10 +612,9 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(sVence, row, d.vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(sRef, row, d.referencia);
             sgDetalle->setCells(sBalance, row, num::formatearMonto(d.pendiente));
-            sgDetalle->setCells(sMoneda, row, d.mon_codigo);
+            documentoEnFila(d, row);
         } else if (col == sAplicado && !sgDetalle->isRowEmpty(row)) {
-            const DocumentoBanco d = documentoDelBeneficiario();
-            sgDetalle->setCells(sMoneda, row, d.mon_codigo);
+            documentoEnFila(documentoDelBeneficiario(), row);
             if (!validarNeto_) montoDeDocumentos();
             refrescar(sAplicado, report::kMascaraMonto);
         } else if (col == sDescto && !sgDetalle->isRowEmpty(row)) {
@@ -615,6 +630,7 @@ void TFProSolicitarCheques::btnBalanceClick()
     if (sup.isEmpty()) return;
     const QList<DocumentoBanco> p = DocumentosPendientesSuplidor(c(), gs_cia_codigo, gs_loc_codigo,
                                                                  sup, documentos());
+    pendientes_ = p;
     sgBalance->clearContents();
     sgBalance->setRowCount(p.size());
     int r = 0;
@@ -636,7 +652,12 @@ void TFProSolicitarCheques::btnBalanceClick()
 void TFProSolicitarCheques::sgBalanceDblClick()
 {
     const int b = sgBalance->currentRow();
-    if (b < 0) return;
+    if (b < 0 || b >= pendientes_.size()) return;
+    // A document in another currency needs the rate it was booked at.
+    if (!ui::guarded([&] {
+            CambioDocumento(pendientes_.at(b), editmon_codigo->text(), num::leer(editmon_tasa->text()));
+        }))
+        return;
     int row = sgDetalle->currentRow();
     if (row < 0 || !sgDetalle->isRowEmpty(row)) {
         row = sgDetalle->rowCount() - 1;
@@ -647,23 +668,23 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     sgDetalle->setCells(sAplicado, row, sgBalance->cells(sPendiente, b));
     sgDetalle->setCells(sBalance, row, num::formatearMonto(0));
     sgDetalle->setCells(sNombreLoc, row, BuscarLocalidad(sgBalance->cells(sLoc, b), false));
+    sgDetalle->setCells(sMoneda, row, pendientes_.at(b).mon_codigo);
+    sgDetalle->setCells(sTasa, row, QString::number(pendientes_.at(b).mon_tasa, 'g', 12));
     sgBalance->hide();
     sgDetalle->show();
     sgDetalle->ensureEntryRow();
     sgDetalle->setCurrent(sAplicado, row);
     sgDetalle->setFocus();
-    if (!validarNeto_) montoDeDocumentos();
+    if (!validarNeto_) ui::guarded([this] { montoDeDocumentos(); });
     totalesDocumentos();
 }
 
 void TFProSolicitarCheques::montoDeDocumentos()
 {
-    const QList<DocumentoBanco> docs = documentos();
-    double aplicado = 0;
-    for (const DocumentoBanco& d : docs) aplicado += d.aplicado;
-    const double suma =
-        SumaAplicada(docs, editmon_codigo->text().trimmed(), num::leer(editmon_tasa->text()));
-    editbat_monto->setText(num::formatearMonto(NetoSolicitud(suma, retenciones(aplicado))));
+    // The applied amounts in the request's currency, and what is withheld out of them.
+    const double suma = SumaAplicada(documentos(), editmon_codigo->text().trimmed(),
+                                     num::leer(editmon_tasa->text()));
+    editbat_monto->setText(num::formatearMonto(NetoSolicitud(suma, retenciones(suma))));
 }
 
 RetencionesSolicitud TFProSolicitarCheques::retenciones(double aplicado) const

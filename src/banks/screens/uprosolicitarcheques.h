@@ -89,6 +89,10 @@ class TFProSolicitarCheques : public ui::ChildWindow {
     SolicitudCheque solicitud() const;
     void mostrar(const SolicitudCheque& s);
     QList<DocumentoBanco> documentos() const;
+    // The document's currency and rate into the row's hidden columns; refuses a document of
+    // another currency without a rate.
+    void documentoEnFila(const DocumentoBanco& d, int row);
+    QList<DocumentoBanco> pendientes_;  // the rows of sgBalance, as read
     QList<LineaContableBanco> contables() const;
     void ponerContables(const QList<LineaContableBanco>& l);
     void totalesContables();
