@@ -971,6 +971,7 @@ TEST_P(Devoluciones, ReturnsSavedBeforeTheInvoiceLineWasKeptAreCountedByArticle)
         ejecutar("delete from devoluciones_ventas");
         ejecutar("delete from facturas_detalle");
         ejecutar("delete from facturas");
+        ejecutar("delete from transacciones_cxc");
         prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2, .precio = 10.10},
                                                  {.art = "A1", .cantidad = 3, .precio = 33.33}}});
         prueba::saldoFactura(c(), "FR", 1, 120.19);
