@@ -134,10 +134,7 @@ QList<db::Row> lineas(db::Connection& c, const ClaveTransaccionBanco& k)
 {
     // With the rate each document's payable was booked at.
     db::Query q(c);
-    q.sql("select b.*, (select max(x.mon_tasa) from transacciones_cxp x")
-        .sql("  where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo")
-        .sql("    and x.tdo_codigo = b.tdo_codigo_referencia")
-        .sql("    and x.cxp_codigo = b.cxp_codigo_referencia) as cxp_tasa")
+    q.sql("select b.*, " + ColumnaPagableDeLinea("mon_tasa") + " as cxp_tasa")
         .sql("  from bancos_transacciones_detalle b");
     clave(q, k).sql(" order by btd_item").open();
     return q.rows();

@@ -18,12 +18,6 @@
 
 namespace {
 
-// The payable a request's line (alias b) pays, within a subquery on transacciones_cxp x.
-const QString kPagableDeLinea = QStringLiteral(
-    " where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo"
-    " and x.tdo_codigo = b.tdo_codigo_referencia and x.cxp_codigo = b.cxp_codigo_referencia");
-
-
 const QString kSckPendiente = QStringLiteral("P");
 const QString kSckAprobadaEstado = QStringLiteral("A");
 const QString kSckRechazadaEstado = QStringLiteral("R");
@@ -425,9 +419,8 @@ std::optional<SolicitudCheque> CargarSolicitudCheque(db::Connection& c,
 
     // Each document's currency and rate are its payable's.
     db::Query d(c);
-    d.sql("select b.*, (select max(x.mon_codigo) from transacciones_cxp x" + kPagableDeLinea +
-          ") as cxp_moneda, (select max(x.mon_tasa) from transacciones_cxp x" + kPagableDeLinea +
-          ") as cxp_tasa from solicitud_cheques_detalle b");
+    d.sql("select b.*, " + ColumnaPagableDeLinea("mon_codigo") + " as cxp_moneda, " +
+          ColumnaPagableDeLinea("mon_tasa") + " as cxp_tasa from solicitud_cheques_detalle b");
     claveSolicitud(d, k).sql(" order by btd_item").open();
     for (const db::Row& f : d.rows()) {
         DocumentoBanco x;
@@ -713,8 +706,8 @@ bool AprobarSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QS
 
     // The check's lines carry their payable's currency, as the check register's do.
     db::Query d(c);
-    d.sql("select b.*, (select max(x.mon_codigo) from transacciones_cxp x" + kPagableDeLinea +
-          ") as cxp_moneda from solicitud_cheques_detalle b");
+    d.sql("select b.*, " + ColumnaPagableDeLinea("mon_codigo") +
+          " as cxp_moneda from solicitud_cheques_detalle b");
     claveSolicitud(d, k).sql(" order by btd_item").open();
     for (const db::Row& f : d.rows()) {
         db::Query i(c);

@@ -57,6 +57,14 @@ const char* kColumnasCxp =
 
 // ---- Reading ----
 
+QString ColumnaPagableDeLinea(const QString& columna)
+{
+    return "(select max(x." + columna + ") from transacciones_cxp x" +
+           " where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo" +
+           " and x.tdo_codigo = b.tdo_codigo_referencia" +
+           " and x.cxp_codigo = b.cxp_codigo_referencia)";
+}
+
 std::optional<TransaccionBanco> CargarTransaccionBanco(db::Connection& c, const QString& cia_codigo,
                                                        const QString& ban_codigo,
                                                        const QString& cta_numero,
@@ -98,10 +106,7 @@ std::optional<TransaccionBanco> CargarTransaccionBanco(db::Connection& c, const 
 
     // The rate of each document is the one its payable was booked at.
     db::Query d(c);
-    d.sql("select b.*, (select max(x.mon_tasa) from transacciones_cxp x")
-        .sql("  where x.cia_codigo = b.cia_codigo and x.loc_codigo = b.loc_codigo")
-        .sql("    and x.tdo_codigo = b.tdo_codigo_referencia")
-        .sql("    and x.cxp_codigo = b.cxp_codigo_referencia) as cxp_tasa")
+    d.sql("select b.*, " + ColumnaPagableDeLinea("mon_tasa") + " as cxp_tasa")
         .sql("  from bancos_transacciones_detalle b");
     claveTransaccion(d, cia, t);
     d.sql(" order by btd_item").open();

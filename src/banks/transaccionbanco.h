@@ -321,6 +321,11 @@ struct SumasDocumentosBanco {
 SumasDocumentosBanco SumarDocumentosBanco(const QList<DocumentoBanco>& documentos,
                                           const QString& mon_transaccion, double tasa);
 
+// A column of the payable a document line pays, as a subquery for a select over the line's
+// table under the alias b (bancos_transacciones_detalle, solicitud_cheques_detalle). The column
+// is the caller's fixed name, never input.
+QString ColumnaPagableDeLinea(const QString& columna);
+
 // "Aplicado": the applied amounts in the transaction's currency, to the cent.
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
                     double tasa);

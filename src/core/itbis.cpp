@@ -40,13 +40,8 @@ double Importe::brutoSinItbis() const
 
 ImporteCentavos EnCentavos(const Importe& i)
 {
-    ImporteCentavos c;
-    c.bruto = Centavos(i.bruto);
-    c.descuento = Centavos(i.descuento);
-    c.subtotal = Centavos(i.subtotal);
-    c.impuesto = Centavos(i.impuesto);
-    c.neto = Centavos(i.neto);
-    return c;
+    return {Centavos(i.bruto), Centavos(i.descuento), Centavos(i.subtotal), Centavos(i.impuesto),
+            Centavos(i.neto)};
 }
 
 Importe EnMontos(const ImporteCentavos& c)
@@ -100,13 +95,7 @@ ImporteCentavos CalcularImporteCentavos(double cantidad, double precio, double p
         impuesto = tasa != 0 ? Centavos(Monto(subtotal) * tasa / 100.0) : 0;
         neto = subtotal + impuesto;
     }
-    ImporteCentavos c;
-    c.bruto = bruto;
-    c.descuento = descuento;
-    c.subtotal = subtotal;
-    c.impuesto = impuesto;
-    c.neto = neto;
-    return c;
+    return {bruto, descuento, subtotal, impuesto, neto};
 }
 
 Importe ImporteDe(double bruto, double descuento, double subtotal, double impuesto, double neto)

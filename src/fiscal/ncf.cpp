@@ -90,14 +90,30 @@ void tomado(NCFClase& r, const QString& secuencia, qint64 fin)
     r.ncf = r.ncf_codigo + secuencia;
 }
 
-// The update that takes the counter's next number while its range has room for it, marking it
-// started; a blank end of range is none, as a row made on the counter screens leaves it.
-QString tomaDeClase(db::Query& q, const Contador& k, const QString& prefijo)
+// The update that takes the counter's next number while its range has room for it (and
+// condicion, SQL, holds), marking it started, and returns it with the range's end; a blank end of
+// range is none, as a row made on the counter screens leaves it.
+QString tomaDeClase(db::Query& q, const Contador& k, const QString& prefijo,
+                    const QString& condicion = {})
 {
     return "update " + k.tabla + " set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") +
            ", " + k.estado + " = 'I'" + filtro(q, k, prefijo) +
            "   and coalesce(ncf_secuencia_final, 0) > 0"
-           "   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0";
+           "   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0" +
+           (condicion.isEmpty() ? QString() : "   and " + condicion) +
+           " returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin";
+}
+
+// A class draw's answer before anything is taken: which counter it draws on.
+NCFClase claseDe(const QString& cld_codigo, const QString& ncf_codigo, NivelContadorNCF nivel,
+                 const QString& loc_codigo)
+{
+    NCFClase r;
+    r.clase = cld_codigo;
+    r.ncf_codigo = ncf_codigo;
+    r.loc_codigo = loc_codigo;
+    r.nivel = nivel;
+    return r;
 }
 
 bool existe(db::Connection& c, const Contador& k)
@@ -307,16 +323,10 @@ NCFClase TomarNumeroClase(db::Connection& c, const QString& cld_codigo, const QS
 {
     const Contador k =
         contadorClase(cld_codigo, ncf_codigo, loc_codigo, nivel == NivelContadorNCF::Localidad);
-    NCFClase r;
-    r.clase = cld_codigo;
-    r.ncf_codigo = ncf_codigo;
-    r.loc_codigo = loc_codigo;
-    r.nivel = nivel;
+    NCFClase r = claseDe(cld_codigo, ncf_codigo, nivel, loc_codigo);
     // The row stays locked until the save ends.
     db::Query u(c);
-    u.sql(tomaDeClase(u, k, {}))
-        .sql(" returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin")
-        .open();
+    u.sql(tomaDeClase(u, k, {})).open();
     if (u.isEmpty()) {
         sinNumero(c, k, r);
         return r;
@@ -345,9 +355,7 @@ TomaClaseEnSentencia PrepararTomaClase(db::Query& q, const QString& cld_codigo,
     q.bind(p + "cia", gs_cia_codigo).bind(p + "tipo", ncf_codigo);
     TomaClaseEnSentencia t;
     t.fuente = nombre;
-    t.ctes = nombre + " as (" + tomaDeClase(q, k, p) +
-             (condicion.isEmpty() ? QString() : "   and " + condicion) +
-             " returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin),\n" + nombre +
+    t.ctes = nombre + " as (" + tomaDeClase(q, k, p, condicion) + "),\n" + nombre +
              "_tipo as (update comprobantes_fiscales set ncf_estado = 'I'"
              " where cia_codigo = :" + p + "cia and ncf_codigo = :" + p + "tipo"
              "   and coalesce(ncf_estado, '') <> 'I' and exists (select 1 from " + nombre + "))";
@@ -361,11 +369,7 @@ NCFClase LeerTomaClase(db::Connection& c, const db::Query& respuesta, const QStr
                        const QString& ncf_codigo, NivelContadorNCF nivel,
                        const QString& loc_codigo, const QString& nombre)
 {
-    NCFClase r;
-    r.clase = cld_codigo;
-    r.ncf_codigo = ncf_codigo;
-    r.loc_codigo = loc_codigo;
-    r.nivel = nivel;
+    NCFClase r = claseDe(cld_codigo, ncf_codigo, nivel, loc_codigo);
     const QString p = nombre + "_";
     if (respuesta.isEmpty() || respuesta.isNull(p + "secuencia")) {
         sinNumero(c,

@@ -102,17 +102,19 @@ const QStringList kCuentasParametrosFactura{
     "cat_cargo_tarjeta",        "cat_descto_ventas",  "cat_costo_ventas_contado",
     "cat_costo_ventas_credito", "cat_itbis_retenido", "cat_inventario", "cat_diferencia_redondeo"};
 
-QString cuentaAnticipos(db::Connection& c, const QString& cia)
+// The advance receipts' type's account of the company the SQL column cia names, as a column of
+// the query that reads the other accounts ("as cat_anticipos").
+QString cuentaAnticipos(const QString& cia)
 {
-    db::Query q(c);
-    q.sql("select tdo.cat_codigo")
-        .sql("  from parametros_cxc par")
-        .sql("  join tipos_documentos tdo on tdo.cia_codigo = par.cia_codigo")
-        .sql("   and tdo.tdo_codigo = par.tdo_recibos_cr")
-        .sql(" where par.cia_codigo = :cia_codigo")
-        .bind("cia_codigo", cia)
-        .open();
-    return q.isEmpty() ? QString() : q.str("cat_codigo");
+    return "(select rec.cat_codigo from parametros_cxc pcx"
+           "   join tipos_documentos rec on rec.cia_codigo = pcx.cia_codigo"
+           "    and rec.tdo_codigo = pcx.tdo_recibos_cr"
+           "  where pcx.cia_codigo = " + cia + " limit 1) as cat_anticipos";
+}
+
+QString texto(const db::Row& r, const QString& col)
+{
+    return r.isNull(col) ? QString() : r.str(col);
 }
 
 }  // namespace
@@ -149,7 +151,8 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
         .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
         .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
         .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
-        .sql("       con.cat_diferencia_redondeo, fac.mon_codigo, fac.mon_tasa")
+        .sql("       con.cat_diferencia_redondeo, fac.mon_codigo, fac.mon_tasa,")
+        .sql("       " + cuentaAnticipos("fac.cia_codigo"))
         .sql("  from facturas fac")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
@@ -198,7 +201,6 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
                 x.dbl("fpa_monto_cargo"), x.str("mon_codigo"),     x.dbl("mon_tasa"),
                 x.toInt("fpa_item")};
     }
-    e.cuentas.anticipos = cuentaAnticipos(c, k.cia_codigo);
     return ConstruirDetalleContableFactura(e);
 }
 
@@ -213,6 +215,7 @@ CuentasContableFactura CuentasContableFactura::De(const db::Row& r)
     a.tipoCliente = r.str("cat_tipo_cliente");
     a.primaCliente = r.str("cat_codigo_prima");
     for (const QString& col : kCuentasParametrosFactura) a.parametros.insert(col, r.str(col));
+    a.anticipos = texto(r, "cat_anticipos");
     return a;
 }
 
@@ -233,11 +236,7 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
         .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario,")
         .sql("       con.cat_diferencia_redondeo,")
         .sql("       clt.clt_codigo as clt_existe, con.cia_codigo as con_existe,")
-        // The advance receipts' type's account, in the same round trip.
-        .sql("       (select rec.cat_codigo from parametros_cxc pcx")
-        .sql("          join tipos_documentos rec on rec.cia_codigo = pcx.cia_codigo")
-        .sql("           and rec.tdo_codigo = pcx.tdo_recibos_cr")
-        .sql("         where pcx.cia_codigo = tdo.cia_codigo limit 1) as cat_anticipos")
+        .sql("       " + cuentaAnticipos("tdo.cia_codigo"))
         .sql("  from tipos_documentos tdo")
         .sql("  left join formas_pago fpi on fpi.cia_codigo = tdo.cia_codigo")
         .sql("   and fpi.fpa_codigo = :fpi")
@@ -256,7 +255,6 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
     CuentasContableFactura a = CuentasContableFactura::De(q.row());
     a.hayCliente = !q.isNull("clt_existe");
     a.hayParametros = !q.isNull("con_existe");
-    a.anticipos = q.isNull("cat_anticipos") ? QString() : q.str("cat_anticipos");
     return a;
 }
 
@@ -385,7 +383,8 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("       con.cat_itbis_retenido, con.cat_descto_ventas, con.cat_efectivo,")
         .sql("       con.cat_cxc_clientes, con.cat_inventario, con.cat_costo_ventas_credito,")
         .sql("       con.cat_costo_ventas_contado, con.cat_cargo_tarjeta, con.cat_itbis_tarjeta,")
-        .sql("       con.cat_diferencia_redondeo, des.fac_inicial")
+        .sql("       con.cat_diferencia_redondeo, des.fac_inicial,")
+        .sql("       " + cuentaAnticipos("fac.cia_codigo"))
         .sql("  from facturas fac")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
@@ -446,7 +445,7 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
             r.str("cat_costo")};
     if (!e.credito) {
         e.anticipos = ObtenerMontoAnticiposAplicados(c, k);
-        e.cuentaAnticipos = cuentaAnticipos(c, k.cia_codigo);
+        e.cuentaAnticipos = texto(h, "cat_anticipos");
         // Each payment at its own rate: a payment in another currency than the invoice's is
         // money of its own rate, which the breakdown converted so.
         db::Query p(c);

@@ -128,6 +128,12 @@ PlanFinanciamiento leerPlan(db::Connection& c, const Clave& k)
     return p;
 }
 
+// A row's warehouse and article, the key of what merged pro-formas already took out.
+QString almacenArticulo(const db::Row& r)
+{
+    return r.str("alm_codigo").trimmed() + '\x01' + r.str("art_codigo").trimmed();
+}
+
 }  // namespace
 
 // Everything the posting of one invoice reads and decides before it writes: the refusals are
@@ -195,7 +201,7 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
         }
         double cantidad = CantidadEnBase(l.dbl("dfa_cantidad"), factor);
         double costoTotal = l.dbl("dfa_costo_total");
-        auto fuera = a.yaFuera.find(l.str("alm_codigo").trimmed() + '\x01' + l.str("art_codigo").trimmed());
+        auto fuera = a.yaFuera.find(almacenArticulo(l));
         if (fuera != a.yaFuera.end() && *fuera > 0) {
             const double tomada = std::min(*fuera, cantidad);
             *fuera -= tomada;
@@ -605,8 +611,7 @@ void leerFacturaGuardada(db::Connection& c, PosteoPreparado& a, const Clave& k)
     bindFactura(y, k);
     y.open();
     for (const db::Row& r : y.rows())
-        a.yaFuera[r.str("alm_codigo").trimmed() + '\x01' + r.str("art_codigo").trimmed()] +=
-            r.dbl("cantidad");
+        a.yaFuera[almacenArticulo(r)] += r.dbl("cantidad");
 }
 
 // A value as the save stores it in the column: amounts at the column's decimals.

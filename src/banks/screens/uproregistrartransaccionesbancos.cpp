@@ -471,8 +471,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
         sgDetalle->setCells(dAplicado, r, num::formatearMonto(d.aplicado));
         sgDetalle->setCells(dDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(dBalance, r, num::formatearMonto(d.balance));
-        sgDetalle->setCells(dMoneda, r, d.mon_codigo);
-        sgDetalle->setCells(dTasa, r, QString::number(d.mon_tasa, 'g', 12));
+        monedaEnFila(d, r);
         ++r;
     }
     ponerContables(t.contables);

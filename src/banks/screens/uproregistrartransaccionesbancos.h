@@ -115,6 +115,8 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     TransaccionBanco transaccion() const;
     void mostrar(const TransaccionBanco& t);
     QList<DocumentoBanco> documentos() const;
+    // The document's currency and the rate it was booked at into the row's hidden columns.
+    void monedaEnFila(const DocumentoBanco& d, int row);
     QList<LineaContableBanco> contables() const;
     void ponerContables(const QList<LineaContableBanco>& l);
     void totalesContables();

@@ -31,6 +31,12 @@ QList<DocumentoBanco> TFProRegistrarTransaccionesBancos::documentos() const
     return r;
 }
 
+void TFProRegistrarTransaccionesBancos::monedaEnFila(const DocumentoBanco& d, int row)
+{
+    sgDetalle->setCells(dMoneda, row, d.mon_codigo);
+    sgDetalle->setCells(dTasa, row, QString::number(d.mon_tasa, 'g', 12));
+}
+
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()
 {
     const QList<DocumentoBanco> docs = documentos();
@@ -58,8 +64,7 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(dLoc, row, d.loc_codigo);
             sgDetalle->setCells(dTipo, row, d.tdo_codigo);
             sgDetalle->setCells(dNumero, row, QString::number(d.cxp_codigo));
-            sgDetalle->setCells(dMoneda, row, d.mon_codigo);
-            sgDetalle->setCells(dTasa, row, QString::number(d.mon_tasa, 'g', 12));
+            monedaEnFila(d, row);
             sgDetalle->setCells(dVence, row, d.vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(dRef, row, d.referencia);
             sgDetalle->setCells(dPendiente, row, num::formatearMonto(d.pendiente));
@@ -172,8 +177,7 @@ void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
     const double aplicado =
         AplicadoAlElegir(pendiente, montoTecleado_ ? numero(editbat_monto) : 0, yaAplicado, factor);
     for (int col = 0; col < 6; ++col) sgDetalle->setCells(col, row, sgBalance->cells(col, b));
-    sgDetalle->setCells(dMoneda, row, elegido.mon_codigo);
-    sgDetalle->setCells(dTasa, row, QString::number(elegido.mon_tasa, 'g', 12));
+    monedaEnFila(elegido, row);
     sgDetalle->setCells(dPendiente, row, num::formatearMonto(pendiente));
     sgDetalle->setCells(dAplicado, row, num::formatearMonto(aplicado));
     sgDetalle->setCells(dBalance, row, num::formatearMonto(num::redondearMonto(pendiente - aplicado)));

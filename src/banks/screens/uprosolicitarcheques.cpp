@@ -418,8 +418,7 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
         sgDetalle->setCells(sAplicado, r, num::formatearMonto(d.aplicado));
         sgDetalle->setCells(sDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(sBalance, r, "0.00");
-        sgDetalle->setCells(sMoneda, r, d.mon_codigo);
-        sgDetalle->setCells(sTasa, r, QString::number(d.mon_tasa, 'g', 12));
+        monedaEnFila(d, r);
         ++r;
     }
     ponerContables(s.contables);
@@ -499,6 +498,11 @@ QList<DocumentoBanco> TFProSolicitarCheques::documentos() const
 void TFProSolicitarCheques::documentoEnFila(const DocumentoBanco& d, int row)
 {
     CambioDocumento(d, editmon_codigo->text(), num::leer(editmon_tasa->text()));
+    monedaEnFila(d, row);
+}
+
+void TFProSolicitarCheques::monedaEnFila(const DocumentoBanco& d, int row)
+{
     sgDetalle->setCells(sMoneda, row, d.mon_codigo);
     sgDetalle->setCells(sTasa, row, QString::number(d.mon_tasa, 'g', 12));
 }
@@ -668,8 +672,7 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     sgDetalle->setCells(sAplicado, row, sgBalance->cells(sPendiente, b));
     sgDetalle->setCells(sBalance, row, num::formatearMonto(0));
     sgDetalle->setCells(sNombreLoc, row, BuscarLocalidad(sgBalance->cells(sLoc, b), false));
-    sgDetalle->setCells(sMoneda, row, pendientes_.at(b).mon_codigo);
-    sgDetalle->setCells(sTasa, row, QString::number(pendientes_.at(b).mon_tasa, 'g', 12));
+    monedaEnFila(pendientes_.at(b), row);
     sgBalance->hide();
     sgDetalle->show();
     sgDetalle->ensureEntryRow();

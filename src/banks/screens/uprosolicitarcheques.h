@@ -92,6 +92,8 @@ class TFProSolicitarCheques : public ui::ChildWindow {
     // The document's currency and rate into the row's hidden columns; refuses a document of
     // another currency without a rate.
     void documentoEnFila(const DocumentoBanco& d, int row);
+    // The document's currency and rate into the row's hidden columns, unchecked.
+    void monedaEnFila(const DocumentoBanco& d, int row);
     QList<DocumentoBanco> pendientes_;  // the rows of sgBalance, as read
     QList<LineaContableBanco> contables() const;
     void ponerContables(const QList<LineaContableBanco>& l);

@@ -22,19 +22,22 @@ QString localidadOActual(const QString& loc_codigo)
 
 // The update that advances the document counter and gives its new value; no row when the counter
 // does not exist. It both reads and writes, so the row stays locked until the caller's
-// transaction ends.
+// transaction ends. Its values are bound into q under prefijo + the column's name.
+QString textoAvanceSecuencia(db::Query& q, const QString& tdo_codigo, const QString& loc_codigo,
+                             const QString& prefijo)
+{
+    q.bind(prefijo + "cia_codigo", gs_cia_codigo)
+        .bind(prefijo + "loc_codigo", loc_codigo)
+        .bind(prefijo + "tdo_codigo", tdo_codigo);
+    return "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
+           " where cia_codigo = :" + prefijo + "cia_codigo and loc_codigo = :" + prefijo +
+           "loc_codigo and tdo_codigo = :" + prefijo + "tdo_codigo returning tdo_secuencia";
+}
+
 db::Query& avanceSecuenciaDocumento(db::Query& q, const QString& tdo_codigo,
                                     const QString& loc_codigo)
 {
-    return q.sql("update secuencia_documentos_loc")
-        .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
-        .sql(" where cia_codigo = :cia_codigo")
-        .sql("   and loc_codigo = :loc_codigo")
-        .sql("   and tdo_codigo = :tdo_codigo")
-        .sql(" returning tdo_secuencia")
-        .bind("cia_codigo", gs_cia_codigo)
-        .bind("loc_codigo", loc_codigo)
-        .bind("tdo_codigo", tdo_codigo);
+    return q.sql(textoAvanceSecuencia(q, tdo_codigo, loc_codigo, {}));
 }
 
 // Advances the document counter and returns the new value; 0 when the row does not exist.
@@ -84,10 +87,7 @@ QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo)
 QString AvanceContadorEnSentencia(db::Query& q, const QString& tdo_codigo)
 {
     validarTipo(tdo_codigo);
-    q.bind("nc_cia", gs_cia_codigo).bind("nc_loc", gs_loc_codigo).bind("nc_tdo", tdo_codigo);
-    return "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
-           " where cia_codigo = :nc_cia and loc_codigo = :nc_loc and tdo_codigo = :nc_tdo"
-           " returning tdo_secuencia";
+    return textoAvanceSecuencia(q, tdo_codigo, gs_loc_codigo, "nc_");
 }
 
 qint64 SiguienteNumeroDocumentoCon(db::Connection& c, const QString& tdo_codigo, db::Query& fila,

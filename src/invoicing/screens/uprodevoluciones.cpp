@@ -504,6 +504,18 @@ const LineaFacturaDevolucion* TFProDevoluciones::lineaFactura(int row) const
     return nullptr;
 }
 
+const LineaFacturaDevolucion* TFProDevoluciones::lineaDeReferencia(int row) const
+{
+    if (const LineaFacturaDevolucion* propia = lineaFactura(row)) return propia;
+    const QString alm = sgDetalle->cells(cAlm, row).trimmed();
+    const QString art = sgDetalle->cells(cArticulo, row).trimmed();
+    for (const LineaFacturaDevolucion& lf : factura_.lineas)
+        if (lf.alm_codigo.compare(alm, Qt::CaseInsensitive) == 0 &&
+            lf.art_codigo.compare(art, Qt::CaseInsensitive) == 0)
+            return &lf;
+    return nullptr;
+}
+
 double TFProDevoluciones::disponible(const QString& alm, const QString& art) const
 {
     double total = 0;
@@ -518,16 +530,8 @@ void TFProDevoluciones::calcularLinea(int row)
 {
     const LineaDevolucion l = linea(row);
     // A line whose invoice price held the tax is returned at that price the same way.
-    bool incluido = false;
-    if (const LineaFacturaDevolucion* propia = lineaFactura(row))
-        incluido = propia->incluido;
-    else
-        for (const LineaFacturaDevolucion& lf : factura_.lineas)
-            if (lf.alm_codigo.compare(l.alm_codigo, Qt::CaseInsensitive) == 0 &&
-                lf.art_codigo.compare(l.art_codigo, Qt::CaseInsensitive) == 0) {
-                incluido = lf.incluido;
-                break;
-            }
+    const LineaFacturaDevolucion* lf = lineaDeReferencia(row);
+    const bool incluido = lf && lf->incluido;
     const ImportesLinea i = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
                                                     l.porciento_itbis,
                                                     sgDetalle->cells(cGravado, row).trimmed() == "S",
@@ -716,18 +720,9 @@ void TFProDevoluciones::editdev_codigoExit()
         // The lines' discount and taxed flag come from the invoice line they were taken from
         // (for lines saved before the return kept it, the first of their article).
         for (int i = 0; i < r; ++i) {
-            if (const LineaFacturaDevolucion* lf = lineaFactura(i)) {
+            if (const LineaFacturaDevolucion* lf = lineaDeReferencia(i)) {
                 sgDetalle->setCells(cDescuento, i, num::formatear(lf->pdescuento, "#,0.00"));
                 sgDetalle->setCells(cGravado, i, lf->gravada ? "S" : "N");
-                continue;
-            }
-            for (const LineaFacturaDevolucion& lf : factura_.lineas) {
-                if (lf.art_codigo.compare(sgDetalle->cells(cArticulo, i), Qt::CaseInsensitive) == 0 &&
-                    lf.alm_codigo.compare(sgDetalle->cells(cAlm, i), Qt::CaseInsensitive) == 0) {
-                    sgDetalle->setCells(cDescuento, i, num::formatear(lf.pdescuento, "#,0.00"));
-                    sgDetalle->setCells(cGravado, i, lf.gravada ? "S" : "N");
-                    break;
-                }
             }
         }
     }

@@ -131,6 +131,9 @@ class TFProDevoluciones : public TFormaDocumento {
     // The invoice line the row was taken from, when it still holds the row's article; null for a
     // line typed by hand.
     const LineaFacturaDevolucion* lineaFactura(int row) const;
+    // The invoice line the row's figures follow: its own, else (a line typed by hand or saved
+    // before returns kept their invoice line) the first of its warehouse and article.
+    const LineaFacturaDevolucion* lineaDeReferencia(int row) const;
 
     bool gbImpresionFiscal = false;
     bool bAfectaCXC = false;
