@@ -65,7 +65,8 @@
 //   banks, payroll and ledger (cuadre_escritores_bancos_test.cpp)
 //     bank entry                                          CuadreTransaccionBanco
 //     bank transfer, check and deposit at a rate, with purchase discounts, posted  CuadrePagoBanco
-//     supplier check request with discounts, approved and posted                  CuadrePagoBanco
+//     supplier check request with discounts, dollar debts at their own rate,
+//     approved and posted                                                         CuadrePagoBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
 //   payroll (cuadre_escritores_nomina_test.cpp, figures in cuadre_nomina.h)

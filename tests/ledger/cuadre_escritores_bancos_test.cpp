@@ -235,14 +235,19 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
     }
     bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
 
-    // A posted debt of S1 in the currency, in cents; its number (from 100 on).
-    qint64 deuda(qint64 centavos, const QString& mon)
+    // A posted debt of S1 in the currency, in cents, booked at tasa when one is given; its
+    // number (from 100 on).
+    qint64 deuda(qint64 centavos, const QString& mon, double tasa = 0)
     {
         const qint64 n = 100 + ++deudas_;
         prueba::deudaCxp(c(), {.tdo = "CO", .cxp = n, .monto = prueba::DeCentavos(centavos)});
         ejecutar("update transacciones_cxp set mon_codigo = :m, cxp_referencia = :r"
                  " where tdo_codigo = 'CO' and cxp_codigo = :n",
                  {{"m", mon}, {"r", QString("F-" + QString::number(n))}, {"n", n}});
+        if (tasa > 0)
+            ejecutar("update transacciones_cxp set mon_tasa = :t"
+                     " where tdo_codigo = 'CO' and cxp_codigo = :n",
+                     {{"t", tasa}, {"n", n}});
         return n;
     }
     qint64 balance(qint64 n)
@@ -458,7 +463,8 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
     prueba::VerificarEscritos(c());
 }
 
-// The row: a check request of one to three of S1's drawn debts of one to six digits, each
+// The row: a check request in pesos of one to three of S1's drawn debts of one to six digits
+// (one in three in dollars at a drawn rate, taken into pesos at the rate it was booked at), each
 // applied in part or in full and one in two with a purchase discount, S1 formal or informal
 // (ITBIS and a drawn retention withheld out of what is applied); saved with the lines its screen
 // proposes, approved into a check, and the check posted, one in two reversed and posted again.
@@ -487,12 +493,18 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
         q.concepto = "PAGO";
         q.mon_codigo = "RD$";
         q.mon_tasa = 1;
-        QMap<qint64, qint64> queda;  // each debt's balance after the payment, in cents
+        // each debt's balance after the payment, in cents of its own currency
+        QMap<qint64, qint64> queda;
+        // What the documents apply and discount in pesos: a dollar debt's at the rate it was
+        // booked at, each to the cent.
         qint64 aplicado = 0, descuentos = 0;
         QStringList texto;
         for (int i = 0, m = s.entero(1, 3); i < m; ++i) {
             const qint64 debe = EnCentavos(s.montoAmplio());
-            const qint64 n = deuda(debe, "RD$");
+            // One debt in three in dollars, paid by the peso request.
+            const double tasa = s.una(3) ? s.tasaCambio() : 1;
+            const bool dolares = tasa != 1;
+            const qint64 n = dolares ? deuda(debe, "US", tasa) : deuda(debe, "RD$");
             const qint64 salda = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
             const qint64 descuento =
                 salda >= 2 && s.una(2) ? EnCentavos(s.monto(0.01, prueba::DeCentavos(salda - 1))) : 0;
@@ -506,14 +518,18 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             d.aplicado = prueba::DeCentavos(a);
             d.descuento = prueba::DeCentavos(descuento);
             d.balance = prueba::DeCentavos(debe - salda);
+            d.mon_codigo = dolares ? "US" : "RD$";
+            d.mon_tasa = tasa;
             q.documentos << d;
             queda[n] = debe - salda;
-            aplicado += a;
-            descuentos += descuento;
-            texto << QString("%1 and %2 off %3")
+            aplicado += dolares ? AlCambio(a, tasa) : a;
+            descuentos += dolares ? AlCambio(descuento, tasa) : descuento;
+            texto << QString("%1 and %2 off %3 %4")
                          .arg(d.aplicado, 0, 'f', 2)
                          .arg(d.descuento, 0, 'f', 2)
-                         .arg(d.pendiente, 0, 'f', 2);
+                         .arg(d.mon_codigo)
+                         .arg(d.pendiente, 0, 'f', 2) +
+                         (dolares ? QString(" at %1").arg(tasa, 0, 'f', 4) : QString());
         }
         // What is withheld, worked here from the applied total in cents.
         qint64 itbis = 0, retenido = 0;
@@ -606,6 +622,13 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             return;
         }
         postear(s, k);
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select sum(cxp_monto_original) from transacciones_cxp"
+                                        " where tdo_codigo <> 'CO' and cxp_estado = 'A'"
+                                        " and bat_tipo = 'CHK' and bat_numero = :n",
+                                        {{"n", numeroCheque}}),
+                  aplicado)
+            << "the payment document, in pesos";
         for (auto it = queda.cbegin(); it != queda.cend(); ++it) {
             EXPECT_EQ(balance(it.key()), it.value()) << "debt " << it.key();
             if (it.value() == 0) {
