@@ -306,8 +306,8 @@ QDate Sorteo::diaBorde(int ano)
 
 double Sorteo::precioHastaLimite()
 {
-    // One magnitude in fourteen, in thousandths: 0.001-0.999 up to 10^10-99,999,999,999.999.
-    const int m = entero(0, 13);
+    // One magnitude in twelve, in thousandths: 0.001-0.999 up to 10^10-99,999,999,999.999.
+    const int m = entero(0, 11);
     if (m == 0) return double(entero(1, 999)) / 1000.0;
     qint64 desde = 1000;
     for (int i = 1; i < m; ++i) desde *= 10;
@@ -316,8 +316,8 @@ double Sorteo::precioHastaLimite()
 
 double Sorteo::montoHastaLimite()
 {
-    // One magnitude in fifteen, in cents: 0.01-0.99 up to 10^12-9,999,999,999,999.99.
-    const int m = entero(0, 14);
+    // One magnitude in fourteen, in cents: 0.01-0.99 up to 10^12-9,999,999,999,999.99.
+    const int m = entero(0, 13);
     if (m == 0) return DeCentavos(entero(1, 99));
     qint64 desde = 100;
     for (int i = 1; i < m; ++i) desde *= 10;
