@@ -101,9 +101,20 @@
 //     partial returns, transfers and checks paying them with discounts, from a transaction in
 //     their currency or in the other one, the month's journal generated and posted: the
 //     account and the open rows in each currency, the bank and exchange accounts   CuadreAuditorCxpPagos
+//   the books' month (cuadre_libros_mes_test.cpp, its payables company in cuadre_auditor_cxp.h)
+//     one drawn month per seed of invoices, receipts, payment agreements, collectors' batches,
+//     receptions posted and unposted, purchase returns, payables charges and notes, dollar
+//     deposits, transfers from a peso and a dollar account and physical counts on shared
+//     customers, suppliers, articles and bank accounts, with the refused cases of their windows;
+//     the month's journal generated and posted, then every control account tied to its
+//     subledger in pesos: receivables per customer type with its premium account, payables per
+//     supplier type, each bank account with its premium, inventory per account against the stock
+//     at its average, unearned interest                    CuadreLibrosMes
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
-// what was drawn; QUIMBO_SEMILLA runs every row again with another seed.
+// what was drawn; QUIMBO_SEMILLA runs every row again with another seed. The books' month prints
+// its seed and the document before drawing it, goes on past a refused case that was not refused,
+// and checks every tie-out of the month.
 
 #include <gtest/gtest.h>
 

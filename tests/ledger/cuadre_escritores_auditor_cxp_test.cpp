@@ -45,6 +45,7 @@
 #include "support/rechazo.h"
 #include "support/sorteo.h"
 #include "ledger/cuadre_libro.h"
+#include "ledger/cuadre_auditor_cxp.h"
 
 // A namespace of its own: the table's files are compiled together in batches.
 namespace cuadre_auditor_cxp {
@@ -54,29 +55,6 @@ using prueba::DeCentavos;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
 
-// The reception company (ledger/cuadre_recepcion.h) with a ledger: receptions made today, the
-// accounting lines of the inventory documents in the chart. The suppliers' account is 2101.
-class CuadreAuditorCxp : public ConLibro<cuadre_compras::CuadreRecepcion> {
-  protected:
-    void SetUp() override
-    {
-        CuadreRecepcion::SetUp();
-        if (HasFatalFailure()) return;
-        prepararLibro();
-        fecha_ = hoy;
-        tablasContables = {"transacciones_inv_contable"};
-    }
-    // What the open payable rows owe the suppliers, in cents: the documents that owe less the
-    // open credits (the returns' balances).
-    qint64 abierto()
-    {
-        return prueba::MontoConsulta(
-            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
-                 " else x.cxp_balance end) from transacciones_cxp x"
-                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
-                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'");
-    }
-};
 QUIMBO_EN_MOTORES(CuadreAuditorCxp);
 
 // The row: a month of one to three drawn receptions in pesos, each from a supplier of its own
@@ -134,12 +112,17 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
         }
         if (!recibidas.isEmpty() && s.una(2)) {
             const Recibida& x = recibidas.at(s.entero(0, int(recibidas.size()) - 1));
-            const int item = s.entero(0, int(x.ls.size()) - 1);
+            // A line discounted whole is not stored: one with an amount is returned.
+            QList<int> conImporte;
+            for (qsizetype i = 0; i < x.ls.size(); ++i)
+                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
+            const int posicion = s.entero(0, int(conImporte.size()) - 1);
+            const int item = conImporte.at(posicion);
             const QList<LineaCompraDevolvible> devolvibles =
                 LineasCompraDevolvibles(c(), "CO", x.numero);
-            const LineaCompraDevolvible* d = nullptr;
-            for (const LineaCompraDevolvible& y : devolvibles)
-                if (y.item == item + 1) d = &y;
+            // The kept lines in their order: the n-th with an amount is the n-th stored.
+            const LineaCompraDevolvible* d =
+                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
             ASSERT_NE(d, nullptr);
             s.anotar(QString("line %1 of CO-%2 returned whole").arg(item + 1).arg(x.numero));
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
@@ -172,171 +155,6 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
 // ---------------------------------------------------------------- documents typed in payables,
 // supplier payments, dollars and partial returns
 
-// An amount in cents at a rate of four decimals, to the cent, worked in whole numbers.
-qint64 AlCambio(qint64 centavos, double tasa)
-{
-    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
-}
-
-// The auditor's company with the payables window's types (charge CG and debit note ND on the
-// expense account 5101, credit note NC on 5102) and bank B1 account 100 in pesos (1101) that pays
-// suppliers by transfer or check of the register, its purchase discounts on 4103 and the payment
-// documents of type PG; every supplier of type TS, whose account is 2101 as its own.
-class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
-  protected:
-    void SetUp() override
-    {
-        CuadreAuditorCxp::SetUp();
-        if (HasFatalFailure()) return;
-        for (const auto& [tdo, tipo, dc] : {std::tuple{"CG", "CO", "D"}, std::tuple{"ND", "ND", "D"},
-                                            std::tuple{"NC", "NC", "C"}, std::tuple{"PG", "PA", "C"}})
-            prueba::tipoDocumento(c(), {.tdo = tdo,
-                                        .tipo = tipo,
-                                        .afectaExistencia = "N",
-                                        .afectaCxp = "S",
-                                        .debitoCredito = dc});
-        prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaExistencia = "N", .afectaCxp = "S"});
-        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'FG'");
-        ejecutar("update tipos_documentos set cat_codigo = '5101' where tdo_codigo in ('CG', 'ND')");
-        ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NC'");
-        prueba::banco(c(), {.chk = 0, .tra = 0, .mon = "RD"});
-        ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S'");
-        prueba::parametrosBanco(c(), {.catDescuento = "4103"});
-        ejecutar("update parametros_bco set tdo_pago_cheques = 'PG', tdo_pago_debito = 'PG',"
-                 " tdo_avance_suplidor = 'PG'");
-        prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TS"}},
-                        {{"tsu_descripcion", "SUPLIDORES"}, {"cat_codigo", "2101"}});
-        ejecutar("update suplidores set tsu_codigo = 'TS'");
-        tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
-                           "bancos_detalle_contable"};
-        // The accounts a supplier invoice's typed lines name.
-        for (const char* cat : {"5101", "1401", "2106", "2101"}) cuentaAlCatalogo(cat);
-    }
-    QString proveedor(bool inclusivo)
-    {
-        const QString sup = suplidorNuevo(inclusivo);
-        ejecutar("update suplidores set tsu_codigo = 'TS' where sup_codigo = :s", {{"s", sup}});
-        return sup;
-    }
-    // The month's journal with the banks' lines too.
-    void generarYMayorizar()
-    {
-        cuentasAlCatalogo();
-        CriterioGeneracionComun k;
-        k.ano = QString::number(hoy.year());
-        k.mes = hoy.month();
-        k.modulos = {0, 1, 2, 3};
-        k.localidades = {"01"};
-        ResultadoGeneracionComun r;
-        EXPECT_EQ(prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); }), "");
-        for (const GrupoNoGenerado& x : r.noGenerados)
-            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
-        ConLibro::generarYMayorizar();
-    }
-    // A document of the payables window as it holds it once its net was left: a charge's ITBIS
-    // worked from the net, the lines proposed at the rate; a note's amounts applied to the rows.
-    TransaccionCxp transaccion(const QString& tdo, const QString& sup, double neto,
-                               const QString& mon, double tasa,
-                               const QList<std::pair<ReferenciaCxp, double>>& aplicar = {})
-    {
-        TransaccionCxp t;
-        t.tdo_codigo = tdo;
-        t.fecha = hoy;
-        t.vence = hoy.addDays(30);
-        t.sup_codigo = sup;
-        t.referencia = QString("%1-%2").arg(tdo).arg(++tecleados_);
-        t.concepto = "SERVICIOS";
-        t.mon_codigo = mon;
-        t.mon_tasa = tasa;
-        t.neto = neto;
-        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
-        const auto s = LeerSuplidorTransaccionCxp(c(), sup);
-        if (tipo->cargo()) {
-            t.aplicado = neto;
-            const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
-            t.itbis = i.itbis;
-            t.itbis_retenido = i.retenido ? i.itbis : 0;
-        }
-        for (const auto& [fila, monto] : aplicar) {
-            AplicacionTransaccionCxp a;
-            a.tdo_referencia = fila.tdo_codigo;
-            a.cxp_referencia = fila.cxp_codigo;
-            a.pag_referencia = fila.pag_codigo;
-            a.referencia = fila.referencia;
-            a.ncf = fila.ncf;
-            a.pendiente = fila.balance;
-            a.monto = monto;
-            a.balance_actual =
-                num::redondearMonto(tipo->credito() ? fila.balance - monto : fila.balance + monto);
-            t.lineas << a;
-            t.aplicado += monto;
-        }
-        t.contables = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(c()), neto,
-                                           t.itbis, tasa);
-        return t;
-    }
-    // The payment as the bank window takes it: the lines proposed when its accounting tab is
-    // opened, then the discount line.
-    void proponer(TransaccionBanco& t, bool registro)
-    {
-        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
-        EntradaPropuesta e;
-        e.monto = t.monto;
-        e.bat_tipo = t.bat_tipo;
-        e.hayCuenta = true;
-        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
-        e.tasa = t.mon_tasa;
-        e.catBanco = cuenta->cat_codigo;
-        e.catPrimaCuenta = cuenta->cat_prima;
-        e.catDiferencia = p.catDiferencia;
-        e.catEfectivo = p.catEfectivo;
-        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
-        e.efectoDebito = p.efectoDebito;
-        e.loc_codigo = "01";
-        e.registroCheque = registro;
-        // What the documents apply and discount in the transaction's currency, as the window
-        // passes them.
-        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
-        e.aplicado = sumas.aplicado;
-        e.descuento = sumas.descuento;
-        e.otraMoneda = sumas.otraMoneda;
-        t.contables = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
-                              e.monedaExtranjera ? e.tasa : 1);
-    }
-    // What the open payable rows of the currency owe, in its cents (credits' balances less).
-    qint64 abiertoEn(const QString& mon)
-    {
-        return prueba::MontoConsulta(
-            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
-                 " else x.cxp_balance end) from transacciones_cxp x"
-                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
-                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'"
-                 " and x.mon_codigo = :m",
-                 {{"m", mon}});
-    }
-    // Every payable row's balance and amount paid, annulled rows left out.
-    QStringList saldosCxp()
-    {
-        return prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "cxp_codigo", "cxp_item"},
-                              {"cxp_balance", "cxp_monto_pagado"}, "cxp_estado <> 'R'");
-    }
-    // Every row the payables and the banks write: a refused save writes none.
-    qint64 escritas()
-    {
-        return filas() + prueba::MontoConsulta(
-                             c(), "select (select count(*) from transacciones_cxp_detalle)"
-                                  " + (select count(*) from transacciones_cxp_det_contable)"
-                                  " + (select count(*) from bancos_transacciones)"
-                                  " + (select count(*) from bancos_transacciones_detalle)"
-                                  " + (select count(*) from bancos_detalle_contable)"
-                                  " + (select count(*) from facturas_cxp)"
-                                  " + (select count(*) from facturas_cxp_detalle)"
-                                  " + (select count(*) from factura_cxp_detalle_contable) as n");
-    }
-    int tecleados_ = 0;
-};
 QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 
 // The row: a month of drawn documents of new suppliers, each written through the writer its
@@ -589,12 +407,17 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             if (d.tdo == "CO") recibidas << d;
         if (!recibidas.isEmpty() && s.una(2)) {
             const Doc& x = s.de(recibidas);
-            const int item = s.entero(0, int(x.ls.size()) - 1);
+            // A line discounted whole is not stored: one with an amount is returned, the n-th of
+            // them being the n-th stored.
+            QList<int> conImporte;
+            for (qsizetype i = 0; i < x.ls.size(); ++i)
+                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
+            const int posicion = s.entero(0, int(conImporte.size()) - 1);
+            const int item = conImporte.at(posicion);
             const prueba::ImporteEsperado comprada = x.ls.at(item).esperado();
-            const LineaCompraDevolvible* d = nullptr;
             const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", x.numero);
-            for (const LineaCompraDevolvible& y : devolvibles)
-                if (y.item == item + 1) d = &y;
+            const LineaCompraDevolvible* d =
+                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
             ASSERT_NE(d, nullptr);
             // Bought and left, in thousandths of the quantity as stored; a part in the steps the
             // quantity column keeps.

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include "ledger/cuadre_invariantes.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"

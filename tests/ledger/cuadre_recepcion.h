@@ -138,12 +138,16 @@ class CuadreRecepcion : public Cuadre {
         q.bind("t", tdo).bind("n", n).open();
         return q.dbl("tri_costo_neto");
     }
-    // The supplier's line, in cents: a credit of the reception, a debit of the return.
+    // The supplier's line, in cents: a credit of the reception, a debit of the return, on the
+    // supplier's own account.
     qint64 lineaSuplidor(const QString& tdo, qint64 n)
     {
         db::Query q(c(),
-                    "select tdc_debito + tdc_credito as m from transacciones_inv_contable"
-                    " where tdo_codigo = :t and tri_codigo = :n and cat_codigo = '2101'");
+                    "select l.tdc_debito + l.tdc_credito as m from transacciones_inv_contable l"
+                    " join transacciones_inv t on t.cia_codigo = l.cia_codigo and t.loc_codigo = l.loc_codigo"
+                    " and t.tdo_codigo = l.tdo_codigo and t.tri_codigo = l.tri_codigo"
+                    " join suplidores s on s.cia_codigo = t.cia_codigo and s.sup_codigo = t.sup_codigo"
+                    " where l.tdo_codigo = :t and l.tri_codigo = :n and l.cat_codigo = s.cat_codigo");
         q.bind("t", tdo).bind("n", n).open();
         return q.isEmpty() ? -1 : cuadre::Centavos(q.dbl("m"));
     }
