@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -134,6 +135,38 @@ TEST_P(ConteoFisicoPrueba, NumeracionDeConteos)
 
 // Takes keep their quantities with their article whatever the order of the lines; a line
 // dropped from the screen goes, and the refusals write nothing.
+// A count's lines are refused naming the line, whoever calls the save, and nothing is written:
+// a fifth decimal (found stored 1.2346 for 1.23456) names the article too, a negative quantity
+// (found refused naming no line) gets the line's number. Zero is a count.
+TEST_P(ConteoFisicoPrueba, TypedLinesAreRefusedNamingTheLine)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 4}}, .costo = 2});
+    prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 4}}, .costo = 3});
+    struct Caso {
+        const char* nombre;
+        QList<LineaConteo> lineas;
+        QString mensaje;  // empty: saved
+    } casos[] = {
+        {"1.23456 counted", {{.art_codigo = "A1", .cantidad = 1.23456, .costo = 2}},
+         "Línea 1: La cantidad del artículo A1 admite hasta cuatro decimales."},
+        {"-1 counted", {{.art_codigo = "A1", .cantidad = 2, .costo = 2}, {.art_codigo = "A2", .cantidad = -1, .costo = 3}},
+         "Línea 2: Cantidad no valida."},
+        {"none counted", {{.art_codigo = "A1", .cantidad = 0, .costo = 2}, {.art_codigo = "A2", .cantidad = 1.2345, .costo = 3}},
+         {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ConteoFisico x = conteo(k.lineas);
+        const auto antes = prueba::fotoDatos(c());
+        const QString rechazo = prueba::rechazo([&] { GrabarConteoFisico(c(), x); });
+        EXPECT_EQ(rechazo, k.mensaje);
+        if (!k.mensaje.isEmpty()) {
+            EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+        }
+    }
+    EXPECT_EQ(contar("conteo_fisico_detalle", "dco_toma1 = 1.2345"), 1);
+}
+
 TEST_P(ConteoFisicoPrueba, TomasPorArticulo)
 {
     for (const char* art : {"A1", "B1", "C1"}) prueba::articulo(c(), {.art = art});

@@ -476,6 +476,71 @@ TEST_P(Devoluciones, TwoWorkstationsCannotReturnMoreThanWasReceived)
         << (*mensajes)->texts().join("\n").toStdString();
 }
 
+// A line typed by article names the purchase line it returns, whoever calls the save: it is
+// held to what that line has left and priced as its share. Found against a purchase of
+// 2 x 0.167 at 14.5 % off, 16 % (net 0.32, posted): 5 units typed were saved and posted for 0.97,
+// leaving an open credit of 0.65; the whole 2 returned 0.38. An article the purchase lacks is
+// refused naming it; a line of quantity 0 is not stored. Nothing is written on a refusal.
+TEST_P(Devoluciones, ALineTypedByArticleReturnsItsPurchaseLine)
+{
+    const qint64 compra = recibirConDescuento(2, 0.167, 14.5, 16, false, "T-1");
+    const double neto = valor("select dti_costo_neto as v from transacciones_inv_detalle"
+                              " where tdo_codigo = 'CO' and tri_codigo = :n",
+                              {{"n", compra}});
+    const double itbis = valor("select dti_monto_itbis as v from transacciones_inv_detalle"
+                               " where tdo_codigo = 'CO' and tri_codigo = :n",
+                               {{"n", compra}});
+    ASSERT_DOUBLE_EQ(neto, 0.32);
+    auto tecleada = [](const QString& art, double cantidad) {
+        LineaDevolucionCompra l{.art_codigo = art, .cantidad = cantidad, .costo = 0.167, .tasaItbis = 16};
+        CalcularLineaDevolucion(l);
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<LineaDevolucionCompra> lineas;
+        QString mensaje;  // empty: saved
+        int lineasGuardadas;
+        double netoGuardado;
+    } casos[] = {
+        {"5 of the 2 bought", {tecleada("A1", 5)},
+         "La línea 1 (A1) devuelve 5.000 y a la línea de la compra solo le quedan 2.000.", 0, 0},
+        {"A2, not in the purchase", {tecleada("A2", 1)},
+         QString("Línea 1: El artículo A2 no está en la compra CO-%1.").arg(compra), 0, 0},
+        {"the whole 2 and a line of 0", {tecleada("A1", 0), tecleada("A1", 2)}, {}, 1, neto},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        DevolucionCompra d = devolucion();
+        d.numeroCompra = compra;
+        d.lineas = k.lineas;
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        const bool grabada = GrabarDevolucionCompra(c(), d);
+        if (!k.mensaje.isEmpty()) {
+            EXPECT_FALSE(grabada) << "accepted";
+            EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+            continue;
+        }
+        ASSERT_TRUE(grabada) << (*mensajes)->texts().join("\n").toStdString();
+        const QVariantHash n{{"n", d.numero}};
+        EXPECT_EQ(valor("select count(*) as v from transacciones_inv_detalle"
+                        " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                  k.lineasGuardadas);
+        EXPECT_DOUBLE_EQ(valor("select tri_costo_neto as v from transacciones_inv"
+                               " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                         k.netoGuardado);
+        EXPECT_DOUBLE_EQ(valor("select tri_total_itbis as v from transacciones_inv"
+                               " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                         itbis);
+        EXPECT_EQ(valor("select dti_item_compra as v from transacciones_inv_detalle"
+                        " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                  1);
+    }
+}
+
 TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)
 {
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16"

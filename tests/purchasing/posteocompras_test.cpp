@@ -395,4 +395,44 @@ TEST_P(PosteoCompras, PostUnpostPostCountsTheOrderAndTheTransitOnce)
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 6);
 }
 
+// An order with A1 5.000, A1 3.000 and A3 3.750, received as A1 2.125 and A3 3.750 by lines that
+// name no order line: the received quantity goes over the article's lines in order, up to what
+// each still expects, never onto every line of the article (found: both A1 lines showed 2.125,
+// 4.250 in all). A7 6.000 fills its first line and takes the rest of the second; unposting
+// takes back what the posting raised, line by line.
+TEST_P(PosteoCompras, ReceivedQuantitiesGoOnTheOrderLineByLine)
+{
+    prueba::articulo(c(), {.art = "A3", .existencias = {{"01", 0}}});
+    prueba::ordenCompra(c(), {.tri = 5, .estado = "A",
+                              .lineas = {{.art = "A1", .cantidad = 5}, {.art = "A1", .cantidad = 3},
+                                         {.art = "A3", .cantidad = 3.75}}});
+    const auto recibidas = [&] {
+        db::Query q(c());
+        q.sql("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = 5")
+            .sql(" order by dti_item")
+            .open();
+        QStringList r;
+        for (const db::Row& f : q.rows()) r << QString::number(f.dbl("dti_cantidad_recibida"), 'f', 3);
+        return r;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<prueba::LineaInventario> lineas;
+        QStringList tras;  // the order's received quantities after posting
+    } casos[] = {
+        {"A1 2.125 and A3 3.750", {{.art = "A1", .cantidad = 2.125, .costo = 10}, {.art = "A3", .cantidad = 3.75, .costo = 10}},
+         {"2.125", "0.000", "3.750"}},
+        {"A1 6.000", {{.art = "A1", .cantidad = 6, .costo = 10}}, {"5.000", "1.000", "0.000"}},
+    };
+    qint64 tri = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        compra(++tri, k.lineas, {{"tdo_codigo_orden", "OC"}, {"ord_codigo", 5}});
+        ASSERT_EQ(ActualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), k.tras);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), (QStringList{"0.000", "0.000", "0.000"}));
+    }
+}
+
 }  // namespace
