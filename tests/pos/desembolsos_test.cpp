@@ -88,6 +88,9 @@ protected:
                              {{"cia_codigo", "01"}, {"cld_codigo", "GM"}, {"loc_codigo", "01"},
                               {"ncf_codigo", "B1300000000"}, {"ncf_secuencia", "00000489"},
                               {"ncf_secuencia_final", 499}, {"cdl_estado", "A"}});
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"}});
     }
 
     Desembolso documento(const QString& tdo)
@@ -212,10 +215,7 @@ TEST_P(GrabarDesembolsos, GrabarDeNuevoSegunLoGuardado)
 // document whose desk line differs from its total is refused too. Nothing is written then.
 TEST_P(GrabarDesembolsos, TheDeskAccountMovesWhatTheDeskRowHolds)
 {
-    prueba::insertarFila(c(), "caja",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
-                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
-                          {"cat_codigo", "1101"}});
+    ejecutar("update caja set cat_codigo = '1101' where caj_codigo = 'C1'");
     // Every stored row of the documents, their lines and the desk.
     auto guardado = [&](qint64) {
         QStringList s;
@@ -478,10 +478,7 @@ TEST_P(GrabarDesembolsos, LineasDescuadradasNoGrabanNada)
 TEST_P(GrabarDesembolsos, PantallaRegistraEImprime)
 {
     ejecutar("update tipos_documentos set tdo_tipo = 'RI' where tdo_codigo = 'SC'");
-    prueba::insertarFila(c(), "caja",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
-                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
-                          {"cat_codigo", "1101"}, {"caj_ultimo_desembolso", 0}});
+    ejecutar("update caja set cat_codigo = '1101', caj_ultimo_desembolso = 0 where caj_codigo = 'C1'");
     for (const auto& [cat, tipo] : QList<QPair<QString, QString>>{{"1101", "D"}, {"4101", "D"}, {"4", "G"}})
         prueba::insertarFila(c(), "catalogo_cuentas",
                              {{"cia_codigo", "01"}, {"cat_codigo", cat},
