@@ -7,6 +7,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/documents/lineasdigitadas.h"
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
@@ -388,9 +389,16 @@ qint64 GrabarConteoFisico(db::Connection& c, ConteoFisico& k, const ProgresoCont
     validarToma(k.toma);
     if (!k.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
     if (k.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacén.");
+    int linea = 0;
     for (const LineaConteo& l : k.lineas) {
+        ++linea;
         if (l.art_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un articulo");
-        if (l.cantidad < 0) throw Rechazo("Cantidad no valida.");
+        // Zero is a count; below it, or beyond what the take's column keeps, is no count.
+        if (l.cantidad < 0 || std::isnan(l.cantidad))
+            throw Rechazo(QString("Línea %1: Cantidad no valida.").arg(linea));
+        const QString decimales = DecimalesCantidad("conteo_fisico_detalle", columnaToma(k.toma),
+                                                    l.cantidad, linea, l.art_codigo);
+        if (!decimales.isEmpty()) throw Rechazo(decimales);
     }
 
     db::Transaction t(c);

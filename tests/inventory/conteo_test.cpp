@@ -204,7 +204,7 @@ TEST_P(ConteoFisicoPrueba, TomasPorArticulo)
         {"Numero de toma no valida.", [](ConteoFisico& x) { x.toma = 4; }},
         {"Debe especificar una fecha.", [](ConteoFisico& x) { x.fecha = {}; }},
         {"Debe especificar un almacén.", [](ConteoFisico& x) { x.alm_codigo.clear(); }},
-        {"Cantidad no valida.", [](ConteoFisico& x) { x.lineas[0].cantidad = -1; }},
+        {"Línea 1: Cantidad no valida.", [](ConteoFisico& x) { x.lineas[0].cantidad = -1; }},
     };
     for (const Caso& m : malos) {
         ConteoFisico x = t3;
