@@ -541,31 +541,29 @@ TEST_P(Devoluciones, ALineTypedByArticleReturnsItsPurchaseLine)
     }
 }
 
-TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)
+// An article typed over a row of the window gives back the purchase's line of that article,
+// at that line's cost and as its share, whatever cost is typed.
+TEST_P(Devoluciones, ATypedLineTakesItsPurchaseLine)
 {
-    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16"
-             " where art_codigo = 'A2'");
-    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 0"
-             " where art_codigo = 'A1'");
+    ejecutar("update transacciones_inv_detalle set dti_monto_itbis = 90, dti_costo_neto = 590,"
+             " dti_porciento_itbis = 18 where tdo_codigo = 'CO' and tri_codigo = 1 and art_codigo = 'A2'");
     TFProdevolucioncompras* p = pantallaCompra(1);
     using P = TFProdevolucioncompras;
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 1, "3"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 2, "A2"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 2, "2"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCosto, 2, "50.50"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "16.1600");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "117.1600");
-    // The purchase's untaxed line of A1 stays untaxed, retyped.
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 0, "A1"));
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
-    EXPECT_DOUBLE_EQ(p->numero(P::cItbis, 0), 0);
-    // Another article over it takes that article's rate: A1 has none, so the company's.
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 1, "A1"));
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 1, "1"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 1), "18.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItemCompra, 2), "2");
+    // 2 of the 5 bought for 590.00 with 90.00 of ITBIS: 236.00 with 36.00.
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "36.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "236.0000");
 }
 
 TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurchase)
 {
+    // The purchase's lines taxed at 18 %: 500.00 + 90.00 each.
+    ejecutar("update transacciones_inv_detalle set dti_monto_itbis = 90, dti_costo_neto = 590,"
+             " dti_porciento_itbis = 18 where tdo_codigo = 'CO' and tri_codigo = 1");
     DevolucionCompra d = devolucion();
     ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(d.numero, 1);
