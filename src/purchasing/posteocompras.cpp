@@ -77,7 +77,7 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
         .sql("       art.art_codigo as articulo, art.unm_codigo as unm_codigo_base,")
         .sql("       coalesce(art.art_markup, 0) as art_markup,")
         .sql("       coalesce(art.art_markup_costo, 0) as art_markup_costo,")
-        .sql("       art.art_controla_existencia")
+        .sql("       art.art_controla_existencia, d.dti_item_orden, d.dti_item_compra")
         .sql("  from transacciones_inv_detalle d")
         .sql("  left join articulos art")
         .sql("    on art.cia_codigo = d.cia_codigo and art.tpi_codigo = d.tpi_codigo")
@@ -322,6 +322,40 @@ void conTextoCompras(const std::function<void()>& mover)
 
 }  // namespace
 
+namespace {
+
+// Moves q units of the reception line l (below 0: gives them back) on the purchase order: on the
+// order line it names, converted into that line's unit, or over the order's lines of its
+// article (ActualizarCantidadRecibidaOrden).
+void moverEnOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, const db::Row& l,
+                  double q)
+{
+    const int item = l.isNull("dti_item_orden") ? 0 : l.toInt("dti_item_orden");
+    double cantidad = q;
+    if (item > 0) {
+        db::Query u(c);
+        u.sql("select unm_codigo from orden_compra_detalle")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and tri_codigo = :num and dti_item = :item")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdoOrden)
+            .bind("num", orden)
+            .bind("item", item)
+            .open();
+        const QString unidad = u.isEmpty() ? QString() : u.str("unm_codigo").trimmed();
+        const QString propia = l.str("unm_codigo").trimmed();
+        if (!unidad.isEmpty() && unidad != propia) {
+            const QString base = l.str("unm_codigo_base");
+            cantidad = q * FactorConversionLinea(c, propia, base) / FactorConversionLinea(c, unidad, base);
+        }
+    }
+    ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
+                                    QString::number(cantidad, 'f', 3), QString(), item);
+}
+
+}  // namespace
+
 Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool todosAlmacenes,
                         QString* articulo)
 {
@@ -348,9 +382,7 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
         const double b = l.dbl("dti_cantidad_bonificada");
-        if (!orden.isEmpty() && ord > 0)
-            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(signo * q, 'f', 3), QString());
+        if (!orden.isEmpty() && ord > 0) moverEnOrden(c, orden, ord, l, signo * q);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         const double costo = l.dbl("dti_costo_unitario") / k;
         fijarPrecios(c, compra, l, costo);
@@ -445,10 +477,7 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     const qint64 ord = compra.integer("ord_codigo");
     QList<QPair<QString, double>> transito;
     for (const db::Row& l : lineas) {
-        if (!orden.isEmpty() && ord > 0)
-            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(-l.dbl("dti_cantidad"), 'f', 3),
-                                            QString());
+        if (!orden.isEmpty() && ord > 0) moverEnOrden(c, orden, ord, l, -l.dbl("dti_cantidad"));
         transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
     }
     if (CompaniaConTransito(c))
@@ -573,25 +602,31 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
     saldo.exec();
 }
 
-// The first line of the order with the article waits for the returned quantity again.
-void devolverAOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, const QString& art,
-                    double cantidad)
+// The order line the purchase line raised waits for the returned quantity again: the return
+// line's purchase line, read as its posting read it.
+void devolverAOrden(db::Connection& c, const QString& tdoOrden, qint64 orden,
+                    const QString& tdoCompra, qint64 compra, const db::Row& l)
 {
-    db::Query q(c);
-    q.sql("update orden_compra_detalle")
-        .sql("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) - :cantidad")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and tri_codigo = :num and art_codigo = :art")
-        .sql("   and dti_item = (select min(x.dti_item) from orden_compra_detalle x")
-        .sql("        where x.cia_codigo = :cia and x.loc_codigo = :loc and x.tdo_codigo = :tdo")
-        .sql("          and x.tri_codigo = :num and x.art_codigo = :art)")
-        .bind("cantidad", cantidad)
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdoOrden)
-        .bind("num", orden)
-        .bind("art", art)
-        .exec();
+    const int item = l.isNull("dti_item_compra") ? 0 : l.toInt("dti_item_compra");
+    std::optional<db::Row> linea;
+    if (item > 0)
+        for (const db::Row& x : leerLineas(c, tdoCompra, compra))
+            if (x.toInt("dti_item") == item) linea = x;
+    if (!linea) {
+        // A line saved before it named its purchase line: by its article.
+        ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
+                                        QString::number(-l.dbl("dti_cantidad"), 'f', 3), QString());
+        return;
+    }
+    // The quantity in the purchase line's unit, which the order line's conversion starts from.
+    double q = l.dbl("dti_cantidad");
+    const QString propia = l.str("unm_codigo").trimmed();
+    const QString compraUnidad = linea->str("unm_codigo").trimmed();
+    if (!propia.isEmpty() && !compraUnidad.isEmpty() && propia != compraUnidad) {
+        const QString base = l.str("unm_codigo_base");
+        q = q * FactorConversionLinea(c, propia, base) / FactorConversionLinea(c, compraUnidad, base);
+    }
+    moverEnOrden(c, tdoOrden, orden, *linea, -q);
 }
 
 bool filaExistencia(db::Connection& c, const QString& alm, const QString& tpi, const QString& art)
@@ -643,7 +678,9 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
     for (const db::Row& l : leerLineas(c, tdo, tri)) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
-        if (!tdoOrden.isEmpty() && orden > 0) devolverAOrden(c, tdoOrden, orden, l.str("art_codigo"), q);
+        if (!tdoOrden.isEmpty() && orden > 0)
+            devolverAOrden(c, tdoOrden, orden, dev.str("tdo_codigo_orden").trimmed(),
+                           dev.integer("ord_codigo"), l);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         if (!mueveExistencia) continue;
         MovimientoExistencia m;

@@ -351,6 +351,8 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
                      {"dti_margen_venta", r.margen},
                      {"dti_porciento_itbis", l->montoItbis > 0 ? l->porcientoItbis : 0.0},
                      {"dti_itbis_incluido", r.itbisIncluido && l->montoItbis > 0 ? "S" : "N"},
+                     {"dti_item_orden", r.ord_codigo > 0 && l->itemOrden > 0 ? QVariant(l->itemOrden)
+                                                                             : QVariant()},
                      {"dti_estado", "P"}};
         if (!r.antigua)
             f << qMakePair(QString("art_codigo_suplidor"), QVariant(l->art_codigo_suplidor.trimmed()))
@@ -474,7 +476,7 @@ QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint6
         .sql("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
         .sql("       dti.art_markup, dti.art_markup_costo, dti.art_precio_actual,")
         .sql("       dti.art_precio_sugerido, dti.dti_porciento_itbis, dti.dti_itbis_incluido,")
-        .sql("       dti.dti_item_compra,")
+        .sql("       dti.dti_item_compra, dti.dti_item_orden,")
         .sql("       art.art_descripcion, art.art_referencia,")
         .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
         .sql("  from transacciones_inv tri")

@@ -87,6 +87,9 @@ struct LineaRecepcion {
     QString indImpuesto;  // "S": taxable article
     double porcientoItbis = 0;
     double markupCosto = 0;
+    // The line of the reception's purchase order it receives (dti_item of orden_compra_detalle);
+    // 0: none named, its quantity goes over the order's lines of its article in order.
+    int itemOrden = 0;
     // Computed by CalcularLineaRecepcion; the amounts in cents.
     double costoUnitario = 0;   // one unit received, after discount and without ITBIS
     double total = 0;           // quantity x unit cost without ITBIS, before discount

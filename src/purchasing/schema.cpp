@@ -156,7 +156,10 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("dti_porciento_itbis", "numeric(18,2)")
         .col("dti_itbis_incluido", "varchar(1)")
         // A purchase return's line names the purchase line it gives back.
-        .col("dti_item_compra", "integer");
+        .col("dti_item_compra", "integer")
+        // A reception's line picked from a purchase order names the order line it receives
+        // (empty on lines typed or saved before it was kept).
+        .col("dti_item_orden", "integer");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

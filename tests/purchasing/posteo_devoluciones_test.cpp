@@ -225,8 +225,9 @@ TEST_P(PosteoDevolucionesCompra, TheOrderLineGivesBackAndPayablesFollowTheType)
         .sql(" order by dti_item")
         .open();
     ASSERT_EQ(q.rows().size(), 2);
-    EXPECT_DOUBLE_EQ(q.rows().at(0).dbl("dti_cantidad_recibida"), 5);
-    EXPECT_DOUBLE_EQ(q.rows().at(1).dbl("dti_cantidad_recibida"), 4);
+    // A return line naming no purchase line gives back from the order's last lines first.
+    EXPECT_DOUBLE_EQ(q.rows().at(0).dbl("dti_cantidad_recibida"), 9);
+    EXPECT_DOUBLE_EQ(q.rows().at(1).dbl("dti_cantidad_recibida"), 0);
     EXPECT_DOUBLE_EQ(existencia("A1"), 15);
     EXPECT_EQ(balances(1), QList<double>{700});
     EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'DN'"), 0);
