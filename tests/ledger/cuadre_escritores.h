@@ -31,6 +31,8 @@
 //   cuadre_recepcion.h)
 //     reception with and without the tax in its prices, due by its condition, refused lines,
 //       whole and partial returns, open credits taken      CuadreRecepcion
+//     purchase order received line by line, unposted and posted again, a return typed by
+//       article, refused beyond what its line has left      CuadreRecepcion
 //     liquidation saved and posted                        CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas

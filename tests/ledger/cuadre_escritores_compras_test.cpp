@@ -126,6 +126,159 @@ TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
 // a negative quantity or cost (named), or no line with a quantity and a cost, a discount outside
 // 0 to 100, a cost beyond its column, a warehouse that does not exist, a date outside 1900 to
 // 2100, a concept longer than its column; nothing written.
+// Purchase orders and what is received against them, line by line, and returns typed by
+// article: an order of two to four lines of A1 and A3 (an article may stand on two lines), a
+// reception whose lines name an order line one time in two and otherwise only their article,
+// posted, unposted and posted again, then a return of one line typed by article only. Each order
+// line holds what the lines naming it received plus its part of the rest of its article, filled
+// in item order up to what each expects, the last taking any excess; the order holds in all what
+// was received; unposting leaves it as before. The return names the first purchase line of its
+// article with something left, is priced as that line's share of its stored net and tax, and
+// lowers the order line that purchase line raised; one time in eight it asks more than the line
+// has left and is refused, nothing written.
+TEST_P(CuadreRecepcion, DrawnOrdersReceivedLineByLineAndReturnsTypedByArticle)
+{
+    const QStringList articulos{"A1", "A3"};
+    qint64 orden = 100;
+    prueba::Recorrer(52911, 8, [&](prueba::Sorteo& s) {
+        const QString sup = suplidorNuevo(false);
+        ++orden;
+        // The order: thousandths each line expects.
+        QList<QPair<QString, qint64>> pedidas;
+        QList<prueba::LineaOrdenCompra> lineasOrden;
+        for (int i = 0, n = s.entero(2, 4); i < n; ++i) {
+            const QString art = s.de(articulos);
+            const double cantidad = s.cantidadEntera(12);
+            pedidas.append({art, std::llround(cantidad * 1000)});
+            lineasOrden << prueba::LineaOrdenCompra{.art = art, .cantidad = cantidad, .costo = 10};
+        }
+        prueba::ordenCompra(c(), {.tri = orden, .sup = sup, .estado = "A", .autorizada = "S",
+                                  .lineas = lineasOrden});
+        // The reception: lines naming an order line, and lines of an article only.
+        QList<Linea> lineas;
+        QList<int> items;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            const int item = s.entero(1, int(pedidas.size()));
+            const bool nombra = s.una(2);
+            lineas << Linea{.art = pedidas.at(item - 1).first, .cantidad = s.cantidad(),
+                            .costo = s.monto(0.01, 500), .descuento = 0, .gravada = s.una(2)};
+            items << (nombra ? item : 0);
+        }
+        QStringList nota;
+        for (int i = 0; i < lineas.size(); ++i)
+            nota << QString("%1 %2 -> %3").arg(lineas[i].art).arg(lineas[i].cantidad, 0, 'f', 3).arg(items[i]);
+        s.anotar("order " + QString::number(orden) + ", received " + nota.join(", "));
+        // What each order line is to hold, in thousandths, worked out line by line in the order
+        // the posting takes the reception's lines (by article, then line).
+        QList<qint64> esperado(pedidas.size(), 0);
+        QList<int> porPosteo;
+        for (const QString& a : articulos)
+            for (int i = 0; i < lineas.size(); ++i)
+                if (lineas[i].art == a) porPosteo << i;
+        for (int i : porPosteo) {
+            if (items[i] > 0) {
+                esperado[items[i] - 1] += std::llround(lineas[i].cantidad * 1000);
+                continue;
+            }
+            qint64 resto = std::llround(lineas[i].cantidad * 1000);
+            QList<int> delArticulo;
+            for (int j = 0; j < pedidas.size(); ++j)
+                if (pedidas[j].first == lineas[i].art) delArticulo << j;
+            for (int k = 0; k < delArticulo.size() && resto > 0; ++k) {
+                const int j = delArticulo[k];
+                const qint64 falta = std::max<qint64>(0, pedidas[j].second - esperado[j]);
+                const qint64 toma = k == delArticulo.size() - 1 ? resto : std::min(resto, falta);
+                esperado[j] += toma;
+                resto -= toma;
+            }
+        }
+        const auto recibidas = [&] {
+            db::Query q(c());
+            q.sql("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = :n")
+                .sql(" order by dti_item")
+                .bind("n", orden)
+                .open();
+            QList<qint64> r;
+            for (const db::Row& f : q.rows()) r << std::llround(f.dbl("dti_cantidad_recibida") * 1000);
+            return r;
+        };
+        Recepcion r = recepcion(sup, lineas);
+        r.tdo_codigo_orden = "OC";
+        r.ord_codigo = orden;
+        for (int i = 0; i < r.lineas.size(); ++i) r.lineas[i].itemOrden = items[i];
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
+        ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), esperado);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", r.numero, true), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), QList<qint64>(pedidas.size(), 0));
+        ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), esperado);
+
+        // A return typed by article only: the first purchase line of it.
+        const int linea = s.entero(0, int(lineas.size()) - 1);
+        const QString art = lineas[linea].art;
+        int primera = 0;
+        while (lineas[primera].art != art) ++primera;
+        const qint64 comprada = std::llround(lineas[primera].cantidad * 1000);
+        const bool rechazo = s.rechazo();
+        const qint64 devuelta = rechazo ? comprada + s.entero(1, 5000) : s.entero(1, int(comprada));
+        s.anotar(QString("return %1 %2 of line %3 (%4 bought)%5")
+                     .arg(art)
+                     .arg(devuelta / 1000.0, 0, 'f', 3)
+                     .arg(primera + 1)
+                     .arg(comprada / 1000.0, 0, 'f', 3)
+                     .arg(rechazo ? ", refused" : ""));
+        DevolucionCompra d;
+        d.tdo_codigo = "DC";
+        d.fecha = QDate(2026, 5, 29);
+        d.tdo_compra = "CO";
+        d.numeroCompra = r.numero;
+        d.sup_codigo = sup;
+        d.alm_codigo = "01";
+        d.cpa_codigo = "30";
+        d.lineas = {LineaDevolucionCompra{.art_codigo = art, .cantidad = devuelta / 1000.0,
+                                          .costo = 99.99, .tasaItbis = 18}};
+        const int devoluciones = contar("transacciones_inv", "tdo_codigo = 'DC'");
+        if (rechazo) {
+            EXPECT_FALSE(GrabarDevolucionCompra(c(), d)) << "accepted";
+            EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DC'"), devoluciones) << "wrote";
+            return;
+        }
+        ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << mensajesTexto().toStdString();
+        // The purchase line's stored net and tax, and their share to the cent.
+        db::Query p(c());
+        p.sql("select dti_costo_neto, dti_monto_itbis from transacciones_inv_detalle")
+            .sql(" where tdo_codigo = 'CO' and tri_codigo = :n and dti_item = :i")
+            .bind("n", r.numero)
+            .bind("i", primera + 1)
+            .open();
+        const qint64 neto = EnCentavos(p.dbl("dti_costo_neto"));
+        const qint64 itbis = EnCentavos(p.dbl("dti_monto_itbis"));
+        db::Query h(c());
+        h.sql("select tri_costo_neto, tri_total_itbis from transacciones_inv")
+            .sql(" where tdo_codigo = 'DC' and tri_codigo = :n")
+            .bind("n", d.numero)
+            .open();
+        EXPECT_EQ(EnCentavos(h.dbl("tri_costo_neto")), prueba::DividirRedondeando(neto * devuelta, comprada));
+        EXPECT_EQ(EnCentavos(h.dbl("tri_total_itbis")), prueba::DividirRedondeando(itbis * devuelta, comprada));
+        EXPECT_EQ(contar("transacciones_inv_detalle",
+                         QString("tdo_codigo = 'DC' and tri_codigo = %1 and dti_item_compra = %2")
+                             .arg(d.numero)
+                             .arg(primera + 1)),
+                  1);
+        // Posted, the order gives back what went, from the lines that purchase line raised.
+        const QList<qint64> antes = recibidas();
+        ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", d.numero), Posteo::Actualizado);
+        const QList<qint64> despues = recibidas();
+        qint64 bajada = 0;
+        for (int j = 0; j < antes.size(); ++j) bajada += antes[j] - despues[j];
+        EXPECT_EQ(bajada, devuelta);
+        if (items[primera] > 0) {
+            EXPECT_EQ(antes[items[primera] - 1] - despues[items[primera] - 1], devuelta);
+        }
+    });
+}
+
 TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 {
     const QStringList articulos{"A1", "A2", "A3"};
