@@ -68,7 +68,7 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
     db::Query q(c);
     // Stock rows are taken in key order, the same for every posting, so two workstations
     // posting over the same articles wait for each other instead of deadlocking.
-    q.sql("select d.dti_item, d.tpi_codigo, d.art_codigo, d.unm_codigo,")
+    q.sql("select d.tdo_codigo, d.tri_codigo, d.dti_item, d.tpi_codigo, d.art_codigo, d.unm_codigo,")
         .sql("       coalesce(d.dti_cantidad, 0) as dti_cantidad,")
         .sql("       coalesce(d.dti_cantidad_bonificada, 0) as dti_cantidad_bonificada,")
         .sql("       coalesce(d.dti_costo_unitario, 0) as dti_costo_unitario,")
@@ -77,7 +77,8 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
         .sql("       art.art_codigo as articulo, art.unm_codigo as unm_codigo_base,")
         .sql("       coalesce(art.art_markup, 0) as art_markup,")
         .sql("       coalesce(art.art_markup_costo, 0) as art_markup_costo,")
-        .sql("       art.art_controla_existencia, d.dti_item_orden, d.dti_item_compra")
+        .sql("       art.art_controla_existencia, d.dti_item_orden, d.dti_item_compra,")
+        .sql("       d.dti_reparto_orden")
         .sql("  from transacciones_inv_detalle d")
         .sql("  left join articulos art")
         .sql("    on art.cia_codigo = d.cia_codigo and art.tpi_codigo = d.tpi_codigo")
@@ -350,8 +351,40 @@ void moverEnOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, cons
             cantidad = q * FactorConversionLinea(c, propia, base) / FactorConversionLinea(c, unidad, base);
         }
     }
-    ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
-                                    QString::number(cantidad, 'f', 3), QString(), item);
+    const QString reparto = l.str("dti_reparto_orden").trimmed();
+    if (item <= 0 && q < 0 && !reparto.isEmpty()) {
+        // Given back from the lines its posting reached, the last first, up to what each got.
+        qint64 resto = std::llround(-q * 1000);
+        QStringList partes = reparto.split(';', Qt::SkipEmptyParts);
+        for (qsizetype i = partes.size() - 1; i >= 0 && resto > 0; --i) {
+            const QStringList p = partes.at(i).split(':');
+            if (p.size() != 2) continue;
+            const qint64 tuvo = std::llround(p.at(1).toDouble() * 1000);
+            const qint64 toma = i == 0 ? resto : std::min(resto, tuvo);
+            if (toma <= 0) continue;
+            ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
+                                            QString::number(-toma / 1000.0, 'f', 3), QString(),
+                                            p.at(0).toInt());
+            resto -= toma;
+        }
+        return;
+    }
+    const QList<QPair<int, qint64>> partes = ActualizarCantidadRecibidaOrden(
+        tdoOrden, orden, l.str("art_codigo"), QString::number(cantidad, 'f', 3), QString(), item);
+    if (item > 0 || q <= 0 || l.isNull("dti_item")) return;
+    QStringList texto;
+    for (const auto& [i, m] : partes) texto << QString::number(i) + ":" + QString::number(m / 1000.0, 'f', 3);
+    db::Query u(c);
+    u.sql("update transacciones_inv_detalle set dti_reparto_orden = :reparto")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :num and dti_item = :item")
+        .bind("reparto", texto.join(';'))
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", l.str("tdo_codigo"))
+        .bind("num", l.integer("tri_codigo"))
+        .bind("item", l.toInt("dti_item"))
+        .exec();
 }
 
 }  // namespace
@@ -476,10 +509,12 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     const QString orden = compra.str("tdo_codigo_orden").trimmed();
     const qint64 ord = compra.integer("ord_codigo");
     QList<QPair<QString, double>> transito;
-    for (const db::Row& l : lineas) {
-        if (!orden.isEmpty() && ord > 0) moverEnOrden(c, orden, ord, l, -l.dbl("dti_cantidad"));
-        transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
-    }
+    // The order gets back each line's quantity in the reverse of the order posting gave it, so
+    // a line naming no order line finds the article's lines as its posting left them.
+    if (!orden.isEmpty() && ord > 0)
+        for (auto l = lineas.crbegin(); l != lineas.crend(); ++l)
+            moverEnOrden(c, orden, ord, *l, -l->dbl("dti_cantidad"));
+    for (const db::Row& l : lineas) transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
     if (CompaniaConTransito(c))
         ReservarTransitoInventario(c, {gs_cia_codigo, gs_loc_codigo, tdo, 0},
                                    compra.str("alm_codigo").trimmed(), transito,

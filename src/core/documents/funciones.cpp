@@ -306,13 +306,16 @@ double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaI
     return q.dbl("monto");
 }
 
-void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codigo,
-                                     const QString& art_codigo, const QString& cantidad,
-                                     const QString& fechaRecepcion, int dti_item)
+QList<QPair<int, qint64>> ActualizarCantidadRecibidaOrden(const QString& tdo_codigo,
+                                                          qint64 tri_codigo,
+                                                          const QString& art_codigo,
+                                                          const QString& cantidad,
+                                                          const QString& fechaRecepcion,
+                                                          int dti_item)
 {
     // A received quantity keeps the three decimals typed on the reception.
     const qint64 milesimas = std::llround(num::redondearCantidad(ConvertirTextoANumero(cantidad)) * 1000);
-    if (milesimas == 0) return;
+    if (milesimas == 0) return {};
     db::Connection& c = Conexion();
     db::Query l(c);
     l.sql("select dti_item, coalesce(dti_cantidad, 0) as cantidad,")
@@ -330,7 +333,7 @@ void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codig
         l.sql("   and art_codigo = :art_codigo").bind("art_codigo", art_codigo);
     l.sql(" order by dti_item").sql(c.dialect().forUpdate()).open();
     const QList<db::Row> lineas = l.rows();
-    if (lineas.isEmpty()) return;
+    if (lineas.isEmpty()) return {};
     const auto mil = [](double x) { return std::llround(x * 1000); };
     // What each line gets, in thousandths: the line named takes it all; otherwise a quantity
     // received fills the article's lines in order up to what each still expects, the last taking
@@ -379,6 +382,7 @@ void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codig
             .bind("item", item)
             .exec();
     }
+    return partes;
 }
 
 bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_codigo)

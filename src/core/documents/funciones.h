@@ -90,9 +90,13 @@ double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaI
 // taking any excess, a quantity given back leaving the last lines first; stamps the reception
 // date on the lines reached when one is given. The lines are locked; runs inside the caller's
 // save.
-void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codigo,
-                                     const QString& art_codigo, const QString& cantidad,
-                                     const QString& fechaRecepcion, int dti_item = 0);
+// Returns what each line got, (dti_item, thousandths), for the caller to keep and give back.
+QList<QPair<int, qint64>> ActualizarCantidadRecibidaOrden(const QString& tdo_codigo,
+                                                          qint64 tri_codigo,
+                                                          const QString& art_codigo,
+                                                          const QString& cantidad,
+                                                          const QString& fechaRecepcion,
+                                                          int dti_item = 0);
 
 // Whether the user may use the document type (only restricted types need a grant). A type that
 // does not exist stops the caller silently (Rechazo with empty text).
