@@ -52,18 +52,12 @@ class CuadreAuditorCxp : public ConLibro<cuadre_compras::CuadreRecepcion> {
     }
 };
 
-// An amount in cents at a rate of four decimals, to the cent, worked in whole numbers.
-inline qint64 AlCambio(qint64 centavos, double tasa)
-{
-    // The rate's whole part and its ten-thousandths apart: an amount near what a column keeps
-    // times a rate passes 64 bits.
-    const qint64 t = std::llround(tasa * 10000);
-    return centavos * (t / 10000) + prueba::DividirRedondeando(centavos * (t % 10000), 10000);
-}
+using prueba::AlCambio;
 
 // The auditor's company with the payables window's types (charge CG and debit note ND on the
-// expense account 5101, credit note NC on 5102) and bank B1 account 100 in pesos (1101) that pays
-// suppliers by transfer or check of the register, its purchase discounts on 4103 and the payment
+// expense account 5101, credit note NC on 5102) and bank B1 with account 100 in pesos (1101) and
+// account 200 in dollars (1112, its premium account 1113) that pay suppliers by transfer or check
+// of the register, its purchase discounts on 4103, exchange differences on 4201 and the payment
 // documents of type PG; every supplier of type TS, whose account is 2101 as its own.
 class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
   protected:
@@ -84,6 +78,8 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
         ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NC'");
         // A peso account has no premium: none shared with a customer type's account.
         prueba::banco(c(), {.chk = 0, .tra = 0, .catPrima = "", .mon = "RD"});
+        prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .chk = 0,
+                            .dpt = 0, .tra = 0, .cat = "1112", .catPrima = "1113", .mon = "US"});
         ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S'");
         prueba::parametrosBanco(c(), {.catDescuento = "4103"});
         ejecutar("update parametros_bco set tdo_pago_cheques = 'PG', tdo_pago_debito = 'PG',"

@@ -52,6 +52,7 @@ namespace cuadre_auditor_cxp {
 
 using cuadre_libro::ConLibro;
 using prueba::DeCentavos;
+using prueba::AlCambio;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
 
@@ -168,10 +169,15 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 // purchase discount, one time in three reversed and posted again; one time in three from a
 // transaction in the other currency (a peso one paying dollar documents, now and then a dollar
 // one at a drawn rate paying peso documents), its amount as the documents propose it or another
-// one drawn. The month's journal generated and posted. Worked here in cents from what was typed:
-// what the suppliers' account holds in pesos (each document at the rate it was booked at, or a
-// payment in the documents' currency at its own), what the open rows owe in each currency, what
-// the bank account paid, the exchange differences and each payment document. One time in eight a document its window refuses (a note applying more than its net,
+// one drawn; the dollars paid from the dollar account, into which drawn amounts are deposited at
+// drawn rates now and then. The month's journal generated and posted. Worked here in cents from
+// what was typed, as an accountant books it: what the suppliers' account holds in pesos (each
+// document at the rate it was booked at until it is settled: a note, a payment or a discount
+// takes off what the part it settles was booked at), what the open rows owe in each currency,
+// what the bank accounts paid (the dollar account at face value, its premium account what the
+// dollars it holds were carried in at above it, which a payment takes out with them), the
+// exchange differences (what a settled part was booked at less what settled it) and each payment
+// document. One time in eight a document its window refuses (a note applying more than its net,
 // a payment of more than a document owes, a dollar charge whose lines were proposed before its
 // rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
 // discounted whole whenever one is drawn): refused with the window's text, nothing written.
@@ -180,7 +186,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     const QStringList articulos{"A1", "A2", "A3"};
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
-    qint64 banco = 0, cambio = 0;  // the bank's ledger account and the exchange differences
+    qint64 banco = 0, cambio = 0;  // the peso account's ledger account and the exchange differences
+    qint64 dolaresCuenta = 0, primaCuenta = 0;  // the dollar account: its dollars at face value, their premium
+    QMap<QString, double> tasaDe;   // each document's rate, as it was booked
     int pagos = 0, pagosDolares = 0, pagosCruzados = 0, pagosCruzadosEnDolares = 0, descuentos = 0, parciales = 0, dolares = 0,
         rechazados = 0;
     prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
@@ -247,6 +255,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[mon] += total;
             if (mon != "RD") ++dolares;
             docs.append({"CO", numero, sup, mon, tasa, ls});
+            tasaDe[QString("CO-%1").arg(numero)] = tasa;
         }
 
         // Charges typed in payables.
@@ -280,6 +289,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[mon] += EnCentavos(importe);
             if (mon != "RD") ++dolares;
             docs.append({"CG", t.numero, sup, mon, tasa, {}});
+            tasaDe[QString("CG-%1").arg(t.numero)] = tasa;
         }
 
         // Supplier invoices typed in payables, in pesos: a drawn gross, its ITBIS at a drawn rate,
@@ -332,6 +342,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             libro += neto;
             debe["RD"] += neto;
             docs.append({"FG", f.numero, sup, "RD", 1, {}});
+            tasaDe[QString("FG-%1").arg(f.numero)] = 1;
         }
 
         // Debit and credit notes of a supplier on one or two of his open rows in one currency,
@@ -349,12 +360,20 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             const double tasa = d.mon == "RD" ? 1.0 : s.una(2) ? d.tasa : s.tasaCambio();
             QList<std::pair<ReferenciaCxp, double>> aplicar;
             qint64 neto = 0;
+            // What the suppliers' account moves by: what each row was booked at before the note
+            // less what it is worth after, at its own rate.
+            qint64 registrado = 0;
             QStringList texto;
             for (int k = 0, m = s.entero(1, std::min(2, int(abiertas.size()))); k < m; ++k) {
                 const ReferenciaCxp fila = abiertas.takeAt(s.entero(0, int(abiertas.size()) - 1));
                 const double monto = credito ? s.monto(0.01, fila.balance) : s.montoAmplio();
                 aplicar.append({fila, monto});
                 neto += EnCentavos(monto);
+                const double tasaFila =
+                    tasaDe.value(QString("%1-%2").arg(fila.tdo_codigo.trimmed()).arg(fila.cxp_codigo), 1);
+                const qint64 antes = EnCentavos(fila.balance);
+                const qint64 despues = credito ? antes - EnCentavos(monto) : antes + EnCentavos(monto);
+                registrado += AlCambio(antes, tasaFila) - AlCambio(despues, tasaFila);
                 texto << QString("%1 on %2-%3 %4 (owing %5)")
                              .arg(monto, 0, 'f', 2)
                              .arg(fila.tdo_codigo.trimmed())
@@ -396,7 +415,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 EXPECT_EQ(saldosCxp(), antes) << "what unposting the note gives back";
                 ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
             }
-            libro += credito ? -AlCambio(neto, tasa) : AlCambio(neto, tasa);
+            // The note's own account takes its net at its rate; the exchange difference what the
+            // rows were booked at differs from it.
+            libro -= registrado;
+            cambio += credito ? AlCambio(neto, tasa) - registrado : -registrado - AlCambio(neto, tasa);
             debe[d.mon] += credito ? -neto : neto;
         }
 
@@ -455,11 +477,33 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[x.mon] -= devuelto;
         }
 
-        // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
-        // the documents' rate or another drawn one; one time in three from a transaction in the
-        // other currency: a peso transaction paying dollar documents, one time in four of those a
-        // dollar transaction at a drawn rate paying peso documents, its amount as the documents
-        // propose it or another one drawn.
+        // Now and then dollars deposited into the dollar account at a drawn rate: it holds them at
+        // face value, its premium account what they came in at above it.
+        if (s.una(2)) {
+            TransaccionBanco t;
+            t.ban_codigo = "B1";
+            t.cta_numero = "200";
+            t.bat_tipo = "DPT";
+            t.fecha = hoy;
+            t.beneficiario = "DEPOSITO";
+            t.monto = s.montoAmplio();
+            t.mon_codigo = "US";
+            t.mon_tasa = s.tasaCambio();
+            s.anotar(QString("deposit of %1 US at %2").arg(t.monto, 0, 'f', 2).arg(t.mon_tasa, 0, 'f', 4));
+            proponer(t, false);
+            GrabadorTransaccionBanco g;
+            ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+            ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "DPT", t.bat_numero}));
+            const qint64 monto = EnCentavos(t.monto);
+            dolaresCuenta += monto;
+            primaCuenta += AlCambio(monto, t.mon_tasa) - monto;
+        }
+
+        // A supplier's documents in one currency paid from the bank: in pesos from the peso
+        // account, or in dollars from the dollar account at the documents' rate or another drawn
+        // one; one time in three from a transaction in the other currency: a peso transaction
+        // paying dollar documents, one time in four of those a dollar transaction at a drawn rate
+        // paying peso documents, its amount as the documents propose it or another one drawn.
         const bool cruzado = s.una(3);
         const QString monDocs = cruzado ? (s.una(4) ? "RD" : "US") : (s.una(3) ? "US" : "RD");
         const QString monPago = !cruzado ? monDocs : monDocs == "US" ? "RD" : "US";
@@ -478,19 +522,17 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
             }
-            QMap<QString, double> tasaDe;  // each document's rate, as it was booked
-            for (const Doc& d : docs) {
+            for (const Doc& d : docs)
                 if (d.sup == sup && d.mon == monDocs) tasaDocs = d.tasa;
-                tasaDe[QString("%1-%2").arg(d.tdo).arg(d.numero)] = d.tasa;
-            }
             if (!pendientes.isEmpty()) {
                 const double tasa = monPago == "RD"    ? 1.0
                                     : cruzado || !s.una(2) ? s.tasaCambio()
                                                            : tasaDocs;
                 const qint64 tasa4 = std::llround(tasa * 10000);
+                const bool enDolares = monPago != "RD";
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
-                t.cta_numero = "100";
+                t.cta_numero = enDolares ? "200" : "100";
                 t.bat_tipo = cheque ? "CHK" : "TRA";
                 t.fecha = hoy;
                 t.beneficiario_codigo = sup;
@@ -498,10 +540,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 t.mon_codigo = monPago;
                 t.mon_tasa = tasa;
                 // In the documents' cents: what they settle and what the bank applies; in peso
-                // cents: what the suppliers' account is debited with for the amount applied and
-                // for the discount, each document at the rate it was booked at when the
-                // transaction is in another currency, the transaction's otherwise.
-                qint64 salda = 0, aplicado = 0, aplicadoPesos = 0, descuentoPesos = 0;
+                // cents: what each document was booked at for the part it settles, and for its
+                // discount.
+                qint64 salda = 0, aplicado = 0, saldadoPesos = 0, descuentoPesos = 0;
                 QStringList texto;
                 for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
                     DocumentoBanco d = pendientes.takeAt(s.entero(0, int(pendientes.size()) - 1));
@@ -517,10 +558,8 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     salda += parte;
                     aplicado += parte - descuento;
                     const double tasaDoc = tasaDe.value(QString("%1-%2").arg(d.tdo_codigo.trimmed()).arg(d.cxp_codigo), 1);
-                    if (cruzado) {
-                        aplicadoPesos += AlCambio(parte - descuento, tasaDoc);
-                        descuentoPesos += AlCambio(descuento, tasaDoc);
-                    }
+                    saldadoPesos += AlCambio(pendiente, tasaDoc) - AlCambio(pendiente - parte, tasaDoc);
+                    descuentoPesos += AlCambio(descuento, tasaDoc);
                     texto << QString("%1-%2 %3: %4 and %5 off %6 (%7 at %8)")
                                  .arg(d.tdo_codigo)
                                  .arg(d.cxp_codigo)
@@ -531,13 +570,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                                  .arg(monDocs)
                                  .arg(tasaDoc, 0, 'f', 4);
                 }
-                if (!cruzado) {
-                    aplicadoPesos = AlCambio(aplicado, tasa);
-                    descuentoPesos = AlCambio(salda - aplicado, tasa);
-                }
                 // What the documents apply in the transaction's currency ("Aplicado"): their own
-                // amount, or in pesos what they were booked at, or in dollars those pesos at the
+                // amount, or in pesos what it was booked at, or in dollars those pesos at the
                 // transaction's rate.
+                const qint64 aplicadoPesos = saldadoPesos - descuentoPesos;
                 const qint64 propuesto = !cruzado          ? aplicado
                                          : monPago == "RD" ? aplicadoPesos
                                                            : prueba::DividirRedondeando(aplicadoPesos * 10000, tasa4);
@@ -549,12 +585,14 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 if (cruzado) ++pagosCruzados;
                 if (cruzado && monPago != "RD") ++pagosCruzadosEnDolares;
                 t.monto = prueba::DeCentavos(monto);
-                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7")
+                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7; the dollar account holds %8 and %9")
                              .arg(t.bat_tipo, sup, monPago)
                              .arg(tasa, 0, 'f', 4)
                              .arg(t.monto, 0, 'f', 2)
                              .arg(prueba::DeCentavos(propuesto), 0, 'f', 2)
-                             .arg(texto.join(", ")));
+                             .arg(texto.join(", "))
+                             .arg(prueba::DeCentavos(dolaresCuenta), 0, 'f', 2)
+                             .arg(prueba::DeCentavos(primaCuenta), 0, 'f', 2));
                 GrabadorTransaccionBanco g;
                 g.registroCheques = cheque;
                 if (rechazo == 2) {
@@ -572,7 +610,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 }
                 proponer(t, cheque);
                 ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-                const ClaveTransaccionBanco k{"B1", "100", t.bat_tipo, t.bat_numero};
+                const ClaveTransaccionBanco k{"B1", t.cta_numero, t.bat_tipo, t.bat_numero};
                 const QStringList antes = saldosCxp();
                 ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
                 if (s.una(3)) {
@@ -584,24 +622,40 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 EXPECT_EQ(prueba::MontoConsulta(
                               c(), "select sum(cxp_monto_original) from transacciones_cxp"
                                    " where tdo_codigo = 'PG' and cxp_estado = 'A' and bat_tipo = :t"
-                                   " and bat_numero = :n and mon_codigo = :m",
-                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"m", monPago}}),
+                                   " and bat_numero = :n and cta_numero = :c and mon_codigo = :m",
+                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"c", t.cta_numero}, {"m", monPago}}),
                           propuesto)
                     << "the payment document, in the transaction's currency";
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
-                // The supplier's line: what was applied and what was discounted; the bank pays
-                // the amount, the exchange difference is what the applied part differs from it.
-                libro -= aplicadoPesos + descuentoPesos;
-                banco -= monto;
-                cambio += monto - aplicadoPesos;
+                // The pesos the money paid is worth: the peso account's own; the dollar account's
+                // at the rate it carries its dollars at (their premium over them), or at the day's
+                // rate when it holds none.
+                const auto alCambioLlevado = [&](qint64 m) {
+                    return dolaresCuenta > 0 ? m + prueba::DividirRedondeando(m * primaCuenta, dolaresCuenta)
+                                       : AlCambio(m, tasa);
+                };
+                const qint64 pagadoPesos = enDolares ? alCambioLlevado(monto) : monto;
+                // The supplier's line is what the documents were booked at for what they settle;
+                // the exchange difference what the part applied was booked at less what the money
+                // paid for it is worth.
+                libro -= saldadoPesos;
+                cambio += pagadoPesos - aplicadoPesos;
+                if (enDolares) {
+                    dolaresCuenta -= monto;
+                    primaCuenta -= pagadoPesos - monto;
+                } else {
+                    banco -= monto;
+                }
                 debe[monDocs] -= salda;
             }
         }
 
         generarYMayorizar();
         EXPECT_EQ(-mayor("2101"), libro) << "the suppliers' account, in pesos";
-        EXPECT_EQ(mayor("1101"), banco) << "the bank account: what the transactions paid";
+        EXPECT_EQ(mayor("1101"), banco) << "the peso account: what the transactions paid";
+        EXPECT_EQ(mayor("1112"), dolaresCuenta) << "the dollar account, at face value";
+        EXPECT_EQ(mayor("1113"), primaCuenta) << "its premium";
         EXPECT_EQ(mayor("4201"), cambio) << "the exchange differences";
         for (const QString& mon : {QString("RD"), QString("US")})
             EXPECT_EQ(abiertoEn(mon), debe.value(mon)) << "the open payable rows in " << mon.toStdString();

@@ -31,6 +31,7 @@
 
 namespace {
 
+using prueba::AlCambio;
 using prueba::EnCentavos;
 using prueba::TasasNomina;
 
@@ -216,10 +217,11 @@ TEST_P(CuadreTransaccionBanco, ALineWithAnAmountAndNoAccountIsRefused)
 
 // ---------------------------------------------------------------- bank payments at a rate
 
-// The banks' posting base (supplier S1 on 2101, bank B1 account 100 on 1101 with its premium
-// account 1102, cash 1001, exchange differences 4201), with dollars "US": transfers, checks of
-// the register and deposits of drawn amounts, and check requests of S1's debts, each saved with
-// the lines its screen proposes, posted, one in two reversed and posted again.
+// The banks' posting base (supplier S1 on 2101, bank B1 account 100 in pesos on 1101, cash 1001,
+// exchange differences 4201), with dollars "US" held in account 200 of B1 (1103, its premium
+// account 1104): transfers, checks of the register and deposits of drawn amounts, and check
+// requests of S1's debts, each saved with the lines its screen proposes, posted, one in two
+// reversed and posted again.
 class CuadrePagoBanco : public prueba::BasePosteoBancos {
   protected:
     void SetUp() override
@@ -228,6 +230,9 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
         if (HasFatalFailure()) return;
         for (const char* cat : {"1001", "1102", "2101", "2105", "2106", "4105", "4201"})
             prueba::cuentaContable(c(), cat);
+        prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .dpt = 0,
+                            .tra = 0, .cat = "1103", .catPrima = "1104", .mon = "US"});
+        ejecutar("update bancos_cuentas set cta_chk_numero = 0 where cta_numero = '200'");
         ejecutar("update parametros_con set cat_itbis_retenido = '2105' where cia_codigo = '01'");
         prueba::siFalta(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}},
                         {{"sec_ultimo", 0}, {"sec_estado", "A"}});
@@ -257,12 +262,11 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
                                      " where tdo_codigo = 'CO' and cxp_codigo = :n",
                                      {{"n", n}});
     }
-    // The lines the entry proposes when its accounting tab is opened: those of the amount, then
-    // the discount line of the documents' discounts.
+    // The lines the entry proposes when its accounting tab is opened.
     QList<LineaContableBanco> propuestas(const TransaccionBanco& t, bool registro)
     {
         const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
+        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", t.cta_numero);
         EntradaPropuesta e;
         e.monto = t.monto;
         e.bat_tipo = t.bat_tipo;
@@ -277,10 +281,10 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
         e.efectoDebito = p.efectoDebito;
         e.loc_codigo = "01";
         e.registroCheque = registro;
-        for (const DocumentoBanco& d : t.documentos) {
-            e.aplicado += d.aplicado;
-            e.descuento += d.descuento;
-        }
+        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
+        e.aplicado = sumas.aplicado;
+        e.descuento = sumas.descuento;
+        e.otraMoneda = sumas.otraMoneda;
         QList<LineaContableBanco> l = ProponerLineasContables(e, {}).lineas;
         AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01",
                               e.monedaExtranjera ? e.tasa : 1);
@@ -308,14 +312,23 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
     {
         return prueba::MontoConsulta(c(),
                                      "select sum(bdc_debito - bdc_credito) from"
-                                     " bancos_detalle_contable where bat_tipo = :t"
-                                     " and bat_numero = :n and cat_codigo = :cat",
-                                     {{"t", k.bat_tipo}, {"n", k.bat_numero}, {"cat", cat}});
+                                     " bancos_detalle_contable where cta_numero = :c"
+                                     " and bat_tipo = :t and bat_numero = :n and cat_codigo = :cat",
+                                     {{"c", k.cta_numero}, {"t", k.bat_tipo}, {"n", k.bat_numero},
+                                      {"cat", cat}});
     }
-    // The account's book balance at the end, in cents.
-    qint64 libro()
+    // Every stored line on the account, in cents (debits less credits).
+    qint64 cuenta(const QString& cat)
     {
-        const LibroBanco l = LeerLibroBanco(c(), "B1", "100", {}, QDate(2030, 1, 1), true);
+        return prueba::MontoConsulta(c(),
+                                     "select sum(bdc_debito - bdc_credito) from"
+                                     " bancos_detalle_contable where cat_codigo = :cat",
+                                     {{"cat", cat}});
+    }
+    // The account's book balance at the end, in cents of its currency.
+    qint64 libro(const QString& cta)
+    {
+        const LibroBanco l = LeerLibroBanco(c(), "B1", cta, {}, QDate(2030, 1, 1), true);
         return l.lineas.isEmpty() ? EnCentavos(l.balanceInicial)
                                   : EnCentavos(l.lineas.last().balance);
     }
@@ -323,38 +336,41 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
 };
 QUIMBO_EN_MOTORES(CuadrePagoBanco);
 
-// An amount in cents at a rate of four decimals, to the cent: worked here in whole numbers.
-qint64 AlCambio(qint64 centavos, double tasa)
-{
-    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
-}
 
 // The row: a transfer or a check of the register paying part or all of a drawn debt of one to
-// six digits, in pesos or at a drawn dollar rate (the debt then in dollars), one in two taking a
-// purchase discount out of what it settles; or a deposit at a drawn rate. Saved with the lines
-// the screen proposes when its accounting tab is opened (the discount line included): the
-// supplier line the amount applied and the discount, each at the rate to the cent; the discount
-// line the discount at the rate; the difference line what the applied amount at the rate passes
-// the amount by; the premium the deposit at the rate less itself. Posted, one in two reversed and
-// posted again; the debt lowered by what was applied and discounted and a debt settled in full
-// at exactly 0; the book moved by the amount. One in eight has a line changed by drawn cents
-// before the save: refused with the difference, nothing written.
+// six digits, in pesos from account 100, or in dollars from account 200 (the debt then in
+// dollars, booked at a drawn rate, the payment's own one time in two), one in two taking a
+// purchase discount out of what it settles; or a deposit in pesos, or in dollars at a drawn rate.
+// Saved with the lines the screen proposes when its accounting tab is opened (the discount line
+// included), posted, one in two reversed and posted again. Worked here in cents, as an accountant
+// books it: the dollar account holds its dollars at face value and its premium account what they
+// were carried in at above it (a deposit at its rate; the premium held over the dollars held is
+// the rate a payment takes them out at); the supplier's line is what the debt was booked at for
+// the part settled, the discount line the discount at that rate, the exchange difference what the
+// part applied was booked at less what the dollars paid for it were carried at; a deposit brings
+// in the pesos it is worth and books no exchange difference. The debt is lowered by what was
+// applied and discounted, a debt settled in full at exactly 0; the book moves by the amount. One
+// in eight has a line changed by drawn cents before the save: refused with the difference,
+// nothing written.
 TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 {
-    qint64 libroEsperado = libro();
-    int descuentos = 0, rechazados = 0;
+    QMap<QString, qint64> libroEsperado{{"100", libro("100")}, {"200", libro("200")}};
+    qint64 dolares = 0, prima = 0;  // what account 200 holds: face value and its premium, in cents
+    qint64 suplidor = 0, diferencia = 0, descuentos = 0;  // 2101, 4201 and 4105, in cents
+    int conDescuento = 0, rechazados = 0, pagosDolares = 0, depositosDolares = 0, otraTasa = 0;
     prueba::Recorrer(13703, 24, [&](prueba::Sorteo& s) {
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
-        const bool dolares = s.una(2);
-        const double tasa = dolares ? s.tasaCambio() : 1;
+        const bool enDolares = s.una(2);
+        const double tasa = enDolares ? s.tasaCambio() : 1;
         TransaccionBanco t;
         t.ban_codigo = "B1";
-        t.cta_numero = "100";
+        t.cta_numero = enDolares ? "200" : "100";
         t.bat_tipo = tipo;
         t.fecha = QDate(2026, 3, 20);
-        t.mon_codigo = dolares ? "US" : "RD$";
+        t.mon_codigo = enDolares ? "US" : "RD$";
         t.mon_tasa = tasa;
         qint64 n = 0, debe = 0, aplicado = 0, descuento = 0;
+        double tasaDeuda = 1;
         if (tipo == "DPT") {
             t.beneficiario = "DEPOSITO";
             t.monto = s.montoAmplio();
@@ -362,12 +378,14 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             t.beneficiario_codigo = "S1";
             t.beneficiario = "SUPLIDOR S1";
             debe = EnCentavos(s.montoAmplio());
-            n = deuda(debe, t.mon_codigo);
+            tasaDeuda = !enDolares ? 1 : s.una(2) ? tasa : s.tasaCambio();
+            if (tasaDeuda != tasa) ++otraTasa;
+            n = deuda(debe, t.mon_codigo, enDolares ? tasaDeuda : 0);
             // What the payment settles: all of the debt or part of it, the discount out of it.
             const qint64 salda = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
             if (salda >= 2 && s.una(2)) {
                 descuento = EnCentavos(s.monto(0.01, prueba::DeCentavos(salda - 1)));
-                ++descuentos;
+                ++conDescuento;
             }
             aplicado = salda - descuento;
             DocumentoBanco d;
@@ -380,25 +398,30 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             d.descuento = prueba::DeCentavos(descuento);
             d.balance = prueba::DeCentavos(debe - salda);
             d.mon_codigo = t.mon_codigo;
+            d.mon_tasa = tasaDeuda;
             t.documentos << d;
             t.monto = d.aplicado;
         }
-        s.anotar(QString("%1 of %2 %3 at %4, debt %5, discount %6")
+        s.anotar(QString("%1 of %2 %3 at %4, debt %5 at %6, discount %7; account 200 holds %8 and %9")
                      .arg(tipo)
                      .arg(t.monto, 0, 'f', 2)
                      .arg(t.mon_codigo)
                      .arg(tasa, 0, 'f', 4)
                      .arg(prueba::DeCentavos(debe), 0, 'f', 2)
-                     .arg(prueba::DeCentavos(descuento), 0, 'f', 2));
+                     .arg(tasaDeuda, 0, 'f', 4)
+                     .arg(prueba::DeCentavos(descuento), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(dolares), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(prima), 0, 'f', 2));
         t.contables = propuestas(t, tipo == "CHK");
         GrabadorTransaccionBanco g;
         g.registroCheques = tipo == "CHK";
+        const QString catBanco = enDolares ? "1103" : "1101";
         if (s.rechazo()) {
             // The user changes the bank line by some cents: the save refuses the difference.
             ++rechazados;
             const qint64 cambio = s.entero(1, 99);
             for (LineaContableBanco& l : t.contables)
-                if (l.cat_codigo == "1101") {
+                if (l.cat_codigo == catBanco) {
                     if (l.debito > 0) l.debito += prueba::DeCentavos(cambio);
                     else l.credito += prueba::DeCentavos(cambio);
                     break;
@@ -417,48 +440,82 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             return;
         }
         ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-        const ClaveTransaccionBanco k{"B1", "100", tipo, t.bat_numero};
+        const ClaveTransaccionBanco k{"B1", t.cta_numero, tipo, t.bat_numero};
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the saved detail";
+        const qint64 monto = EnCentavos(t.monto);
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select bat_monto from bancos_transacciones"
-                                        " where bat_tipo = :t and bat_numero = :n",
-                                        {{"t", tipo}, {"n", t.bat_numero}}),
-                  EnCentavos(t.monto))
+                                        " where cta_numero = :c and bat_tipo = :t and bat_numero = :n",
+                                        {{"c", t.cta_numero}, {"t", tipo}, {"n", t.bat_numero}}),
+                  monto)
             << "the stored amount";
-        const qint64 monto = EnCentavos(t.monto);
-        // The amounts at the rate, worked out here from the cents typed.
-        const qint64 convertido = AlCambio(monto, tasa);
+        // The pesos the money is worth: what comes in at its rate, what goes out at the rate the
+        // account carries its dollars at (their premium over them), or at the day's rate when it
+        // holds none.
+        qint64 pesos = monto;
+        if (enDolares) {
+            if (tipo == "DPT" || dolares <= 0)
+                pesos = AlCambio(monto, tasa);
+            else
+                pesos = monto + prueba::DividirRedondeando(monto * prima, dolares);
+        }
         if (tipo == "DPT") {
-            EXPECT_EQ(neto(k, "1101"), monto) << "the bank line";
-            EXPECT_EQ(neto(k, "1102"), dolares ? convertido - monto : 0) << "the premium";
+            EXPECT_EQ(neto(k, catBanco), monto) << "the bank line, at face value";
+            EXPECT_EQ(neto(k, "1104"), pesos - monto) << "the premium of the dollars deposited";
+            EXPECT_EQ(neto(k, "1001"), -pesos) << "the cash deposited, in pesos";
+            EXPECT_EQ(neto(k, "4201"), 0) << "no exchange difference where no rate changed";
+            if (enDolares) {
+                dolares += monto;
+                prima += pesos - monto;
+                ++depositosDolares;
+            }
         } else {
-            const qint64 aplicadoAlCambio = AlCambio(aplicado, tasa);
-            const qint64 descuentoAlCambio = AlCambio(descuento, tasa);
-            EXPECT_EQ(neto(k, "1101"), -monto) << "the bank line";
-            EXPECT_EQ(neto(k, "2101"), aplicadoAlCambio + descuentoAlCambio) << "the supplier line";
-            EXPECT_EQ(neto(k, "4105"), -descuentoAlCambio) << "the discount line";
-            EXPECT_EQ(neto(k, "4201"), -(aplicadoAlCambio - monto)) << "the exchange difference";
+            // What the debt was booked at for the part settled, and for the discount.
+            const qint64 saldado = AlCambio(debe, tasaDeuda) - AlCambio(debe - aplicado - descuento, tasaDeuda);
+            const qint64 descuentoPesos = AlCambio(descuento, tasaDeuda);
+            EXPECT_EQ(neto(k, catBanco), -monto) << "the bank line, at face value";
+            EXPECT_EQ(neto(k, "1104"), -(pesos - monto)) << "the premium the dollars paid carried";
+            EXPECT_EQ(neto(k, "2101"), saldado) << "the supplier line: what the debt was booked at";
+            EXPECT_EQ(neto(k, "4105"), -descuentoPesos) << "the discount line";
+            EXPECT_EQ(neto(k, "4201"), -(saldado - descuentoPesos - pesos)) << "the exchange difference";
             EXPECT_EQ(prueba::MontoConsulta(c(),
                                             "select btd_monto_descuento from"
-                                            " bancos_transacciones_detalle where bat_tipo = :t"
-                                            " and bat_numero = :n",
-                                            {{"t", tipo}, {"n", t.bat_numero}}),
+                                            " bancos_transacciones_detalle where cta_numero = :c"
+                                            " and bat_tipo = :t and bat_numero = :n",
+                                            {{"c", t.cta_numero}, {"t", tipo}, {"n", t.bat_numero}}),
                       descuento)
                 << "the stored discount";
+            suplidor += saldado;
+            descuentos -= descuentoPesos;
+            diferencia -= saldado - descuentoPesos - pesos;
+            if (enDolares) {
+                dolares -= monto;
+                prima -= pesos - monto;
+                ++pagosDolares;
+            }
         }
         postear(s, k);
-        libroEsperado += tipo == "DPT" ? monto : -monto;
-        EXPECT_EQ(libro(), libroEsperado) << "the bank book";
+        libroEsperado[t.cta_numero] += tipo == "DPT" ? monto : -monto;
+        EXPECT_EQ(libro(t.cta_numero), libroEsperado.value(t.cta_numero)) << "the bank book";
         if (n) {
             EXPECT_EQ(balance(n), debe - aplicado - descuento) << "the debt after the payment";
             if (debe == aplicado + descuento) {
                 EXPECT_EQ(BalanceFilaCxp(c(), {"CO", n, {}, "S1"}), 0.0) << "paid in full";
             }
         }
+        // The dollar account in the books: its dollars at face value, their premium beside them.
+        EXPECT_EQ(cuenta("1103"), dolares) << "the dollar account";
+        EXPECT_EQ(cuenta("1104"), prima) << "its premium";
+        EXPECT_EQ(cuenta("2101"), suplidor) << "the supplier's account";
+        EXPECT_EQ(cuenta("4201"), diferencia) << "the exchange differences";
+        EXPECT_EQ(cuenta("4105"), descuentos) << "the purchase discounts";
     });
     if (prueba::Sorteos(24) >= 24) {
-        EXPECT_GT(descuentos, 0);
+        EXPECT_GT(conDescuento, 0);
         EXPECT_GT(rechazados, 0);
+        EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(depositosDolares, 0);
+        EXPECT_GT(otraTasa, 0);
     }
     prueba::VerificarEscritos(c());
 }

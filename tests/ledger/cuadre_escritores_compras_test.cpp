@@ -33,6 +33,7 @@
 
 namespace {
 
+using prueba::AlCambio;
 using prueba::Cuadre;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
@@ -897,7 +898,19 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
             " transacciones_cxp_detalle) + (select count(*) from transacciones_cxp_rec)"
             " + (select count(*) from transacciones_cxp_det_contable) as n");
     }
-    // A note (NC lowers, ND raises, RC settles into the instalments) of the amount on the row.
+    // The rate the document was booked at.
+    double tasaDe(const QString& tdo, qint64 n)
+    {
+        db::Query q(c());
+        q.sql("select mon_tasa from transacciones_cxp where tdo_codigo = :t and cxp_codigo = :n")
+            .bind("t", tdo)
+            .bind("n", n)
+            .open();
+        return q.isEmpty() || !(q.dbl("mon_tasa") > 0) ? 1.0 : q.dbl("mon_tasa");
+    }
+    // A peso note (NC lowers, ND raises, RC settles into the instalments) of the amount on the
+    // row, typed in the row's currency: its net is what that amount of the row was booked at, in
+    // pesos, worked here in cents (the row's value before less its value after).
     TransaccionCxp notaA(const QString& tdo, const QString& ref, qint64 n, const QString& pag,
                          double monto)
     {
@@ -908,7 +921,10 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
         t.referencia = "N-" + QString::number(++notas_);
         t.mon_codigo = "RD$";
         t.mon_tasa = 1;
-        t.neto = monto;
+        const double tasa = tasaDe(ref, n);
+        const qint64 antes = EnCentavos(BalanceFilaCxp(c(), {ref, n, pag, "S1"}));
+        const qint64 despues = tdo == "ND" ? antes + EnCentavos(monto) : antes - EnCentavos(monto);
+        t.neto = prueba::DeCentavos(std::abs(AlCambio(antes, tasa) - AlCambio(despues, tasa)));
         AplicacionTransaccionCxp a;
         a.tdo_referencia = ref;
         a.cxp_referencia = n;
@@ -918,8 +934,29 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
         a.balance_actual = a.pendiente - monto;
         t.lineas = {a};
         const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
-        t.contables = ProponerContablesCxp(*tipo, "S", "I", monto, 0);
+        t.contables = ProponerContablesCxp(*tipo, "S", "I", t.neto, 0);
         return t;
+    }
+    // What the supplier's accounts hold for the documents not rejected, in cents owed: S, and T
+    // for what a reclassification moved there; and what the open rows are worth at the rates
+    // they were booked at.
+    qint64 cuentasSuplidor()
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(l.tdc_credito - l.tdc_debito) from"
+                                     " transacciones_cxp_det_contable l where (l.cat_codigo = 'S'"
+                                     " or (l.cat_codigo = 'T' and l.tdo_codigo = 'RC'))"
+                                     " and coalesce(l.tdc_estado, '') <> 'R'");
+    }
+    qint64 abiertoEnPesos()
+    {
+        db::Query q(c(), "select cxp_balance, mon_tasa from transacciones_cxp"
+                         " where cxp_estado = 'A' and tdo_codigo in ('CG', 'CO')");
+        q.open();
+        qint64 total = 0;
+        for (const db::Row& r : q.rows())
+            total += AlCambio(EnCentavos(r.dbl("cxp_balance")), r.dbl("mon_tasa") > 0 ? r.dbl("mon_tasa") : 1);
+        return total;
     }
     qint64 grabada(TransaccionCxp& t)
     {
@@ -964,11 +1001,14 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
 };
 QUIMBO_EN_MOTORES(CuadreTransaccionCxp);
 
-// The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn credit and debit notes
-// on it, each posted, one in two unposted and posted again; one in four times a note of more than
-// the rest, refused at posting with nothing moved; then the rest either paid by a last note (the
-// charge holds exactly 0 and is no longer owed) or reclassified into a drawn count of
-// instalments, which become a purchases document owing them, each paid in drawn parts.
+// The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn peso credit and debit
+// notes on it, each typed in the charge's currency and taking in pesos what that part of the
+// charge was booked at (worked here in cents), each posted, one in two unposted and posted again;
+// one in four times a note of more than the rest, refused at posting with nothing moved; then the
+// rest either paid by a last note (the charge holds exactly 0 and is no longer owed) or
+// reclassified into a drawn count of instalments of what it was booked at, which become a
+// purchases document in pesos owing them, each paid in drawn parts. The supplier's accounts hold
+// what the open rows are worth at the rates they were booked at.
 TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
 {
     prueba::Recorrer(13701, 12, [&](prueba::Sorteo& s) {
@@ -1050,12 +1090,14 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
             const int cuotas = s.entero(2, 9);
             s.anotar(QString("rest %1 reclassified in %2").arg(resto, 0, 'f', 2).arg(cuotas));
             TransaccionCxp t = notaA("RC", "CG", cg, {}, resto);
+            // The new debt is in the reclassification's currency: what the rest was booked at.
+            const double enPesos = t.neto;
             t.cantidadCuotas = cuotas;
-            t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, resto, cuotas);
+            t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, enPesos, cuotas);
             if (s.una(2)) {
                 // The amounts typed over the proposal, adding up to the rest.
                 QList<CuotaReclasificacionCxp> tecleadas;
-                const QList<double> partes = s.partir(resto, cuotas);
+                const QList<double> partes = s.partir(enPesos, cuotas);
                 for (int i = 0; i < cuotas; ++i) {
                     if (!(partes.at(i) > 0)) continue;
                     CuotaReclasificacionCxp k = t.reclasificacion.at(i);
@@ -1097,7 +1139,7 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
             }
             ASSERT_EQ(montos.size(), cuotasEsperadas.size());
             EXPECT_EQ(montos, cuotasEsperadas) << "each instalment as proposed or typed";
-            prueba::VerificarCuotas(montos, resto);
+            prueba::VerificarCuotas(montos, enPesos);
             // Each instalment paid in drawn parts holds exactly 0 and is no longer owed.
             for (const db::Row& r : q.rows()) {
                 const QString pag = r.str("pag_codigo").trimmed();
@@ -1115,6 +1157,8 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
         }
         EXPECT_EQ(BalanceFilaCxp(c(), {"CG", cg, {}, "S1"}), 0.0) << "the charge paid in full";
         EXPECT_FALSE(pendiente("CG", cg));
+        // The supplier's accounts hold what the open rows are worth at their booked rates.
+        EXPECT_EQ(cuentasSuplidor(), abiertoEnPesos()) << "the supplier's accounts";
     });
     prueba::VerificarEscritos(c());
 }

@@ -110,9 +110,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TB"}},
                         {{"tsu_descripcion", "IMPORTADORES"}, {"cat_codigo", "2102"}});
 
-        // The dollar account and its premium.
-        prueba::banco(c(), {.cta = "200", .chk = 0, .dpt = 0, .tra = 0, .cat = "1112",
-                            .catPrima = "1113", .mon = "US"});
+        // The dollar account (200 on 1112, its premium 1113) comes with the payables company.
         ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S', cta_dpt_automaticos = 'S'");
 
         // Counts through the types every database has; the mass price and cost update's types.

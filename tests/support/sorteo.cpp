@@ -46,6 +46,14 @@ qint64 DividirRedondeando(qint64 numerador, qint64 denominador)
     return numerador < 0 ? -q : q;
 }
 
+qint64 AlCambio(qint64 centavos, double tasa)
+{
+    // The rate's whole part and its ten-thousandths apart: an amount near what a column keeps
+    // times a rate passes 64 bits.
+    const qint64 t = std::llround(tasa * 10000);
+    return centavos * (t / 10000) + DividirRedondeando(centavos * (t % 10000), 10000);
+}
+
 qint64 EnCentavos(double monto)
 {
     // Through the text of 15 significant digits, so 1.005 is 1.005 and not 1.00499999...

@@ -52,6 +52,9 @@ qint64 EnCentavos(double monto);
 double DeCentavos(qint64 centavos);
 // numerador / denominador to the unit, half away from zero (whole numbers only).
 qint64 DividirRedondeando(qint64 numerador, qint64 denominador);
+// An amount in cents at a rate of four decimals (58.7325), to the cent half away from zero,
+// worked in whole numbers: what an accountant books a foreign amount at.
+qint64 AlCambio(qint64 centavos, double tasa);
 
 // A priced line's five figures in cents.
 struct ImporteEsperado {
