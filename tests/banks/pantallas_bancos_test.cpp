@@ -253,6 +253,48 @@ TEST_P(PantallasBancos, TransferenciaEnPesosDeUnDocumentoEnDolares)
     EXPECT_EQ(p.editbat_monto->text(), "5,900.00");
 }
 
+// A pending transfer stored before the booked rate held, opened: its lines are proposed again
+// from its rows. A debt of USD 100.00 booked at 58.0000, paid by a dollar transfer at 60.0000
+// from the dollar account 200 whose lines carried the debt at 6,000.00: opened, the supplier's
+// line is the 5,800.00 it was booked at, the bank pays 100.00 at face value, the premium the
+// 5,900.00 those dollars are worth at the day's rate (the account holds none), the exchange
+// difference the 200.00 lost.
+TEST_P(PantallasBancos, UnaTransaccionGuardadaConLasCifrasViejasSeProponeDeNuevoAlAbrirla)
+{
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .cat = "1103",
+                        .catPrima = "1104", .mon = "US"});
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 100.00});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58"
+             " where tdo_codigo = 'CO' and cxp_codigo = 3");
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 7, .cta = "200", .sup = "S1",
+                                   .monto = 100,
+                                   .documentos = {{.cxp = 3, .monto = 100, .balance = 0}},
+                                   .lineas = {{"2101", 6000, 0}, {"4201", 0, 5900}, {"1103", 0, 100}}});
+    ejecutar("update bancos_transacciones set mon_codigo = 'US', mon_tasa = 60 where bat_numero = 7");
+    ejecutar("update bancos_transacciones_detalle set mon_codigo = 'US' where bat_numero = 7");
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("TRA");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("200");
+    p.editcta_numeroExit();
+    p.editbat_numero->setText("7");
+    p.editbat_numeroExit();
+    QStringList lineas;
+    for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+        if (!p.sgDetalleContable->cells(1, f).isEmpty())
+            lineas << p.sgDetalleContable->cells(1, f) + " " + p.sgDetalleContable->cells(5, f) +
+                          " " + p.sgDetalleContable->cells(6, f);
+    EXPECT_EQ(lineas, QStringList({"2101 5,800.00 0.00", "4201 200.00 0.00", "1103 0.00 100.00",
+                                   "1104 0.00 5,900.00"}));
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), kBcoTerminado);
+    EXPECT_EQ(contar("bancos_detalle_contable", "bat_numero = 7 and cat_codigo = '2101' and bdc_debito = 5800"), 1);
+}
+
 // A transfer that takes the 7.5 % purchase discount of an invoice of 1,234.57: 1,141.98 paid,
 // 92.59 taken, in a company with an exchange-difference account. The discount line comes at the
 // working location, as every proposed line, no exchange difference is proposed, and the

@@ -520,6 +520,232 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
     prueba::VerificarEscritos(c());
 }
 
+// Fixed: dollars are paid out at the rate they came in at. USD 100.00 deposited at 58.0000 into
+// the dollar account (bank 100.00 and premium 5,700.00 against 5,800.00 of cash); then a debt of
+// USD 100.00 booked at 58.0000 paid whole by a dollar transfer at 60.0000: the supplier's line is
+// the 5,800.00 it was booked at, the bank pays 100.00 at face value and its premium gives up the
+// 5,700.00 those dollars carried. The premium account ends at 0.00, the exchange differences at
+// 0.00, the supplier's line cancels the debt's 5,800.00.
+TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
+{
+    TransaccionBanco dpt;
+    dpt.ban_codigo = "B1";
+    dpt.cta_numero = "200";
+    dpt.bat_tipo = "DPT";
+    dpt.fecha = QDate(2026, 3, 18);
+    dpt.beneficiario = "DEPOSITO";
+    dpt.monto = 100.00;
+    dpt.mon_codigo = "US";
+    dpt.mon_tasa = 58.0;
+    dpt.contables = propuestas(dpt, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), dpt)) << g.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "DPT", dpt.bat_numero}));
+    EXPECT_EQ(cuenta("1103"), 10000);
+    EXPECT_EQ(cuenta("1104"), 570000);
+    EXPECT_EQ(cuenta("1001"), -580000);
+
+    const qint64 n = deuda(10000, "US", 58.0);
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = "200";
+    t.bat_tipo = "TRA";
+    t.fecha = QDate(2026, 3, 20);
+    t.beneficiario_codigo = "S1";
+    t.beneficiario = "SUPLIDOR S1";
+    t.monto = 100.00;
+    t.mon_codigo = "US";
+    t.mon_tasa = 60.0;
+    DocumentoBanco d;
+    d.loc_codigo = "01";
+    d.tdo_codigo = "CO";
+    d.cxp_codigo = n;
+    d.referencia = "F-" + QString::number(n);
+    d.pendiente = d.aplicado = 100.00;
+    d.mon_codigo = "US";
+    d.mon_tasa = 58.0;
+    t.documentos << d;
+    t.contables = propuestas(t, false);
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "TRA", t.bat_numero}));
+    EXPECT_EQ(cuenta("2101"), 580000) << "what the debt was booked at";
+    EXPECT_EQ(cuenta("1103"), 0) << "the dollars paid out";
+    EXPECT_EQ(cuenta("1104"), 0) << "their premium with them";
+    EXPECT_EQ(cuenta("4201"), 0) << "no exchange difference where no rate changed";
+    EXPECT_EQ(balance(n), 0);
+
+    // A dollar account without a premium account cannot say what its dollars are worth: the
+    // proposal refuses, naming the account and where it is set.
+    ejecutar("update bancos_cuentas set cat_prima = '' where cta_numero = '200'");
+    const QString texto = prueba::rechazo([&] { propuestas(dpt, false); });
+    EXPECT_TRUE(texto.contains("B1-200")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Definición de Bancos > Cuentas")) << texto.toStdString();
+}
+
+// Fixed: the rate a document was booked at holds in its own currency. A debt of USD 100.00 booked
+// at 58.0000 paid whole by a dollar transfer at 60.0000 from an account that holds no dollars
+// yet: the supplier's line is the 5,800.00 it was booked at, the bank pays 100.00 at face value
+// and its premium 5,900.00 (the dollars bought at the day's rate), the exchange difference is the
+// 200.00 lost. Posted, the debt is paid and the supplier's account owes nothing.
+TEST_P(CuadrePagoBanco, ADollarDebtIsSettledAtItsBookedRateInItsOwnCurrency)
+{
+    const qint64 n = deuda(10000, "US", 58.0);
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = "200";
+    t.bat_tipo = "TRA";
+    t.fecha = QDate(2026, 3, 20);
+    t.beneficiario_codigo = "S1";
+    t.beneficiario = "SUPLIDOR S1";
+    t.monto = 100.00;
+    t.mon_codigo = "US";
+    t.mon_tasa = 60.0;
+    DocumentoBanco d;
+    d.loc_codigo = "01";
+    d.tdo_codigo = "CO";
+    d.cxp_codigo = n;
+    d.referencia = "F-" + QString::number(n);
+    d.pendiente = d.aplicado = 100.00;
+    d.mon_codigo = "US";
+    d.mon_tasa = 58.0;
+    t.documentos << d;
+    t.contables = propuestas(t, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    const ClaveTransaccionBanco k{"B1", "200", "TRA", t.bat_numero};
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+    EXPECT_EQ(neto(k, "2101"), 580000) << "the supplier's line";
+    EXPECT_EQ(neto(k, "1103"), -10000) << "the bank line";
+    EXPECT_EQ(neto(k, "1104"), -590000) << "the premium";
+    EXPECT_EQ(neto(k, "4201"), 20000) << "the exchange difference";
+    EXPECT_EQ(balance(n), 0);
+}
+
+// Fixed: what the rows say is what the lines book. A peso check of the register of 1,000.00
+// applying a 900.00 debt, and a transfer of 1,000.00 typed beside 900.00 applied: the supplier's
+// line is the 900.00 the debt goes down by, and the save refuses the 100.00 the rows do not apply
+// ("El monto debe ser igual a lo aplicado."), nothing written; as a supplier advance, with the
+// 100.00 typed on the advances account, it is saved.
+TEST_P(CuadrePagoBanco, TheSupplierLineIsWhatTheRowsApply)
+{
+    ejecutar("update parametros_bco set par_validar_neto = 'S'");
+    prueba::cuentaContable(c(), "1301");
+    for (const char* tipo : {"CHK", "TRA"}) {
+        SCOPED_TRACE(tipo);
+        const qint64 n = deuda(90000, "RD$");
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = "100";
+        t.bat_tipo = tipo;
+        t.fecha = QDate(2026, 3, 20);
+        t.beneficiario_codigo = "S1";
+        t.beneficiario = "SUPLIDOR S1";
+        t.monto = 1000.00;
+        t.mon_codigo = "RD$";
+        t.mon_tasa = 1;
+        DocumentoBanco d;
+        d.loc_codigo = "01";
+        d.tdo_codigo = "CO";
+        d.cxp_codigo = n;
+        d.referencia = "F-" + QString::number(n);
+        d.pendiente = d.aplicado = 900.00;
+        t.documentos << d;
+        t.contables = propuestas(t, QString(tipo) == "CHK");
+        qint64 suplidor = 0;
+        for (const LineaContableBanco& l : t.contables)
+            if (l.cat_codigo == "2101") suplidor += EnCentavos(l.debito) - EnCentavos(l.credito);
+        EXPECT_EQ(suplidor, 90000) << "the supplier's line";
+        for (const LineaContableBanco& l : t.contables) EXPECT_NE(l.cat_codigo, "4201");
+        GrabadorTransaccionBanco g;
+        g.registroCheques = QString(tipo) == "CHK";
+        const qint64 antes = contar("bancos_transacciones");
+        EXPECT_FALSE(g.grabar(c(), t));
+        EXPECT_EQ(g.error(), "El monto debe ser igual a lo aplicado.");
+        EXPECT_EQ(contar("bancos_transacciones"), antes);
+        // An advance keeps what it does not apply on the advances account.
+        t.avance = true;
+        t.contables = {BasePosteoBancos::linea("2101", 900.00, 0),
+                       BasePosteoBancos::linea("1301", 100.00, 0),
+                       BasePosteoBancos::linea("1101", 0, 1000.00)};
+        EXPECT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    }
+}
+
+// Fixed: a row with a discount and nothing applied is stored and posted. A transfer of 500.00
+// paying CO A whole and taking CO B (owing 1,000.00) with 0.00 applied and a 1,000.00 discount:
+// proposed 2101 1,500.00 against the bank's 500.00 and the discount's 1,000.00, stored with both
+// rows, and posted both debts are paid. A stored pending transaction whose lines carry a discount
+// of a row it lacks is refused at posting, naming it, and moves nothing.
+TEST_P(CuadrePagoBanco, ARowWithOnlyADiscountIsStoredAndPosted)
+{
+    const qint64 a = deuda(50000, "RD$"), b = deuda(100000, "RD$");
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = "100";
+    t.bat_tipo = "TRA";
+    t.fecha = QDate(2026, 3, 20);
+    t.beneficiario_codigo = "S1";
+    t.beneficiario = "SUPLIDOR S1";
+    t.monto = 500.00;
+    t.mon_codigo = "RD$";
+    t.mon_tasa = 1;
+    for (const auto& [n, pendiente, aplicado, descuento] :
+         {std::tuple{a, 500.00, 500.00, 0.0}, std::tuple{b, 1000.00, 0.0, 1000.00}}) {
+        DocumentoBanco d;
+        d.loc_codigo = "01";
+        d.tdo_codigo = "CO";
+        d.cxp_codigo = n;
+        d.referencia = "F-" + QString::number(n);
+        d.pendiente = pendiente;
+        d.aplicado = aplicado;
+        d.descuento = descuento;
+        t.documentos << d;
+    }
+    t.contables = propuestas(t, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    const ClaveTransaccionBanco k{"B1", "100", "TRA", t.bat_numero};
+    EXPECT_EQ(neto(k, "2101"), 150000);
+    EXPECT_EQ(neto(k, "1101"), -50000);
+    EXPECT_EQ(neto(k, "4105"), -100000);
+    EXPECT_EQ(contar("bancos_transacciones_detalle", "bat_numero = " + QString::number(t.bat_numero)), 2);
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+    EXPECT_EQ(balance(a), 0);
+    EXPECT_EQ(balance(b), 0) << "the debt taken by its discount";
+
+    // Stored before: the discount row left out, its discount still in the lines.
+    const qint64 x = deuda(50000, "RD$"), y = deuda(100000, "RD$");
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 90, .sup = "S1", .monto = 500,
+                                   .documentos = {{.cxp = x, .monto = 500, .balance = 0}},
+                                   .lineas = {{"2101", 1500, 0}, {"1101", 0, 500}, {"4105", 0, 1000}}});
+    const QStringList antes = saldos();
+    const QString texto = prueba::rechazo([&] { ActualizarTransaccionBanco(c(), {"B1", "100", "TRA", 90}); });
+    EXPECT_TRUE(texto.contains("TRA") && texto.contains("90") && texto.contains("B1-100"))
+        << texto.toStdString();
+    EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+    EXPECT_EQ(balance(y), 100000);
+}
+
+// Fixed: a transaction saved before the booked rate held is refused at posting until it is
+// proposed again. A pending dollar transfer of USD 100.00 at 60.0000 whose lines carry the debt
+// (booked at 58.0000) at the transfer's rate, 6,000.00: refused, naming it, nothing moved.
+TEST_P(CuadrePagoBanco, ATransactionStoredWithTheOldFiguresIsRefusedAtPosting)
+{
+    const qint64 n = deuda(10000, "US", 58.0);
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 91, .cta = "200", .sup = "S1",
+                                   .monto = 100,
+                                   .documentos = {{.cxp = n, .monto = 100, .balance = 0}},
+                                   .lineas = {{"2101", 6000, 0}, {"4201", 0, 5900}, {"1103", 0, 100}}});
+    ejecutar("update bancos_transacciones set mon_codigo = 'US', mon_tasa = 60 where bat_numero = 91");
+    ejecutar("update bancos_transacciones_detalle set mon_codigo = 'US' where bat_numero = 91");
+    const QStringList antes = saldos();
+    const QString texto = prueba::rechazo([&] { ActualizarTransaccionBanco(c(), {"B1", "200", "TRA", 91}); });
+    EXPECT_TRUE(texto.contains("TRA") && texto.contains("91") && texto.contains("B1-200"))
+        << texto.toStdString();
+    EXPECT_EQ(saldos(), antes);
+    EXPECT_EQ(balance(n), 10000);
+}
+
 // The row: a check request in pesos of one to three of S1's drawn debts of one to six digits
 // (one in three in dollars at a drawn rate, taken into pesos at the rate it was booked at), each
 // applied in part or in full and one in two with a purchase discount, S1 formal or informal
