@@ -841,4 +841,119 @@ TEST_P(CuadreAuditorCxpPagos, ANoteAppliesItsNetAndNoMore)
     EXPECT_EQ(-mayor("2101"), 123561);
 }
 
+// Fixed: a note applied to a document of another currency takes, in its own currency, what the
+// document was booked at. A charge of USD 100.00 at 58.7325 (5,873.25 owed in 2101): a peso
+// credit note of RD$ 100.00 applying USD 100.00 is refused as applying more than its net, nothing
+// written; one of RD$ 99.85 applying USD 1.70 is saved and posted; one of RD$ 5,773.40 applying
+// the USD 98.30 left settles the charge with no difference. The charge owes 0.00 and 2101 holds
+// nothing. A charge whose rate was lost cannot be taken: refused naming it.
+TEST_P(CuadreAuditorCxpPagos, APesoNoteTakesADollarChargeAtItsBookedRate)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    const auto fila = [&] { return DocumentosPendientesCxp(c(), sup).value(0); };
+    {
+        TransaccionCxp t = transaccion("NC", sup, 100.00, "RD", 1, {{fila(), 100.00}});
+        const qint64 antes = escritas();
+        EXPECT_EQ(GrabarTransaccionCxp(c(), t).error, kCxpMontoAplicadoNoValido);
+        EXPECT_EQ(escritas(), antes);
+    }
+    for (const auto& [neto, aplicado] : {std::pair{99.85, 1.70}, std::pair{5773.40, 98.30}}) {
+        TransaccionCxp t = transaccion("NC", sup, neto, "RD", 1, {{fila(), aplicado}});
+        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+        ASSERT_TRUE(r.ok) << neto << ": " << r.error.toStdString();
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", t.numero), PosteoCxp::Actualizado);
+    }
+    EXPECT_EQ(abiertoEn("US"), 0) << "the charge is paid";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("4201"), 0) << "no exchange difference";
+
+    TransaccionCxp otro = transaccion("CG", sup, 10.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), otro).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", otro.numero), PosteoCxp::Actualizado);
+    ejecutar("update transacciones_cxp set mon_tasa = 0 where tdo_codigo = 'CG' and cxp_codigo = :n",
+             {{"n", otro.numero}});
+    TransaccionCxp t = transaccion("NC", sup, 587.33, "RD", 1, {{fila(), 10.00}});
+    const QString error = GrabarTransaccionCxp(c(), t).error;
+    EXPECT_TRUE(error.contains(QString("CG-%1").arg(otro.numero))) << error.toStdString();
+}
+
+// Fixed: what settles a document at another rate books the difference. A charge of USD 100.00
+// booked at 58.7325 (5,873.25) settled by a dollar credit note of USD 100.00 at 60.0000: the
+// supplier's line is the 5,873.25 it was booked at, the note's own account takes 6,000.00, the
+// exchange difference the 126.75 lost; 2101 holds nothing. Without the exchange-difference
+// account the save refuses, naming where it is set.
+TEST_P(CuadreAuditorCxpPagos, ADollarNoteAtAnotherRateBooksTheExchangeDifference)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    const ReferenciaCxp fila = DocumentosPendientesCxp(c(), sup).value(0);
+    ejecutar("update parametros_con set cat_diferencia_prima = ''");
+    {
+        TransaccionCxp t = transaccion("NC", sup, 100.00, "US", 60.0, {{fila, 100.00}});
+        const qint64 antes = escritas();
+        const QString error = GrabarTransaccionCxp(c(), t).error;
+        EXPECT_TRUE(error.contains("AyF > Mayor General > Definición > Parámetros")) << error.toStdString();
+        EXPECT_EQ(escritas(), antes);
+    }
+    ejecutar("update parametros_con set cat_diferencia_prima = '4201'");
+    TransaccionCxp t = transaccion("NC", sup, 100.00, "US", 60.0, {{fila, 100.00}});
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", t.numero), PosteoCxp::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), 0);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("5102"), -600000) << "the note at its own rate";
+    EXPECT_EQ(mayor("4201"), 12675) << "the exchange difference";
+}
+
+// Fixed: a credit taken at another rate books the difference in the posting that takes it. A
+// purchase of USD 100.00 at 58.7325 paid by a dollar note at its rate, then returned whole: the
+// return leaves a credit of USD 100.00 booked at 5,873.25. A purchase of USD 100.00 at 60.0000
+// (6,000.00) takes it at its posting: both owe 0.00, and the posting books the 126.75 the credit
+// was worth less than the debt it took, so 2101 holds nothing and the exchange differences 126.75
+// gained.
+TEST_P(CuadreAuditorCxpPagos, AnOpenCreditTakenAtAnotherRateBooksTheDifference)
+{
+    const QString sup = proveedor(false);
+    const QList<Linea> cien{Linea{.art = "A1", .cantidad = 1, .costo = 100, .gravada = false, .tasa = 0}};
+    const qint64 primera = recibir(sup, cien, 58.7325);
+    ASSERT_GT(primera, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", primera, false), Posteo::Actualizado);
+    TransaccionCxp nota = transaccion("NC", sup, 100.00, "US", 58.7325,
+                                      {{DocumentosPendientesCxp(c(), sup).value(0), 100.00}});
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), nota).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nota.numero), PosteoCxp::Actualizado);
+    const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", primera);
+    ASSERT_EQ(devolvibles.size(), 1);
+    LineaDevolucionCompra l = LineaDevolucionDeCompra(devolvibles.first());
+    l.cantidad = devolvibles.first().pendiente();
+    CalcularLineaDevolucion(l);
+    DevolucionCompra dv;
+    dv.tdo_codigo = "DC";
+    dv.fecha = hoy;
+    dv.tdo_compra = "CO";
+    dv.numeroCompra = primera;
+    dv.sup_codigo = sup;
+    dv.alm_codigo = "01";
+    dv.cpa_codigo = "30";
+    dv.lineas = {l};
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), -10000) << "the return's credit, open";
+    const qint64 segunda = recibir(sup, cien, 60.0);
+    ASSERT_GT(segunda, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), 0) << "the credit taken by the new purchase";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("4201"), -12675) << "the exchange difference";
+}
+
 }  // namespace cuadre_auditor_cxp
