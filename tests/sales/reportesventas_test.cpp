@@ -1073,7 +1073,10 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     EXPECT_TRUE(texto[2].startsWith("1 "));
     EXPECT_TRUE(texto[3].startsWith("          "));  // FT 1's card payment
     EXPECT_TRUE(texto[3].contains("TJ TARJETA"));
-    EXPECT_TRUE(texto[5].contains("150.00") && texto[5].contains("640.00")) << texto[5].toStdString();
+    // No total adds two currencies: the total is the conversion's, in pesos (60.00, 40.00 and
+    // 40.00 in pesos, US$ 10.00 at 50: 640.00); the payments' own amounts are not added up.
+    EXPECT_TRUE(texto[5].contains("640.00")) << texto[5].toStdString();
+    EXPECT_FALSE(texto[5].contains("150.00")) << texto[5].toStdString();
 
     // The cashier summary: posted cash invoices only (FT 1 and FT 4; FC 2 is credit and pending).
     f = {};
@@ -1103,6 +1106,9 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     for (const char* x : {"Relacion de Facturas", "Reporte de Facturas Activas", "ANA PEREZ", "TARJETA", "Total Ventas",
                           "640.00"})
         EXPECT_TRUE(impreso.contains(x)) << x;
+    // No total adds dollars to pesos: not the cash form's 60.00 + 40.00 + US$ 10.00, nor the
+    // whole 150.00.
+    for (const char* x : {"110.00", "150.00"}) EXPECT_FALSE(impreso.contains(x)) << x;
     // Every column title prints whole ("Forma de Pago" over the code and its description).
     {
         const report::Document doc = p.ppReporte()->generate();
