@@ -2,24 +2,29 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/documents/existencias.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/contableinventario.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "ledger/lineascontables.h"
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
+#include "payables/transaccionescxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "purchasing/cxp_compras.h"
+#include "purchasing/recepcion_reglas.h"
 
 namespace {
 
@@ -310,6 +315,30 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 
 namespace {
 
+// Open credits the purchase took, booked at other rates than the purchase: what the purchase was
+// booked at for the part they took less what they were booked at leaves the suppliers' account
+// as an exchange difference, in the purchase's own lines, so the account holds what its rows owe.
+// (A purchase that took a credit is not unposted: the credit's line names it.)
+void contabilizarCreditosTomados(db::Connection& c, const QString& tdo, qint64 tri,
+                                 const db::Row& compra, double diferencia)
+{
+    if (num::esCero(diferencia)) return;
+    const QString catDiferencia = CuentaDiferenciaCambio(c);
+    if (catDiferencia.isEmpty()) throw Rechazo(cambio::kSinCuentaDiferencia);
+    const auto suplidor = LeerSuplidorTransaccionCxp(c, compra.str("sup_codigo"));
+    const QString catSuplidor = suplidor ? suplidor->cat_codigo : QString();
+    if (catSuplidor.isEmpty()) throw Rechazo(kCuentaSuplidorNoValida);
+    const double d = std::abs(diferencia);
+    QList<LineaContableInventario> lineas;
+    if (diferencia > 0)
+        lineas = {{catSuplidor, d, 0}, {catDiferencia, 0, d}};
+    else
+        lineas = {{catDiferencia, d, 0}, {catSuplidor, 0, d}};
+    AgregarLineasContablesInventario(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri},
+                                     compra.date("tri_fecha"), lineas,
+                                     tdo + "-" + QString::number(tri));
+}
+
 // The purchases' own wording for a stock that cannot give the quantity.
 void conTextoCompras(const std::function<void()>& mover)
 {
@@ -404,7 +433,10 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
     if (mayus(compra.str("tdo_afecta_cxp")) == "S") {
         // Without its payment condition the due dates of the debt are unknown.
         if (compra.isNull("cpa_dias")) throw Rechazo(kCompraSinCondicion);
-        EscribirCuotasCompra(c, tdo, tri, compra, static_cast<int>(compra.integer("cpa_dias")));
+        double diferencia = 0;
+        EscribirCuotasCompra(c, tdo, tri, compra, static_cast<int>(compra.integer("cpa_dias")),
+                             &diferencia);
+        contabilizarCreditosTomados(c, tdo, tri, compra, diferencia);
     }
 
     const QString orden = compra.str("tdo_codigo_orden").trimmed();

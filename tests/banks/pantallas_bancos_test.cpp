@@ -58,6 +58,18 @@ protected:
         QApplication::processEvents();
         return *w;
     }
+    // The entry on a transaction of the type, of bank B1 and the account, as the user leaves each
+    // field.
+    static void enCuenta(TFProRegistrarTransaccionesBancos& p, const QString& tipo,
+                         const QString& cta)
+    {
+        p.cbbat_tipo->setCode(tipo);
+        p.cbbat_tipoExit();
+        p.editban_codigo->setText("B1");
+        p.editban_codigoExit();
+        p.editcta_numero->setText(cta);
+        ui::guarded([&] { p.editcta_numeroExit(); });
+    }
     std::unique_ptr<ui::Navegador> nav;
     QPointer<QWidget> pantalla;
 };
@@ -150,12 +162,7 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
 {
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     EXPECT_EQ(p.editcta_descripcion->text(), "CUENTA OPERATIVA");
     EXPECT_EQ(p.editmon_codigo->text(), "RD$");
     p.editsup_codigo->setText("S1");
@@ -214,12 +221,7 @@ TEST_P(PantallasBancos, TransferenciaEnPesosDeUnDocumentoEnDolares)
              " where tdo_codigo = 'CO' and cxp_codigo = 3");
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.btnBalanceClick();
@@ -274,12 +276,7 @@ TEST_P(PantallasBancos, UnaTransaccionGuardadaConLasCifrasViejasSeProponeDeNuevo
     ejecutar("update bancos_transacciones_detalle set mon_codigo = 'US' where bat_numero = 7");
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("200");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "200");
     p.editbat_numero->setText("7");
     p.editbat_numeroExit();
     QStringList lineas;
@@ -304,12 +301,7 @@ TEST_P(PantallasBancos, TransferenciaConDescuentoSeGrabaConSuLocalidad)
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 1234.57});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.sgDetalle->setCells(0, 0, "01");
@@ -356,12 +348,7 @@ TEST_P(PantallasBancos, TransferenciaParcialConservaElMontoTecleado)
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 4, .monto = 44999.59});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.editbat_monto->setText("20000");
@@ -408,12 +395,7 @@ TEST_P(PantallasBancos, TraspasoEntreCuentasDeUnaCuentaContableConservaElMonto)
                           {"mon_codigo", "RD$"}});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DEB");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "DEB", "100");
     p.editbat_monto->setText("512.37");
     p.editbat_montoExit();
     EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");
@@ -437,33 +419,23 @@ TEST_P(PantallasBancos, TraspasoEntreCuentasDeUnaCuentaContableConservaElMonto)
     EXPECT_EQ(num::centavos(t->monto), 51237);
 }
 
-// A deposit in another currency on an account without a premium account: the premium is left
-// for the user to place, with a warning, and no line without an account is proposed.
-TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSinCuenta)
+// A deposit into a dollar account without a premium account: what the dollars are worth above
+// their face value has nowhere to go; the proposal refuses, naming the account and where its
+// premium account is set, and proposes nothing.
+TEST_P(PantallasBancos, DepositoEnCuentaExtranjeraSinCuentaDePrimaSeRehusa)
 {
-    ejecutar("update bancos_cuentas set cat_prima = ''");
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .cat = "1103",
+                        .catPrima = "", .mon = "US"});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DPT");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
-    p.editmon_codigo->setText("US");
+    enCuenta(p, "DPT", "200");
+    EXPECT_EQ(p.editmon_codigo->text(), "US");
     p.editmon_tasa->setText("58.25");
     p.editbat_monto->setText("100");
-    p.editbat_montoExit();
-    EXPECT_EQ((*mensajes)->last(), kBcoPrimaSinCuenta);
-    EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");  // the deposit itself stands
-    EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1001");
-    for (int fila = 0; fila < p.sgDetalleContable->rowCount(); ++fila) {
-        SCOPED_TRACE(fila);
-        if (p.sgDetalleContable->cells(1, fila).trimmed().isEmpty()) {
-            EXPECT_TRUE(p.sgDetalleContable->cells(5, fila).trimmed().isEmpty());
-            EXPECT_TRUE(p.sgDetalleContable->cells(6, fila).trimmed().isEmpty());
-        }
-    }
+    EXPECT_FALSE(ui::guarded([&] { p.editbat_montoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), TextoSinCuentaPrima("B1-200"));
+    for (int fila = 0; fila < p.sgDetalleContable->rowCount(); ++fila)
+        EXPECT_TRUE(p.sgDetalleContable->cells(1, fila).trimmed().isEmpty()) << fila;
 }
 
 // Every bank screen that takes a rate shows and keeps it with the four decimals of the
@@ -494,12 +466,7 @@ TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)
 {
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DPT");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "DPT", "100");
     EXPECT_EQ(p.editbat_beneficiario->text(), "CUENTA OPERATIVA");
     p.editbat_monto->setText("500");
     p.editbat_montoExit();

@@ -151,39 +151,18 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
             t.lineas << a;
             t.aplicado += monto;
         }
-        t.contables = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(c()), neto,
-                                           t.itbis, tasa);
+        // A document the lines cannot value proposes nothing: its save refuses it.
+        try {
+            t.contables = ProponerContablesTransaccionCxp(c(), t);
+        } catch (const Rechazo&) {
+        }
         return t;
     }
     // The payment as the bank window takes it: the lines proposed when its accounting tab is
     // opened, then the discount line.
     void proponer(TransaccionBanco& t, bool registro)
     {
-        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", t.ban_codigo, t.cta_numero);
-        EntradaPropuesta e;
-        e.monto = t.monto;
-        e.bat_tipo = t.bat_tipo;
-        e.hayCuenta = true;
-        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
-        e.tasa = t.mon_tasa;
-        e.catBanco = cuenta->cat_codigo;
-        e.catPrimaCuenta = cuenta->cat_prima;
-        e.catDiferencia = p.catDiferencia;
-        e.catEfectivo = p.catEfectivo;
-        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
-        e.efectoDebito = p.efectoDebito;
-        e.loc_codigo = "01";
-        e.registroCheque = registro;
-        // What the documents apply and discount in the transaction's currency, as the window
-        // passes them.
-        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
-        e.aplicado = sumas.aplicado;
-        e.descuento = sumas.descuento;
-        e.otraMoneda = sumas.otraMoneda;
-        t.contables = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
-                              e.monedaExtranjera ? e.tasa : 1);
+        t.contables = ProponerLineasContables(EntradaPropuestaDe(c(), t, registro), {}).lineas;
     }
     // What the open payable rows of the currency owe, in its cents (credits' balances less).
     qint64 abiertoEn(const QString& mon)

@@ -129,15 +129,7 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
             l.cantidad = d->pendiente();
             CalcularLineaDevolucion(l);
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = hoy;
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = x.numero;
-            dv.sup_codigo = x.sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
+            DevolucionCompra dv = devolucion(x.numero, x.sup, hoy, l);
             ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
             ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
             debe -= x.ls.at(item).esperado().neto;
@@ -461,15 +453,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
             l.cantidad = cantidad / 1000.0;
             CalcularLineaDevolucion(l);
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = hoy;
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = x.numero;
-            dv.sup_codigo = x.sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
+            DevolucionCompra dv = devolucion(x.numero, x.sup, hoy, l);
             ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
             EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), devuelto) << "the return's net";
             ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
@@ -682,17 +666,19 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
 // Fixed: a transaction pays documents of another currency at the rate they were booked at. A
 // dollar charge of USD 100.10 booked at 58.7325 (RD$5,879.12 in the suppliers' account) paid whole
 // by a peso transfer of RD$5,900.00, and by a peso check of the register of RD$5,850.00; a peso
-// charge of RD$1,000.00 paid by a dollar transfer at 58.7325, which applies USD 17.03 (1,000.00 /
-// 58.7325 = 17.0263, to the cent) while the suppliers' account is debited with the 1,000.00 the
-// charge was booked at. Each time the supplier's line carries what the document booked, the bank
-// what was paid, the exchange difference the rest; the suppliers' account and the open rows clear.
+// charge of RD$1,000.00 paid by a dollar transfer at 58.7325 from the dollar account, which applies
+// USD 17.03 (1,000.00 / 58.7325 = 17.0263, to the cent) while the suppliers' account is debited
+// with the 1,000.00 the charge was booked at; the dollars paid, held by none, are worth 1,000.21 at
+// the day's rate (17.03 at face value, 983.18 of premium). Each time the supplier's line carries
+// what the document booked, the bank what was paid, the exchange difference the rest; the
+// suppliers' account and the open rows clear.
 TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
 {
     struct Caso {
         const char* nombre;
         QString monDoc;
         double tasaDoc, importe;
-        QString tipo, monPago;
+        QString tipo, monPago, cta;
         double tasaPago, monto;
         qint64 aplicado;  // "Aplicado", in the transaction's cents
         QList<std::tuple<QString, qint64, qint64>> lineas;
@@ -700,12 +686,12 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
     // The payment document payables keep holds, in the transaction's currency, what the
     // documents settle: "Aplicado".
     const QList<Caso> casos = {
-        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", 1, 5900.00, 587912,
-         {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
-        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", 1, 5850.00, 587912,
-         {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
-        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", 58.7325, 17.03, 1703,
-         {{"2101", 100000, 0}, {"4201", 0, 98297}, {"1101", 0, 1703}}},
+        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", "100", 1, 5900.00,
+         587912, {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
+        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", "100", 1, 5850.00,
+         587912, {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
+        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", "200", 58.7325, 17.03,
+         1703, {{"2101", 100000, 0}, {"4201", 21, 0}, {"1112", 0, 1703}, {"1113", 0, 98318}}},
     };
     qint64 banco = 0, cambio = 0;
     for (const Caso& k : casos) {
@@ -716,7 +702,7 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         const bool cheque = k.tipo == "CHK";
         TransaccionBanco t;
         t.ban_codigo = "B1";
-        t.cta_numero = "100";
+        t.cta_numero = k.cta;
         t.bat_tipo = k.tipo;
         t.fecha = hoy;
         t.beneficiario_codigo = sup;
@@ -735,32 +721,36 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         GrabadorTransaccionBanco g;
         g.registroCheques = cheque;
         ASSERT_TRUE(g.grabar(c(), t)) << k.nombre << ": " << g.error().toStdString();
-        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", k.cta, t.bat_tipo, t.bat_numero}));
         EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "mon_codigo"},
                                  {"cxp_monto_original"},
-                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2")
+                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2"
+                                         " and cta_numero = '%3'")
                                      .arg(t.bat_tipo)
-                                     .arg(t.bat_numero)),
+                                     .arg(t.bat_numero)
+                                     .arg(k.cta)),
                   QStringList{QString("transacciones_cxp PG-%1 cxp_monto_original %2")
                                   .arg(k.monPago)
                                   .arg(DeCentavos(k.aplicado), 0, 'f', 2)})
             << k.nombre << ": the payment document";
         // Loaded again, the document keeps the rate its payable was booked at.
-        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", "100", t.bat_tipo, t.bat_numero);
+        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", k.cta, t.bat_tipo, t.bat_numero);
         ASSERT_TRUE(cargada);
         EXPECT_EQ(EnCentavos(SumaAplicada(cargada->documentos, k.monPago, k.tasaPago)), k.aplicado)
             << k.nombre << ", loaded";
-        banco -= EnCentavos(k.monto);
-        for (const auto& [cat, debito, credito] : k.lineas)
+        for (const auto& [cat, debito, credito] : k.lineas) {
             if (cat == "4201") cambio += debito - credito;
+            if (cat == "1101") banco += debito - credito;
+        }
     }
     generarYMayorizar();
     EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account clears";
     EXPECT_EQ(abiertoEn("US"), 0);
     EXPECT_EQ(abiertoEn("RD"), 0);
     EXPECT_EQ(mayor("1101"), banco);
+    EXPECT_EQ(mayor("1112"), -1703);
     EXPECT_EQ(mayor("4201"), cambio);
-    EXPECT_EQ(banco, -590000 - 585000 - 1703);
+    EXPECT_EQ(banco, -590000 - 585000);
 }
 
 // Fixed: a dollar document whose payable holds no rate cannot be taken into a peso transaction:
@@ -935,15 +925,7 @@ TEST_P(CuadreAuditorCxpPagos, AnOpenCreditTakenAtAnotherRateBooksTheDifference)
     LineaDevolucionCompra l = LineaDevolucionDeCompra(devolvibles.first());
     l.cantidad = devolvibles.first().pendiente();
     CalcularLineaDevolucion(l);
-    DevolucionCompra dv;
-    dv.tdo_codigo = "DC";
-    dv.fecha = hoy;
-    dv.tdo_compra = "CO";
-    dv.numeroCompra = primera;
-    dv.sup_codigo = sup;
-    dv.alm_codigo = "01";
-    dv.cpa_codigo = "30";
-    dv.lineas = {l};
+    DevolucionCompra dv = devolucion(primera, sup, hoy, l);
     ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
     ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
     EXPECT_EQ(abiertoEn("US"), -10000) << "the return's credit, open";

@@ -192,26 +192,26 @@ TEST_P(CuadreTransaccionBanco, ALineWithAnAmountAndNoAccountIsRefused)
     EXPECT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     prueba::VerificarEscritos(c());
 
-    // A deposit in dollars on an account without a premium account: no line without one.
+    // A deposit in dollars on an account without a premium account: refused, no line without
+    // one; with it, the deposit balances: 100.10 at face value, 5,730.73 of premium, 5,830.83 of
+    // cash.
     EntradaPropuesta e;
     e.monto = 100.10;
     e.bat_tipo = "DPT";
     e.hayCuenta = true;
     e.monedaExtranjera = true;
     e.tasa = 58.25;
+    e.cuentaBanco = "B1-100";
     e.catBanco = "1101";
     e.catDiferencia = "4201";
     e.catEfectivo = "1001";
     e.loc_codigo = "01";
-    const PropuestaContable p = ProponerLineasContables(e, {});
-    for (const LineaContableBanco& l : p.lineas) EXPECT_FALSE(l.cat_codigo.trimmed().isEmpty());
-    EXPECT_EQ(p.aviso, kBcoPrimaSinCuenta);
-    EXPECT_EQ(TotalizarLineas(p.lineas).debito, TotalizarLineas(p.lineas).credito);
-    // With the premium account the pair is proposed and balances.
+    EXPECT_EQ(prueba::rechazo([&] { ProponerLineasContables(e, {}); }), TextoSinCuentaPrima("B1-100"));
     e.catPrimaCuenta = "1102";
     const PropuestaContable q = ProponerLineasContables(e, {});
-    EXPECT_TRUE(q.aviso.isEmpty());
-    EXPECT_EQ(q.lineas.size(), p.lineas.size() + 2);
+    ASSERT_EQ(q.lineas.size(), 3);
+    EXPECT_EQ(EnCentavos(q.lineas[1].debito), 573073);
+    EXPECT_EQ(EnCentavos(q.lineas[2].credito), 583083);
     EXPECT_EQ(TotalizarLineas(q.lineas).debito, TotalizarLineas(q.lineas).credito);
 }
 
@@ -262,33 +262,33 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
                                      " where tdo_codigo = 'CO' and cxp_codigo = :n",
                                      {{"n", n}});
     }
+    // A transaction of account 100 (pesos) or 200 (dollars) on 20/03/2026: a payment of S1's
+    // rows, or with none a deposit.
+    static TransaccionBanco transaccion(const QString& cta, const QString& tipo, double monto,
+                                        const QString& mon, double tasa,
+                                        const QList<DocumentoBanco>& filas = {})
+    {
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = cta;
+        t.bat_tipo = tipo;
+        t.fecha = QDate(2026, 3, 20);
+        t.monto = monto;
+        t.mon_codigo = mon;
+        t.mon_tasa = tasa;
+        t.documentos = filas;
+        if (tipo == "DPT") {
+            t.beneficiario = "DEPOSITO";
+        } else {
+            t.beneficiario_codigo = "S1";
+            t.beneficiario = "SUPLIDOR S1";
+        }
+        return t;
+    }
     // The lines the entry proposes when its accounting tab is opened.
     QList<LineaContableBanco> propuestas(const TransaccionBanco& t, bool registro)
     {
-        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", t.cta_numero);
-        EntradaPropuesta e;
-        e.monto = t.monto;
-        e.bat_tipo = t.bat_tipo;
-        e.hayCuenta = true;
-        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
-        e.tasa = t.mon_tasa;
-        e.catBanco = cuenta->cat_codigo;
-        e.catPrimaCuenta = cuenta->cat_prima;
-        e.catDiferencia = p.catDiferencia;
-        e.catEfectivo = p.catEfectivo;
-        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
-        e.efectoDebito = p.efectoDebito;
-        e.loc_codigo = "01";
-        e.registroCheque = registro;
-        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
-        e.aplicado = sumas.aplicado;
-        e.descuento = sumas.descuento;
-        e.otraMoneda = sumas.otraMoneda;
-        QList<LineaContableBanco> l = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01",
-                              e.monedaExtranjera ? e.tasa : 1);
-        return l;
+        return ProponerLineasContables(EntradaPropuestaDe(c(), t, registro), {}).lineas;
     }
     // What posting moves: S1's payable rows.
     QStringList saldos()
@@ -362,21 +362,13 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
         const bool enDolares = s.una(2);
         const double tasa = enDolares ? s.tasaCambio() : 1;
-        TransaccionBanco t;
-        t.ban_codigo = "B1";
-        t.cta_numero = enDolares ? "200" : "100";
-        t.bat_tipo = tipo;
-        t.fecha = QDate(2026, 3, 20);
-        t.mon_codigo = enDolares ? "US" : "RD$";
-        t.mon_tasa = tasa;
+        TransaccionBanco t =
+            transaccion(enDolares ? "200" : "100", tipo, 0, enDolares ? "US" : "RD$", tasa);
         qint64 n = 0, debe = 0, aplicado = 0, descuento = 0;
         double tasaDeuda = 1;
         if (tipo == "DPT") {
-            t.beneficiario = "DEPOSITO";
             t.monto = s.montoAmplio();
         } else {
-            t.beneficiario_codigo = "S1";
-            t.beneficiario = "SUPLIDOR S1";
             debe = EnCentavos(s.montoAmplio());
             tasaDeuda = !enDolares ? 1 : s.una(2) ? tasa : s.tasaCambio();
             if (tasaDeuda != tasa) ++otraTasa;
@@ -388,19 +380,9 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
                 ++conDescuento;
             }
             aplicado = salda - descuento;
-            DocumentoBanco d;
-            d.loc_codigo = "01";
-            d.tdo_codigo = "CO";
-            d.cxp_codigo = n;
-            d.referencia = "F-" + QString::number(n);
-            d.pendiente = prueba::DeCentavos(debe);
-            d.aplicado = prueba::DeCentavos(aplicado);
-            d.descuento = prueba::DeCentavos(descuento);
-            d.balance = prueba::DeCentavos(debe - salda);
-            d.mon_codigo = t.mon_codigo;
-            d.mon_tasa = tasaDeuda;
-            t.documentos << d;
-            t.monto = d.aplicado;
+            t.documentos << fila(prueba::DeCentavos(debe), prueba::DeCentavos(aplicado),
+                                 prueba::DeCentavos(descuento), t.mon_codigo, tasaDeuda, n);
+            t.monto = prueba::DeCentavos(aplicado);
         }
         s.anotar(QString("%1 of %2 %3 at %4, debt %5 at %6, discount %7; account 200 holds %8 and %9")
                      .arg(tipo)
@@ -528,15 +510,8 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 // 0.00, the supplier's line cancels the debt's 5,800.00.
 TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
 {
-    TransaccionBanco dpt;
-    dpt.ban_codigo = "B1";
-    dpt.cta_numero = "200";
-    dpt.bat_tipo = "DPT";
+    TransaccionBanco dpt = transaccion("200", "DPT", 100.00, "US", 58.0);
     dpt.fecha = QDate(2026, 3, 18);
-    dpt.beneficiario = "DEPOSITO";
-    dpt.monto = 100.00;
-    dpt.mon_codigo = "US";
-    dpt.mon_tasa = 58.0;
     dpt.contables = propuestas(dpt, false);
     GrabadorTransaccionBanco g;
     ASSERT_TRUE(g.grabar(c(), dpt)) << g.error().toStdString();
@@ -546,25 +521,7 @@ TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
     EXPECT_EQ(cuenta("1001"), -580000);
 
     const qint64 n = deuda(10000, "US", 58.0);
-    TransaccionBanco t;
-    t.ban_codigo = "B1";
-    t.cta_numero = "200";
-    t.bat_tipo = "TRA";
-    t.fecha = QDate(2026, 3, 20);
-    t.beneficiario_codigo = "S1";
-    t.beneficiario = "SUPLIDOR S1";
-    t.monto = 100.00;
-    t.mon_codigo = "US";
-    t.mon_tasa = 60.0;
-    DocumentoBanco d;
-    d.loc_codigo = "01";
-    d.tdo_codigo = "CO";
-    d.cxp_codigo = n;
-    d.referencia = "F-" + QString::number(n);
-    d.pendiente = d.aplicado = 100.00;
-    d.mon_codigo = "US";
-    d.mon_tasa = 58.0;
-    t.documentos << d;
+    TransaccionBanco t = transaccion("200", "TRA", 100.00, "US", 60.0, {fila(100, 100, 0, "US", 58.0, n)});
     t.contables = propuestas(t, false);
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "TRA", t.bat_numero}));
@@ -590,25 +547,7 @@ TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
 TEST_P(CuadrePagoBanco, ADollarDebtIsSettledAtItsBookedRateInItsOwnCurrency)
 {
     const qint64 n = deuda(10000, "US", 58.0);
-    TransaccionBanco t;
-    t.ban_codigo = "B1";
-    t.cta_numero = "200";
-    t.bat_tipo = "TRA";
-    t.fecha = QDate(2026, 3, 20);
-    t.beneficiario_codigo = "S1";
-    t.beneficiario = "SUPLIDOR S1";
-    t.monto = 100.00;
-    t.mon_codigo = "US";
-    t.mon_tasa = 60.0;
-    DocumentoBanco d;
-    d.loc_codigo = "01";
-    d.tdo_codigo = "CO";
-    d.cxp_codigo = n;
-    d.referencia = "F-" + QString::number(n);
-    d.pendiente = d.aplicado = 100.00;
-    d.mon_codigo = "US";
-    d.mon_tasa = 58.0;
-    t.documentos << d;
+    TransaccionBanco t = transaccion("200", "TRA", 100.00, "US", 60.0, {fila(100, 100, 0, "US", 58.0, n)});
     t.contables = propuestas(t, false);
     GrabadorTransaccionBanco g;
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
@@ -633,23 +572,8 @@ TEST_P(CuadrePagoBanco, TheSupplierLineIsWhatTheRowsApply)
     for (const char* tipo : {"CHK", "TRA"}) {
         SCOPED_TRACE(tipo);
         const qint64 n = deuda(90000, "RD$");
-        TransaccionBanco t;
-        t.ban_codigo = "B1";
-        t.cta_numero = "100";
-        t.bat_tipo = tipo;
-        t.fecha = QDate(2026, 3, 20);
-        t.beneficiario_codigo = "S1";
-        t.beneficiario = "SUPLIDOR S1";
-        t.monto = 1000.00;
-        t.mon_codigo = "RD$";
-        t.mon_tasa = 1;
-        DocumentoBanco d;
-        d.loc_codigo = "01";
-        d.tdo_codigo = "CO";
-        d.cxp_codigo = n;
-        d.referencia = "F-" + QString::number(n);
-        d.pendiente = d.aplicado = 900.00;
-        t.documentos << d;
+        TransaccionBanco t =
+            transaccion("100", tipo, 1000.00, "RD$", 1, {fila(900, 900, 0, "RD$", 1, n)});
         t.contables = propuestas(t, QString(tipo) == "CHK");
         qint64 suplidor = 0;
         for (const LineaContableBanco& l : t.contables)
@@ -679,28 +603,8 @@ TEST_P(CuadrePagoBanco, TheSupplierLineIsWhatTheRowsApply)
 TEST_P(CuadrePagoBanco, ARowWithOnlyADiscountIsStoredAndPosted)
 {
     const qint64 a = deuda(50000, "RD$"), b = deuda(100000, "RD$");
-    TransaccionBanco t;
-    t.ban_codigo = "B1";
-    t.cta_numero = "100";
-    t.bat_tipo = "TRA";
-    t.fecha = QDate(2026, 3, 20);
-    t.beneficiario_codigo = "S1";
-    t.beneficiario = "SUPLIDOR S1";
-    t.monto = 500.00;
-    t.mon_codigo = "RD$";
-    t.mon_tasa = 1;
-    for (const auto& [n, pendiente, aplicado, descuento] :
-         {std::tuple{a, 500.00, 500.00, 0.0}, std::tuple{b, 1000.00, 0.0, 1000.00}}) {
-        DocumentoBanco d;
-        d.loc_codigo = "01";
-        d.tdo_codigo = "CO";
-        d.cxp_codigo = n;
-        d.referencia = "F-" + QString::number(n);
-        d.pendiente = pendiente;
-        d.aplicado = aplicado;
-        d.descuento = descuento;
-        t.documentos << d;
-    }
+    TransaccionBanco t = transaccion("100", "TRA", 500.00, "RD$", 1,
+                                     {fila(500, 500, 0, "RD$", 1, a), fila(1000, 0, 1000, "RD$", 1, b)});
     t.contables = propuestas(t, false);
     GrabadorTransaccionBanco g;
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
@@ -805,8 +709,11 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             d.mon_tasa = tasa;
             q.documentos << d;
             queda[n] = debe - salda;
-            aplicado += dolares ? AlCambio(a, tasa) : a;
-            descuentos += dolares ? AlCambio(descuento, tasa) : descuento;
+            // What the debt was booked at for what is settled, the discount's part at that rate.
+            const qint64 saldado = dolares ? AlCambio(debe, tasa) - AlCambio(debe - salda, tasa) : salda;
+            const qint64 descuentoPesos = dolares ? AlCambio(descuento, tasa) : descuento;
+            aplicado += saldado - descuentoPesos;
+            descuentos += descuentoPesos;
             texto << QString("%1 and %2 off %3 %4")
                          .arg(d.aplicado, 0, 'f', 2)
                          .arg(d.descuento, 0, 'f', 2)
@@ -829,21 +736,7 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
                      .arg(informal ? "informal, retention " : "formal")
                      .arg(informal ? QString::number(retencion / 100.0, 'f', 2) : QString())
                      .arg(texto.join(", ")));
-        EntradaPropuestaSolicitud e;
-        e.monto = q.monto;
-        e.aplicado = prueba::DeCentavos(aplicado);
-        e.descuento = prueba::DeCentavos(descuentos);
-        e.hayCuenta = true;
-        e.catBanco = "1101";
-        e.catSuplidor = sup.cat_codigo;
-        e.catDescuento = "4105";
-        e.catItbisRetenido = CuentaItbisRetenido(c());
-        e.catRetencion = sup.cat_retencion;
-        e.informal = sup.informal;
-        e.conItbis = sup.conItbis;
-        e.retencion = sup.retencion;
-        e.tasaItbis = gr_cia_itbis;
-        e.loc_codigo = "01";
+        const EntradaPropuestaSolicitud e = EntradaPropuestaSolicitudDe(c(), q);
         q.contables = ProponerLineasSolicitud(e, {});
         GrabadorSolicitudCheque g;
         ASSERT_TRUE(g.grabar(c(), q, "01")) << g.error().toStdString();

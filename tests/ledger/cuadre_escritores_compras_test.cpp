@@ -457,15 +457,7 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
                          .arg(item + 1)
                          .arg(l.cantidad, 0, 'f', 3)
                          .arg(x->cantidad, 0, 'f', 3));
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = QDate(2026, 3, 5);
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = n;
-            dv.sup_codigo = sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
+            DevolucionCompra dv = devolucion(n, sup, QDate(2026, 3, 5), l);
             ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
             const QString dondeDv =
                 " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv.numero);
@@ -1178,6 +1170,12 @@ class CuadreAntiguedadCxp : public prueba::BaseTransaccionesCxp {
         ejecutar("update suplidores set sup_ind_itbis = 'S', cat_codigo = 'S'"
                  " where sup_codigo = 'S2'");
         ejecutar("update companias set mon_codigo = 'RD$' where cia_codigo = '01'");
+        // A part of a dollar charge is worth what the charge's value goes down by, which can
+        // round a cent apart from the part at the rate: exchange differences on X.
+        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "X"},
+                                                       {"cat_descripcion", "DIFERENCIA"},
+                                                       {"cat_tipo", "D"}});
+        ejecutar("update parametros_con set cat_diferencia_prima = 'X' where cia_codigo = '01'");
         (*mensajes)->setFallback(true);
     }
     // What a supplier owes in a currency, by the aging's six ages (not due, 1-30, 31-60, 61-90,
@@ -1246,8 +1244,7 @@ TEST_P(CuadreAntiguedadCxp, DrawnPayablesAgedAndInquiredByCurrency)
                 a.monto = parte;
                 a.balance_actual = neto - parte;
                 nc.lineas = {a};
-                const auto tn = LeerTipoTransaccionCxp(c(), "NC");
-                nc.contables = ProponerContablesCxp(*tn, "S", "I", parte, 0, tasa);
+                nc.contables = ProponerContablesTransaccionCxp(c(), nc);
                 const ResultadoGrabarCxp rn = grabar(nc);
                 ASSERT_TRUE(rn.ok) << rn.error.toStdString();
                 ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nc.numero), PosteoCxp::Actualizado);

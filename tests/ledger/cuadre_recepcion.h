@@ -12,6 +12,7 @@
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
+#include "purchasing/devolucion_reglas.h"
 #include "purchasing/recepcion_reglas.h"
 #include "support/datos.h"
 
@@ -100,6 +101,22 @@ class CuadreRecepcion : public Cuadre {
             r.lineas << l;
         }
         return r;
+    }
+    // A return "DC" of the purchase "CO" n of the supplier, dated, with its line, as the return
+    // window saves it.
+    static DevolucionCompra devolucion(qint64 n, const QString& sup, const QDate& fecha,
+                                       const LineaDevolucionCompra& linea)
+    {
+        DevolucionCompra dv;
+        dv.tdo_codigo = "DC";
+        dv.fecha = fecha;
+        dv.tdo_compra = "CO";
+        dv.numeroCompra = n;
+        dv.sup_codigo = sup;
+        dv.alm_codigo = "01";
+        dv.cpa_codigo = "30";
+        dv.lineas = {linea};
+        return dv;
     }
     // Saves a reception of the supplier at the rate and checks its supplier line; its number.
     qint64 recibir(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
