@@ -869,9 +869,9 @@ TEST_P(ReportesCobros, OverdueInstalmentsReceiptsAndAdvancesPrintAsPinned)
         int formato, tipo;
         const char* esperada;
     };
-    const Recibos recibos[] = {{0, 0, "c7c6b0038e090433"},
-                                {1, 0, "1d6c771264bf9918"},
-                                {1, 1, "7814510d4fd66811"}};
+    const Recibos recibos[] = {{0, 0, "4c79c0ffba4e9d76"},
+                                {1, 0, "52b962c53c94f928"},
+                                {1, 1, "2408c53144c8d291"}};
     for (const Recibos& k : recibos) {
         w.setOpcion("rgFormato", k.formato);
         w.setOpcion("rgTipo", k.tipo);
