@@ -95,7 +95,7 @@ QList<LineaContableRecibo> GenerarContableRecibo(
             const bool otraMoneda = f.mon.trimmed() != d.monBase.trimmed();
             R = 1;
             if (especial) R = otraMoneda && f.tasa <= 1 ? d.tasa : f.tasa;
-            debe(f.cat, (f.monto - (f.montoCargo + f.montoItbis)) * R,
+            debe(f.cat, cambio::Pesos(f.monto - (f.montoCargo + f.montoItbis), R),
                  "Cuenta de la forma de pago " + f.fpa.trimmed());
             // What the form's money is worth above its face value; a form at rate 1 has none.
             const double primaForma = cambio::Diferencia(
@@ -103,24 +103,28 @@ QList<LineaContableRecibo> GenerarContableRecibo(
             if (otraMoneda && !especial && !num::esCero(primaForma))
                 debe(f.catPrima, primaForma,
                      "Cuenta de prima de la forma de pago " + f.fpa.trimmed());
-            if (f.montoCargo > 0) debe(k.cargoTarjeta, f.montoCargo * R, "Cargo de tarjeta");
-            if (f.montoItbis > 0) debe(k.itbisTarjeta, f.montoItbis * R, "ITBIS de tarjeta");
+            if (f.montoCargo > 0)
+                debe(k.cargoTarjeta, cambio::Pesos(f.montoCargo, R), "Cargo de tarjeta");
+            if (f.montoItbis > 0)
+                debe(k.itbisTarjeta, cambio::Pesos(f.montoItbis, R), "ITBIS de tarjeta");
         }
     }
     if (d.credito) {
         if (!d.desglose) {
             if (d.tipo == "FT")
-                debe(k.efectivo, (d.aplicado + d.mora) * R, "Efectivo");
+                debe(k.efectivo, cambio::Pesos(d.aplicado + d.mora, R), "Efectivo");
             else
-                debe(k.tipoDocumento, (d.aplicado + d.mora) * R, kTipoDoc);
+                debe(k.tipoDocumento, cambio::Pesos(d.aplicado + d.mora, R), kTipoDoc);
         }
-        if (d.descuento > 0) debe(k.descuento, d.descuento * R, "Descuento en ventas");
-        if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora, "Otros ingresos (cargos por atraso)");
+        if (d.descuento > 0)
+            debe(k.descuento, cambio::Pesos(d.descuento, R), "Descuento en ventas");
+        if (d.mora > 0)
+            haber(k.cargoMora, cambio::Pesos(d.mora, d.tasa), "Otros ingresos (cargos por atraso)");
         // A receipt whose money all went to late charges lowers no receivable: it gets no
         // receivable line (nor premium), as the collectors' posting writes none.
         const double saldado = d.aplicado + d.descuento;
         if (especial)
-            haber(k.tipoDocumento, saldado * d.tasa, kTipoDoc);
+            haber(k.tipoDocumento, cambio::Pesos(saldado, d.tasa), kTipoDoc);
         else if (!num::esCero(saldado))
             haber(k.cxcTipoCliente, saldado, kCxc);
         if (!monedaBase && !especial && !num::esCero(saldado)) {
