@@ -367,8 +367,9 @@ TEST_P(Generacion, ATypeOutsideThePayrollIsNeitherStoredNorPaid)
     ASSERT_TRUE(generar());
     EXPECT_EQ(contar("nominas", "ttr_codigo = 'PRE'"), 0);
     EXPECT_NEAR(monto("E1", "SUE"), 15000.00, 0.001);
-    EXPECT_NEAR(monto("E1", "AFP"), 430.50, 0.001);
-    EXPECT_NEAR(monto("E1", "SFS"), 456.00, 0.001);
+    // 3 % each of the fortnight's 15,000.00.
+    EXPECT_NEAR(monto("E1", "AFP"), 450.00, 0.001);
+    EXPECT_NEAR(monto("E1", "SFS"), 450.00, 0.001);
     EXPECT_EQ(neto(""), neto(" and t.ttr_afecta_nomina = 'S'"));
     ASSERT_TRUE(ActualizarNomina(c(), posteo(1)));
     EXPECT_DOUBLE_EQ(balance(), antes);
