@@ -318,7 +318,8 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         par.sql("select count(*) as n from parametros_con where cia_codigo = :cia")
             .bind("cia", k.cia_codigo)
             .open();
-        throw Rechazo(par.integer("n") == 0 ? kSinParametrosContables : kSinDesgloseContable);
+        throw Rechazo(par.integer("n") == 0 ? ConPantallaParametrosContables(kSinParametrosContables)
+                                            : kSinDesgloseContable);
     }
 
     const db::Row p = q.rows().first();
