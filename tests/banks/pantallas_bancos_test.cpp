@@ -111,7 +111,13 @@ TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
     for (const ui::GridColumn& g : p.dbgCuentas->gridColumns())
         if (g.field == "cta_formato_impresion") formato = &g;
     ASSERT_TRUE(formato);
-    EXPECT_EQ(formato->pickList, FormatosCheque());
+    // Each shown by what its layout prints, stored by its code.
+    QStringList codigos;
+    for (const auto& [codigo, texto] : formato->lookupList) {
+        codigos << codigo;
+        EXPECT_TRUE(texto.startsWith(codigo + " - ")) << texto.toStdString();
+    }
+    EXPECT_EQ(codigos, FormatosCheque());
     EXPECT_TRUE(FormatosCheque().contains("17"));
     struct Caso {
         QString formato;
@@ -124,6 +130,12 @@ TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
         if (!f.acepta) {
             EXPECT_TRUE(r.startsWith("El formato de impresión '14' no tiene diseño de cheque."));
             k.cancel();
+        }
+        // Saved without one, the account takes the first, so its checks print.
+        if (f.formato.isEmpty()) {
+            EXPECT_EQ(contar("bancos_cuentas", "ban_codigo = 'B9' and cta_formato_impresion = '" +
+                                                   FormatosCheque().first() + "'"),
+                      1);
         }
     }
     EXPECT_NE(prueba::rechazo([&] { k.setText("cta_chk_numero", "99999999999"); }), QString());
