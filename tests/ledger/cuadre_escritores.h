@@ -91,6 +91,8 @@
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
+//     physical counts saved and posted over stock entered at drawn costs, selective and general,
+//     replacing the stock or adding to it: the accounts hold what the stock is worth   CuadreAuditor
 //   its receivables side (cuadre_escritores_auditor_cxc_test.cpp)
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
@@ -103,6 +105,9 @@
 //     partial returns, transfers and checks paying them with discounts, from a transaction in
 //     their currency or in the other one, the month's journal generated and posted: the
 //     account and the open rows in each currency, the bank and exchange accounts   CuadreAuditorCxpPagos
+//     receptions in pesos and dollars with free goods posted, unposted, posted again (saved
+//     again between) and returned in part or whole, refusals below zero naming the article: the
+//     inventory accounts less the purchase discounts hold what the stock is worth   CuadreAuditorCompras
 //   the books' month (cuadre_libros_mes_test.cpp, its payables company in cuadre_auditor_cxp.h)
 //     one drawn month per seed of invoices, receipts, payment agreements, collectors' batches,
 //     receptions posted and unposted, purchase returns, payables charges and notes, dollar

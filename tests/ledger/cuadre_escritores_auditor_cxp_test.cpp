@@ -938,4 +938,278 @@ TEST_P(CuadreAuditorCxpPagos, AnOpenCreditTakenAtAnotherRateBooksTheDifference)
     EXPECT_EQ(mayor("4201"), -12675) << "the exchange difference";
 }
 
+// ---------------------------------------------------------------- the stock of receptions
+
+// The auditor's payables company as its stock sees it: drawn units (prueba::UnidadesSorteadas),
+// articles of their own per document on the two inventory accounts, 1301 (sub-line L1/S1) and
+// the company's 1300 (L2/S2), purchase discounts on 4103.
+class CuadreAuditorCompras : public CuadreAuditorCxp {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditorCxp::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::UnidadesSorteadas(c());
+    }
+    // The stock row of an article in warehouse 01: its quantity in ten-thousandths and what it
+    // is worth, its quantity at its average, in cents, worked from the four-decimal columns as
+    // integers.
+    std::pair<qint64, qint64> existencia(const QString& art)
+    {
+        db::Query q(c());
+        q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as p")
+            .sql("  from articulos_almacen where cia_codigo = '01' and tpi_codigo = '01'")
+            .sql("   and alm_codigo = '01' and art_codigo = :art")
+            .bind("art", art)
+            .open();
+        if (q.isEmpty()) return {0, 0};
+        const qint64 x = prueba::EnDiezmilesimas(q.dbl("x"));
+        const qint64 p = prueba::EnDiezmilesimas(q.dbl("p"));
+        return {x, prueba::DividirRedondeando(x * p, 1000000)};
+    }
+    QString estadoCompra(qint64 n)
+    {
+        db::Query q(c(), "select tri_estado from transacciones_inv where tdo_codigo = 'CO'"
+                         " and tri_codigo = :n");
+        q.bind("n", n).open();
+        return q.str("tri_estado").trimmed();
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCompras);
+
+// A quantity typed in a unit, in ten-thousandths of the base unit: quantity x factor to four
+// decimals, worked in whole numbers.
+qint64 enBase(double cantidad, double factor)
+{
+    return prueba::DividirRedondeando(std::llround(cantidad * 1000) * std::llround(factor * 10000),
+                                      1000);
+}
+
+// The row: a month of receptions posted, unposted, posted again and returned. Each document draws
+// two articles of its own, one on each inventory account, and one to three receptions in pesos
+// or, one in three, in dollars at a drawn rate, each from a supplier of its own whose costs hold
+// the tax or not, of one to three lines of those articles or of the months before (drawn units,
+// quantities in thousandths, costs of three decimals, discounts, taxes, one line in four with
+// free goods besides), saved as the window saves them and posted. Then up to four drawn steps
+// over them: a posted reception unposted (refused, naming the article, when the stock no longer
+// holds what it brought in, or when a return was applied to its debt), a pending one posted again
+// (one time in two saved again first with its quantities drawn anew), or a posted line returned
+// whole or in part as the return window proposes it (its posting refused, naming the article,
+// when the stock no longer holds it). The month's journal generated and posted. Worked here apart
+// in ten-thousandths: every article's stock. Then what an auditor checks: the inventory accounts
+// together hold what the stock is worth plus the purchase discounts booked on 4103, within what
+// the averages' four decimals carry; the suppliers' account holds the nets of the documents
+// posted, each at its rate.
+TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtTheirValue)
+{
+    struct Art {
+        QString codigo;
+        qint64 stock = 0;    // ten-thousandths
+        qint64 holgura = 0;  // cents the average's decimals may carry off the books
+    };
+    QList<Art> articulos;
+    struct Recibida {
+        Recepcion r;
+        QList<double> factores;
+        QList<int> arts;  // into articulos, by line
+        bool devuelta = false;
+    };
+    QList<Recibida> recibidas;
+    int mes = 0, desactualizadas = 0, reposteadas = 0, devueltas = 0, negadas = 0;
+    qint64 debe = 0;  // cents owed to the suppliers: the posted documents' nets at their rates
+    // What the document's lines bring into stock, by article.
+    auto bases = [&](const Recibida& x) {
+        QMap<int, qint64> b;
+        for (int i = 0; i < x.r.lineas.size(); ++i)
+            b[x.arts.at(i)] += enBase(x.r.lineas.at(i).cantidad, x.factores.at(i)) +
+                               enBase(x.r.lineas.at(i).bonificada, x.factores.at(i));
+        return b;
+    };
+    auto entra = [&](const Recibida& x, int signo) {
+        debe += signo * AlCambio(EnCentavos(neto("CO", x.r.numero)), x.r.tasa);
+        const QMap<int, qint64> b = bases(x);
+        for (auto it = b.cbegin(); it != b.cend(); ++it) {
+            Art& a = articulos[it.key()];
+            a.stock += signo * it.value();
+            a.holgura += cuadre_libro::HolguraPromedio(a.stock) + 1;
+        }
+    };
+    prueba::Recorrer(52944, 6, [&](prueba::Sorteo& s) {
+        cuadre_libro::Anunciar(s);
+        ++mes;
+        QList<int> propios;
+        for (const auto& [lin, sbl] : {std::pair{"L1", "S1"}, std::pair{"L2", "S2"}}) {
+            const QString art = QString("R%1%2").arg(mes).arg(sbl);
+            prueba::articulo(c(), {.art = art, .lin = lin, .sbl = sbl, .existencias = {{"01", 0}}});
+            propios << int(articulos.size());
+            articulos << Art{art};
+        }
+        const int desde = int(recibidas.size());
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            const QList<LineaSorteada> ls = s.lineas(3);
+            const QString sup = suplidorNuevo(ls.first().incluido);
+            const double tasa = s.una(3) ? s.tasaCambio() : 1;
+            Recibida x;
+            QList<Linea> lineas;
+            for (const LineaSorteada& l : ls) {
+                x.arts << (s.una(4) ? s.entero(0, int(articulos.size()) - 1) : propios.at(s.entero(0, 1)));
+                lineas << Linea{.art = articulos.at(x.arts.last()).codigo,
+                                .cantidad = l.cantidad,
+                                .costo = l.precio,
+                                .descuento = l.pdescuento,
+                                .gravada = l.tasa != 0,
+                                .tasa = double(l.tasa)};
+            }
+            x.r = recepcion(sup, lineas, tasa, false, s.entero(1, 3));
+            QStringList t;
+            for (int k = 0; k < x.r.lineas.size(); ++k) {
+                LineaRecepcion& l = x.r.lineas[k];
+                x.factores << s.factor();
+                l.unm_codigo = prueba::UnidadDeFactor(x.factores.last());
+                if (s.una(4)) l.bonificada = s.entero(1, 20000) / 1000.0;
+                t << QString("%1 %2 %3%4 at %5 less %6%")
+                         .arg(l.art_codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(l.unm_codigo)
+                         .arg(l.bonificada > 0 ? QString(" + %1 free").arg(l.bonificada, 0, 'f', 3) : QString())
+                         .arg(l.costo, 0, 'f', 3)
+                         .arg(l.descuento);
+            }
+            s.anotar(QString("CO%1 %2%3: %4")
+                         .arg(recibidas.size() + 1)
+                         .arg(ls.first().incluido ? "tax inside" : "tax on top")
+                         .arg(tasa == 1 ? QString() : QString(" in US at %1").arg(tasa, 0, 'f', 4))
+                         .arg(t.join(" | ")));
+            ASSERT_TRUE(GrabarRecepcion(c(), x.r, false)) << mensajesTexto().toStdString();
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarCompra(c(), "CO", x.r.numero, false); }), "");
+            entra(x, 1);
+            recibidas << x;
+        }
+
+        for (int paso = 0, n = s.entero(0, 4); paso < n; ++paso) {
+            const int i = s.entero(desde, int(recibidas.size()) - 1);
+            Recibida& x = recibidas[i];
+            const qint64 numero = x.r.numero;
+            if (estadoCompra(numero) == "P") {
+                if (s.una(2)) {
+                    for (int k = 0; k < x.r.lineas.size(); ++k) {
+                        LineaRecepcion& l = x.r.lineas[k];
+                        l.cantidad = s.cantidad();
+                        CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = x.r.itbisIncluido});
+                    }
+                    s.anotar(QString("CO-%1 saved again with %2").arg(numero).arg([&] {
+                        QStringList q;
+                        for (const LineaRecepcion& l : x.r.lineas) q << QString::number(l.cantidad, 'f', 3);
+                        return q.join(", ");
+                    }()));
+                    ASSERT_TRUE(GrabarRecepcion(c(), x.r, false)) << mensajesTexto().toStdString();
+                } else {
+                    s.anotar(QString("CO-%1 posted again").arg(numero));
+                }
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarCompra(c(), "CO", numero, false); }), "");
+                entra(x, 1);
+                ++reposteadas;
+                continue;
+            }
+            if (s.una(2)) {
+                s.anotar(QString("CO-%1 unposted").arg(numero));
+                const QMap<int, qint64> b = bases(x);
+                QString corto;
+                for (auto it = b.cbegin(); it != b.cend(); ++it)
+                    if (corto.isEmpty() && articulos.at(it.key()).stock < it.value())
+                        corto = articulos.at(it.key()).codigo;
+                const auto foto = prueba::fotoDatos(c());
+                const QString error =
+                    prueba::rechazo([&] { DesactualizarCompra(c(), "CO", numero, false); });
+                if (x.devuelta) {
+                    EXPECT_EQ(error, kCompraConAplicaciones);
+                } else if (!corto.isEmpty()) {
+                    EXPECT_TRUE(error.contains(corto)) << "the refusal names " << corto.toStdString()
+                                                       << ": " << error.toStdString();
+                } else {
+                    EXPECT_EQ(error, "");
+                }
+                if (!error.isEmpty()) {
+                    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused unposting writes nothing";
+                    ++negadas;
+                    continue;
+                }
+                entra(x, -1);
+                EXPECT_EQ(estadoCompra(numero), "P");
+                EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CO' and cxp_codigo = " +
+                                                          QString::number(numero)),
+                          0)
+                    << "the unposted purchase's debt";
+                ++desactualizadas;
+                continue;
+            }
+            // A line back, whole or in part, as the window proposes it.
+            const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", numero);
+            const int item = s.entero(0, int(devolvibles.size()) - 1);
+            const LineaCompraDevolvible& d = devolvibles.at(item);
+            const qint64 pendiente = std::llround(d.pendiente() * 1000);
+            if (pendiente <= 0) continue;
+            const qint64 cantidad = s.una(2) ? pendiente : s.entero(1, int(pendiente));
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(d);
+            l.cantidad = cantidad / 1000.0;
+            CalcularLineaDevolucion(l);
+            const int a = x.arts.at(d.item - 1);
+            const qint64 base = enBase(l.cantidad, x.factores.at(d.item - 1));
+            s.anotar(QString("line %1 of CO-%2: %3 returned").arg(d.item).arg(numero).arg(l.cantidad, 0, 'f', 3));
+            DevolucionCompra dv;
+            dv.tdo_codigo = "DC";
+            dv.fecha = hoy;
+            dv.tdo_compra = "CO";
+            dv.numeroCompra = numero;
+            dv.sup_codigo = x.r.sup_codigo;
+            dv.alm_codigo = "01";
+            dv.cpa_codigo = "30";
+            dv.lineas = {l};
+            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            const auto foto = prueba::fotoDatos(c());
+            const QString error =
+                prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv.numero); });
+            if (articulos.at(a).stock < base) {
+                EXPECT_TRUE(error.contains(articulos.at(a).codigo))
+                    << "the refusal names " << articulos.at(a).codigo.toStdString() << ": "
+                    << error.toStdString();
+                EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return writes nothing";
+                AnularDevolucionesCompra(c(), {{"DC", dv.numero}});
+                ++negadas;
+                continue;
+            }
+            ASSERT_EQ(error, "");
+            debe -= AlCambio(EnCentavos(neto("DC", dv.numero)), x.r.tasa);
+            Art& y = articulos[a];
+            y.stock -= base;
+            y.holgura += cuadre_libro::HolguraPromedio(y.stock) + 1;
+            x.devuelta = true;
+            ++devueltas;
+        }
+
+        generarYMayorizar();
+
+        qint64 valor = 0, holgura = 0;
+        for (const Art& a : articulos) {
+            const auto [cantidad, vale] = existencia(a.codigo);
+            EXPECT_EQ(cantidad, a.stock) << "the stock of " << a.codigo.toStdString();
+            valor += vale;
+            holgura += a.holgura;
+        }
+        // The discounts were booked apart, on 4103: the goods' worth is what the inventory
+        // accounts hold less them.
+        const qint64 libro = mayor("1300") + mayor("1301") + mayor("4103");
+        EXPECT_LE(std::abs(valor - libro), holgura)
+            << "the stock's value " << DeCentavos(valor) << " against the inventory accounts' "
+            << DeCentavos(libro) << " (1300 " << DeCentavos(mayor("1300")) << ", 1301 "
+            << DeCentavos(mayor("1301")) << ", discounts " << DeCentavos(mayor("4103")) << ")";
+        EXPECT_EQ(-mayor("2101"), debe) << "the suppliers' account: the posted documents' nets";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    EXPECT_GT(desactualizadas, 0);
+    EXPECT_GT(reposteadas, 0);
+    EXPECT_GT(devueltas, 0);
+    prueba::VerificarEscritos(c());
+}
+
 }  // namespace cuadre_auditor_cxp
