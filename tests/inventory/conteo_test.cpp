@@ -244,6 +244,23 @@ TEST_P(ConteoFisicoPrueba, CostoPropuestoAlGrabar)
     EXPECT_EQ(contar("conteo_fisico_detalle", "art_codigo = 'A1' and ara_costo_total = 18"), 1);
 }
 
+// A line's total is its quantity at its cost to the cent, half away from zero, as the window
+// shows it: 2.500 at 0.09 is 0.225, stored 0.23 (not 0.22, the double 0.22499999999999998).
+TEST_P(ConteoFisicoPrueba, TotalDeLineaAlCentavo)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    ConteoFisico k = conteo({{.art_codigo = "A1", .cantidad = 2.5, .costo = 0.09},
+                             {.art_codigo = "A1", .cantidad = 0.5, .costo = 0.29}});
+    const qint64 n = GrabarConteoFisico(c(), k);
+    db::Query q(c());
+    q.sql("select ara_costo_total from conteo_fisico_detalle where con_codigo = :n order by dco_item")
+        .bind("n", n)
+        .open();
+    QStringList totales;
+    for (const db::Row& r : q.rows()) totales << QString::number(r.dbl("ara_costo_total"), 'f', 2);
+    EXPECT_EQ(totales.join(" ").toStdString(), "0.23 0.15");
+}
+
 // General, selective and adding counts: what leaves, what enters, what stays.
 TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
 {
