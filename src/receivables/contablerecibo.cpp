@@ -17,6 +17,7 @@ CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QSt
     p.sql("select * from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
     if (!p.isEmpty()) {
         k.efectivo = p.str("cat_efectivo").trimmed();
+        k.cxcClientes = p.str("cat_cxc_clientes").trimmed();
         k.cargoMora = p.str("cat_otros_ingresos").trimmed();
         k.descuento = p.str("cat_descto_ventas").trimmed();
         k.itbisTarjeta = p.str("cat_itbis_tarjeta").trimmed();

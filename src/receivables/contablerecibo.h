@@ -25,6 +25,7 @@ struct CuentasRecibo {
     QString redondeo;          // cat_diferencia_redondeo
     QString interesNoPercibido;
     QString interesPercibido;
+    QString cxcClientes;       // cat_cxc_clientes: the receivable of a type without one
     QString cxcTipoCliente;    // the customer type's receivable account
     QString primaTipoCliente;  // its exchange-premium account
     QString diferencia;        // cat_diferencia_prima: exchange differences

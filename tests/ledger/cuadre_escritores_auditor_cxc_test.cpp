@@ -992,7 +992,9 @@ TEST_P(CuadreAuditorAcuerdos, AgreementsBookWhatTheyAddOrForgive)
     const qint64 a4 = acuerdo(f4, 110000, 0, {110000});
     const auto foto = prueba::fotoDatos(c());
     const QString error = prueba::rechazo([&] { ActualizarFacturaCxc(c(), "AC", a4); });
-    EXPECT_TRUE(error.contains("AyF > Mayor General > Definición > Parámetros")) << error.toStdString();
+    EXPECT_EQ(error, "Falta la cuenta «Intereses no percibidos» en los parámetros de contabilidad."
+                     " Se define en «Administrativos y Financieros > Mayor General > Definición >"
+                     " Parámetros».");
     EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
 
     generarYMayorizar();
