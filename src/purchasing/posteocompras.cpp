@@ -1,5 +1,6 @@
 #include "purchasing/posteocompras.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -339,6 +340,15 @@ void contabilizarCreditosTomados(db::Connection& c, const QString& tdo, qint64 t
                                      tdo + "-" + QString::number(tri));
 }
 
+// What a line brings into stock or takes out of it, as its document books it; none for a line
+// without a value (its article missing).
+std::optional<double> valorLinea(const QHash<int, double>& valores, const db::Row& l)
+{
+    const auto v = valores.constFind(l.toInt("dti_item"));
+    if (v == valores.cend()) return std::nullopt;
+    return *v;
+}
+
 // The purchases' own wording for a stock that cannot give the quantity.
 void conTextoCompras(const std::function<void()>& mover)
 {
@@ -443,6 +453,9 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
     const qint64 ord = compra.integer("ord_codigo");
     const bool mueveExistencia = mayus(compra.str("tdo_afecta_existencia")) == "S";
     const QList<db::Row> lineas = leerLineas(c, tdo, tri);
+    const QHash<int, double> valores =
+        mueveExistencia ? ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri})
+                        : QHash<int, double>();
     for (const db::Row& l : lineas) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
@@ -461,6 +474,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.cantidad = CantidadEnBase(q, k);
         m.bonificada = CantidadEnBase(b, k);
         m.costo = costo * tasa;
+        // The goods enter at what their line books, free ones with them.
+        if (signo > 0) m.valor = valorLinea(valores, l);
         m.afectaCosto = signo > 0 && costo > 0;
         m.promedioAbsoluto = true;
         conTextoCompras([&] { AplicarMovimiento(c, m); });
@@ -490,8 +505,7 @@ int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& docume
     return anuladas;
 }
 
-Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool backorder,
-                           QString* articulo)
+Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, QString* articulo)
 {
     if (articulo) articulo->clear();
     db::Transaction t(c);
@@ -514,6 +528,8 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
 
     if (mayus(compra.str("tdo_afecta_existencia")) == "S") {
         const QString alm = compra.str("alm_codigo").trimmed();
+        const QHash<int, double> valores =
+            ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri});
         for (const db::Row& l : leerLineas(c, tdo, tri)) {
             if (articulo) *articulo = l.str("art_codigo");
             const double k =
@@ -527,11 +543,13 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
             m.tpi = l.str("tpi_codigo");
             m.art = l.str("art_codigo");
             m.signo = -1;
-            // What the posting moved: each quantity in base units on its own.
+            // What the posting moved: each quantity in base units on its own, and the value it
+            // brought in, so posting again equals one posting. Refused, naming the article, when
+            // the stock no longer holds them.
             m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), k);
             m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), k);
+            m.valor = valorLinea(valores, l);
             m.afectaCosto = false;
-            m.validarSalida = !backorder;
             conTextoCompras([&] { AplicarMovimiento(c, m); });
         }
     }
@@ -742,6 +760,9 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
     if (mayus(dev.str("tdo_afecta_cxp")) == "S") acreditarDevolucion(c, tdo, tri, dev);
 
     const bool mueveExistencia = mayus(dev.str("tdo_afecta_existencia")) == "S";
+    const QHash<int, double> valores =
+        mueveExistencia ? ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, true)
+                        : QHash<int, double>();
     for (const db::Row& l : leerLineas(c, tdo, tri)) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
@@ -758,8 +779,12 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         m.signo = -1;
         m.cantidad = CantidadEnBase(q, k);
         m.costo = l.dbl("dti_costo_unitario") / k * tasa;
+        // The goods leave at what the return books, not at the average: what stays keeps the
+        // cost of the other purchases. Refused, naming the article, below zero.
+        m.valor = valorLinea(valores, l);
         m.afectaCosto = false;
-        // A warehouse that never held the article owes it: its row starts below zero.
+        // Without a value (its article gone), a warehouse that never held the article owes it:
+        // its row starts below zero.
         m.validarSalida = filaExistencia(c, alm, m.tpi, m.art);
         conTextoCompras([&] { AplicarMovimiento(c, m); });
     }

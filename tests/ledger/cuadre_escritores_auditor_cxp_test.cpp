@@ -1120,7 +1120,7 @@ TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtThei
                         corto = articulos.at(it.key()).codigo;
                 const auto foto = prueba::fotoDatos(c());
                 const QString error =
-                    prueba::rechazo([&] { DesactualizarCompra(c(), "CO", numero, false); });
+                    prueba::rechazo([&] { DesactualizarCompra(c(), "CO", numero); });
                 if (x.devuelta) {
                     EXPECT_EQ(error, kCompraConAplicaciones);
                 } else if (!corto.isEmpty()) {
@@ -1210,6 +1210,94 @@ TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtThei
     EXPECT_GT(reposteadas, 0);
     EXPECT_GT(devueltas, 0);
     prueba::VerificarEscritos(c());
+}
+
+// Receptions of 10 x 100.00 and 10 x 200.00 of R (stock 3,000.00, the inventory account
+// 3,000.00): unposting the second takes out the 2,000.00 it brought in, leaving 10 at 100.00;
+// posted again, 20 at 150.00, worth the 3,000.00 the account holds, as one posting. With 50 of
+// 101 units gone at their average (1 x 1,000.00 and 100 x 1.00 received, 555.45 left), unposting
+// the first would take out more than the stock is worth, and with one unit left the second more
+// units than there are: each refused naming the article, nothing written.
+TEST_P(CuadreAuditorCompras, APurchaseUnpostedTakesOutTheValueItBroughtIn)
+{
+    prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
+    const qint64 n1 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 100, .gravada = false}});
+    const qint64 n2 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 200, .gravada = false}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n1, false), Posteo::Actualizado);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", n2), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 100000}));
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{200000, 300000}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 300000);
+
+    prueba::articulo(c(), {.art = "Q", .existencias = {{"01", 0}}});
+    const qint64 n3 = recibir("S1", {{.art = "Q", .cantidad = 1, .costo = 1000, .gravada = false}});
+    const qint64 n4 = recibir("S1", {{.art = "Q", .cantidad = 100, .costo = 1, .gravada = false}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n3, false), Posteo::Actualizado);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n4, false), Posteo::Actualizado);
+    ejecutar("update articulos_almacen set ara_existencia = 51 where art_codigo = 'Q'");
+    auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", n3); }),
+              "El valor que sale es mayor que el valor en existencia para el artículo: 'Q'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
+    ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'Q'");
+    foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", n4); }),
+              "La cantidad es mayor que la existencia para el artículo: 'Q'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
+}
+
+// Receptions of 10 x 100.00 and 10 x 300.00 of R (20 at 200.00), the first returned whole: the
+// return takes out the 1,000.00 it books, not 10 at the average; 10 at 300.00 stay, worth the
+// 3,000.00 the account holds. A reception of 1,000 x 1.23456 in dollars at 58.7325 books
+// 1,234.56 x 58.7325 = 72,508.80 on the inventory account and puts as much into stock (not
+// 1,000 x 1.2346 x 58.7325 = 72,511.10). A return that would take out more than the stock holds
+// is refused naming the article, nothing written.
+TEST_P(CuadreAuditorCompras, AReturnTakesOutWhatItCostAndReceptionsBringInWhatTheyBook)
+{
+    prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
+    const qint64 n1 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 100, .gravada = false}});
+    const qint64 n2 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 300, .gravada = false}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n1, false), Posteo::Actualizado);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    auto devolver = [&](qint64 compra) {
+        const LineaCompraDevolvible d = LineasCompraDevolvibles(c(), "CO", compra).value(0);
+        LineaDevolucionCompra l = LineaDevolucionDeCompra(d);
+        l.cantidad = d.pendiente();
+        CalcularLineaDevolucion(l);
+        DevolucionCompra dv;
+        dv.tdo_codigo = "DC";
+        dv.fecha = hoy;
+        dv.tdo_compra = "CO";
+        dv.numeroCompra = compra;
+        dv.sup_codigo = "S1";
+        dv.alm_codigo = "01";
+        dv.cpa_codigo = "30";
+        dv.lineas = {l};
+        EXPECT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+        return dv.numero;
+    };
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", devolver(n1)), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 300000}));
+
+    prueba::articulo(c(), {.art = "D", .existencias = {{"01", 0}}});
+    const qint64 n3 =
+        recibir("S1", {{.art = "D", .cantidad = 1000, .costo = 1.23456, .gravada = false}}, 58.7325);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n3, false), Posteo::Actualizado);
+    EXPECT_EQ(existencia("D"), (std::pair<qint64, qint64>{10000000, 7250880}));
+
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 300000 + 7250880);
+
+    // 5 of R gone at their average: the second purchase's 10 cannot all go back.
+    ejecutar("update articulos_almacen set ara_existencia = 5 where art_codigo = 'R'");
+    const qint64 dv = devolver(n2);
+    const auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); }),
+              "La cantidad es mayor que la existencia para el artículo: 'R'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
 }
 
 }  // namespace cuadre_auditor_cxp

@@ -397,7 +397,7 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
         EXPECT_EQ(deuda.size(), cuotas);
         prueba::VerificarCuotas(deuda, prueba::DeCentavos(total));
         if (s.una(2)) {
-            ASSERT_EQ(DesactualizarCompra(c(), "CO", n, true), Posteo::Actualizado);
+            ASSERT_EQ(DesactualizarCompra(c(), "CO", n), Posteo::Actualizado);
             EXPECT_EQ(saldos(), antes) << "what unposting gives back";
             ASSERT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
         }

@@ -56,7 +56,8 @@ class DevolucionesPantallas : public prueba::BaseDatos {
         prueba::suplidor(c(), "S1", "FERRETERIA UNO");
         for (const char* art : {"A1", "A2", "A3", "A4"})
             prueba::articulo(c(), {.art = art, .descripcion = QString("ARTICULO ") + art,
-                                   .existencias = {{"01", 50}}, .conversiones = {{"CAJ", 12}}});
+                                   .existencias = {{"01", 50}}, .costo = 100,
+                                   .conversiones = {{"CAJ", 12}}});
     }
     void TearDown() override
     {

@@ -246,11 +246,11 @@ TEST_P(PosteoCompras, UnpostingTakesTheGoodsAndTheDebtBackUnlessItWasPaid)
 
     // A paid instalment keeps the purchase posted.
     ejecutar("update transacciones_cxp set cxp_balance = 0 where cxp_codigo = 1 and cxp_item = 2");
-    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }), kCompraConAplicaciones);
+    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1); }), kCompraConAplicaciones);
     EXPECT_EQ(estado(1), "A");
     ejecutar("update transacciones_cxp set cxp_balance = cxp_monto_original where cxp_codigo = 1");
 
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), 100);
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 1"), 0);
     EXPECT_EQ(estado(1), "P");
@@ -259,17 +259,17 @@ TEST_P(PosteoCompras, UnpostingTakesTheGoodsAndTheDebtBackUnlessItWasPaid)
     p.open();
     EXPECT_DOUBLE_EQ(p.dbl("art_precio"), precio);
     // Pending again: nothing more to take back.
-    EXPECT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Omitido);
+    EXPECT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Omitido);
 
-    // Too little stock left: refused, unless the company sells on back-order.
+    // Too little stock left: refused naming the article, whatever the company sells on: the
+    // value the purchase brought in could not leave with it.
     ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
     ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2'");
-    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }),
-              kCantidadMayorExistenciaCompras);
+    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1); }),
+              "La cantidad es mayor que la existencia para el artículo: 'A2'");
     EXPECT_EQ(estado(1), "A");
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 1"), 3);
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, true), Posteo::Actualizado);
-    EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), -35);
+    EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), 1);
 }
 
 // The copy of costs follows its own check box, not the label port that once shared its column.
@@ -385,7 +385,7 @@ TEST_P(PosteoCompras, PostUnpostPostCountsTheOrderAndTheTransitOnce)
     ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(recibida(), 6);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 0);
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(recibida(), 0);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 6);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 0);
