@@ -94,7 +94,7 @@ class ConteoFisicoPrueba : public prueba::BaseDatos {
     QString postear(qint64 numero, int t = 1, const ProgresoConteo& p = {})
     {
         try {
-            PostearConteosFisicos(c(), {numero}, t, QDate(2026, 3, 12), p);
+            PostearConteosFisicos(c(), {numero}, t, p);
         } catch (const db::Error& e) {
             return e.text();
         }
@@ -269,25 +269,31 @@ TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
         bool selectivo;
         bool sumar;
         double a1, b1, c1;  // stock after
+        double costoA1, costoB1;  // average after
         QStringList documentos;
     };
     const Caso casos[] = {
-        // A1 10 leaves, B1 -5 comes up by an entry the day before, C1 was not counted.
+        // A1 10 leaves, B1 -5 comes up by an entry, C1 was not counted; all on the count's day.
         {"general",
          false,
          false,
          7,
          0,
          0,
-         {"EN/03-09/B1/UND/5", "EN/03-12/A1/UND/7", "SA/03-09/A1/UND/10", "SA/03-09/C1/UND/4"}},
+         2,
+         2,
+         {"EN/03-10/A1/UND/7", "EN/03-10/B1/UND/5", "SA/03-10/A1/UND/10", "SA/03-10/C1/UND/4"}},
         {"selectivo",
          true,
          false,
          7,
          0,
          4,
-         {"EN/03-09/B1/UND/5", "EN/03-12/A1/UND/7", "SA/03-09/A1/UND/10"}},
-        {"suma", false, true, 17, -5, 4, {"EN/03-12/A1/UND/7"}},
+         2,
+         2,
+         {"EN/03-10/A1/UND/7", "EN/03-10/B1/UND/5", "SA/03-10/A1/UND/10"}},
+        // Added to 10 at 3.00, 7 at 2.00 average 44.00 / 17; B1, still owing 5, keeps its cost.
+        {"suma", false, true, 17, -5, 4, 2.5882, 3, {"EN/03-10/A1/UND/7"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -306,9 +312,9 @@ TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
         ASSERT_EQ(postear(n), "");
         EXPECT_EQ(estado(n), "A");
         EXPECT_EQ(fila("A1").existencia, caso.a1);
-        EXPECT_EQ(fila("A1").costo, 2);
+        EXPECT_DOUBLE_EQ(fila("A1").costo, caso.costoA1);
         EXPECT_EQ(fila("B1").existencia, caso.b1);
-        EXPECT_EQ(fila("B1").costo, 2);  // counted 0: the count's cost all the same
+        EXPECT_DOUBLE_EQ(fila("B1").costo, caso.costoB1);  // counted 0: the count's cost at 0
         EXPECT_EQ(fila("C1").existencia, caso.c1);
         QStringList docs = lineasDocumentos();
         docs.sort();
@@ -331,7 +337,7 @@ TEST_P(ConteoFisicoPrueba, PosteoEnCajas)
     ASSERT_EQ(postear(n), "");
     EXPECT_EQ(fila("A1").existencia, 24);
     EXPECT_EQ(fila("A1").costo, 2);
-    EXPECT_EQ(lineasDocumentos(), QStringList({"EN/03-12/A1/CJ/2", "SA/03-09/A1/UND/30"}));
+    EXPECT_EQ(lineasDocumentos(), QStringList({"EN/03-10/A1/CJ/2", "SA/03-10/A1/UND/30"}));
 }
 
 // Refusals and cancels leave stock, documents and the count as they were.

@@ -544,7 +544,8 @@ TEST_P(CuadreAuditor, AForeignCurrencyEntryAddsToTheStockWhatItBooks)
 // the one saved last is refused and nothing is written.
 TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
 {
-    ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA'");
+    ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA',"
+             " cdc_codigo_fisico = 'AJ'");
     QList<Articulo> articulos;
     qint64 concepto = 0;  // cents the concept's account holds
     int mes = 0, reemplazos = 0, sumas = 0, generales = 0, negados = 0;
@@ -660,7 +661,7 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
             s.anotar(QString("take %1 posted instead").arg(otra));
             const auto foto = prueba::fotoDatos(c());
             EXPECT_EQ(prueba::rechazo([&] {
-                          PostearConteosFisicos(c(), {numero}, otra, dia);
+                          PostearConteosFisicos(c(), {numero}, otra);
                       }),
                       kConteoNoActualizable);
             EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
@@ -681,7 +682,7 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
                 sacadas << std::pair<int, qint64>{x, fila("01", y.codigo).valor};
             }
         }
-        ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {numero}, k.toma, dia); }), "");
+        ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {numero}, k.toma); }), "");
         k.sumarExistencia ? ++sumas : ++reemplazos;
         generales += !k.selectivo;
         for (const auto& [x, valor] : sacadas) {
@@ -739,6 +740,96 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
     EXPECT_GT(generales, 0);
     EXPECT_GT(negados, 0);
     prueba::VerificarEscritos(c());
+}
+
+// A1 entered as 100 at 12.3457 (1,234.57 on 1301) and counted 1.1249 at that cost, on the first
+// of the month: the count's exit takes out the 1,234.57 the stock was worth and its entry puts in
+// 1.1249 x 12.3457 = 13.89, both dated the count's day and booked on the count concept's account
+// (4101), which keeps the 1,220.68 lost; the inventory account holds 13.89, what the stock is
+// now worth. Without the count concept, or with a concept without an account, the posting is
+// refused naming where each is set, and nothing is written.
+TEST_P(CuadreAuditor, ACountBooksWhatItChanges)
+{
+    const QDate primero(ano, hoy.month(), 1);
+    ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA'");
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    AjusteInventario a;
+    a.tdo_codigo = "EN";
+    a.fecha = primero;
+    a.alm_codigo = "01";
+    a.mon_codigo = gs_mon_codigo;
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    a.lineas = {{"A1", "UND", 100, 12.3457, 1234.57}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    ConteoFisico k;
+    k.toma = 1;
+    k.fecha = primero;
+    k.alm_codigo = "01";
+    k.selectivo = true;
+    k.lineas = {{.art_codigo = "A1", .cantidad = 1.1249, .costo = 12.3457}};
+    const qint64 n = GrabarConteoFisico(c(), k);
+
+    auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }),
+              "Debe especificar el Concepto DC de las diferencias de inventario físico. Se define "
+              "en «Parametrización > Inventario y Compras».");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+    EXPECT_EQ(RechazoParametrosConteo(c()),
+              "Debe especificar el Concepto DC de las diferencias de inventario físico. Se define "
+              "en «Parametrización > Inventario y Compras».");
+    prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                         {{"cia_codigo", "01"}, {"cdc_codigo", "FI"}, {"cdc_descripcion", "FISICO"}});
+    ejecutar("update parametros_inv set cdc_codigo_fisico = 'FI'");
+    foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }),
+              "El Concepto DC FI no tiene cuenta contable. Se define en «Parametrización > "
+              "Conceptos de Créditos y Débitos».");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+
+    ejecutar("update parametros_inv set cdc_codigo_fisico = 'AJ'");
+    ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }), "");
+    db::Query d(c(), "select tdo_codigo, tri_fecha, cdc_codigo, tri_costo_neto from transacciones_inv"
+                     " where tri_referencia = :r order by tdo_codigo");
+    d.bind("r", QString("Conteo %1 Toma 1").arg(n)).open();
+    QStringList documentos;
+    for (const db::Row& r : d.rows())
+        documentos << QString("%1 %2 %3 %4")
+                          .arg(r.str("tdo_codigo").trimmed(), r.date("tri_fecha").toString("dd/MM"),
+                               r.str("cdc_codigo").trimmed())
+                          .arg(r.dbl("tri_costo_neto"), 0, 'f', 2);
+    const QString dia = primero.toString("dd/MM");
+    EXPECT_EQ(documentos, (QStringList{"EN " + dia + " AJ 13.89", "SA " + dia + " AJ 1234.57"}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 1389);
+    EXPECT_EQ(mayor("4101"), -1389) << "the entry's 1,234.57 less the 1,220.68 the count lost";
+    const Fila f = fila("01", "A1");
+    EXPECT_EQ(f.cantidad, 11249);
+    EXPECT_EQ(f.valor, 1389) << "the stock's value";
+}
+
+// An entry of 19.030 at 5.13 into a row that held nothing books 97.62 (19.030 x 5.13 = 97.6239)
+// and averages 97.62 / 19.030 = 5.1298, not 5.13: the stock is worth what the account holds.
+TEST_P(CuadreAuditor, AnEntryAveragesWhatItBooks)
+{
+    prueba::articulo(c(), {.art = "E1", .existencias = {{"01", 0}}});
+    AjusteInventario a;
+    a.tdo_codigo = "EN";
+    a.fecha = hoy;
+    a.alm_codigo = "01";
+    a.mon_codigo = gs_mon_codigo;
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    a.lineas = {{"E1", "UND", 19.030, 5.13, 97.62}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    db::Query q(c(), "select ara_costo_promedio from articulos_almacen where art_codigo = 'E1'");
+    q.open();
+    EXPECT_EQ(prueba::EnDiezmilesimas(q.dbl("ara_costo_promedio")), 51298);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 9762);
+    EXPECT_EQ(fila("01", "E1").valor, 9762);
 }
 
 }  // namespace cuadre_auditor
