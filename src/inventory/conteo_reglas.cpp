@@ -17,12 +17,13 @@
 #include "inventory/motorexistencias.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
 double redondear2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return num::redondearMonto(v);
 }
 
 QString columnaToma(int toma)
