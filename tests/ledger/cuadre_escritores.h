@@ -127,8 +127,11 @@
 
 #include "invoicing/factura.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
+#include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
+#include "support/rechazo.h"
 #include "support/sorteo.h"
 
 namespace prueba {
@@ -177,6 +180,24 @@ class Cuadre : public FacturaBase {
         }
         sumarEncabezado(f);
         return f;
+    }
+    // The invoice saved as its window saves it (lines checked under k) and posted; its number,
+    // 0 when refused.
+    qint64 facturaPosteadaDe(factura::Factura& f, ContextoLineas& k)
+    {
+        e = estado();
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        db::Transaction t(c());
+        const QString error = prueba::rechazo(
+            [&] { ActualizarFactura(c(), f.clave.tdo_codigo, f.clave.fac_codigo); });
+        EXPECT_EQ(error, "");
+        t.commit();
+        return error.isEmpty() ? f.clave.fac_codigo : 0;
     }
     static void sumarEncabezado(factura::Factura& f)
     {

@@ -61,6 +61,14 @@ using prueba::LineaSorteada;
 // receivable row no ledger line stands for) is taken out: the month starts with nothing owed.
 class CuadreAuditorCxc : public ConLibro<prueba::Cuadre> {
   protected:
+    // The invoice of the drawn lines, dated today, saved as its window saves it and posted; its
+    // number, 0 when refused.
+    qint64 facturaPosteada(const QString& tdo, const QList<LineaSorteada>& ls, ContextoLineas& k)
+    {
+        factura::Factura f = facturaDe(tdo, ls, k);
+        f.encabezado.fac_fecha = hoy;
+        return facturaPosteadaDe(f, k);
+    }
     void SetUp() override
     {
         Cuadre::SetUp();
@@ -626,24 +634,15 @@ TEST_P(CuadreAuditorCxcMes, ACreditReturnTakesBackWhatItsSaleBookedOnTheCustomer
     const LineaSorteada l{.cantidad = 3, .precio = 10.10, .tasa = 18};
     ContextoLineas k;
     k.credito = true;
-    factura::Factura f = facturaDe("FR", {l}, k);
-    f.encabezado.fac_fecha = hoy;
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
-    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", f.clave.fac_codigo, hoy);
+    const qint64 fr = facturaPosteada("FR", {l}, k);
+    ASSERT_GT(fr, 0);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", fr, hoy);
     ASSERT_EQ(fd.lineas.size(), 1);
     const LineaFacturaDevolucion& lf = fd.lineas.first();
     const ImportesLinea x = CalcularLineaDevolucion(1, lf.precio, lf.pdescuento, lf.porciento_itbis,
                                                     lf.gravada, lf.incluido);
     DevolucionVenta d{.tdo_codigo = "DV", .fecha = hoy, .tdo_factura = "FR",
-                      .factura = f.clave.fac_codigo, .clt_codigo = "C1", .ven_codigo = "VE",
+                      .factura = fr, .clt_codigo = "C1", .ven_codigo = "VE",
                       .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
                       .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
     d.lineas << LineaDevolucion{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
@@ -682,17 +681,8 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     const LineaSorteada l{.cantidad = 2, .precio = 505.05, .tasa = 0};
     ContextoLineas k;
     k.credito = true;
-    factura::Factura f = facturaDe("FR", {l}, k);
-    f.encabezado.fac_fecha = hoy;
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    const qint64 fr = facturaPosteada("FR", {l}, k);
+    ASSERT_GT(fr, 0);
     db::TableDataset t(c(), "transacciones_cxc_descuento",
                        {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
     t.setFilter("cia_codigo", "01");
@@ -702,13 +692,13 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     t.open();
     t.append();
     t.setValue("tdo_codigo", "FR");
-    t.setValue("cxc_codigo", f.clave.fac_codigo);
+    t.setValue("cxc_codigo", fr);
     t.setValue("tcd_monto_descuento", 10.10);
     t.setValue("tcd_descuento_cargo", 0.0);
     ASSERT_EQ(prueba::rechazo([&] { t.post(); }), "");
 
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
-    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", f.clave.fac_codigo);
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", fr);
     ASSERT_EQ(filas.size(), 1);
     ReciboAGrabar r;
     r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
@@ -736,7 +726,7 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     EXPECT_EQ(mayor("1102"), 66667) << "the receivable account";
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
                                          " where tdo_codigo = 'FR' and cxc_codigo = :n",
-                                    {{"n", f.clave.fac_codigo}}),
+                                    {{"n", fr}}),
               66667)
         << "what the sale owes";
     EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), 66667)
@@ -878,20 +868,7 @@ class CuadreAuditorAcuerdos : public CuadreAuditorCxc {
         l.tasa = 0;
         ContextoLineas k;
         k.credito = true;
-        factura::Factura f = facturaDe("FR", {l}, k);
-        f.encabezado.fac_fecha = hoy;
-        e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        if (!GrabarFactura(c(), f, e, g)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
-        db::Transaction t(c());
-        const QString error = prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); });
-        EXPECT_EQ(error, "");
-        t.commit();
-        return f.clave.fac_codigo;
+        return facturaPosteada("FR", {l}, k);
     }
     // The agreement over the invoice: the amount agreed, the initial payment and the instalments
     // typed, each in cents; saved pending, its number.

@@ -967,6 +967,14 @@ class CuadreAuditorCompras : public CuadreAuditorCxp {
         const qint64 p = prueba::EnDiezmilesimas(q.dbl("p"));
         return {x, prueba::DividirRedondeando(x * p, 1000000)};
     }
+    // A reception from S1 of one untaxed line of the article, at the rate, saved and posted.
+    qint64 recibida(const QString& art, double cantidad, double costo, double tasa = 1)
+    {
+        const qint64 n =
+            recibir("S1", {{.art = art, .cantidad = cantidad, .costo = costo, .gravada = false}}, tasa);
+        EXPECT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
+        return n;
+    }
     QString estadoCompra(qint64 n)
     {
         db::Query q(c(), "select tri_estado from transacciones_inv where tdo_codigo = 'CO'"
@@ -1156,30 +1164,22 @@ TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtThei
             const int a = x.arts.at(d.item - 1);
             const qint64 base = enBase(l.cantidad, x.factores.at(d.item - 1));
             s.anotar(QString("line %1 of CO-%2: %3 returned").arg(d.item).arg(numero).arg(l.cantidad, 0, 'f', 3));
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = hoy;
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = numero;
-            dv.sup_codigo = x.r.sup_codigo;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
-            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            const qint64 dv = grabarDevolucion(numero, x.r.sup_codigo, l, hoy);
+            ASSERT_GT(dv, 0);
             const auto foto = prueba::fotoDatos(c());
             const QString error =
-                prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv.numero); });
+                prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); });
             if (articulos.at(a).stock < base) {
                 EXPECT_TRUE(error.contains(articulos.at(a).codigo))
                     << "the refusal names " << articulos.at(a).codigo.toStdString() << ": "
                     << error.toStdString();
                 EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return writes nothing";
-                AnularDevolucionesCompra(c(), {{"DC", dv.numero}});
+                AnularDevolucionesCompra(c(), {{"DC", dv}});
                 ++negadas;
                 continue;
             }
             ASSERT_EQ(error, "");
-            debe -= AlCambio(EnCentavos(neto("DC", dv.numero)), x.r.tasa);
+            debe -= AlCambio(EnCentavos(neto("DC", dv)), x.r.tasa);
             Art& y = articulos[a];
             y.stock -= base;
             y.holgura += cuadre_libro::HolguraPromedio(y.stock) + 1;
@@ -1221,10 +1221,8 @@ TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtThei
 TEST_P(CuadreAuditorCompras, APurchaseUnpostedTakesOutTheValueItBroughtIn)
 {
     prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
-    const qint64 n1 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 100, .gravada = false}});
-    const qint64 n2 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 200, .gravada = false}});
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n1, false), Posteo::Actualizado);
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    recibida("R", 10, 100);
+    const qint64 n2 = recibida("R", 10, 200);
     ASSERT_EQ(DesactualizarCompra(c(), "CO", n2), Posteo::Actualizado);
     EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 100000}));
     ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
@@ -1233,10 +1231,8 @@ TEST_P(CuadreAuditorCompras, APurchaseUnpostedTakesOutTheValueItBroughtIn)
     EXPECT_EQ(mayor("1301"), 300000);
 
     prueba::articulo(c(), {.art = "Q", .existencias = {{"01", 0}}});
-    const qint64 n3 = recibir("S1", {{.art = "Q", .cantidad = 1, .costo = 1000, .gravada = false}});
-    const qint64 n4 = recibir("S1", {{.art = "Q", .cantidad = 100, .costo = 1, .gravada = false}});
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n3, false), Posteo::Actualizado);
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n4, false), Posteo::Actualizado);
+    const qint64 n3 = recibida("Q", 1, 1000);
+    const qint64 n4 = recibida("Q", 100, 1);
     ejecutar("update articulos_almacen set ara_existencia = 51 where art_codigo = 'Q'");
     auto foto = prueba::fotoDatos(c());
     EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", n3); }),
@@ -1258,34 +1254,21 @@ TEST_P(CuadreAuditorCompras, APurchaseUnpostedTakesOutTheValueItBroughtIn)
 TEST_P(CuadreAuditorCompras, AReturnTakesOutWhatItCostAndReceptionsBringInWhatTheyBook)
 {
     prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
-    const qint64 n1 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 100, .gravada = false}});
-    const qint64 n2 = recibir("S1", {{.art = "R", .cantidad = 10, .costo = 300, .gravada = false}});
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n1, false), Posteo::Actualizado);
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    const qint64 n1 = recibida("R", 10, 100);
+    const qint64 n2 = recibida("R", 10, 300);
+    // The purchase's line back whole, as the window proposes it.
     auto devolver = [&](qint64 compra) {
         const LineaCompraDevolvible d = LineasCompraDevolvibles(c(), "CO", compra).value(0);
         LineaDevolucionCompra l = LineaDevolucionDeCompra(d);
         l.cantidad = d.pendiente();
         CalcularLineaDevolucion(l);
-        DevolucionCompra dv;
-        dv.tdo_codigo = "DC";
-        dv.fecha = hoy;
-        dv.tdo_compra = "CO";
-        dv.numeroCompra = compra;
-        dv.sup_codigo = "S1";
-        dv.alm_codigo = "01";
-        dv.cpa_codigo = "30";
-        dv.lineas = {l};
-        EXPECT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
-        return dv.numero;
+        return grabarDevolucion(compra, "S1", l, hoy);
     };
     ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", devolver(n1)), Posteo::Actualizado);
     EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 300000}));
 
     prueba::articulo(c(), {.art = "D", .existencias = {{"01", 0}}});
-    const qint64 n3 =
-        recibir("S1", {{.art = "D", .cantidad = 1000, .costo = 1.23456, .gravada = false}}, 58.7325);
-    ASSERT_EQ(ActualizarCompra(c(), "CO", n3, false), Posteo::Actualizado);
+    recibida("D", 1000, 1.23456, 58.7325);
     EXPECT_EQ(existencia("D"), (std::pair<qint64, qint64>{10000000, 7250880}));
 
     generarYMayorizar();

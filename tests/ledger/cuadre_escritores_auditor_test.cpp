@@ -203,6 +203,29 @@ class CuadreAuditor : public prueba::Mayor {
         EXPECT_TRUE(error.isEmpty() || error == kSinRegistrosMayor) << error.toStdString();
     }
 
+    // An entry EN of warehouse 01 on the adjustments' concept, in the currency at the rate
+    // (pesos when none), saved and posted: its number, 0 when refused.
+    qint64 entrada(const QDate& fecha, const QList<LineaAjuste>& lineas, const QString& mon = {},
+                   double tasa = 1)
+    {
+        AjusteInventario a;
+        a.tdo_codigo = "EN";
+        a.fecha = fecha;
+        a.alm_codigo = "01";
+        a.mon_codigo = mon.isEmpty() ? gs_mon_codigo : mon;
+        a.tasa = tasa;
+        a.cdc_codigo = "AJ";
+        a.autorizada = "S";
+        a.lineas = lineas;
+        if (!GrabarAjusteInventario(c(), a, false)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        const QString error = prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); });
+        EXPECT_EQ(error, "");
+        return error.isEmpty() ? a.numero : 0;
+    }
+
     QDate hoy;
     int ano = 0;
     QPointer<QWidget> pantalla;
@@ -566,14 +589,7 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
         for (int e = 0, n = s.entero(1, 2); e < n; ++e) {
             const bool dolares = s.una(3);
             const double tasa = dolares ? s.tasaCambio() : 1;
-            AjusteInventario a;
-            a.tdo_codigo = "EN";
-            a.fecha = dia;
-            a.alm_codigo = "01";
-            a.mon_codigo = dolares ? QString("US") : gs_mon_codigo;
-            a.tasa = tasa;
-            a.cdc_codigo = "AJ";
-            a.autorizada = "S";
+            QList<LineaAjuste> ajustes;
             QStringList t;
             QList<std::tuple<int, LineaSorteada, qint64>> lineas;  // article, line, cents at rate
             for (int x : propios) {
@@ -582,8 +598,8 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
                 qint64 costo = EnCentavos(l.precio);
                 if (costo == 0) costo = 1, l.precio = 0.01;
                 const qint64 importe = importeLinea(l.cantidad, costo);
-                a.lineas << LineaAjuste{articulos.at(x).codigo, prueba::UnidadDeFactor(l.factor),
-                                        l.cantidad, DeCentavos(costo), DeCentavos(importe)};
+                ajustes << LineaAjuste{articulos.at(x).codigo, prueba::UnidadDeFactor(l.factor),
+                                       l.cantidad, DeCentavos(costo), DeCentavos(importe)};
                 lineas << std::tuple<int, LineaSorteada, qint64>{x, l, aTasa(importe, tasa)};
                 t << QString("%1 %2 %3 at %4")
                          .arg(articulos.at(x).codigo)
@@ -595,8 +611,7 @@ TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
             s.anotar(QString("entry%1: %2")
                          .arg(dolares ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString())
                          .arg(t.join(" | ")));
-            ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
-            ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+            ASSERT_GT(entrada(dia, ajustes, dolares ? "US" : QString(), tasa), 0);
             for (const auto& [x, l, pesos] : lineas) {
                 Articulo& y = articulos[x];
                 y.stock["01"] += l.baseDiezmilesimas();
@@ -753,16 +768,7 @@ TEST_P(CuadreAuditor, ACountBooksWhatItChanges)
     const QDate primero(ano, hoy.month(), 1);
     ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA'");
     prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
-    AjusteInventario a;
-    a.tdo_codigo = "EN";
-    a.fecha = primero;
-    a.alm_codigo = "01";
-    a.mon_codigo = gs_mon_codigo;
-    a.cdc_codigo = "AJ";
-    a.autorizada = "S";
-    a.lineas = {{"A1", "UND", 100, 12.3457, 1234.57}};
-    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
-    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    ASSERT_GT(entrada(primero, {{"A1", "UND", 100, 12.3457, 1234.57}}), 0);
     ConteoFisico k;
     k.toma = 1;
     k.fecha = primero;
@@ -814,16 +820,7 @@ TEST_P(CuadreAuditor, ACountBooksWhatItChanges)
 TEST_P(CuadreAuditor, AnEntryAveragesWhatItBooks)
 {
     prueba::articulo(c(), {.art = "E1", .existencias = {{"01", 0}}});
-    AjusteInventario a;
-    a.tdo_codigo = "EN";
-    a.fecha = hoy;
-    a.alm_codigo = "01";
-    a.mon_codigo = gs_mon_codigo;
-    a.cdc_codigo = "AJ";
-    a.autorizada = "S";
-    a.lineas = {{"E1", "UND", 19.030, 5.13, 97.62}};
-    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
-    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    ASSERT_GT(entrada(hoy, {{"E1", "UND", 19.030, 5.13, 97.62}}), 0);
     db::Query q(c(), "select ara_costo_promedio from articulos_almacen where art_codigo = 'E1'");
     q.open();
     EXPECT_EQ(prueba::EnDiezmilesimas(q.dbl("ara_costo_promedio")), 51298);

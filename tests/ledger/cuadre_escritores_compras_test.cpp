@@ -457,10 +457,10 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
                          .arg(item + 1)
                          .arg(l.cantidad, 0, 'f', 3)
                          .arg(x->cantidad, 0, 'f', 3));
-            DevolucionCompra dv = devolucion(n, sup, QDate(2026, 3, 5), l);
-            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            const qint64 dv = grabarDevolucion(n, sup, l, QDate(2026, 3, 5));
+            ASSERT_GT(dv, 0);
             const QString dondeDv =
-                " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv.numero);
+                " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv);
             const prueba::ImporteEsperado g = prueba::LineasGuardadas(
                 c(), "transacciones_inv_detalle",
                 {"dti_costo_total", "dti_monto_descuento", "dti_costo_total",
@@ -470,20 +470,20 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             EXPECT_EQ(g.impuesto, itbisEsperado) << "the return's tax";
             EXPECT_EQ(g.subtotal, netoEsperado - itbisEsperado) << "the return's cost";
             EXPECT_EQ(g.descuento, 0);
-            EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), netoEsperado) << "the return's header";
-            EXPECT_EQ(lineaSuplidor("DC", dv.numero),
+            EXPECT_EQ(EnCentavos(neto("DC", dv)), netoEsperado) << "the return's header";
+            EXPECT_EQ(lineaSuplidor("DC", dv),
                       EnCentavos(prueba::DeCentavos(netoEsperado) * tasa))
                 << "the supplier's line of the return";
             devueltaNeto += netoEsperado;
             devueltaItbis += itbisEsperado;
             entregada = entera;
             if (entera) k = devoluciones;
-            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv), Posteo::Actualizado);
             const qint64 tomado = std::min(debe, netoEsperado);
             debe -= tomado;
             abierto += netoEsperado - tomado;
             EXPECT_EQ(balanceCxp("CO", n), debe) << "what the purchase still owes";
-            EXPECT_EQ(balanceCxp("DC", dv.numero), netoEsperado - tomado)
+            EXPECT_EQ(balanceCxp("DC", dv), netoEsperado - tomado)
                 << "the return's open credit";
             EXPECT_EQ(prueba::Descuadres(c()), QStringList());
         }

@@ -147,6 +147,18 @@ class CuadreRecepcion : public Cuadre {
         if (inclusivo) inclusivos_.insert(sup);
         return sup;
     }
+    // The return of the line against the posted purchase of the supplier, saved pending on the
+    // day: its number, 0 when refused.
+    qint64 grabarDevolucion(qint64 compra, const QString& sup, const LineaDevolucionCompra& l,
+                            const QDate& fecha)
+    {
+        DevolucionCompra dv = devolucion(compra, sup, fecha, l);
+        if (!GrabarDevolucionCompra(c(), dv)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        return dv.numero;
+    }
     double neto(const QString& tdo, qint64 n)
     {
         db::Query q(c(),
