@@ -431,6 +431,8 @@ ContableRecepcion armarContableRecepcion(db::Connection& c, const ClaveDocumento
         .bind("tdo", k.tdo_codigo)
         .bind("num", k.numero)
         .open();
+    // Values only: lines whose articles are gone bring nothing the books know of.
+    if (!exigirCuentas && (h.isEmpty() || q.isEmpty())) return {};
     if (h.isEmpty() || q.isEmpty()) throw Rechazo(kSinDesgloseContable);
     // Summed in cents, as the lines store them.
     struct Suma {
