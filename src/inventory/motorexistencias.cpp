@@ -187,7 +187,9 @@ double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
 namespace {
 
 // An exit at a value: the row, locked until the caller commits, must hold the units that leave
-// and be worth at least what leaves them (within what its average's decimals carry).
+// and, when some stay, be worth at least what leaves (within what its average's decimals carry).
+// An exit that empties the row takes what is there: a few cents either way are what the
+// averages kept at four decimals carried while the stock was larger.
 void verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
 {
     db::Query q(c);
@@ -202,7 +204,8 @@ void verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
     const double sale = num::redondearExistencia(m.cantidad) + num::redondearExistencia(m.bonificada);
     if (x - sale < -kToleranciaCantidad)
         throw ErrorMovimiento(kExistenciaArticulo.arg(m.art.trimmed()));
-    if (x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
+    const bool quedan = x - sale > kToleranciaCantidad;
+    if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
         throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
 }
 
