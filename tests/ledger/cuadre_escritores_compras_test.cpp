@@ -210,7 +210,7 @@ TEST_P(CuadreRecepcion, DrawnOrdersReceivedLineByLineAndReturnsTypedByArticle)
         ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
         ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
         EXPECT_EQ(recibidas(), esperado);
-        ASSERT_EQ(DesactualizarCompra(c(), "CO", r.numero, true), Posteo::Actualizado);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", r.numero), Posteo::Actualizado);
         EXPECT_EQ(recibidas(), QList<qint64>(pedidas.size(), 0));
         ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
         EXPECT_EQ(recibidas(), esperado);

@@ -560,7 +560,7 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
                     // One paid or noted, or already in a journal entry, stays posted.
                     Posteo p = Posteo::Omitido;
                     const QString error =
-                        prueba::rechazo([&] { p = DesactualizarCompra(c(), "CO", x.numero, false); });
+                        prueba::rechazo([&] { p = DesactualizarCompra(c(), "CO", x.numero); });
                     if (error == kCompraConAplicaciones || error == kCompraEnDiario) {
                         s.anotar("it stays posted: " + error);
                         EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a purchase that stays posted moved";
@@ -775,7 +775,7 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
                                  .arg(DeCentavos(valor), 0, 'f', 2));
                     qint64 numero = 0;
                     ASSERT_EQ(prueba::rechazo([&] { numero = GrabarConteoFisico(c(), k); }), "");
-                    ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {numero}, 1, dia); }), "");
+                    ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {numero}, 1); }), "");
                     ++escritos["conteo"];
                 }
             };

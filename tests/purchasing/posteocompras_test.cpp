@@ -430,7 +430,7 @@ TEST_P(PosteoCompras, ReceivedQuantitiesGoOnTheOrderLineByLine)
         compra(++tri, k.lineas, {{"tdo_codigo_orden", "OC"}, {"ord_codigo", 5}});
         ASSERT_EQ(ActualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
         EXPECT_EQ(recibidas(), k.tras);
-        ASSERT_EQ(DesactualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", tri), Posteo::Actualizado);
         EXPECT_EQ(recibidas(), (QStringList{"0.000", "0.000", "0.000"}));
     }
 }
