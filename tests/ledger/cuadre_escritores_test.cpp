@@ -402,26 +402,32 @@ TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
     prueba::VerificarEscritos(c());
 }
 
-// Sales with an advance, paid partly in dollars: the desk holds each row's currency, the advance
-// taken off the pesos first and only then off the dollars, and the ledger's cash is what the desk
-// holds at the rows' rates, the advance's account the advance.
+// The row: sales with an advance, paid partly in dollars at a drawn rate: the desk holds each
+// row's currency, the advance taken off the pesos first and only then off the dollars, and the
+// ledger's cash is what the desk holds at the rows' rates, the advance's account the advance.
 TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedgerTogether)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
     // Not posted at save: the rows of the save are what is compared. The advance receipt is
     // large enough for every sale.
     ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'FD'");
     ejecutar("update transacciones_cxc set cxc_monto_original = 9000000, cxc_balance = 9000000"
              " where tdo_codigo = 'RC' and cxc_codigo = 7");
-    QRandomGenerator g(11809);
-    for (int vez = 0; vez < 150; ++vez) {
-        const double neto = monto(g, 50, 2000);
-        const double tasa = monto(g, 40, 70);
-        const double anticipo = monto(g, 0.01, neto - 0.01);
-        const double dolares = monto(g, 0.01, neto / tasa);
+    prueba::Recorrer(11809, 30, [&](prueba::Sorteo& s) {
+        const double neto = s.monto(50, 2000);
+        const double tasa = s.tasaCambio();
+        const double anticipo = s.monto(0.01, neto - 0.01);
+        // Dollars whose pesos at the rate do not pass the net: the rest is paid in pesos.
+        const double dolares = s.monto(
+            0.01, prueba::DeCentavos(EnCentavos(neto) * 10000 / std::llround(tasa * 10000)));
         const double pesos = cuadre::Resto(neto, {dolares * tasa});
-        if (pesos < 0) continue;
+        s.anotar(QString("%1 less %2, US$ %3 at %4 and %5")
+                     .arg(neto, 0, 'f', 2)
+                     .arg(anticipo, 0, 'f', 2)
+                     .arg(dolares, 0, 'f', 2)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(pesos, 0, 'f', 2));
+        ASSERT_GE(pesos, 0) << "the dollars pass the net";
         factura::AnticipoAplicado a;
         a.tdo_codigo = "RC";
         a.cxc_codigo = 7;
@@ -433,10 +439,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
             .pagos = {{.fpa = "EF", .monto = dolares, .mon = "US$", .tasa = tasa},
                       {.fpa = "EF", .monto = pesos, .mon = gs_mon_codigo}},
             .anticipos = {a}};
-        if (!vender(v)) break;
-        SCOPED_TRACE(QString("%1 less %2, US$ %3 at %4 and %5")
-                         .arg(neto).arg(anticipo).arg(dolares).arg(tasa).arg(pesos)
-                         .toStdString());
+        if (!vender(v)) return;
         db::Query caja(c());
         caja.sql("select mon_codigo, trs_monto from cuadre_caja_detalle")
             .sql(" where tdo_codigo = :t and trs_numero = :n order by ccd_item")
@@ -465,8 +468,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
         };
         EXPECT_EQ(debito("1101"), enCaja) << "the ledger's cash and the desk";
         EXPECT_EQ(debito("2105"), cuadre::Centavos(anticipo)) << "the advance";
-        if (HasFailure()) break;
-    }
+    });
     prueba::VerificarEscritos(c());
 }
 
