@@ -13,6 +13,7 @@
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
 #include "core/screens/ventanas.h"
+#include "invoicing/anulacionventas.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/devoluciones_reglas.h"
@@ -698,24 +699,22 @@ class CuadreFactura : public Cuadre {
             t.commit();
         }
     }
-    int partidas_ = 0;  // instalments told apart with some interest in them
-    qint64 interesCuotas_ = 0;  // the posted instalments' interest, added up
-};
-QUIMBO_EN_MOTORES(CuadreFactura);
-
-TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
-{
-    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
-        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+    // An invoice drawn as the invoice window takes it, with the window's state in `e`: cash paid
+    // in pesos (FC), credit (FR) or financed (FP, a drawn initial paid in cash or by card and a
+    // drawn count of instalments), of drawn lines of one rate in drawn units. `inicial` in cents.
+    Factura sortearFactura(prueba::Sorteo& s, QList<LineaSorteada>& ls, ContextoLineas& k,
+                           qint64& inicial)
+    {
+        ls = s.lineasDeUnaTasa(4);
         for (LineaSorteada& l : ls) l.factor = s.factor();
         const qint64 neto = prueba::Totales(ls).neto;
         QString tdo = s.de(QStringList{"FC", "FR", "FP"});
         if (neto < 1000) tdo = "FC";  // a plan of a few cents is not what this draws
-        ContextoLineas k;
+        k = ContextoLineas{};
         k.credito = tdo != "FC";
         Factura f = facturaDe(tdo, ls, k);
         e = estado();
-        qint64 inicial = 0;
+        inicial = 0;
         if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
         if (tdo == "FP") {
             inicial = s.una(3) ? 0 : s.entero(1, int(neto / 2));
@@ -732,8 +731,230 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
                                     .arg(e.gs_fpa_codigo_inicial)
                                     .arg(e.gi_fac_cuotas)
                               : QString()));
+        return f;
+    }
+    int partidas_ = 0;  // instalments told apart with some interest in them
+    qint64 interesCuotas_ = 0;  // the posted instalments' interest, added up
+};
+QUIMBO_EN_MOTORES(CuadreFactura);
+
+TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
+{
+    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls;
+        ContextoLineas k;
+        qint64 inicial = 0;
+        const Factura f = sortearFactura(s, ls, k, inicial);
         grabarYPostear(s, f, ls, k, inicial);
     });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- annulment of pending invoices
+
+// The invoice company with what an annulment reads: the concept 01, the advance credit's type AC
+// (a receivable credit booked on the advances' account 2105 against cash) and the seller VE.
+class CuadreAnulacion : public CuadreFactura {
+  protected:
+    void SetUp() override
+    {
+        CuadreFactura::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "AC", .tipo = "RC", .secuencia = 60,
+                                    .afectaExistencia = "N", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2105',"
+                 " tdo_afecta_cxc = 'S' where tdo_codigo = 'AC'");
+        ejecutar("update parametros_fac set tdo_recibo_devolucion = 'AC', par_ven_codigo = 'VE'");
+        prueba::insertarFila(c(), "concepto_anulacion",
+                             {{"cia_codigo", "01"}, {"can_codigo", "01"},
+                              {"can_descripcion", "ERROR DE DIGITACION"}});
+    }
+    // What the desk still holds of a document, in cents: its rows not voided.
+    qint64 enCaja(const QString& tdo, qint64 n)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(trs_monto) from cuadre_caja_detalle"
+                                     " where tdo_codigo = :t and trs_numero = :n"
+                                     " and coalesce(ccd_estado, '') <> 'R'",
+                                     {{"t", tdo}, {"n", n}});
+    }
+    // Every row an annulment writes or changes, with its state and amount: a refused run leaves
+    // them as they were.
+    QStringList filas()
+    {
+        QStringList r = prueba::Saldos(c(), "facturas", {"tdo_codigo", "fac_codigo"}, {"fac_neto"},
+                                       "fac_estado <> 'R'");
+        r << prueba::Saldos(c(), "facturas_detalle", {"tdo_codigo", "fac_codigo", "dfa_item"},
+                            {"dfa_neto"}, "dfa_estado <> 'R'");
+        r << prueba::Saldos(c(), "facturas_detalle_contable",
+                            {"tdo_codigo", "fac_codigo", "tdc_item"}, {"tdc_debito", "tdc_credito"},
+                            "tdc_estado <> 'R'");
+        r << prueba::Saldos(c(), "transacciones_cxc", {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                            {"cxc_balance"}, "cxc_estado <> 'R'");
+        r << prueba::Saldos(c(), "transacciones_cxc_contable", {"tdo_codigo", "cxc_codigo", "tdc_item"},
+                            {"tdc_debito", "tdc_credito"});
+        r << prueba::Saldos(c(), "cuadre_caja_detalle", {"tdo_codigo", "trs_numero", "ccd_item"},
+                            {"trs_monto"}, "coalesce(ccd_estado, '') <> 'R'");
+        r << prueba::Saldos(c(), "clientes", {"clt_codigo"}, {"clt_balance"});
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAnulacion);
+
+// The row: one to three drawn invoices saved pending (cash paid at the desk, credit, or financed
+// with a drawn initial paid in cash or by card), annulled together with the concept the same day
+// or a drawn later one, in one run as the annulment screen runs them. Each invoice, its lines and
+// its accounting lines pass to "R" with the concept, and the desk keeps none of its money; a
+// financed invoice's initial is credited back to the customer: annulled the same day, the
+// initial's own document and its desk rows are voided and the credit takes the money at the desk;
+// on a later day the initial stays where that day's count put it and the credit has no desk row.
+// Either way the desk holds, of the invoice, exactly the initial; the credit is booked cash
+// against the advances' account for it, and the customer's balance goes down by it. The stock and
+// every other receivable row stay as they were. One run in eight holds an invoice posted
+// meanwhile: the whole run is refused with the annulment's text and nothing of it is written.
+TEST_P(CuadreAnulacion, DrawnPendingInvoicesAnnulledInOneRun)
+{
+    int iniciales = 0, otroDia = 0, rechazadas = 0;
+    prueba::Recorrer(52960, 8, [&](prueba::Sorteo& s) {
+        struct Pendiente {
+            QString tdo;
+            qint64 numero = 0;
+            qint64 inicial = 0;
+            QString tdoInicial;
+            qint64 inicialNumero = 0;
+        };
+        QList<Pendiente> run;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            QList<LineaSorteada> ls;
+            ContextoLineas k;
+            Pendiente p;
+            Factura f = sortearFactura(s, ls, k, p.inicial);
+            GrabacionFactura g;
+            g.verificarExistencias = k;
+            ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+            p.tdo = f.clave.tdo_codigo;
+            p.numero = f.clave.fac_codigo;
+            db::Query q(c(), "select cxc_tdo_codigo, cxc_codigo from facturas_desglose"
+                             " where tdo_codigo = :t and fac_codigo = :n");
+            q.bind("t", p.tdo).bind("n", p.numero).open();
+            if (!q.isEmpty()) {
+                p.tdoInicial = q.str("cxc_tdo_codigo").trimmed();
+                p.inicialNumero = q.integer("cxc_codigo");
+            }
+            run << p;
+        }
+        const QDate fecha = facturaContado().encabezado.fac_fecha;
+        const QDate hoy = s.una(2) ? fecha : fecha.addDays(s.entero(1, 40));
+        s.anotar(QString("annulled on %1").arg(hoy.toString("dd/MM/yyyy")));
+        const qint64 stock = stockA2();
+
+        if (s.rechazo()) {
+            // One of them posted meanwhile by another workstation: the run is refused whole.
+            ++rechazadas;
+            const Pendiente& x = s.de(run);
+            s.anotar(QString("%1-%2 posted before the run").arg(x.tdo).arg(x.numero));
+            {
+                db::Transaction t(c());
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), x.tdo, x.numero); }), "");
+                t.commit();
+            }
+            const QStringList antes = filas();
+            const qint64 stockAntes = stockA2();
+            QString error;
+            {
+                db::Transaction t(c());
+                error = prueba::rechazo([&] {
+                    for (const Pendiente& p : run) AnularDocumentoVenta(c(), p.tdo, p.numero, "01", hoy);
+                });
+                if (error.isEmpty()) t.commit();
+            }
+            EXPECT_EQ(error, kDocumentoNoAnulable);
+            EXPECT_EQ(filas(), antes) << "a refused run writes nothing";
+            EXPECT_EQ(stockA2(), stockAntes);
+            return;
+        }
+
+        const qint64 balanceAntes = prueba::MontoConsulta(c(), "select clt_balance from clientes"
+                                                               " where clt_codigo = 'C1'");
+        const QStringList otros = prueba::Saldos(c(), "transacciones_cxc",
+                                                 {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                                                 {"cxc_balance"}, "tdo_codigo not in ('AC', 'IN')");
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] {
+                          for (const Pendiente& p : run)
+                              AnularDocumentoVenta(c(), p.tdo, p.numero, "01", hoy);
+                      }),
+                      "");
+            t.commit();
+        }
+        qint64 devuelto = 0;
+        for (const Pendiente& p : run) {
+            SCOPED_TRACE(QString("%1-%2").arg(p.tdo).arg(p.numero).toStdString());
+            const QString de = QString("tdo_codigo = '%1' and fac_codigo = %2").arg(p.tdo).arg(p.numero);
+            EXPECT_EQ(contar("facturas", de + " and fac_estado = 'R' and can_codigo = '01'"), 1)
+                << "the invoice annulled with its concept";
+            EXPECT_EQ(contar("facturas_detalle", de + " and dfa_estado <> 'R'"), 0) << "its lines";
+            EXPECT_EQ(contar("facturas_detalle_contable", de + " and tdc_estado <> 'R'"), 0)
+                << "its accounting lines";
+            EXPECT_EQ(enCaja(p.tdo, p.numero), 0) << "the invoice's own money at the desk";
+            // The credit given back for the initial, found by the invoice it comes from.
+            db::Query ac(c(), "select cxc_codigo, cxc_monto_original, cxc_balance, clt_codigo"
+                              " from transacciones_cxc where tdo_codigo = 'AC'"
+                              " and cxc_referencia = :r and cxc_estado = 'A'");
+            ac.bind("r", QString("%1-%2").arg(p.tdo).arg(p.numero)).open();
+            if (p.inicial == 0) {
+                EXPECT_TRUE(ac.isEmpty()) << "no credit without an initial";
+                continue;
+            }
+            ++iniciales;
+            if (hoy != fecha) ++otroDia;
+            ASSERT_FALSE(ac.isEmpty()) << "the initial credited back";
+            const qint64 credito = ac.integer("cxc_codigo");
+            EXPECT_EQ(EnCentavos(ac.dbl("cxc_monto_original")), p.inicial);
+            EXPECT_EQ(EnCentavos(ac.dbl("cxc_balance")), p.inicial) << "open in the customer's favour";
+            EXPECT_EQ(ac.str("clt_codigo").trimmed(), "C1");
+            // The desk: the initial's own rows voided and the credit's row, or the initial's rows
+            // kept and no row for the credit; of the invoice it holds the initial either way.
+            const qint64 inicialEnCaja = enCaja(p.tdoInicial, p.inicialNumero);
+            EXPECT_EQ(inicialEnCaja, hoy == fecha ? 0 : p.inicial) << "the initial's own rows";
+            EXPECT_EQ(enCaja("AC", credito), hoy == fecha ? p.inicial : 0) << "the credit's row";
+            EXPECT_EQ(inicialEnCaja + enCaja("AC", credito), p.inicial) << "what the desk holds";
+            EXPECT_EQ(contar("transacciones_cxc",
+                             QString("tdo_codigo = '%1' and cxc_codigo = %2 and cxc_estado = 'R'")
+                                 .arg(p.tdoInicial)
+                                 .arg(p.inicialNumero)) > 0,
+                      hoy == fecha)
+                << "the initial's document voided only the same day";
+            // Booked: cash against the advances' account, the initial on each side.
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(tdc_debito) from transacciones_cxc_contable"
+                                            " where tdo_codigo = 'AC' and cxc_codigo = :n"
+                                            " and cat_codigo = '1101'",
+                                            {{"n", credito}}),
+                      p.inicial);
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(tdc_credito) from transacciones_cxc_contable"
+                                            " where tdo_codigo = 'AC' and cxc_codigo = :n"
+                                            " and cat_codigo = '2105'",
+                                            {{"n", credito}}),
+                      p.inicial);
+            devuelto += p.inicial;
+        }
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"),
+                  balanceAntes - devuelto)
+            << "the customer's balance, less what he is owed back";
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxc", {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                                 {"cxc_balance"}, "tdo_codigo not in ('AC', 'IN')"),
+                  otros)
+            << "no other receivable row moves";
+        EXPECT_EQ(stockA2(), stock) << "an invoice never posted moved no stock";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(8) >= 8) {
+        EXPECT_GT(iniciales, 0);
+        EXPECT_GT(rechazadas, 0);
+    }
     prueba::VerificarEscritos(c());
 }
 
