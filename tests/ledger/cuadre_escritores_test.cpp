@@ -21,6 +21,7 @@
 #include "invoicing/lineas_reglas.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing/posteodevolucion.h"
+#include "invoicing/recalculodetalle.h"
 #include "invoicing/referencias_reglas.h"
 #include "invoicing/screens/uprofacturas.h"
 #include "invoicing_variants/facturasti_reglas.h"
@@ -1433,6 +1434,55 @@ class CuadreDevolucion : public CuadreFactura {
         t.commit();
         return error.isEmpty() ? f.clave.fac_codigo : 0;
     }
+    // The return of a posted invoice of the drawn lines as its screen takes it from the invoice:
+    // of each line the quantity given (0: the line stays), priced by the return's own rule; the
+    // lines returned, as drawn, in `esperadas`.
+    DevolucionVenta devolucionDe(const QString& tdo, qint64 n, const QList<LineaSorteada>& ls,
+                                 const QList<double>& devueltas, const QDate& fecha,
+                                 QList<LineaSorteada>& esperadas)
+    {
+        const QString tdoDev = tdo == "FC" ? "DC" : "DV";
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
+        EXPECT_EQ(fd.lineas.size(), ls.size()) << "the invoice's lines offered";
+        DevolucionVenta d;
+        d.tdo_codigo = tdoDev;
+        d.fecha = fecha;
+        d.tdo_factura = tdo;
+        d.factura = n;
+        d.clt_codigo = "C1";
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CO";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        d.caj_codigo = "01";
+        d.ccd_turno = "1";
+        esperadas.clear();
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            if (devueltas.at(i) <= 0) continue;
+            if (i >= fd.lineas.size()) break;
+            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
+            LineaDevolucion l;
+            l.alm_codigo = lf.alm_codigo;
+            l.art_codigo = lf.art_codigo;
+            l.unm_codigo = lf.unm_codigo;
+            l.cantidad = devueltas.at(i);
+            l.precio = lf.precio;
+            l.pdescuento = lf.pdescuento;
+            l.costo_unitario = lf.costo_unitario;
+            l.porciento_itbis = lf.porciento_itbis;
+            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                            l.porciento_itbis, lf.gravada,
+                                                            lf.incluido);
+            l.impuesto = x.impuesto;
+            l.neto = x.neto;
+            d.lineas << l;
+            LineaSorteada r = ls.at(i);
+            r.cantidad = devueltas.at(i);
+            esperadas << r;
+        }
+        return d;
+    }
 };
 QUIMBO_EN_MOTORES(CuadreDevolucion);
 
@@ -1527,44 +1577,9 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
 
         // The return as its screen takes it from the invoice.
         const QDate fecha(2026, 3, 10);
-        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
-        ASSERT_EQ(fd.lineas.size(), ls.size());
-        DevolucionVenta d;
-        d.tdo_codigo = tdoDev;
-        d.fecha = fecha;
-        d.tdo_factura = tdo;
-        d.factura = n;
-        d.clt_codigo = "C1";
-        d.ven_codigo = "VE";
-        d.cpa_codigo = "CO";
-        d.alm_codigo = "01";
-        d.concepto = "DEVOLUCION";
-        d.fpa_codigo = "EF";
-        d.caj_codigo = "01";
-        d.ccd_turno = "1";
         QList<LineaSorteada> esperadas;
-        for (qsizetype i = 0; i < ls.size(); ++i) {
-            if (devueltas.at(i) <= 0) continue;
-            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
-            LineaDevolucion l;
-            l.alm_codigo = lf.alm_codigo;
-            l.art_codigo = lf.art_codigo;
-            l.unm_codigo = lf.unm_codigo;
-            l.cantidad = devueltas.at(i);
-            l.precio = lf.precio;
-            l.pdescuento = lf.pdescuento;
-            l.costo_unitario = lf.costo_unitario;
-            l.porciento_itbis = lf.porciento_itbis;
-            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
-                                                            l.porciento_itbis, lf.gravada,
-                                                            lf.incluido);
-            l.impuesto = x.impuesto;
-            l.neto = x.neto;
-            d.lineas << l;
-            LineaSorteada r = ls.at(i);
-            r.cantidad = devueltas.at(i);
-            esperadas << r;
-        }
+        DevolucionVenta d = devolucionDe(tdo, n, ls, devueltas, fecha, esperadas);
+        ASSERT_EQ(d.lineas.size(), esperadas.size());
         const qint64 neto = prueba::Totales(esperadas).neto;
         EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
         const QStringList antes = saldos();
@@ -1630,6 +1645,129 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
         }
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- rebuild of accounting lines
+
+// The row: per document a cash or credit invoice of drawn lines of one rate posted and, one time in
+// two, a drawn part of it returned and posted; one time in two the type's sales account then
+// moves from 4101 to 4109. The correction screen's "Recalcular" rebuilds the invoice's lines and
+// the return's, each by its number within its day. The invoice's lines hold per account what its
+// posting booked, the sales on the account defined now; its money line is the net and its tax
+// line the tax, worked here from the drawn lines. The return's lines are the Part's layout from
+// its totals: the money given back credited to the account the invoice's receivable or cash went
+// to, the discount, the tax reversed and the sales on the account defined now, all pending and
+// numbered from 1; both balance. One time in eight a day without documents is asked for: refused
+// with its text, nothing written.
+TEST_P(CuadreDevolucion, DrawnPostedDocumentsRebuiltFromTheirTotals)
+{
+    int devoluciones = 0, movidas = 0, vacios = 0;
+    // Debits less credits by account of a document's lines, in cents, accounts without any left
+    // out.
+    const auto porCuenta = [&](const QString& tdo, qint64 n) {
+        QMap<QString, qint64> r;
+        db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable"
+                         " where tdo_codigo = :t and fac_codigo = :n");
+        q.bind("t", tdo).bind("n", n).open();
+        for (const db::Row& x : q.rows())
+            r[x.str("cat_codigo").trimmed()] += EnCentavos(x.dbl("tdc_debito")) - EnCentavos(x.dbl("tdc_credito"));
+        for (auto it = r.begin(); it != r.end();) it = it.value() == 0 ? r.erase(it) : std::next(it);
+        return r;
+    };
+    prueba::Recorrer(52906, 6, [&](prueba::Sorteo& s) {
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        const bool credito = s.una(2);
+        const QString tdo = credito ? "FR" : "FC";
+        const QString tdoDev = credito ? "DV" : "DC";
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update tipos_documentos set cat_codigo = '4101' where tdo_codigo in ('FC', 'FR', 'DC', 'DV')");
+        const qint64 n = facturar(tdo, ls);
+        ASSERT_GT(n, 0);
+        const QDate dia = facturaContado().encabezado.fac_fecha;
+        QString notas = tdo + " " + prueba::Texto(ls);
+        qint64 dev = 0;
+        QList<LineaSorteada> esperadas;
+        const QDate fechaDev = dia.addDays(s.entero(0, 20));
+        if (s.una(2)) {
+            ++devoluciones;
+            QList<double> devueltas;
+            for (const LineaSorteada& l : ls) {
+                const qint64 milesimas = std::llround(l.cantidad * 1000);
+                devueltas << (s.una(3) || milesimas < 2 ? l.cantidad : s.entero(1, int(milesimas - 1)) / 1000.0);
+            }
+            DevolucionVenta d = devolucionDe(tdo, n, ls, devueltas, fechaDev, esperadas);
+            ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+            dev = d.numero;
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), tdoDev, dev); }), "");
+            t.commit();
+            notas += ", returned " + prueba::Texto(devueltas);
+        }
+        const QMap<QString, qint64> posteada = porCuenta(tdo, n);
+        const bool mueve = s.una(2);
+        if (mueve) {
+            ++movidas;
+            ejecutar("update tipos_documentos set cat_codigo = '4109' where tdo_codigo in ('FC', 'FR', 'DC', 'DV')");
+            notas += ", sales moved to 4109";
+        }
+        s.anotar(notas);
+        if (s.rechazo()) {
+            ++vacios;
+            const QStringList antes = prueba::Saldos(c(), "facturas_detalle_contable",
+                                                     {"tdo_codigo", "fac_codigo", "tdc_item"},
+                                                     {"tdc_debito", "tdc_credito"});
+            FiltroRecalculoDetalle f{"01", tdo, 0, QDate(2026, 2, 1), QDate(2026, 2, 28), true};
+            EXPECT_EQ(prueba::rechazo([&] { RecalcularDetalleContable(c(), f); }), kRecalculoSinRegistros);
+            EXPECT_EQ(prueba::Saldos(c(), "facturas_detalle_contable", {"tdo_codigo", "fac_codigo", "tdc_item"},
+                                     {"tdc_debito", "tdc_credito"}),
+                      antes);
+        }
+        ASSERT_EQ(prueba::rechazo([&] {
+                      RecalcularDetalleContable(c(), {"01", tdo, n, dia, dia, true});
+                  }),
+                  "");
+        // The invoice: what its posting booked, the sales where they are booked now.
+        QMap<QString, qint64> esperado = posteada;
+        if (mueve && esperado.contains("4101")) esperado["4109"] = esperado.take("4101");
+        EXPECT_EQ(porCuenta(tdo, n), esperado) << "the invoice rebuilt";
+        const prueba::ImporteEsperado t = prueba::Totales(ls);
+        // Where the invoice's money went: the desk's cash or the customer's receivable.
+        const QString dinero = credito ? "1102" : "1101";
+        EXPECT_EQ(porCuenta(tdo, n).value(dinero), t.neto) << "the invoice's money line";
+        EXPECT_EQ(-porCuenta(tdo, n).value("2201"), t.impuesto) << "the invoice's tax line";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        if (dev == 0) return;
+
+        ASSERT_EQ(prueba::rechazo([&] {
+                      RecalcularDetalleContable(c(), {"01", tdoDev, dev, fechaDev, fechaDev, false});
+                  }),
+                  "");
+        const prueba::ImporteEsperado r = prueba::Totales(esperadas);
+        QMap<QString, qint64> esperadoDev;
+        esperadoDev[dinero] -= r.neto;
+        esperadoDev["4102"] -= r.descuento;
+        esperadoDev["2201"] += r.impuesto;
+        esperadoDev[mueve ? "4109" : "4101"] += r.neto + r.descuento - r.impuesto;
+        for (auto it = esperadoDev.begin(); it != esperadoDev.end();)
+            it = it.value() == 0 ? esperadoDev.erase(it) : std::next(it);
+        EXPECT_EQ(porCuenta(tdoDev, dev), esperadoDev) << "the return rebuilt from its totals";
+        EXPECT_EQ(contar("facturas_detalle_contable",
+                         QString("tdo_codigo = '%1' and fac_codigo = %2 and tdc_estado <> 'P'").arg(tdoDev).arg(dev)),
+                  0)
+            << "every rebuilt line pending";
+        const QString deDev = QString("tdo_codigo = '%1' and fac_codigo = %2").arg(tdoDev).arg(dev);
+        EXPECT_EQ(contar("facturas_detalle_contable",
+                         deDev + QString(" and tdc_item > %1").arg(contar("facturas_detalle_contable", deDev))),
+                  0)
+            << "numbered from 1 with none left over";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(6) >= 6) {
+        EXPECT_GT(devoluciones, 0);
+    }
+    (void)movidas;
+    (void)vacios;
     prueba::VerificarEscritos(c());
 }
 
