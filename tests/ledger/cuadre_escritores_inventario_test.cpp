@@ -869,6 +869,47 @@ TEST_P(CuadreIncaute, DrawnSeizuresOfPostedCreditInvoices)
     prueba::VerificarEscritos(c());
 }
 
+// Fixed: a line sold in its unit is seized back in it. A credit invoice of 2 dozens of A2 (a
+// dozen is 12 units) at a cost of 120.00 the dozen, seized whole: the window loads 2 in X12 at
+// 120.00, the entry stores them and books 240.00, and its posting brings back 24 units, not 2.
+TEST_P(CuadreIncaute, ALineSoldInDozensComesBackInDozens)
+{
+    using V = TfproEntradaIncaute;
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 2, .factor = 12, .precio = 250, .tasa = 0}}, k);
+    f.lineas.first().dfa_costo_unitario = 120;
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    V& p = ventana();
+    escribir(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    escribir(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
+    escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
+    escribir(p.editfac_codigo, QString::number(f.clave.fac_codigo), [&] { p.editfac_codigoExit(); });
+    EXPECT_EQ(p.sgDetalle->cells(V::cUnm, 0), "X12");
+    EXPECT_EQ(p.sgDetalle->cells(V::cCosto, 0), "120.00");
+    EXPECT_EQ(p.sgDetalle->cells(V::cImporte, 0), "240.00");
+    const qint64 antes = existencia(c(), "01", "A2");
+    (*mensajes)->clear();
+    p.btnGrabar->click();
+    ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << mensajesTexto().toStdString();
+    const qint64 n = p.edittri_codigo->text().toLongLong();
+    const QMap<QString, QPair<qint64, qint64>> esperado{{"1302", {24000, 0}}, {"4109", {0, 24000}}};
+    EXPECT_EQ(StockBase::contables(c(), "01", "EI", n), esperado);
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EI", n); }), "");
+    EXPECT_EQ(existencia(c(), "01", "A2") - antes, 240000) << "24 units back";
+    prueba::VerificarEscritos(c());
+}
+
 // ---------------------------------------------------------------- the figures
 
 // Sales and entries of awkward quantities on the invoice company with a workstation at the till:
