@@ -102,15 +102,22 @@
 //     their currency or in the other one, the month's journal generated and posted: the
 //     account and the open rows in each currency, the bank and exchange accounts   CuadreAuditorCxpPagos
 //
-// A seed's run stops at its first failing document and prints the seed, the document's place and
-// what was drawn; QUIMBO_SEMILLA runs every row again with another seed.
+// Each document's seed and place are printed before it is drawn ("[ sorteo   ] ... QUIMBO_SEMILLA=
+// ... document ..."), so a row that dies on one still names it; a seed's run stops at its first
+// failing document and prints the seed, the document's place and what was drawn; QUIMBO_SEMILLA
+// runs every row again with another seed.
 
 #include <gtest/gtest.h>
 
+#include "invoicing/devoluciones_reglas.h"
 #include "invoicing/factura.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
+#include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
+#include "platform/db/query.h"
+#include "support/rechazo.h"
 #include "support/sorteo.h"
 
 namespace prueba {
@@ -185,6 +192,76 @@ class Cuadre : public FacturaBase {
         p.mon_codigo = "US";
         p.mon_tasa = tasa;
         return p;
+    }
+
+    // Saves the invoice with the window's state in `e` and posts it, as its window and the
+    // posting screen do; false (the failure added) when either refuses.
+    bool facturarYPostear(factura::Factura& f, const ContextoLineas& k)
+    {
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return false;
+        }
+        db::Transaction t(c());
+        const QString error = prueba::rechazo(
+            [&] { ActualizarFactura(c(), f.clave.tdo_codigo, f.clave.fac_codigo); });
+        EXPECT_EQ(error, "") << "posting " << f.clave.tdo_codigo.toStdString() << "-"
+                             << f.clave.fac_codigo;
+        if (!error.isEmpty()) return false;
+        t.commit();
+        return true;
+    }
+    // The return (of type tdoDev) of a posted invoice of the drawn lines as its screen takes it
+    // from the invoice: of each line the quantity given (0: the line stays), priced by the
+    // return's own rule; the lines returned, as drawn, in `esperadas`.
+    DevolucionVenta devolucionDe(const QString& tdoDev, const QString& tdo, qint64 n,
+                                 const QList<LineaSorteada>& ls, const QList<double>& devueltas,
+                                 const QDate& fecha, QList<LineaSorteada>& esperadas)
+    {
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
+        EXPECT_EQ(fd.lineas.size(), ls.size()) << "the invoice's lines offered";
+        DevolucionVenta d;
+        d.tdo_codigo = tdoDev;
+        d.fecha = fecha;
+        d.tdo_factura = tdo;
+        d.factura = n;
+        db::Query cl(c(), "select clt_codigo from facturas where tdo_codigo = :t and fac_codigo = :n");
+        cl.bind("t", tdo).bind("n", n).open();
+        d.clt_codigo = cl.str("clt_codigo").trimmed();
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CO";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        d.caj_codigo = "01";
+        d.ccd_turno = "1";
+        esperadas.clear();
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            if (devueltas.at(i) <= 0) continue;
+            if (i >= fd.lineas.size()) break;
+            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
+            LineaDevolucion l;
+            l.alm_codigo = lf.alm_codigo;
+            l.art_codigo = lf.art_codigo;
+            l.unm_codigo = lf.unm_codigo;
+            l.cantidad = devueltas.at(i);
+            l.precio = lf.precio;
+            l.pdescuento = lf.pdescuento;
+            l.costo_unitario = lf.costo_unitario;
+            l.porciento_itbis = lf.porciento_itbis;
+            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                            l.porciento_itbis, lf.gravada,
+                                                            lf.incluido);
+            l.impuesto = x.impuesto;
+            l.neto = x.neto;
+            d.lineas << l;
+            LineaSorteada r = ls.at(i);
+            r.cantidad = devueltas.at(i);
+            esperadas << r;
+        }
+        return d;
     }
 
     // An invoice's stored lines, header and payments ("where ..." names it).

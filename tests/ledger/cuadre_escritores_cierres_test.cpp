@@ -150,6 +150,20 @@ class CuadreDiario : public prueba::Mayor {
         }
         return r;
     }
+    // A typed entry of drawn lines at a drawn location, dated in the month, saved pending; its
+    // lines moved in the model at that location and noted.
+    void asentar(prueba::Sorteo& s, int ano, int mes, SaldosModelo& modelo, QStringList& notas)
+    {
+        EntradaDiario e;
+        const QString loc = s.una(2) ? "01" : "02";
+        const auto lineas = sortearLineas(s, e);
+        e.cdi_codigo = "DG";
+        e.loc_codigo = loc;
+        e.fecha = QDate(ano, mes, s.entero(1, 28));
+        GrabarEntradaDiario(c(), e);
+        for (const auto& [cat, x] : lineas) MoverSaldo(modelo, loc, cat, x);
+        notas << QString("%1/%2 %3 %4").arg(mes).arg(ano).arg(loc, texto(lineas));
+    }
     static QString texto(const QList<QPair<QString, qint64>>& ls)
     {
         QStringList t;
@@ -399,17 +413,7 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
         for (int mes = 1; mes <= 12; ++mes) {
             if (mes < primero) ++vacios;
             const int entradas = mes < primero ? 0 : s.entero(1, 3);
-            for (int d = 0; d < entradas; ++d) {
-                EntradaDiario e;
-                const QString loc = s.una(2) ? "01" : "02";
-                const auto lineas = sortearLineas(s, e);
-                e.cdi_codigo = "DG";
-                e.loc_codigo = loc;
-                e.fecha = QDate(ano, mes, s.entero(1, 28));
-                GrabarEntradaDiario(c(), e);
-                for (const auto& [cat, x] : lineas) MoverSaldo(esperado, loc, cat, x);
-                notas << QString("%1/%2 %3 %4").arg(mes).arg(ano).arg(loc, texto(lineas));
-            }
+            for (int d = 0; d < entradas; ++d) asentar(s, ano, mes, esperado, notas);
             s.anotar(QString("first movement in month %1: %2").arg(primero).arg(notas.join(" ")));
             notas.clear();
             if (entradas) postear(ano, mes);
@@ -662,19 +666,8 @@ TEST_P(CuadreDiario, DrawnYearsReopenedRecalculatedAndClosedAgain)
         QList<SaldosModelo> movimiento(13);   // each month's own movement
         QList<SaldosModelo> cierre(13);       // each month's closing balances
         QStringList notas;
-        const auto asentar = [&](int mes) {
-            EntradaDiario e;
-            const QString loc = s.una(2) ? "01" : "02";
-            const auto lineas = sortearLineas(s, e);
-            e.cdi_codigo = "DG";
-            e.loc_codigo = loc;
-            e.fecha = QDate(ano, mes, s.entero(1, 28));
-            GrabarEntradaDiario(c(), e);
-            for (const auto& [cat, x] : lineas) MoverSaldo(movimiento[mes], loc, cat, x);
-            notas << QString("%1/%2 %3 %4").arg(mes).arg(ano).arg(loc, texto(lineas));
-        };
         for (int mes = 1; mes <= 12; ++mes) {
-            for (int d = 0, n = s.entero(1, 3); d < n; ++d) asentar(mes);
+            for (int d = 0, n = s.entero(1, 3); d < n; ++d) asentar(s, ano, mes, movimiento[mes], notas);
             postear(ano, mes);
             for (auto it = movimiento[mes].cbegin(); it != movimiento[mes].cend(); ++it)
                 for (auto jt = it.value().cbegin(); jt != it.value().cend(); ++jt)
@@ -717,7 +710,7 @@ TEST_P(CuadreDiario, DrawnYearsReopenedRecalculatedAndClosedAgain)
         // Recalculated, an entry added and posted, recalculated again.
         for (int vez = 0; vez < 2; ++vez) {
             if (vez == 1) {
-                asentar(m);
+                asentar(s, ano, m, movimiento[m], notas);
                 postear(ano, m);
                 s.anotar(notas.join(" "));
             }

@@ -28,6 +28,7 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
+#include "support/pantalla.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
 
@@ -55,10 +56,17 @@ qint64 aTasa(qint64 centavos, double tasa)
     return DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
 }
 
-// What the stock side of every row shares: the stock of a row at four decimals and the
-// accounting lines of an inventory document by account.
+// What the stock side of every row shares: the stock of a row at four decimals, the accounting
+// lines of an inventory document by account, and the document window in hand.
 class StockBase {
   protected:
+    // Types into a header field and leaves it, its message shown as the window shows it.
+    static void teclear(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        ui::guarded(salida);
+    }
+    QPointer<QWidget> pantalla;
     static qint64 existencia(db::Connection& c, const QString& alm, const QString& art)
     {
         db::Query q(c);
@@ -160,10 +168,7 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     void TearDown() override
     {
         gs_loc_codigo = "01";
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        prueba::cerrarVentana(pantalla);
         BaseDatos::TearDown();
     }
     QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
@@ -171,21 +176,8 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     // The entry or output window, fresh.
     Tfproajustesinventario& ventana(bool salida)
     {
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        Tfproajustesinventario* w = salida ? new Tfprosalidasinventario : new Tfproajustesinventario;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
-    }
-    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
-    {
-        e->setText(texto);
-        ui::guarded(salida);
+        if (salida) return prueba::abrirVentana<Tfprosalidasinventario>(pantalla);
+        return prueba::abrirVentana<Tfproajustesinventario>(pantalla);
     }
 
     // A drawn line of an inventory document: the article, the line drawn (quantity, unit's
@@ -230,8 +222,6 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     {
         return {{"A1", existencia(c(), alm, "A1")}, {"A2", existencia(c(), alm, "A2")}};
     }
-
-    QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(CuadreInventario);
 
@@ -252,11 +242,11 @@ TEST_P(CuadreInventario, DrawnEntriesAndOutputsTypedSavedAndPosted)
                  (dolares ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString()) + ": " +
                  texto(ls));
         Tfproajustesinventario& p = ventana(salida);
-        escribir(p.editTdo_codigo, salida ? "SA" : "EN", [&] { p.editTdo_codigoExit(); });
-        escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
-        escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+        teclear(p.editTdo_codigo, salida ? "SA" : "EN", [&] { p.editTdo_codigoExit(); });
+        teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        teclear(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
         if (dolares) {
-            escribir(p.editmon_codigo, "US", [&] { p.editmon_codigoExit(); });
+            teclear(p.editmon_codigo, "US", [&] { p.editmon_codigoExit(); });
             p.editmon_tasa->setText(QString::number(tasa, 'f', 4));
         }
         using V = Tfproajustesinventario;
@@ -545,15 +535,8 @@ TEST_P(CuadreConduces, DrawnInvoicesDeliveredInParts)
         }
         s.anotar("FR " + prueba::Texto(ls) + ", delivered as [" + anotado.join("] [") + "]");
         e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        ASSERT_TRUE(facturarYPostear(f, k));
         const qint64 fac = f.clave.fac_codigo;
-        {
-            db::Transaction t(c());
-            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", fac); }), "");
-            t.commit();
-        }
         const qint64 antes = existencia(c(), "01", "A2");
         EXPECT_EQ(existencia(c(), "01", "A2"), antes) << "the posting leaves the goods to the notes";
 
@@ -655,30 +638,10 @@ class CuadreIncaute : public prueba::Cuadre, protected StockBase {
     }
     void TearDown() override
     {
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        prueba::cerrarVentana(pantalla);
         Cuadre::TearDown();
     }
-    TfproEntradaIncaute& ventana()
-    {
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        auto* w = new TfproEntradaIncaute;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
-    }
-    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
-    {
-        e->setText(texto);
-        ui::guarded(salida);
-    }
+    TfproEntradaIncaute& ventana() { return prueba::abrirVentana<TfproEntradaIncaute>(pantalla); }
     // What a seizure must leave as it was: the receivables, the customers' balances, the invoices.
     QStringList deudas()
     {
@@ -693,7 +656,6 @@ class CuadreIncaute : public prueba::Cuadre, protected StockBase {
     {
         return {{"A1", existencia(c(), "01", "A1")}, {"A2", existencia(c(), "01", "A2")}};
     }
-    QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(CuadreIncaute);
 
@@ -734,15 +696,8 @@ TEST_P(CuadreIncaute, DrawnSeizuresOfPostedCreditInvoices)
                            QString(", cost %1").arg(costos.at(i), 0, 'f', 4);
         s.anotar("FR of " + anotado.join(" | "));
         e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        ASSERT_TRUE(facturarYPostear(f, k));
         const qint64 fac = f.clave.fac_codigo;
-        {
-            db::Transaction t(c());
-            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", fac); }), "");
-            t.commit();
-        }
         // What the invoice stored of each line: the window loads it.
         db::Query q(c(), "select art_codigo, unm_codigo, dfa_cantidad, dfa_costo_unitario,"
                          " dfa_costo_total from facturas_detalle where tdo_codigo = 'FR'"
@@ -752,17 +707,17 @@ TEST_P(CuadreIncaute, DrawnSeizuresOfPostedCreditInvoices)
         ASSERT_EQ(vendidas.size(), ls.size());
 
         V& p = ventana();
-        escribir(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
-        escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
-        escribir(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
+        teclear(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
+        teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        teclear(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
         // One document in eight, and at least one of a run's first four.
         const bool otro = s.rechazo() || (s.documento() == 3 && rechazadas == 0);
-        escribir(p.editclt_codigo, otro ? "C2" : "C1", [&] { p.editclt_codigoExit(); });
-        escribir(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
+        teclear(p.editclt_codigo, otro ? "C2" : "C1", [&] { p.editclt_codigoExit(); });
+        teclear(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
         const qint64 documentos = contar("transacciones_inv");
         const qint64 filas = contar("transacciones_inv_detalle");
         (*mensajes)->clear();
-        escribir(p.editfac_codigo, QString::number(fac), [&] { p.editfac_codigoExit(); });
+        teclear(p.editfac_codigo, QString::number(fac), [&] { p.editfac_codigoExit(); });
         if (otro) {
             ++rechazadas;
             s.anotar("typed with customer C2");
@@ -880,21 +835,14 @@ TEST_P(CuadreIncaute, ALineSoldInDozensComesBackInDozens)
     factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 2, .factor = 12, .precio = 250, .tasa = 0}}, k);
     f.lineas.first().dfa_costo_unitario = 120;
     e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    ASSERT_TRUE(facturarYPostear(f, k));
     V& p = ventana();
-    escribir(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
-    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
-    escribir(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
-    escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
-    escribir(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
-    escribir(p.editfac_codigo, QString::number(f.clave.fac_codigo), [&] { p.editfac_codigoExit(); });
+    teclear(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
+    teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    teclear(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
+    teclear(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
+    teclear(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
+    teclear(p.editfac_codigo, QString::number(f.clave.fac_codigo), [&] { p.editfac_codigoExit(); });
     EXPECT_EQ(p.sgDetalle->cells(V::cUnm, 0), "X12");
     EXPECT_EQ(p.sgDetalle->cells(V::cCosto, 0), "120.00");
     EXPECT_EQ(p.sgDetalle->cells(V::cImporte, 0), "240.00");

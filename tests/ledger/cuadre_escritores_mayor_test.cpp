@@ -140,6 +140,24 @@ class CuadreGeneracion : public prueba::Mayor {
         return k;
     }
     qint64 libres(const QString& tabla) { return contar(tabla, "tdc_estado = 'A'"); }
+    // A document's lines of drawn amounts on drawn accounts: one to three debits of one to six
+    // digits, their total (in `total`, cents) credited in one or two drawn shares; (account,
+    // debit, credit) in cents.
+    static QList<std::tuple<QString, qint64, qint64>> lineasSorteadas(prueba::Sorteo& s,
+                                                                      const QStringList& cuentas,
+                                                                      qint64& total)
+    {
+        QList<std::tuple<QString, qint64, qint64>> ls;
+        total = 0;
+        for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
+            const qint64 x = EnCentavos(s.montoAmplio());
+            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), x, 0};
+            total += x;
+        }
+        for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
+            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), 0, EnCentavos(parte)};
+        return ls;
+    }
 };
 QUIMBO_EN_MOTORES(CuadreGeneracion);
 
@@ -166,15 +184,8 @@ TEST_P(CuadreGeneracion, DrawnDocumentsEnteredMonthByMonth)
         qint64 primero = 0, falta = 0;
         QStringList texto;
         for (int d = 0, n = s.entero(1, 4); d < n; ++d) {
-            QList<std::tuple<QString, qint64, qint64>> ls;
             qint64 total = 0;
-            for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
-                const qint64 x = EnCentavos(s.montoAmplio());
-                ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), x, 0};
-                total += x;
-            }
-            for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
-                ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), 0, EnCentavos(parte)};
+            QList<std::tuple<QString, qint64, qint64>> ls = lineasSorteadas(s, cuentas, total);
             if (descuadrado && d == 0) {
                 falta = s.entero(1, 99);
                 std::get<2>(ls.last()) -= std::min(falta, std::get<2>(ls.last()));
@@ -277,15 +288,8 @@ TEST_P(CuadreGeneracion, DrawnDocumentsCorrectedBeforeTheirEntry)
     prueba::Recorrer(13705, 6, [&](prueba::Sorteo& s) {
         const int m = s.documento() % 12 + 1;
         // The document as its posting left it.
-        QList<std::tuple<QString, qint64, qint64>> ls;
         qint64 total = 0;
-        for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
-            const qint64 x = EnCentavos(s.montoAmplio());
-            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), x, 0};
-            total += x;
-        }
-        for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
-            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), 0, EnCentavos(parte)};
+        const QList<std::tuple<QString, qint64, qint64>> ls = lineasSorteadas(s, cuentas, total);
         const QDate fecha(2025, m, s.entero(1, 28));
         documento("transacciones_inv", "EN", ++numero, fecha, ls);
 

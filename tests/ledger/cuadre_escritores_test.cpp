@@ -1421,67 +1421,7 @@ class CuadreDevolucion : public CuadreFactura {
         Factura f = facturaDe(tdo, ls, k);
         if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
         e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        if (!GrabarFactura(c(), f, e, g)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
-        db::Transaction t(c());
-        const QString error =
-            prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); });
-        EXPECT_EQ(error, "");
-        t.commit();
-        return error.isEmpty() ? f.clave.fac_codigo : 0;
-    }
-    // The return of a posted invoice of the drawn lines as its screen takes it from the invoice:
-    // of each line the quantity given (0: the line stays), priced by the return's own rule; the
-    // lines returned, as drawn, in `esperadas`.
-    DevolucionVenta devolucionDe(const QString& tdo, qint64 n, const QList<LineaSorteada>& ls,
-                                 const QList<double>& devueltas, const QDate& fecha,
-                                 QList<LineaSorteada>& esperadas)
-    {
-        const QString tdoDev = tdo == "FC" ? "DC" : "DV";
-        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
-        EXPECT_EQ(fd.lineas.size(), ls.size()) << "the invoice's lines offered";
-        DevolucionVenta d;
-        d.tdo_codigo = tdoDev;
-        d.fecha = fecha;
-        d.tdo_factura = tdo;
-        d.factura = n;
-        d.clt_codigo = "C1";
-        d.ven_codigo = "VE";
-        d.cpa_codigo = "CO";
-        d.alm_codigo = "01";
-        d.concepto = "DEVOLUCION";
-        d.fpa_codigo = "EF";
-        d.caj_codigo = "01";
-        d.ccd_turno = "1";
-        esperadas.clear();
-        for (qsizetype i = 0; i < ls.size(); ++i) {
-            if (devueltas.at(i) <= 0) continue;
-            if (i >= fd.lineas.size()) break;
-            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
-            LineaDevolucion l;
-            l.alm_codigo = lf.alm_codigo;
-            l.art_codigo = lf.art_codigo;
-            l.unm_codigo = lf.unm_codigo;
-            l.cantidad = devueltas.at(i);
-            l.precio = lf.precio;
-            l.pdescuento = lf.pdescuento;
-            l.costo_unitario = lf.costo_unitario;
-            l.porciento_itbis = lf.porciento_itbis;
-            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
-                                                            l.porciento_itbis, lf.gravada,
-                                                            lf.incluido);
-            l.impuesto = x.impuesto;
-            l.neto = x.neto;
-            d.lineas << l;
-            LineaSorteada r = ls.at(i);
-            r.cantidad = devueltas.at(i);
-            esperadas << r;
-        }
-        return d;
+        return facturarYPostear(f, k) ? f.clave.fac_codigo : 0;
     }
 };
 QUIMBO_EN_MOTORES(CuadreDevolucion);
@@ -1578,7 +1518,7 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
         // The return as its screen takes it from the invoice.
         const QDate fecha(2026, 3, 10);
         QList<LineaSorteada> esperadas;
-        DevolucionVenta d = devolucionDe(tdo, n, ls, devueltas, fecha, esperadas);
+        DevolucionVenta d = devolucionDe(tdoDev, tdo, n, ls, devueltas, fecha, esperadas);
         ASSERT_EQ(d.lineas.size(), esperadas.size());
         const qint64 neto = prueba::Totales(esperadas).neto;
         EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
@@ -1696,7 +1636,7 @@ TEST_P(CuadreDevolucion, DrawnPostedDocumentsRebuiltFromTheirTotals)
                 const qint64 milesimas = std::llround(l.cantidad * 1000);
                 devueltas << (s.una(3) || milesimas < 2 ? l.cantidad : s.entero(1, int(milesimas - 1)) / 1000.0);
             }
-            DevolucionVenta d = devolucionDe(tdo, n, ls, devueltas, fechaDev, esperadas);
+            DevolucionVenta d = devolucionDe(tdoDev, tdo, n, ls, devueltas, fechaDev, esperadas);
             ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
             dev = d.numero;
             db::Transaction t(c());

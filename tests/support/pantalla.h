@@ -27,6 +27,20 @@ inline void cerrarVentana(QPointer<QWidget>& pantalla)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A fresh window of the class in place of the one the test had open: shown and active, as the
+// menu opens it.
+template <class T>
+T& abrirVentana(QPointer<QWidget>& pantalla)
+{
+    cerrarVentana(pantalla);
+    auto* w = new T;
+    pantalla = w;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    return *w;
+}
+
 // A screen over a fresh database as the user has it: shown, active, and driven through a shared
 // navigator of its own; closed and freed at the end of the test.
 class PantallaConNavegador : public BaseDatos {
