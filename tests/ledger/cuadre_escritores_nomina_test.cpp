@@ -448,6 +448,31 @@ TEST_P(CuadrePrestamos, LoansAndDeductionsTypedThenTakenFortnightByFortnight)
     prueba::VerificarEscritos(c());
 }
 
+// Fixed: a loan's instalment is no pay. An employee of 30,000.00 a month with a recurring loan of
+// 1,000.00 a month: each fortnight pays 15,000.00 of salary and takes 500.00 of the loan, and the
+// employer's AFP is 7 % of the salary's 15,000.00, 1,050.00 (not 1,085.00 with the loan's 500.00
+// taken for pay), as are the other shares of the salary.
+TEST_P(CuadrePrestamos, ALoansInstalmentCarriesNoEmployersShare)
+{
+    empleados({30000});
+    prueba::insertarFila(c(), "transacciones_empleados",
+                         {{"cia_codigo", "01"}, {"ttr_codigo", "PRE"}, {"emp_codigo", "M001"},
+                          {"emp_nombres", "EMPLEADO M001"}, {"tem_monto_original", 6000},
+                          {"tem_monto_cuota", 1000}, {"tem_balance", 6000},
+                          {"ttr_frecuencia_activacion", "T"}, {"tem_estado", "A"}});
+    int corrido = 0;
+    for (int f = 0; f < 2; ++f) {
+        siguienteQuincena(corrido);
+        const int periodo = enElAno(corrido);
+        generarYPostear(periodo);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(guardado("M001", "PRE", periodo), 50000) << "the loan's half of the month";
+        EXPECT_EQ(aportes("M001", periodo, "cia_afp"), 105000) << "7 % of 15,000.00";
+        verificarQuincena(periodo);
+    }
+    prueba::VerificarEscritos(c());
+}
+
 // ---------------------------------------------------------------- Christmas salary
 
 // The payroll's base with an income type that enters the Christmas salary ("BON") and one that
