@@ -473,6 +473,38 @@ TEST_P(CuadrePrestamos, ALoansInstalmentCarriesNoEmployersShare)
     prueba::VerificarEscritos(c());
 }
 
+// Fixed: a loan of 1,000.00 typed in 3 instalments shows and stores 333.34 each (the third takes
+// the 333.32 left): the fortnights take 166.67 five times and 166.65 the sixth, 1,000.00 in the
+// three months, and nothing more (an instalment kept as 333.3333 took 0.01 in a seventh).
+TEST_P(CuadrePrestamos, ALoanInThreeInstalmentsIsPaidInThreeMonths)
+{
+    empleados({30000});
+    TFproRegistrarTransacciones& p = registro("PRE");
+    ASSERT_TRUE(nav_->pulsar(ui::Navegador::Insertar));
+    p.tblTRANSACCIONES_EMPLEADOS->setText("emp_codigo", "M001");
+    p.tblTRANSACCIONES_EMPLEADOS->setText("tem_monto_original", "1,000.00");
+    p.tblTRANSACCIONES_EMPLEADOS->setText("tem_cuotas", "3");
+    ASSERT_TRUE(nav_->pulsar(ui::Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(mostrado(p, "M001", 5), "333.34");
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select tem_monto_cuota from transacciones_empleados"
+                                         " where emp_codigo = 'M001'"),
+              33334);
+    QList<qint64> tomado;
+    int corrido = 0;
+    for (int f = 0; f < 7; ++f) {
+        siguienteQuincena(corrido);
+        const int periodo = enElAno(corrido);
+        generarYPostear(periodo);
+        ASSERT_FALSE(HasFatalFailure());
+        tomado << guardado("M001", "PRE", periodo);
+    }
+    EXPECT_EQ(tomado, (QList<qint64>{16667, 16667, 16667, 16667, 16667, 16665, 0}));
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select tem_balance from transacciones_empleados"
+                                         " where emp_codigo = 'M001'"),
+              0);
+    prueba::VerificarEscritos(c());
+}
+
 // ---------------------------------------------------------------- Christmas salary
 
 // The payroll's base with an income type that enters the Christmas salary ("BON") and one that
