@@ -896,4 +896,27 @@ TEST_P(CuadreLibrosFiscales, DrawnMonthReadBackFromTheTaxFiles)
     prueba::VerificarEscritos(c());
 }
 
+// Fixed: the printed annex keeps every figure within the page. A month of 1,488,308.08 of sales
+// and 236,200.18 of ITBIS printed its total "1,724,508", its cents past the page's right edge; a
+// line of the largest amount of nine digits is read back whole.
+TEST_P(CuadreLibrosFiscales, ThePrintedAnnexKeepsItsTotalsWhole)
+{
+    report::Data datos({"cia_codigo", "compania", "orden", "tipo", "codigo", "descripcion", "cantidad",
+                        "monto", "monto_itbis", "monto_neto"});
+    datos.addRow({QString("01"), QString("MI EMPRESA"), 0, QString("VENTAS POR TIPO DE COMPROBANTE"),
+                  QString("B02"), QString("B02"), 1, 1488308.08, 236200.18, 1724508.26});
+    datos.addRow({QString("01"), QString("MI EMPRESA"), 0, QString("VENTAS POR TIPO DE COMPROBANTE"),
+                  QString("B01"), QString("B01"), 12, 847457618.64, 152542371.35, 999999989.99});
+    std::unique_ptr<report::Report> r =
+        ReporteAnexoIT1(datos, EncabezadoReporte{.titulo = "ANEXO PARA EL IT-1"}, {});
+    const QString archivo = ruta() + "anexo.pdf";
+    r->exportPdf(archivo);
+    const QString impreso = prueba::textoPdftotext(archivo);
+    EXPECT_EQ(LineasAnexo(impreso),
+              QStringList({"0 B01 12 847,457,618.64 152,542,371.35 999,999,989.99",
+                           "0 B02 1 1,488,308.08 236,200.18 1,724,508.26"}))
+        << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains("1,001,724,498.25")) << "the group's total";
+}
+
 }  // namespace cuadre_fiscal
