@@ -16,10 +16,13 @@
 //     customer order, saved, recalled and saved again     CuadrePedido
 //     quotation taken to an order, the order invoiced     CuadreCotizacion
 //     sales return, cash and credit, of part of a sale    CuadreDevolucion
+//     pending invoices annulled in one run, the initial credited back   CuadreAnulacion
+//     posted invoices' and returns' accounting lines rebuilt from their totals   CuadreDevolucion
 //   stock (cuadre_escritores_inventario_test.cpp)
 //     inventory entry and output typed into the window, posted   CuadreInventario
 //     transfer posted, its entry posted at the other location   CuadreInventario
 //     delivery notes of a posted invoice, in parts         CuadreConduces
+//     seizure entry of a posted credit invoice typed into its window, posted   CuadreIncaute
 //   the desk's side of selling (cuadre_escritores_caja_test.cpp)
 //     payment forms of a sale changed (pesos, dollars, card, advance)   CuadreFormasPagoFactura
 //     point-of-sale financed sale, posted and unposted    CuadreFinanciadaPvta
@@ -68,24 +71,31 @@
 //     supplier check request with discounts, dollar debts at their own rate,
 //     approved and posted                                                         CuadrePagoBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos
+//     debit and credit notes typed into the bank entry, posted or rejected   CuadreNotasBanco
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
 //   payroll (cuadre_escritores_nomina_test.cpp, figures in cuadre_nomina.h)
 //     exclusion, bank debit and journal entry of a fortnight  CuadrePagoNomina
 //     Christmas salary, posted and paid                   CuadreRegalia
 //     severance from its screen, settled with a request   CuadrePrestaciones
+//     loans and fixed deductions typed in "Registrar Transacciones", taken fortnight by
+//     fortnight                                           CuadrePrestamos
 //   ledger's own writers (cuadre_escritores_cierres_test.cpp)
 //     typed entries posted, taken back, changed, annulled CuadreDiario
 //     monthly and fiscal-year closes, years on end        CuadreDiario
+//     journal lines imported from a worksheet, posted     CuadreDiario
+//     a closed month reopened, recalculated and closed again   CuadreDiario
 //     bank reconciliation, month by month                 CuadreConciliacion
 //   ledger and fixed assets (cuadre_escritores_mayor_test.cpp)
 //     journal generation from documents' lines            CuadreGeneracion
+//     a document's accounting lines corrected in their window before the entry   CuadreGeneracion
 //     common generation of a month, groups and locations  CuadreGeneracionComun
 //     desk's entry of its cash entries and disbursements  CuadreDesembolsos
 //     assets saved through their master (refused without a category), depreciated, and
 //       the entry                                         CuadreDepreciacion
 //   tax files (cuadre_escritores_fiscal_test.cpp)
-//     a month of sales, returns, annulments and supplier documents read back from the 606,
-//     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales
+//     a month of sales, returns, annulments and supplier documents (receptions, supplier
+//     invoices, payables charges and notes through their writers) read back from the 606,
+//     607 and 608 files and the printed IT-1 annex by outside readers   CuadreLibrosFiscales
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
