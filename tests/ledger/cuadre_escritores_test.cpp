@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMap>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <cmath>
 #include <optional>
 
@@ -46,12 +45,6 @@ using factura::FormaPago;
 using prueba::Cuadre;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
-
-// An amount with cents between the bounds.
-double monto(QRandomGenerator& g, double desde, double hasta)
-{
-    return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
-}
 
 // The quantities a document's stored lines keep, in thousandths, in the order given; and the
 // drawn lines' own.
@@ -2129,23 +2122,7 @@ TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
         qint64 financiado, interesLineas;
         int cuotas;
     };
-    QList<Caso> casos = {
-        {1000, 985, 24},  // 23 instalments of 0.42 and 0.34: once 9.77 of interest
-        {115, 99, 24},    // 23 of 0.05 and a last of 0.00: once 0.92
-        {1, 1, 36},       // one cent over more instalments than cents
-        {7, 7, 3},
-    };
-    QRandomGenerator g(11810);
-    for (int vez = 0; vez < 1000; ++vez) {
-        const double financiado = g.bounded(2) ? monto(g, 0.01, 20) : monto(g, 1, 50000);
-        const qint64 f = cuadre::Centavos(financiado);
-        const int tramo = g.bounded(4);
-        const qint64 interes = tramo == 0   ? f + g.bounded(f + 1)            // beyond all of it
-                               : tramo == 1 ? g.bounded(f * 6 / 10 + 1)       // up to 60 %
-                                            : f * 6 / 10 + g.bounded(f - f * 6 / 10 + 1);  // 60-100 %
-        casos << Caso{f, interes, 1 + int(g.bounded(36))};
-    }
-    for (const Caso& x : casos) {
+    const auto verificar = [](const Caso& x) {
         const QString caso =
             QString("%1 financed, %2 of interest, %3 instalments").arg(x.financiado).arg(x.interesLineas).arg(x.cuotas);
         const double interes = InteresFinanciado(cuadre::Monto(x.interesLineas), cuadre::Monto(x.financiado));
@@ -2165,7 +2142,27 @@ TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
         }
         ASSERT_EQ(capitales + intereses, x.financiado) << caso.toStdString();
         ASSERT_EQ(intereses, std::min(x.interesLineas, x.financiado)) << caso.toStdString();
-    }
+    };
+    for (const Caso& x : {
+             Caso{1000, 985, 24},  // 23 instalments of 0.42 and 0.34: once 9.77 of interest
+             Caso{115, 99, 24},    // 23 of 0.05 and a last of 0.00: once 0.92
+             Caso{1, 1, 36},       // one cent over more instalments than cents
+             Caso{7, 7, 3},
+         })
+        verificar(x);
+    // Drawn plans, a hundred a document.
+    prueba::Recorrer(11810, 10, [&](prueba::Sorteo& s) {
+        for (int vez = 0; vez < 100; ++vez) {
+            const qint64 f = EnCentavos(s.una(2) ? s.monto(0.01, 20) : s.monto(1, 50000));
+            const int tramo = s.entero(0, 3);
+            const qint64 interes = tramo == 0   ? f + EnCentavos(s.monto(0, prueba::DeCentavos(f)))  // beyond all of it
+                                   : tramo == 1 ? EnCentavos(s.monto(0, prueba::DeCentavos(f * 6 / 10)))  // up to 60 %
+                                                : f * 6 / 10 + EnCentavos(s.monto(0, prueba::DeCentavos(f - f * 6 / 10)));  // 60-100 %
+            const Caso x{f, interes, s.entero(1, 36)};
+            verificar(x);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
 }
 
 
