@@ -695,12 +695,12 @@ TEST_P(CuadreNotasBanco, DrawnNotesTypedIntoTheEntryProposedAndPosted)
 {
     int rechazos = 0, rechazadas = 0, debitos = 0, creditos = 0;
     prueba::Recorrer(14110, 4, [&](prueba::Sorteo& s) {
+        // The company's setting: the book reads every note under it, the earlier ones too.
+        const QString efecto = s.una(2) ? "A" : "D";
+        ejecutar("update parametros_bco set bco_efecto_debito = :e", {{"e", efecto}});
         const qint64 libroAntes = libro();
         const qint64 cxp = contar("transacciones_cxp");
         qint64 movido = 0, bancoLibro = 0;
-        // The company's setting: the book reads every note of the month under it.
-        const QString efecto = s.una(2) ? "A" : "D";
-        ejecutar("update parametros_bco set bco_efecto_debito = :e", {{"e", efecto}});
         QStringList notas{"debits raise the book: " + QString(efecto == "A" ? "yes" : "no")};
         for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
             const QString tipo = s.una(2) ? "DEB" : "CRE";

@@ -747,7 +747,9 @@ TEST_P(CuadreIncaute, DrawnSeizuresOfPostedCreditInvoices)
             const int forma = s.entero(0, 3);
             Incautada x{v.str("art_codigo").trimmed(), ls.at(i).factor, vendido,
                         EnCentavos(v.dbl("dfa_costo_total"))};
-            if (forma == 3 && (i > 0 || vendidas.size() > 1)) {
+            // A line taken out while another is seized (a seizure of nothing is no entry).
+            const bool otraSeQueda = !incautadas.isEmpty() || i + 1 < vendidas.size();
+            if (forma == 3 && otraSeQueda) {
                 ++fuera;
                 ASSERT_TRUE(p.sgDetalle->enterText(V::cCantidad, r, "0")) << mensajesTexto().toStdString();
                 hecho << QString("line %1 out").arg(i + 1);

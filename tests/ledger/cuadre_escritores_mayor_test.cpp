@@ -362,9 +362,13 @@ TEST_P(CuadreGeneracion, DrawnDocumentsCorrectedBeforeTheirEntry)
         if (descuadrado) {
             EXPECT_FALSE(p.btnGrabar->isEnabled()) << "the difference " << p.lbldiferencia->text().toStdString();
             EXPECT_EQ(EnCentavos(num::leer(p.lbldiferencia->text())), -falta) << "the difference shown";
-            EXPECT_EQ(LineasDocumento(c(), "transacciones_inv_contable", "tri_codigo", numero).size(), ls.size())
-                << "the document's lines as they were";
             EXPECT_EQ(contar("transacciones_inv_contable"), lineas);
+            // Left as posted, the month's entry holds the document's own lines.
+            PorCuenta propias;
+            for (const auto& [cat, d, h] : ls) propias[cat].debito += d, propias[cat].credito += h;
+            const qint64 n = GenerarEntradaContable(c(), OrigenInventario(), mes(m),
+                                                    ResumirLineasContables(c(), OrigenInventario(), mes(m)));
+            EXPECT_EQ(Texto(LineasEntrada(c(), "DG", n)), Texto(propias)) << "the lines as they were";
             return;
         }
         ASSERT_TRUE(p.btnGrabar->isEnabled()) << "the difference " << p.lbldiferencia->text().toStdString();

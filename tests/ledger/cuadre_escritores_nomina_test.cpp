@@ -399,8 +399,10 @@ TEST_P(CuadrePrestamos, LoansAndDeductionsTypedThenTakenFortnightByFortnight)
             << "the instalment stored is the one shown";
         EXPECT_EQ(q.dbl("tem_balance"), prueba::DeCentavos(total));
         if (cuotas > 0) {
-            EXPECT_LT(cuotaMostrada * (cuotas - 1), total) << "the instalments shown pay it no sooner";
+            // A cent too few would leave the last instalment short; rounded up to the cent, a
+            // loan of a few cents may be paid before its last one (0.49 in 8: 0.07 seven times).
             EXPECT_GE(cuotaMostrada * cuotas, total) << "the instalments shown pay it all";
+            EXPECT_LT(cuotaMostrada * cuotas, total + cuotas) << "each instalment to the cent above";
         }
 
         // Fortnight after fortnight until the loan is paid (the fixed deduction three times). An

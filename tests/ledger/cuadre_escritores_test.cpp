@@ -914,11 +914,13 @@ TEST_P(CuadreAnulacion, DrawnPendingInvoicesAnnulledInOneRun)
             EXPECT_EQ(inicialEnCaja, hoy == fecha ? 0 : p.inicial) << "the initial's own rows";
             EXPECT_EQ(enCaja("AC", credito), hoy == fecha ? p.inicial : 0) << "the credit's row";
             EXPECT_EQ(inicialEnCaja + enCaja("AC", credito), p.inicial) << "what the desk holds";
+            // Its receivable rows, where it has any: all voided the same day, none later.
             EXPECT_EQ(contar("transacciones_cxc",
-                             QString("tdo_codigo = '%1' and cxc_codigo = %2 and cxc_estado = 'R'")
+                             QString("tdo_codigo = '%1' and cxc_codigo = %2 and cxc_estado %3 'R'")
                                  .arg(p.tdoInicial)
-                                 .arg(p.inicialNumero)) > 0,
-                      hoy == fecha)
+                                 .arg(p.inicialNumero)
+                                 .arg(hoy == fecha ? "<>" : "=")),
+                      0)
                 << "the initial's document voided only the same day";
             // Booked: cash against the advances' account, the initial on each side.
             EXPECT_EQ(prueba::MontoConsulta(c(),
