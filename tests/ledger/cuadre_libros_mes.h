@@ -114,7 +114,6 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     int documento_ = 0;
     QMap<QString, QStringList> foto_;
     QList<int> conDeuda_;   // credit sales still owing
-    QList<int> conCuenta_;  // of those, of customers a desk receipt takes
     QList<int> devolvibles_;  // sales with something left to return
     QList<int> devueltas_;    // sales with nothing left
     QList<int> recibidas_;  // receptions posted and not returned whole

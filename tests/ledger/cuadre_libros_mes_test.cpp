@@ -269,13 +269,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                                       {{"t", v.tdo}, {"n", v.numero}}) > 100)
                 conDeuda_ << int(i);
         }
-        // A desk receipt refuses a customer whose type has no account of its own ("Cuenta no
-        // encontrada"), while his invoice booked the company's: receipts go to the others.
-        conCuenta_.clear();
-        for (int i : std::as_const(conDeuda_))
-            if (ventas_.at(i).clt != "C3") conCuenta_ << i;
         if (!conDeuda_.isEmpty()) disponibles << "acuerdo" << "lote";
-        if (!conCuenta_.isEmpty()) disponibles << "recibo" << "recibo";
+        if (!conDeuda_.isEmpty()) disponibles << "recibo" << "recibo";
         if (!devolvibles_.isEmpty()) disponibles << "devolucion venta";
         recibidas_.clear();
         for (qsizetype i = 0; i < compras_.size(); ++i)
@@ -287,7 +282,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago";
         // A refused case is drawn among the writers that have one.
         QStringList rehusables{"conteo", "conteo", "precios"};
-        if (!conCuenta_.isEmpty()) rehusables << "recibo";
+        if (!conDeuda_.isEmpty()) rehusables << "recibo";
         if (!devolvibles_.isEmpty()) rehusables << "devolucion venta";
         const QString escritor = rechazo_ ? s.de(rehusables) : s.de(disponibles);
         // What a refused case, or a document that must move nothing, is compared with.

@@ -216,7 +216,7 @@ void CuadreLibrosMes::escribirDevolucionVenta()
 void CuadreLibrosMes::escribirRecibo()
 {
     prueba::Sorteo& s = *s_;
-    const Venta& v = ventas_.at(s.de(conCuenta_));
+    const Venta& v = ventas_.at(s.de(conDeuda_));
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas =
         BalanceRecibo(c(), p, "01", "01", v.clt, dia_, false, {}, v.tdo, v.numero);
