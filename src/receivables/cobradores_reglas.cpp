@@ -349,12 +349,11 @@ CuentasLoteCobrador LeerCuentasLoteCobrador(db::Connection& c)
     x.sql("select tdo_ri from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
     if (!x.isEmpty()) k.tdoRecibo = x.str("tdo_ri").trimmed();
     db::Query n(c);
-    n.sql("select cat_cxc_clientes, cat_descto_ventas, cat_otros_ingresos from parametros_con")
+    n.sql("select cat_descto_ventas, cat_otros_ingresos from parametros_con")
         .sql(" where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
     if (!n.isEmpty()) {
-        k.cxcClientes = n.str("cat_cxc_clientes").trimmed();
         k.desctoVentas = n.str("cat_descto_ventas").trimmed();
         k.otrosIngresos = n.str("cat_otros_ingresos").trimmed();
     }
@@ -473,11 +472,9 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
     QHash<QString, QString> cuentaCliente;
     auto cuentaDe = [&](const QString& cliente) {
         auto it = cuentaCliente.find(cliente);
-        if (it == cuentaCliente.end()) {
-            const QString tipo =
-                LeerCuentasRecibo(c, gs_cia_codigo, cliente, k.tdoRecibo).cxcTipoCliente;
-            it = cuentaCliente.insert(cliente, tipo.isEmpty() ? k.cxcClientes : tipo);
-        }
+        if (it == cuentaCliente.end())
+            it = cuentaCliente.insert(cliente,
+                                      LeerCuentasRecibo(c, gs_cia_codigo, cliente, k.tdoRecibo).cxcCliente());
         return *it;
     };
     // Per payment form, in code order: payment, discount, receivable (per account), late charge.

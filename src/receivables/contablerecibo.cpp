@@ -127,7 +127,7 @@ QList<LineaContableRecibo> GenerarContableRecibo(
         if (especial)
             haber(k.tipoDocumento, cambio::Pesos(saldado, d.tasa), kTipoDoc);
         else if (!num::esCero(saldado))
-            haber(k.cxcTipoCliente, saldado, kCxc);
+            haber(k.cxcCliente(), saldado, kCxc);
         if (!monedaBase && !especial && !num::esCero(saldado)) {
             // The receivable leaves at what it was booked at: its face value on the type's
             // account, the rest on its premium account; what the receipt's rate brings above or

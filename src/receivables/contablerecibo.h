@@ -30,6 +30,10 @@ struct CuentasRecibo {
     QString primaTipoCliente;  // its exchange-premium account
     QString diferencia;        // cat_diferencia_prima: exchange differences
     QString tipoDocumento;     // the document type's account
+
+    // The receivable a customer's documents are booked on: his type's, the company's for a type
+    // without one (as his invoice books it).
+    QString cxcCliente() const { return cxcTipoCliente.isEmpty() ? cxcClientes : cxcTipoCliente; }
 };
 // The company's accounting parameters, the customer's type and the document type's account.
 CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QString& clt,

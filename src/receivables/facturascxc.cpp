@@ -440,8 +440,7 @@ QList<CamposFila> contableAcuerdo(db::Connection& c, const QString& tdo, const Q
                                                    "TFSisParametrosCon"));
         return cat;
     };
-    const QString cxc = cuenta(k.cxcTipoCliente.isEmpty() ? k.cxcClientes : k.cxcTipoCliente,
-                               "Cuentas por Cobrar");
+    const QString cxc = cuenta(k.cxcCliente(), "Cuentas por Cobrar");
     const auto linea = [&](const QString& cat, qint64 debito, qint64 credito) {
         return CamposFila{{"tdc_fecha", fecha},
                           {"cat_codigo", cat},

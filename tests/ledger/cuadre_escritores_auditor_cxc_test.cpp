@@ -24,6 +24,7 @@
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/cuadre_recepcion.h"
+#include "ledger/cuadre_ventas.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
@@ -173,16 +174,9 @@ class CuadreAuditorCxcMes : public CuadreAuditorCxc {
                  " art_ind_impuesto = 'N', art_porciento_itbis = 0, art_controla_existencia = 'N'"
                  " where art_codigo = 'T0'");
 
-        ejecutar("delete from tipos_documentos where tdo_codigo in ('DV', 'DC', 'RI')");
-        ejecutar("delete from secuencia_documentos_loc where tdo_codigo in ('DV', 'DC', 'RI')");
-        for (const char* tdo : {"DV", "DC"})
-            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = "DV", .debitoCredito = "C"});
-        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
-                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'S', tdo_ind_cuadre_caja = 'N'"
-                 " where tdo_codigo = 'DV'");
-        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4101',"
-                 " tdo_ind_ncf = 'N', tdo_afecta_cxc = 'N', tdo_ind_cuadre_caja = 'S'"
-                 " where tdo_codigo = 'DC'");
+        cuadre_ventas::TiposDevolucion(c());
+        ejecutar("delete from tipos_documentos where tdo_codigo = 'RI'");
+        ejecutar("delete from secuencia_documentos_loc where tdo_codigo = 'RI'");
         prueba::tipoDocumento(c(), {.tdo = "RI", .tipo = "RI", .debitoCredito = "C"});
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E',"
                  " tdo_presentar_desglose = 'N', tdo_ind_cuadre_caja = 'S', cat_codigo = '1101'"
@@ -222,13 +216,7 @@ class CuadreAuditorCxcMes : public CuadreAuditorCxc {
         return pvta::EntradaArticulo(c(), {art, l.cantidad, l.precio, l.pdescuento}, k, otras);
     }
 
-    // Cents as "#,0.00".
-    static QString formato(qint64 centavos)
-    {
-        QString entero = QString::number(std::llabs(centavos) / 100);
-        for (qsizetype i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, ',');
-        return (centavos < 0 ? "-" : "") + entero + QString(".%1").arg(std::llabs(centavos) % 100, 2, 10, QChar('0'));
-    }
+    static QString formato(qint64 centavos) { return cuadre_ventas::Formato(centavos); }
 };
 QUIMBO_EN_MOTORES(CuadreAuditorCxcMes);
 
@@ -283,15 +271,8 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 const qint64 inicial = tdo == "FP" && !s.una(3) ? s.entero(1, int(antesDeInteres / 2)) : 0;
                 const int cuotas = s.cuotas();
                 const double interes = ti ? s.entero(1, 20) / 2.0 : 0;
-                const QList<LineaSorteada> sinInteres = ls;
-                QList<facturasti::PrecioInteres> precios;
-                if (ti) {
-                    QList<facturasti::LineaInteres> li;
-                    for (const LineaSorteada& l : ls) li << facturasti::LineaInteres{l.cantidad, 0, l.precio};
-                    precios = facturasti::PreciosConInteres(
-                        li, {.inicial = DeCentavos(inicial), .interes = interes, .cuotas = cuotas});
-                    for (qsizetype i = 0; i < ls.size(); ++i) ls[i].precio = precios.at(i).precioConInteres;
-                }
+                const cuadre_ventas::Financiacion fi =
+                    ti ? cuadre_ventas::Financiar(ls, inicial, interes, cuotas) : cuadre_ventas::Financiacion{};
                 const qint64 neto = prueba::Totales(ls).neto;
                 s.anotar(QString("%1 %2%3").arg(tdo, prueba::Texto(ls),
                                                 tdo != "FP" ? QString()
@@ -306,22 +287,12 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 f.encabezado.fac_fecha = hoy;
                 if (ti)
                     for (qsizetype i = 0; i < f.lineas.size(); ++i) {
-                        f.lineas[i].dfa_precio_sin_interes = sinInteres.at(i).precio;
-                        f.lineas[i].dfa_proporcion_inicial = precios.at(i).inicialUnidad;
+                        f.lineas[i].dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
+                        f.lineas[i].dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
                     }
                 e = estado();
                 if (tdo == "FC") f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
-                if (tdo == "FP") {
-                    e.gb_interes_en_precio = ti;
-                    e.gr_fac_porciento_financiamiento = interes;
-                    e.gi_terminos_cuotas = cuotas;
-                    e.gr_fac_inicial = DeCentavos(inicial);
-                    e.gs_fpa_codigo_inicial = "EF";
-                    e.gr_fac_restante = DeCentavos(neto - inicial);
-                    e.gi_fac_cuotas = cuotas;
-                    e.gi_fac_dia_pago = 2;
-                    e.gs_fac_vence_pcuota = vencePrimera.toString("dd/MM/yyyy");
-                }
+                if (tdo == "FP") cuadre_ventas::EstadoPlan(e, ti, interes, cuotas, inicial, neto, vencePrimera, 2);
                 EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), neto) << "what the window offered";
                 GrabacionFactura g;
                 g.verificarExistencias = k;
@@ -411,11 +382,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                                                                                          : devolvibles)];
                 const FacturaDevolucion fd = LeerFacturaDevolucion(c(), fa.tdo, fa.numero, hoy);
                 ASSERT_EQ(fd.lineas.size(), fa.lineas.size());
-                DevolucionVenta d{.tdo_codigo = fa.credito ? "DV" : "DC", .fecha = hoy,
-                                  .tdo_factura = fa.tdo, .factura = fa.numero, .clt_codigo = "C1",
-                                  .ven_codigo = "VE", .cpa_codigo = "CO", .alm_codigo = "01",
-                                  .concepto = "DEVOLUCION", .fpa_codigo = "EF", .caj_codigo = "01",
-                                  .ccd_turno = "1"};
+                DevolucionVenta d = cuadre_ventas::Devolucion(fa.credito ? "DV" : "DC", fa.tdo, fa.numero, "C1", hoy);
                 QList<LineaSorteada> esperadas;
                 QList<qint64> tomadas(fa.lineas.size(), 0);
                 QStringList anotado;
@@ -450,16 +417,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                         else if (forma == 1 && queda > 1) q = s.entero(1, int(queda - 1));
                     }
                     if (!q) continue;
-                    LineaDevolucion l{.dfa_item = lf.dfa_item, .alm_codigo = lf.alm_codigo,
-                                      .art_codigo = lf.art_codigo,
-                                      .unm_codigo = lf.unm_codigo, .cantidad = q / 1000.0,
-                                      .precio = lf.precio, .pdescuento = lf.pdescuento,
-                                      .costo_unitario = lf.costo_unitario,
-                                      .porciento_itbis = lf.porciento_itbis};
-                    const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
-                                                                    l.porciento_itbis, lf.gravada, lf.incluido);
-                    l.impuesto = x.impuesto;
-                    l.neto = x.neto;
+                    const LineaDevolucion l = cuadre_ventas::LineaDevuelta(lf, q);
                     d.lineas << l;
                     LineaSorteada r = fa.lineas.at(i);
                     r.cantidad = l.cantidad;
@@ -516,27 +474,11 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 ASSERT_FALSE(filas.isEmpty()) << fa.tdo.toStdString() << "-" << fa.numero;
                 qint64 ofrecido = 0;
                 for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.pendiente);
-                ReciboAGrabar r;
-                r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-                r.fecha = hoy;
-                r.clt = "C1";
-                r.cltNombre = "JUAN PEREZ";
-                r.cob = "CO";
-                r.ven = "VE";
-                r.caj = "01";
-                r.turno = "1";
-                r.mon = gs_mon_codigo;
+                ReciboAGrabar r = cuadre_ventas::Recibo(c(), "C1", "JUAN PEREZ", hoy);
                 if (rechazo) {
                     // An instalment paid more than it owes, however it was filled: refused.
-                    LineaRecibo l;
-                    l.tdo = fa.tdo;
-                    l.cxc = fa.numero;
-                    l.pag = filas.first().pag;
-                    l.vence = filas.first().vence;
-                    l.pendiente = filas.first().pendiente;
-                    l.aplicado = DeCentavos(EnCentavos(filas.first().pendiente) + s.entero(1, 5000));
-                    r.lineas = {l};
-                    r.aplicado = r.neto = l.aplicado;
+                    cuadre_ventas::Sobreaplicar(r, fa.tdo, fa.numero, filas.first(), s.entero(1, 5000));
+                    const LineaRecibo& l = r.lineas.first();
                     s.anotar(QString("receipt of %1-%2 paying %3 more than its instalment %4 owes")
                                  .arg(fa.tdo).arg(fa.numero).arg(l.aplicado - l.pendiente, 0, 'f', 2).arg(l.pag));
                     EXPECT_FALSE(GrabarRecibo(c(), p, r));
@@ -575,11 +517,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 s.anotar(QString("receipt of %1 on %2-%3 owing %4, granted %5")
                              .arg(DeCentavos(monto), 0, 'f', 2).arg(fa.tdo).arg(fa.numero)
                              .arg(DeCentavos(ofrecido), 0, 'f', 2).arg(DeCentavos(concedido), 0, 'f', 2));
-                r.lineas = DistribuirPago(DeCentavos(monto), filas, [&](const FilaBalance& f) {
-                    return LeerDescuentoAutorizado(c(), "01", "01", "C1", f.tdo, f.cxc, f.pag);
-                });
-                r.aplicado = TotalAplicado(r.lineas);
-                r.neto = DeCentavos(monto);
+                cuadre_ventas::Pagar(c(), r, monto, filas);
                 ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
                 EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
                 EXPECT_EQ(prueba::Caja(c(), "RI", r.numero), (QMap<QString, qint64>{{gs_mon_codigo, monto}}))

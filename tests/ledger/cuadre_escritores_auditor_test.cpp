@@ -156,25 +156,8 @@ class CuadreAuditor : public prueba::Mayor {
 
     // The stock row of an article: its quantity in ten-thousandths and what it is worth, its
     // quantity at its average cost, in cents.
-    struct Fila {
-        qint64 cantidad = 0;
-        qint64 valor = 0;
-    };
-    Fila fila(const QString& alm, const QString& art)
-    {
-        db::Query q(c());
-        q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as p")
-            .sql("  from articulos_almacen where cia_codigo = '01' and tpi_codigo = '01'")
-            .sql("   and alm_codigo = :alm and art_codigo = :art")
-            .bind("alm", alm)
-            .bind("art", art)
-            .open();
-        if (q.isEmpty()) return {};
-        // Both columns keep four decimals: the value in cents is worked from them as integers.
-        const qint64 x = prueba::EnDiezmilesimas(q.dbl("x"));
-        const qint64 p = prueba::EnDiezmilesimas(q.dbl("p"));
-        return {x, DividirRedondeando(x * p, 1000000)};
-    }
+    using Fila = prueba::FilaExistencia;
+    Fila fila(const QString& alm, const QString& art) { return prueba::Existencia(c(), alm, art); }
     // An account's balance in the ledger, all periods of the company, in cents.
     qint64 mayor(const QString& cuenta)
     {

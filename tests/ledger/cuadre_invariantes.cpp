@@ -246,4 +246,19 @@ qint64 MontoConsulta(db::Connection& c, const QString& sql, const QVariantHash& 
     return EnCentavos(q.rows().first().values().value(0).toDouble());
 }
 
+FilaExistencia Existencia(db::Connection& c, const QString& alm, const QString& art)
+{
+    db::Query q(c);
+    q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as p")
+        .sql("  from articulos_almacen where cia_codigo = '01' and tpi_codigo = '01'")
+        .sql("   and alm_codigo = :alm and art_codigo = :art")
+        .bind("alm", alm)
+        .bind("art", art)
+        .open();
+    if (q.isEmpty()) return {};
+    const qint64 x = EnDiezmilesimas(q.dbl("x"));
+    const qint64 p = EnDiezmilesimas(q.dbl("p"));
+    return {x, DividirRedondeando(x * p, 1000000)};
+}
+
 }  // namespace prueba

@@ -65,4 +65,13 @@ QStringList Saldos(db::Connection& c, const QString& tabla, const QStringList& c
 // One amount of a query's first row, in cents (0 when there is none).
 qint64 MontoConsulta(db::Connection& c, const QString& sql, const QVariantHash& parametros = {});
 
+// The stock row of an article in a warehouse of company 01 (inventory type 01): its quantity in
+// ten-thousandths and what it is worth, its quantity at its average cost, in cents (both columns
+// keep four decimals, so the value is worked from them as integers); zero when there is none.
+struct FilaExistencia {
+    qint64 cantidad = 0;
+    qint64 valor = 0;
+};
+FilaExistencia Existencia(db::Connection& c, const QString& alm, const QString& art);
+
 }  // namespace prueba

@@ -160,7 +160,11 @@ TEST(ContableRecibo, LineWithoutAccountIsRefused)
         {"payment form's account not in the chart",
          [](CuentasRecibo&, DatosContablesRecibo& x) { x.formasPago[0].cat = "NOEXISTE"; },
          "Cuenta de la forma de pago TC"},
-        {"customer type without account", [](CuentasRecibo& k, DatosContablesRecibo&) { k.cxcTipoCliente.clear(); },
+        {"neither the customer type's receivable nor the company's",
+         [](CuentasRecibo& k, DatosContablesRecibo&) {
+             k.cxcTipoCliente.clear();
+             k.cxcClientes.clear();
+         },
          "Cuenta por cobrar del tipo de cliente"},
         {"rounding needed on a blank account",
          [](CuentasRecibo& k, DatosContablesRecibo& x) {
@@ -181,6 +185,16 @@ TEST(ContableRecibo, LineWithoutAccountIsRefused)
     // With every account there the card's tax is booked on its own and the entry balances.
     EXPECT_EQ(textoContable(GenerarContableRecibo(Cuentas(), d, existe)),
               QStringList({"BANCO 99.60 0.00", "ITB 0.40 0.00", "CXC 0.00 100.00"}));
+    // A customer whose type has no receivable account of its own had his invoice booked on the
+    // company's customers' account: the receipt settles it there.
+    CuentasRecibo sinTipo = Cuentas();
+    sinTipo.cxcTipoCliente.clear();
+    sinTipo.cxcClientes = "CXCG";
+    EXPECT_EQ(prueba::rechazo([&] {
+                  EXPECT_EQ(textoContable(GenerarContableRecibo(sinTipo, d, existe)),
+                            QStringList({"BANCO 99.60 0.00", "ITB 0.40 0.00", "CXCG 0.00 100.00"}));
+              }),
+              "");
 }
 
 TEST(FormasPagoRecibo, SurchargeTaxAndBreakdownTotal)

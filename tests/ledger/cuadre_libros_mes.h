@@ -1,0 +1,144 @@
+#pragma once
+
+// The writers' table, the books' month (see ledger/cuadre_escritores.h): its company, what the
+// month keeps of the documents it wrote, the tie-outs and the writers it draws. The row is in
+// cuadre_libros_mes_test.cpp, the writers in cuadre_libros_mes_*.cpp by family.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "ledger/cuadre_auditor_cxp.h"
+#include "support/sorteo.h"
+
+// A namespace of its own: the table's files are compiled together in batches.
+namespace cuadre_libros_mes {
+
+using cuadre_auditor_cxp::AlCambio;
+using prueba::DeCentavos;
+using prueba::EnCentavos;
+using prueba::LineaSorteada;
+
+// What the month keeps of a document it wrote, to pay, return or settle it later.
+struct Venta {
+    QString tdo;  // FC cash, FR credit, FP financed
+    qint64 numero = 0;
+    QString clt;
+    QDate fecha;
+    QList<LineaSorteada> ls;  // as sold
+    QList<qint64> quedan;     // what each line has left to return, in thousandths
+    qint64 neto = 0;          // cents of its currency
+    qint64 devuelto = 0;      // what its returns gave back, cents
+    qint64 inicial = 0;
+    QString mon = "RD";
+    double tasa = 1;
+    bool credito() const { return tdo != "FC"; }
+};
+struct Compra {
+    QString tdo;
+    qint64 numero = 0;
+    QString sup;
+    QString tsu;
+    QString mon;
+    double tasa = 1;
+    QList<LineaSorteada> ls;
+    QStringList arts;
+    bool devuelta = false;
+    bool inclusivo = false;  // the supplier's costs hold the tax
+};
+
+// The auditor's payables company (ledger/cuadre_auditor_cxp.h) widened to the whole month, every
+// control account apart:
+//   customers C1 of type TC (1102, its premium 1107), C2 of type TD (1104, premium 1105), C3 of
+//   type TN without an account (the company's 1199); invoices FR and FC of a non-stock article,
+//   receipts RI, payment agreements AC (their credit note NR), collector batches LC, cash on 1001;
+//   suppliers of type TS (2101) and TB (2102);
+//   articles A1, A2 (1301) and A3 (1300) in warehouses 01 and 02, starting from no stock; counts
+//   through the entry and output types EN and SA;
+//   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
+//   exchange differences on 4201, purchase discounts on 4103.
+class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
+  protected:
+    void SetUp() override;
+
+    // A supplier of type TS (2101) or TB (2102).
+    QString proveedorDe(const QString& tsu, bool inclusivo);
+
+    // ---- the tie-outs ----
+    // The open receivable rows of the customers of the types given, at the rate each row was
+    // booked at (a row without a rate, or in pesos, at 1), in peso cents: posted rows, a credit
+    // note's balance left out (the note an agreement issues records what it replaced).
+    qint64 abiertoCxc(const QStringList& tipos);
+    // The open payable rows of the suppliers of a type, each document at the rate it was booked
+    // at (what the row noted when it wrote it; a row it did not write, such as a payment
+    // document, at the rate stored), in peso cents.
+    qint64 abiertoCxp(const QString& tsu);
+    // What the stock of an inventory account's articles is worth at their averages, in cents, the
+    // units on hand in ten-thousandths, and the purchase discounts its posted receptions'
+    // discount line credited apart (each line's at its reception's rate; a return books none).
+    struct Existencias {
+        qint64 valor = 0, unidades = 0, descuentos = 0;
+    };
+    Existencias existencias(const QString& cuenta);
+    // The documents' own accounting lines on the accounts (debits less credits), in cents.
+    qint64 lineas(const QStringList& cuentas);
+    // Each tie-out worked on the documents' own accounting lines, before any journal: what the
+    // control accounts' lines hold less what the subledger says, in cents. The row prints each
+    // change with the document that made it, so a failing tie-out names its documents.
+    QMap<QString, qint64> derivas();
+    // The month's journal generated and posted, then every tie-out checked on the ledger.
+    void verificarMes(quint64 semilla, int documentos);
+
+    // ---- the month ----
+    // Draws and writes `documentos` documents of the seed, each printed before it is drawn;
+    // false when one could not be written (the failure names it).
+    bool escribirMes(quint64 semilla, int documentos);
+
+    // What the month wrote and keeps, from its first document.
+    QList<Venta> ventas_;
+    QList<Compra> compras_;
+    QMap<QString, double> tasas_;          // "tdo-n" of a payable: the rate it was booked at
+    qint64 banco100_ = 0;                  // the peso account's book, cents
+    qint64 dolares200_ = 0, pesos200_ = 0;  // the dollar account: dollars held and their pesos
+    QMap<QString, int> escritos_;
+
+    // The document being drawn: its draws, day and place, whether it is a refused case, the
+    // data before it, and what the writers may take it from.
+    prueba::Sorteo* s_ = nullptr;
+    QDate dia_;
+    bool rechazo_ = false;
+    quint64 semilla_ = 0;
+    int documento_ = 0;
+    QMap<QString, QStringList> foto_;
+    QList<int> conDeuda_;   // credit sales still owing
+    QList<int> devolvibles_;  // sales with something left to return
+    QList<int> devueltas_;    // sales with nothing left
+    QList<int> recibidas_;  // receptions posted and not returned whole
+
+    // A refused case: its text, and nothing written.
+    void rehusado(const QString& esperado, const QString& obtenido);
+
+    // ---- the writers (cuadre_libros_mes_ventas.cpp) ----
+    // A credit sale in pesos still owing, drawn; none when there is none.
+    const Venta* ventaEnPesos();
+    void escribirFactura();
+    void escribirDevolucionVenta();
+    void escribirRecibo();
+    void escribirAcuerdo();
+    void escribirLote();
+    // ---- (cuadre_libros_mes_compras.cpp) ----
+    void escribirRecepcion();
+    void escribirDesactualizar();
+    void escribirDevolucionCompra();
+    void escribirCargo();
+    void escribirNota();
+    void escribirDeposito();
+    void escribirPago();
+    void escribirPrecios();
+    void escribirConteo();
+};
+
+}  // namespace cuadre_libros_mes
