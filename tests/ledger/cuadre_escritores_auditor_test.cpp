@@ -1210,4 +1210,36 @@ TEST_P(CuadrePrecioCosto, DrawnPriceAndCostUpdatesPostedKeepTheStockAsItIsWorth)
     prueba::VerificarEscritos(c());
 }
 
+// A cost run over both sublines moves each inventory account by what its own articles' stock
+// changes in value, the concept taking the sum (found: the run booked every change on the
+// company's inventory account 1301 and left 1302 at what the entries brought in). K1 of S1: 3 at
+// 10.10 (30.30) up 5 % to 10.605, 31.815 worth 31.82 (+1.52); K2 of S2: 7 at 12.34 (86.38) up
+// 5 % to 12.957, 90.699 worth 90.70 (+4.32).
+TEST_P(CuadrePrecioCosto, ACostRunBooksEachArticlesOwnInventoryAccount)
+{
+    prueba::articulo(c(), {.art = "K1", .sbl = "S1", .existencias = {{"01", 0}}});
+    prueba::articulo(c(), {.art = "K2", .sbl = "S2", .existencias = {{"01", 0}}});
+    entrada("01", {{"K1", 3.0, 1010}, {"K2", 7.0, 1234}});
+    if (HasFatalFailure()) return;
+    CambioPrecioCosto k;
+    k.modo = ModoCambio::Costos;
+    k.porciento = 5;
+    k.almacenes = {"01"};
+    k.cat_concepto = "6101";
+    ResultadoCambio res;
+    ASSERT_EQ(prueba::rechazo([&] { res = ActualizarPrecioCosto(c(), k); }), "");
+    ASSERT_EQ(res.documentos.size(), 1);
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarCostos(c(), "AC", res.documentos.first().second); }),
+              "");
+    EXPECT_EQ(costos("01", "K1"), (QPair<qint64, qint64>{106050, 106050}));
+    EXPECT_EQ(costos("01", "K2"), (QPair<qint64, qint64>{129570, 129570}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 3182);
+    EXPECT_EQ(mayor("1302"), 9070);
+    EXPECT_EQ(mayor("6101"), -584);
+    EXPECT_EQ(fila("01", "K1").valor, 3182);
+    EXPECT_EQ(fila("01", "K2").valor, 9070);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 }  // namespace cuadre_auditor
