@@ -47,6 +47,13 @@ void borrarLineas(db::Connection& c, const DocumentoInventario& d)
 
 }  // namespace
 
+QString UnirSublineaInventario(const QString& articulo)
+{
+    return QString("  left join sublineas sbl on sbl.cia_codigo = %1.cia_codigo"
+                   " and sbl.lin_codigo = %1.lin_codigo and sbl.sbl_codigo = %1.sbl_codigo")
+        .arg(articulo);
+}
+
 void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc)
 {
     // Line by line: each line's amount is converted at the document's rate on its own, to the
@@ -65,9 +72,7 @@ void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventar
         .sql("  left join articulos art")
         .sql("    on art.cia_codigo = dti.cia_codigo and art.tpi_codigo = dti.tpi_codigo")
         .sql("   and art.art_codigo = dti.art_codigo")
-        .sql("  left join sublineas sbl")
-        .sql("    on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo")
-        .sql("   and sbl.sbl_codigo = art.sbl_codigo")
+        .sql(UnirSublineaInventario("art"))
         .sql("  left join conceptos_debitos_creditos cdc")
         .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
         .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
@@ -118,8 +123,7 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
         .sql("  from transacciones_inv_detalle dti")
         .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
         .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql("  left join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
-        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
+        .sql(UnirSublineaInventario("art"))
         .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
         .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :tri")
         .sql(" group by coalesce(sbl.cat_inventario, '')")

@@ -20,6 +20,15 @@ struct DocumentoInventario {
     qint64 tri = 0;
 };
 
+// The account an article's stock is carried on, as every stock writer books its moves: the
+// article's sub-line's inventory account (cat_inventario). UnirSublineaInventario("art") joins
+// the sub-line, under the alias sbl, to a query whose article row is `art`;
+// kCuentaInventarioOCompania is then that account, else the company's inventory account bound
+// as :cat_inventario_cia (writers that price stock without an entry's concept fall back on it).
+QString UnirSublineaInventario(const QString& articulo);
+inline const QString kCuentaInventarioOCompania =
+    QStringLiteral("coalesce(nullif(trim(sbl.cat_inventario), ''), :cat_inventario_cia)");
+
 // Rewrites the document's accounting lines from its lines, in the company's currency: each
 // line's net amount at the document's rate (mon_tasa; 1 when not above 0) to the cent, one line
 // per stock account (cat_inventario of the sub-line) with the sum of its lines, then the

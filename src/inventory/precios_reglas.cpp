@@ -5,15 +5,20 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
+#include <cstdlib>
+#include <map>
 
 #include "core/documents/existencias.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
+#include "core/cuadrecontable.h"
+#include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -212,16 +217,21 @@ void validar(const CambioPrecioCosto& k, QString* tdo, QString* cuentaInventario
     *cuentaInventario = con.has("cat_inventario") ? con.str("cat_inventario").trimmed() : QString();
 }
 
-// The stock rows of the warehouse the criteria select.
-QList<db::Row> filasAlmacen(db::Connection& c, const CriterioArticulos& k, const QString& alm)
+// The stock rows of the warehouse the criteria select, each with the account its stock is
+// carried on (the company's inventory account where the article's sub-line names none).
+QList<db::Row> filasAlmacen(db::Connection& c, const CriterioArticulos& k, const QString& alm,
+                            const QString& cuentaCompania)
 {
     db::Query q(c);
     q.sql("select ara.art_codigo, ara.ara_existencia, ara.ara_costo_promedio,")
-        .sql("       ara.ara_ultimo_costo, ara.ara_costo_estandar, a.art_precio")
+        .sql("       ara.ara_ultimo_costo, ara.ara_costo_estandar, a.art_precio,")
+        .sql("       " + kCuentaInventarioOCompania + " as cuenta")
         .sql("  from articulos_almacen ara")
         .sql("  join articulos a on a.cia_codigo = ara.cia_codigo and a.tpi_codigo = ara.tpi_codigo")
         .sql("   and a.art_codigo = ara.art_codigo")
+        .sql(UnirSublineaInventario("a"))
         .sql(" where ara.cia_codigo = :cia and ara.alm_codigo = :alm and ara.tpi_codigo = :tpi")
+        .bind("cat_inventario_cia", cuentaCompania)
         .bind("cia", gs_cia_codigo)
         .bind("alm", alm)
         .bind("tpi", gs_tpi_codigo);
@@ -353,21 +363,36 @@ ResultadoCambio ActualizarPrecioCosto(db::Connection& c, const CambioPrecioCosto
         for (const QString& alm : almacenes) {
             existeAlmacen(c, alm);
             gs_loc_codigo = localidadAlmacen(c, alm, localidad.guardada());
-            const QList<db::Row> filas = filasAlmacen(c, k.criterio, alm);
+            const QList<db::Row> filas = filasAlmacen(c, k.criterio, alm, cuentaInventario);
             if (filas.isEmpty()) throw db::Error(kSinRegistrosActualizar);
             Documento d = abrirDocumento(c, k, tdo, alm, gs_loc_codigo, fecha);
-            double total = 0;
+            // What each account's stock changes in value, at the cost the line keeps (four
+            // decimals), so the books move as the stock will once the document is posted.
+            std::map<QString, double> cambio;
             for (const db::Row& r : filas) {
                 const double viejo = costoMetodo(r, false);
                 const double e = r.dbl("ara_existencia");
-                const double nuevo = a > 0 ? a : viejo + s * viejo * p;
+                const double nuevo = num::redondear(a > 0 ? a : viejo + s * viejo * p, 4);
                 if (nuevo < 0) throw Rechazo(CambioBajoCero(false, r.str("art_codigo")));
-                total += e * nuevo - e * viejo;
+                cambio[r.str("cuenta").trimmed()] += e * nuevo - e * viejo;
                 lineaDocumento(c, d, r.str("art_codigo"), nuevo);
             }
-            const double m = qAbs(total);
-            lineaContable(c, d, 1, cuentaInventario, total > 0 ? m : 0, total > 0 ? 0 : m);
-            lineaContable(c, d, 2, k.cat_concepto.trimmed(), total > 0 ? 0 : m, total > 0 ? m : 0);
+            // One line per stock account that moves, in the accounts' order; the concept takes
+            // their sum on the other side.
+            int item = 0;
+            qint64 total = 0;
+            for (const auto& [cuenta, valor] : cambio) {
+                const qint64 centavos = num::centavos(valor);
+                if (centavos == 0) continue;
+                total += centavos;
+                const double m = cuadre::Monto(std::abs(centavos));
+                lineaContable(c, d, ++item, cuenta, centavos > 0 ? m : 0, centavos > 0 ? 0 : m);
+            }
+            if (total != 0) {
+                const double m = cuadre::Monto(std::abs(total));
+                lineaContable(c, d, ++item, k.cat_concepto.trimmed(), total > 0 ? 0 : m,
+                              total > 0 ? m : 0);
+            }
             res.documentos.append({d.loc, d.tri});
             res.articulos += static_cast<int>(filas.size());
         }
@@ -406,7 +431,7 @@ ResultadoCambio ActualizarPrecioCosto(db::Connection& c, const CambioPrecioCosto
     } else {
         QSet<QString> vistos;
         for (const QString& alm : almacenes) {
-            for (const db::Row& r : filasAlmacen(c, k.criterio, alm)) {
+            for (const db::Row& r : filasAlmacen(c, k.criterio, alm, cuentaInventario)) {
                 const QString art = r.str("art_codigo");
                 if (vistos.contains(art)) continue;
                 vistos.insert(art);

@@ -92,7 +92,9 @@ void ValidarCambioPrecioCosto(const CambioPrecioCosto& cambio);
 // precio del artículo A1 sería menor que 0."). Per warehouse, under the first location the warehouse is linked
 // to (else the current one), one document of the adjustment type records the articles:
 //  - costs: pending cost update (read by the cost update posting) with the new unit cost of
-//    each stock row and its two accounting lines (inventory account against the concept's);
+//    each stock row (four decimals) and its accounting lines: each account the articles' stock
+//    is carried on (the sub-line's inventory account, else the company's) by what its stock
+//    changes in value, to the cent, against the concept's account with their sum;
 //  - prices: a posted record; each article's price changes once, whatever the warehouses
 //    listed. Over costs, the cost is the one of the first listed warehouse with a stock row.
 // gs_loc_codigo is restored before returning or throwing.

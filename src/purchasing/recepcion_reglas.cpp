@@ -17,6 +17,7 @@
 #include "core/context/globals.h"
 #include "fiscal/ncf.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -421,18 +422,17 @@ ContableRecepcion armarContableRecepcion(db::Connection& c, const ClaveDocumento
         .open();
     // Each article's own sub-line account, the company's inventory account when it has none.
     db::Query q(c);
-    q.sql("select dti.dti_item, coalesce(nullif(trim(sbl.cat_inventario), ''), :inv) as cuenta,")
+    q.sql("select dti.dti_item, " + kCuentaInventarioOCompania + " as cuenta,")
         .sql("       dti.dti_costo_total as bruto, dti.dti_monto_descuento as descuento,")
         .sql("       dti.dti_monto_itbis as itbis, dti.dti_costo_neto as neto")
         .sql("  from transacciones_inv_detalle dti")
         .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
         .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql("  left join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
-        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
+        .sql(UnirSublineaInventario("art"))
         .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
         .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :num")
         .sql(" order by dti.dti_item")
-        .bind("inv", h.isEmpty() ? QString() : h.str("cat_inventario").trimmed())
+        .bind("cat_inventario_cia", h.isEmpty() ? QString() : h.str("cat_inventario").trimmed())
         .bind("cia", k.cia_codigo)
         .bind("loc", k.loc_codigo)
         .bind("tdo", k.tdo_codigo)

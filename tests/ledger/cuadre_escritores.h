@@ -103,6 +103,10 @@
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
 //     physical counts saved and posted over stock entered at drawn costs, selective and general,
 //     replacing the stock or adding to it: the accounts hold what the stock is worth   CuadreAuditor
+//     runs of the mass price and cost update (prices, costs, prices over costs, by a percentage
+//     or to an amount, refused below 0) and its cost documents posted, the month's journal
+//     generated and posted: each price and cost as worked apart, each inventory account
+//     holds what its articles' stock is worth                CuadrePrecioCosto
 //   its receivables side (cuadre_escritores_auditor_cxc_test.cpp)
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc

@@ -21,6 +21,7 @@
 #include "inventory/conteo_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
+#include "inventory/precios_reglas.h"
 #include "inventory/screens/uproajustesinventario.h"
 #include "inventory/transferencias_reglas.h"
 #include "invoicing/grabarfactura.h"
@@ -810,6 +811,418 @@ TEST_P(CuadreAuditor, AnEntryAveragesWhatItBooks)
     generarYMayorizar();
     EXPECT_EQ(mayor("1301"), 9762);
     EXPECT_EQ(fila("01", "E1").valor, 9762);
+}
+
+}  // namespace cuadre_auditor
+
+namespace cuadre_auditor {
+
+// The auditor's company with the mass price and cost update set up: price records "AP" and
+// pending cost updates "AC" (an entry kind, so their posting sets the costs), the company's
+// inventory account 1301 beside the sublines' own (S1 1301, S2 1302), the cost runs' concept on
+// 6101 and a second warehouse 03 at location 01.
+class CuadrePrecioCosto : public CuadreAuditor {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditor::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "AP"});
+        prueba::tipoDocumento(c(), {.tdo = "AC"});
+        ejecutar("update parametros_inv set par_tdo_ajuste_precios = 'AP',"
+                 " par_tdo_ajuste_costos = 'AC' where cia_codigo = '01'");
+        ejecutar("update parametros_con set cat_inventario = '1301' where cia_codigo = '01'");
+        prueba::almacen(c(), "03");
+    }
+
+    // An entry of the lines (article, quantity, cost in cents) into the warehouse, posted.
+    void entrada(const QString& alm, const QList<std::tuple<QString, double, qint64>>& lineas)
+    {
+        AjusteInventario a;
+        a.tdo_codigo = "EN";
+        a.fecha = hoy;
+        a.alm_codigo = alm;
+        a.cdc_codigo = "AJ";
+        a.autorizada = "S";
+        for (const auto& [art, cantidad, costo] : lineas)
+            a.lineas << LineaAjuste{art, "UND", cantidad, DeCentavos(costo),
+                                    DeCentavos(importeLinea(cantidad, costo))};
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); }), "");
+    }
+    // An article's price in cents.
+    qint64 precio(const QString& art)
+    {
+        return prueba::MontoConsulta(c(), "select art_precio from articulos where art_codigo = :a",
+                                     {{"a", art}});
+    }
+    // A stock row's average and last cost, in ten-thousandths.
+    QPair<qint64, qint64> costos(const QString& alm, const QString& art)
+    {
+        db::Query q(c());
+        q.sql("select ara_costo_promedio as p, ara_ultimo_costo as u from articulos_almacen")
+            .sql(" where cia_codigo = '01' and tpi_codigo = '01' and alm_codigo = :alm")
+            .sql("   and art_codigo = :art")
+            .bind("alm", alm)
+            .bind("art", art)
+            .open();
+        if (q.isEmpty()) return {-1, -1};
+        return {prueba::EnDiezmilesimas(q.dbl("p")), prueba::EnDiezmilesimas(q.dbl("u"))};
+    }
+};
+QUIMBO_EN_MOTORES(CuadrePrecioCosto);
+
+// "account amount" of each account, in pesos.
+QString porCuenta(const QMap<QString, qint64>& m)
+{
+    QStringList l;
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        l << QString("%1 %2").arg(it.key()).arg(DeCentavos(it.value()), 0, 'f', 2);
+    return l.join(", ");
+}
+
+// An article of the update's row: its account, brand and stock per warehouse as the auditor's
+// row keeps them, its price in cents.
+struct ArticuloPrecio {
+    Articulo a;
+    QString marca;
+    qint64 precio = 0;
+};
+
+// The row: articles of both sublines with stock from posted entries at drawn costs in
+// warehouses 01 and 03, each document a run of the update — prices, costs or prices over costs,
+// up or down by a percentage of two decimals or to an amount for one article, over one article,
+// a brand, a subline or every article, one warehouse or two — and its pending cost documents
+// posted; then the month's journal generated and posted. Each new price is worked here to the
+// cent and each new cost to the ten-thousandth from what the article held, and the cost
+// document's lines and accounting lines from the stock it found: each inventory account moves by
+// what its articles' stock changes in value, the concept takes the other side. After posting,
+// every stock row holds its new cost, every inventory account what the test booked to it, and
+// the stock is worth it within what the averages carry. About one run in eight is refused — a
+// decrease of 100 % or more, an amount with no article, a price over costs that would fall below
+// 0 — with its text, and nothing is written.
+TEST_P(CuadrePrecioCosto, DrawnPriceAndCostUpdatesPostedKeepTheStockAsItIsWorth)
+{
+    const QStringList almacenes{"01", "03"};
+    QList<ArticuloPrecio> articulos;
+    QMap<QString, qint64> libro, holgura;  // by inventory account, cents
+    qint64 concepto = 0;                   // cents the cost runs' concept holds
+    int mes = 0;
+    prueba::Recorrer(52943, 10, [&](prueba::Sorteo& s) {
+        ++mes;
+        const QString marca = QString("B%1").arg(mes);
+        // One to three new articles of drawn sublines and prices, stock at drawn costs.
+        QList<int> propios;
+        for (int k = 0, n = s.entero(1, 3); k < n; ++k) {
+            const QString sbl = s.una(2) ? "S1" : "S2";
+            const QString art = QString("P%1%2").arg(mes).arg(k);
+            const qint64 centavos = s.una(10) ? 0 : std::max<qint64>(1, EnCentavos(s.precio()));
+            prueba::articulo(c(), {.art = art, .sbl = sbl, .precio = DeCentavos(centavos),
+                                   .existencias = {{"01", 0}, {"03", 0}}});
+            ejecutar("update articulos set mar_codigo = :m where art_codigo = :a",
+                     {{"m", marca}, {"a", art}});
+            propios << int(articulos.size());
+            articulos << ArticuloPrecio{{art, sbl == "S1" ? "1301" : "1302", {{"01", 0}, {"03", 0}}},
+                                        marca, centavos};
+        }
+        for (const QString& alm : almacenes) {
+            for (int e = 0, n = s.entero(0, 2); e < n; ++e) {
+                QList<std::tuple<QString, double, qint64>> lineas;
+                QStringList t;
+                for (int a : propios) {
+                    if (s.una(3)) continue;
+                    const double cantidad = s.cantidad();
+                    const qint64 costo = std::max<qint64>(1, EnCentavos(s.precio()));
+                    lineas << std::tuple<QString, double, qint64>{articulos.at(a).a.codigo, cantidad,
+                                                                 costo};
+                    t << QString("%1 %2 at %3")
+                             .arg(articulos.at(a).a.codigo)
+                             .arg(cantidad, 0, 'f', 3)
+                             .arg(DeCentavos(costo), 0, 'f', 2);
+                }
+                if (lineas.isEmpty()) continue;
+                s.anotar("entry into " + alm + ": " + t.join(" | "));
+                entrada(alm, lineas);
+                if (HasFatalFailure()) return;
+                for (const auto& [art, cantidad, costo] : lineas)
+                    for (ArticuloPrecio& x : articulos)
+                        if (x.a.codigo == art) {
+                            x.a.stock[alm] += std::llround(cantidad * 10000);
+                            libro[x.a.cuenta] += importeLinea(cantidad, costo);
+                            holgura[x.a.cuenta] += HolguraPromedio(x.a.stock[alm]);
+                        }
+            }
+        }
+
+        // The run drawn.
+        CambioPrecioCosto k;
+        k.modo = s.de(QList<ModoCambio>{ModoCambio::Precios, ModoCambio::Costos,
+                                        ModoCambio::PreciosSobreCostos});
+        k.aumentar = s.una(2);
+        qint64 porciento = k.aumentar ? s.entero(1, 30000) : s.entero(1, 9999);  // hundredths
+        qint64 monto = 0;                                                        // cents
+        if (s.una(4)) {
+            monto = std::max<qint64>(1, EnCentavos(s.precio()));
+            porciento = s.una(2) ? 0 : porciento;
+            k.criterio.art = articulos.at(s.entero(0, int(articulos.size()) - 1)).a.codigo;
+        } else {
+            switch (s.entero(0, 3)) {
+                case 0:
+                    k.criterio.art = articulos.at(s.entero(0, int(articulos.size()) - 1)).a.codigo;
+                    break;
+                case 1:
+                    k.criterio.mar = marca;
+                    break;
+                case 2:
+                    k.criterio.sbl = s.una(2) ? "S1" : "S2";
+                    k.criterio.lin = "L1";
+                    break;
+                default:
+                    break;  // every article
+            }
+        }
+        k.almacenes = s.de(QList<QStringList>{{"01"}, {"03"}, {"01", "03"}, {"03", "", "01"}});
+        if (k.modo == ModoCambio::Costos) k.cat_concepto = "6101";
+        QString rechazo;
+        if (s.rechazo()) {
+            if (s.una(2)) {
+                k.aumentar = false;
+                porciento = s.entero(10000, 25000);
+                rechazo = kPorcientoDisminuir;
+            } else {
+                monto = std::max<qint64>(1, EnCentavos(s.precio()));
+                k.criterio.art.clear();
+                rechazo = "STOP!!! Debe especificar un artículo.";
+            }
+        }
+        k.porciento = double(porciento) / 100.0;
+        k.monto = DeCentavos(monto);
+        const qint64 signo = k.aumentar ? 1 : -1;
+        const QStringList listados = [&] {
+            QStringList l;
+            for (const QString& a : k.almacenes)
+                if (!a.isEmpty()) l << a;
+            return l;
+        }();
+        s.anotar(QString("%1 %2 %3 percent or to %4, article '%5' brand '%6' subline '%7', "
+                         "warehouses %8")
+                     .arg(k.modo == ModoCambio::Precios   ? "prices"
+                          : k.modo == ModoCambio::Costos ? "costs"
+                                                          : "prices over costs")
+                     .arg(k.aumentar ? "up" : "down")
+                     .arg(k.porciento, 0, 'f', 2)
+                     .arg(k.monto, 0, 'f', 2)
+                     .arg(k.criterio.art, k.criterio.mar, k.criterio.sbl)
+                     .arg(listados.join(",")));
+
+        // The articles the run selects, in code order, and what each warehouse's row holds.
+        QList<int> elegidos;
+        for (int i = 0; i < articulos.size(); ++i) {
+            const ArticuloPrecio& x = articulos.at(i);
+            if (!k.criterio.art.isEmpty() && x.a.codigo != k.criterio.art) continue;
+            if (!k.criterio.mar.isEmpty() && x.marca != k.criterio.mar) continue;
+            if (!k.criterio.sbl.isEmpty() && (x.a.cuenta == "1301") != (k.criterio.sbl == "S1"))
+                continue;
+            elegidos << i;
+        }
+        std::sort(elegidos.begin(), elegidos.end(), [&](int a, int b) {
+            return articulos.at(a).a.codigo < articulos.at(b).a.codigo;
+        });
+        QMap<QString, QMap<QString, QPair<qint64, qint64>>> antes;  // warehouse, article: stock, average
+        for (const QString& alm : almacenes)
+            for (const ArticuloPrecio& x : articulos)
+                antes[alm][x.a.codigo] = {x.a.stock.value(alm), costos(alm, x.a.codigo).first};
+
+        // New prices, to the cent: the price moved by its percentage, or by the percentage of the
+        // cost in the first listed warehouse; an amount is the new price.
+        QMap<QString, qint64> precios;
+        QStringList bajoCero;
+        if (rechazo.isEmpty() && k.modo != ModoCambio::Costos)
+            for (int i : elegidos) {
+                const ArticuloPrecio& x = articulos.at(i);
+                qint64 nuevo = monto;
+                if (monto == 0 && k.modo == ModoCambio::Precios)
+                    nuevo = DividirRedondeando(x.precio * (10000 + signo * porciento), 10000);
+                else if (monto == 0) {
+                    // Hundred-millionths: the price, and the cost's share (ten-thousandths of a
+                    // peso times hundredths of a percent).
+                    const qint64 c4 = antes.value(listados.first()).value(x.a.codigo).second;
+                    const qint64 exacto = x.precio * 1000000 + signo * c4 * porciento;
+                    if (exacto < 0) bajoCero << x.a.codigo;
+                    nuevo = DividirRedondeando(exacto, 1000000);
+                }
+                precios[x.a.codigo] = nuevo;
+            }
+        if (!bajoCero.isEmpty()) rechazo = "El nuevo precio del artículo %1 sería menor que 0.";
+
+        const auto fotoAntes = prueba::fotoDatos(c());
+        const qint64 docsAntes = contar("transacciones_inv", "tdo_codigo in ('AP', 'AC')");
+        ResultadoCambio res;
+        const QString error = prueba::rechazo([&] {
+            ValidarCambioPrecioCosto(k);
+            res = ActualizarPrecioCosto(c(), k);
+        });
+        EXPECT_EQ(gs_loc_codigo, "01") << "the working location after the run";
+        if (!rechazo.isEmpty()) {
+            if (bajoCero.isEmpty())
+                EXPECT_EQ(error, rechazo);
+            else
+                EXPECT_TRUE(std::any_of(bajoCero.begin(), bajoCero.end(), [&](const QString& a) {
+                    return error == rechazo.arg(a);
+                })) << error.toStdString() << " for one of " << bajoCero.join(",").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), fotoAntes) << "a refused run wrote";
+            return;
+        }
+        if (elegidos.isEmpty()) {
+            EXPECT_EQ(error, kSinRegistrosActualizar);
+            EXPECT_EQ(prueba::fotoDatos(c()), fotoAntes) << "an empty run wrote";
+            return;
+        }
+        ASSERT_EQ(error, "");
+
+        if (k.modo != ModoCambio::Costos) {
+            // One posted record of the articles, prices changed once whatever the warehouses.
+            for (ArticuloPrecio& x : articulos) {
+                if (precios.contains(x.a.codigo)) x.precio = precios.value(x.a.codigo);
+                EXPECT_EQ(precio(x.a.codigo), x.precio) << "the price of " << x.a.codigo.toStdString();
+            }
+            EXPECT_EQ(contar("transacciones_inv", "tdo_codigo in ('AP', 'AC')"), docsAntes + 1);
+            ASSERT_EQ(res.documentos.size(), 1);
+            // Over costs the record takes the cost updates' type.
+            const QString doc = QString("tdo_codigo = '%1' and tri_codigo = %2")
+                                    .arg(k.modo == ModoCambio::Precios ? "AP" : "AC")
+                                    .arg(res.documentos.first().second);
+            EXPECT_EQ(contar("transacciones_inv", doc + " and tri_estado = 'A'"
+                                                        " and tri_lectura_inicial = 0"),
+                      1);
+            EXPECT_EQ(contar("transacciones_inv_detalle", doc + " and dti_cantidad = 0"),
+                      elegidos.size());
+            EXPECT_EQ(contar("transacciones_inv_contable", doc), 0);
+        } else {
+            // One pending document per warehouse listed: each stock row's new cost to the
+            // ten-thousandth, and each inventory account moved by what its articles' stock
+            // changes in value, to the cent.
+            ASSERT_EQ(res.documentos.size(), listados.size());
+            for (int d = 0; d < listados.size(); ++d) {
+                const QString alm = listados.at(d);
+                const qint64 tri = res.documentos.at(d).second;
+                EXPECT_EQ(res.documentos.at(d).first, "01");
+                const QString doc = QString("tdo_codigo = 'AC' and tri_codigo = %1").arg(tri);
+                EXPECT_EQ(contar("transacciones_inv", doc + " and tri_estado = 'P'"
+                                                            " and tri_lectura_inicial = 1"
+                                                            " and alm_codigo = '" + alm + "'"),
+                          1);
+                QMap<QString, qint64> nuevos;             // article: ten-thousandths
+                QMap<QString, qint64> cambio;             // account: hundred-millionths
+                for (int i : elegidos) {
+                    const ArticuloPrecio& x = articulos.at(i);
+                    const auto [stock, viejo] = antes.value(alm).value(x.a.codigo);
+                    const qint64 nuevo =
+                        monto > 0 ? monto * 100
+                                  : DividirRedondeando(viejo * (10000 + signo * porciento), 10000);
+                    nuevos[x.a.codigo] = nuevo;
+                    cambio[x.a.cuenta] += stock * (nuevo - viejo);
+                }
+                db::Query l(c(), "select art_codigo, dti_costo_unitario from"
+                                 " transacciones_inv_detalle where " + doc + " order by dti_item");
+                l.open();
+                QMap<QString, qint64> guardados;
+                for (const db::Row& r : l.rows())
+                    guardados[r.str("art_codigo").trimmed()] =
+                        prueba::EnDiezmilesimas(r.dbl("dti_costo_unitario"));
+                EXPECT_EQ(guardados, nuevos) << "the new costs at " << alm.toStdString();
+                QMap<QString, qint64> esperado, asiento;  // account: debit - credit, cents
+                qint64 total = 0;
+                for (auto it = cambio.cbegin(); it != cambio.cend(); ++it) {
+                    const qint64 centavos = DividirRedondeando(it.value(), 1000000);
+                    if (centavos == 0) continue;
+                    esperado[it.key()] = centavos;
+                    total += centavos;
+                }
+                if (total != 0) esperado["6101"] = -total;
+                db::Query a(c(), "select cat_codigo, tdc_debito, tdc_credito from"
+                                 " transacciones_inv_contable where " + doc);
+                a.open();
+                for (const db::Row& r : a.rows()) {
+                    const qint64 m = EnCentavos(r.dbl("tdc_debito")) - EnCentavos(r.dbl("tdc_credito"));
+                    if (m != 0) asiento[r.str("cat_codigo").trimmed()] += m;
+                }
+                EXPECT_EQ(porCuenta(asiento), porCuenta(esperado))
+                    << "the accounting lines at " << alm.toStdString();
+
+                EXPECT_EQ(prueba::rechazo([&] { ActualizarCostos(c(), "AC", tri); }), "");
+                for (auto it = nuevos.cbegin(); it != nuevos.cend(); ++it)
+                    EXPECT_EQ(costos(alm, it.key()), (QPair<qint64, qint64>{it.value(), it.value()}))
+                        << "the costs of " << it.key().toStdString() << " at " << alm.toStdString()
+                        << " after posting";
+                for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
+                    if (it.key() == "6101") {
+                        concepto += it.value();
+                        continue;
+                    }
+                    libro[it.key()] += it.value();
+                    holgura[it.key()] += 1;
+                }
+            }
+        }
+
+        generarYMayorizar();
+
+        // The inventory accounts hold what the test booked, to the cent, and the stock is worth
+        // it within what the averages carry; the concept the other side.
+        QMap<QString, qint64> valor;
+        QMap<QString, qint64> filas;
+        for (const ArticuloPrecio& x : articulos)
+            for (const QString& alm : almacenes) {
+                const Fila f = fila(alm, x.a.codigo);
+                EXPECT_EQ(f.cantidad, x.a.stock.value(alm))
+                    << "the stock of " << x.a.codigo.toStdString() << " at " << alm.toStdString();
+                valor[x.a.cuenta] += f.valor;
+                filas[x.a.cuenta] += 1;
+            }
+        for (const QString& cuenta : {QString("1301"), QString("1302")}) {
+            EXPECT_EQ(mayor(cuenta), libro.value(cuenta)) << "the ledger's " << cuenta.toStdString();
+            EXPECT_LE(std::abs(valor.value(cuenta) - mayor(cuenta)),
+                      holgura.value(cuenta) + filas.value(cuenta))
+                << "the stock's value against the ledger's " << cuenta.toStdString() << ": "
+                << DeCentavos(valor.value(cuenta)) << " against " << DeCentavos(mayor(cuenta));
+        }
+        EXPECT_EQ(mayor("6101"), concepto) << "the cost runs' concept";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    prueba::VerificarEscritos(c());
+}
+
+// A cost run over both sublines moves each inventory account by what its own articles' stock
+// changes in value, the concept taking the sum (found: the run booked every change on the
+// company's inventory account 1301 and left 1302 at what the entries brought in). K1 of S1: 3 at
+// 10.10 (30.30) up 5 % to 10.605, 31.815 worth 31.82 (+1.52); K2 of S2: 7 at 12.34 (86.38) up
+// 5 % to 12.957, 90.699 worth 90.70 (+4.32).
+TEST_P(CuadrePrecioCosto, ACostRunBooksEachArticlesOwnInventoryAccount)
+{
+    prueba::articulo(c(), {.art = "K1", .sbl = "S1", .existencias = {{"01", 0}}});
+    prueba::articulo(c(), {.art = "K2", .sbl = "S2", .existencias = {{"01", 0}}});
+    entrada("01", {{"K1", 3.0, 1010}, {"K2", 7.0, 1234}});
+    if (HasFatalFailure()) return;
+    CambioPrecioCosto k;
+    k.modo = ModoCambio::Costos;
+    k.porciento = 5;
+    k.almacenes = {"01"};
+    k.cat_concepto = "6101";
+    ResultadoCambio res;
+    ASSERT_EQ(prueba::rechazo([&] { res = ActualizarPrecioCosto(c(), k); }), "");
+    ASSERT_EQ(res.documentos.size(), 1);
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarCostos(c(), "AC", res.documentos.first().second); }),
+              "");
+    EXPECT_EQ(costos("01", "K1"), (QPair<qint64, qint64>{106050, 106050}));
+    EXPECT_EQ(costos("01", "K2"), (QPair<qint64, qint64>{129570, 129570}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 3182);
+    EXPECT_EQ(mayor("1302"), 9070);
+    EXPECT_EQ(mayor("6101"), -584);
+    EXPECT_EQ(fila("01", "K1").valor, 3182);
+    EXPECT_EQ(fila("01", "K2").valor, 9070);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
 }  // namespace cuadre_auditor
