@@ -61,8 +61,8 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxp);
 // The row: a month of one to three drawn receptions in pesos, each from a supplier of its own
 // whose costs hold the tax or not, in one to three instalments, saved as the window saves them and
 // posted; one time in two a drawn line of one of them returned whole as the return window
-// proposes it, saved and posted. The month's journal generated and posted. The suppliers'
-// account (2101) holds what the receptions' nets less the returned lines' nets add up to, worked
+// proposes it (a line discounted whole gives back 0.00), saved and posted. The month's journal
+// generated and posted. The suppliers' account (2101) holds what the receptions' nets less the returned lines' nets add up to, worked
 // here from the drawn lines; the open payable rows owe the same. One time in eight a reception the
 // window refuses (a negative quantity): refused, nothing written.
 TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
@@ -113,17 +113,12 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
         }
         if (!recibidas.isEmpty() && s.una(2)) {
             const Recibida& x = recibidas.at(s.entero(0, int(recibidas.size()) - 1));
-            // A line discounted whole is not stored: one with an amount is returned.
-            QList<int> conImporte;
-            for (qsizetype i = 0; i < x.ls.size(); ++i)
-                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
-            const int posicion = s.entero(0, int(conImporte.size()) - 1);
-            const int item = conImporte.at(posicion);
+            // Every drawn line is stored, one discounted whole too (its goods came in), in order.
+            const int item = s.entero(0, int(x.ls.size()) - 1);
             const QList<LineaCompraDevolvible> devolvibles =
                 LineasCompraDevolvibles(c(), "CO", x.numero);
-            // The kept lines in their order: the n-th with an amount is the n-th stored.
             const LineaCompraDevolvible* d =
-                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
+                item < devolvibles.size() ? &devolvibles.at(item) : nullptr;
             ASSERT_NE(d, nullptr);
             s.anotar(QString("line %1 of CO-%2 returned whole").arg(item + 1).arg(x.numero));
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
@@ -431,17 +426,12 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             if (d.tdo == "CO") recibidas << d;
         if (!recibidas.isEmpty() && s.una(2)) {
             const Doc& x = s.de(recibidas);
-            // A line discounted whole is not stored: one with an amount is returned, the n-th of
-            // them being the n-th stored.
-            QList<int> conImporte;
-            for (qsizetype i = 0; i < x.ls.size(); ++i)
-                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
-            const int posicion = s.entero(0, int(conImporte.size()) - 1);
-            const int item = conImporte.at(posicion);
+            // Every drawn line is stored, one discounted whole too, in order.
+            const int item = s.entero(0, int(x.ls.size()) - 1);
             const prueba::ImporteEsperado comprada = x.ls.at(item).esperado();
             const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", x.numero);
             const LineaCompraDevolvible* d =
-                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
+                item < devolvibles.size() ? &devolvibles.at(item) : nullptr;
             ASSERT_NE(d, nullptr);
             // Bought and left, in thousandths of the quantity as stored; a part in the steps the
             // quantity column keeps.
