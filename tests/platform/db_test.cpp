@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "platform/db/causas.h"
 #include "platform/db/dialect.h"
@@ -591,6 +592,44 @@ TEST_P(Consultas, InsertReturnsTheGeneratedIdentity)
         db::Query l(c(), "select nota from prueba_id where id = :id");
         l.bind("id", anterior).open();
         EXPECT_EQ(l.str("nota"), nota);
+    }
+}
+
+// Two connections of one name (each data module of a process opens its "puntoventa") are two:
+// each works on its own database with its own kept statements, and closing either one, in either
+// order, leaves the other working. A second one used to take over the first one's driver
+// connection, whose kept statements then ran on a closed handle.
+TEST_P(Consultas, ConnectionsOfOneNameStayApart)
+{
+    QTemporaryDir dir;
+    db::ConnectionParams local;
+    local.engine = db::Engine::Sqlite;
+    local.database = dir.filePath("otra.db");
+    db::Query(c(), "insert into prueba_t (codigo) values ('A1')").exec();
+    for (const bool cierraLaPrimera : {true, false}) {
+        SCOPED_TRACE(cierraLaPrimera ? "first closed first" : "second closed first");
+        auto primera = std::make_unique<db::Connection>("mismo_nombre");
+        primera->open(c().params());
+        const auto contar = [](db::Connection& x, const char* tabla) {
+            return db::Query(x, QString("select count(*) as n from ") + tabla).open().integer("n");
+        };
+        EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        auto segunda = std::make_unique<db::Connection>("mismo_nombre");
+        segunda->open(local);
+        segunda->execRaw("create table if not exists solo_local (x integer)");
+        db::Query(*segunda, "delete from solo_local").exec();
+        EXPECT_EQ(contar(*segunda, "solo_local"), 0);
+        // The first one still reads its own database through its kept statement.
+        EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        EXPECT_EQ(primera->dialect().isPostgres(), c().dialect().isPostgres());
+        std::unique_ptr<db::Connection>& cerrada = cierraLaPrimera ? primera : segunda;
+        cerrada.reset();
+        if (primera) {
+            EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        }
+        if (segunda) {
+            EXPECT_EQ(contar(*segunda, "solo_local"), 0);
+        }
     }
 }
 
