@@ -412,9 +412,7 @@ std::unique_ptr<Entorno> g_entornos[2];
 
 Entorno& entorno(db::Engine m)
 {
-    auto& p = g_entornos[m == db::Engine::Sqlite ? 0 : 1];
-    if (!p) p = std::make_unique<Entorno>(m);
-    return *p;
+    return bench::entornoDe(g_entornos, m);
 }
 
 void Archivo608Mes(benchmark::State& state, db::Engine m)
