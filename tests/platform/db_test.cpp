@@ -633,6 +633,38 @@ TEST_P(Consultas, ConnectionsOfOneNameStayApart)
     }
 }
 
+// A value the server works out as the statement runs (a number drawn by a statement whose
+// answer is not read yet) binds like any other value, by name or by position, in a statement
+// sent without waiting: it stands there as its expression, its own values bound with it; quoted
+// text that looks like a placeholder stays text.
+TEST_P(Consultas, ValuesTheServerWorksOutStandForTheirExpression)
+{
+    db::Query(c(), "insert into prueba_t (codigo, cantidad) values ('A1', 41)").exec();
+    const QVariant siguiente = QVariant::fromValue(db::ValorEnServidor{
+        "select max(cantidad) + 1 from prueba_t where codigo like :vs_prefijo",
+        {{"vs_prefijo", "A%"}}});
+    {
+        db::Transaction t(c());
+        db::WithoutWaiting sinEspera(c());
+        db::Query(c(), "insert into prueba_t (codigo, cantidad, nota) values (:c, :n, ':n ?')")
+            .bind("c", "A2")
+            .bind("n", siguiente)
+            .send();
+        db::Query(c(), "insert into prueba_t (codigo, cantidad) values (?, ?), (?, ?)")
+            .bindNext("A3")
+            .bindNext(siguiente)
+            .bindNext("A4")
+            .bindNext(7)
+            .send();
+        t.commit();
+    }
+    db::Query q(c(), "select codigo, cantidad, nota from prueba_t order by codigo");
+    QStringList filas;
+    for (const db::Row& r : q.open().rows())
+        filas << r.str("codigo").trimmed() + "=" + r.str("cantidad") + ":" + r.str("nota");
+    EXPECT_EQ(filas, QStringList({"A1=41:", "A2=42::n ?", "A3=43:", "A4=7:"}));
+}
+
 // What the engine itself holds prepared on the connection for statements whose text holds the
 // mark (every statement with an empty mark), and how many runs they made in all.
 struct EnMotor {

@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/escalas.h"
@@ -270,14 +271,25 @@ Query& Query::clear()
     lines_.clear();
     params_.clear();
     positional_.clear();
+    enServidor_ = false;
     rows_.clear();
     columns_.reset();
     pos_ = 0;
     return *this;
 }
 
+namespace {
+
+bool esValorEnServidor(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<ValorEnServidor>();
+}
+
+}  // namespace
+
 Query& Query::bind(const QString& name, const QVariant& value)
 {
+    if (esValorEnServidor(value)) enServidor_ = true;
     // Appended without a search: a name bound again is found from the end, the latest value
     // winning, and run() drops the older copies. Names are nearly always written in lower case
     // already: those are kept as they are, without a pass through the case tables.
@@ -295,8 +307,86 @@ Query& Query::bind(const QString& name, const QVariant& value)
 
 Query& Query::bindNext(const QVariant& value)
 {
+    if (esValorEnServidor(value)) enServidor_ = true;
     positional_.append(value);
     return *this;
+}
+
+void Query::expandirValoresEnServidor()
+{
+    enServidor_ = false;
+    const QString sql = text();
+    const auto enlazado = [this](const QString& nombre) -> const QVariant* {
+        for (qsizetype i = params_.size() - 1; i >= 0; --i)
+            if (params_[i].first == nombre) return &params_[i].second;
+        return nullptr;
+    };
+    QString out;
+    out.reserve(sql.size() + 64);
+    QVariantList posicionales;
+    QList<QPair<QString, QVariant>> suyos;
+    const auto poner = [&](const QVariant& v) {
+        const ValorEnServidor e = v.value<ValorEnServidor>();
+        out += '(' + e.sql + ')';
+        suyos += e.valores;
+    };
+    qsizetype siguiente = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Quoted text and names as they are.
+            const qsizetype desde = i;
+            for (++i; i < n; ++i)
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            out += QStringView(sql).mid(desde, std::min(i, n - 1) - desde + 1);
+            continue;
+        }
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const qsizetype fin = sql.indexOf('\n', i);
+            const qsizetype hasta = fin < 0 ? n : fin + 1;
+            out += QStringView(sql).mid(i, hasta - i);
+            i = hasta - 1;
+            continue;
+        }
+        if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+            out += "::";
+            ++i;
+            continue;
+        }
+        if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+            const QVariant* v = enlazado(sql.mid(i + 1, j - i - 1).toLower());
+            if (v && esValorEnServidor(*v))
+                poner(*v);
+            else
+                out += QStringView(sql).mid(i, j - i);
+            i = j - 1;
+            continue;
+        }
+        if (c == '?' && siguiente < positional_.size()) {
+            const QVariant& v = positional_[siguiente++];
+            if (esValorEnServidor(v)) {
+                poner(v);
+            } else {
+                posicionales << v;
+                out += c;
+            }
+            continue;
+        }
+        out += c;
+    }
+    for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
+    lines_ = QStringList{out};
+    positional_ = std::move(posicionales);
+    for (const auto& [nombre, valor] : suyos) bind(nombre, valor);
 }
 
 Query& Query::open()
@@ -431,6 +521,7 @@ QVariantList Query::boundValues(const QStringList& names)
 
 void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 {
+    if (enServidor_) expandirValoresEnServidor();
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
     // A kept statement implies an open connection: closing drops them all.
@@ -505,6 +596,7 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 
 qsizetype Query::forEach(const std::function<void(const Cursor&)>& porFila)
 {
+    if (enServidor_) expandirValoresEnServidor();
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
     // Walked out of the cache: a statement run from inside the walk (a lookup per row) that has
