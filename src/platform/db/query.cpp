@@ -197,10 +197,15 @@ QDateTime variantToDateTime(const QVariant& v)
     return dt;
 }
 
-QString positionalSql(const QString& sql, QStringList* names)
+namespace {
+
+// Walks a statement's text into out: quoted text, quoted names, comments and "::" casts as they
+// are, each placeholder (":name", its name lower-cased, or "?", named "") handed to
+// porMarca with its text, to append what stands for it.
+void recorrerMarcas(const QString& sql, QString& out,
+                    const std::function<void(const QString& nombre, QStringView marca)>& porMarca)
 {
-    QString out;
-    out.reserve(sql.size());
+    out.reserve(out.size() + sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -232,14 +237,27 @@ QString positionalSql(const QString& sql, QStringList* names)
         if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
-            out += '?';
+            porMarca(sql.mid(i + 1, j - i - 1).toLower(), QStringView(sql).mid(i, j - i));
             i = j - 1;
             continue;
         }
-        if (c == '?') names->append(QString());
+        if (c == '?') {
+            porMarca(QString(), QStringView(sql).mid(i, 1));
+            continue;
+        }
         out += c;
     }
+}
+
+}  // namespace
+
+QString positionalSql(const QString& sql, QStringList* names)
+{
+    QString out;
+    recorrerMarcas(sql, out, [&](const QString& nombre, QStringView) {
+        names->append(nombre);
+        out += '?';
+    });
     return out;
 }
 
@@ -315,74 +333,31 @@ Query& Query::bindNext(const QVariant& value)
 void Query::expandirValoresEnServidor()
 {
     enServidor_ = false;
-    const QString sql = text();
     const auto enlazado = [this](const QString& nombre) -> const QVariant* {
         for (qsizetype i = params_.size() - 1; i >= 0; --i)
             if (params_[i].first == nombre) return &params_[i].second;
         return nullptr;
     };
     QString out;
-    out.reserve(sql.size() + 64);
     QVariantList posicionales;
     QList<QPair<QString, QVariant>> suyos;
-    const auto poner = [&](const QVariant& v) {
-        const ValorEnServidor e = v.value<ValorEnServidor>();
+    qsizetype siguiente = 0;
+    recorrerMarcas(text(), out, [&](const QString& nombre, QStringView marca) {
+        const QVariant* v = nullptr;
+        if (nombre.isEmpty()) {
+            if (siguiente < positional_.size()) v = &positional_[siguiente++];
+            if (v && !esValorEnServidor(*v)) posicionales << *v;
+        } else {
+            v = enlazado(nombre);
+        }
+        if (!v || !esValorEnServidor(*v)) {
+            out += marca;
+            return;
+        }
+        const ValorEnServidor e = v->value<ValorEnServidor>();
         out += '(' + e.sql + ')';
         suyos += e.valores;
-    };
-    qsizetype siguiente = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == '\'' || c == '"') {
-            // Quoted text and names as they are.
-            const qsizetype desde = i;
-            for (++i; i < n; ++i)
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        ++i;
-                        continue;
-                    }
-                    break;
-                }
-            out += QStringView(sql).mid(desde, std::min(i, n - 1) - desde + 1);
-            continue;
-        }
-        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            const qsizetype fin = sql.indexOf('\n', i);
-            const qsizetype hasta = fin < 0 ? n : fin + 1;
-            out += QStringView(sql).mid(i, hasta - i);
-            i = hasta - 1;
-            continue;
-        }
-        if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
-            out += "::";
-            ++i;
-            continue;
-        }
-        if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
-            qsizetype j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-            const QVariant* v = enlazado(sql.mid(i + 1, j - i - 1).toLower());
-            if (v && esValorEnServidor(*v))
-                poner(*v);
-            else
-                out += QStringView(sql).mid(i, j - i);
-            i = j - 1;
-            continue;
-        }
-        if (c == '?' && siguiente < positional_.size()) {
-            const QVariant& v = positional_[siguiente++];
-            if (esValorEnServidor(v)) {
-                poner(v);
-            } else {
-                posicionales << v;
-                out += c;
-            }
-            continue;
-        }
-        out += c;
-    }
+    });
     for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
     lines_ = QStringList{out};
     positional_ = std::move(posicionales);
