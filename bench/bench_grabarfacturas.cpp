@@ -35,6 +35,7 @@
 #include <QSet>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -710,6 +711,51 @@ const char* nombreLado(Lado l)
     return "";
 }
 
+// The workstations' run: the seconds they took, and how many stopped on a failure (the text of
+// one of them).
+struct Estaciones {
+    double segundos = 0;
+    int fallidas = 0;
+    QString error;
+};
+
+// The workstations at work, each given its number: one on the data module's connection, in this
+// thread, or each in a thread of its own.
+Estaciones correrEstaciones(int estaciones, const std::function<void(int)>& estacion)
+{
+    Estaciones r;
+    std::mutex mu;
+    const auto una = [&](int i) {
+        try {
+            estacion(i);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> l(mu);
+            ++r.fallidas;
+            r.error = QString::fromUtf8(e.what());
+        }
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    if (estaciones == 1) {
+        una(0);
+    } else {
+        std::vector<std::thread> hilos;
+        for (int i = 0; i < estaciones; ++i) hilos.emplace_back(una, i);
+        for (auto& h : hilos) h.join();
+    }
+    r.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+}
+
+// A workstation's connection: the data module's for one workstation, one of its own (kept in
+// propia) for each of several.
+db::Connection& conexionEstacion(int i, int estaciones, std::unique_ptr<db::Connection>& propia)
+{
+    if (estaciones == 1) return g_entorno->c();
+    propia = std::make_unique<db::Connection>("estacion" + QString::number(i));
+    propia->open(g_entorno->c().params());
+    return *propia;
+}
+
 // One side's run: its rate and, for the sides that write the same rows, those rows.
 struct Corrida {
     double tasa = 0;
@@ -737,84 +783,66 @@ Corrida correrLado(Lado lado, db::Engine m, int estaciones, bool postear, bool p
     BajoContador bajo;
     const auto estacion = [&](int i) {
         const int articulos = propios ? i * kLineas : 0;
-        try {
-            if (crudo) {
-                const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg, articulos, postear));
-                for (int n = 0; n < kFacturas / estaciones; ++n) {
-                    const auto [numero, ncf] =
-                        grabarYActualizarCrudo(*k, pg, postear, lado == Lado::CrudoUno);
-                    std::lock_guard<std::mutex> l(mu);
-                    numeros.insert(numero);
-                    ncfs.insert(QString::fromUtf8(ncf));
-                }
-                return;
-            }
-            std::unique_ptr<db::Connection> propia;
-            db::Connection* cx = &g_entorno->c();
-            if (estaciones > 1) {
-                propia = std::make_unique<db::Connection>("estacion" + QString::number(i));
-                propia->open(params);
-                cx = propia.get();
-            }
+        if (crudo) {
+            const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg, articulos, postear));
             for (int n = 0; n < kFacturas / estaciones; ++n) {
-                factura::Factura f = lado == Lado::Mv || lado == Lado::Mtr ? factura20Mv()
-                                                                           : factura20(articulos);
-                // The transport form keeps the seller in the header.
-                if (lado == Lado::Mtr) f.encabezado.ven_codigo = "VE";
-                EstadoFactura e;
-                GrabacionFactura g;
-                if (lado == Lado::Mv) OpcionesGrabacionMv(g);
-                if (lado == Lado::Mtr) OpcionesGrabacionMTR(g);
-                std::chrono::steady_clock::time_point numerada;
-                qint64 sentencias = 0;
-                g.trasPasoDocumento = [&](GrabadorDocumento::Paso p) {
-                    if (p != GrabadorDocumento::Paso::Numero) return;
-                    numerada = std::chrono::steady_clock::now();
-                    sentencias = cx->statementCount();
-                };
-                // The posting a unit of work of its own after the save (two commits), as
-                // the point of sale posts; or, Uno, in the save's commit: prepared before the
-                // number, only its numbered rows after it.
-                PosteoAlGrabar posteo;
-                if (postear && lado == Lado::Uno) PostearAlGrabar(g, posteo);
-                bool ok = GuardarFactura(*cx, f, e, g);
-                if (ok && postear && lado != Lado::Uno) {
-                    db::Transaction t(*cx);
-                    PostearFactura(*cx, "FC", f.clave.fac_codigo);
-                    t.commit();
-                } else if (postear) {
-                    ok = ok && posteo.posteada;
-                }
-                const double bloqueo =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - numerada)
-                        .count();
-                // The counter's own update is the first statement under its lock.
-                sentencias = cx->statementCount() - sentencias + 1;
+                const auto [numero, ncf] =
+                    grabarYActualizarCrudo(*k, pg, postear, lado == Lado::CrudoUno);
                 std::lock_guard<std::mutex> l(mu);
-                if (!ok) ++fallidas;
-                numeros.insert(f.clave.fac_codigo);
-                ncfs.insert(f.encabezado.fac_ncf);
-                bajo.segundos += bloqueo;
-                bajo.sentencias += sentencias;
-                ++bajo.facturas;
+                numeros.insert(numero);
+                ncfs.insert(QString::fromUtf8(ncf));
             }
-        } catch (const std::exception& e) {
+            return;
+        }
+        std::unique_ptr<db::Connection> propia;
+        db::Connection* cx = &conexionEstacion(i, estaciones, propia);
+        for (int n = 0; n < kFacturas / estaciones; ++n) {
+            factura::Factura f = lado == Lado::Mv || lado == Lado::Mtr ? factura20Mv()
+                                                                       : factura20(articulos);
+            // The transport form keeps the seller in the header.
+            if (lado == Lado::Mtr) f.encabezado.ven_codigo = "VE";
+            EstadoFactura e;
+            GrabacionFactura g;
+            if (lado == Lado::Mv) OpcionesGrabacionMv(g);
+            if (lado == Lado::Mtr) OpcionesGrabacionMTR(g);
+            std::chrono::steady_clock::time_point numerada;
+            qint64 sentencias = 0;
+            g.trasPasoDocumento = [&](GrabadorDocumento::Paso p) {
+                if (p != GrabadorDocumento::Paso::Numero) return;
+                numerada = std::chrono::steady_clock::now();
+                sentencias = cx->statementCount();
+            };
+            // The posting a unit of work of its own after the save (two commits), as
+            // the point of sale posts; or, Uno, in the save's commit: prepared before the
+            // number, only its numbered rows after it.
+            PosteoAlGrabar posteo;
+            if (postear && lado == Lado::Uno) PostearAlGrabar(g, posteo);
+            bool ok = GuardarFactura(*cx, f, e, g);
+            if (ok && postear && lado != Lado::Uno) {
+                db::Transaction t(*cx);
+                PostearFactura(*cx, "FC", f.clave.fac_codigo);
+                t.commit();
+            } else if (postear) {
+                ok = ok && posteo.posteada;
+            }
+            const double bloqueo =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - numerada)
+                    .count();
+            // The counter's own update is the first statement under its lock.
+            sentencias = cx->statementCount() - sentencias + 1;
             std::lock_guard<std::mutex> l(mu);
-            ++fallidas;
-            error = QString::fromUtf8(e.what());
+            if (!ok) ++fallidas;
+            numeros.insert(f.clave.fac_codigo);
+            ncfs.insert(f.encabezado.fac_ncf);
+            bajo.segundos += bloqueo;
+            bajo.sentencias += sentencias;
+            ++bajo.facturas;
         }
     };
-    const auto t0 = std::chrono::steady_clock::now();
-    // One workstation works on the data module's connection, in this thread.
-    if (estaciones == 1) {
-        estacion(0);
-    } else {
-        std::vector<std::thread> hilos;
-        for (int i = 0; i < estaciones; ++i) hilos.emplace_back(estacion, i);
-        for (auto& h : hilos) h.join();
-    }
-    const double segundos =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Estaciones corrida = correrEstaciones(estaciones, estacion);
+    const double segundos = corrida.segundos;
+    fallidas += corrida.fallidas;
+    if (!corrida.error.isEmpty()) error = corrida.error;
     Corrida r;
     const bool seguidos = !numeros.empty() && *numeros.rbegin() - *numeros.begin() + 1 ==
                                                   static_cast<qint64>(numeros.size());
@@ -976,65 +1004,48 @@ Corrida correrVenta(LadoVenta lado, db::Engine m, int estaciones)
     QString error;
     const FormaCruda venta{kLineasVenta, true};
     const auto estacion = [&](int i) {
-        try {
-            if (lado == LadoVenta::Crudo) {
-                const auto k = bench::crudoPara(pg, pg ? g_entorno->esquemaPg : params.database,
-                                                sentenciasCrudas(pg, 0, true, venta));
-                for (int n = 0; n < kVentas / estaciones; ++n) {
-                    const qint64 numero = grabarYActualizarCrudo(*k, pg, true, false, venta).first;
-                    std::lock_guard<std::mutex> l(mu);
-                    numeros.insert(numero);
-                }
-                return;
-            }
-            std::unique_ptr<db::Connection> propia;
-            db::Connection* cx = &g_entorno->c();
-            if (estaciones > 1) {
-                propia = std::make_unique<db::Connection>("venta" + QString::number(i));
-                propia->open(params);
-                cx = propia.get();
-            }
+        if (lado == LadoVenta::Crudo) {
+            const auto k = bench::crudoPara(pg, pg ? g_entorno->esquemaPg : params.database,
+                                            sentenciasCrudas(pg, 0, true, venta));
             for (int n = 0; n < kVentas / estaciones; ++n) {
-                qint64 numero = 0;
-                bool ok = false;
-                if (lado == LadoVenta::Pvta) {
-                    pvta::VentaPvta v = venta10();
-                    const pvta::ResultadoGrabacion r =
-                        pvta::GrabarVentaPvta(*cx, v, contextoVenta());
-                    ok = r.grabada && r.posteada;
-                    numero = v.fac_codigo;
-                } else {
-                    factura::Factura f = factura10();
-                    EstadoFactura e;
-                    GrabacionFactura g;
-                    ok = GuardarFactura(*cx, f, e, g);
-                    if (ok) {
-                        db::Transaction t(*cx);
-                        ActualizarFactura(*cx, "FC", f.clave.fac_codigo);
-                        t.commit();
-                    }
-                    numero = f.clave.fac_codigo;
-                }
+                const qint64 numero = grabarYActualizarCrudo(*k, pg, true, false, venta).first;
                 std::lock_guard<std::mutex> l(mu);
-                if (!ok) ++fallidas;
                 numeros.insert(numero);
             }
-        } catch (const std::exception& e) {
+            return;
+        }
+        std::unique_ptr<db::Connection> propia;
+        db::Connection* cx = &conexionEstacion(i, estaciones, propia);
+        for (int n = 0; n < kVentas / estaciones; ++n) {
+            qint64 numero = 0;
+            bool ok = false;
+            if (lado == LadoVenta::Pvta) {
+                pvta::VentaPvta v = venta10();
+                const pvta::ResultadoGrabacion r =
+                    pvta::GrabarVentaPvta(*cx, v, contextoVenta());
+                ok = r.grabada && r.posteada;
+                numero = v.fac_codigo;
+            } else {
+                factura::Factura f = factura10();
+                EstadoFactura e;
+                GrabacionFactura g;
+                ok = GuardarFactura(*cx, f, e, g);
+                if (ok) {
+                    db::Transaction t(*cx);
+                    ActualizarFactura(*cx, "FC", f.clave.fac_codigo);
+                    t.commit();
+                }
+                numero = f.clave.fac_codigo;
+            }
             std::lock_guard<std::mutex> l(mu);
-            ++fallidas;
-            error = QString::fromUtf8(e.what());
+            if (!ok) ++fallidas;
+            numeros.insert(numero);
         }
     };
-    const auto t0 = std::chrono::steady_clock::now();
-    if (estaciones == 1) {
-        estacion(0);
-    } else {
-        std::vector<std::thread> hilos;
-        for (int i = 0; i < estaciones; ++i) hilos.emplace_back(estacion, i);
-        for (auto& h : hilos) h.join();
-    }
-    const double segundos =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Estaciones corrida = correrEstaciones(estaciones, estacion);
+    const double segundos = corrida.segundos;
+    fallidas += corrida.fallidas;
+    if (!corrida.error.isEmpty()) error = corrida.error;
     Corrida r;
     // Each sale takes 55 units of the 10 articles when it is posted.
     const double sale = 55.0 * kVentas;
