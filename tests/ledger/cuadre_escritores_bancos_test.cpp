@@ -874,7 +874,7 @@ TEST_P(CuadreNotasBanco, DrawnNotesTypedIntoTheEntryProposedAndPosted)
         // The company's setting: the book reads every note under it, the earlier ones too.
         const QString efecto = s.una(2) ? "A" : "D";
         ejecutar("update parametros_bco set bco_efecto_debito = :e", {{"e", efecto}});
-        const qint64 libroAntes = libro();
+        const qint64 libroAntes = libro("100");
         const qint64 cxp = contar("transacciones_cxp");
         qint64 movido = 0, bancoLibro = 0;
         QStringList notas{"debits raise the book: " + QString(efecto == "A" ? "yes" : "no")};
@@ -949,7 +949,7 @@ TEST_P(CuadreNotasBanco, DrawnNotesTypedIntoTheEntryProposedAndPosted)
         }
         s.anotar(notas.join(", "));
         EXPECT_EQ(contar("transacciones_cxp"), cxp) << "a note pays no payable";
-        EXPECT_EQ(libro() - libroAntes, movido) << "the book";
+        EXPECT_EQ(libro("100") - libroAntes, movido) << "the book";
         EXPECT_EQ(bancoLibro, movido) << "the book against the notes' bank lines";
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
