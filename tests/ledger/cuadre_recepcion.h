@@ -9,6 +9,7 @@
 #include <QSet>
 #include <utility>
 
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
