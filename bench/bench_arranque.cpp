@@ -99,6 +99,7 @@ int hijoPrograma(int argc, char** argv, const QString& menus)
     registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
+    Tfdatamodulo::Arranque arranque(datos);
     if (!datos.DataModuleCreate(schema::Registro::global(),
                                 Tfdatamodulo::RevisionDanio::Diferida)) {
         std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
@@ -109,6 +110,7 @@ int hijoPrograma(int argc, char** argv, const QString& menus)
         std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
         return 1;
     }
+    arranque.terminar();
     CrearDialogosCompartidosTrasPintar(&ventana);
     if (!menus.isEmpty()) {
         QFile f(menus);

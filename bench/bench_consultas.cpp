@@ -4,8 +4,12 @@
 // engine does through its own client library (statement prepared once, the same columns as the
 // article search: the article's, its price with tax and its stock), as the yardstick; the
 // report closes with each lookup's time beside the raw search of the same text.
+// The article descriptions' lookups and the raw searches of the same text are one case per text:
+// every repetition times each of the four in turn (the order turned from one repetition to the
+// next), so a ratio is of two figures measured side by side.
 // 200,000 articles and 100,000 customers on SQLite, and on PostgreSQL when QUIMBO_PG_DSN names a
-// server (scripts/pg-cluster build/bench/bench_consultas starts one).
+// server (scripts/pg-cluster build/bench/bench_consultas starts one); each engine's database is
+// made once and kept while the cases of both alternate.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -112,13 +116,12 @@ struct Entorno : bench::BaseDatos {
     }
 };
 
-// One database at a time: the data module's connections have fixed names. Closed before the
-// application object goes.
-std::unique_ptr<Entorno> g_entorno;
+// Each engine's database, made once; closed before the application object goes.
+std::unique_ptr<Entorno> g_entornos[2];
 
 Entorno& entorno(db::Engine m)
 {
-    return bench::entornoDe(g_entorno, m);
+    return bench::entornoDe(g_entornos, m);
 }
 
 db::Connection& conexion(db::Engine m)
@@ -138,8 +141,7 @@ void etiquetar(benchmark::State& state, const QString& texto, qsizetype filas)
 using Busqueda = std::function<QList<db::Row>(db::Connection&, const QString&)>;
 
 // Milliseconds per search of each case, by "case/engine/text", one figure per repetition; the
-// report takes their median (--benchmark_repetitions with --benchmark_enable_random_interleaving
-// runs the program's and the raw side's repetitions in alternating rounds, under the same load).
+// report takes their median, and a ratio pairs the figures of one repetition.
 std::map<std::string, std::vector<double>> g_ms;
 
 double mediana(std::vector<double> v)
@@ -178,6 +180,10 @@ void medir(benchmark::State& state, db::Engine m, const Busqueda& buscar, const 
 // What the user has typed after each keystroke of a search, then a text found nowhere.
 const char* const kTecleo[] = {"T", "TU", "TUE", "TUER", "TUERC", "ZZZZ"};
 
+// Searches of one side run in a row: at least this many, and more until this long has passed.
+constexpr int kBusquedasMinimas = 3;
+constexpr double kMsPorLado = 150;
+
 QList<db::Row> estandarArticulos(db::Connection& c, const QString& texto)
 {
     BusquedaEstandar b;
@@ -201,12 +207,16 @@ Busqueda clientes(BusquedaCliente modo)
 // The engine alone, through its own client library: the first page of the descriptions that
 // start with the text, read through the description index, with the same columns the article
 // search returns (every column read).
+db::Engine motorDe(const db::Connection& c)
+{
+    return c.dialect().isPostgres() ? db::Engine::Postgres : db::Engine::Sqlite;
+}
+
 QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 {
-    Q_UNUSED(c);
     QString siguiente = texto;
     siguiente.back() = QChar(siguiente.back().unicode() + 1);
-    const int n = g_entorno->crudo->run(0, {"01", "01", texto.toUtf8(), siguiente.toUtf8()});
+    const int n = entorno(motorDe(c)).crudo->run(0, {"01", "01", texto.toUtf8(), siguiente.toUtf8()});
     return QList<db::Row>(n);
 }
 
@@ -215,8 +225,8 @@ QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 QList<db::Row> contieneCrudo(db::Connection& c, const QString& texto)
 {
     const QByteArray t = texto.toUpper().toUtf8();
-    const int n =
-        g_entorno->crudo->run(1, {"01", "01", c.dialect().isPostgres() ? "%" + t + "%" : t});
+    const int n = entorno(motorDe(c)).crudo->run(
+        1, {"01", "01", c.dialect().isPostgres() ? "%" + t + "%" : t});
     return QList<db::Row>(n);
 }
 
@@ -278,6 +288,49 @@ bool mismasPaginas(db::Engine m)
     return iguales;
 }
 
+// The article descriptions' lookups of one text beside the raw searches of the same text: each
+// repetition times the four in turn, each for a run of searches, the first of them a different
+// one every repetition, so that each ratio is of figures taken side by side under the same load.
+void medirDescripcion(benchmark::State& state, db::Engine m, const QString& texto)
+{
+    if (!g_paginasIguales.contains(m)) g_paginasIguales[m] = mismasPaginas(m);
+    if (!g_paginasIguales[m]) {
+        state.SkipWithError("las páginas difieren del escaneo simple");
+        return;
+    }
+    db::Connection& c = conexion(m);
+    const std::string sufijo = QString("/" + bench::nombreMotor(m) + "/" + texto).toStdString();
+    const std::pair<const char*, Busqueda> lados[] = {
+        {"ConsultaEstandarArticulos", estandarArticulos},
+        {"BusquedaArticulosDescripcion", articulos(BusquedaArticulo::Descripcion)},
+        {"PrefijoCrudo", prefijoCrudo},
+        {"ContieneCrudo", contieneCrudo}};
+    constexpr int kLados = 4;
+    static int turno = 0;
+    qsizetype filas = 0;
+    for (auto _ : state) {
+        const int primero = turno++ % kLados;
+        for (int i = 0; i < kLados; ++i) {
+            const auto& [nombre, buscar] = lados[(primero + i) % kLados];
+            int veces = 0;
+            double ms = 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            while (veces < kBusquedasMinimas || ms < kMsPorLado) {
+                const auto r = buscar(c, texto);
+                // The label gives the article search's rows.
+                if ((primero + i) % kLados == 1) filas = r.size();
+                benchmark::DoNotOptimize(r);
+                ++veces;
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               t0)
+                         .count();
+            }
+            g_ms[nombre + sufijo].push_back(ms / veces);
+        }
+    }
+    etiquetar(state, texto, filas);
+}
+
 void registrar(db::Engine m)
 {
     const QString motor = bench::nombreMotor(m);
@@ -288,9 +341,14 @@ void registrar(db::Engine m)
             medir(s, m, buscar, texto, completo);
         })->Unit(benchmark::kMillisecond);
     };
-    for (const char* t : kTecleo) caso("ConsultaEstandarArticulos", estandarArticulos, t);
-    for (const char* t : kTecleo)
-        caso("BusquedaArticulosDescripcion", articulos(BusquedaArticulo::Descripcion), t);
+    for (const char* t : kTecleo) {
+        const QString texto = t;
+        benchmark::RegisterBenchmark(
+            QString("ArticulosDescripcionFrenteCrudo/" + motor + "/" + texto).toStdString().c_str(),
+            [m, texto](benchmark::State& s) { medirDescripcion(s, m, texto); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     caso("BusquedaArticulosCodigo", articulos(BusquedaArticulo::Codigo), "A0123");
     caso("BusquedaArticulosCodigo", articulos(BusquedaArticulo::Codigo), "ZZZZ");
     caso("BusquedaArticulosReferencia", articulos(BusquedaArticulo::Referencia), "R-99");
@@ -305,8 +363,6 @@ void registrar(db::Engine m)
     caso("BusquedaClientesCedula", clientes(BusquedaCliente::Cedula), "9999999");
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "CLAVO #21");
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "ZZZZ");
-    for (const char* t : kTecleo) caso("PrefijoCrudo", prefijoCrudo, t);
-    for (const char* t : kTecleo) caso("ContieneCrudo", contieneCrudo, t);
 }
 
 }  // namespace
@@ -321,14 +377,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_entorno.reset();
+    for (auto& e : g_entornos) e.reset();
     for (const auto& [motor, iguales] : g_paginasIguales)
         if (!iguales) return 1;
     // Each lookup of the article descriptions beside the raw prefix search and the raw contains
     // scan of the same text over the same column; the other lookups search other columns or
     // customers, which those raw sides do not read, and are listed without a ratio. The ratio is
-    // the median of the rounds' ratios (each repetition of a lookup beside the same repetition
-    // of the raw side; scripts/bench interleaves them) with its spread.
+    // the median of the repetitions' ratios (each lookup's run beside the raw side's run of the
+    // same repetition) with its spread.
     const auto razon = [](const std::vector<double>& crudo, const std::vector<double>& programa) {
         std::vector<double> r;
         for (size_t i = 0; i < std::min(crudo.size(), programa.size()); ++i)

@@ -5,11 +5,14 @@
 // disbursements, supplier invoices, charges and notes typed in payables, bank checks and debits)
 // written as the 606 workbook (view606), in rows per second.
 // Beside the 607 and the 606, the engine's own client reading the same month's rows with one
-// lean statement prepared once (the 607's payment split; the 606's columns from every source,
-// the receipt each return modifies, the purchases and bank payments whose receipt a payables
-// document declares left out; the rows and, for the 606, their totals compared every round),
-// alternating with the program five rounds each; the medians give the ratio. The workbook's writing (the program's time past its query) is set beside
-// libxlsxwriter alone writing the same cells, taken from the rows beforehand, in the same rounds.
+// lean statement prepared once (the 607's invoices with their amounts and their payment rows'
+// by kind rounded to the cent by the engine, each row once, and split by the client as the 607
+// splits them, every row's figures compared with the program's; the 606's columns from every
+// source, the receipt each return modifies, the purchases and bank payments whose receipt a
+// payables document declares left out, its rows and totals compared), every round, alternating
+// with the program five rounds each; the medians give the ratio. The workbook's writing (the
+// program's time past its query) is set beside libxlsxwriter alone writing the same cells, taken
+// from the rows beforehand, in the same rounds.
 // SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_ncfventas).
 #include <benchmark/benchmark.h>
@@ -208,32 +211,103 @@ struct Entorno : bench::BaseDatos {
 };
 
 // The raw reads of a month ($1 company, $2 first day, $3 the day after the last).
+// An amount in cents at its rate as the 607 declares it: the amount in cents times the rate in
+// ten-thousandths, over 10,000, half away from zero, in whole numbers on both engines.
+#define CENTAVOS_CRUDO(monto, tasa)                                                              \
+    "(case when cast(round(" monto " * 100) as bigint) * cast(round(" tasa " * 10000) as bigint)" \
+    " < 0 then -((5000 - cast(round(" monto " * 100) as bigint) * cast(round(" tasa              \
+    " * 10000) as bigint)) / 10000) else (cast(round(" monto " * 100) as bigint) *"             \
+    " cast(round(" tasa " * 10000) as bigint) + 5000) / 10000 end)"
+// Each invoice of the month with its amounts in cents and its payment rows' cents by kind (each
+// row converted once, in the one kind it fits): the client splits them as the 607 does.
+#define TARJETA_CRUDO "upper(substr(coalesce(fpa.fpa_tipo, ''), 1, 1)) = 'T'"
+#define BANCO_CRUDO \
+    "(coalesce(fpa.ban_codigo, '') <> '' or coalesce(fpa.fpa_control_cheque, '') = 'S')"
+#define CREDITO_CRUDO "coalesce(fpa.fpa_afecta_cxc, '') = 'S'"
+#define PAGOS_CRUDO(condicion)                                                                    \
+    "coalesce(sum(case when " condicion " then " CENTAVOS_CRUDO("fpg.fpa_monto", "fpg.mon_tasa") \
+    " end), 0)"
 const QByteArray kCrudo607 =
-    "select fac.fac_ncf, fac.fac_fecha,"
+    "select f.fac_ncf, f.fac_fecha,"
     " coalesce(nullif(trim(fcc.clt_cedula), ''), nullif(trim(clt.clt_rnc), ''),"
     " nullif(trim(clt.clt_cedula), ''), '') as rnc_cedula,"
-    " fac.fac_subtotal * fac.mon_tasa as monto_facturado,"
-    " fac.fac_impuesto * fac.mon_tasa as itbis_facturado,"
-    " coalesce(sum(case when upper(substr(fpa.fpa_tipo, 1, 1)) = 'T'"
-    " then fpg.fpa_monto * fpg.mon_tasa end), 0) as monto_tarjeta,"
-    " coalesce(sum(case when upper(substr(fpa.fpa_tipo, 1, 1)) <> 'T'"
-    " then fpg.fpa_monto * fpg.mon_tasa end), 0) as monto_efectivo"
-    " from facturas fac"
-    " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo"
-    " left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo"
-    " and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
-    " and fcc.fac_codigo = fac.fac_codigo"
-    " left join facturas_formas_pago fpg on fpg.cia_codigo = fac.cia_codigo"
-    " and fpg.loc_codigo = fac.loc_codigo and fpg.tdo_codigo = fac.tdo_codigo"
-    " and fpg.fac_codigo = fac.fac_codigo and fpg.fpa_estado not in ('N', 'R')"
+    " " CENTAVOS_CRUDO("f.fac_subtotal", "f.mon_tasa") ","
+    " " CENTAVOS_CRUDO("f.fac_impuesto", "f.mon_tasa") ","
+    " " CENTAVOS_CRUDO("f.fac_neto", "f.mon_tasa") ","
+    " coalesce(tdo.tdo_afecta_cxc, ''),"
+    " " PAGOS_CRUDO(TARJETA_CRUDO) ","
+    " " PAGOS_CRUDO("not " TARJETA_CRUDO " and " BANCO_CRUDO) ","
+    " " PAGOS_CRUDO("not " TARJETA_CRUDO " and not " BANCO_CRUDO " and " CREDITO_CRUDO) ","
+    " " PAGOS_CRUDO("not " TARJETA_CRUDO " and not " BANCO_CRUDO " and not " CREDITO_CRUDO) ","
+    " count(fpg.fpa_codigo)"
+    " from facturas f"
+    " left join tipos_documentos tdo on tdo.cia_codigo = f.cia_codigo"
+    " and tdo.tdo_codigo = f.tdo_codigo"
+    " left join clientes clt on clt.cia_codigo = f.cia_codigo and clt.clt_codigo = f.clt_codigo"
+    " left join facturas_clientes_contado fcc on fcc.cia_codigo = f.cia_codigo"
+    " and fcc.loc_codigo = f.loc_codigo and fcc.tdo_codigo = f.tdo_codigo"
+    " and fcc.fac_codigo = f.fac_codigo"
+    " left join facturas_formas_pago fpg on fpg.cia_codigo = f.cia_codigo"
+    " and fpg.loc_codigo = f.loc_codigo and fpg.tdo_codigo = f.tdo_codigo"
+    " and fpg.fac_codigo = f.fac_codigo and fpg.fpa_estado not in ('N', 'R')"
     " left join formas_pago fpa on fpa.cia_codigo = fpg.cia_codigo"
     " and fpa.fpa_codigo = fpg.fpa_codigo"
-    " where fac.cia_codigo = $1 and fac.fac_fecha >= $2 and fac.fac_fecha < $3"
-    " and fac.fac_estado not in ('R', 'H') and fac.fac_ncf <> ''"
-    " group by fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_ncf,"
-    " fac.fac_fecha, fcc.clt_cedula, clt.clt_rnc, clt.clt_cedula, fac.fac_subtotal,"
-    " fac.fac_impuesto, fac.mon_tasa"
-    " order by fac.fac_fecha, fac.fac_ncf";
+    " where f.cia_codigo = $1 and f.fac_fecha >= $2 and f.fac_fecha < $3"
+    " and f.fac_estado not in ('R', 'H') and f.fac_ncf <> ''"
+    " group by f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo, f.fac_ncf, f.fac_fecha,"
+    " fcc.clt_cedula, clt.clt_rnc, clt.clt_cedula, f.fac_subtotal, f.fac_impuesto, f.fac_neto,"
+    " f.mon_tasa, tdo.tdo_afecta_cxc"
+    " order by f.fac_fecha, f.fac_ncf";
+#undef PAGOS_CRUDO
+#undef CREDITO_CRUDO
+#undef BANCO_CRUDO
+#undef TARJETA_CRUDO
+#undef CENTAVOS_CRUDO
+
+// A whole of `total` cents split as the 607 splits it: each part as it is but the largest (the
+// first of equals), which takes what the others leave; with soloRedondeo only when that moves it
+// by no more than a cent per part.
+std::vector<qint64> mayorTomaResto(qint64 total, std::vector<qint64> partes, bool soloRedondeo)
+{
+    size_t mayor = 0;
+    for (size_t i = 1; i < partes.size(); ++i)
+        if (partes[i] > partes[mayor]) mayor = i;
+    qint64 otras = 0;
+    for (size_t i = 0; i < partes.size(); ++i)
+        if (i != mayor) otras += partes[i];
+    const qint64 diferencia = total - otras - partes[mayor];
+    if (!soloRedondeo || std::llabs(diferencia) <= qint64(partes.size()))
+        partes[mayor] = total - otras;
+    return partes;
+}
+
+// The figures of one raw row, as the 607 declares them in cents: amount and tax, then cash,
+// bank, card and credit.
+std::vector<qint64> figuras607(const std::vector<const char*>& c)
+{
+    const auto n = [&c](int i) { return std::strtoll(c[i], nullptr, 10); };
+    const qint64 subtotal = n(3), impuesto = n(4), neto = n(5);
+    const bool credito = QByteArray(c[6]) == "S";
+    const qint64 tarjeta = n(7), banco = n(8), aCredito = n(9), resto = n(10), filas = n(11);
+    const qint64 total = tarjeta + banco + aCredito + resto;
+    const qint64 sinCubrir = neto - total > filas ? neto - total : 0;
+    const qint64 efectivo = resto + (credito ? 0 : sinCubrir);
+    const std::vector<qint64> montos = mayorTomaResto(neto, {subtotal, impuesto}, true);
+    const std::vector<qint64> pagos = mayorTomaResto(
+        neto, {efectivo, banco, tarjeta, aCredito + (credito ? sinCubrir : 0)}, false);
+    return {montos[0], montos[1], pagos[0], pagos[1], pagos[2], pagos[3]};
+}
+
+// The same figures of a row of the program's 607.
+std::vector<qint64> figuras607(const db::Row& r)
+{
+    std::vector<qint64> v;
+    for (const char* col : {"monto_facturado", "itbis_facturado", "monto_efectivo", "monto_banco",
+                            "monto_tarjeta", "monto_credito"})
+        v.push_back(std::llround(r.dbl(col) * 100));
+    return v;
+}
+
 // The 606's sources in one lean statement, with the columns the file declares: each kind's rows
 // of the month, a purchase or a bank payment left out when a payables document of the supplier
 // carries its receipt, the charges and notes typed in payables summed per document (dated by
@@ -412,9 +486,7 @@ std::unique_ptr<Entorno> g_entornos[2];
 
 Entorno& entorno(db::Engine m)
 {
-    auto& p = g_entornos[m == db::Engine::Sqlite ? 0 : 1];
-    if (!p) p = std::make_unique<Entorno>(m);
-    return *p;
+    return bench::entornoDe(g_entornos, m);
 }
 
 void Archivo608Mes(benchmark::State& state, db::Engine m)
@@ -465,7 +537,7 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
     std::vector<double> consulta, quimbo, raw, escritura, desnudo;
     std::vector<std::vector<CeldaLibro>> celdas;
     int filas = 0;
-    QList<db::Row> filas606;
+    QList<db::Row> filas606, filas607;
     for (auto _ : state) {
         for (int ronda = 0; ronda < 5; ++ronda) {
             auto t0 = std::chrono::steady_clock::now();
@@ -477,7 +549,8 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
                 EscribirLibro607({}, dir.filePath("607.xlsx"), r);
                 n = r.recordCount();
-                if (celdas.empty()) celdas = celdasLibro(true, r.rows());
+                filas607 = r.rows();
+                if (celdas.empty()) celdas = celdasLibro(true, filas607);
             } else {
                 auto q = Consulta606(e.c(), "01", f.desde, f.hasta, {});
                 const QList<db::Row> r = q->abrir().rows();
@@ -500,10 +573,12 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             t0 = std::chrono::steady_clock::now();
             // The raw side reads every column of every row, as the program does; the 606's
-            // totals are summed for the comparison as they come.
+            // totals are summed for the comparison as they come, the 607's figures worked out.
             qint64 totalCrudo = 0;
+            std::vector<std::vector<qint64>> figurasCrudo;
             const int k = crudo->leer(0, valores, [&](const std::vector<const char*>& columnas) {
                 for (const char* v : columnas) benchmark::DoNotOptimize(v);
+                if (es607) figurasCrudo.push_back(figuras607(columnas));
                 if (!es607 && columnas[kTotalCrudo606])
                     totalCrudo +=
                         std::llround(std::strtod(columnas[kTotalCrudo606], nullptr) * 100);
@@ -513,6 +588,14 @@ void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
             if (n != k || n == 0) state.SkipWithError("filas distintas");
             if (!es607 && totalCrudo != totalPrograma)
                 state.SkipWithError("totales del 606 distintos");
+            // Every row's figures, the program's against the raw side's, in the same order.
+            for (int i = 0; es607 && i < std::min(n, k); ++i)
+                if (figuras607(filas607.at(i)) != figurasCrudo[size_t(i)]) {
+                    std::fprintf(stderr, "607: fila %d distinta (%s)\n", i,
+                                 qPrintable(filas607.at(i).str("comprobante_fiscal")));
+                    state.SkipWithError("cifras del 607 distintas");
+                    break;
+                }
             filas = n;
         }
     }

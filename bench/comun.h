@@ -24,11 +24,9 @@ inline QString nombreMotor(db::Engine m)
     return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-// A benchmark file keeps one environment at a time: asked for the other engine, it is made again
-// (scripts/bench interleaves repetitions, so cases of both engines may alternate; the set-up is
-// not timed). Two alive at once do not work: a PostgreSQL environment set aside crashed when torn
-// down at the program's end, its prepared statements outliving its connection. The working context's
-// data module then points at the environment's database.
+// One environment at a time: asked for the other engine, it is made again (scripts/bench
+// interleaves repetitions, so cases of both engines may alternate; the set-up is not timed). The
+// working context's data module then points at the environment's database.
 template <class Entorno>
 Entorno& entornoDe(std::unique_ptr<Entorno>& actual, db::Engine m)
 {
@@ -38,6 +36,18 @@ Entorno& entornoDe(std::unique_ptr<Entorno>& actual, db::Engine m)
     }
     fdatamodulo = actual->datos.get();
     return *actual;
+}
+
+// One environment per engine, each made once and kept: where the set-up takes long (hundreds of
+// thousands of rows), cases of the two engines alternate without it being made again at every
+// switch. Dropped by the caller (both) before the application object goes.
+template <class Entorno>
+Entorno& entornoDe(std::unique_ptr<Entorno> (&porMotor)[2], db::Engine m)
+{
+    std::unique_ptr<Entorno>& e = porMotor[m == db::Engine::Sqlite ? 0 : 1];
+    if (!e) e = std::make_unique<Entorno>(m);
+    fdatamodulo = e->datos.get();
+    return *e;
 }
 
 // Rows go in as multi-row statements, a few hundred per round trip.

@@ -42,11 +42,12 @@ inline void sembrarNominaQuincenal(db::Connection& c, int empleados, const QStri
         .exec();
     const QStringList tipos = QStringList{"SUE", "ISR", "AFP", "SFS"} + recurrentes;
     llenar(c, "insert into tipos_transacciones (cia_codigo, ttr_codigo, ttr_descripcion,"
-              " ttr_origen, ttr_afecta_isr, ttr_afecta_regalia)",
-           static_cast<int>(tipos.size()), 6, [&](int i) {
+              " ttr_origen, ttr_afecta_isr, ttr_afecta_regalia, ttr_afecta_nomina)",
+           static_cast<int>(tipos.size()), 7, [&](int i) {
                const bool ingreso = i == 0 || (i >= 4 && i % 2 == 0);
+               // Every type is one the payroll pays: the run refuses to write any other.
                return QVariantList{"01", tipos[i], tipos[i], ingreso ? "I" : "D",
-                                   ingreso ? "S" : "N", "N"};
+                                   ingreso ? "S" : "N", "N", "S"};
            });
     llenar(c, "insert into tipos_transacciones_nominas (cia_codigo, ttr_codigo,"
               " tno_codigo, ttn_frecuencia_activacion)",

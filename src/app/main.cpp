@@ -126,6 +126,8 @@ int main(int argc, char** argv)
     registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
+    // The companies, locations and inventory types are read once for the whole start.
+    Tfdatamodulo::Arranque arranque(datos);
     // Without a database it can work on the program cannot go on; the reason has been shown
     // once already. The file's damage check, which reads all of it, waits for the main window's
     // first paint (and comes no later than the user's first input or any screen).
@@ -135,6 +137,7 @@ int main(int argc, char** argv)
     TFMenuPrincipal ventana;
     // A database refused while the window was being made has been closed.
     if (!ventana.FormCreate()) return datos.principal().isOpen() ? 0 : 1;
+    arranque.terminar();
     CrearDialogosCompartidosTrasPintar(&ventana);
 
     // Sized to the screen as well, for desktops that do not maximise by themselves.

@@ -229,14 +229,42 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
     q.exec();
 }
 
-QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_codigo,
-                                       const QString& loc_codigo, const QStringList& cajas)
+CajasAbiertas::CajasAbiertas(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QStringList& cajas)
 {
-    QHash<QString, bool> abiertas;
     for (const QString& caja : cajas)
-        if (!caja.trimmed().isEmpty())
-            cajaAbierta(c, cia_codigo, loc_codigo, caja.trimmed(), abiertas);
-    return abiertas;
+        if (!caja.trimmed().isEmpty() && !cajas_.contains(caja.trimmed())) cajas_ << caja.trimmed();
+    if (cajas_.isEmpty()) return;
+    q_ = std::make_unique<db::Query>(c);
+    QStringList marcas;
+    for (qsizetype i = 0; i < cajas_.size(); ++i) {
+        marcas << ":caj" + QString::number(i);
+        q_->bind("caj" + QString::number(i), cajas_.at(i));
+    }
+    q_->sql("select caj_codigo, caj_estado from caja")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and caj_codigo in (" + marcas.join(", ") + ")")
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo)
+        .openLater();
+}
+
+CajasAbiertas::~CajasAbiertas() = default;
+
+bool CajasAbiertas::leidas() const
+{
+    return !q_ || q_->columns();
+}
+
+QHash<QString, bool> CajasAbiertas::abiertas() const
+{
+    QHash<QString, bool> r;
+    // A desk that is not on file counts as open, as cajaAbierta has it.
+    for (const QString& caja : cajas_) r.insert(caja, true);
+    if (!q_) return r;
+    for (const db::Row& f : q_->rows())
+        r.insert(f.str("caj_codigo").trimmed(), Caja{.caj_estado = f.str("caj_estado")}.abierta());
+    return r;
 }
 
 void InsertarMovimientosCaja(db::Connection& c, const DocumentoCaja& d,

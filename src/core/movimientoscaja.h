@@ -11,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // A cash desk of a location (table caja).
@@ -85,7 +87,9 @@ struct DocumentoCaja {
     QString cia_codigo;
     QString loc_codigo;
     QString tdo_codigo;
-    qint64 trs_numero = 0;
+    // The number as the rows bind it: a document's number still being drawn goes as what reads
+    // it on the server (ClaveDocumento::valorNumero).
+    QVariant trs_numero = qint64(0);
 };
 
 // One payment line of a document, as a cash-desk movement (table cuadre_caja_detalle).
@@ -127,12 +131,26 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
                              FilaExistente existente = FilaExistente::Reescribir);
 
 // A document numbered by its own save has no movements yet. Its desks are read before the
-// number is drawn (LeerCajasAbiertas: desk code -> open, a missing desk counting as open), and
+// number is drawn (CajasAbiertas: desk code -> open, a missing desk counting as open), and
 // its movements then written without reading the stored ones, several rows per statement, with
 // the refusal of EscribirMovimientosCaja for a desk that is not open (a desk not in abiertas is
 // read then).
-QHash<QString, bool> LeerCajasAbiertas(db::Connection& c, const QString& cia_codigo,
-                                       const QString& loc_codigo, const QStringList& cajas);
+// The desks' state in one statement, sent without waiting for its answer where the connection
+// sends so (it is read with the statement that follows): abiertas() once it is read.
+class CajasAbiertas {
+public:
+    CajasAbiertas(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                  const QStringList& cajas);
+    ~CajasAbiertas();
+    CajasAbiertas(const CajasAbiertas&) = delete;
+    CajasAbiertas& operator=(const CajasAbiertas&) = delete;
+    bool leidas() const;
+    QHash<QString, bool> abiertas() const;
+
+private:
+    std::unique_ptr<db::Query> q_;
+    QStringList cajas_;
+};
 void InsertarMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
                              const QList<MovimientoCaja>& movimientos,
                              QHash<QString, bool> abiertas = {});

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
@@ -400,23 +402,25 @@ QString claveFilaVenta(const QString& alm, const QString& art)
 // Rows per statement of the set path: parameters and statement text stay small.
 constexpr qsizetype kFilasVentaPorSentencia = 100;
 
-// Moves the rows (each stock row once) with one statement per hundred and gives back the stock
-// each row left, by claveFilaVenta; a row missing in the warehouse is not in the answer.
+// Moves the rows (each stock row once) with one statement per hundred, sent without waiting for
+// their answers where the connection sends so; leerFilasVenta gives back the stock each row left
+// once they are read, by claveFilaVenta (a row missing in the warehouse is not in the answer).
 // The set expressions are moverFilaVenta's. On PostgreSQL the rows are locked by the ordered
 // sub-select in the order given (its LockRows node runs above the sort and below the join, so
 // no row is updated before it is locked in that order), the order of the line-by-line path.
-QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>& filas)
+std::vector<std::unique_ptr<db::Query>> enviarFilasVenta(db::Connection& c,
+                                                         const QList<FilaVenta>& filas)
 {
     const bool pg = c.dialect().isPostgres();
     // As moverFilaVenta's statement binds them: the change added to the stock is rounded to the
     // column's decimals (a placeholder written to a column is), the one in the date's condition
     // is not.
     const int decimales = db::columnLimits("articulos_almacen", "ara_existencia").scale;
-    QHash<QString, double> quedan;
-    quedan.reserve(filas.size());
+    std::vector<std::unique_ptr<db::Query>> enviadas;
     for (qsizetype desde = 0; desde < filas.size(); desde += kFilasVentaPorSentencia) {
         const qsizetype hasta = std::min(filas.size(), desde + kFilasVentaPorSentencia);
-        db::Query q(c);
+        enviadas.push_back(std::make_unique<db::Query>(c));
+        db::Query& q = *enviadas.back();
         QStringList valores;
         for (qsizetype i = desde; i < hasta; ++i) {
             const FilaVenta& f = filas.at(i);
@@ -458,12 +462,21 @@ QHash<QString, double> moverFilasVenta(db::Connection& c, const QList<FilaVenta>
             .bind("tpi", gs_tpi_codigo)
             .bind("tolerancia", kToleranciaCantidad)
             .bind("hoy", QDate::currentDate());
-        q.open();
-        for (const db::Row& r : q.rows())
+        q.openLater();
+    }
+    return enviadas;
+}
+
+QHash<QString, double> leerFilasVenta(db::Connection& c,
+                                      const std::vector<std::unique_ptr<db::Query>>& enviadas)
+{
+    c.flushPending();
+    QHash<QString, double> quedan;
+    for (const auto& q : enviadas)
+        for (const db::Row& r : q->rows())
             quedan.insert(claveFilaVenta(r.value("alm_codigo").toString(),
                                          r.value("art_codigo").toString()),
                           r.dbl("existencia"));
-    }
     return quedan;
 }
 
@@ -494,10 +507,18 @@ void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m)
 
 void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movimientos)
 {
+    if (const std::function<void()> comprobar = EnviarExistenciasVenta(c, movimientos)) comprobar();
+}
+
+std::function<void()> EnviarExistenciasVenta(db::Connection& c,
+                                             const QList<MovimientoVenta>& lista)
+{
+    // Kept with the check, which runs after the caller's next statements.
+    const auto movimientos = std::make_shared<const QList<MovimientoVenta>>(lista);
     // The articles' assembly flags the caller did not give, read at once for all of them.
     QHash<QString, bool> ensamblado;
     QStringList sinDato;
-    for (const MovimientoVenta& m : movimientos) {
+    for (const MovimientoVenta& m : *movimientos) {
         const QString art = m.art.trimmed();
         if (m.ensamblado)
             ensamblado.insert(art, *m.ensamblado);
@@ -545,7 +566,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
     QSet<QString> claves;
     bool repetida = false;
     QString rechazo;
-    for (const MovimientoVenta& m : movimientos) {
+    for (const MovimientoVenta& m : *movimientos) {
         const QString art = m.art.trimmed();
         const auto flag = ensamblado.constFind(art);
         if (flag == ensamblado.cend()) {
@@ -572,16 +593,19 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
 
     // Several lines, each stock row once: one statement moves them all, then each row is checked
     // in line order and raises what it would have raised moved on its own (the caller rolls back).
-    if (rechazo.isEmpty() && !repetida && movimientos.size() > 1) {
-        const QHash<QString, double> quedan = moverFilasVenta(c, filas);
-        for (const FilaVenta& f : filas) {
-            const auto queda = quedan.constFind(claveFilaVenta(f.m->alm, f.art));
-            validarQuedaVenta(*f.m, f.art,
-                              queda != quedan.cend()
-                                  ? std::optional<double>(*queda)
-                                  : moverFilaFaltanteVenta(c, *f.m, f.art, f.cambio));
-        }
-        return;
+    if (rechazo.isEmpty() && !repetida && movimientos->size() > 1) {
+        auto enviadas = std::make_shared<std::vector<std::unique_ptr<db::Query>>>(
+            enviarFilasVenta(c, filas));
+        return [&c, movimientos, filas, enviadas] {
+            const QHash<QString, double> quedan = leerFilasVenta(c, *enviadas);
+            for (const FilaVenta& f : filas) {
+                const auto queda = quedan.constFind(claveFilaVenta(f.m->alm, f.art));
+                validarQuedaVenta(*f.m, f.art,
+                                  queda != quedan.cend()
+                                      ? std::optional<double>(*queda)
+                                      : moverFilaFaltanteVenta(c, *f.m, f.art, f.cambio));
+            }
+        };
     }
 
     // Otherwise row by row: a row moved twice (the same article on two lines, a component
@@ -589,6 +613,7 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
     // refusal comes at its own line, after the lines before it moved.
     for (const FilaVenta& f : filas) moverFilaVentaSola(c, f);
     if (!rechazo.isEmpty()) throw ErrorMovimiento(rechazo);
+    return {};
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/context/errores.h"
@@ -145,6 +146,13 @@ void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m);
 // left, locking them in the order given; the refusal is the one the first failing line would
 // raise moved on its own. A row moved twice moves line by line, one statement per row.
 void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movimientos);
+// The same, the one statement per hundred rows sent without waiting for its answer where the
+// connection sends so (it travels with the caller's next statement that waits): the stock each row
+// left is checked by what it gives back, once the caller has run that statement, with the
+// refusals MoverExistenciasVenta gives; nothing is given back when every row was moved and
+// checked already (the line-by-line path).
+std::function<void()> EnviarExistenciasVenta(db::Connection& c,
+                                             const QList<MovimientoVenta>& movimientos);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the
 // routine the sales screens call, once per line, inside their own transaction.

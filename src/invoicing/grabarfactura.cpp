@@ -272,6 +272,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                                                .fecha = "fac_fecha"};
     gd.trasPaso = g.trasPasoDocumento;
     gd.antesDeConfirmar = g.antesDeConfirmar;
+    gd.antesDelContador = g.antesDelContador;
     gd.mensajeCancelado = kCanceladoFactura;
     gd.mensajeDescuadre = kSinDesgloseContable;
     gd.numeroLibreAlInsertar = true;
@@ -284,14 +285,27 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     };
     Escritura escritura(enMano, e, g, t);
     DocumentoAGrabar d;
+    // Each try of the save starts from the rows as built here (a try made again without its
+    // posting writes them pending).
+    CamposFila encabezadoPendiente;
+    QList<CamposFila> lineasPendientes;
     gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
-        escritura.preparar(cx, k, guardada);
-        g.escribirActualizada = false;
+        d.encabezado = encabezadoPendiente;
+        d.lineas = lineasPendientes;
         // Merged pro-formas may have released some of the goods already: the posting reads
         // what they released once they are closed under the number, so it runs from the stored
         // rows.
-        if (g.antesDelNumero && e.prefacturasFusionadas.isEmpty())
-            g.antesDelNumero(cx, k, guardada, enMano, d);
+        const bool antesDelNumero = e.prefacturasFusionadas.isEmpty();
+        escritura.preparar(cx, k, guardada, [&] {
+            if (g.conLasCuentas && antesDelNumero) g.conLasCuentas(cx, k, guardada, enMano, d);
+        });
+        g.escribirActualizada = false;
+        g.confirmarLeeElNumero = true;
+        if (g.antesDelNumero && antesDelNumero) g.antesDelNumero(cx, k, guardada, enMano, d);
+        // The numbered rows travel with the number's statement when nothing after it reads by
+        // the number.
+        gd.filasConElContador = escritura.filasConElContador() &&
+                                (!g.antesDeConfirmar || !g.confirmarLeeElNumero);
         if (!g.escribirActualizada) return;
         conEstado(d.encabezado, "fac_estado");
         for (CamposFila& l : d.lineas) conEstado(l, "dfa_estado");
@@ -342,6 +356,8 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                                 {"fac_monto_devuelto", num::redondearMonto(h.fac_monto_devuelto)}};
     for (const factura::Linea& l : enMano.lineas)
         d.lineas << sinColumnas(factura::ACampos(l), {"dfa_item"});
+    encabezadoPendiente = d.encabezado;
+    lineasPendientes = d.lineas;
 
     if (!gd.grabar(c, d)) return false;
 

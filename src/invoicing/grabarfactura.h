@@ -100,9 +100,21 @@ struct GrabacionFactura {
     std::function<void(db::Connection&, const ClaveDocumento&, bool existente,
                        const factura::Factura& enMano, const DocumentoAGrabar& documento)>
         antesDelNumero;
+    // Reads of antesDelNumero's work sent without waiting for their answers, given the same as
+    // antesDelNumero: they travel with the save's read of the accounts (antesDelNumero then has
+    // their answers).
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existente,
+                       const factura::Factura& enMano, const DocumentoAGrabar& documento)>
+        conLasCuentas;
     // Set by antesDelNumero when the posting that follows the save is decided: the header, the
     // lines and the accounting lines are written in the posted state ("A") at once.
     bool escribirActualizada = false;
+    // Set by antesDelNumero: antesDeConfirmar reads the stored invoice by its number (a posting
+    // run from the stored rows), so the rows that carry the number wait for it to be read.
+    bool confirmarLeeElNumero = true;
+    // A new invoice's work sent ahead of the statement that draws its number, in its round trip
+    // (GrabadorDocumento::antesDelContador): a posting's stock exit.
+    std::function<std::function<void()>(db::Connection&)> antesDelContador;
     // Work that commits with the save, inside its transaction once the invoice is written (the
     // posting of a sale posted at once); a throw fails the save. See PostearAlGrabar.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;

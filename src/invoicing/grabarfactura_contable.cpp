@@ -35,7 +35,9 @@ QHash<QString, QString> Escritura::cuentasFormasPago(db::Connection& c, const Cl
     for (const factura::FormaPago& p : f_.formasPago) formas << p.fpa_codigo;
     QHash<QString, QString> cuentas;
     if (formas.isEmpty()) {
+        db::WithoutWaiting juntos(c);
         if (junto) junto();
+        c.flushPending();
         return cuentas;
     }
     db::Query q(c);
@@ -91,15 +93,17 @@ void Escritura::lineasPorIngreso(db::Query& q, const ClaveDocumento& k) const
 // The same for the lines by income account: the invoice in hand, its lines grouped by the
 // accounts of their sub-lines as the stored lines are.
 EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
-                                                         const ClaveDocumento& k) const
+                                                         const ClaveDocumento& k,
+                                                         const std::function<void()>& junto) const
 {
     const factura::Encabezado& h = f_.encabezado;
     // The accounts, the payment forms' and the lines' articles and sub-lines (below) are read in
-    // one round trip.
+    // one round trip, the caller's reads (junto) with them.
     CuentasContableFactura a;
     db::Query q(c);
     const QHash<QString, QString> formas = cuentasFormasPago(c, k, [&] {
         lineasPorIngreso(q, k);
+        if (junto) junto();
         a = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
     });
     // The refusal names what is missing: the accounting parameters, else the customer.
@@ -177,14 +181,15 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
 
 // What the accounting lines of the invoice in hand are built from: its amounts, plan,
 // advances and payment rows as the save writes them, and the accounts they read.
-EntradasContableFactura Escritura::entradasContables(db::Connection& c,
-                                                     const ClaveDocumento& k) const
+EntradasContableFactura Escritura::entradasContables(db::Connection& c, const ClaveDocumento& k,
+                                                     const std::function<void()>& junto) const
 {
     const factura::Encabezado& h = f_.encabezado;
     EntradasContableFactura e;
-    // The payment forms' accounts are read in the same round trip as the others; a credit
-    // invoice does not use them.
+    // The payment forms' accounts are read in the same round trip as the others, and the
+    // caller's reads (junto) with them; a credit invoice does not use them.
     const QHash<QString, QString> cuentas = cuentasFormasPago(c, k, [&] {
+        if (junto) junto();
         e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
                                                f_.plan ? f_.plan->fpa_codigo : QString());
     });

@@ -130,7 +130,7 @@ CamposFila claveFactura(const ClaveDocumento& k)
     return {{"cia_codigo", k.cia_codigo},
             {"loc_codigo", k.loc_codigo},
             {"tdo_codigo", k.tdo_codigo},
-            {"fac_codigo", k.numero}};
+            {"fac_codigo", k.valorNumero()}};
 }
 
 CamposFila sinColumnas(CamposFila campos, const QStringList& fuera)
@@ -176,7 +176,8 @@ qint64 numeroInicial(db::Connection& c, const QString& tipo)
 // while the save writes: the advances are read again (another workstation may have applied
 // the same advance since the grid checked it) and, for an invoice not stored before, the
 // cash desk's state is read and the accounting lines are built from the invoice in hand.
-void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existente)
+void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existente,
+                         const std::function<void()>& conLasCuentas)
 {
     ncfTomado_.reset();
     ncfEnSentencia_ = false;
@@ -186,29 +187,57 @@ void Escritura::preparar(db::Connection& c, const ClaveDocumento& k, bool existe
     contablesPrevias_.reset();
     referenciaPendiente_ = false;
     cajasAbiertas_.clear();
-    if (g_.retenida) return;
-    // Again under the customer's lock, held to the commit: a credit invoice another
-    // workstation saved since the checks counts now.
-    if (t_.credito && t_.limiteCredito > 0) {
-        FacturaLimiteCredito fl = limiteDe(f_, k.loc_codigo);
-        fl.fac = k.numero;
-        if (ExcedeLimiteCredito(c, fl, t_.limiteCredito, true))
-            throw Rechazo(kLimiteCreditoExcedido);
+    cajasPorLeer_.reset();
+    cajasSupuestas_.clear();
+    // A try rolled back to be made again (GrabacionARepetir) drew nothing.
+    f_.encabezado.fac_ncf = ncfAntes_;
+    existente_ = existente;
+    // The caller's reads go once, with the accounts' read when there is one.
+    bool enviadas = false;
+    const auto enviar = [&] {
+        if (enviadas || !conLasCuentas) return;
+        enviadas = true;
+        conLasCuentas();
+    };
+    if (!g_.retenida) {
+        // Again under the customer's lock, held to the commit: a credit invoice another
+        // workstation saved since the checks counts now.
+        if (t_.credito && t_.limiteCredito > 0) {
+            FacturaLimiteCredito fl = limiteDe(f_, k.loc_codigo);
+            fl.fac = k.numero;
+            if (ExcedeLimiteCredito(c, fl, t_.limiteCredito, true))
+                throw Rechazo(kLimiteCreditoExcedido);
+        }
+        for (const factura::AnticipoAplicado& a : f_.anticipos)
+            if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
+        if (!vigentes_.isEmpty())
+            VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo,
+                                        f_.encabezado.fac_neto,
+                                        {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+        if (!existente && t_.contable) {
+            if (g_.contablePorIngreso || g_.puntoVenta) {
+                contablesPrevias_ = ConstruirDetalleContablePorIngreso(
+                    entradasPorIngreso(c, k, enviar),
+                    g_.contablePorIngreso.value_or(OpcionesContablePorIngreso{}));
+                referenciaPendiente_ = true;
+            } else {
+                contablesPrevias_ =
+                    ConstruirDetalleContableFactura(entradasContables(c, k, enviar));
+            }
+        }
     }
-    for (const factura::AnticipoAplicado& a : f_.anticipos)
-        if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
-    if (!vigentes_.isEmpty())
-        VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo, f_.encabezado.fac_neto,
-                                    {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
-    if (existente) return;
-    if (!t_.contable) return;
-    if (g_.contablePorIngreso || g_.puntoVenta) {
-        contablesPrevias_ = ConstruirDetalleContablePorIngreso(
-            entradasPorIngreso(c, k), g_.contablePorIngreso.value_or(OpcionesContablePorIngreso{}));
-        referenciaPendiente_ = true;
-    } else {
-        contablesPrevias_ = ConstruirDetalleContableFactura(entradasContables(c, k));
-    }
+    enviar();
+}
+
+bool Escritura::filasConElContador() const
+{
+    const factura::Encabezado& h = f_.encabezado;
+    // What reads or writes by the number with statements of its own: a financing plan's initial
+    // payment (its own counter), the pro-formas and the reference document closed, the card
+    // vouchers bound to the invoice's row, a re-save.
+    return !existente_ && !f_.plan && e_.prefacturasFusionadas.isEmpty() &&
+           (h.fac_codigo_referencia <= 0 || blanco(h.tdo_codigo_referencia)) &&
+           !(t_.desglose && g_.trasFormasPago && !g_.retenida);
 }
 
 // The accounting lines built before the number, when they were, naming the invoice k.
@@ -216,7 +245,14 @@ std::optional<QList<CamposFila>> Escritura::contablesPrevias(const ClaveDocument
 {
     if (!contablesPrevias_ || !referenciaPendiente_) return contablesPrevias_;
     QList<CamposFila> filas = *contablesPrevias_;
-    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    QVariant referencia = QString(k.tdo_codigo + "-" + QString::number(k.numero));
+    if (k.numeroPorLeer.isValid()) {
+        // The number not read yet: the reference is worked out by the server from it.
+        db::ValorEnServidor r = k.numeroPorLeer.value<db::ValorEnServidor>();
+        r.sql = "cast(:cr_prefijo as varchar(20)) || cast((" + r.sql + ") as varchar(20))";
+        r.valores.append({"cr_prefijo", QString(k.tdo_codigo + "-")});
+        referencia = QVariant::fromValue(r);
+    }
     for (CamposFila& f : filas)
         for (auto& [col, v] : f)
             if (col == "tdc_referencia") v = referencia;
@@ -232,9 +268,17 @@ void Escritura::conElContador(db::Connection& c)
 {
     // Every movement of the invoice and of its plan's initial payment enters its desk.
     if (!g_.retenida && (t_.cuadreCaja || (f_.plan && f_.plan->fac_inicial > 0)))
-        cajasAbiertas_ = LeerCajasAbiertas(c, clave_.cia_codigo, clave_.loc_codigo,
-                                           {f_.encabezado.caj_codigo});
+        cajasPorLeer_.emplace(c, clave_.cia_codigo, clave_.loc_codigo,
+                              QStringList{f_.encabezado.caj_codigo});
     if (!ncfEnSentencia_ && tomaNCF()) ncfTomado_ = siguienteNCF(c);
+}
+
+void Escritura::comprobarCajas() const
+{
+    if (cajasSupuestas_.isEmpty() || !cajasPorLeer_) return;
+    const QHash<QString, bool> abiertas = cajasPorLeer_->abiertas();
+    for (const QString& caja : cajasSupuestas_)
+        if (!abiertas.value(caja, true)) throw Rechazo(kCajaCerradaMovimiento);
 }
 
 std::optional<TomaEnEncabezado> Escritura::tomaEnEncabezado(db::Query& q,
@@ -261,6 +305,8 @@ std::optional<TomaEnEncabezado> Escritura::tomaEnEncabezado(db::Query& q,
         g_.advertenciaNCF = n.advertencia();
         ncfTomado_ = n.ncf;
         ncfEnEncabezado_ = escrito;
+        if (escrito) f_.encabezado.fac_ncf = n.ncf;
+        comprobarCajas();
     };
     return r;
 }
@@ -268,6 +314,7 @@ std::optional<TomaEnEncabezado> Escritura::tomaEnEncabezado(db::Query& q,
 void Escritura::operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
 {
     existente_ = existente;
+    if (cajasPorLeer_ && cajasPorLeer_->leidas()) cajasAbiertas_ = cajasPorLeer_->abiertas();
     const factura::Encabezado& h = f_.encabezado;
     if (f_.clienteContado)
         guardarPorClave(c, "facturas_clientes_contado", claveFactura(k),
@@ -282,7 +329,7 @@ void Escritura::operator()(db::Connection& c, const ClaveDocumento& k, bool exis
         q.sql("update solicitud_credito")
             .sql("   set clt_ind_facturada = 'S', numero_factura = :numero")
             .sql(" where cia_codigo = :cia_codigo and clt_codigo = :solicitud")
-            .bind("numero", k.numero)
+            .bind("numero", k.valorNumero())
             .bind("cia_codigo", k.cia_codigo)
             .bind("solicitud", h.numero_solicitud_credito.trimmed())
             .exec();
@@ -432,7 +479,7 @@ void Escritura::anticipos(db::Connection& c, const ClaveDocumento& k)
                                {"tdo_codigo", a.tdo_codigo},
                                {"cxc_codigo", a.cxc_codigo},
                                {"tdo_codigo_referencia", k.tdo_codigo},
-                               {"cxc_codigo_referencia", k.numero}},
+                               {"cxc_codigo_referencia", k.valorNumero()}},
                               {{"ana_fecha", f_.encabezado.fac_fecha},
                                {"clt_codigo", f_.encabezado.clt_codigo},
                                {"ana_monto", num::redondearMonto(a.ana_monto)},
@@ -461,7 +508,7 @@ void Escritura::cuadre(db::Connection& c, const ClaveDocumento& k)
                                           porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
         }
     }
-    escribirCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero}, movimientos);
+    escribirCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.valorNumero()}, movimientos);
 
     // The initial payment of a plan enters the desk under its own document.
     if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
@@ -497,10 +544,22 @@ double Escritura::anticiposEnMonedaCompania() const
 void Escritura::escribirCaja(db::Connection& c, const DocumentoCaja& d,
                              const QList<MovimientoCaja>& movimientos)
 {
-    if (existente_)
+    if (existente_) {
         EscribirMovimientosCaja(c, d, movimientos);
-    else
-        InsertarMovimientosCaja(c, d, movimientos, cajasAbiertas_);
+        return;
+    }
+    QHash<QString, bool> abiertas = cajasAbiertas_;
+    if (cajasPorLeer_ && !cajasPorLeer_->leidas()) {
+        // Written before the desks' state is read (rows sent with the number's statement): taken
+        // as open now, refused once it is read (comprobarCajas) if one is not.
+        for (const MovimientoCaja& m : movimientos) {
+            const QString caja = m.caj_codigo.trimmed();
+            if (caja.isEmpty() || m.ccd_estado.trimmed() != "A") continue;
+            abiertas.insert(caja, true);
+            if (!cajasSupuestas_.contains(caja)) cajasSupuestas_ << caja;
+        }
+    }
+    InsertarMovimientosCaja(c, d, movimientos, abiertas);
 }
 
 void Escritura::ncf(db::Connection& c, const ClaveDocumento& k)
@@ -511,6 +570,9 @@ void Escritura::ncf(db::Connection& c, const ClaveDocumento& k)
         h.fac_ncf = *ncfTomado_;
         return;
     }
+    // Drawn by the header's statement whose answer is read after these rows are sent: what it
+    // drew is read then (tomaEnEncabezado).
+    if (ncfEnSentencia_ && !ncfTomado_) return;
     if (ncfTomado_) {
         comprobante = *ncfTomado_;
     } else {

@@ -115,15 +115,23 @@ QString prefacturaCerrada(db::Connection& c, const ClaveDocumento& k, const QStr
 class Escritura {
   public:
     Escritura(Factura& f, const EstadoFactura& e, GrabacionFactura& g, const Tipo& t)
-        : f_(f), e_(e), g_(g), t_(t)
+        : f_(f), e_(e), g_(g), t_(t), ncfAntes_(f.encabezado.fac_ncf)
     {
     }
 
-    void preparar(db::Connection& c, const ClaveDocumento& k, bool existente);
+    // conLasCuentas sends reads of the caller's without waiting for their answers: they travel
+    // with the accounts' read (or are left for the next statement that waits, when there is
+    // none).
+    void preparar(db::Connection& c, const ClaveDocumento& k, bool existente,
+                  const std::function<void()>& conLasCuentas = {});
     std::optional<QList<CamposFila>> contablesPrevias(const ClaveDocumento& k) const;
     // Work under the document counter's first round trip: the desks' state, and the NCF when
     // the header's insert does not draw it.
     void conElContador(db::Connection& c);
+    // Whether the save may send the rows that carry the number before its answer is read
+    // (GrabadorDocumento::filasConElContador): every row this save writes after the number
+    // names it as ClaveDocumento::valorNumero gives it, and none reads by it.
+    bool filasConElContador() const;
     // On PostgreSQL, the NCF drawn by the new header's own insert, when it is drawn without
     // the use check (which reads stored invoices between draws).
     std::optional<TomaEnEncabezado> tomaEnEncabezado(db::Query& q, const QString& hayNumero);
@@ -135,8 +143,10 @@ class Escritura {
                                               const std::function<void()>& junto = {}) const;
     static bool pagoVigente(const factura::FormaPago& p);
     void lineasPorIngreso(db::Query& q, const ClaveDocumento& k) const;
-    EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k) const;
-    EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k) const;
+    EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k,
+                                                  const std::function<void()>& junto) const;
+    EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k,
+                                              const std::function<void()>& junto) const;
     void seriales(db::Connection& c, const ClaveDocumento& k);
     void plan(db::Connection& c, const ClaveDocumento& k);
     void anticipos(db::Connection& c, const ClaveDocumento& k);
@@ -151,6 +161,9 @@ class Escritura {
     void ncf(db::Connection& c, const ClaveDocumento& k);
     bool tomaNCF() const;
     QString siguienteNCF(db::Connection& c);
+    // The desks of the movements written before their state was read (rows sent with the
+    // number's statement): refused now if one is not open.
+    void comprobarCajas() const;
     // Which counter the NCF is drawn from and where a drawn one must not be stored already.
     std::pair<NivelContadorNCF, UsoNCF> contadorNCF() const;
 
@@ -167,6 +180,11 @@ class Escritura {
     ClaveDocumento clave_;              // company and location of the save, before the number
     bool referenciaPendiente_ = false;  // the lines name the invoice by its number
     QHash<QString, bool> cajasAbiertas_;
+    // The desks' state sent with the counter's update; its answer read with it, or (rows sent
+    // before the answer is read) after the movements were written taking the desks as open.
+    std::optional<CajasAbiertas> cajasPorLeer_;
+    QStringList cajasSupuestas_;  // desks of active movements written before their state was read
+    QString ncfAntes_;            // the invoice's NCF before the save: each try starts from it
 };
 
 }  // namespace grabacion_factura

@@ -160,6 +160,16 @@ struct PosteoPreparado {
     bool soloNumerado = false;
 };
 
+// What a posting prepared before the number reads, sent without waiting for the answers so that
+// they travel with the save's own reads: the lines' articles and the company's set-up, the
+// header and lines taken from the rows the save is about to write.
+struct LecturasPosteo {
+    PosteoPreparado a;          // its header from the document
+    QList<CamposFila> lineas;   // the document's lines
+    std::unique_ptr<db::Query> maestros;
+    std::unique_ptr<db::Query> preparativos;
+};
+
 namespace {
 
 // The columns of an inventory line as the posting writes them.
@@ -239,13 +249,13 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
 
 // The inventory transaction under the invoice's key (its header even when no line moves stock)
 // and its lines.
-void escribirSalida(db::Connection& c, const PosteoPreparado& a, const Clave& k)
+void escribirSalida(db::Connection& c, const PosteoPreparado& a, const QVariant& fac)
 {
     GuardarFilaPorClave(c, "transacciones_inv",
                         {{"cia_codigo", gs_cia_codigo},
                          {"loc_codigo", gs_loc_codigo},
-                         {"tdo_codigo", k.tdo},
-                         {"tri_codigo", k.fac},
+                         {"tdo_codigo", a.tdo},
+                         {"tri_codigo", fac},
                          {"fecha_add", a.momento.date()},
                          {"hora_add", a.momento.time().toString("hh:mm:ss")},
                          {"tri_fecha", a.f.value("fac_fecha")},
@@ -255,7 +265,7 @@ void escribirSalida(db::Connection& c, const PosteoPreparado& a, const Clave& k)
                          {"tri_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
     QList<QVariantList> detalle = a.detalle;
-    for (QVariantList& d : detalle) d.last() = k.fac;
+    for (QVariantList& d : detalle) d.last() = fac;
     GuardarFilasPorClave(c, "transacciones_inv_detalle", kColumnasDetalle, detalle,
                          {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
 }
@@ -315,21 +325,28 @@ CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, q
 }
 
 QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
-                                const QString& ncf_codigo)
+                                const QString& ncf_codigo, const QString& tdo_codigo,
+                                bool* autorizar)
 {
-    const db::Row cxc = leerFila(c, "select par_cob_codigo from parametros_cxc where cia_codigo = :cia",
-                                 {{"cia", gs_cia_codigo}});
-    if (txt(cxc, "par_cob_codigo").trimmed().isEmpty()) return kSinCobradorDefecto;
-    const db::Row condicion = leerFila(
-        c, "select cpa_codigo from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa",
-        {{"cia", gs_cia_codigo}, {"cpa", cpa_codigo.trimmed()}});
-    if (condicion.isEmpty()) return kCondicionNoEncontrada;
-    if (!ncf_codigo.trimmed().isEmpty() &&
-        leerFila(c,
-                 "select ncf_codigo from comprobantes_fiscales where cia_codigo = :cia"
-                 "   and ncf_codigo = :ncf",
-                 {{"cia", gs_cia_codigo}, {"ncf", ncf_codigo.trimmed()}})
-            .isEmpty())
+    // All of it in one statement: one round trip.
+    db::Query q(c);
+    q.sql("select (select par_cob_codigo from parametros_cxc where cia_codigo = :cia")
+        .sql("         limit 1) as cobrador,")
+        .sql("       (select count(*) from condiciones_pago where cia_codigo = :cia")
+        .sql("           and cpa_codigo = :cpa) as condiciones,")
+        .sql("       (select count(*) from comprobantes_fiscales where cia_codigo = :cia")
+        .sql("           and ncf_codigo = :ncf) as comprobantes,")
+        .sql("       (select tdo_autorizar from tipos_documentos where cia_codigo = :cia")
+        .sql("           and tdo_codigo = :tdo) as autorizar")
+        .bind("cia", gs_cia_codigo)
+        .bind("cpa", cpa_codigo.trimmed())
+        .bind("ncf", ncf_codigo.trimmed())
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (autorizar) *autorizar = mayusPosteo(q.str("autorizar")) == "S";
+    if (q.str("cobrador").trimmed().isEmpty()) return kSinCobradorDefecto;
+    if (q.integer("condiciones") == 0) return kCondicionNoEncontrada;
+    if (!ncf_codigo.trimmed().isEmpty() && q.integer("comprobantes") == 0)
         return kComprobanteNoEncontrado;
     return {};
 }
@@ -340,9 +357,9 @@ namespace {
 // invoicing and receivable parameters, the type, the NCF class, the reference type, the payment
 // condition and the customer, and the server's moment; a column of a missing row reads null
 // ("tipo", "comprobante", "condicion" and "cliente" tell whether theirs was found).
-db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f)
+db::Query& consultaPreparativos(db::Query& q, const QString& tdo, const db::Row& f)
 {
-    db::Query q(c);
+    const db::Connection& c = q.connection();
     q.sql("select pf.par_ind_tres_d, pf.par_desglozar_unm, pf.par_tdo_iniciales,")
         .sql("       pf.par_controlar_existencia_pos, pf.par_conduce_informativo,")
         .sql("       pf.par_sf_conduce, pc.par_cob_codigo, pc.tdo_nc, pc.tdo_nd,")
@@ -372,9 +389,14 @@ db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f
         .bind("loc", gs_loc_codigo)
         .bind("refnum", qint64(ConvertirTextoANumero(txt(f, "fac_codigo_referencia"))))
         .bind("cpa", txt(f, "cpa_codigo").trimmed())
-        .bind("clt", txt(f, "clt_codigo").trimmed())
-        .open();
-    return q.row();
+        .bind("clt", txt(f, "clt_codigo").trimmed());
+    return q;
+}
+
+db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f)
+{
+    db::Query q(c);
+    return consultaPreparativos(q, tdo, f).open().row();
 }
 
 // What the invoice's posting reads and checks, and the rows it will write, built without
@@ -382,6 +404,9 @@ db::Row leerPreparativos(db::Connection& c, const QString& tdo, const db::Row& f
 // stored and may be read by its number; otherwise (a new invoice before its number is drawn)
 // the posting is prepared only when nothing but numbered rows is left to write, and soloNumerado
 // false leaves it to the posting from the stored rows.
+void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bool porNumero,
+                     bool conAnticipos);
+
 PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
                             const std::function<void(PosteoPreparado&)>& leer, bool porNumero,
                             bool conAnticipos)
@@ -389,8 +414,17 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
     PosteoPreparado a;
     a.tdo = tdo;
     leer(a);
+    completarPosteo(c, a, leerPreparativos(c, tdo, a.f), porNumero, conAnticipos);
+    return a;
+}
+
+// armarPosteo past its reads: a holds the invoice's header and lines, p what
+// consultaPreparativos read.
+void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bool porNumero,
+                     bool conAnticipos)
+{
+    const QString& tdo = a.tdo;
     const db::Row& f = a.f;
-    const db::Row p = leerPreparativos(c, tdo, f);
 
     ResultadoPosteoFactura& r = a.r;
     const bool tresD = mayusPosteo(p.str("par_ind_tres_d")) == "S";
@@ -472,7 +506,7 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
                      !d.financiada &&
                      !d.contadoEnCxc && !conAnticipos &&
                      !(r.tresD && gb_transparentar_interes && !a.creditoFiscal);
-    if (!porNumero && !a.soloNumerado) return a;
+    if (!porNumero && !a.soloNumerado) return;
 
     // The customer whose receivables carry the invoice: its reference customer when it has one.
     d.clt = p.str("clt_referencia").trimmed();
@@ -503,7 +537,6 @@ PosteoPreparado armarPosteo(db::Connection& c, const QString& tdo,
     if (a.salida)
         prepararSalida(c, a, mayusPosteo(tipo.str("tdo_entrada_salida")), r.controlarExistencia,
                        modo);
-    return a;
 }
 
 // The goods leave stock, the stock left read back for the refusal of a stock that would fall
@@ -516,11 +549,15 @@ void moverExistencias(db::Connection& c, const PosteoPreparado& a)
 // The posting's writes once the goods have left stock, the invoice numbered fac. estados: the
 // invoice's header, lines and accounting lines pass to state "A" (the save has not written them
 // so).
-void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac, bool estados)
+void escribirPosteo(db::Connection& c, const PosteoPreparado& a, const QVariant& fac, bool estados)
 {
-    const Clave k{a.tdo, fac};
+    // A number not read yet (ClaveDocumento::numeroPorLeer) reaches only the rows that carry it.
+    const bool porLeer = fac.metaType() == QMetaType::fromType<db::ValorEnServidor>();
+    if (porLeer && (estados || !a.soloNumerado))
+        throw db::Error(QStringLiteral("El posteo necesita el número de la factura."));
+    const Clave k{a.tdo, porLeer ? 0 : fac.toLongLong()};
     const db::Row& f = a.f;
-    if (a.salida) escribirSalida(c, a, k);
+    if (a.salida) escribirSalida(c, a, fac);
     cerrarProyectos(c, f.str("fac_orden"), f.date("fac_fecha"), a.proyectos, a.fases);
 
     const QString solicitud = f.str("numero_solicitud_credito").trimmed();
@@ -535,7 +572,7 @@ void escribirPosteo(db::Connection& c, const PosteoPreparado& a, qint64 fac, boo
 
     if (!a.soloNumerado) {
         CxcFactura d = a.d;
-        d.fac = fac;
+        d.fac = k.fac;
         // A sale financed by the external company with its interest disclosed: the receivable
         // document it leaves there gets its accounting lines (a fiscal-credit invoice stays
         // home).
@@ -620,16 +657,12 @@ QVariant comoGuardado(const QString& tabla, const QString& columna, const QVaria
     return db::valueAtScale(v, db::columnLimits(tabla, columna).scale);
 }
 
-// The header and lines a new invoice's save is about to write, as the posting would read them
-// back: the header's columns as bound, the lines with their items from 1 and their articles'
-// columns read from the master in one statement (a line whose article is missing gets nulls).
-void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGrabar& doc)
+// The header a new invoice's save is about to write, as the posting would read it back: its
+// columns as bound.
+void encabezadoEnMano(PosteoPreparado& a, const DocumentoAGrabar& doc)
 {
     // The amounts the posting reads, at their columns' decimals; the rest as bound.
     static const QStringList kMontosEncabezado{"fac_costo", "fac_neto", "mon_tasa"};
-    static const QStringList kMontosLinea{"dfa_cantidad",          "dfa_costo_unitario",
-                                          "dfa_costo_total",       "dfa_precio_sin_interes",
-                                          "dfa_precio_itbis",      "dfa_pdescuento"};
     QStringList columnas;
     QVariantList valores;
     for (const auto& [col, v] : doc.encabezado + doc.encabezadoAlCrear) {
@@ -646,14 +679,17 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
     columnas << "fac_codigo";
     valores << QVariant(qint64(0));
     a.f = db::Row(std::make_shared<const db::Columns>(columnas), valores);
-    if (doc.lineas.isEmpty()) return;
+}
 
-    db::Query q(c);
+// The lines' articles as the master holds them, in one statement: a row per line found, by its
+// place ("fila").
+db::Query& consultaMaestros(db::Query& q, const QList<CamposFila>& lineas)
+{
     QStringList partes;
-    for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
         const QString n = QString::number(i);
         QVariant tpi, art;
-        for (const auto& [col, v] : doc.lineas.at(i)) {
+        for (const auto& [col, v] : lineas.at(i)) {
             if (col == "tpi_codigo") tpi = v;
             if (col == "art_codigo") art = v;
         }
@@ -662,9 +698,20 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
                   " where cia_codigo = :cia and tpi_codigo = ? and art_codigo = ?";
         q.bindNext(tpi).bindNext(art);
     }
-    q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo).open();
+    return q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo);
+}
+
+// The lines a new invoice's save is about to write, as the posting would read them back: their
+// items from 1 and their articles' columns from the master's rows (consultaMaestros; a line
+// whose article is missing gets nulls).
+void lineasEnMano(PosteoPreparado& a, const QList<CamposFila>& lineas,
+                  const QList<db::Row>& filasMaestros)
+{
+    static const QStringList kMontosLinea{"dfa_cantidad",          "dfa_costo_unitario",
+                                          "dfa_costo_total",       "dfa_precio_sin_interes",
+                                          "dfa_precio_itbis",      "dfa_pdescuento"};
     QHash<qint64, db::Row> maestros;
-    for (const db::Row& m : q.rows()) maestros.insert(m.integer("fila"), m);
+    for (const db::Row& m : filasMaestros) maestros.insert(m.integer("fila"), m);
 
     const QStringList nombres{"dfa_item",          "dfa_fecha",
                               "alm_codigo",        "tpi_codigo",
@@ -690,9 +737,9 @@ void leerFacturaEnMano(db::Connection& c, PosteoPreparado& a, const DocumentoAGr
         {"dfa_costo_unitario", CostoUnitario}, {"dfa_costo_total", CostoTotal},
         {"art_despacho_conduce", Despacho}, {"dfa_precio_sin_interes", PrecioSinInteres},
         {"dfa_precio_itbis", PrecioItbis}, {"dfa_pdescuento", Descuento}};
-    for (qsizetype i = 0; i < doc.lineas.size(); ++i) {
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
         QVariant linea[kLeidas];
-        for (const auto& [col, v] : doc.lineas.at(i)) {
+        for (const auto& [col, v] : lineas.at(i)) {
             auto it = kIndices.constFind(col);
             if (it == kIndices.cend() && std::any_of(col.cbegin(), col.cend(), [](QChar ch) {
                     return ch.unicode() >= 0x80 || (ch >= u'A' && ch <= u'Z');
@@ -744,40 +791,86 @@ void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_
 void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
 {
     p = {};
-    // A new invoice: what the posting reads is read, and its goods leave stock, before the
-    // number is drawn, from the header and lines the save is about to write; a refusal there
-    // goes back to its savepoint and the sale is saved pending. Otherwise the save writes the
-    // sale's rows posted, and under the number only the inventory transaction follows them,
-    // sent without waiting, then the commit.
-    g.antesDelNumero = [&p, &g](db::Connection& c, const ClaveDocumento& k, bool existente,
-                            const factura::Factura& enMano, const DocumentoAGrabar& doc) {
-        p = {};
-        if (existente) return;
+    // A new invoice: what the posting reads travels with the save's accounts' read, from the
+    // header and lines the save is about to write; its goods leave stock in the round trip of
+    // the statement that draws the number. The save then writes the sale's rows posted, and
+    // only the inventory transaction follows them. A refusal (a company not set up for
+    // posting, stock that falls short) leaves the sale saved and pending: found before the
+    // number, nothing of the posting is written; found by the stock's answer, the save is rolled
+    // back and made again without the posting.
+    g.conLasCuentas = [&p](db::Connection& c, const ClaveDocumento& k, bool existente,
+                           const factura::Factura&, const DocumentoAGrabar& doc) {
+        p.lecturas.reset();
+        if (existente || p.rechazo) return;
+        auto l = std::make_shared<LecturasPosteo>();
+        l->a.tdo = k.tdo_codigo.trimmed();
+        encabezadoEnMano(l->a, doc);
+        l->lineas = doc.lineas;
+        if (!l->lineas.isEmpty()) {
+            l->maestros = std::make_unique<db::Query>(c);
+            consultaMaestros(*l->maestros, l->lineas).openLater();
+        }
+        l->preparativos = std::make_unique<db::Query>(c);
+        consultaPreparativos(*l->preparativos, l->a.tdo, l->a.f).openLater();
+        p.lecturas = std::move(l);
+    };
+    g.antesDelNumero = [&p, &g](db::Connection& c, const ClaveDocumento&, bool existente,
+                                const factura::Factura& enMano, const DocumentoAGrabar&) {
+        p.preparado.reset();
+        p.posteada = false;
+        // Until decided otherwise, the posting runs from the stored rows, by the number.
+        g.confirmarLeeElNumero = !p.rechazo;
+        const std::shared_ptr<LecturasPosteo> l = std::move(p.lecturas);
+        if (existente || p.rechazo || !l) return;
         bool conAnticipos = false;
         for (const factura::AnticipoAplicado& x : enMano.anticipos)
             if (num::compararMontos(x.ana_monto, 0) > 0) conAnticipos = true;
-        db::Savepoint s(c);
         try {
-            auto a = std::make_shared<PosteoPreparado>(armarPosteo(
-                c, k.tdo_codigo.trimmed(), [&](PosteoPreparado& x) { leerFacturaEnMano(c, x, doc); },
-                false, conAnticipos));
-            if (a->soloNumerado) moverExistencias(c, *a);
-            s.release();
+            // Their answers, when nothing read them yet.
+            c.flushPending();
+            auto a = std::make_shared<PosteoPreparado>(std::move(l->a));
+            lineasEnMano(*a, l->lineas, l->maestros ? l->maestros->rows() : QList<db::Row>());
+            completarPosteo(c, *a, l->preparativos->row(), false, conAnticipos);
             if (a->soloNumerado) {
                 p.preparado = std::move(a);
                 // Decided: the sale's rows are written posted.
                 g.escribirActualizada = true;
+                g.confirmarLeeElNumero = false;
             }
         } catch (const db::Error& x) {
             p.rechazo = x.text();
+            g.confirmarLeeElNumero = false;
         }
+    };
+    g.antesDelContador = [&p](db::Connection& c) -> std::function<void()> {
+        if (!p.preparado || !p.preparado->salida) return {};
+        // A refusal of the stock: the sale is saved again, pending.
+        const auto rehusar = [&p](const db::Error& x) {
+            p.rechazo = x.text();
+            p.preparado.reset();
+            return GrabacionARepetir(x.text());
+        };
+        std::function<void()> comprobar;
+        try {
+            comprobar = EnviarExistenciasVenta(c, p.preparado->movimientos);
+        } catch (const db::Error& x) {
+            throw rehusar(x);
+        }
+        if (!comprobar) return {};
+        return [comprobar, rehusar] {
+            try {
+                comprobar();
+            } catch (const db::Error& x) {
+                throw rehusar(x);
+            }
+        };
     };
     g.antesDeConfirmar = [&p](db::Connection& c, const ClaveDocumento& k) {
         if (p.rechazo) return;
         if (p.preparado) {
             // Refusals were all given before the number: a failure of these writes is the
             // save's, and rolls all of it back.
-            escribirPosteo(c, *p.preparado, k.numero, false);
+            escribirPosteo(c, *p.preparado, k.valorNumero(), false);
             p.resultado = p.preparado->r;
             p.posteada = true;
             return;

@@ -21,6 +21,7 @@ class Connection;
 }
 struct GrabacionFactura;
 struct PosteoPreparado;
+struct LecturasPosteo;
 
 inline const QString kSinCobradorDefecto = QStringLiteral(
     "Debe definir un cobrador por defecto. En los parámetros de cuentas por cobrar.");
@@ -40,9 +41,11 @@ struct ResultadoPosteoFactura {
 // What the posting of an invoice reads from the company's set-up, checked before a sale is saved
 // so that a saved sale never stays pending for want of it: the default collector, the payment
 // condition and the NCF class the sale names (blank: none). The message for the user, empty when
-// the posting can run.
+// the posting can run. With autorizar, whether the document type tdo_codigo asks for an
+// authorisation before it is posted (tdo_autorizar) is read in the same statement.
 QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
-                                const QString& ncf_codigo);
+                                const QString& ncf_codigo, const QString& tdo_codigo = {},
+                                bool* autorizar = nullptr);
 
 // Posts the invoice (working company and location, type, number) on the connection, reading the
 // working context but never writing it, so postings may run on several connections at once.
@@ -73,14 +76,18 @@ void AplicarPosteoFactura(const ResultadoPosteoFactura& r);
 // save is about to write; once the number is drawn only the posting's rows that carry it follow
 // the save's, sent without waiting for their answers, and the commit. A sale whose posting also
 // writes receivable documents, and a re-saved one, is posted from its stored rows once it is
-// written. A refused posting goes back to its savepoint: the sale stays saved and pending, the
-// refusal's text in `rechazo` (empty when it had none). A failure of the posting's numbered
-// writes fails the save. Read once the save returned true.
+// written. What the posting prepared before the number reads travels with the save's accounts'
+// read, and its stock exit with the statement that draws the number. A refused posting leaves
+// the sale saved and pending, the refusal's text in `rechazo` (empty when it had none): one
+// refused before the number writes nothing of the posting; one the stock refuses has the save
+// rolled back and made again without it. A failure of the posting's numbered writes fails the
+// save. Read once the save returned true; one PosteoAlGrabar per save.
 struct PosteoAlGrabar {
     bool posteada = false;
     std::optional<QString> rechazo;
     ResultadoPosteoFactura resultado;
     std::shared_ptr<PosteoPreparado> preparado;  // the posting prepared before the number
+    std::shared_ptr<LecturasPosteo> lecturas;    // its reads, sent with the accounts'
 };
 // Sets g so that its save posts the invoice it writes, telling p.
 void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p);

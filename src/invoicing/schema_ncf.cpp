@@ -24,13 +24,12 @@ const QString kPagoCredito =
 // What the invoice's payment rows of one kind add up to in cents of pesos, each row converted at
 // its own rate and rounded once, summed over the invoice's payment rows joined to it (fpg, with
 // their form fpa); rows annulled ("N") or rejected ("R") are left out of the join and count
-// nothing.
+// nothing. A whole number: what is worked out of it stays in whole numbers. The kinds take each
+// row once, so each row's amount is converted once.
 QString SumaPagos(const QString& condicion)
 {
     const QString monto = sqlfiscal::Centavos("fpg.fpa_monto", sqlfiscal::Tasa("fpg.mon_tasa"));
-    return "coalesce(sum(" +
-           (condicion.isEmpty() ? monto : "case when " + condicion + " then " + monto + " end") +
-           "), 0)";
+    return "cast(coalesce(sum(case when " + condicion + " then " + monto + " end), 0) as bigint)";
 }
 
 // The amount before tax and the tax of a document, in pesos: each converted once, the larger
@@ -60,17 +59,32 @@ QString Vista607()
         " 0 as isr_percibido, 0 as impuesto_selectivo_consumo, 0 as otros_impuestos,"
         " 0 as propina_legal, ";
     const QString resto = ", 0 as bono, 0 as permuta, 0 as otras_formas_venta";
-    // Each invoice with what its payment rows add up to by kind, in cents of pesos.
+    // Each invoice with what its payment rows add up to by kind, in cents of pesos: card, bank,
+    // credit and the rest, each row in the first kind it fits. What the rows do not cover
+    // (beyond what their own conversions can leave, a cent a row) a credit document leaves on
+    // credit and a cash one took in cash. Worked out once per invoice, with its sums.
+    const QString pagoTarjeta = SumaPagos(kPagoTarjeta);
+    const QString pagoBanco = SumaPagos(kPagoBanco);
+    const QString pagoCredito = SumaPagos(kPagoCredito);
+    const QString pagoResto = SumaPagos("not (" + kPagoTarjeta + ") and not (" + kPagoBanco +
+                                        ") and not (" + kPagoCredito + ")");
+    const QString neto = sqlfiscal::Centavos("fac.fac_neto", tasa);
+    const QString pagoTotal =
+        "(" + pagoTarjeta + " + " + pagoBanco + " + " + pagoCredito + " + " + pagoResto + ")";
+    const QString sinCubrir = "(case when " + neto + " - " + pagoTotal +
+                              " > count(fpg.fpa_codigo) then " + neto + " - " + pagoTotal +
+                              " else 0 end)";
     const QString factura =
         "select fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo, fac.fac_ncf,"
         " fac.fac_fecha, " + id + " as identificacion,"
         " " + sqlfiscal::Centavos("fac.fac_subtotal", tasa) + " as subtotal,"
         " " + sqlfiscal::Centavos("fac.fac_impuesto", tasa) + " as impuesto,"
-        " " + sqlfiscal::Centavos("fac.fac_neto", tasa) + " as neto, tdo.tdo_afecta_cxc,"
-        " " + SumaPagos(kPagoTarjeta) + " as pago_tarjeta,"
-        " " + SumaPagos(kPagoBanco) + " as pago_banco,"
-        " " + SumaPagos(kPagoCredito) + " as pago_credito,"
-        " " + SumaPagos({}) + " as pago_total, count(fpg.fpa_codigo) as filas"
+        " " + neto + " as neto,"
+        " " + pagoResto + " + case when coalesce(tdo.tdo_afecta_cxc, '') <> 'S' then " +
+        sinCubrir + " else 0 end as efectivo,"
+        " " + pagoBanco + " as pago_banco, " + pagoTarjeta + " as pago_tarjeta,"
+        " " + pagoCredito + " + case when tdo.tdo_afecta_cxc = 'S' then " + sinCubrir +
+        " else 0 end as credito"
         " from facturas fac"
         // An invoice whose type is no longer on file is still declared, as a cash sale.
         " left join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
@@ -96,19 +110,8 @@ QString Vista607()
         " fac.ncf_codigo, fac.fac_ncf, fac.fac_fecha, fac.fac_subtotal, fac.fac_impuesto,"
         " fac.fac_neto, fac.mon_tasa, tdo.tdo_afecta_cxc, fcc.clt_cedula, clt.clt_rnc,"
         " clt.clt_cedula";
-    // The payment parts: the rows of each kind; what the rows do not cover (beyond what their own
-    // conversions can leave, a cent a row) a credit document leaves on credit and a cash one took
-    // in cash. They add up to the net, the largest taking what the rows' conversions and a
+    // The payment parts add up to the net, the largest taking what the rows' conversions and a
     // breakdown's accepted difference leave.
-    const QString sinCubrir =
-        "(case when p.neto - p.pago_total > p.filas then p.neto - p.pago_total else 0 end)";
-    const QString partes =
-        "select p.*, p.pago_total - p.pago_tarjeta - p.pago_banco - p.pago_credito"
-        " + case when coalesce(p.tdo_afecta_cxc, '') <> 'S' then " + sinCubrir +
-        " else 0 end as efectivo,"
-        " p.pago_credito + case when p.tdo_afecta_cxc = 'S' then " + sinCubrir +
-        " else 0 end as credito"
-        " from (" + factura + ") p";
     const QStringList pagos =
         sqlfiscal::MayorTomaResto("q.neto", {"q.efectivo", "q.pago_banco", "q.pago_tarjeta", "q.credito"});
     const QStringList montos =
@@ -129,7 +132,7 @@ QString Vista607()
         " " + sqlfiscal::Pesos(pagos[1]) + " as monto_banco,"
         " " + sqlfiscal::Pesos(pagos[2]) + " as monto_tarjeta,"
         " " + sqlfiscal::Pesos(pagos[3]) + " as monto_credito" + resto +
-        " from (" + partes + ") q"
+        " from (" + factura + ") q"
         " union all "
         "select dev.cia_codigo, dev.loc_codigo, dev.ncf_codigo,"
         " dev.dev_ncf, dev.dev_fecha, 2,"

@@ -142,17 +142,10 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         cerrar();
         return posteadas;
     }
-    // The claim: the generated lines move to a state of their own, seen only inside this
-    // transaction. SQLite has one writer at a time, so no other workstation changes or deletes
-    // one meanwhile; copy, balances and marks then take exactly the lines claimed, with the
-    // amounts claimed.
-    db::Query reclamo(c);
-    reclamo.sql("update nominas set nom_estado = :nuevo").bind("nuevo", kEstadoEnActualizacion);
-    const int reclamadas = lineas(reclamo, "", QStringLiteral("G")).exec();
-    if (reclamadas == 0) {
-        t.rollback();
-        return 0;
-    }
+    // SQLite's transaction holds the database's one write lock from its start (begin
+    // immediate): no other workstation changes or deletes a generated line until the commit, so
+    // the copy, the balances and the marks take the same lines with the same amounts, with no
+    // claiming pass before them.
     db::Query copia(c);
     copia.sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
               ", nom_monto_rebajado)")
@@ -160,21 +153,25 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         .sql("        " + rebajado)
         .sql("   from nominas n")
         .bind("usr", p.usr_codigo);
-    const int copiadas = lineas(copia, "n.", kEstadoEnActualizacion).exec();
+    const int copiadas = lineas(copia, "n.", QStringLiteral("G")).exec();
+    if (copiadas == 0) {
+        t.rollback();
+        return 0;
+    }
     db::Query saldo(c);
     saldo.sql("update transacciones_empleados")
         .sql("   set tem_balance = (select " + nuevoSaldo)
         .sql("                        from nominas n");
-    lineas(saldo, "n.", kEstadoEnActualizacion)
+    lineas(saldo, "n.", QStringLiteral("G"))
         .sql(deLinea + ")")
         .sql(" where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
         .sql("   and exists (select 1 from nominas n");
-    lineas(saldo, "n.", kEstadoEnActualizacion).sql(deLinea + ")").exec();
+    lineas(saldo, "n.", QStringLiteral("G")).sql(deLinea + ")").exec();
     if (p.antesDeMarcar) p.antesDeMarcar();
     db::Query marca(c);
     marca.sql("update nominas set nom_estado = 'A'");
-    const int posteadas = lineas(marca, "", kEstadoEnActualizacion).exec();
-    if (copiadas != reclamadas || posteadas != reclamadas)
+    const int posteadas = lineas(marca, "", QStringLiteral("G")).exec();
+    if (posteadas != copiadas)
         throw db::Error(QStringLiteral("Las líneas de la nómina cambiaron durante la actualización."));
     cerrar();
     return posteadas;

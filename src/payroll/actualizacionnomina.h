@@ -31,9 +31,6 @@ inline const QString kExclusionError =
     QStringLiteral("Ha ocurrido un error no esperado durante el proceso.");
 inline const QString kLineaEnActualizacion =
     QStringLiteral("Esta línea pertenece a una nómina en actualización.");
-// The state of a generated line claimed by a posting in progress. It lives only inside the
-// posting's transaction: no other workstation ever reads it.
-inline const QString kEstadoEnActualizacion = QStringLiteral("U");
 
 struct PosteoNomina {
     QString cia_codigo;

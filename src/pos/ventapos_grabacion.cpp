@@ -157,9 +157,13 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
 
     // What the posting reads is checked before anything is written: a paid sale never stays
     // pending for want of a setting. A held sale is not posted, so it needs none of it.
+    // A type that asks for authorisation is posted when printed.
+    bool postear = false;
     if (!v.retenida) {
-        const QString falta = FaltaParaPostearFactura(c, k.cpa_codigo, v.ncf_codigo);
+        bool autorizar = false;
+        const QString falta = FaltaParaPostearFactura(c, k.cpa_codigo, v.ncf_codigo, tdo, &autorizar);
         if (!falta.isEmpty()) return rehusar({}, falta);
+        postear = !autorizar;
     }
 
     // A sale saved before (held, or recalled) keeps the NCF it was given: it is never drawn twice.
@@ -199,6 +203,10 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     g.trasFormasPago = [&v, tdo](db::Connection& cx, qint64 numero) {
         PostTransaccionTarjeta(cx, gs_cia_codigo, gs_loc_codigo, tdo, numero, v.vouchers);
     };
+    // Posted in the save's commit, one flush of the disk for both; a refused posting leaves the
+    // sale saved and pending.
+    PosteoAlGrabar posteo;
+    if (postear) PostearAlGrabar(g, posteo);
     if (!GuardarFactura(c, f, e, g)) {
         r.foco = g.foco;
         return r;
@@ -207,22 +215,13 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     v.fac_codigo = f.clave.fac_codigo;
     v.fac_ncf = f.encabezado.fac_ncf;
     r.grabada = true;
-
-    db::Query t(c);
-    t.sql("select tdo_autorizar from tipos_documentos where cia_codigo = :cia and tdo_codigo = :t")
-        .bind("cia", gs_cia_codigo)
-        .bind("t", tdo);
-    const bool autorizar = si(primeraFila(t).str("tdo_autorizar"));
-    if (v.retenida || autorizar) return r;
-    // The sale stays saved whatever the posting does: it is its own unit of work.
-    try {
-        db::Transaction tx(c);
-        ActualizarFactura(c, tdo, v.fac_codigo);
-        tx.commit();
+    if (!postear) return r;
+    if (posteo.posteada) {
+        AplicarPosteoFactura(posteo.resultado);
         r.posteada = true;
-    } catch (const db::Error& x) {
+    } else {
         ui::advertir(kCanceladoFactura);
-        if (!x.text().isEmpty()) ui::advertir(x.text());
+        if (posteo.rechazo && !posteo.rechazo->isEmpty()) ui::advertir(*posteo.rechazo);
     }
     return r;
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "platform/db/causas.h"
 #include "platform/db/dialect.h"
@@ -592,6 +593,76 @@ TEST_P(Consultas, InsertReturnsTheGeneratedIdentity)
         l.bind("id", anterior).open();
         EXPECT_EQ(l.str("nota"), nota);
     }
+}
+
+// Two connections of one name (each data module of a process opens its "puntoventa") are two:
+// each works on its own database with its own kept statements, and closing either one, in either
+// order, leaves the other working. A second one used to take over the first one's driver
+// connection, whose kept statements then ran on a closed handle.
+TEST_P(Consultas, ConnectionsOfOneNameStayApart)
+{
+    QTemporaryDir dir;
+    db::ConnectionParams local;
+    local.engine = db::Engine::Sqlite;
+    local.database = dir.filePath("otra.db");
+    db::Query(c(), "insert into prueba_t (codigo) values ('A1')").exec();
+    for (const bool cierraLaPrimera : {true, false}) {
+        SCOPED_TRACE(cierraLaPrimera ? "first closed first" : "second closed first");
+        auto primera = std::make_unique<db::Connection>("mismo_nombre");
+        primera->open(c().params());
+        const auto contar = [](db::Connection& x, const char* tabla) {
+            return db::Query(x, QString("select count(*) as n from ") + tabla).open().integer("n");
+        };
+        EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        auto segunda = std::make_unique<db::Connection>("mismo_nombre");
+        segunda->open(local);
+        segunda->execRaw("create table if not exists solo_local (x integer)");
+        db::Query(*segunda, "delete from solo_local").exec();
+        EXPECT_EQ(contar(*segunda, "solo_local"), 0);
+        // The first one still reads its own database through its kept statement.
+        EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        EXPECT_EQ(primera->dialect().isPostgres(), c().dialect().isPostgres());
+        std::unique_ptr<db::Connection>& cerrada = cierraLaPrimera ? primera : segunda;
+        cerrada.reset();
+        if (primera) {
+            EXPECT_EQ(contar(*primera, "prueba_t"), 1);
+        }
+        if (segunda) {
+            EXPECT_EQ(contar(*segunda, "solo_local"), 0);
+        }
+    }
+}
+
+// A value the server works out as the statement runs (a number drawn by a statement whose
+// answer is not read yet) binds like any other value, by name or by position, in a statement
+// sent without waiting: it stands there as its expression, its own values bound with it; quoted
+// text that looks like a placeholder stays text.
+TEST_P(Consultas, ValuesTheServerWorksOutStandForTheirExpression)
+{
+    db::Query(c(), "insert into prueba_t (codigo, cantidad) values ('A1', 41)").exec();
+    const QVariant siguiente = QVariant::fromValue(db::ValorEnServidor{
+        "select max(cantidad) + 1 from prueba_t where codigo like :vs_prefijo",
+        {{"vs_prefijo", "A%"}}});
+    {
+        db::Transaction t(c());
+        db::WithoutWaiting sinEspera(c());
+        db::Query(c(), "insert into prueba_t (codigo, cantidad, nota) values (:c, :n, ':n ?')")
+            .bind("c", "A2")
+            .bind("n", siguiente)
+            .send();
+        db::Query(c(), "insert into prueba_t (codigo, cantidad) values (?, ?), (?, ?)")
+            .bindNext("A3")
+            .bindNext(siguiente)
+            .bindNext("A4")
+            .bindNext(7)
+            .send();
+        t.commit();
+    }
+    db::Query q(c(), "select codigo, cantidad, nota from prueba_t order by codigo");
+    QStringList filas;
+    for (const db::Row& r : q.open().rows())
+        filas << r.str("codigo").trimmed() + "=" + r.str("cantidad") + ":" + r.str("nota");
+    EXPECT_EQ(filas, QStringList({"A1=41:", "A2=42::n ?", "A3=43:", "A4=7:"}));
 }
 
 // What the engine itself holds prepared on the connection for statements whose text holds the

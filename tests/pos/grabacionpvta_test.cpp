@@ -427,8 +427,11 @@ TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
 // before the number from the rows the save is about to write. Each kind of posting writes, on
 // a database of its own, exactly the rows of the same invoice saved and then posted from its
 // stored rows in a transaction of its own: a cash sale (prepared, its stock moved), a credit
-// sale (receivables: posted from the stored rows inside the save's commit) and a cash sale
-// whose stock runs short (refused: saved and pending both ways).
+// sale (receivables: posted from the stored rows inside the save's commit), a cash sale
+// whose stock runs short (refused: saved and pending both ways; posted as saved, the stock's
+// answer comes with the number's and the save is made again without the posting) and a cash
+// sale whose next two numbers other invoices hold already (the rows sent with the number's
+// statement undone, the save made again once the number is known).
 TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingFromTheRowsWrites)
 {
     struct Caso {
@@ -436,10 +439,12 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
         QString tdo;
         bool existencia;  // stock left for the sale
         bool preparada;   // the posting is prepared before the number
+        bool ocupados = false;  // the counter's next two numbers are held by other invoices
     };
     const Caso casos[] = {{"cash", "FC", true, true},
                           {"credit", "FR", true, false},
-                          {"stock short", "FC", false, false}};
+                          {"stock short", "FC", false, false},
+                          {"numbers held", "FC", true, true, true}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QStringList filas[2];
@@ -456,6 +461,17 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
             // The first line (two units of A1) moves stock; the second goes by delivery note.
             if (!caso.existencia)
                 ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A1'");
+            if (caso.ocupados) {
+                db::Query n(c(), "select tdo_secuencia from secuencia_documentos_loc"
+                                 " where cia_codigo = '01' and loc_codigo = '01'"
+                                 " and tdo_codigo = :t");
+                const qint64 ultimo = n.bind("t", caso.tdo).open().integer("tdo_secuencia");
+                for (const qint64 numero : {ultimo + 1, ultimo + 2})
+                    ejecutar("insert into facturas (cia_codigo, loc_codigo, tdo_codigo,"
+                             " fac_codigo, clt_nombres, fac_neto, fac_estado)"
+                             " values ('01', '01', :t, :n, 'OTRA', 58.25, 'P')",
+                             {{"t", caso.tdo}, {"n", numero}});
+            }
             QMap<QString, QStringList> antes;
             filasCambiadas(c(), {}, &antes);
 

@@ -219,11 +219,24 @@ void Tfdatamodulo::ValidarAccesoAlmacen(const QString& alm_codigo)
     gb_validar_acceso = true;
 }
 
+void Tfdatamodulo::Arranque::terminar()
+{
+    if (terminado_) return;
+    terminado_ = true;
+    if (--datos_.arranque_ == 0) datos_.leidas_ = {};
+}
+
 QList<db::Row> Tfdatamodulo::qry_companias() const
 {
-    db::Query q(*principal_);
-    q.sql("select * from companias order by cia_codigo").open();
-    QList<db::Row> filas = q.rows();
+    QList<db::Row> filas;
+    if (arranque_ > 0 && leidas_.companias) {
+        filas = *leidas_.companias;
+    } else {
+        db::Query q(*principal_);
+        q.sql("select * from companias order by cia_codigo").open();
+        filas = q.rows();
+        if (arranque_ > 0) leidas_.companias = filas;
+    }
     if (!gs_filtro_companias.isEmpty()) {
         filas.removeIf(
             [](const db::Row& r) { return !gs_filtro_companias.contains(r.str("cia_codigo")); });
@@ -233,15 +246,33 @@ QList<db::Row> Tfdatamodulo::qry_companias() const
 
 QList<db::Row> Tfdatamodulo::qryLocalidades() const
 {
-    return LocalidadesUsuario(*principal_, gs_cia_codigo, gs_usr_codigo);
+    return LocalidadesDeUsuario(gs_cia_codigo, gs_usr_codigo);
+}
+
+QList<db::Row> Tfdatamodulo::LocalidadesDeUsuario(const QString& cia_codigo,
+                                                  const QString& usr_codigo) const
+{
+    const QString clave = cia_codigo + QChar(0x1f) + usr_codigo;
+    if (arranque_ > 0) {
+        const auto leidas = leidas_.localidades.constFind(clave);
+        if (leidas != leidas_.localidades.cend()) return *leidas;
+    }
+    const QList<db::Row> filas = LocalidadesUsuario(*principal_, cia_codigo, usr_codigo);
+    if (arranque_ > 0) leidas_.localidades.insert(clave, filas);
+    return filas;
 }
 
 QList<db::Row> Tfdatamodulo::qry_tipos_inventario() const
 {
+    if (arranque_ > 0) {
+        const auto leidos = leidas_.tipos.constFind(gs_cia_codigo);
+        if (leidos != leidas_.tipos.cend()) return *leidos;
+    }
     db::Query q(*principal_);
     q.sql("select * from tipos_inventario where cia_codigo = :cia order by tpi_codigo")
         .bind("cia", gs_cia_codigo)
         .open();
+    if (arranque_ > 0) leidas_.tipos.insert(gs_cia_codigo, q.rows());
     return q.rows();
 }
 
@@ -290,10 +321,18 @@ void Tfdatamodulo::AplicarTipoInventario(const db::Row& r)
 
 void Tfdatamodulo::SeleccionarCompania(const QString& cia_codigo)
 {
-    db::Query q(principal());
-    q.sql("select * from companias where cia_codigo = :cia").bind("cia", cia_codigo).open();
-    if (q.isEmpty()) return;
-    AplicarCompania(q.row());
+    db::Row compania;
+    if (arranque_ > 0 && leidas_.companias) {
+        // The company's row of the list the start read.
+        for (const db::Row& r : *leidas_.companias)
+            if (r.str("cia_codigo") == cia_codigo) compania = r;
+    } else {
+        db::Query q(principal());
+        q.sql("select * from companias where cia_codigo = :cia").bind("cia", cia_codigo).open();
+        if (!q.isEmpty()) compania = q.row();
+    }
+    if (compania.isEmpty()) return;
+    AplicarCompania(compania);
 
     const auto localidades = qryLocalidades();
     AplicarLocalidad(localidades.isEmpty() ? db::Row() : localidades.first());

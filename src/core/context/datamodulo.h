@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <optional>
 
 #include "platform/db/row.h"
 
@@ -85,9 +87,28 @@ public:
     // "login.pwd" when it exists, else from the connection file.
     QStringList puntoventaLogin() const;
 
+    // While a start is under way (Arranque alive), the companies, the user's locations of a
+    // company and a company's inventory types are read once and handed out again: the start asks
+    // for them from several places, each a round trip. Outside it every call reads them.
+    class Arranque {
+    public:
+        explicit Arranque(Tfdatamodulo& datos) : datos_(datos) { ++datos_.arranque_; }
+        ~Arranque() { terminar(); }
+        Arranque(const Arranque&) = delete;
+        Arranque& operator=(const Arranque&) = delete;
+        // The start is over: what it kept is dropped.
+        void terminar();
+
+    private:
+        Tfdatamodulo& datos_;
+        bool terminado_ = false;
+    };
+
     // Working-context datasets.
     QList<db::Row> qry_companias() const;
     QList<db::Row> qryLocalidades() const;  // the user's locations of the current company
+    // A user's locations of a company (LocalidadesUsuario), kept as qryLocalidades keeps them.
+    QList<db::Row> LocalidadesDeUsuario(const QString& cia_codigo, const QString& usr_codigo) const;
     QList<db::Row> qry_tipos_inventario() const;
     // Selecting a row sets the working context exactly as scrolling the shared dataset does.
     void SeleccionarCompania(const QString& cia_codigo);
@@ -129,6 +150,14 @@ private:
     std::unique_ptr<db::Connection> dgii_;
     std::unique_ptr<db::Connection> helpdesk_;
     bool danioPendiente_ = false;
+    // What a start read, by what it was read for (Arranque).
+    struct LeidasEnArranque {
+        std::optional<QList<db::Row>> companias;
+        QHash<QString, QList<db::Row>> localidades;  // by company and user
+        QHash<QString, QList<db::Row>> tipos;        // by company
+    };
+    int arranque_ = 0;
+    mutable LeidasEnArranque leidas_;
 };
 
 inline Tfdatamodulo* fdatamodulo = nullptr;

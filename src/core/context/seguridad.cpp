@@ -405,7 +405,8 @@ QList<db::Row> LocalidadesUsuario()
 void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo)
 {
     gs_lista_localidades.clear();
-    for (const db::Row& r : LocalidadesUsuario(Conexion(), cia_codigo, usr_codigo))
+    Conexion();  // refuses when no database is open
+    for (const db::Row& r : fdatamodulo->LocalidadesDeUsuario(cia_codigo, usr_codigo))
         gs_lista_localidades << r.str("loc_codigo");
 }
 

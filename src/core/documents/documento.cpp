@@ -50,89 +50,95 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 {
     error_.clear();
     bool fallo = false;
-    ClaveDocumento k{d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
-                     d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo, d.tdo_codigo,
-                     d.numero};
+    ClaveDocumento k;
     try {
         if (verificar) verificar(c);
         if (lineasDigitadas) VerificarLineasDigitadas(c, t_, d, *lineasDigitadas);
         paso(Paso::Verificar);
 
-        // Begin and savepoints travel with the statement after them: a round trip each fewer.
-        db::ControlWithoutWaiting controlSinEspera(c);
-        db::Transaction tr(c);
-        bool existe = false;
-        if (k.numero > 0) {
-            db::Query q(c);
-            q.sql("select * from " + t_.encabezado);
-            // Locked until the save ends: a posting committed by another workstation meanwhile
-            // is seen by alModificar, and none can start until this save is done.
-            clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
-            existe = !q.isEmpty();
-            if (existe && alModificar) alModificar(q.row());
-        }
-        // The server's moment of the header's audit columns and of the process log, read before
-        // the counter too, and before the work ahead of it: what that work locks is held no
-        // longer than it must.
-        // The process log takes the server's clock in its own insert.
-        std::optional<QDateTime> momento;
-        if (relojServidor) momento = MomentoServidor(c);
-        // Saved with nobody logged in, the document is the cashier's of its desk.
-        QString caja;
-        for (const auto& [col, valor] : d.encabezado)
-            if (col == QLatin1String("caj_codigo")) caja = valor.toString();
-        usuario_ = UsuarioQueGraba(c, caja);
-        if (antesDeLineas) antesDeLineas(c, k);
-        paso(Paso::Preparar);
-
-        // Drawn last before the numbered rows, so the counter row stays locked briefly: from
-        // here on the save writes what it prepared. A missing counter is reported once, in the
-        // saver's cancellation message.
-        CamposFila encabezado = d.encabezado;
-        // The lines' statements are built now; under the counter only the number is bound.
-        // completarEncabezado may still change the lines: then they are built after it.
-        std::optional<FilasDocumentoPreparadas> lineas;
-        if (!completarEncabezado)
-            lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
-        if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
-            // A number some row already holds is consumed and the next one drawn, as
-            // SiguienteNumeroLibre does, the check being the header's own insert.
-            // The header goes with the counter's update, naming the number it draws: one round
-            // trip on PostgreSQL.
-            // Only the first draw carries conElContador: its work is done once.
-            std::function<void()> junto;
-            if (conElContador) junto = [&] { conElContador(c); };
-            bool primera = true;
-            for (;;) {
-                db::Query fila(c);
-                int escritas = 0;
-                std::optional<TomaEnEncabezado> toma;
-                if (primera && tomaEnEncabezado && c.dialect().isPostgres())
-                    toma = tomaEnEncabezado(fila, QStringLiteral("exists (select 1 from n)"));
-                if (toma) {
-                    k.numero = numeroConToma(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
-                                             *toma, junto, &escritas);
-                } else {
-                    prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
-                                       NumeroDelContador(fila, k.tdo_codigo));
-                    k.numero =
-                        SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, junto);
-                }
-                junto = nullptr;
-                primera = false;
-                if (escritas > 0) break;
+        // A try a step asked to repeat was rolled back whole; the step's owner changed what the
+        // next one does. A number the rows sent with the counter found taken: the next try
+        // writes them once it is drawn. A few tries at most: a step that keeps asking fails.
+        bool filasConContador = true;
+        constexpr int kIntentos = 3;
+        for (int intento = 1;; ++intento) {
+            k = ClaveDocumento{d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
+                               d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo,
+                               d.tdo_codigo, d.numero};
+            try {
+                escribir(c, d, k, filasConContador);
+                break;
+            } catch (const GrabacionARepetir& r) {
+                if (intento == kIntentos) throw db::Error(r.text());
+                if (k.numeroPorLeer.isValid()) filasConContador = false;
             }
-            paso(Paso::Numero);
-        } else {
-            if (k.numero <= 0)
-                k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
-            paso(Paso::Numero);
-            if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
-            escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
         }
+    } catch (const db::Error& e) {
+        fallo = true;
+        error_ = e.text();
+    } catch (const std::exception& e) {
+        qWarning("Grabación de documento: %s", e.what());
+        fallo = true;
+        error_ = db::databaseFailureText();
+    }
+    if (fallo) {
+        ui::mostrarError(mensajeCancelado + error_);
+        return false;
+    }
+    d.numero = k.numero;
+    d.cia_codigo = k.cia_codigo;
+    d.loc_codigo = k.loc_codigo;
+    return true;
+}
+
+void GrabadorDocumento::escribir(db::Connection& c, DocumentoAGrabar& d, ClaveDocumento& k,
+                                 bool filasConContador)
+{
+    // Begin and savepoints travel with the statement after them: a round trip each fewer.
+    db::ControlWithoutWaiting controlSinEspera(c);
+    db::Transaction tr(c);
+    bool existe = false;
+    if (k.numero > 0) {
+        db::Query q(c);
+        q.sql("select * from " + t_.encabezado);
+        // Locked until the save ends: a posting committed by another workstation meanwhile
+        // is seen by alModificar, and none can start until this save is done.
+        clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
+        existe = !q.isEmpty();
+        if (existe && alModificar) alModificar(q.row());
+    }
+    // The server's moment of the header's audit columns and of the process log, read before
+    // the counter too, and before the work ahead of it: what that work locks is held no
+    // longer than it must.
+    // The process log takes the server's clock in its own insert.
+    std::optional<QDateTime> momento;
+    if (relojServidor) momento = MomentoServidor(c);
+    // Saved with nobody logged in, the document is the cashier's of its desk.
+    QString caja;
+    for (const auto& [col, valor] : d.encabezado)
+        if (col == QLatin1String("caj_codigo")) caja = valor.toString();
+    usuario_ = UsuarioQueGraba(c, caja);
+    if (antesDeLineas) antesDeLineas(c, k);
+    paso(Paso::Preparar);
+
+    // Drawn last before the numbered rows, so the counter row stays locked briefly: from
+    // here on the save writes what it prepared. A missing counter is reported once, in the
+    // saver's cancellation message.
+    CamposFila encabezado = d.encabezado;
+    // The lines' statements are built now; under the counter only the number is bound.
+    // completarEncabezado may still change the lines: then they are built after it.
+    std::optional<FilasDocumentoPreparadas> lineas;
+    if (!completarEncabezado)
+        lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
+
+    // Everything that carries the number, from the lines on.
+    bool numeradasEscritas = false;
+    const auto numeradas = [&] {
+        numeradasEscritas = true;
         paso(Paso::Encabezado);
-        // From the header on, the writes whose count nothing reads do not wait for the server's
-        // answer: the counter's row is held for the server's work, not a round trip per write.
+        // From the header on, the writes whose count nothing reads do not wait for the
+        // server's answer: the counter's row is held for the server's work, not a round trip
+        // per write.
         db::WithoutWaiting sinEspera(c);
 
         if (!lineas) lineas.emplace(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
@@ -156,28 +162,68 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Contables);
 
         if (!d.proceso.isEmpty())
-            RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
-                                      d.comentario, false, momento ? *momento : QDateTime());
+            RegistrarProcesoDocumento(c, d.proceso, k, d.comentario,
+                                      momento ? *momento : QDateTime());
         paso(Paso::Bitacora);
 
         if (antesDeConfirmar) antesDeConfirmar(c, k);
-        tr.commit();
-    } catch (const db::Error& e) {
-        fallo = true;
-        error_ = e.text();
-    } catch (const std::exception& e) {
-        qWarning("Grabación de documento: %s", e.what());
-        fallo = true;
-        error_ = db::databaseFailureText();
+    };
+
+    // Sent ahead of the number's statement, in its round trip; checked once it is drawn.
+    std::function<void()> comprobarAntesDelContador;
+    {
+        db::WithoutWaiting conElNumero(c);
+        if (antesDelContador && !existe) comprobarAntesDelContador = antesDelContador(c);
+
+        if (k.numero <= 0 && numeroLibreAlInsertar && !completarEncabezado) {
+            // A number some row already holds is consumed and the next one drawn, as
+            // SiguienteNumeroLibre does, the check being the header's own insert.
+            // The header goes with the counter's update, naming the number it draws: one round
+            // trip on PostgreSQL.
+            // Only the first draw carries conElContador: its work is done once.
+            std::function<void()> junto;
+            if (conElContador) junto = [&] { conElContador(c); };
+            bool primera = true;
+            for (;;) {
+                db::Query fila(c);
+                int escritas = 0;
+                std::optional<TomaEnEncabezado> toma;
+                if (primera && tomaEnEncabezado && c.dialect().isPostgres())
+                    toma = tomaEnEncabezado(fila, QStringLiteral("exists (select 1 from n)"));
+                if (toma) {
+                    // The numbered rows travel with the number's statement where they may.
+                    std::function<void()> filasConElNumero;
+                    if (filasConContador && filasConElContador)
+                        filasConElNumero = [&] {
+                            paso(Paso::Numero);
+                            numeradas();
+                        };
+                    k.numero = numeroConToma(fila, c, k, encabezado, d.encabezadoAlCrear,
+                                             momento, *toma, junto, &escritas,
+                                             filasConElNumero);
+                } else {
+                    prepararEncabezado(fila, c, k, encabezado, d.encabezadoAlCrear, momento,
+                                       NumeroDelContador(fila, k.tdo_codigo));
+                    k.numero =
+                        SiguienteNumeroDocumentoCon(c, k.tdo_codigo, fila, &escritas, junto);
+                }
+                junto = nullptr;
+                primera = false;
+                if (escritas > 0) break;
+            }
+            if (!numeradasEscritas) paso(Paso::Numero);
+        } else {
+            if (k.numero <= 0)
+                k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
+            paso(Paso::Numero);
+            if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
+            escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe, momento);
+        }
+        c.flushPending();
     }
-    if (fallo) {
-        ui::mostrarError(mensajeCancelado + error_);
-        return false;
-    }
-    d.numero = k.numero;
-    d.cia_codigo = k.cia_codigo;
-    d.loc_codigo = k.loc_codigo;
-    return true;
+    if (comprobarAntesDelContador) comprobarAntesDelContador();
+    if (!numeradasEscritas) numeradas();
+    tr.commit();
 }
 
 namespace {
@@ -218,12 +264,12 @@ int GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocument
     return clave(q, t_.numero, k).exec();
 }
 
-qint64 GrabadorDocumento::numeroConToma(db::Query& fila, db::Connection& c,
-                                        const ClaveDocumento& k, const CamposFila& encabezado,
-                                        const CamposFila& alCrear,
+qint64 GrabadorDocumento::numeroConToma(db::Query& fila, db::Connection& c, ClaveDocumento& k,
+                                        const CamposFila& encabezado, const CamposFila& alCrear,
                                         const std::optional<QDateTime>& momento,
                                         const TomaEnEncabezado& toma,
-                                        const std::function<void()>& junto, int* escritas)
+                                        const std::function<void()>& junto, int* escritas,
+                                        const std::function<void()>& numeradas)
 {
     // The counter first, the draw only once it gave a number, then the header from both: each
     // part runs in that order as the answer's columns ask for them.
@@ -236,16 +282,38 @@ qint64 GrabadorDocumento::numeroConToma(db::Query& fila, db::Connection& c,
         .sql("select (select tdo_secuencia from n) as nc_numero,")
         .sql("       (select count(*) from i) as nc_escritas");
     for (const QString& x : toma.devueltas) fila.sql("     , " + x);
+    const auto sinContador = [&] {
+        return db::Error(TextoSinSecuenciaDocumento(k.tdo_codigo, gs_loc_codigo));
+    };
     {
         db::WithoutWaiting juntos(c);
         fila.openLater();
         if (junto) junto();
-        c.flushPending();
+        if (numeradas) {
+            // The rows name the number the counter's row holds once the statement has run.
+            k.numeroPorLeer = QVariant::fromValue(NumeroDelContadorEnServidor(k.tdo_codigo));
+            try {
+                numeradas();
+                c.flushPending();
+            } catch (const db::Error&) {
+                // A failure of the rows that a missing counter, a receipt number not drawn or a
+                // number some row holds explains is told as that.
+                if (!fila.columns() || fila.isEmpty()) throw;
+                if (fila.isNull("nc_numero")) throw sinContador();
+                if (fila.toInt("nc_escritas") > 0) throw;
+                if (toma.leer) toma.leer(fila, false);
+                throw GrabacionARepetir(QStringLiteral("número tomado"));
+            }
+        } else {
+            c.flushPending();
+        }
     }
-    if (fila.isEmpty() || fila.isNull("nc_numero"))
-        throw db::Error(TextoSinSecuenciaDocumento(k.tdo_codigo, gs_loc_codigo));
+    if (fila.isEmpty() || fila.isNull("nc_numero")) throw sinContador();
     *escritas = fila.toInt("nc_escritas");
     if (toma.leer) toma.leer(fila, *escritas > 0);
+    // Rows sent under a number some row holds are undone with the whole try.
+    if (numeradas && *escritas == 0) throw GrabacionARepetir(QStringLiteral("número tomado"));
+    k.numeroPorLeer = QVariant();
     return fila.integer("nc_numero");
 }
 
@@ -349,7 +417,7 @@ FilasDocumentoPreparadas::~FilasDocumentoPreparadas() = default;
 
 void FilasDocumentoPreparadas::escribir(const ClaveDocumento& k, bool nuevo)
 {
-    for (const auto& q : inserciones_) q->bind("k_num", k.numero).send();
+    for (const auto& q : inserciones_) q->bind("k_num", k.valorNumero()).send();
 
     if (nuevo) return;
     db::Query b(c_);

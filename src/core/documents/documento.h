@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/documents/lineasdigitadas.h"
+#include "platform/db/error.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -56,6 +57,23 @@ struct ClaveDocumento {
     QString loc_codigo;
     QString tdo_codigo;
     qint64 numero = 0;
+    // While the number is drawn by a statement whose answer is not read yet: what reads it on the
+    // server (a db::ValorEnServidor), which the rows that carry it bind in its place.
+    QVariant numeroPorLeer;
+
+    // The number as the rows that carry it bind it.
+    QVariant valorNumero() const
+    {
+        return numeroPorLeer.isValid() ? numeroPorLeer : QVariant(numero);
+    }
+};
+
+// Thrown inside a save by a step whose owner has changed what the next try does (a posting the
+// stock refused, left out of it): the save's transaction is rolled back without a message and the
+// save runs again from the transaction's start.
+class GrabacionARepetir : public db::Error {
+public:
+    explicit GrabacionARepetir(const QString& motivo) : db::Error(motivo) {}
 };
 
 // What the screen gathered. numero 0 asks for the next free number of the type, drawn inside
@@ -132,6 +150,20 @@ public:
     // the first number drawn.
     std::function<std::optional<TomaEnEncabezado>(db::Query&, const QString& hayNumero)>
         tomaEnEncabezado;
+    // With tomaEnEncabezado on PostgreSQL: the rows that carry a new document's number (lines,
+    // despuesDeLineas, contables, the process log, antesDeConfirmar) are sent in the round trip of
+    // the statement that draws it, before its answer is read, so that the counter's row is held
+    // for the server's work and the commit only. They name the number by what reads it from the
+    // counter's row (ClaveDocumento::numeroPorLeer): every hook after the number binds
+    // ClaveDocumento::valorNumero and reads nothing by the number. A number some row already
+    // holds has the save run again the other way. Read once the work before the number is done
+    // (antesDeLineas may set it).
+    bool filasConElContador = false;
+    // Work of a new document sent ahead of the statement that draws its number, in its round
+    // trip (a write that needs no number, such as a posting's stock exit); it gives what checks
+    // its answers, run once the number is drawn. A refusal there fails the save, the number's
+    // draw with it.
+    std::function<std::function<void()>(db::Connection&)> antesDelContador;
     // Once the number is drawn, before the header is written: the header fields known only
     // then (a fiscal receipt number drawn after the document's own, columns written only when
     // the row is created); it may also complete the lines (d.lineas), whose statements are then
@@ -151,7 +183,8 @@ public:
     // Work that commits with the save: run inside its transaction once everything, the process
     // log included, is written, right before the commit, so one flush of the disk serves both
     // (a posting that follows the save, under a savepoint of its own when its refusal must
-    // leave the document saved). A throw fails the save.
+    // leave the document saved). A throw fails the save. With filasConElContador it runs before
+    // the number's answer is read.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeConfirmar;
     // Told after each step; a throw there fails the save at that step (tests use it).
     std::function<void(Paso)> trasPaso;
@@ -198,11 +231,18 @@ private:
                             const QList<QPair<QString, QString>>& expresiones = {},
                             const QString& desde = {});
     // The counter's update, toma's draw and the new header in one statement; the number drawn,
-    // *escritas the header rows written. junto as SiguienteNumeroDocumentoCon's.
-    qint64 numeroConToma(db::Query& fila, db::Connection& c, const ClaveDocumento& k,
+    // *escritas the header rows written. junto as SiguienteNumeroDocumentoCon's. numeradas, when
+    // given, writes the rows that carry the number before the answer is read (k.numeroPorLeer
+    // set meanwhile); a number found taken then throws GrabacionARepetir.
+    qint64 numeroConToma(db::Query& fila, db::Connection& c, ClaveDocumento& k,
                          const CamposFila& encabezado, const CamposFila& alCrear,
                          const std::optional<QDateTime>& momento, const TomaEnEncabezado& toma,
-                         const std::function<void()>& junto, int* escritas);
+                         const std::function<void()>& junto, int* escritas,
+                         const std::function<void()>& numeradas);
+    // One try of the save, inside its transaction; filasConContador: filasConElContador may be
+    // used.
+    void escribir(db::Connection& c, DocumentoAGrabar& d, ClaveDocumento& k,
+                  bool filasConContador);
     void paso(Paso p);
 
     TablasDocumento t_;

@@ -77,11 +77,19 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bo
     return numero;
 }
 
+db::ValorEnServidor NumeroDelContadorEnServidor(const QString& tdo_codigo)
+{
+    return {QStringLiteral("select tdo_secuencia from secuencia_documentos_loc"
+                           " where cia_codigo = :nc_cia and loc_codigo = :nc_loc"
+                           " and tdo_codigo = :nc_tdo"),
+            {{"nc_cia", gs_cia_codigo}, {"nc_loc", gs_loc_codigo}, {"nc_tdo", tdo_codigo}}};
+}
+
 QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo)
 {
-    fila.bind("nc_cia", gs_cia_codigo).bind("nc_loc", gs_loc_codigo).bind("nc_tdo", tdo_codigo);
-    return "(select tdo_secuencia from secuencia_documentos_loc where cia_codigo = :nc_cia"
-           " and loc_codigo = :nc_loc and tdo_codigo = :nc_tdo)";
+    const db::ValorEnServidor v = NumeroDelContadorEnServidor(tdo_codigo);
+    for (const auto& [nombre, valor] : v.valores) fila.bind(nombre, valor);
+    return "(" + v.sql + ")";
 }
 
 QString AvanceContadorEnSentencia(db::Query& q, const QString& tdo_codigo)

@@ -19,6 +19,7 @@
 namespace db {
 class Connection;
 class Query;
+struct ValorEnServidor;
 }
 
 // "Secuencia de documento no encontrada." naming the type, the location and the tab where the
@@ -38,6 +39,8 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bo
 // the number and puts in *filas the rows fila wrote; a missing counter throws as above (avisar
 // false), whatever fila's own failure.
 QString NumeroDelContador(db::Query& fila, const QString& tdo_codigo);
+// The same as a value the rows that carry the number bind (ClaveDocumento::numeroPorLeer).
+db::ValorEnServidor NumeroDelContadorEnServidor(const QString& tdo_codigo);
 // The counter's update of SiguienteNumeroDocumento as a part of another statement's "with"
 // (PostgreSQL), its values bound into q under names of their own: it gives the number drawn as
 // tdo_secuencia, and no row when the counter is missing (TextoSinSecuenciaDocumento).

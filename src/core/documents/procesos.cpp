@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "core/context/datamodulo.h"
+#include "core/documents/documento.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
@@ -150,15 +151,12 @@ QString relojServidor(db::Connection& c)
                                                    " to_char(localtime, 'HH24:MI:SS'),");
 }
 
-}  // namespace
 
-void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
-                               const QString& tdo_codigo, const QString& numero,
-                               const QString& comentario, bool notificar, const QDateTime& ahora)
+// The log row; numero as the statement binds it. aviso: it is queued for notification too.
+void registrarProceso(db::Connection& c, const QString& proceso, const QString& tdo_codigo,
+                      const QVariant& numero, const QString& comentario, bool aviso,
+                      const QDateTime& ahora)
 {
-    const qint64 n = EnteroDeTexto(numero);
-    const bool aviso = notificar && ConvertirTextoANumero(gs_version) >= kVersionNotificacion;
-
     db::Query q(c);
     q.sql("insert into proceso_ejecutado")
         .sql("  (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora, usr_codigo,")
@@ -172,7 +170,7 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
         .bind("cia_codigo", gs_cia_codigo)
         .bind("loc_codigo", gs_loc_codigo)
         .bind("tdo_codigo", tdo_codigo)
-        .bind("numero", n)
+        .bind("numero", numero)
         .bind("usr_codigo", gs_usr_codigo)
         .bind("nombre_equipo", gs_nombre_equipo)
         .bind("ip_equipo", gs_ip_equipo)
@@ -190,11 +188,28 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
     else
         q.send();
 
-    if (aviso) encolarNotificacion(proceso, tdo_codigo, n, comentario);
-
     gs_before_edit.clear();
     gs_after_post.clear();
     gs_accion.clear();
+}
+
+}  // namespace
+
+void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
+                               const QString& tdo_codigo, const QString& numero,
+                               const QString& comentario, bool notificar, const QDateTime& ahora)
+{
+    const qint64 n = EnteroDeTexto(numero);
+    const bool aviso = notificar && ConvertirTextoANumero(gs_version) >= kVersionNotificacion;
+    registrarProceso(c, proceso, tdo_codigo, n, comentario, aviso, ahora);
+    if (aviso) encolarNotificacion(proceso, tdo_codigo, n, comentario);
+}
+
+void RegistrarProcesoDocumento(db::Connection& c, const QString& proceso, const ClaveDocumento& k,
+                               const QString& comentario, const QDateTime& momentoServidor)
+{
+    registrarProceso(c, proceso, k.tdo_codigo, k.valorNumero(), comentario, false,
+                     momentoServidor);
 }
 
 QString ConvertirRegistroATexto(const db::Row& registro)

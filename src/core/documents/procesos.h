@@ -14,6 +14,7 @@
 namespace db {
 class Connection;
 }
+struct ClaveDocumento;
 
 // Writes one log row on the data module's connection, inside whatever transaction the caller has
 // open there, so it commits or rolls back with the save. numero is the document number as text
@@ -37,6 +38,12 @@ void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
                                const QString& tdo_codigo, const QString& numero,
                                const QString& comentario, bool notificar,
                                const QDateTime& momentoServidor);
+
+// The same for the document k names, its number as the rows that carry it bind it (a number
+// still being drawn by a statement whose answer is not read yet, ClaveDocumento::numeroPorLeer),
+// inside the save's transaction on c, without notification.
+void RegistrarProcesoDocumento(db::Connection& c, const QString& proceso, const ClaveDocumento& k,
+                               const QString& comentario, const QDateTime& momentoServidor);
 
 // The same for a master record whose code need not be a whole number (articles, customers): the
 // log's number column is numeric, so a code with letters is logged as 0 and named in the comment

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtDebug>
+#include <atomic>
 #include <mutex>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -130,6 +131,8 @@ void conservarMemoriaLibre()
 Connection::Connection(QString name)
     : name_(std::move(name)), cache_(std::make_unique<StatementCache>(kKeptStatements))
 {
+    static std::atomic<qint64> serie{0};
+    driverName_ = name_ + QChar('#') + QString::number(++serie);
 }
 
 Connection::~Connection()
@@ -139,12 +142,12 @@ Connection::~Connection()
 
 QSqlDatabase Connection::handle() const
 {
-    return QSqlDatabase::database(name_, false);
+    return QSqlDatabase::database(driverName_, false);
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(name_) && handle().isOpen();
+    return QSqlDatabase::contains(driverName_) && handle().isOpen();
 }
 
 void Connection::open(const ConnectionParams& params)
@@ -155,11 +158,11 @@ void Connection::open(const ConnectionParams& params)
     dialect_ = Dialect(params.engine);
     QSqlDatabase db;
     if (params.engine == Engine::Sqlite) {
-        db = QSqlDatabase::addDatabase("QSQLITE", name_);
+        db = QSqlDatabase::addDatabase("QSQLITE", driverName_);
         db.setDatabaseName(params.database);
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
     } else {
-        db = QSqlDatabase::addDatabase("QPSQL", name_);
+        db = QSqlDatabase::addDatabase("QPSQL", driverName_);
         db.setHostName(params.host);
         if (params.port > 0) db.setPort(params.port);
         db.setDatabaseName(params.database);
@@ -172,13 +175,13 @@ void Connection::open(const ConnectionParams& params)
     }
     if (!db.isValid()) {
         const QString driver = params.engine == Engine::Sqlite ? "QSQLITE" : "QPSQL";
-        QSqlDatabase::removeDatabase(name_);
+        QSqlDatabase::removeDatabase(driverName_);
         throw Error("No está instalado el controlador de base de datos " + driver);
     }
     if (!db.open()) {
         const QSqlError e = db.lastError();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        QSqlDatabase::removeDatabase(driverName_);
         throw openFailure(params, e);
     }
     // A connection whose session cannot be set up is no use to anybody: it is closed again, so
@@ -215,7 +218,7 @@ int Connection::keptStatements() const
 
 void Connection::close()
 {
-    if (!QSqlDatabase::contains(name_)) return;
+    if (!QSqlDatabase::contains(driverName_)) return;
     {
         QSqlDatabase db = handle();
         if (db.isOpen()) {
@@ -236,7 +239,7 @@ void Connection::close()
     }
     pendientes_.clear();
     cache_->clear(true);
-    QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase::removeDatabase(driverName_);
     depth_ = 0;
     aborted_ = false;
     fallaEnviada_ = false;

@@ -137,6 +137,9 @@ private:
     void transactionEnded();
 
     QString name_;
+    // The driver's connection is registered under a name of this object's own: two objects of
+    // one name (two data modules in one process) never reach, close or drop each other's.
+    QString driverName_;
     ConnectionParams params_;
     Dialect dialect_{Engine::Sqlite};
     int depth_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/escalas.h"
@@ -196,10 +197,15 @@ QDateTime variantToDateTime(const QVariant& v)
     return dt;
 }
 
-QString positionalSql(const QString& sql, QStringList* names)
+namespace {
+
+// Walks a statement's text into out: quoted text, quoted names, comments and "::" casts as they
+// are, each placeholder (":name", its name lower-cased, or "?", named "") handed to
+// porMarca with its text, to append what stands for it.
+void recorrerMarcas(const QString& sql, QString& out,
+                    const std::function<void(const QString& nombre, QStringView marca)>& porMarca)
 {
-    QString out;
-    out.reserve(sql.size());
+    out.reserve(out.size() + sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -231,14 +237,27 @@ QString positionalSql(const QString& sql, QStringList* names)
         if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-            names->append(sql.mid(i + 1, j - i - 1).toLower());
-            out += '?';
+            porMarca(sql.mid(i + 1, j - i - 1).toLower(), QStringView(sql).mid(i, j - i));
             i = j - 1;
             continue;
         }
-        if (c == '?') names->append(QString());
+        if (c == '?') {
+            porMarca(QString(), QStringView(sql).mid(i, 1));
+            continue;
+        }
         out += c;
     }
+}
+
+}  // namespace
+
+QString positionalSql(const QString& sql, QStringList* names)
+{
+    QString out;
+    recorrerMarcas(sql, out, [&](const QString& nombre, QStringView) {
+        names->append(nombre);
+        out += '?';
+    });
     return out;
 }
 
@@ -270,14 +289,25 @@ Query& Query::clear()
     lines_.clear();
     params_.clear();
     positional_.clear();
+    enServidor_ = false;
     rows_.clear();
     columns_.reset();
     pos_ = 0;
     return *this;
 }
 
+namespace {
+
+bool esValorEnServidor(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<ValorEnServidor>();
+}
+
+}  // namespace
+
 Query& Query::bind(const QString& name, const QVariant& value)
 {
+    if (esValorEnServidor(value)) enServidor_ = true;
     // Appended without a search: a name bound again is found from the end, the latest value
     // winning, and run() drops the older copies. Names are nearly always written in lower case
     // already: those are kept as they are, without a pass through the case tables.
@@ -295,8 +325,43 @@ Query& Query::bind(const QString& name, const QVariant& value)
 
 Query& Query::bindNext(const QVariant& value)
 {
+    if (esValorEnServidor(value)) enServidor_ = true;
     positional_.append(value);
     return *this;
+}
+
+void Query::expandirValoresEnServidor()
+{
+    enServidor_ = false;
+    const auto enlazado = [this](const QString& nombre) -> const QVariant* {
+        for (qsizetype i = params_.size() - 1; i >= 0; --i)
+            if (params_[i].first == nombre) return &params_[i].second;
+        return nullptr;
+    };
+    QString out;
+    QVariantList posicionales;
+    QList<QPair<QString, QVariant>> suyos;
+    qsizetype siguiente = 0;
+    recorrerMarcas(text(), out, [&](const QString& nombre, QStringView marca) {
+        const QVariant* v = nullptr;
+        if (nombre.isEmpty()) {
+            if (siguiente < positional_.size()) v = &positional_[siguiente++];
+            if (v && !esValorEnServidor(*v)) posicionales << *v;
+        } else {
+            v = enlazado(nombre);
+        }
+        if (!v || !esValorEnServidor(*v)) {
+            out += marca;
+            return;
+        }
+        const ValorEnServidor e = v->value<ValorEnServidor>();
+        out += '(' + e.sql + ')';
+        suyos += e.valores;
+    });
+    for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
+    lines_ = QStringList{out};
+    positional_ = std::move(posicionales);
+    for (const auto& [nombre, valor] : suyos) bind(nombre, valor);
 }
 
 Query& Query::open()
@@ -431,6 +496,7 @@ QVariantList Query::boundValues(const QStringList& names)
 
 void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 {
+    if (enServidor_) expandirValoresEnServidor();
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
     // A kept statement implies an open connection: closing drops them all.
@@ -505,6 +571,7 @@ void Query::run(bool select, int* affected, bool sinEsperar, bool conRespuesta)
 
 qsizetype Query::forEach(const std::function<void(const Cursor&)>& porFila)
 {
+    if (enServidor_) expandirValoresEnServidor();
     const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
     // Walked out of the cache: a statement run from inside the walk (a lookup per row) that has

@@ -17,6 +17,14 @@
 
 namespace db {
 
+// A value the server works out as the statement runs, bound like any other value: the statement
+// names it by its expression, whose own values are bound with it. A document's number drawn by a
+// statement sent just before, whose answer is not read yet, reaches the rows that carry it so.
+struct ValorEnServidor {
+    QString sql;  // an expression; its values named ":name", names no statement uses otherwise
+    QList<QPair<QString, QVariant>> valores;
+};
+
 // SQL built line by line with named parameters (":cia_codigo"); every value is bound, none is
 // pasted into the text. open() reads the whole result so it can be walked, counted and re-read.
 class Query {
@@ -82,12 +90,16 @@ public:
 private:
     void run(bool select, int* affected, bool sinEsperar = false, bool conRespuesta = false);
     QVariantList boundValues(const QStringList& names);
+    // Writes each value the server works out into the text as its expression, its own values
+    // bound by name.
+    void expandirValoresEnServidor();
 
     Connection& c_;
     QStringList lines_;
     // Few per statement: a short list searched in order costs less than a hash.
     QVarLengthArray<QPair<QString, QVariant>, 8> params_;
     QVariantList positional_;  // the values of the "?", in order
+    bool enServidor_ = false;  // a ValorEnServidor is bound
     std::shared_ptr<const Columns> columns_;
     QList<QVariantList> rows_;
     qsizetype pos_ = 0;
