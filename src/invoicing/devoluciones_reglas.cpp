@@ -131,6 +131,24 @@ Devueltas cantidadesDevueltas(db::Connection& c, const QString& tdo_factura, qin
     return out;
 }
 
+// Whether the invoice line's price held the tax, read from what the line stored: a taxed line
+// whose gross less discount is its net, or, where the tax rounded to 0.00 on a line of a few
+// cents, a shown price above the price without the tax at which the line's gross was worked.
+bool precioConItbis(const db::Row& r)
+{
+    const itbis::ImporteCentavos i = itbis::EnCentavos(
+        itbis::ImporteDe(r.dbl("dfa_bruto"), r.dbl("dfa_descuento"), r.dbl("dfa_subtotal"),
+                         r.dbl("dfa_impuesto"), r.dbl("dfa_neto")));
+    if (i.conItbisIncluido()) return true;
+    const double conItbis = r.dbl("dfa_precio_itbis");
+    const double sinItbis = r.dbl("dfa_precio");
+    if (i.impuesto != 0 || i.bruto - i.descuento != i.neto || !(sinItbis > 0) ||
+        !(conItbis > sinItbis * (1 + 1e-9)))
+        return false;
+    return itbis::CalcularImporteCentavos(r.dbl("dfa_cantidad"), conItbis, 0, 0, false).bruto ==
+           i.bruto;
+}
+
 db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& tdo_codigo,
                            qint64 numero)
 {
@@ -444,14 +462,12 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         l.costo_unitario = r.dbl("dfa_costo_unitario");
         l.porciento_itbis = r.has("dfa_porciento_itbis") ? r.dbl("dfa_porciento_itbis") : 0;
         if (!(l.porciento_itbis > 0)) l.porciento_itbis = r.dbl("art_porciento_itbis");
-        l.gravada = l.impuesto > 0;
         // A price that held the tax is offered as the invoice showed it, and the return worked
         // out from it as the sale was: from the price without it, the lines would differ by
         // cents from what was sold.
-        l.incluido = itbis::ImporteDe(r.dbl("dfa_bruto"), r.dbl("dfa_descuento"),
-                                      r.dbl("dfa_subtotal"), l.impuesto, l.neto)
-                         .conItbisIncluido();
-        if (l.incluido && r.dbl("dfa_precio_itbis") > 0) l.precio = r.dbl("dfa_precio_itbis");
+        l.incluido = precioConItbis(r);
+        l.gravada = l.impuesto > 0 || l.incluido;
+        if (l.incluido) l.precio = r.dbl("dfa_precio_itbis");
         if (l.gravada && !(l.porciento_itbis > 0)) l.porciento_itbis = gr_cia_itbis;
         anotadas[clave(l.alm_codigo, l.art_codigo)] += r.dbl("dfa_cantidad_devuelta");
         articuloLinea.insert(l.dfa_item, clave(l.alm_codigo, l.art_codigo));
