@@ -1323,6 +1323,84 @@ TEST_P(CuadreDevolucion, SmallTaxedLinesComeBackAsTheyWereSold)
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// Goods given at 100 % come back, at 0.00 and into stock. An invoice of 2 x 150.00 at 100 % off
+// (net 0.00) is returned one unit at a time, then refused as returned before, nothing being left.
+// A sale of 3 x 118.00 with 549.000 given free: once the paid line came back whole (its 354.00
+// and 63.72 of tax), 404.083 of the free line still comes back.
+TEST_P(CuadreDevolucion, FreeGoodsAndSalesOfNothingComeBack)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 100000");
+    const auto devolver = [&](qint64 factura, qint64 dfa_item, double cantidad) {
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", factura, QDate(2026, 3, 10));
+        const LineaFacturaDevolucion* lf = nullptr;
+        for (const LineaFacturaDevolucion& x : fd.lineas)
+            if (x.dfa_item == dfa_item) lf = &x;
+        DevolucionVenta d{.tdo_codigo = "DV", .fecha = QDate(2026, 3, 10), .tdo_factura = "FR",
+                          .factura = factura, .clt_codigo = "C1", .ven_codigo = "VE",
+                          .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
+                          .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
+        if (!lf) {
+            ADD_FAILURE() << "no invoice line " << dfa_item;
+            return d;
+        }
+        const ImportesLinea x = CalcularLineaDevolucion(cantidad, lf->precio, lf->pdescuento,
+                                                        lf->porciento_itbis, lf->gravada, lf->incluido);
+        d.lineas << LineaDevolucion{.dfa_item = lf->dfa_item, .alm_codigo = lf->alm_codigo,
+                                    .art_codigo = lf->art_codigo, .unm_codigo = lf->unm_codigo,
+                                    .cantidad = cantidad, .precio = lf->precio,
+                                    .pdescuento = lf->pdescuento, .impuesto = x.impuesto,
+                                    .neto = x.neto, .porciento_itbis = lf->porciento_itbis};
+        return d;
+    };
+    const auto guardar = [&](DevolucionVenta& d) {
+        (*mensajes)->clear();
+        if (!GrabarDevolucionVenta(c(), d)) return mensajesTexto();
+        db::Transaction t(c());
+        const QString error = prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); });
+        t.commit();
+        return error;
+    };
+    const auto devuelto = [&](qint64 numero) {
+        return prueba::EncabezadoGuardado(
+                   c(), "devoluciones_ventas",
+                   {"dev_bruto", "dev_descuento", "dev_subtotal", "dev_impuesto", "dev_neto"},
+                   " where tdo_codigo = 'DV' and dev_codigo = " + QString::number(numero))
+            .texto();
+    };
+
+    // 2 x 150.00 at 100 % off: a sale of 0.00.
+    const qint64 nada = facturar("FR", {{.cantidad = 2, .precio = 150, .pdescuento = 100, .tasa = 18}});
+    ASSERT_GT(nada, 0);
+    qint64 stock = stockA2();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez + 1);
+        DevolucionVenta d = devolver(nada, 1, 1);
+        ASSERT_EQ(guardar(d), "");
+        EXPECT_EQ(devuelto(d.numero), "150.00/150.00/0.00/0.00/0.00");
+        EXPECT_EQ(stockA2(), stock += 10000) << "the unit back in stock";
+    }
+    DevolucionVenta otra = devolver(nada, 1, 1);
+    const auto foto = prueba::fotoDatos(c());
+    EXPECT_TRUE(guardar(otra).endsWith(kFacturaDevuelta)) << mensajesTexto().toStdString();
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return wrote";
+
+    // 3 x 118.00 taxed 18 % on top, and 549.000 given free.
+    const qint64 mixta = facturar("FR", {{.cantidad = 3, .precio = 118, .tasa = 18},
+                                         {.cantidad = 549, .precio = 12.5, .pdescuento = 100, .tasa = 18}});
+    ASSERT_GT(mixta, 0);
+    DevolucionVenta pagada = devolver(mixta, 1, 3);
+    ASSERT_EQ(guardar(pagada), "");
+    EXPECT_EQ(devuelto(pagada.numero), "354.00/0.00/354.00/63.72/417.72");
+    stock = stockA2();
+    DevolucionVenta gratis = devolver(mixta, 2, 404.083);
+    ASSERT_EQ(guardar(gratis), "");
+    // 404.083 x 12.50 = 5,051.04 (5,051.0375), all of it off.
+    EXPECT_EQ(devuelto(gratis.numero), "5051.04/5051.04/0.00/0.00/0.00");
+    EXPECT_EQ(stockA2(), stock + 4040830) << "the free goods back in stock";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    prueba::VerificarEscritos(c());
+}
+
 // The row: an invoice of drawn lines, one time in two one of them of a few thousandths at a few
 // pesos, saved and posted, and a return of part of it. Each stored return line is the one worked out by hand from what was drawn at the quantity returned, the
 // header their sum; no line gives back more than its invoice line, and a line returned whole
