@@ -161,13 +161,11 @@ db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& td
     return q;
 }
 
-// The invoice as the return finds it, refused when a return line names a line of the invoice
-// that is not there or is of another article, when the lines taken from one invoice line ask more
-// than that line has left, or when the lines of an article ask more than the article has left.
-FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& d)
+// Refuses a return line that names a line of the invoice that is not there or is of another
+// article, lines taken from one invoice line that ask more than that line has left, and lines of
+// an article that ask more than the article has left.
+void verificarCantidades(const FacturaDevolucion& f, const DevolucionVenta& d)
 {
-    const FacturaDevolucion f =
-        LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
     QHash<qint64, const LineaFacturaDevolucion*> porItem;
     QHash<ClaveAlmacenArticulo, double> disponible;
     for (const LineaFacturaDevolucion& l : f.lineas) {
@@ -200,8 +198,6 @@ FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& 
         const double queda = disponible.value(k);
         if (pedido.value(k) > queda + 1e-9) throw Rechazo(TextoCantidadMayorDisponible(k.second, queda));
     }
-
-    return f;
 }
 
 // The checks of a return against its invoice that the screen also makes, repeated with what
@@ -216,16 +212,21 @@ void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const d
         (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
             (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
         throw Rechazo(kTipoFacturaNoValido);
-    const FacturaDevolucion f = verificarCantidades(c, d);
+    const FacturaDevolucion f =
+        LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
+    // Returned before: none of its lines has anything left, whatever money other returns gave
+    // back (an invoice of 0.00, goods given free, come back all the same).
+    if (d.numero <= 0 && std::none_of(f.lineas.cbegin(), f.lineas.cend(), [](const auto& l) {
+            return num::redondearCantidad(l.disponible()) > 0;
+        }))
+        throw Rechazo(kFacturaDevuelta);
+    verificarCantidades(f, d);
     if (f.encabezado.str("clt_codigo").trimmed() != d.clt_codigo.trimmed())
         throw Rechazo("El cliente de la devolución no es el de la factura.");
 
     if (tipo.str("tdo_afecta_cxc").trimmed() == "S" && t.neto - f.balance > 0.1)
         throw Rechazo("STOP!!! Monto es mayor que el balance de la factura: " +
                       num::formatear(f.balance, "#,0.00"));
-    if (d.numero <= 0 &&
-        num::compararMontos(MontoDevuelto(c, d.tdo_factura, d.factura), f.neto) >= 0)
-        throw Rechazo(kFacturaDevuelta);
     const db::Row plan = leerDesglose(c, d.tdo_factura, d.factura);
     if (!plan.isEmpty() &&
         num::compararMontos(t.neto, plan.dbl("fac_inicial") + plan.dbl("fac_anticipo")) < 0)
@@ -671,7 +672,8 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         }
         // Another workstation may have returned from the invoice since the checks; saves of the
         // type wait on its counter, so looking again now sees what they saved.
-        verificarCantidades(cx, d);
+        verificarCantidades(
+            LeerFacturaDevolucion(cx, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero), d);
         // The customer's credit takes its number once, with the return's.
         cxc = cxcExistente;
         if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {

@@ -62,7 +62,7 @@ struct LineaFacturaDevolucion {
 struct FacturaDevolucion {
     db::Row encabezado;  // the facturas row
     QList<LineaFacturaDevolucion> lineas;
-    double neto = 0;     // fac_neto: what all returns of the invoice together may reach
+    double neto = 0;     // fac_neto
     double balance = 0;  // what a credit return may reach: the receivable still open plus the
                          // initial payment and advances of a financed invoice
 };
