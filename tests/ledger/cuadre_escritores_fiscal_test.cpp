@@ -798,7 +798,10 @@ class CuadreLibrosFiscales : public Cuadre {
             EXPECT_EQ(leidas, esperadas) << "the 608";
         }
 
-        // The IT-1 annex: per receipt type, the 607's rows; per type annulled, the 608's.
+        // The IT-1 annex: per receipt type, the 607's rows; per type annulled, the 608's. Its
+        // sums are handed over as the cents they are, the same on both engines, to the last
+        // digit a double shows.
+        const auto exacto = [](double monto) { return QString::number(monto, 'g', 17); };
         QMap<QString, QString> esperadoAnexo;
         QMap<QString, QList<qint64>> suma;
         for (const Fila607& f : filas607_) {
@@ -810,22 +813,23 @@ class CuadreLibrosFiscales : public Cuadre {
             x[3] += f.monto + f.itbis;
         }
         for (auto it = suma.cbegin(); it != suma.cend(); ++it)
-            esperadoAnexo.insert("0 " + it.key(), QString("%1 %2 %3 %4")
-                                                      .arg(it.value()[0])
-                                                      .arg(Pesos(it.value()[1]), Pesos(it.value()[2]),
-                                                           Pesos(it.value()[3])));
+            esperadoAnexo.insert("0 " + it.key(),
+                                 QString("%1 %2 %3 %4")
+                                     .arg(it.value()[0])
+                                     .arg(exacto(prueba::DeCentavos(it.value()[1])),
+                                          exacto(prueba::DeCentavos(it.value()[2])),
+                                          exacto(prueba::DeCentavos(it.value()[3]))));
         for (auto it = anuladasTipo_.cbegin(); it != anuladasTipo_.cend(); ++it)
             esperadoAnexo.insert("1 " + it.key(),
-                                 QString("%1 %2 %2 %2").arg(it.value()).arg(Pesos(0)));
+                                 QString("%1 %2 %2 %2").arg(it.value()).arg(exacto(0)));
         QMap<QString, QString> anexo;
         auto q = ConsultaAnexoIT1(c(), filtro, false);
         for (const db::Row& r : q->abrir().rows())
             anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
                          QString("%1 %2 %3 %4")
                              .arg(r.integer("cantidad"))
-                             .arg(QString::number(r.dbl("monto"), 'f', 4),
-                                  QString::number(r.dbl("monto_itbis"), 'f', 4),
-                                  QString::number(r.dbl("monto_neto"), 'f', 4)));
+                             .arg(exacto(r.dbl("monto")), exacto(r.dbl("monto_itbis")),
+                                  exacto(r.dbl("monto_neto"))));
         EXPECT_EQ(anexo, esperadoAnexo) << "the IT-1 annex";
     }
 
@@ -846,7 +850,7 @@ QUIMBO_EN_MOTORES(CuadreLibrosFiscales);
 // written and read back after each.
 TEST_P(CuadreLibrosFiscales, DrawnMonthReadBackFromTheTaxFiles)
 {
-    prueba::Recorrer(52931, 8, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52931, 12, [&](prueba::Sorteo& s) {
         const int clase = s.entero(0, 9);
         // A supplier document is rejected one time in eight: no file declares it.
         const bool rechazado = s.una(8);
