@@ -140,8 +140,18 @@ QList<db::Row> lineas(db::Connection& c, const ClaveTransaccionBanco& k)
     return q.rows();
 }
 
-// The payment as payables write or undo it.
-PagoBanco pagoDe(db::Connection& c, const ClaveTransaccionBanco& k, const db::Row& t)
+// The transaction's rows as the bank window holds them, with their documents' currency and rate.
+QList<DocumentoBanco> documentosDe(const QList<db::Row>& filas)
+{
+    QList<DocumentoBanco> r;
+    for (const db::Row& f : filas) r << DocumentoDeLineaBanco(f);
+    return r;
+}
+
+// The payment as payables write or undo it; posting takes each row's amount in the payment's
+// currency as the bank window showed it (what its document was booked at, taken into it).
+PagoBanco pagoDe(db::Connection& c, const ClaveTransaccionBanco& k, const db::Row& t,
+                 bool conMontoPago)
 {
     PagoBanco p;
     p.ban_codigo = k.ban_codigo.trimmed();
@@ -156,7 +166,13 @@ PagoBanco pagoDe(db::Connection& c, const ClaveTransaccionBanco& k, const db::Ro
     p.avance = t.flag("bat_avance_suplidor");
     p.montoAvance = t.dbl("bat_monto");
     p.loc_codigo = gs_loc_codigo;
-    for (const db::Row& r : lineas(c, k)) {
+    const QList<db::Row> filas = lineas(c, k);
+    QList<double> enPago;
+    if (conMontoPago)
+        enPago = ValorarDocumentosBanco(DocumentosActuales(c, gs_cia_codigo, documentosDe(filas)),
+                                        p.mon_codigo, p.mon_tasa)
+                     .aplicadoFila;
+    for (const db::Row& r : filas) {
         LineaPagoBanco l;
         l.item = r.toInt("btd_item");
         l.loc_codigo = r.str("loc_codigo").trimmed();
@@ -166,14 +182,46 @@ PagoBanco pagoDe(db::Connection& c, const ClaveTransaccionBanco& k, const db::Ro
         l.monto = r.dbl("btd_monto");
         l.descuento = r.dbl("btd_monto_descuento");
         // The payment document is in the transaction's currency: a document of another one
-        // counts in it at its own rate.
-        DocumentoBanco d;
-        d.mon_codigo = r.str("mon_codigo").trimmed();
-        d.mon_tasa = r.dbl("cxp_tasa");
-        l.montoPago = CambioDocumento(d, p.mon_codigo, p.mon_tasa).convertir(l.monto);
+        // counts in it at what it was booked at.
+        l.montoPago = p.lineas.size() < enPago.size() ? enPago.at(p.lineas.size()) : l.monto;
         p.lineas << l;
     }
     return p;
+}
+
+// A stored transaction whose lines do not carry what its rows settle (saved before the rows'
+// figures were kept, or with a discount of a row it does not store) is not posted: opened again,
+// its lines are proposed from its rows.
+void verificarLineasDocumentos(db::Connection& c, const ClaveTransaccionBanco& k, const db::Row& t)
+{
+    db::Query l(c);
+    l.sql("select cat_codigo, bdc_debito, bdc_credito from bancos_detalle_contable");
+    clave(l, k).sql(" order by bat_item").open();
+    QList<LineaContableBanco> contables;
+    for (const db::Row& f : l.rows()) {
+        LineaContableBanco x;
+        x.cat_codigo = f.str("cat_codigo").trimmed();
+        x.debito = f.dbl("bdc_debito");
+        x.credito = f.dbl("bdc_credito");
+        contables << x;
+    }
+    const QString sup = t.str("sup_codigo").trimmed();
+    QString texto;
+    try {
+        const ValorDocumentosBanco v = ValorarDocumentosBanco(
+            DocumentosActuales(c, gs_cia_codigo, documentosDe(lineas(c, k))),
+            t.str("mon_codigo").trimmed(), t.dbl("mon_tasa"));
+        texto = VerificarLineasDocumentosBanco(
+            v, contables, CuentasSuplidorBanco(c, gs_cia_codigo, sup),
+            LeerParametrosBanco(c, gs_cia_codigo).catDescuentoCompras);
+    } catch (const Rechazo& e) {
+        texto = e.text();
+    }
+    if (texto.isEmpty()) return;
+    throw RechazoProceso("No se puede actualizar la transacción " + k.bat_tipo.trimmed().toUpper() +
+                         " No. " + QString::number(k.bat_numero) + " de la cuenta " +
+                         k.ban_codigo.trimmed() + "-" + k.cta_numero.trimmed() + ": " + texto +
+                         " Ábrala y grábela de nuevo.");
 }
 
 // The advance is the accounting line on the advances account, when the transaction has one.
@@ -288,7 +336,8 @@ bool ActualizarTransaccionBanco(db::Connection& c, const ClaveTransaccionBanco& 
     if (!par.existe) throw Rechazo(kBcoSinParametrosBanco);
     const QString sup = t.str("sup_codigo").trimmed();
     if (!sup.isEmpty() && !esNomina(t)) {
-        PagoBanco p = pagoDe(c, k, t);
+        verificarLineasDocumentos(c, k, t);
+        PagoBanco p = pagoDe(c, k, t, true);
         const QString tipo = p.bat_tipo;
         if (p.avance)
             p.tdo_pago = par.avance;
@@ -330,7 +379,7 @@ bool DesactualizarTransaccionBanco(db::Connection& c, const ClaveTransaccionBanc
     if (!cambiarEstado(c, k, kActualizada, kPendiente)) return false;
     const QString sup = t.str("sup_codigo").trimmed();
     if (!sup.isEmpty() && !esNomina(t)) {
-        AnularPagoBanco(c, pagoDe(c, k, t));
+        AnularPagoBanco(c, pagoDe(c, k, t, false));
     } else if (esNomina(t) && !t.str("emp_codigo").trimmed().isEmpty()) {
         const ParametrosPosteo par = leerParametros(c);
         if (!par.prestamos.isEmpty()) moverPrestamo(c, t, par.prestamos, -t.dbl("bat_monto"), false);

@@ -1,14 +1,37 @@
-// The proposal of a bank transaction's accounting lines and the sums of the documents it pays:
+// The proposal of a bank transaction's accounting lines and the value of the documents it pays:
 // rules that read nothing of the database.
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "platform/ui/numeros.h"
+
+// ---- Texts ----
+
+QString TextoSinCuentaPrima(const QString& cuentaBanco)
+{
+    return "La cuenta de banco " + cuentaBanco.trimmed() +
+           " no tiene cuenta de prima. Defínala en Definición de Bancos > Cuentas.";
+}
+
+QString TextoMonedaCuentaBanco(const QString& mon_transaccion, const QString& mon_cuenta)
+{
+    return "La moneda de la transacción (" + mon_transaccion.trimmed() +
+           ") no es la de la cuenta de banco (" + mon_cuenta.trimmed() + ").";
+}
+
+QString TextoLineasDocumentosBanco(const QString& cat, double enLineas, double enDocumentos)
+{
+    return "El detalle contable no lleva lo que saldan los documentos: la cuenta " + cat.trimmed() +
+           " tiene " + num::formatearMonto(enLineas) + " y los documentos " +
+           num::formatearMonto(enDocumentos) + ".";
+}
 
 // ---- Proposed accounting lines ----
 
@@ -31,93 +54,87 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
         if (!l.vacia()) hayLineas = true;
     if (hayLineas) return p;  // lines typed or stored are never replaced
 
-    const QString catSuplidor = tra ? e.catSuplidor.trimmed() : QString();
-    // What the documents settle at the rate, each part to the cent: the amount applied, which the
-    // bank pays, and the discount, which has a line of its own (AgregarLineaDescuento at the same
-    // rate). A discount is no exchange difference.
-    const double factor = e.monedaExtranjera ? e.tasa : 1;
-    const double aplicado = num::redondearMonto(e.aplicado * factor);
-    const double descuento = num::redondearMonto(e.descuento * factor);
-    const double s = num::redondearMonto(aplicado + descuento);
+    const ValorDocumentosBanco v =
+        tra ? ValorarDocumentosBanco(e.documentos, e.mon_transaccion, e.tasa)
+            : ValorDocumentosBanco{};
+    const bool efectoA = e.efectoDebito.trimmed() == "A";
+    const bool bancoAlCredito = tra || (tipo == kBatDebito && !efectoA) ||
+                                (tipo == kBatCredito && efectoA) || tipo == kBatCheque;
+    // The money in the company's currency. A foreign account holds it at face value and its
+    // premium account what it is worth above that: money that comes in at the transaction's rate,
+    // money that goes out at the rate the account carries what it holds at.
+    double tasaDinero = 1;
+    if (e.monedaExtranjera)
+        tasaDinero = bancoAlCredito && e.tasaLlevada > 0 ? e.tasaLlevada : e.tasa;
+    const double dinero = cambio::Pesos(a, tasaDinero);
+    const double prima = cambio::Diferencia(dinero, a);
+    const bool conPrima = e.monedaExtranjera && !num::esCero(prima);
+    if (conPrima && e.catPrimaCuenta.trimmed().isEmpty())
+        throw Rechazo(TextoSinCuentaPrima(e.cuentaBanco));
 
     QList<LineaContableBanco> r;
     auto linea = [&](const QString& cat, double debito, double credito) {
         LineaContableBanco l;
         l.loc_codigo = e.loc_codigo;
-        l.cat_codigo = cat;
+        l.cat_codigo = cat.trimmed();
         l.debito = num::redondearMonto(debito);
         l.credito = num::redondearMonto(credito);
         r << l;
     };
-    // The supplier's line is what the documents settle. A check of the register in pesos
-    // debits it with what it pays and the discount taken (its amount alone before any document
-    // is applied), so it balances with no exchange difference; one in another currency with
-    // nothing applied yet, with its amount.
-    // Documents in another currency are settled at what they were booked at, as a transfer's.
-    const bool comoTransferencia = !e.registroCheque || e.monedaExtranjera || e.otraMoneda;
-    double suplidor = s;
-    if (!comoTransferencia)
-        suplidor = num::redondearMonto(a + descuento);
-    else if (e.registroCheque && num::esCero(s))
-        suplidor = a;
-    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, suplidor, 0);
-    // The exchange difference: what the amount applied at the rate differs from the amount, on
-    // the side that balances the supplier's line against the bank's. A check in pesos has none.
-    if (tra && !e.catDiferencia.trimmed().isEmpty() && aplicado > 0 &&
-        !num::montosIguales(a, aplicado) && comoTransferencia) {
-        if (aplicado > a)
-            linea(e.catDiferencia.trimmed(), 0, aplicado - a);
+    // An amount on the debit side when above 0, on the credit side when below.
+    auto aSuLado = [&](const QString& cat, double monto) {
+        if (monto >= 0)
+            linea(cat, monto, 0);
         else
-            linea(e.catDiferencia.trimmed(), a - aplicado, 0);
+            linea(cat, 0, -monto);
+    };
+
+    if (tra) {
+        // The supplier's line is what the rows settle was booked at; with nothing applied yet a
+        // check's amount (so it balances), a transfer's 0.00.
+        double suplidor = v.saldado;
+        if (!v.hayFilas) suplidor = e.registroCheque ? dinero : 0;
+        if (!e.catSuplidor.trimmed().isEmpty()) linea(e.catSuplidor, suplidor, 0);
+        if (v.hayFilas) {
+            // The money that pays what the rows apply: all of it (and what is withheld) when a
+            // document is in another currency, as they are taken at the rates they were booked
+            // at; otherwise what they apply, at the money's rate: an amount beyond it is no part
+            // of theirs, and the save refuses it unless it is an advance.
+            const double pagado = v.otraMoneda ? cambio::Pesos(a + e.retenido, tasaDinero)
+                                               : cambio::Pesos(v.aplicado, tasaDinero);
+            // What the part applied was booked at less what paid it: a debt settled for less
+            // than its booking is a gain, on the credit side.
+            const double diferencia =
+                cambio::Diferencia(cambio::Diferencia(v.saldado, v.descuento), pagado);
+            if (!num::esCero(diferencia)) {
+                if (e.catDiferencia.trimmed().isEmpty())
+                    throw Rechazo(cambio::kSinCuentaDiferencia);
+                aSuLado(e.catDiferencia, -diferencia);
+            }
+        }
     }
     p.propuesta = true;
     if (e.catBanco.trimmed().isEmpty()) {
         p.lineas = r;
         return p;
     }
-    const bool efectoA = e.efectoDebito.trimmed() == "A";
-    const bool bancoAlCredito = tra || (tipo == kBatDebito && !efectoA) ||
-                                (tipo == kBatCredito && efectoA) || tipo == kBatCheque;
     const QString concepto = e.catConcepto.trimmed();
     if (bancoAlCredito) {
-        linea(e.catBanco.trimmed(), 0, a);
-        if (!concepto.isEmpty()) linea(concepto, a, 0);
+        linea(e.catBanco, 0, a);
+        if (conPrima) aSuLado(e.catPrimaCuenta, -prima);
+        if (!concepto.isEmpty()) linea(concepto, dinero, 0);
     } else {
-        linea(e.catBanco.trimmed(), a, 0);
-        if (!concepto.isEmpty()) linea(concepto, 0, a);
+        linea(e.catBanco, a, 0);
+        if (conPrima) aSuLado(e.catPrimaCuenta, prima);
+        if (!concepto.isEmpty()) linea(concepto, 0, dinero);
     }
-    if (tipo == kBatDeposito && !e.catEfectivo.trimmed().isEmpty())
-        linea(e.catEfectivo.trimmed(), 0, a);
-    if (tipo == kBatDeposito && e.monedaExtranjera) {
-        // The premium pair only with both accounts: a line without one could not be saved, and
-        // the pair balances on its own, so leaving it out keeps the proposal balanced.
-        const double prima = num::redondearMonto(a * e.tasa - a);
-        if (e.catPrimaCuenta.trimmed().isEmpty() || e.catDiferencia.trimmed().isEmpty()) {
-            if (!num::esCero(prima)) p.aviso = kBcoPrimaSinCuenta;
-        } else {
-            linea(e.catPrimaCuenta.trimmed(), prima, 0);
-            linea(e.catDiferencia.trimmed(), 0, prima);
-        }
-    }
+    // A deposit brings in what its money is worth: no exchange difference where no rate changed.
+    if (tipo == kBatDeposito && !e.catEfectivo.trimmed().isEmpty()) linea(e.catEfectivo, 0, dinero);
+    if (tra && num::redondearMonto(v.descuento) > 0 && !e.catDescuento.trimmed().isEmpty())
+        linea(e.catDescuento, 0, v.descuento);
     p.pendienteContable = a;
     p.lineas = r;
     return p;
-}
-
-void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento, const QString& loc_codigo, double tasa)
-{
-    descuento = num::redondearMonto(descuento * (tasa > 0 ? tasa : 1));
-    if (!(descuento > 0)) return;
-    const QString cat = catDescuento.trimmed();
-    for (const LineaContableBanco& l : lineas)
-        if (l.cat_codigo.trimmed() == cat) return;
-    while (!lineas.isEmpty() && lineas.last().vacia()) lineas.removeLast();
-    LineaContableBanco l;
-    l.loc_codigo = loc_codigo.trimmed();
-    l.cat_codigo = cat;
-    l.credito = descuento;
-    lineas << l;
 }
 
 bool LineasPropuestasSinCambio(const QList<LineaContableBanco>& enPantalla,
@@ -184,6 +201,32 @@ MontoCuentaBanco MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
     return m;
 }
 
+QString VerificarLineasDocumentosBanco(const ValorDocumentosBanco& v,
+                                       const QList<LineaContableBanco>& lineas,
+                                       const QStringList& catSuplidor, const QString& catDescuento)
+{
+    if (!v.hayFilas || TotalizarLineas(lineas).debito == 0) return {};
+    auto neto = [&](const QStringList& cuentas) {
+        qint64 n = 0;
+        for (const LineaContableBanco& l : lineas)
+            if (cuentas.contains(l.cat_codigo.trimmed()))
+                n += num::centavos(l.debito) - num::centavos(l.credito);
+        return n;
+    };
+    if (!catSuplidor.isEmpty()) {
+        const qint64 s = neto(catSuplidor);
+        if (s != num::centavos(v.saldado))
+            return TextoLineasDocumentosBanco(catSuplidor.first(), s / 100.0, v.saldado);
+    }
+    const QString descuento = catDescuento.trimmed();
+    if (!descuento.isEmpty() && !catSuplidor.contains(descuento)) {
+        const qint64 d = -neto({descuento});
+        if (d != num::centavos(v.descuento))
+            return TextoLineasDocumentosBanco(descuento, d / 100.0, v.descuento);
+    }
+    return {};
+}
+
 // ---- Documents applied ----
 
 CambioDocumentoBanco CambioDocumento(const DocumentoBanco& d, const QString& mon_transaccion,
@@ -203,29 +246,71 @@ CambioDocumentoBanco CambioDocumento(const DocumentoBanco& d, const QString& mon
     return k;
 }
 
-double CambioDocumentoBanco::convertir(double monto) const
+QString ClaveDocumentoBanco(const DocumentoBanco& d)
 {
-    if (misma) return monto;
-    return num::redondearMonto(monto * tasaDocumento) / tasaTransaccion;
+    return d.loc_codigo.trimmed() + "|" + d.tdo_codigo.trimmed() + "|" +
+           QString::number(d.cxp_codigo) + "|" + d.pag_codigo.trimmed();
 }
 
-SumasDocumentosBanco SumarDocumentosBanco(const QList<DocumentoBanco>& documentos,
-                                          const QString& mon_transaccion, double tasa)
+bool DocumentoConMonto(const DocumentoBanco& d)
 {
-    SumasDocumentosBanco s;
+    return num::redondearMonto(d.aplicado) > 0 || num::redondearMonto(d.descuento) > 0;
+}
+
+ValorDocumentosBanco ValorarDocumentosBanco(const QList<DocumentoBanco>& documentos,
+                                            const QString& mon_transaccion, double tasa)
+{
+    ValorDocumentosBanco v;
+    const QString base = gs_mon_codigo.trimmed();
+    const QString trx = mon_transaccion.trimmed();
+    // What each document still owes before the next of its rows.
+    QHash<QString, double> pendientes;
+    qint64 saldado = 0, descuento = 0;
     for (const DocumentoBanco& d : documentos) {
-        const CambioDocumentoBanco k = CambioDocumento(d, mon_transaccion, tasa);
-        s.aplicado += k.convertir(d.aplicado);
-        s.descuento += k.convertir(d.descuento);
-        if (!k.misma) s.otraMoneda = true;
+        if (!DocumentoConMonto(d)) {
+            v.aplicadoFila << 0.0;
+            continue;
+        }
+        v.hayFilas = true;
+        const CambioDocumentoBanco k = CambioDocumento(d, trx, tasa);
+        double registro = k.tasaDocumento;
+        if (k.misma) {
+            // A document of no currency is taken as the transaction's, at its rate.
+            const QString mon = d.mon_codigo.trimmed().isEmpty() ? trx : d.mon_codigo.trimmed();
+            if (mon.isEmpty() || mon == base)
+                registro = 1;
+            else if (d.mon_tasa > 0)
+                registro = d.mon_tasa;
+            else if (d.mon_codigo.trimmed().isEmpty() && tasa > 0)
+                registro = tasa;
+            else
+                throw Rechazo(kBcoFaltaTasa);
+        }
+        const QString clave = ClaveDocumentoBanco(d);
+        const double salda = num::redondearMonto(d.aplicado) + num::redondearMonto(d.descuento);
+        const double antes = pendientes.contains(clave) ? pendientes.value(clave) : d.pendiente;
+        pendientes.insert(clave, num::redondearMonto(antes - salda));
+        const double pesos = cambio::PesosSaldados(antes, salda, registro);
+        const double pesosDescuento = cambio::Pesos(d.descuento, registro);
+        saldado += num::centavos(pesos);
+        descuento += num::centavos(pesosDescuento);
+        double aplicado = num::redondearMonto(d.aplicado);
+        if (!k.misma) {
+            v.otraMoneda = true;
+            aplicado = cambio::Diferencia(pesos, pesosDescuento) / k.tasaTransaccion;
+        }
+        v.aplicado += aplicado;
+        v.aplicadoFila << aplicado;
     }
-    return s;
+    v.saldado = saldado / 100.0;
+    v.descuento = descuento / 100.0;
+    return v;
 }
 
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
                     double tasa)
 {
-    return num::redondearMonto(SumarDocumentosBanco(documentos, mon_transaccion, tasa).aplicado);
+    return num::redondearMonto(ValorarDocumentosBanco(documentos, mon_transaccion, tasa).aplicado);
 }
 
 void VerificarAplicacion(DocumentoBanco& d, bool cambioDescuento)
@@ -235,4 +320,3 @@ void VerificarAplicacion(DocumentoBanco& d, bool cambioDescuento)
         throw Rechazo(cambioDescuento ? kBcoDescuentoNoValido : kBcoAplicadoMayor);
     d.balance = balance;
 }
-

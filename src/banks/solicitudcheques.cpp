@@ -1,9 +1,11 @@
 #include "banks/solicitudcheques.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "banks/bancos_reglas.h"
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "core/lookups/criterios.h"
 #include "core/context/errores.h"
@@ -11,6 +13,7 @@
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
 #include "fiscal/ncf.h"
+#include "payables/transaccionescxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -97,7 +100,7 @@ void escribirDocumentos(db::Connection& c, const SolicitudCheque& s)
 {
     int item = 0;
     for (const DocumentoBanco& d : s.documentos) {
-        if (!(num::redondearMonto(d.aplicado) > 0)) continue;
+        if (!DocumentoConMonto(d)) continue;
         ++item;
         escribirFilaSolicitud(
             c, s, "solicitud_cheques_detalle", "btd_item",
@@ -206,7 +209,7 @@ void verificarLineasSolicitud(db::Connection& c, const SolicitudCheque& s)
             throw RechazoCampoBanco("contables", kBcoCuentaNoCatalogo);
     }
     for (const DocumentoBanco& d : s.documentos)
-        if (num::redondearMonto(d.aplicado) > 0 && d.loc_codigo.trimmed().isEmpty())
+        if (DocumentoConMonto(d) && d.loc_codigo.trimmed().isEmpty())
             throw RechazoCampoBanco("documentos", kSckFaltaLocalidad);
 }
 
@@ -309,7 +312,7 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
     if (!s.beneficiario_codigo.trimmed().isEmpty() && !s.nomina && !s.avance) {
         bool hay = false;
         for (const DocumentoBanco& d : s.documentos)
-            if (num::redondearMonto(d.aplicado) > 0) hay = true;
+            if (DocumentoConMonto(d)) hay = true;
         if (!hay) throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
         // What the documents apply in the request's currency, each at the rate it was booked at.
         double aplicado = 0;
@@ -329,6 +332,10 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
     const std::optional<CuentaBanco> cuenta =
         LeerCuentaBanco(c, gs_cia_codigo, s.ban_codigo, s.cta_numero);
     if (!cuenta) throw RechazoCampoBanco("cta_numero", kSckBancoNoEncontrado);
+    // The check is paid in the account's own currency.
+    const QString monCuenta = cuenta->mon_codigo.trimmed();
+    if (!monCuenta.isEmpty() && monCuenta != s.mon_codigo.trimmed())
+        throw RechazoCampoBanco("mon_codigo", TextoMonedaCuentaBanco(s.mon_codigo, monCuenta));
     if (s.bat_numero > 0)
         refusarNoPendiente(estadoSolicitud(c, s.ban_codigo, s.cta_numero, s.bat_numero, false));
     verificarLineasSolicitud(c, s);
@@ -340,6 +347,20 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
         if (!banco.ambosLados &&
             num::centavos(banco.monto.value_or(0)) != num::centavos(s.monto))
             throw RechazoCampoBanco("contables", kSckMontoDistintoBanco);
+    }
+    // The lines carry what the rows settle, as the check's posting will want them.
+    if (!s.nomina) {
+        QString lineas;
+        try {
+            const ValorDocumentosBanco v = ValorarDocumentosBanco(
+                DocumentosActuales(c, gs_cia_codigo, s.documentos), s.mon_codigo, s.mon_tasa);
+            lineas = VerificarLineasDocumentosBanco(
+                v, s.contables, CuentasSuplidorBanco(c, gs_cia_codigo, s.beneficiario_codigo),
+                LeerParametrosBanco(c, gs_cia_codigo).catDescuentoCompras);
+        } catch (const Rechazo& e) {
+            throw RechazoCampoBanco("documentos", e.text());
+        }
+        if (!lineas.isEmpty()) throw RechazoCampoBanco("contables", lineas);
     }
 }
 
@@ -417,23 +438,20 @@ std::optional<SolicitudCheque> CargarSolicitudCheque(db::Connection& c,
     s.estado = h.str("bat_estado").trimmed();
     if (s.estado.isEmpty()) s.estado = kSckPendiente;
 
-    // Each document's currency and rate are its payable's.
+    // Each document's currency and rate are its payable's; the row keeps no balance.
     db::Query d(c);
-    d.sql("select b.*, " + ColumnaPagableDeLinea("mon_codigo") + " as cxp_moneda, " +
-          ColumnaPagableDeLinea("mon_tasa") + " as cxp_tasa from solicitud_cheques_detalle b");
+    d.sql("select b.*, 0 as btd_balance, " + ColumnaPagableDeLinea("mon_codigo") +
+          " as mon_codigo, " + ColumnaPagableDeLinea("mon_tasa") +
+          " as cxp_tasa from solicitud_cheques_detalle b");
     claveSolicitud(d, k).sql(" order by btd_item").open();
-    for (const db::Row& f : d.rows()) {
-        DocumentoBanco x;
-        x.loc_codigo = f.str("loc_codigo").trimmed();
-        x.tdo_codigo = f.str("tdo_codigo_referencia").trimmed();
-        x.cxp_codigo = f.integer("cxp_codigo_referencia");
-        x.pag_codigo = f.str("pag_codigo_referencia").trimmed();
-        x.referencia = f.str("cxp_referencia").trimmed();
-        x.aplicado = f.dbl("btd_monto");
-        x.descuento = f.dbl("btd_monto_descuento");
-        x.mon_codigo = f.str("cxp_moneda").trimmed();
-        x.mon_tasa = f.dbl("cxp_tasa");
-        s.documentos << x;
+    for (const db::Row& f : d.rows()) s.documentos << DocumentoDeLineaBanco(f);
+    // A request still pending pays what its documents owe now; another shows no balance.
+    if (s.estado == kSckPendiente) s.documentos = DocumentosActuales(c, gs_cia_codigo, s.documentos);
+    for (DocumentoBanco& x : s.documentos) {
+        if (s.estado != kSckPendiente) x.pendiente = 0;
+        x.balance = s.estado == kSckPendiente
+                        ? num::redondearMonto(x.pendiente - x.aplicado - x.descuento)
+                        : 0;
     }
 
     db::Query l(c);
@@ -516,33 +534,69 @@ DocumentoBanco VerificarCuotaSolicitud(db::Connection& c, const QString& loc_cod
 QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitud& e,
                                                   const QList<LineaContableBanco>& existentes)
 {
-    const double monto = num::redondearMonto(e.monto);
-    if (num::esCero(monto) || !e.hayCuenta) return existentes;
     for (const LineaContableBanco& l : existentes)
         if (!l.vacia()) return existentes;  // lines typed or stored are never replaced
-
-    QList<LineaContableBanco> r;
-    auto linea = [&](const QString& cat, double debito, double credito) {
+    EntradaPropuesta b = e.banco;
+    b.bat_tipo = kBatCheque;
+    b.registroCheque = true;
+    // What the rows apply in the request's currency, and what is withheld out of it: the check
+    // pays the rest, the retention lines take what it does not.
+    const double a = num::redondearMonto(
+        ValorarDocumentosBanco(b.documentos, b.mon_transaccion, b.tasa).aplicado);
+    const RetencionesSolicitud ret =
+        CalcularRetencionesSolicitud(e.informal, e.conItbis, e.retencion, e.tasaItbis, a);
+    b.retenido = num::redondearMonto(ret.itbis + ret.retencion);
+    QList<LineaContableBanco> r = ProponerLineasContables(b, {}).lineas;
+    if (r.isEmpty()) return existentes;
+    auto linea = [&](const QString& cat, double credito) {
         LineaContableBanco l;
-        l.loc_codigo = e.loc_codigo;
+        l.loc_codigo = b.loc_codigo;
         l.cat_codigo = cat.trimmed();
-        l.debito = num::redondearMonto(debito);
         l.credito = num::redondearMonto(credito);
         r << l;
     };
-    const double a = e.aplicado;
-    const double d = e.descuento;
-    // Nothing applied yet: the supplier's account takes the check's amount, so the proposal
-    // balances and carries an account.
-    linea(e.catSuplidor, num::esCero(num::redondearMonto(a + d)) ? monto : a + d, 0);
-    linea(e.catBanco, 0, monto);
-    if (num::redondearMonto(d) > 0) linea(e.catDescuento, 0, d);
-    const RetencionesSolicitud ret =
-        CalcularRetencionesSolicitud(e.informal, e.conItbis, e.retencion, e.tasaItbis, a);
-    if (ret.itbis > 0) linea(e.catItbisRetenido, 0, ret.itbis);
-    if (e.informal && num::redondearMonto(a) > 0 && e.retencion > 0)
-        linea(e.catRetencion, 0, ret.retencion);
+    // In the company's currency at the rate the money is worth: the withheld amounts' share of
+    // what they and the check come to, the ITBIS first and the retention the rest.
+    const double tasa = !b.monedaExtranjera ? 1.0 : b.tasaLlevada > 0 ? b.tasaLlevada : b.tasa;
+    const double monto = num::redondearMonto(b.monto);
+    const double retenidoPesos =
+        cambio::Diferencia(cambio::Pesos(monto + b.retenido, tasa), cambio::Pesos(monto, tasa));
+    const double itbis = std::min(cambio::Pesos(ret.itbis, tasa), retenidoPesos);
+    if (ret.itbis > 0) linea(e.catItbisRetenido, itbis);
+    if (e.informal && a > 0 && e.retencion > 0)
+        linea(e.catRetencion, cambio::Diferencia(retenidoPesos, itbis));
     return r;
+}
+
+EntradaPropuestaSolicitud EntradaPropuestaSolicitudDe(db::Connection& c, const SolicitudCheque& s)
+{
+    TransaccionBanco t;
+    t.cia_codigo = gs_cia_codigo;
+    t.ban_codigo = s.ban_codigo;
+    t.cta_numero = s.cta_numero;
+    t.bat_tipo = kBatCheque;
+    t.fecha = s.fecha;
+    t.beneficiario_codigo = s.beneficiario_codigo;
+    t.nomina = s.nomina;
+    t.avance = s.avance;
+    t.monto = s.monto;
+    t.mon_codigo = s.mon_codigo;
+    t.mon_tasa = s.mon_tasa;
+    t.documentos = s.documentos;
+    EntradaPropuestaSolicitud e;
+    e.banco = EntradaPropuestaDe(c, t, true);
+    e.banco.catSuplidor.clear();
+    if (!s.nomina) {
+        const SuplidorSolicitud sup = LeerSuplidorSolicitud(c, s.beneficiario_codigo);
+        e.banco.catSuplidor = sup.cat_codigo;
+        e.catRetencion = sup.cat_retencion;
+        e.informal = sup.informal;
+        e.conItbis = sup.conItbis;
+        e.retencion = sup.retencion;
+    }
+    e.tasaItbis = gr_cia_itbis;
+    e.catItbisRetenido = CuentaItbisRetenido(c);
+    return e;
 }
 
 RetencionesSolicitud CalcularRetencionesSolicitud(bool informal, bool conItbis, double retencion,
@@ -593,11 +647,7 @@ SuplidorSolicitud LeerSuplidorSolicitud(db::Connection& c, const QString& sup_co
 
 QString CuentaItbisRetenido(db::Connection& c)
 {
-    db::Query q(c);
-    q.sql("select cat_itbis_retenido from parametros_con where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    return q.isEmpty() ? QString() : q.str("cat_itbis_retenido").trimmed();
+    return CuentaParametroContable(c, QStringLiteral("cat_itbis_retenido"));
 }
 
 // ---- Approval ----

@@ -123,26 +123,26 @@ DocumentoBanco VerificarCuotaSolicitud(db::Connection& c, const QString& loc_cod
 // ---- Proposed accounting lines ----
 
 struct EntradaPropuestaSolicitud {
-    double monto = 0;        // the check amount
-    double aplicado = 0;     // A: sum of "Aplicado"
-    double descuento = 0;    // D: sum of "Descto"
-    bool hayCuenta = false;  // a bank account is entered
-    QString catBanco;        // the bank account's ledger account
-    QString catSuplidor;     // the supplier's account (empty for no supplier)
-    QString catDescuento;    // purchase discounts
+    // The check's own lines, as a check of the register proposes them: the amount, the rows, the
+    // bank account's and the parameters' accounts, the supplier's account (empty for no supplier).
+    EntradaPropuesta banco;
     QString catItbisRetenido;
     QString catRetencion;    // the supplier's retention account
     bool informal = false;
     bool conItbis = false;
     double retencion = 0;  // R, percent
     double tasaItbis = 0;  // percent
-    QString loc_codigo;
 };
-// The lines the amount proposes; lines already given are never replaced (returned unchanged).
-// The bank line takes the check amount, which for an informal supplier is the applied amount
-// less what is withheld (RetencionesSolicitud), so the lines balance.
+// The lines the amount and the rows propose (ProponerLineasContables of the check, then what an
+// informal supplier's payment withholds, RetencionesSolicitud of what the rows apply); lines
+// already given are never replaced (returned unchanged). The bank line takes the check amount,
+// which for an informal supplier is the applied amount less what is withheld, so the lines
+// balance.
 QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitud& e,
                                                   const QList<LineaContableBanco>& existentes);
+// The proposal's inputs for a request as typed: those of its check (EntradaPropuestaDe), the
+// supplier's own liability account (else his type's) and what he withholds.
+EntradaPropuestaSolicitud EntradaPropuestaSolicitudDe(db::Connection& c, const SolicitudCheque& s);
 
 // What an informal supplier's payment withholds out of the applied amount A, each to the cent:
 // with ITBIS its part I = A - A / (1 + itbis %) and the retention T = A / (1 + itbis %) x R %;

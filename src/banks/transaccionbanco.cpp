@@ -1,10 +1,13 @@
 #include "banks/transaccionbanco.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "banks/bancos_reglas.h"
+#include "banks/libro_banco.h"
+#include "core/cambio.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "core/documents/procesos.h"
@@ -47,6 +50,23 @@ DocumentoBanco documentoDeFila(const db::Row& f)
     d.mon_codigo = f.str("mon_codigo").trimmed();
     d.mon_tasa = f.dbl("mon_tasa");
     return d;
+}
+
+// The ledger accounts of a supplier's type and his own; empty when unset.
+std::pair<QString, QString> cuentasSuplidor(db::Connection& c, const QString& cia,
+                                            const QString& sup_codigo)
+{
+    if (sup_codigo.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    q.sql("select t.cat_codigo as cat_tipo, s.cat_codigo")
+        .sql("  from suplidores s left join tipos_suplidores t")
+        .sql("    on t.cia_codigo = s.cia_codigo and t.tsu_codigo = s.tsu_codigo")
+        .sql(" where s.cia_codigo = :cia and s.sup_codigo = :sup")
+        .bind("cia", cia)
+        .bind("sup", sup_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return {};
+    return {q.str("cat_tipo").trimmed(), q.str("cat_codigo").trimmed()};
 }
 
 const char* kColumnasCxp =
@@ -110,21 +130,12 @@ std::optional<TransaccionBanco> CargarTransaccionBanco(db::Connection& c, const 
         .sql("  from bancos_transacciones_detalle b");
     claveTransaccion(d, cia, t);
     d.sql(" order by btd_item").open();
-    for (const db::Row& f : d.rows()) {
-        DocumentoBanco x;
-        x.loc_codigo = f.str("loc_codigo").trimmed();
-        x.tdo_codigo = f.str("tdo_codigo_referencia").trimmed();
-        x.cxp_codigo = f.integer("cxp_codigo_referencia");
-        x.pag_codigo = f.str("pag_codigo_referencia").trimmed();
-        x.referencia = f.str("cxp_referencia").trimmed();
-        x.aplicado = f.dbl("btd_monto");
-        x.descuento = f.dbl("btd_monto_descuento");
-        x.balance = f.dbl("btd_balance");
-        // The balance before this payment, each null read as 0.
-        x.pendiente = num::redondearMonto(x.balance + x.aplicado + x.descuento);
-        x.mon_codigo = f.str("mon_codigo").trimmed();
-        x.mon_tasa = f.dbl("cxp_tasa");
-        t.documentos << x;
+    for (const db::Row& f : d.rows()) t.documentos << DocumentoDeLineaBanco(f);
+    // A transaction still to post pays what its documents owe now.
+    if (t.estado == "P") {
+        t.documentos = DocumentosActuales(c, cia, t.documentos);
+        for (DocumentoBanco& x : t.documentos)
+            x.balance = num::redondearMonto(x.pendiente - x.aplicado - x.descuento);
     }
 
     db::Query l(c);
@@ -210,15 +221,7 @@ std::optional<CuentaBanco> LeerCuentaBanco(db::Connection& c, const QString& cia
 
 QString CuentaTipoSuplidor(db::Connection& c, const QString& cia_codigo, const QString& sup_codigo)
 {
-    if (sup_codigo.trimmed().isEmpty()) return {};
-    db::Query q(c);
-    q.sql("select t.cat_codigo from suplidores s join tipos_suplidores t")
-        .sql("    on t.cia_codigo = s.cia_codigo and t.tsu_codigo = s.tsu_codigo")
-        .sql(" where s.cia_codigo = :cia and s.sup_codigo = :sup")
-        .bind("cia", ciaDe(cia_codigo))
-        .bind("sup", sup_codigo.trimmed())
-        .open();
-    return q.isEmpty() ? QString() : q.str("cat_codigo").trimmed();
+    return cuentasSuplidor(c, ciaDe(cia_codigo), sup_codigo).first;
 }
 
 bool FechaEnPeriodoCerrado(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
@@ -381,6 +384,149 @@ void VerificarFichaLinea(db::Connection& c, const QString& cia_codigo, const QSt
     if (q.isEmpty()) throw Rechazo(kBcoFichaNoEncontrada);
 }
 
+DocumentoBanco DocumentoDeLineaBanco(const db::Row& f)
+{
+    DocumentoBanco x;
+    x.loc_codigo = f.str("loc_codigo").trimmed();
+    x.tdo_codigo = f.str("tdo_codigo_referencia").trimmed();
+    x.cxp_codigo = f.integer("cxp_codigo_referencia");
+    x.pag_codigo = f.str("pag_codigo_referencia").trimmed();
+    x.referencia = f.str("cxp_referencia").trimmed();
+    x.aplicado = f.dbl("btd_monto");
+    x.descuento = f.dbl("btd_monto_descuento");
+    x.balance = f.dbl("btd_balance");
+    // The balance before this payment, each null read as 0.
+    x.pendiente = num::redondearMonto(x.balance + x.aplicado + x.descuento);
+    x.mon_codigo = f.str("mon_codigo").trimmed();
+    x.mon_tasa = f.dbl("cxp_tasa");
+    return x;
+}
+
+QList<DocumentoBanco> DocumentosActuales(db::Connection& c, const QString& cia_codigo,
+                                         const QList<DocumentoBanco>& documentos)
+{
+    const QString cia = ciaDe(cia_codigo);
+    QList<DocumentoBanco> r;
+    QHash<QString, double> pendientes;
+    for (DocumentoBanco d : documentos) {
+        const QString clave = ClaveDocumentoBanco(d);
+        if (pendientes.contains(clave)) {
+            d.pendiente = pendientes.value(clave);
+        } else if (const auto actual = BuscarDocumentoSuplidor(
+                       c, cia, {}, d.loc_codigo, d.tdo_codigo, d.cxp_codigo, d.pag_codigo)) {
+            d.pendiente = actual->pendiente;
+            d.mon_codigo = actual->mon_codigo;
+            d.mon_tasa = actual->mon_tasa;
+        }
+        pendientes.insert(clave, num::redondearMonto(d.pendiente - d.aplicado - d.descuento));
+        r << d;
+    }
+    return r;
+}
+
+QStringList CuentasSuplidorBanco(db::Connection& c, const QString& cia_codigo,
+                                 const QString& sup_codigo)
+{
+    const auto [tipo, propia] = cuentasSuplidor(c, ciaDe(cia_codigo), sup_codigo);
+    QStringList r;
+    for (const QString& cat : {tipo, propia})
+        if (!cat.isEmpty() && !r.contains(cat)) r << cat;
+    return r;
+}
+
+double TasaLlevadaCuentaBanco(db::Connection& c, const QString& cia_codigo,
+                              const QString& ban_codigo, const QString& cta_numero,
+                              const QDate& fecha, const QString& bat_tipo, qint64 bat_numero)
+{
+    const QString cia = ciaDe(cia_codigo);
+    const auto cuenta = LeerCuentaBanco(c, cia, ban_codigo, cta_numero);
+    if (!cuenta || cuenta->cat_prima.isEmpty() || !fecha.isValid()) return 0;
+    const QString efecto = LeerParametrosBanco(c, cia).efectoDebito;
+    const QString otra = " and not (t.bat_tipo = :tipo and t.bat_numero = :num)";
+    // What it holds: its book up to the date.
+    db::Query m(c);
+    m.sql("select t.bat_tipo, t.bat_monto from bancos_transacciones t")
+        .sql(" where t.cia_codigo = :cia and t.ban_codigo = :ban and t.cta_numero = :cta")
+        .sql("   and t.bat_fecha <= :f and t.bat_estado <> 'R'" + otra)
+        .bind("cia", cia)
+        .bind("ban", ban_codigo.trimmed())
+        .bind("cta", cta_numero.trimmed())
+        .bind("f", fecha)
+        .bind("tipo", bat_tipo.trimmed().toUpper())
+        .bind("num", bat_numero)
+        .open();
+    qint64 tiene = 0;
+    for (const db::Row& r : m.rows()) {
+        const qint64 monto = num::centavos(r.dbl("bat_monto"));
+        tiene += SumaEnLibroBanco(r.str("bat_tipo"), efecto) ? monto : -monto;
+    }
+    if (tiene <= 0) return 0;
+    // What its premium account holds for it: the lines of the same transactions.
+    db::Query p(c);
+    p.sql("select coalesce(sum(l.bdc_debito), 0) - coalesce(sum(l.bdc_credito), 0) as prima")
+        .sql("  from bancos_detalle_contable l join bancos_transacciones t")
+        .sql("    on t.cia_codigo = l.cia_codigo and t.ban_codigo = l.ban_codigo")
+        .sql("   and t.cta_numero = l.cta_numero and t.bat_tipo = l.bat_tipo")
+        .sql("   and t.bat_numero = l.bat_numero")
+        .sql(" where t.cia_codigo = :cia and t.ban_codigo = :ban and t.cta_numero = :cta")
+        .sql("   and t.bat_fecha <= :f and t.bat_estado <> 'R' and l.cat_codigo = :prima" + otra)
+        .bind("cia", cia)
+        .bind("ban", ban_codigo.trimmed())
+        .bind("cta", cta_numero.trimmed())
+        .bind("f", fecha)
+        .bind("prima", cuenta->cat_prima)
+        .bind("tipo", bat_tipo.trimmed().toUpper())
+        .bind("num", bat_numero)
+        .open();
+    const qint64 prima = num::centavos(p.dbl("prima"));
+    return 1.0 + double(prima) / double(tiene);
+}
+
+EntradaPropuesta EntradaPropuestaDe(db::Connection& c, const TransaccionBanco& t,
+                                    bool registroCheque)
+{
+    const QString cia = ciaDe(t.cia_codigo);
+    const ParametrosBanco p = LeerParametrosBanco(c, cia);
+    const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c, cia, t.ban_codigo, t.cta_numero);
+    EntradaPropuesta e;
+    e.monto = t.monto;
+    e.bat_tipo = t.bat_tipo;
+    e.hayCuenta = cuenta.has_value();
+    e.tasa = t.mon_tasa;
+    e.cuentaBanco = t.ban_codigo.trimmed() + "-" + t.cta_numero.trimmed();
+    if (cuenta) {
+        const QString mon = cuenta->mon_codigo.trimmed().isEmpty() ? t.mon_codigo.trimmed()
+                                                                   : cuenta->mon_codigo.trimmed();
+        e.monedaExtranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
+        e.catBanco = cuenta->cat_codigo;
+        e.catPrimaCuenta = cuenta->cat_prima;
+    }
+    if (e.monedaExtranjera)
+        e.tasaLlevada = TasaLlevadaCuentaBanco(c, cia, t.ban_codigo, t.cta_numero, t.fecha,
+                                               t.bat_tipo, t.bat_numero);
+    e.catDiferencia = p.catDiferencia;
+    e.catEfectivo = p.catEfectivo;
+    e.catDescuento = p.catDescuentoCompras;
+    e.efectoDebito = p.efectoDebito;
+    const QString tipo = t.bat_tipo.trimmed().toUpper();
+    if (!t.nomina && (tipo == kBatTransferencia || (registroCheque && tipo == kBatCheque)))
+        e.catSuplidor = CuentaTipoSuplidor(c, cia, t.beneficiario_codigo);
+    if (!t.cdc_codigo.trimmed().isEmpty()) {
+        db::Query q(c);
+        q.sql("select cat_codigo from conceptos_debitos_creditos where cia_codigo = :cia")
+            .sql("   and cdc_codigo = :cdc")
+            .bind("cia", cia)
+            .bind("cdc", t.cdc_codigo.trimmed())
+            .open();
+        if (!q.isEmpty()) e.catConcepto = q.str("cat_codigo").trimmed();
+    }
+    e.documentos = t.documentos;
+    e.mon_transaccion = t.mon_codigo;
+    e.loc_codigo = gs_loc_codigo;
+    e.registroCheque = registroCheque;
+    return e;
+}
+
 // ---- Save ----
 
 void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBanco& t)
@@ -399,12 +545,13 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
         throw RechazoCampoBanco("bat_numero", kBcoFaltaNumeroTransaccion);
     bool hayDocumentos = false;
     for (const DocumentoBanco& d : t.documentos)
-        if (num::redondearMonto(d.aplicado) > 0) hayDocumentos = true;
+        if (DocumentoConMonto(d)) hayDocumentos = true;
     if (!t.beneficiario_codigo.trimmed().isEmpty() && !hayDocumentos && !t.nomina && !t.avance)
         throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
     if (t.mon_codigo.trimmed().isEmpty()) throw RechazoCampoBanco("mon_codigo", kBcoFaltaMoneda);
     if (!(t.mon_tasa > 0)) throw RechazoCampoBanco("mon_tasa", kBcoFaltaTasa);
-    if (!LeerCuentaBanco(c, cia, t.ban_codigo, t.cta_numero))
+    const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c, cia, t.ban_codigo, t.cta_numero);
+    if (!cuenta)
         throw RechazoCampoBanco("cta_numero",
                                 QStringLiteral("Banco no encontrado. Por favor verifique."));
 
@@ -429,8 +576,12 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
     }
 
     if (estado != "A") {
+        // The account's book counts the amount in the account's own currency.
+        const QString monCuenta = cuenta->mon_codigo.trimmed();
+        if (!monCuenta.isEmpty() && monCuenta != t.mon_codigo.trimmed())
+            throw RechazoCampoBanco("mon_codigo", TextoMonedaCuentaBanco(t.mon_codigo, monCuenta));
         for (const DocumentoBanco& d : t.documentos) {
-            if (!(num::redondearMonto(d.aplicado) > 0)) continue;
+            if (!DocumentoConMonto(d)) continue;
             if (d.loc_codigo.trimmed().isEmpty())
                 throw RechazoCampoBanco("documentos", kBcoLocalidadNoValida);
             DocumentoBanco x = d;
@@ -455,6 +606,20 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
         }
     }
 
+    // A supplier payment pays what its rows apply, unless what it pays beyond them is an advance
+    // (a document of another currency takes the amount at what it was booked at).
+    std::optional<ValorDocumentosBanco> pago;
+    if (estado != "A" && hayDocumentos && !t.nomina) {
+        try {
+            pago = ValorarDocumentosBanco(DocumentosActuales(c, cia, t.documentos), t.mon_codigo,
+                                          t.mon_tasa);
+        } catch (const Rechazo& e) {
+            throw RechazoCampoBanco("documentos", e.text());
+        }
+        if (!t.avance && !pago->otraMoneda && !num::montosIguales(t.monto, pago->aplicado))
+            throw RechazoCampoBanco("bat_monto", kBcoMontoDistintoAplicado);
+    }
+
     // Every line with an amount is written, so every one needs its account: a line left out
     // would store a detail that does not balance.
     for (const LineaContableBanco& l : t.contables)
@@ -470,6 +635,14 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
             if (!l.cat_codigo.trimmed().isEmpty() && num::centavos(l.debito) + num::centavos(l.credito) > 0 &&
                 l.loc_codigo.trimmed().isEmpty())
                 throw RechazoCampoBanco("contables", kBcoLocalidadNoValida);
+
+    // The lines of a supplier payment carry what its rows settle.
+    if (pago) {
+        const QString lineas = VerificarLineasDocumentosBanco(
+            *pago, t.contables, CuentasSuplidorBanco(c, cia, t.beneficiario_codigo),
+            LeerParametrosBanco(c, cia).catDescuentoCompras);
+        if (!lineas.isEmpty()) throw RechazoCampoBanco("contables", lineas);
+    }
 }
 
 bool GrabadorTransaccionBanco::grabar(db::Connection& c, TransaccionBanco& t)
@@ -660,7 +833,7 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
         QStringList referencias;
         int item = 0;
         for (const DocumentoBanco& d : t.documentos) {
-            if (!(num::redondearMonto(d.aplicado) > 0)) continue;
+            if (!DocumentoConMonto(d)) continue;
             ++item;
             db::Query e(c);
             e.sql("select 1 as x from bancos_transacciones_detalle");

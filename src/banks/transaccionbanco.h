@@ -9,10 +9,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 #include "core/context/errores.h"
+#include "platform/db/row.h"
 
 namespace db {
 class Connection;
@@ -68,11 +70,21 @@ inline constexpr int kBcoLargoConcepto = 500;
 inline const QString kBcoConceptoLargo =
     QStringLiteral("El concepto no puede tener más de 500 caracteres.");
 inline const QString kBcoCuentaNoCatalogo = QStringLiteral("Cuenta no encontrada en el catalogo.");
-// A deposit in another currency whose premium account (of the bank account) or exchange
-// difference account (of the parameters) is blank: the premium is not proposed.
-inline const QString kBcoPrimaSinCuenta = QStringLiteral(
-    "La prima del depósito no se propuso: falta la cuenta de prima de la cuenta de banco o la "
-    "cuenta de diferencia cambiaria. Digite esas líneas en el detalle contable.");
+// A bank account in another currency without a premium account: what its money is worth above
+// its face value has nowhere to go. "La cuenta de banco B1-200 no tiene cuenta de prima..."
+QString TextoSinCuentaPrima(const QString& cuentaBanco);
+// A transaction whose currency is not its bank account's: the account's book counts its amount
+// in the account's own currency.
+QString TextoMonedaCuentaBanco(const QString& mon_transaccion, const QString& mon_cuenta);
+// A supplier payment whose amount is not what its rows apply, and that is no advance.
+// Shown when a stored transaction to post is opened with lines that did not carry its rows.
+inline const QString kBcoLineasPropuestasDeNuevo = QStringLiteral(
+    "El detalle contable no llevaba lo que saldan los documentos: se propuso de nuevo.");
+inline const QString kBcoMontoDistintoAplicado =
+    QStringLiteral("El monto debe ser igual a lo aplicado.");
+// Lines that do not carry what the rows settle: "El detalle contable no lleva lo que saldan los
+// documentos: la cuenta 2101 tiene 20,000.00 y los documentos 20,500.00."
+QString TextoLineasDocumentosBanco(const QString& cat, double enLineas, double enDocumentos);
 inline const QString kBcoCuentaNoDetalle = QStringLiteral("Esta Cuenta no es tipo detalle.");
 inline const QString kBcoCentroNoEncontrado = QStringLiteral("Centro de costo no encontrado.");
 inline const QString kBcoFichaNoEncontrada = QStringLiteral("Ficha no encontrada.");
@@ -213,27 +225,33 @@ struct EntradaPropuesta {
     double monto = 0;
     QString bat_tipo;
     bool hayCuenta = false;       // an account is entered
+    // The bank account holds another currency than the company's: its money is booked at face
+    // value, the premium account holding what it is worth above it.
     bool monedaExtranjera = false;
-    double tasa = 1;
+    double tasa = 1;              // the transaction's rate: money that comes in is carried at it
+    // The rate the account carries the foreign money it holds at (TasaLlevadaCuentaBanco), which
+    // money that goes out takes; 0 when it holds none: the transaction's.
+    double tasaLlevada = 0;
+    QString cuentaBanco;          // "B1-200", named when its premium account is missing
     QString catBanco;             // ledger account of the bank account
     QString catPrimaCuenta;       // premium account of the bank account
     QString catDiferencia;        // exchange differences (parameters)
     QString catEfectivo;
+    QString catDescuento;         // purchase discounts (parameters)
     QString catConcepto;          // of the debit/credit concept
     QString catSuplidor;          // of the supplier's type, transfers only
     QString efectoDebito;
-    // What the documents apply and discount in the transaction's currency (SumarDocumentosBanco);
-    // the discounts when the accounting tab is opened.
-    double aplicado = 0;
-    double descuento = 0;
+    // The rows of a payment, with what they apply and discount, and the transaction's currency
+    // they are taken into.
+    QList<DocumentoBanco> documentos;
+    QString mon_transaccion;
+    // Check requests: what the supplier's retention lines withhold of what the rows apply, in the
+    // transaction's currency (the check pays the rest).
+    double retenido = 0;
     QString loc_codigo;           // the working location
-    // The check register: the supplier line carries the amount and the discount (a
-    // foreign-currency check paying documents, what they settle at the rate, as a transfer), and
-    // the exchange-difference line is proposed only for a foreign-currency check.
+    // The check register (and the check requests): with nothing applied yet the supplier's line
+    // takes the amount, so the proposal balances; a transfer proposes 0.00 there.
     bool registroCheque = false;
-    // Some document is in another currency than the transaction's: a check of the register
-    // then proposes as a transfer does, the supplier's line what the documents settle.
-    bool otraMoneda = false;
 };
 
 struct PropuestaContable {
@@ -242,21 +260,33 @@ struct PropuestaContable {
     double pendienteContable = 0; // "Pendiente Aplicar" of the accounting tab
     bool propuesta = false;       // lines were proposed (false: the given ones stand)
     QList<LineaContableBanco> lineas;
-    // Shown to the user: an amount the proposal left for the user to place (kBcoPrimaSinCuenta).
-    QString aviso;
 };
 
-// The lines the amount proposes. Existing lines are never replaced: when any is given they come
-// back unchanged.
+// The lines the amount and the rows propose, in the company's currency. A payment debits the
+// supplier with what the rows settle at the rates their documents were booked at, credits the bank
+// with the amount at face value (and, for a foreign account, its premium account with what the
+// money paid was carried at above it), the purchase discounts with the discounts at those rates,
+// and books the rest of what the part applied was booked at against what paid it as an exchange
+// difference; a deposit or note brings in or takes out the money's worth in pesos. Existing lines
+// are never replaced: when any is given they come back unchanged. Throws Rechazo when a foreign
+// account has no premium account, an exchange difference has no account, or a document of
+// another currency no rate.
 PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
                                           const QList<LineaContableBanco>& existentes);
 
-// The discount line of the documents tab: when there is a discount and no line uses the
-// purchase-discount account, a credit line on it at the location given (the working location,
-// as every proposed line), of the discount at the rate of a transaction in another currency (1
-// otherwise), to the cent: the part of the supplier's line the bank does not pay.
-void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
-                           double descuento, const QString& loc_codigo, double tasa = 1);
+// The proposal's inputs for a transaction as stored or typed: the bank and accounting parameters,
+// the account's accounts and currency, the supplier's account (a supplier payment's), the rate the
+// account carries its foreign money at before this transaction, the rows and the working location.
+EntradaPropuesta EntradaPropuestaDe(db::Connection& c, const TransaccionBanco& t,
+                                    bool registroCheque);
+
+// The rate a foreign bank account carries the money it holds at, before a transaction: 1 + what
+// its premium account holds for it (the lines of its transactions on it) over what it holds (its
+// book), of its transactions dated up to the date other than that one, rejected ones left out; 0
+// when it holds none.
+double TasaLlevadaCuentaBanco(db::Connection& c, const QString& cia_codigo,
+                              const QString& ban_codigo, const QString& cta_numero,
+                              const QDate& fecha, const QString& bat_tipo, qint64 bat_numero);
 
 // Whether the lines on screen are still the ones last proposed (none typed, changed or
 // removed): the proposal may then follow the documents applied since.
@@ -295,38 +325,72 @@ MontoCuentaBanco MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
 // ---- Documents applied ----
 
 // How a document's amounts are taken into the transaction's currency: into the base currency at
-// the document's own rate, to the cent (what the document was booked at), and out of it at the
-// transaction's rate. A document in the transaction's currency (or with none given, or a
-// transaction with none yet) is taken as it is. Throws "Debe especificar una tasa de conversión
-// para esta moneda." when either rate is missing.
+// the document's own rate (what the document was booked at), and out of it at the transaction's
+// rate. A document in the transaction's currency (or with none given, or a transaction with none
+// yet) is taken as it is. Throws "Debe especificar una tasa de conversión para esta moneda." when
+// either rate is missing.
 struct CambioDocumentoBanco {
     bool misma = true;
     double tasaDocumento = 1;    // into the base currency
     double tasaTransaccion = 1;  // out of it
-    // The amount in the transaction's currency, unrounded: sums are rounded once shown or booked.
-    double convertir(double monto) const;
     // What one unit of the document's currency is worth in the transaction's.
     double factor() const { return misma ? 1.0 : tasaDocumento / tasaTransaccion; }
 };
 CambioDocumentoBanco CambioDocumento(const DocumentoBanco& d, const QString& mon_transaccion,
                                      double tasa);
 
-// What the documents apply and discount in the transaction's currency, unrounded (what the
-// proposal of the accounting lines takes), and whether any is in another currency.
-struct SumasDocumentosBanco {
-    double aplicado = 0;
-    double descuento = 0;
-    bool otraMoneda = false;
+// A row that applies or discounts something: a discount alone takes its debt down too, so such a
+// row is stored and posted.
+bool DocumentoConMonto(const DocumentoBanco& d);
+// The document row a bank row pays ("loc|type|number|instalment"): rows of one document follow
+// each other.
+QString ClaveDocumentoBanco(const DocumentoBanco& d);
+// A stored row of bancos_transacciones_detalle, read with the rate its payable was booked at
+// (cxp_tasa): its balance before the payment the stored one plus what it applied and discounted.
+DocumentoBanco DocumentoDeLineaBanco(const db::Row& f);
+
+// What the rows of a payment settle, valued as the books hold their documents: each row at the
+// rate its document was booked at (the company's currency at 1; a document of no currency as the
+// transaction's), what it settles (applied and discount) worth what its document's value goes
+// down by (cambio::PesosSaldados from the balance before it, rows of one document one after the
+// other). Rows that apply and discount nothing are left out. Throws kBcoFaltaTasa for a foreign
+// document without its rate.
+struct ValorDocumentosBanco {
+    bool hayFilas = false;     // a row applies or discounts something
+    bool otraMoneda = false;   // a row's document is in another currency than the transaction's
+    double aplicado = 0;       // what the rows apply, in the transaction's currency, unrounded
+    double saldado = 0;        // pesos: what the rows settle was booked at
+    double descuento = 0;      // pesos: the discounts at the rates their documents were booked at
+    // Each row's applied amount in the transaction's currency (0 for a row left out), in order.
+    QList<double> aplicadoFila;
 };
-SumasDocumentosBanco SumarDocumentosBanco(const QList<DocumentoBanco>& documentos,
-                                          const QString& mon_transaccion, double tasa);
+ValorDocumentosBanco ValorarDocumentosBanco(const QList<DocumentoBanco>& documentos,
+                                            const QString& mon_transaccion, double tasa);
+
+// The rows as the books hold their documents now: each row's balance before it, its document's
+// currency and rate, read again (rows of one document one after the other); a row whose document
+// is gone keeps what it had.
+QList<DocumentoBanco> DocumentosActuales(db::Connection& c, const QString& cia_codigo,
+                                         const QList<DocumentoBanco>& documentos);
+
+// The accounts a supplier's payables are booked on: his type's and his own, those set.
+QStringList CuentasSuplidorBanco(db::Connection& c, const QString& cia_codigo,
+                                 const QString& sup_codigo);
+
+// Whether the lines carry what the rows settle: the lines on the supplier's accounts come to what
+// the rows settle was booked at, those on the purchase-discount account to the discounts. Empty
+// when they do (or when nothing is applied, or the lines are empty); the refusal otherwise.
+QString VerificarLineasDocumentosBanco(const ValorDocumentosBanco& v,
+                                       const QList<LineaContableBanco>& lineas,
+                                       const QStringList& catSuplidor, const QString& catDescuento);
 
 // A column of the payable a document line pays, as a subquery for a select over the line's
 // table under the alias b (bancos_transacciones_detalle, solicitud_cheques_detalle). The column
 // is the caller's fixed name, never input.
 QString ColumnaPagableDeLinea(const QString& columna);
 
-// "Aplicado": the applied amounts in the transaction's currency, to the cent.
+// "Aplicado": the applied amounts in the transaction's currency, to the cent
+// (ValorarDocumentosBanco).
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
                     double tasa);
 // Recomputes the row's balance; throws "Monto aplicado mayor que el balance pendiente." when the

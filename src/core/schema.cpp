@@ -175,7 +175,16 @@ void datosInicialesCore(db::Connection& c)
                 {"tdo_autorizar_imprimir", t.autorizarImprimir},
                 {"tdo_ind_ncf", ncf ? "S" : "N"},
                 {"ncf_codigo", ncf ? QVariant(t.ncf) : QVariant()},
-                {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()}});
+                {"ncf_secuencia", ncf ? QVariant("00000000") : QVariant()},
+                // The point of sale's ticket prints on the ticket port (puertopvta.txt) at a
+                // location that prints no fiscal receipts, not on a page the cashier must close.
+                {"tdo_formato_impresion", QLatin1String(t.codigo) == QLatin1String("TK")
+                                              ? QVariant("P")
+                                              : QVariant()},
+                // A receipt is the company's: its name and RNC head the page.
+                {"tdo_imprimir_cia", QLatin1String(t.codigo) == QLatin1String("RI")
+                                         ? QVariant("S")
+                                         : QVariant()}});
     }
 }
 

@@ -89,6 +89,8 @@ void declararTablasDocumentos(schema::Registro& r)
         .col("par_tdo_cotizaciones", "varchar(4)")
         .col("par_tdo_entrada_fisico", "varchar(4)")
         .col("par_tdo_salida_fisico", "varchar(4)")
+        // The debit/credit concept a physical count books its differences on.
+        .col("cdc_codigo_fisico", "varchar(4)")
         .col("par_tdo_ajuste_costos", "varchar(4)")
         .col("par_tdo_ajuste_precios", "varchar(4)")
         .col("tdo_orden_produccion", "varchar(4)")

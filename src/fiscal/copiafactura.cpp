@@ -3,6 +3,7 @@
 #include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "fiscal/recibos.h"
+#include "fiscal/recibos_comun.h"
 #include "platform/devices/fiscal/epson.h"
 #include "platform/devices/fiscal/vmax.h"
 #include "platform/ui/messages.h"
@@ -106,8 +107,8 @@ std::optional<PartesCopia> partesCopia(const FacturaImpresion& f, const VentanaF
         d << M + QString(x.art_descripcion + nota).left(33);
         const double precio = pvta ? x.dfa_precio_itbis : x.dfa_precio;
         const double importe = pvta ? x.dfa_neto : x.dfa_bruto;
-        d << M + R(5, num::formatear(x.dfa_cantidad, "#0.00")) + " " + R(12, num::formatearMonto(precio)) + " " +
-                 R(11, num::formatearMonto(importe));
+        d << M + recibos::LineaCantidadPrecio(x.dfa_cantidad, num::formatearMonto(precio),
+                                              num::formatearMonto(importe));
         if (num::compararMontos(x.dfa_descuento, 0) > 0) {
             d << M + "Descuento " + R(11, num::formatearMonto(-x.dfa_descuento / x.dfa_cantidad)) +
                      R(12, num::formatearMonto(-x.dfa_descuento));
@@ -117,7 +118,7 @@ std::optional<PartesCopia> partesCopia(const FacturaImpresion& f, const VentanaF
     }
     QStringList& p = r.pie;
     p << guiones;
-    p << M + "Articulo(s): ***" + QString::number(f.lineas.size()) + "***";
+    p << M + "Articulo(s): ***" + recibos::CantidadArticulos(f) + "***";
     p << vacia;
     const QString moneda = SimboloMoneda(f.mon_codigo);
     p << M + "      Sub Total: " + moneda + R(12, num::formatearMonto(f.fac_bruto));

@@ -1,6 +1,7 @@
 #include "fiscal/recibos.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/documents/funciones.h"
 #include "core/documents/procesos.h"
@@ -71,6 +72,23 @@ QStringList LineasDeTexto(const QString& texto)
     QStringList l = texto.split(QRegularExpression("\r\n|\n|\r"));
     if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
     return l;
+}
+
+QString CantidadArticulos(const FacturaImpresion& f)
+{
+    // The units sold, a weighed line by what it weighed, not the count of lines.
+    double total = 0;
+    for (const LineaFacturaImpresion& l : f.lineas) total += l.dfa_cantidad;
+    return num::formatear(num::redondearCantidad(total), "#,0.###");
+}
+
+QString LineaCantidadPrecio(double cantidad, const QString& precio, const QString& importe)
+{
+    const QString q = num::formatearCantidad(cantidad);
+    const int ancho = static_cast<int>(q.size());
+    const int precioAncho = std::max(static_cast<int>(precio.size()), 12 - std::max(0, ancho - 5));
+    return RellenarTexto(' ', q, 1, std::max(5, ancho)) + " " +
+           RellenarTexto(' ', precio, 1, precioAncho) + " " + RellenarTexto(' ', importe, 1, 11);
 }
 
 bool RefusarCantidadCero(const FacturaImpresion& f)
@@ -268,7 +286,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     const QString vence = variante.venceNcf.trimmed().isEmpty() ? f.venceNcf() : variante.venceNcf;
     if (!vence.trimmed().isEmpty()) textos << "VENCE NCF: " + vence;
     textos << "No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
-           << "Cant. Articulo(s): " + QString::number(f.lineas.size())
+           << "Cant. Articulo(s): " + recibos::CantidadArticulos(f)
            << "Caja: " + v.caj_codigo + "  Cajero: " + f.operador(ctx.usr_codigo);
     for (const QString& t : std::as_const(textos))
         if (!Enviar(h, esperaMs, {0x0A, 0x12}, {0x00, 0x00}, {t})) return noResponde();

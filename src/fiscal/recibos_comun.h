@@ -34,6 +34,11 @@ struct ItemRecibo {
     QString detalle;     // "2.00 x 100.715" when the line goes as one unit; empty otherwise
 };
 ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l);
+// "Cant. Articulo(s)" of a receipt: the quantities sold added up, with the decimals they carry.
+QString CantidadArticulos(const FacturaImpresion& f);
+// A text receipt's "Cantidad Precio Importe" line, 30 characters: the quantity as it was sold
+// (12.375, 1,234.00), never cut, taking from the price's padding what it needs beyond 5.
+QString LineaCantidadPrecio(double cantidad, const QString& precio, const QString& importe);
 // An item description on two printer lines of `ancho` characters, cut at the last blank that
 // fits so no word is split: the first line and the rest (at most `ancho` more). A description
 // that fits goes whole in the first.

@@ -63,7 +63,7 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
                 ui::informar("Unidad de Medida no ncontrada. Por favor verifique.");
         }
         s.line(x.art_descripcion.left(40));
-        s.row({{num::formatearMonto(x.dfa_cantidad), 10, Align::Right},
+        s.row({{num::formatearCantidad(x.dfa_cantidad), 10, Align::Right},
                {" ", 1},
                {unidad, 6},
                {" ", 1},

@@ -143,8 +143,8 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
                      << qMakePair(QString("tdo_codigo_entrada"), QVariant(a.tdo_codigo_entrada))
                      << qMakePair(QString("tri_codigo_entrada"), QVariant(a.tri_codigo_entrada));
     }
+    // Every line is checked, one of no quantity too: a window leaves its empty rows out itself.
     for (const LineaAjuste& l : a.lineas) {
-        if (!(l.cantidad > 0)) continue;
         const double importe = num::redondearMonto(l.importe);
         d.lineas << CamposFila{{"dti_fecha", a.fecha},
                                {"alm_codigo", a.alm_codigo},

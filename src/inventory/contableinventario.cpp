@@ -140,6 +140,22 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
     return r;
 }
 
+void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventario& doc,
+                                      const QDate& fecha,
+                                      const QList<LineaContableInventario>& lineas,
+                                      const QString& referencia)
+{
+    db::Query q(c);
+    q.sql("select coalesce(max(tdc_item), 0) as item from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri");
+    bindDoc(q, doc);
+    q.open();
+    int item = static_cast<int>(q.integer("item"));
+    for (const LineaContableInventario& l : lineas)
+        insertarLinea(c, doc, ++item, fecha, l.cat_codigo, l.debito, l.credito, referencia);
+}
+
 void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,
                                     const DocumentoInventario& destino, const QDate& fecha,
                                     const QString& referencia)

@@ -44,6 +44,13 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
                                                             const QString& cuentaTipo,
                                                             double total);
 
+// Appends lines to the document's accounting lines after its last item, at the date, with the
+// reference, state "P". Inside the caller's transaction.
+void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventario& doc,
+                                      const QDate& fecha,
+                                      const QList<LineaContableInventario>& lineas,
+                                      const QString& referencia);
+
 // Copies the accounting lines of one document to another with debit and credit exchanged (a
 // line with a debit becomes a credit of that amount, any other a debit of its credit), the same
 // items and accounts, the date and reference given, no cost centre, state "P".

@@ -7,19 +7,23 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "core/documents/lineasdigitadas.h"
 #include "core/documents/numeracion.h"
 #include "core/documents/procesos.h"
+#include "core/menu/menu.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
 double redondear2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return num::redondearMonto(v);
 }
 
 QString columnaToma(int toma)
@@ -86,14 +90,18 @@ bool numeroUsado(db::Connection& c, qint64 numero)
 // header is written after the last, only when there was a line.
 class DocumentoConteo {
   public:
+    // cdc: the debit/credit concept the document books its difference on; contable: its type
+    // writes accounting lines.
     DocumentoConteo(db::Connection& c, QString tdo, QDate fecha, QString referencia,
-                    QString concepto, QString alm)
+                    QString concepto, QString alm, QString cdc, bool contable)
         : c_(c),
           tdo_(std::move(tdo)),
           fecha_(fecha),
           referencia_(std::move(referencia)),
           concepto_(std::move(concepto)),
-          alm_(std::move(alm))
+          alm_(std::move(alm)),
+          cdc_(std::move(cdc)),
+          contable_(contable)
     {
     }
 
@@ -130,16 +138,18 @@ class DocumentoConteo {
     }
 
     // The header, when the document received a line; total overrides the sum of the lines.
+    // Then its accounting lines, as an inventory entry's or output's of its concept.
     void cerrar(double total)
     {
         if (numero_ == 0) return;
         db::Query q(c_);
         q.sql("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,")
-            .sql("  tri_fecha, tri_referencia, tri_concepto, alm_codigo, tri_costo_bruto,")
-            .sql("  tri_costo_neto, tri_total_descuento, tri_total_itbis, tri_estado)")
-            .sql(
-                "values (:cia, :loc, :tdo, :num, :fecha, :ref, :con, :alm, :total, :total, 0, 0, "
-                "'A')")
+            .sql("  tri_fecha, tri_referencia, tri_concepto, alm_codigo, cdc_codigo,")
+            .sql("  tri_costo_bruto, tri_costo_neto, tri_total_descuento, tri_total_itbis,")
+            .sql("  tri_entrada_generada, tri_estado)")
+            .sql("values (:cia, :loc, :tdo, :num, :fecha, :ref, :con, :alm, :cdc, :total, :total,")
+            .sql("  0, 0, 'N', 'A')")
+            .bind("cdc", cdc_)
             .bind("cia", gs_cia_codigo)
             .bind("loc", gs_loc_codigo)
             .bind("tdo", tdo_)
@@ -150,6 +160,8 @@ class DocumentoConteo {
             .bind("alm", alm_)
             .bind("total", redondear2(total))
             .exec();
+        if (contable_)
+            GenerarDetalleContableInventario(c_, {gs_cia_codigo, gs_loc_codigo, tdo_, numero_});
     }
 
     qint64 numero() const { return numero_; }
@@ -161,6 +173,8 @@ class DocumentoConteo {
     QString referencia_;
     QString concepto_;
     QString alm_;
+    QString cdc_;
+    bool contable_ = false;
     qint64 numero_ = 0;
     int items_ = 0;
 };
@@ -168,22 +182,48 @@ class DocumentoConteo {
 struct TiposConteo {
     QString entrada;
     QString salida;
+    bool entradaContable = false;  // the type writes accounting lines
+    bool salidaContable = false;
+    QString cdc;  // the concept the count's differences book on
 };
 
+// The count's document types and concept, refused before anything is written when they are
+// missing: a type that writes accounting lines books the count's difference on the concept's
+// account, as an inventory entry or output of that concept does.
 TiposConteo tiposConteo(db::Connection& c)
 {
     db::Query q(c);
-    q.sql("select par_tdo_entrada_fisico, par_tdo_salida_fisico from parametros_inv")
-        .sql(" where cia_codigo = :cia")
+    q.sql("select p.par_tdo_entrada_fisico, p.par_tdo_salida_fisico, p.cdc_codigo_fisico,")
+        .sql("       e.tdo_ediario_banco as entrada_contable,")
+        .sql("       s.tdo_ediario_banco as salida_contable, cdc.cdc_codigo as concepto,")
+        .sql("       cdc.cat_codigo as cuenta")
+        .sql("  from parametros_inv p")
+        .sql("  left join tipos_documentos e")
+        .sql("    on e.cia_codigo = p.cia_codigo and e.tdo_codigo = p.par_tdo_entrada_fisico")
+        .sql("  left join tipos_documentos s")
+        .sql("    on s.cia_codigo = p.cia_codigo and s.tdo_codigo = p.par_tdo_salida_fisico")
+        .sql("  left join conceptos_debitos_creditos cdc")
+        .sql("    on cdc.cia_codigo = p.cia_codigo and cdc.cdc_codigo = p.cdc_codigo_fisico")
+        .sql(" where p.cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
     if (q.isEmpty()) throw Rechazo("Debe definir los parámetros de inventario.");
     TiposConteo t{q.str("par_tdo_entrada_fisico").trimmed(),
-                  q.str("par_tdo_salida_fisico").trimmed()};
+                  q.str("par_tdo_salida_fisico").trimmed(),
+                  q.str("entrada_contable").trimmed() == "E",
+                  q.str("salida_contable").trimmed() == "E",
+                  q.str("cdc_codigo_fisico").trimmed()};
     if (t.entrada.isEmpty() || t.salida.isEmpty())
         throw Rechazo(
             "Antes Debe crear los parametros de documentos para entrada y salida de inventario "
             "fisico.");
+    if (t.entradaContable || t.salidaContable) {
+        if (t.cdc.isEmpty() || q.isNull("concepto"))
+            throw Rechazo(menu::ConPantalla(kConteoSinConcepto, "TFDefDocumentosInventarioCompras"));
+        if (q.str("cuenta").trimmed().isEmpty())
+            throw Rechazo(menu::ConPantalla(kConteoConceptoSinCuenta.arg(t.cdc),
+                                            "TFdefConceptosDebitosCreditos"));
+    }
     return t;
 }
 
@@ -218,7 +258,7 @@ QList<db::Row> articulosASacar(db::Connection& c, const db::Row& k)
 }
 
 void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, int toma,
-                   const QDate& fecha, const ProgresoConteo& progreso, QString* articulo)
+                   const ProgresoConteo& progreso, QString* articulo)
 {
     const db::Row k = leerCabecera(c, numero);
     if (k.isEmpty() || k.str("con_estado") != "P" || k.integer("con_toma") != toma)
@@ -229,13 +269,17 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
                               "Conteo fisico: LOC: " + gs_loc_codigo + " ALM: " + alm, false);
     const QString referencia =
         "Conteo " + QString::number(numero) + " Toma " + QString::number(toma);
-    const QDate vispera = k.date("con_fecha").addDays(-1);
+    // Both documents on the count's day: what was there and what was found are the same day's,
+    // and a month closed before it is not reached.
+    const QDate dia = k.date("con_fecha");
     const QString concEntrada = "Entrada de articulos por inventario fisico";
 
     if (!k.flag("con_sumar_existencia")) {
-        DocumentoConteo salida(c, tipos.salida, vispera, referencia,
-                               "Salida de articulos por inventario fisico", alm);
-        DocumentoConteo subida(c, tipos.entrada, vispera, referencia, concEntrada, alm);
+        DocumentoConteo salida(c, tipos.salida, dia, referencia,
+                               "Salida de articulos por inventario fisico", alm, tipos.cdc,
+                               tipos.salidaContable);
+        DocumentoConteo subida(c, tipos.entrada, dia, referencia, concEntrada, alm, tipos.cdc,
+                               tipos.entradaContable);
         double totalSalida = 0, totalSubida = 0;
         const QList<db::Row> arts = articulosASacar(c, k);
         int hechas = 0;
@@ -244,7 +288,8 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
             if (articulo) *articulo = art;
             const std::optional<db::Row> fila = LeerArticuloAlmacen(c, art, alm);
             const double existencia = fila ? fila->dbl("ara_existencia") : 0;
-            const double costo = fila ? CostoSegunMetodo(*fila) : 0;
+            // What the stock was worth leaves with it: its quantity at its average.
+            const double costo = fila ? fila->dbl("ara_costo_promedio") : 0;
             const double cantidad = std::abs(existencia);
             const double total = redondear2(cantidad * costo);
             // Stock is kept in base units, so the lines that undo it are in base units too.
@@ -285,7 +330,8 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
         .bind("num", numero)
         .open();
     const QList<db::Row> lineas = q.rows();
-    DocumentoConteo entrada(c, tipos.entrada, fecha, referencia, concEntrada, alm);
+    DocumentoConteo entrada(c, tipos.entrada, dia, referencia, concEntrada, alm, tipos.cdc,
+                            tipos.entradaContable);
     double total = 0;
     int hechas = 0;
     const QString colCosto = columnaCostoMetodo();
@@ -308,8 +354,15 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
                                .costo = costo / f,
                                .afectaCosto = false,
                                .validarSalida = false};
+        // What was found enters at what its line books, averaged in with what the stock holds
+        // (nothing, unless the count adds to it).
+        if (m.cantidad > 0) {
+            m.valor = redondear2(l.dbl("ara_costo_total"));
+            m.afectaCosto = true;
+        }
         AplicarMovimiento(c, m);
-        // The count's cost per base unit replaces the cost the company works with.
+        // The count's cost per base unit replaces the cost the company works with; an average
+        // only where no stock is left for it to revalue, the entry having set it from its value.
         db::Query u(c);
         u.sql("update articulos_almacen set " + colCosto + " = :costo")
             .sql(" where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi")
@@ -318,8 +371,9 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
             .bind("cia", gs_cia_codigo)
             .bind("alm", m.alm)
             .bind("tpi", m.tpi)
-            .bind("art", art)
-            .exec();
+            .bind("art", art);
+        if (colCosto == "ara_costo_promedio") u.sql("   and coalesce(ara_existencia, 0) = 0");
+        u.exec();
         if (cancelado(progreso, ++hechas, static_cast<int>(lineas.size())))
             throw Rechazo("Proceso Cancelado.");
     }
@@ -388,9 +442,16 @@ qint64 GrabarConteoFisico(db::Connection& c, ConteoFisico& k, const ProgresoCont
     validarToma(k.toma);
     if (!k.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
     if (k.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacén.");
+    int linea = 0;
     for (const LineaConteo& l : k.lineas) {
+        ++linea;
         if (l.art_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un articulo");
-        if (l.cantidad < 0) throw Rechazo("Cantidad no valida.");
+        // Zero is a count; below it, or beyond what the take's column keeps, is no count.
+        if (l.cantidad < 0 || std::isnan(l.cantidad))
+            throw Rechazo(QString("Línea %1: Cantidad no valida.").arg(linea));
+        const QString decimales = DecimalesCantidad("conteo_fisico_detalle", columnaToma(k.toma),
+                                                    l.cantidad, linea, l.art_codigo);
+        if (!decimales.isEmpty()) throw Rechazo(decimales);
     }
 
     db::Transaction t(c);
@@ -560,12 +621,12 @@ QList<db::Row> BuscarConteosPendientes(db::Connection& c, const CriterioConteos&
 }
 
 void PostearConteosFisicos(db::Connection& c, const QList<qint64>& numeros, int toma,
-                           const QDate& fecha, const ProgresoConteo& progreso, QString* articulo)
+                           const ProgresoConteo& progreso, QString* articulo)
 {
     validarToma(toma);
     db::Transaction t(c);
     const TiposConteo tipos = tiposConteo(c);
-    for (qint64 numero : numeros) postearConteo(c, tipos, numero, toma, fecha, progreso, articulo);
+    for (qint64 numero : numeros) postearConteo(c, tipos, numero, toma, progreso, articulo);
     t.commit();
 }
 

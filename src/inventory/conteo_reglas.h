@@ -87,17 +87,26 @@ struct CriterioConteos {
 QList<db::Row> BuscarConteosPendientes(db::Connection& c, const CriterioConteos& criterio);
 
 // Posts the counts' take in one transaction: for each, unless it adds to the stock, the stock
-// concerned is taken back to zero (an exit dated the day before the count, in base units; a
-// negative stock is brought up by an entry of that date), then the counted quantities enter
-// on fecha. The count becomes "A". Any failure or a cancel rolls everything back and throws;
-// articulo names the article in hand.
+// concerned is taken back to zero (an exit in base units at what it was worth, its quantity at
+// its average; a negative stock is brought up by an entry), then the counted quantities enter at
+// what their lines are worth, averaged in with what the stock holds. Every document is dated the
+// count's day and carries the count concept of the inventory parameters; a type that writes
+// accounting lines books them as an inventory entry or output of that concept does, so the
+// inventory accounts move by what the stock's value moved. The count becomes "A". Any failure or
+// a cancel rolls everything back and throws; articulo names the article in hand.
 void PostearConteosFisicos(db::Connection& c, const QList<qint64>& numeros, int toma,
-                           const QDate& fecha, const ProgresoConteo& progreso = {},
-                           QString* articulo = nullptr);
+                           const ProgresoConteo& progreso = {}, QString* articulo = nullptr);
 
 // Why counts cannot be posted yet: the inventory parameters or their count document types are
-// missing. Empty when posting may go on.
+// missing, or, for types that write accounting lines, the count concept or its account. Empty
+// when posting may go on.
 QString RechazoParametrosConteo(db::Connection& c);
+
+// The count concept's refusals, followed by the screen where it is set.
+inline const QString kConteoSinConcepto = QStringLiteral(
+    "Debe especificar el Concepto DC de las diferencias de inventario físico.");
+inline const QString kConteoConceptoSinCuenta =
+    QStringLiteral("El Concepto DC %1 no tiene cuenta contable.");
 
 // Marks the counts rejected, all or nothing.
 void RechazarConteosFisicos(db::Connection& c, const QList<qint64>& numeros);

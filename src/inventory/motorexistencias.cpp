@@ -61,12 +61,29 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                                      const MovimientoExistencia& m, const QString& sar = {})
 {
     const bool costos = m.signo > 0 && m.afectaCosto;
-    // The value the entry adds and, for a stock that starts from it, the average it leaves.
+    // The value the entry adds, the units it is spread over and, for a stock that starts from
+    // it, the average it leaves. A value covers every unit it brings, free ones too.
     const double valor = m.valor.value_or(m.cantidad * m.costo);
-    const double solo = m.valor && m.cantidad > 0 ? *m.valor / m.cantidad : m.costo;
+    const double unidades = m.valor ? m.cantidad + m.bonificada : m.cantidad;
+    const double solo = m.valor && unidades > 0 ? *m.valor / unidades : m.costo;
     db::Query q(c);
     q.sql("update " + tabla + " set");
-    if (costos && m.promedioAbsoluto) {
+    if (m.signo < 0 && m.valor) {
+        // What stays is worth what the stock was worth less what leaves; nothing left keeps its
+        // average.
+        q.sql("  ara_costo_promedio = " +
+              promedioRedondeado(tabla,
+                       "case when coalesce(ara_existencia, 0) - :cantidad > :tolerancia"
+                       "  then case when coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)"
+                       "                 - :valor > 0"
+                       "    then (coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)"
+                       "          - :valor) / (coalesce(ara_existencia, 0) - :cantidad)"
+                       "    else 0 end"
+                       "  else coalesce(ara_costo_promedio, 0) end") +
+              ",")
+            .bind("valor", valor)
+            .bind("tolerancia", kToleranciaCantidad);
+    } else if (costos && m.promedioAbsoluto) {
         // No stock before and nothing that carries cost: the entry's cost.
         q.sql("  ara_costo_promedio = " +
               promedioRedondeado(tabla,
@@ -132,7 +149,7 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
         q.sql("  " + db::movedByScaled(tabla, "ara_existencia", "+ :cambio"));
     }
     q.sql(kWhereFila)
-        .bind("cantidad", m.cantidad)
+        .bind("cantidad", m.signo < 0 && m.valor ? m.cantidad + m.bonificada : unidades)
         .bind("cambio", m.signo * (m.cantidad + m.bonificada));
     if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
     q.sql(" returning coalesce(ara_existencia, 0) as existencia");
@@ -167,8 +184,36 @@ double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
     return f;
 }
 
+namespace {
+
+// An exit at a value: the row, locked until the caller commits, must hold the units that leave
+// and, when some stay, be worth at least what leaves (within what its average's decimals carry).
+// An exit that empties the row takes what is there: a few cents either way are what the
+// averages kept at four decimals carried while the stock was larger.
+void verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
+{
+    db::Query q(c);
+    q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as a")
+        .sql("  from articulos_almacen")
+        .sql(kWhereFila)
+        .sql(c.dialect().forUpdate());
+    bindFila(q, m.cia, m.alm, m.tpi, m.art);
+    q.open();
+    const double x = q.isEmpty() ? 0 : q.dbl("x");
+    const double a = q.isEmpty() ? 0 : q.dbl("a");
+    const double sale = num::redondearExistencia(m.cantidad) + num::redondearExistencia(m.bonificada);
+    if (x - sale < -kToleranciaCantidad)
+        throw ErrorMovimiento(kExistenciaArticulo.arg(m.art.trimmed()));
+    const bool quedan = x - sale > kToleranciaCantidad;
+    if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
+        throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
+}
+
+}  // namespace
+
 void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
 {
+    if (m.signo < 0 && m.valor) verificarSalidaValorada(c, m);
     // What the exit left, as the row this transaction holds locked gave it back.
     const double queda = moverFila(c, "articulos_almacen", m);
     if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)
@@ -197,8 +242,9 @@ void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& 
         comp.cantidad = m.cantidad * r.dbl("art_cantidad");
         comp.bonificada = m.bonificada * r.dbl("art_cantidad");
         // The assembled article's cost is not the component's: components keep their costs,
-        // or take their own cost of the assembly when asked.
+        // or take their own cost of the assembly when asked; its value is none of theirs.
         comp.afectaCosto = false;
+        comp.valor.reset();
         if (m.costoComponentes) {
             comp.costo = r.dbl("art_costo");
             comp.afectaCosto = m.signo > 0 && comp.costo > 0;
@@ -310,9 +356,8 @@ void validarQuedaVenta(const MovimientoVenta& m, const QString& art, std::option
     if (m.controlar && queda.value_or(0) < -kToleranciaCantidad)
         throw ErrorMovimiento(
             (m.movimiento == "S"
-                 ? QString("La cantidad es mayor que la existencia para el artículo: '")
-                 : QString("La cantidad es mayor que la existencia para el articulo: '")) +
-            art + "'");
+                 ? kExistenciaArticulo.arg(art)
+                 : QString("La cantidad es mayor que la existencia para el articulo: '") + art + "'"));
 }
 
 // A row missing in the warehouse: refused, or (invoice layer, stock not controlled) created at

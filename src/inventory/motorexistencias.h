@@ -28,6 +28,11 @@ inline const QString kConversionNoDefinida =
     QStringLiteral("Conversión no definida para esta unidad.");
 inline const QString kExistenciaInsuficiente = QStringLiteral(
     "STOP!!! La cantidad es mayor que la existencia. Por favor verifique y trate nuevamente.");
+// The refusals of an exit at a value, naming the article.
+inline const QString kExistenciaArticulo =
+    QStringLiteral("La cantidad es mayor que la existencia para el artículo: '%1'");
+inline const QString kValorExistenciaArticulo =
+    QStringLiteral("El valor que sale es mayor que el valor en existencia para el artículo: '%1'");
 
 // Base units in one unit of a document line: 1 when the line's unit is blank or the article's
 // base unit, otherwise the conversion's factor. A missing conversion (or one not above zero)
@@ -45,10 +50,13 @@ struct MovimientoExistencia {
     double cantidad = 0;    // base units that carry cost (Q x F); moved at four decimals
     double bonificada = 0;  // base units received free: they move stock but not the average
     double costo = 0;       // per base unit in base currency (C x R)
-    // Entries: what the line is worth in base currency when the document says (its amount at the
-    // rate, to the cent, as its ledger lines book it); the average weighs it instead of
-    // cantidad x costo, so the stock's value moves by what the ledger books. The last cost stays
-    // costo.
+    // What the line is worth in base currency when the document says (its amount at the rate,
+    // to the cent, as its ledger lines book it), so the stock's value moves by what the ledger
+    // books. Entries: the average weighs it instead of cantidad x costo, over every unit that
+    // enters, free ones too; the last cost stays costo. Exits (a purchase unposted or returned):
+    // what leaves is worth it, and what stays is worth the rest, its average worked again from
+    // it; one that would leave the stock's quantity or value below zero is refused naming the
+    // article, whatever validarSalida says.
     std::optional<double> valor;
     bool afectaCosto = true;     // entries: last and average cost follow the line
     bool validarSalida = true;   // exits: refuse a stock left below zero

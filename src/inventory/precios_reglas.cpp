@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/documents/existencias.h"
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
 #include "core/context/parametros.h"
@@ -181,11 +182,19 @@ double costoMetodo(const db::Row& r, bool sobrePrecios)
     return r.dbl("ara_costo_estandar");
 }
 
+QString CambioBajoCero(bool precio, const QString& art)
+{
+    return QString("El nuevo %1 del artículo %2 sería menor que 0.")
+        .arg(precio ? "precio" : "costo", art.trimmed());
+}
+
 void validar(const CambioPrecioCosto& k, QString* tdo, QString* cuentaInventario,
              QStringList* almacenes)
 {
     if (k.porciento + k.monto <= 0)
         throw db::Error("Debe especificar un porciento o monto válido.");
+    // A decrease of the whole or more would leave prices and costs at 0 or below.
+    if (!k.aumentar && k.porciento >= 100) throw Rechazo(kPorcientoDisminuir);
     const db::Row inv = AbrirParametrosModulo("INV");
     if (inv.isEmpty()) throw db::Error("No se han definido los parámetros de inventario.");
     *tdo = inv.str(k.modo == ModoCambio::Precios ? "par_tdo_ajuste_precios"
@@ -352,6 +361,7 @@ ResultadoCambio ActualizarPrecioCosto(db::Connection& c, const CambioPrecioCosto
                 const double viejo = costoMetodo(r, false);
                 const double e = r.dbl("ara_existencia");
                 const double nuevo = a > 0 ? a : viejo + s * viejo * p;
+                if (nuevo < 0) throw Rechazo(CambioBajoCero(false, r.str("art_codigo")));
                 total += e * nuevo - e * viejo;
                 lineaDocumento(c, d, r.str("art_codigo"), nuevo);
             }
@@ -406,6 +416,9 @@ ResultadoCambio ActualizarPrecioCosto(db::Connection& c, const CambioPrecioCosto
         }
     }
     if (nuevos.isEmpty()) throw db::Error(kSinRegistrosActualizar);
+    // A price over costs falls below 0 when the cost's share exceeds the price.
+    for (const auto& [art, precio] : nuevos)
+        if (precio < 0) throw Rechazo(CambioBajoCero(true, art));
 
     Documento d = abrirDocumento(c, k, tdo, almDoc, gs_loc_codigo, fecha);
     for (const auto& [art, precio] : nuevos) {

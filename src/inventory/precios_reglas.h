@@ -16,6 +16,8 @@ class Connection;
 
 inline const QString kSinArticulosCriterio =
     QStringLiteral("No existen articulos segun el criterio especificado.");
+inline const QString kPorcientoDisminuir =
+    QStringLiteral("El porciento a disminuir debe ser menor que 100.");
 inline const QString kSinRegistrosActualizar =
     QStringLiteral("No se encontraron Registros por actualizar.");
 
@@ -80,12 +82,14 @@ struct ResultadoCambio {
 };
 
 // The refusals of a run that stop it before anything is asked or written (db::Error with the
-// user's message): amount or percentage, inventory parameters and document type, the concept's
-// account of a cost run, the article an amount needs, a warehouse.
+// user's message): amount or percentage (a decrease of 100 % or more: kPorcientoDisminuir),
+// inventory parameters and document type, the concept's account of a cost run, the article an
+// amount needs, a warehouse.
 void ValidarCambioPrecioCosto(const CambioPrecioCosto& cambio);
 
 // Runs the change in one transaction; throws db::Error with the user's message on a refusal
-// (nothing is written then). Per warehouse, under the first location the warehouse is linked
+// (nothing is written then), among them a price or cost the change would take below 0 ("El nuevo
+// precio del artículo A1 sería menor que 0."). Per warehouse, under the first location the warehouse is linked
 // to (else the current one), one document of the adjustment type records the articles:
 //  - costs: pending cost update (read by the cost update posting) with the new unit cost of
 //    each stock row and its two accounting lines (inventory account against the concept's);

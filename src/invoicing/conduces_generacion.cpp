@@ -59,7 +59,27 @@ FacturaPorEntregar CargarFacturaPorEntregar(db::Connection& c, const QString& td
         .bind("tdo", tipo)
         .bind("fac", fac)
         .open();
-    if (q.isEmpty()) throw Rechazo(kConducesSinRegistros);
+    if (q.isEmpty()) {
+        // An invoice that is there with lines, none of them saved for delivery notes, was
+        // delivered whole at its posting; one whose notes took everything has simply nothing
+        // left.
+        db::Query n(c);
+        n.sql("select count(*) as lineas,")
+            .sql("       sum(case when fad.art_despacho_conduce = 'S' then 1 else 0 end) as retiro")
+            .sql("  from facturas fac join facturas_detalle fad")
+            .sql("    on fad.cia_codigo = fac.cia_codigo and fad.loc_codigo = fac.loc_codigo")
+            .sql("   and fad.tdo_codigo = fac.tdo_codigo and fad.fac_codigo = fac.fac_codigo")
+            .sql(" where fac.cia_codigo = :cia and fac.loc_codigo = :loc and fac.tdo_codigo = :tdo")
+            .sql("   and fac.fac_codigo = :fac and coalesce(fac.fac_estado, 'A') <> 'R'")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tipo)
+            .bind("fac", fac)
+            .open();
+        if (n.integer("lineas") > 0 && n.integer("retiro") == 0)
+            throw Rechazo(kConducesSinPendientes.arg(tipo + "-" + QString::number(fac)));
+        throw Rechazo(kConducesSinRegistros);
+    }
 
     FacturaPorEntregar f;
     const db::Row primera = q.rows().first();

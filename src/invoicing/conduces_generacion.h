@@ -16,6 +16,11 @@ class Connection;
 }
 
 inline const QString kConducesSinRegistros = QStringLiteral("No se encontraron registros.!");
+// %1 the invoice's type and number: found, with every line delivered when it was posted.
+inline const QString kConducesSinPendientes = QStringLiteral(
+    "La factura %1 no tiene mercancía por entregar: sus líneas se grabaron con \"RETIRO\" N y la "
+    "mercancía salió del inventario al actualizarla. Para entregarla en partes con conduces, al "
+    "facturar ponga \"RETIRO\" en S en cada línea (doble clic en la celda).");
 inline const QString kNoEsFactura = QStringLiteral("Este documento debe ser de tipo Factura.!");
 inline const QString kFaltaTransporte = QStringLiteral("Debe especificar un transporte.");
 inline const QString kFaltaChofer = QStringLiteral("Debe especificar un chofer");

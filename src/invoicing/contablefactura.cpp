@@ -84,7 +84,7 @@ qint64 diferenciaDesglose(const QList<CamposFila>& filas, qint64 hasta, const QS
 {
     const qint64 d = cuadre::Sumar(filas).diferencia();
     if (d == 0 || std::llabs(d) > hasta) return 0;
-    if (cuenta.trimmed().isEmpty()) throw Rechazo(kSinCuentaRedondeo);
+    if (cuenta.trimmed().isEmpty()) throw Rechazo(ConPantallaParametrosContables(kSinCuentaRedondeo));
     return d;
 }
 
@@ -403,7 +403,8 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         p.sql("select 1 as hay from parametros_con where cia_codigo = :cia")
             .bind("cia", k.cia_codigo)
             .open();
-        throw Rechazo(p.isEmpty() ? kSinParametrosContables : kSinDesgloseContable);
+        throw Rechazo(p.isEmpty() ? ConPantallaParametrosContables(kSinParametrosContables)
+                                  : kSinDesgloseContable);
     }
     const db::Row h = f.row();
 

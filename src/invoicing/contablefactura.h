@@ -14,6 +14,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/documents/documento.h"
+#include "ledger/maestros_mayor.h"
 
 namespace db {
 class Connection;
@@ -23,9 +24,8 @@ class Connection;
 inline const QString kTablaContableFacturas = QStringLiteral("facturas_detalle_contable");
 
 // What a sale's or a return's accounting lines cannot be built without: the company's accounting
-// parameters and each account they read. The refusal names the one that is missing.
-inline const QString kSinParametrosContables =
-    QStringLiteral("No se han definido los parametros en contabilidad.");
+// parameters (kSinParametrosContables) and each account they read. The refusal names the one
+// that is missing.
 inline const QString kSinCuentaEfectivo =
     QStringLiteral("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
 inline const QString kSinCuentaCostoVentas = QStringLiteral("Cuenta contable de costo de ventas.");
@@ -36,10 +36,7 @@ inline const QString kSinCuentaInventario = QStringLiteral("Cuenta contable de I
 inline const QString kSinCuentaAnticipos =
     QStringLiteral("Cuenta contable de Anticipos no debe estar en blanco.");
 // A cash sale whose payments differ from its amount by what the breakdown accepts books the
-// difference on this account of the accounting parameters.
-inline const QString kSinCuentaRedondeo = QStringLiteral(
-    "Debe definir la cuenta de diferencia de redondeo (cat_diferencia_redondeo) en los "
-    "Parámetros de Contabilidad.");
+// difference on the rounding-difference account of the accounting parameters (kSinCuentaRedondeo).
 
 // Sum of the amounts of the advances applied to the invoice, leaving out annulled ones ("R").
 double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& factura);

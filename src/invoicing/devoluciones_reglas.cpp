@@ -337,7 +337,8 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         par.sql("select count(*) as n from parametros_con where cia_codigo = :cia")
             .bind("cia", k.cia_codigo)
             .open();
-        throw Rechazo(par.integer("n") == 0 ? kSinParametrosContables : kSinDesgloseContable);
+        throw Rechazo(par.integer("n") == 0 ? ConPantallaParametrosContables(kSinParametrosContables)
+                                            : kSinDesgloseContable);
     }
 
     const db::Row p = q.rows().first();
@@ -798,7 +799,12 @@ QList<db::Row> LineasImpresionDevolucion(db::Connection& c, const QString& tdo_c
         .sql("       tdo.tdo_ind_ncf, tdo.tdo_msg_pie_pagina,")
         .sql("       dvd.dde_item, dvd.art_codigo, dvd.unm_codigo, dvd.dde_cantidad, dvd.dde_precio,")
         .sql("       dvd.dde_bruto, dvd.dde_descuento, dvd.dde_impuesto, dvd.dde_neto,")
-        .sql("       art.art_descripcion, art.art_referencia, art.art_porciento_itbis as art_itbis")
+        .sql("       art.art_descripcion, art.art_referencia, art.art_porciento_itbis as art_itbis,")
+        // The NCF the note modifies: the returned invoice's.
+        .sql("       (select fac.fac_ncf from facturas fac where fac.cia_codigo = dev.cia_codigo")
+        .sql("           and fac.loc_codigo = dev.loc_codigo")
+        .sql("           and fac.tdo_codigo = dev.tdo_codigo_referencia")
+        .sql("           and fac.fac_codigo = dev.fac_codigo_referencia) as ncf_modificado")
         .sql("  from devoluciones_ventas dev")
         .sql("  join companias cia on cia.cia_codigo = dev.cia_codigo")
         .sql("  join localidades loc on loc.cia_codigo = dev.cia_codigo and loc.loc_codigo = dev.loc_codigo")

@@ -103,7 +103,7 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
         a = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo, QString());
     });
     // The refusal names what is missing: the accounting parameters, else the customer.
-    if (!a.hayParametros) throw Rechazo(kSinParametrosContables);
+    if (!a.hayParametros) throw Rechazo(ConPantallaParametrosContables(kSinParametrosContables));
     if (!a.hayCliente) throw Rechazo(kSinDesgloseContable);
     EntradasContablePorIngreso e;
     e.fac_fecha = h.fac_fecha;

@@ -211,6 +211,9 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             if (k.modulos.contains(8))
                 q.sql("        or " + tdo + " in (" + tiposCia)
                     .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C')");
+            // Payment agreements book what they add to or forgive of the receivable.
+            q.sql("        or " + tdo + " in (select p.tdo_acuerdo_pago from parametros_cxc p")
+                .sql("             where p.cia_codigo = :cia)");
             q.sql("       )");
             break;
         case GrupoComun::Inventario:

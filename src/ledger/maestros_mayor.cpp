@@ -3,6 +3,7 @@
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/maestros.h"
+#include "core/menu/menu.h"
 #include "ledger/indicadores.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
@@ -211,4 +212,9 @@ void RegistrarReglasMayor()
         t.field("pfi_codigo", FieldKind::Integer);
         t.setDefault("inventario_periodico", "S");
     });
+}
+
+QString ConPantallaParametrosContables(const QString& texto)
+{
+    return menu::ConPantalla(texto, QStringLiteral("TFSisParametrosCon"));
 }

@@ -18,6 +18,16 @@ inline const QString kLocalidadNoEncontrada =
 inline const QString kCuentaControlCiclo =
     QStringLiteral("STOP!!! La cuenta control no puede estar debajo de esta cuenta.");
 
+// What a writer of accounting lines cannot go on without: the company's accounting parameters,
+// and the account a sale's coins-short difference is booked on. Each refusal names the screen
+// where it is set.
+inline const QString kSinParametrosContables =
+    QStringLiteral("No se han definido los parametros en contabilidad.");
+inline const QString kSinCuentaRedondeo = QStringLiteral(
+    "Debe definir la cuenta \"Diferencia Redondeo\" en los Parámetros de Contabilidad.");
+// The text followed by "Se define en «... > Mayor General > Definición > Parámetros»."
+QString ConPantallaParametrosContables(const QString& texto);
+
 // Code of the memorandum credit class, beside "8" of the memorandum debits.
 inline const QString kClaseCreditosOrden = QStringLiteral("9");
 

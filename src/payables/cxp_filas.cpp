@@ -1,7 +1,9 @@
 #include "payables/cxp_filas.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
@@ -64,7 +66,7 @@ void insertarAplicacionCxp(db::Connection& c, const QString& loc, const QString&
 
 // The open credits of the supplier's purchase returns go to the debt just written.
 void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const QString& loc,
-                                 const QList<CuotaCxp>& cuotas)
+                                 const QList<CuotaCxp>& cuotas, double* diferencia)
 {
     db::Query tipo(c);
     tipo.sql("select tdo_debito_credito from tipos_documentos")
@@ -75,7 +77,8 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
     if (tipo.isEmpty() || tipo.str("tdo_debito_credito").trimmed().toUpper() != "D") return;
     if (d.sup_codigo.trimmed().isEmpty()) return;
     db::Query abiertas(c);
-    abiertas.sql("select x.tdo_codigo, x.cxp_codigo, x.cxp_item, coalesce(x.cxp_balance, 0) as saldo")
+    abiertas.sql("select x.tdo_codigo, x.cxp_codigo, x.cxp_item,")
+        .sql("       coalesce(x.cxp_balance, 0) as saldo, coalesce(x.mon_tasa, 0) as tasa")
         .sql("  from transacciones_cxp x join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
@@ -90,10 +93,21 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
         .bind("mon", d.mon_codigo.trimmed())
         .open();
     if (abiertas.isEmpty()) return;
+    // The rate a document was booked at: the company's currency at 1.
+    const auto tasaDe = [&](double tasa) {
+        const QString mon = d.mon_codigo.trimmed();
+        return mon.isEmpty() || mon == gs_mon_codigo.trimmed() || !(tasa > 0) ? 1.0 : tasa;
+    };
+    const double tasaDeuda = tasaDe(d.mon_tasa);
+    qint64 enPesos = 0;
     // What each instalment still owes, in cents, as the credits take it.
     QList<qint64> resto;
     for (const CuotaCxp& k : cuotas) resto << num::centavos(k.monto);
     for (const db::Row& a : abiertas.rows()) {
+        const double tasaCredito = tasaDe(a.dbl("tasa"));
+        // At another rate the difference needs the caller's lines.
+        if (!diferencia && std::llround(tasaCredito * 10000) != std::llround(tasaDeuda * 10000))
+            continue;
         qint64 credito = num::centavos(a.dbl("saldo"));
         const QString tdo = a.str("tdo_codigo").trimmed();
         const qint64 numero = a.integer("cxp_codigo");
@@ -125,6 +139,9 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
             if (!MoverBalanceCxp(c, {d.tdo_codigo, d.cxp_codigo, k.pag_codigo, {}, loc},
                                  -l.monto, l.monto))
                 throw RechazoProceso(kCxpFacturaNoExiste);
+            // What the part taken was booked at on each side.
+            enPesos += num::centavos(cambio::PesosSaldados(resto[i] / 100.0, l.monto, tasaDeuda)) -
+                       num::centavos(cambio::PesosSaldados(credito / 100.0, l.monto, tasaCredito));
             resto[i] -= monto;
             credito -= monto;
             aplicado += monto;
@@ -147,6 +164,7 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
             .bind("item", a.integer("cxp_item"))
             .exec();
     }
+    if (diferencia) *diferencia = enPesos / 100.0;
 }
 
 }  // namespace
@@ -167,11 +185,23 @@ bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double 
 
 double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila)
 {
+    return LeerSaldoFilaCxp(c, fila).balance;
+}
+
+SaldoFilaCxp LeerSaldoFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila)
+{
     db::Query q(c);
-    q.sql("select coalesce(cxp_balance, 0) as balance from transacciones_cxp");
+    q.sql("select coalesce(cxp_balance, 0) as balance, mon_codigo,")
+        .sql("       coalesce(mon_tasa, 0) as mon_tasa from transacciones_cxp");
     condicionFila(q, fila);
     q.open();
-    return q.isEmpty() ? 0 : q.dbl("balance");
+    SaldoFilaCxp r;
+    if (q.isEmpty()) return r;
+    r.existe = true;
+    r.balance = q.dbl("balance");
+    r.mon_codigo = q.str("mon_codigo").trimmed();
+    r.mon_tasa = q.dbl("mon_tasa");
+    return r;
 }
 
 QString CondicionCxpConBalance(const QString& alias)
@@ -179,8 +209,10 @@ QString CondicionCxpConBalance(const QString& alias)
     return alias + ".cxp_balance >= 0.005";
 }
 
-void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<CuotaCxp>& cuotas)
+void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<CuotaCxp>& cuotas,
+                      double* diferencia)
 {
+    if (diferencia) *diferencia = 0;
     const QDateTime ahora = MomentoServidor(c);
     for (const CuotaCxp& k : cuotas) {
         db::Query q(c);
@@ -217,7 +249,8 @@ void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<Cuot
             .bind("hora", ahora.time().toString("hh:mm:ss"))
             .exec();
     }
-    aplicarDevolucionesAbiertas(c, d, d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo, cuotas);
+    aplicarDevolucionesAbiertas(c, d, d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo, cuotas,
+                                diferencia);
 }
 
 void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo,

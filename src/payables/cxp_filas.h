@@ -29,6 +29,14 @@ bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double 
                      double pagado = 0);
 // The row's balance (0 when it is missing).
 double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
+// The row with the currency and the rate its document was booked at.
+struct SaldoFilaCxp {
+    bool existe = false;
+    double balance = 0;
+    QString mon_codigo;
+    double mon_tasa = 0;
+};
+SaldoFilaCxp LeerSaldoFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
 // SQL condition: the row under the alias still owes at least a cent. Balances compare in cents:
 // one an older engine sum left a binary hair above zero (1.1e-13) is paid.
 QString CondicionCxpConBalance(const QString& alias);
@@ -63,9 +71,14 @@ struct CuotaCxp {
 // A debt (a type of debit) takes at once what the supplier's purchase returns at that location
 // and in its currency still hold open (a return that found no debt when it was posted): each
 // return, oldest first, gets an application line on the debt's rows, instalment by instalment,
-// and both balances go down, so the next payment sees what is really owed.
+// and both balances go down, so the next payment sees what is really owed. A credit booked at
+// another rate than the debt's is taken only when the caller books the difference: diferencia
+// then receives, in pesos, what the debt was booked at for the part taken less what the credits
+// were booked at (cambio::PesosSaldados on each row), for the caller's accounting lines (the
+// suppliers' account debited with it, the exchange difference credited); without it such a
+// credit stays open.
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,
-                      const QList<CuotaCxp>& cuotas);
+                      const QList<CuotaCxp>& cuotas, double* diferencia = nullptr);
 
 // One application line of a document.
 struct AplicacionCxp {

@@ -1,7 +1,10 @@
 #include "payables/transaccionescxp.h"
 
+#include <QHash>
 #include <QTime>
+#include <cmath>
 
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "core/documents/ncfsuplidor.h"
 #include "core/cuotasplan.h"
@@ -206,13 +209,23 @@ std::optional<QString> MonedaTipoSuplidor(db::Connection& c, const QString& tsu_
     return q.str("mon_codigo").trimmed();
 }
 
-QString CuentaItbisPagado(db::Connection& c)
+QString CuentaParametroContable(db::Connection& c, const QString& columna)
 {
     db::Query q(c);
-    q.sql("select cat_itbis_pagado from parametros_con where cia_codigo = :cia")
+    q.sql("select " + columna + " as cat from parametros_con where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
-    return q.isEmpty() ? QString() : q.str("cat_itbis_pagado").trimmed();
+    return q.isEmpty() ? QString() : q.str("cat").trimmed();
+}
+
+QString CuentaItbisPagado(db::Connection& c)
+{
+    return CuentaParametroContable(c, QStringLiteral("cat_itbis_pagado"));
+}
+
+QString CuentaDiferenciaCambio(db::Connection& c)
+{
+    return CuentaParametroContable(c, QStringLiteral("cat_diferencia_prima"));
 }
 
 ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
@@ -231,7 +244,9 @@ ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
-                                             double itbis, double tasa, const QString& catCaja)
+                                             double itbis, double tasa, const QString& catCaja,
+                                             std::optional<double> pesosSuplidor,
+                                             const QString& catDiferencia)
 {
     neto = num::redondearMonto(neto);
     itbis = num::redondearMonto(itbis);
@@ -271,7 +286,93 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
         r[i].debito = filas.at(i).at(0).second.toDouble();
         r[i].credito = filas.at(i).at(1).second.toDouble();
     }
+    // A document that settles or raises others moves the supplier's account by what those were
+    // booked at: the difference with its own net at its rate is an exchange difference, on the
+    // other side of the supplier's line.
+    if (pesosSuplidor && suplidor >= 0) {
+        LineaContableCxp& l = r[suplidor];
+        const bool alDebito = l.debito > 0;
+        const double antes = alDebito ? l.debito : l.credito;
+        const double diferencia = cambio::Diferencia(*pesosSuplidor, antes);
+        (alDebito ? l.debito : l.credito) = num::redondearMonto(*pesosSuplidor);
+        if (!num::esCero(diferencia) && !catDiferencia.trimmed().isEmpty()) {
+            const bool debito = alDebito ? diferencia < 0 : diferencia > 0;
+            r.append({catDiferencia.trimmed(), {}, debito ? std::abs(diferencia) : 0,
+                      debito ? 0 : std::abs(diferencia)});
+        }
+    }
     return r;
+}
+
+QString TextoDocumentoSinTasaCxp(const QString& tdo_codigo, qint64 cxp_codigo)
+{
+    return "El documento " + tdo_codigo.trimmed() + "-" + QString::number(cxp_codigo) +
+           " no tiene la tasa a la que se registró.";
+}
+
+ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const TransaccionCxp& t)
+{
+    ValorAplicacionesCxp v;
+    const auto tipo = LeerTipoTransaccionCxp(c, t.tdo_codigo);
+    const bool credito = !tipo || tipo->credito();
+    const QString base = gs_mon_codigo.trimmed();
+    const QString mon = t.mon_codigo.trimmed().isEmpty() ? base : t.mon_codigo.trimmed();
+    const double tasa = mon == base || !(t.mon_tasa > 0) ? 1.0 : t.mon_tasa;
+    qint64 pesos = 0;
+    // What each row still owes before the next line on it.
+    QHash<QString, double> saldos;
+    for (const AplicacionTransaccionCxp& l : t.lineas) {
+        const double monto = num::redondearMonto(l.monto);
+        if (!(monto > 0) || (tipo && tipo->cargo())) {
+            v.enDocumento << 0.0;
+            continue;
+        }
+        const FilaReferenciadaCxp ref{l.tdo_referencia, l.cxp_referencia, l.pag_referencia,
+                                      t.sup_codigo};
+        const SaldoFilaCxp fila = LeerSaldoFilaCxp(c, ref);
+        const QString monFila = fila.mon_codigo.isEmpty() ? mon : fila.mon_codigo;
+        double tasaFila = 1;
+        if (monFila != base) {
+            if (fila.mon_tasa > 0)
+                tasaFila = fila.mon_tasa;
+            else if (fila.mon_codigo.isEmpty())
+                tasaFila = tasa;  // a document of no currency is taken as this one's
+            else
+                throw Rechazo(TextoDocumentoSinTasaCxp(l.tdo_referencia, l.cxp_referencia));
+        }
+        const QString clave = l.tdo_referencia.trimmed().toUpper() + "|" +
+                              QString::number(l.cxp_referencia) + "|" + l.pag_referencia.trimmed();
+        const double antes = saldos.contains(clave) ? saldos.value(clave) : fila.balance;
+        saldos.insert(clave, num::redondearMonto(credito ? antes - monto : antes + monto));
+        const double mueve = credito ? cambio::PesosSaldados(antes, monto, tasaFila)
+                                     : -cambio::PesosSaldados(antes, -monto, tasaFila);
+        pesos += num::centavos(mueve);
+        const double enDocumento = monFila == mon ? monto : mueve / tasa;
+        v.aplicado += enDocumento;
+        v.enDocumento << enDocumento;
+    }
+    v.pesos = pesos / 100.0;
+    return v;
+}
+
+QList<LineaContableCxp> ProponerContablesTransaccionCxp(db::Connection& c, const TransaccionCxp& t)
+{
+    const auto tipo = LeerTipoTransaccionCxp(c, t.tdo_codigo);
+    const auto s = LeerSuplidorTransaccionCxp(c, t.sup_codigo);
+    if (!tipo || !s) return {};
+    // A cash payment credits the desk's own account.
+    QString catCaja;
+    if (tipo->cuadreCaja && !t.caj_codigo.trimmed().isEmpty())
+        if (const auto caja = LeerCaja(c, gs_cia_codigo, gs_loc_codigo, t.caj_codigo))
+            catCaja = caja->cat_codigo;
+    std::optional<double> pesos;
+    if (!tipo->cargo()) {
+        bool conLineas = false;
+        for (const AplicacionTransaccionCxp& l : t.lineas) conLineas = conLineas || l.monto > 0;
+        if (conLineas) pesos = ValorarAplicacionesCxp(c, t).pesos;
+    }
+    return ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(c), t.neto, t.itbis,
+                                t.mon_tasa, catCaja, pesos, CuentaDiferenciaCambio(c));
 }
 
 QString ValidarCuentaLineaCxp(db::Connection& c, const QString& cat_codigo, QString& descripcion)
@@ -440,17 +541,24 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
                     .numero = t.numero}))
             return RechazoTransaccionCxp{RechazoNcfSuplidor(t.ncf, *otro), C::Suplidor};
     double aplicado = t.aplicado;
+    ValorAplicacionesCxp valor;
     if (!tipo->cargo()) {
-        aplicado = 0;
-        for (const AplicacionTransaccionCxp& l : t.lineas) {
-            aplicado += num::redondearMonto(l.monto);
+        for (const AplicacionTransaccionCxp& l : t.lineas)
             // An amount with no document to apply it to cannot be saved.
             if (l.monto > 0 && (l.tdo_referencia.trimmed().isEmpty() || l.cxp_referencia <= 0))
                 return RechazoTransaccionCxp{"Debe especificar un numero.", C::Lineas};
-            // What the grid refuses on the cell: an amount below zero or above the net.
-            if (num::centavos(l.monto) < 0 || num::compararMontos(l.monto, t.neto) > 0)
-                return RechazoTransaccionCxp{kCxpMontoAplicadoNoValido, C::Lineas};
+        // Each line taken into the document's currency at what its document was booked at.
+        try {
+            valor = ValorarAplicacionesCxp(c, t);
+        } catch (const Rechazo& e) {
+            return RechazoTransaccionCxp{e.text(), C::Lineas};
         }
+        aplicado = num::redondearMonto(valor.aplicado);
+        for (qsizetype i = 0; i < t.lineas.size(); ++i)
+            // What the grid refuses on the cell: an amount below zero or above the net.
+            if (num::centavos(t.lineas.at(i).monto) < 0 ||
+                num::compararMontos(valor.enDocumento.value(i), t.neto) > 0)
+                return RechazoTransaccionCxp{kCxpMontoAplicadoNoValido, C::Lineas};
     }
     if (num::compararMontos(t.neto, aplicado) > 0)
         return RechazoTransaccionCxp{"Verifique el balance pendiente en el neto a aplicar.",
@@ -465,7 +573,14 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
     if (tipo->reclasificacion && !tipo->cargo() && t.estado != kCxpRechazado &&
         num::centavos(cuotasReclasificacion(c, t)) != num::centavos(aplicado))
         return RechazoTransaccionCxp{kCxpCuotasDiferentes, C::Cuotas};
-    // Lines proposed before the rate was typed would book the net in the wrong currency.
+    // What the lines settle at other rates than the document's is an exchange difference, which
+    // needs its account.
+    const double alaTasa = cambio::Pesos(num::redondearMonto(t.neto), t.mon_tasa);
+    if (!tipo->cargo() && !num::esCero(cambio::Diferencia(valor.pesos, alaTasa)) &&
+        CuentaDiferenciaCambio(c).isEmpty())
+        return RechazoTransaccionCxp{cambio::kSinCuentaDiferencia, C::Contables};
+    // Lines proposed before the rate was typed would book the net in the wrong currency; the
+    // supplier's line of a document that applies to others is what those were booked at.
     const auto suplidor = LeerSuplidorTransaccionCxp(c, t.sup_codigo);
     if (suplidor && !suplidor->cat_codigo.isEmpty()) {
         bool hay = false;
@@ -476,7 +591,7 @@ std::optional<RechazoTransaccionCxp> VerificarTransaccionCxp(db::Connection& c,
             const qint64 d = num::centavos(l.debito), k = num::centavos(l.credito);
             linea += tipo->credito() ? d - k : k - d;
         }
-        const qint64 esperado = num::centavos(num::redondearMonto(t.neto) * t.mon_tasa);
+        const qint64 esperado = num::centavos(tipo->cargo() ? alaTasa : valor.pesos);
         if (hay && linea != esperado)
             return RechazoTransaccionCxp{MensajeLineaSuplidorCxp(linea / 100.0, esperado / 100.0),
                                          C::Contables};
@@ -553,9 +668,9 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
     d.tdo_codigo = tipo.tdo_codigo;
     d.numero = t.numero;
     const double neto = num::redondearMonto(t.neto);
-    double aplicado = 0;
-    for (const AplicacionTransaccionCxp& l : t.lineas) aplicado += num::redondearMonto(l.monto);
-    aplicado = num::redondearMonto(aplicado);
+    // What the lines apply in this document's currency (checked against its net above).
+    const double aplicado =
+        tipo.cargo() ? 0.0 : num::redondearMonto(ValorarAplicacionesCxp(c, t).aplicado);
     d.encabezado = {{"sup_codigo", t.sup_codigo.trimmed()},
                     {"cxp_fecha", t.fecha},
                     {"cxp_concepto", t.concepto},
@@ -745,7 +860,8 @@ std::optional<TransaccionCxpGuardada> LeerTransaccionCxp(db::Connection& c,
             t.neto += a.monto;
             t.lineas.append(a);
         }
-        t.neto = num::redondearMonto(t.neto);
+        // The lines are in their documents' currencies: the net is the document's own.
+        t.neto = num::redondearMonto(g.montoOriginal > 0 ? g.montoOriginal : t.neto);
         t.aplicado = t.neto;
         if (tipo && tipo->reclasificacion)
             for (const db::Row& l : hijos("select x.* from transacciones_cxp_rec x", "tcr_item"))

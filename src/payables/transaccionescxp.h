@@ -59,8 +59,14 @@ std::optional<SuplidorTransaccionCxp> LeerSuplidorTransaccionCxp(db::Connection&
 // names none.
 std::optional<QString> MonedaTipoSuplidor(db::Connection& c, const QString& tsu_codigo);
 
+// An account of the company's accounting parameters (parametros_con), by its column (a fixed
+// name of the caller's, never input); empty when unset.
+QString CuentaParametroContable(db::Connection& c, const QString& columna);
 // The account of ITBIS paid of the company's accounting parameters; empty when unset.
 QString CuentaItbisPagado(db::Connection& c);
+// The exchange-difference account of the accounting parameters ("Diferencia Prima"); empty when
+// unset.
+QString CuentaDiferenciaCambio(db::Connection& c);
 
 // ---- Amounts ----
 
@@ -75,6 +81,8 @@ ItbisTransaccionCxp CalcularItbisTransaccionCxp(const TipoTransaccionCxp& tipo,
                                                 const SuplidorTransaccionCxp& suplidor,
                                                 double neto, double tasaItbis);
 
+struct TransaccionCxp;
+
 struct LineaContableCxp {
     QString cat_codigo;
     QString cco_codigo;
@@ -87,12 +95,17 @@ struct LineaContableCxp {
 // own; a credit type that pays from a cash desk (tdo_ind_cuadre_caja) credits the desk's account
 // (catCaja) when it has one. An account not set leaves its line out. Amounts are in the
 // document's currency and the lines in the company's: each at the rate, to the cent, the
-// supplier's line the net at the rate and the largest of the others taking the rest.
+// supplier's line the net at the rate and the largest of the others taking the rest. A document
+// that applies to others gives pesosSuplidor, what its lines move the supplier's account by (what
+// the documents were booked at for the part applied, ValorarAplicacionesCxp): the supplier's line
+// takes it, and what it differs from the net at the rate goes to catDiferencia.
 QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
                                              const QString& catSuplidor,
                                              const QString& catItbisPagado, double neto,
                                              double itbis, double tasa = 1,
-                                             const QString& catCaja = {});
+                                             const QString& catCaja = {},
+                                             std::optional<double> pesosSuplidor = std::nullopt,
+                                             const QString& catDiferencia = {});
 
 // An account typed on an accounting line: empty when it may carry amounts (its description in
 // descripcion), otherwise the refusal.
@@ -101,6 +114,24 @@ bool ExisteCentroCostoCxp(db::Connection& c, const QString& cco_codigo);
 // An accounting line carries either a debit or a credit.
 inline const QString kDebitoOCredito = QStringLiteral("Error al especificar debito o credito");
 bool LineaContableValida(double debito, double credito);
+
+// What a document's application lines take of it and move in the books. Each line is typed in
+// the currency of the document it applies to and taken into the document's own at the rate that
+// document was booked at (a document in the same currency as it is); the supplier's account moves
+// by what each row was booked at before less after (cambio::PesosSaldados), lines on one row one
+// after the other. A document of another currency without its rate refuses, naming it
+// (TextoDocumentoSinTasaCxp).
+struct ValorAplicacionesCxp {
+    double aplicado = 0;   // in the document's currency, unrounded
+    double pesos = 0;      // what the supplier's account moves by, in pesos (always above 0)
+    QList<double> enDocumento;  // each line in the document's currency
+};
+ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const TransaccionCxp& t);
+// "El documento CG-5 no tiene la tasa a la que se registró."
+QString TextoDocumentoSinTasaCxp(const QString& tdo_codigo, qint64 cxp_codigo);
+// The lines ProponerContablesCxp proposes for the document as typed: its type, its supplier's
+// account, the accounting parameters, the desk it pays from and what its lines apply.
+QList<LineaContableCxp> ProponerContablesTransaccionCxp(db::Connection& c, const TransaccionCxp& t);
 
 // One instalment of a reclassification.
 struct CuotaReclasificacionCxp {

@@ -19,11 +19,14 @@ namespace db {
 class Connection;
 }
 
-// The debit is a bank transaction; the bank's file is another screen's.
+// The debit is a bank transaction, pending until the banks post it (the month's entries take
+// only posted ones); the bank's file is another screen's.
 inline const QString kDebNomConcluidoSinArchivo = QStringLiteral(
-    "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco; esta pantalla "
-    "no escribe archivo: el archivo de la transferencia se genera en \"Nomina > Reportes > "
-    "Nómina Electrónica\".");
+    "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco, pendiente: "
+    "actualícelo en «Administrativos y Financieros > Bancos y Cheques > Procesos > "
+    "Actualización/Anulación de Transacciones» antes de generar las entradas del mes. Esta "
+    "pantalla no escribe archivo: el archivo de la transferencia se genera en \"Nomina > "
+    "Reportes > Nómina Electrónica\".");
 inline const QString kDebNomFaltaLocalidad = QStringLiteral("Debe especificar una localidad.");
 // %1: the account's caption on the accounting parameters ("Gasto AFP", "Pasivo SFS", ...).
 inline const QString kDebNomFaltaCuentaAporte =

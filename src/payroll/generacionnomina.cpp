@@ -187,7 +187,8 @@ QList<TransaccionRecurrente> leerRecurrentes(db::Connection& c, const Corrida& k
     if (regalia) {
         q.sql("   and t.ttr_afecta_regalia = 'S'");
     } else {
-        q.sql("   and exists (select 1 from tipos_transacciones_nominas ttn")
+        q.sql("   and t.ttr_afecta_nomina = 'S'")
+            .sql("   and exists (select 1 from tipos_transacciones_nominas ttn")
             .sql("        where ttn.cia_codigo = te.cia_codigo and ttn.ttr_codigo = te.ttr_codigo")
             .sql("          and ttn.tno_codigo = :tno)")
             .bind("tno", k.s.tno_codigo);
@@ -217,6 +218,9 @@ struct ConstantesNomina {
     QSet<QString> gravablesIsr;
     // The earnings' types: an employee with none of them paid was paid nothing.
     QSet<QString> ingresos;
+    // The types left out of the normal payroll ("Afecta Nomina" unticked): nothing pays,
+    // prints or posts their lines, so none is generated.
+    QSet<QString> fueraDeNomina;
 };
 
 ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
@@ -278,10 +282,14 @@ ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
     // As stored: a line's type matches its row exactly.
     for (const db::Row& f : g.rows()) n.gravablesIsr.insert(f.str("ttr_codigo"));
     db::Query ing(c);
-    ing.sql("select ttr_codigo from tipos_transacciones where cia_codigo = :cia and ttr_origen = 'I'")
+    ing.sql("select ttr_codigo, ttr_origen, ttr_afecta_nomina from tipos_transacciones")
+        .sql(" where cia_codigo = :cia")
         .bind("cia", k.cia)
         .open();
-    for (const db::Row& f : ing.rows()) n.ingresos.insert(f.str("ttr_codigo").trimmed());
+    for (const db::Row& f : ing.rows()) {
+        if (f.str("ttr_origen").trimmed() == "I") n.ingresos.insert(f.str("ttr_codigo").trimmed());
+        if (!f.flag("ttr_afecta_nomina")) n.fueraDeNomina.insert(f.str("ttr_codigo").trimmed());
+    }
     const db::Row sem = leerFila(c, "select sem_cantidad from semana_mes where sem_mes = :mes",
                                  {{"mes", k.mesInicio}});
     if (!sem.isEmpty()) n.semanasMes = sem.dbl("sem_cantidad");
@@ -383,11 +391,14 @@ EntradaCalculoNomina leerEntrada(db::Connection& c, const Corrida& k, const Cons
     }
 
     db::Query pr(c);
-    pr.sql("select ttr_codigo, pre_numero, pre_numero_cuota, pre_monto_cuota")
-        .sql("  from empleados_prestamos")
-        .sql(" where cia_codigo = :cia and emp_codigo = :emp and tno_codigo = :tno")
-        .sql("   and pre_fecha_vence < :dia_siguiente and pre_balance > 0 and pre_tipo = 1")
-        .sql(" order by ttr_codigo, pre_numero, pre_numero_cuota")
+    pr.sql("select p.ttr_codigo, p.pre_numero, p.pre_numero_cuota, p.pre_monto_cuota")
+        .sql("  from empleados_prestamos p")
+        .sql("  join tipos_transacciones t")
+        .sql("    on t.cia_codigo = p.cia_codigo and t.ttr_codigo = p.ttr_codigo")
+        .sql(" where p.cia_codigo = :cia and p.emp_codigo = :emp and p.tno_codigo = :tno")
+        .sql("   and p.pre_fecha_vence < :dia_siguiente and p.pre_balance > 0 and p.pre_tipo = 1")
+        .sql("   and t.ttr_afecta_nomina = 'S'")
+        .sql(" order by p.ttr_codigo, p.pre_numero, p.pre_numero_cuota")
         .bind("cia", k.cia)
         .bind("emp", codigo)
         .bind("tno", k.s.tno_codigo)
@@ -425,11 +436,25 @@ bool ultimoPeriodoDelMes(db::Connection& c, const Corrida& k)
 QString faltanteCorridaNomina(const Corrida& k, const ConstantesNomina& n,
                               const QList<db::Row>& empleados)
 {
-    bool afp = false, sfs = false;
+    bool afp = false, sfs = false, isr = false, pension = false, segSocial = false,
+         segMedico = false, horas = false;
     for (const db::Row& e : empleados) {
         afp = afp || e.flag("emp_ind_afp");
         sfs = sfs || e.flag("emp_ind_sfs");
+        isr = isr || e.flag("emp_ind_impuesto");
+        pension = pension || e.flag("emp_ind_pension");
+        segSocial = segSocial || e.flag("emp_ind_segsoc");
+        segMedico = segMedico || e.flag("emp_ind_segmed");
+        horas = horas || e.flag("emp_ind_pago_horas") || e.flag("emp_ind_horas_extras");
     }
+    if (horas && !(n.parametros.constanteSalario > 0)) return kConstanteSalarioNomina;
+    // A line the run writes by law or by its role must be one the payment pays.
+    const QPair<bool, const QString&> roles[] = {
+        {true, n.roles.salario},   {afp, n.roles.afp},           {sfs, n.roles.sfs},
+        {isr, n.roles.isr},        {pension, n.roles.pension},   {segSocial, n.roles.segSocial},
+        {segMedico, n.roles.segMedico}, {horas, n.roles.horasExtras}};
+    for (const auto& [usado, ttr] : roles)
+        if (usado && !ttr.isEmpty() && n.fueraDeNomina.contains(ttr)) return kTipoFueraDeNomina.arg(ttr);
     struct Requerido {
         bool usado;
         const QString& ttr;

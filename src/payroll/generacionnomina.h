@@ -42,6 +42,17 @@ inline const QString kFrecuenciaEnlaceVacia = QStringLiteral(
 // %1 the rate: the deduction would be left out in silence.
 inline const QString kTasaNoDefinidaNomina = QStringLiteral(
     "Debe definir el porciento %1 en los Parámetros de Nómina. Por favor verifique.");
+// An hourly employee paid with no rate: the hour is the salary / this constant / 8.
+inline const QString kConstanteSalarioNomina = QStringLiteral(
+    "Debe definir la constante \"Salario\" (días del mes) en «AyF > Nomina > Definición > "
+    "Parámetros», grupo Constantes: la hora de un empleado que cobra por horas es su \"Sueldo\" "
+    "entre esa constante entre 8, y sin ella se pagaría a 0.00.");
+// %1 the transaction type: a line of a type outside the normal payroll would be stored and never
+// paid, printed or posted.
+inline const QString kTipoFueraDeNomina = QStringLiteral(
+    "El tipo de transacción '%1' no tiene marcado \"Afecta Nomina\" («AyF > Nomina > Definición > "
+    "Tipos de Transacciones»): la nómina lo calcularía sin pagarlo ni descontarlo. Márquelo antes "
+    "de generar.");
 // %1 the employee's code.
 inline const QString kEmpleadoConLineasActualizadas =
     QStringLiteral("El empleado '%1' tiene líneas actualizadas en este periodo. Exclúyalo primero.");

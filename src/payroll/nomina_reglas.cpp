@@ -64,10 +64,14 @@ void reglasEmpleados(db::TableDataset& t)
     t.setDefault("emp_estado", "A");
     t.setDefault("emp_estado_civil", "S");
     t.setDefault("emp_sexo", "M");
-    for (const char* col : {"emp_ind_pension", "emp_ind_afp", "emp_ind_segsoc", "emp_ind_segmed",
+    for (const char* col : {"emp_ind_pension", "emp_ind_segsoc", "emp_ind_segmed",
                             "emp_ind_impuesto", "emp_ind_poncha", "emp_ind_pago_horas",
                             "emp_ind_horas_extras", "emp_pago_cheque"})
         t.setDefault(col, "N");
+    // The pension fund and the family health insurance are withheld by law from every
+    // salaried employee: a new one starts with both; unticking them is a choice.
+    t.setDefault("emp_ind_afp", "S");
+    t.setDefault("emp_ind_sfs", "S");
 
     db::chain(t.beforeInsert, [](db::TableDataset& d) {
         derecho(LeerDerechosEmpleado(d.connection(), gs_usr_codigo).crear, kNoCreaEmpleado);

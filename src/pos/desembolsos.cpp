@@ -167,12 +167,14 @@ QString emitirNCF(db::Connection& c, const Desembolso& d, const TipoDesembolso& 
 }
 
 // The lines on the desk's own account move what its cash-desk row holds: money out credits it,
-// money in debits it. A desk without an account is not checked.
+// money in debits it. A desk that does not exist is refused naming it; one without an account
+// has no lines of its own to check.
 void verificarCuentaCaja(db::Connection& c, const Desembolso& d, const TipoDesembolso& t,
                          double enCaja)
 {
     const std::optional<Caja> caja = LeerCaja(c, d.cia_codigo, d.loc_codigo, d.caj_codigo);
-    if (!caja || caja->cat_codigo.trimmed().isEmpty()) return;
+    if (!caja) throw Rechazo("Caja no encontrada: " + d.caj_codigo.trimmed());
+    if (caja->cat_codigo.trimmed().isEmpty()) return;
     const QString cuenta = caja->cat_codigo.trimmed();
     qint64 movido = 0;
     for (const LineaDesembolso& l : d.lineas)
@@ -247,7 +249,22 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
             }
         }
     }
-    if (tipo->ncf_codigo.isEmpty()) verificarCuentaCaja(c, d, *tipo, enCaja);
+    if (tipo->ncf_codigo.isEmpty())
+        verificarCuentaCaja(c, d, *tipo, enCaja);
+    else if (!LeerCaja(c, d.cia_codigo, d.loc_codigo, d.caj_codigo))
+        throw Rechazo("Caja no encontrada: " + d.caj_codigo.trimmed());
+    if (!pendiente) {
+        // Nor lines that move another amount, whether or not the desk books on an account of
+        // its own: the ledger would take what the desk never paid.
+        db::Query m(c);
+        m.sql("select sum(dec_debito) as debitos, sum(dec_credito) as creditos")
+            .sql("  from desembolsos_caja_dcontable");
+        porClave(m, d);
+        m.open();
+        if (cuadre::Centavos(m.dbl("debitos")) != suma.debitos ||
+            cuadre::Centavos(m.dbl("creditos")) != suma.creditos)
+            throw Rechazo(kDesembolsoActualizado);
+    }
     if (pendiente) {
         if (d.dec_codigo > 0) {
             if (!existe(c, d)) throw db::Error("STOP!!! Error en seuencia del documento.");

@@ -91,7 +91,9 @@ QString DesembolsoCajaDistinta(const QString& cuenta, double enCuenta, double en
 // and no account (kDesembolsoNoBalanceado). For a document with a cash-desk row, the lines on
 // the desk's own account (caja.cat_codigo; credited for money out, debited for money in) must
 // move what that row holds, a withholding lowering both (Rechazo DesembolsoCajaDistinta); a
-// posted one whose row would take another total is refused (kDesembolsoActualizado). Throws
+// posted or authorised one whose row would take another total, or whose lines would move
+// another amount, is refused (kDesembolsoActualizado), whatever the desk; a desk that does not
+// exist is refused naming it ("Caja no encontrada: ZZ"). Throws
 // db::Error with the user's text; nothing stays written then.
 ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& d,
                                      const QString& usr_codigo, const QString& mon_codigo,

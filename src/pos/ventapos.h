@@ -182,7 +182,18 @@ DescuentoLineaPvta DesbloquearDescuentoPvta(bool clienteAplicaDescuento,
 // The refusal names the right that is missing, as the users screen captions it.
 inline const QString kSinDerechoDescuento =
     QStringLiteral("Usted no puede dar ningun descuento (permiso «Precio Venta»).");
-inline const QString kSinDerechoPrecio = QStringLiteral("Usted no puede modificar este precio.");
+inline const QString kSinDerechoPrecio =
+    QStringLiteral("Usted no puede modificar este precio (permiso «Precio Venta»).");
+// Deleting a line, clearing a ticket with lines, holding it and unticking the card box need the
+// line right ("Item Factura"), the user's or a supervisor's.
+inline const QString kSinDerechoLimpiar =
+    QStringLiteral("STOP!!! Usted no Puede Limpiar esta pantalla (permiso «Item Factura»).");
+inline const QString kSinDerechoRetener =
+    QStringLiteral("STOP!!! Usted no Puede poner facturas en HOLD (permiso «Item Factura»).");
+inline const QString kSinDerechoBorrarItem =
+    QStringLiteral("Usted no puede borrar item (permiso «Item Factura»).");
+inline const QString kSinDerechoTarjeta =
+    QStringLiteral("STOP!!! Usuario no autorizado (permiso «Item Factura»).");
 
 // ---- Header ----
 

@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 
 void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
-                          const db::Row& compra, int dias)
+                          const db::Row& compra, int dias, double* diferencia)
 {
     const QString sup = compra.str("sup_codigo").trimmed();
     db::Query otros(c);
@@ -49,7 +49,7 @@ void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 t
                        .vence = fecha.addDays(static_cast<qint64>(i) * dias),
                        .monto = montos.at(i - 1),
                        .itbis = itbis.at(i - 1)});
-    EscribirFilasCxp(c, documento, cuotas);
+    EscribirFilasCxp(c, documento, cuotas, diferencia);
 }
 
 void BorrarCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo)

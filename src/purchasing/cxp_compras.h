@@ -18,9 +18,11 @@ inline const QString kCxpDeOtroSuplidor =
 // mon_codigo, mon_tasa) as payable rows of the working company and location under the purchase's
 // type and number: the net and ITBIS split evenly, instalment i due i x dias after the date.
 // Rows of the same supplier under that number are replaced; rows of another supplier refuse
-// the posting (Rechazo). Inside the caller's transaction.
+// the posting (Rechazo). Inside the caller's transaction. The open credits the debt takes
+// (EscribirFilasCxp) are taken at whatever rate they were booked at; diferencia receives what
+// the debt was booked at for the part taken less what they were.
 void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
-                          const db::Row& compra, int dias);
+                          const db::Row& compra, int dias, double* diferencia = nullptr);
 
 // Removes the payable rows of the purchase (its unposting); inside the caller's transaction.
 void BorrarCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo);

@@ -34,10 +34,9 @@ qint64 dividirDevolucion(qint64 numerador, qint64 denominador)
 
 bool DevuelveComoComprada(const LineaDevolucionCompra& l)
 {
-    // A cost typed over the purchase's prices the line as typed.
+    // Goods go back at what they cost, whatever cost is typed over them.
     return l.compra && l.compra->item == l.itemCompra && l.cantidad > 0 &&
-           milesimasDevolucion(l.compra->cantidad) > 0 &&
-           std::llround(l.costo * 10000) == std::llround(l.compra->costo * 10000);
+           milesimasDevolucion(l.compra->cantidad) > 0;
 }
 
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
@@ -187,6 +186,40 @@ QList<LineaCompraDevolvible> LineasCompraDevolvibles(db::Connection& c, const QS
     return r;
 }
 
+QString ArticuloFueraDeCompra(int linea, const QString& art, const QString& tdoCompra, qint64 compra)
+{
+    return QString("Línea %1: El artículo %2 no está en la compra %3-%4.")
+        .arg(linea)
+        .arg(art.trimmed(), tdoCompra.trimmed())
+        .arg(compra);
+}
+
+const LineaCompraDevolvible* LineaCompraDeDevolucion(const QList<LineaCompraDevolvible>& compra,
+                                                     const QString& art, int itemCompra,
+                                                     double tomado)
+{
+    const QString a = art.trimmed();
+    for (const LineaCompraDevolvible& x : compra)
+        if (itemCompra > 0 && x.item == itemCompra && x.art_codigo == a) return &x;
+    const LineaCompraDevolvible* primera = nullptr;
+    for (const LineaCompraDevolvible& x : compra) {
+        if (x.art_codigo != a) continue;
+        if (!primera) primera = &x;
+        if (std::llround(x.pendiente() * 1000) > std::llround(tomado * 1000)) return &x;
+    }
+    return primera;
+}
+
+void AsignarLineaCompra(LineaDevolucionCompra& l, const LineaCompraDevolvible& x)
+{
+    l.itemCompra = x.item;
+    l.compra = x;
+    l.costo = x.costo;
+    l.tasaItbis = x.tasaItbis;
+    l.itbisIncluido = x.itbisIncluido;
+    if (l.unm_codigo.trimmed().isEmpty()) l.unm_codigo = x.unm_codigo;
+}
+
 LineaDevolucionCompra LineaDevolucionDeCompra(const LineaCompraDevolvible& x)
 {
     LineaDevolucionCompra l;
@@ -312,17 +345,33 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     const int escala = db::columnLimits("transacciones_inv_detalle", "dti_cantidad").scale;
     itbis::SumaLineas suma;
     int numeroLinea = 0;
+    QList<int> numeros;
     for (LineaDevolucionCompra l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         ++numeroLinea;
+        // A line proposed and not returned stays behind.
+        if (l.cantidad == 0) continue;
+        numeros << numeroLinea;
+        // The amounts are worked out for what is stored; a quantity beyond the column's
+        // decimals is refused by the lines' check.
+        const double cantidad = l.cantidad;
         if (escala >= 0) l.cantidad = num::redondear(l.cantidad, escala);
         l.compra.reset();
+        // Every line gives back a line of the purchase: the one it names, else the first of its
+        // article with something left.
+        const LineaCompraDevolvible* hallada =
+            LineaCompraDeDevolucion(devolvibles, l.art_codigo, l.itemCompra, 0);
         LineaCompraDevolvible* origen = nullptr;
         for (LineaCompraDevolvible& x : devolvibles)
-            if (l.itemCompra > 0 && x.item == l.itemCompra && x.art_codigo == l.art_codigo.trimmed())
-                origen = &x;
-        if (!origen) l.itemCompra = 0;
-        if (origen) {
+            if (hallada && x.item == hallada->item) origen = &x;
+        if (!origen) {
+            l.itemCompra = 0;
+            if (excede.isEmpty() && !devolvibles.isEmpty())
+                excede = ArticuloFueraDeCompra(numeroLinea, l.art_codigo, d.tdo_compra, d.numeroCompra);
+        } else {
+            AsignarLineaCompra(l, *origen);
+        }
+        if (origen && l.cantidad > 0) {
             devueltas.append({numeroLinea, l.art_codigo.trimmed(), l.itemCompra, l.cantidad});
             l.compra = *origen;
             if (std::llround(l.cantidad * 1000) > std::llround(origen->pendiente() * 1000) &&
@@ -353,7 +402,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"tpi_codigo", gs_tpi_codigo},
                                  {"art_codigo", l.art_codigo.trimmed()},
                                  {"unm_codigo", l.unm_codigo.trimmed()},
-                                 {"dti_cantidad", l.cantidad},
+                                 {"dti_cantidad", cantidad},
                                  {"dti_costo_bruto", l.costo},
                                  {"dti_costo_unitario", unitario},
                                  {"dti_costo_total", total},
@@ -382,6 +431,8 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                       {"tri_costo_neto", t.neto},
                       {"tri_estado", "P"}};
     doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
+    g.lineasDigitadas = ReglasLineasDigitadas{
+        .cantidad = "dti_cantidad", .fecha = "tri_fecha", .numerosLinea = numeros};
     g.completarEncabezado = [&](db::Connection&, const ClaveDocumento&, bool, CamposFila& h) {
         h.append({"mon_codigo", moneda});
         h.append({"mon_tasa", tasa});

@@ -65,8 +65,8 @@ struct LineaDevolucionCompra {
     std::optional<LineaCompraDevolvible> compra;
 };
 
-// The line's amounts, the discount dropped. A line of a purchase line at the purchase's cost
-// gives back what that line cost: for its whole remaining quantity exactly what is left of the
+// The line's amounts, the discount dropped. A line of a purchase line gives back what that
+// line cost, whatever cost is typed over it: for its whole remaining quantity exactly what is left of the
 // stored net and tax, for a part its share of them (quantity returned / quantity bought, to the
 // cent, never more than is left). Any other line: quantity x cost, the ITBIS at the line's rate
 // on top or, for a cost that holds it, its share of the amount.
@@ -98,6 +98,19 @@ QList<LineaCompraDevolvible> LineasCompraDevolvibles(db::Connection& c, const QS
                                                      qint64 compra,
                                                      const QString& tdoDevolucion = {},
                                                      qint64 devolucion = 0);
+// The purchase line a return line gives back: the one it names (of its article), else the
+// first line of its article that has more left than tomado (what other lines of the return take
+// of it already), else the first of its article (the return then asks more than is left);
+// nullptr when the purchase has no line of the article.
+const LineaCompraDevolvible* LineaCompraDeDevolucion(const QList<LineaCompraDevolvible>& compra,
+                                                     const QString& art, int itemCompra,
+                                                     double tomado);
+// The line gives back x: its item, what x can still give back, and x's cost, rate and unit.
+void AsignarLineaCompra(LineaDevolucionCompra& l, const LineaCompraDevolvible& x);
+// The refusal of a line whose article the purchase lacks: "Línea 2: El artículo A9 no está en
+// la compra CO-15.".
+QString ArticuloFueraDeCompra(int linea, const QString& art, const QString& tdoCompra, qint64 compra);
+
 // The return line the window proposes for a purchase line: its article and unit, the quantity
 // still to give back, the unit cost and rate of the purchase line.
 LineaDevolucionCompra LineaDevolucionDeCompra(const LineaCompraDevolvible& x);
@@ -120,8 +133,11 @@ struct DevolucionCompra {
 // The return type's checks: a purchase return ("DC") that takes goods out.
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo);
 
-// Saves the return pending in one transaction: header, lines, accounting lines. The purchase it
-// names must be a posted one; the return takes its currency and rate (the base currency at 1
+// Saves the return pending in one transaction: header, lines, accounting lines. Every line gives
+// back a line of the purchase (LineaCompraDeDevolucion; an article the purchase lacks is refused,
+// ArticuloFueraDeCompra), no more than that line has left, counted again under the purchase's
+// lock, and is priced as its share; a line of quantity 0 is not stored; the lines pass the typed
+// lines' check. The purchase it names must be a posted one; the return takes its currency and rate (the base currency at 1
 // when the purchase names none). False when refused or failed (the message was shown, nothing was
 // written); the number is in d.numero on success.
 bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d,

@@ -231,7 +231,7 @@ std::optional<db::Row> filaAlmacenLiq(db::Connection& c, const QString& tabla, c
 
 // The goods of one line into stock: the article or each component, alerts collected.
 void moverExistenciasLiq(db::Connection& c, const db::Row& liq, const db::Row& l, double k,
-                         double costoBase, QStringList* alertas)
+                         double costoBase, double valor, QStringList* alertas)
 {
     const int signo = mayusPosteoLiq(liq.str("tdo_entrada_salida")) == "E" ? 1 : -1;
     const bool compra = mayusPosteoLiq(liq.str("tdo_tipo")) == "CO";
@@ -264,6 +264,9 @@ void moverExistenciasLiq(db::Connection& c, const db::Row& liq, const db::Row& l
     m.signo = signo;
     m.cantidad = l.dbl("lid_cantidad") * k;
     m.costo = costoBase;
+    // The goods enter at the line's value as booked, not at its cost of four decimals times the
+    // quantity: the stock's value moves by what the entry books.
+    if (signo > 0 && m.cantidad > 0) m.valor = valor;
     m.afectaCosto = signo > 0 && costoBase > 0;
     m.promedioComoGuardado = true;
     m.atenderBackorder = compra;
@@ -416,7 +419,7 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
                                                   : l.dbl("lid_costo_unitario") / k;
         escribirLineaLiq(c, tdo, numero, item + 1, liq, l, valor);
         ++item;
-        if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, costoBase, &avisos);
+        if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, costoBase, valor, &avisos);
     }
     marcarLiq(c, tdo, numero, "A");
     t.commit();

@@ -276,6 +276,44 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
                                    CamposFila&) {
             if (!existe) throw Rechazo(kNoEncontrada);
         };
+    // The rows of the lines, each keeping what a stored line of its item was received or
+    // cancelled.
+    const auto filas = [&](const QHash<int, db::Row>& guardados) {
+        QList<CamposFila> lineas;
+        for (const LineaOrden& l : guardadas) {
+            const bool previa = l.itemOriginal > 0 && guardados.contains(l.itemOriginal);
+            const db::Row r = previa ? guardados.value(l.itemOriginal) : db::Row();
+            lineas << CamposFila{
+                {"dti_fecha", fechaONula(o.fecha)},
+                {"alm_codigo", o.alm_codigo.trimmed()},
+                {"tpi_codigo", gs_tpi_codigo},
+                {"art_codigo", l.art_codigo.trimmed()},
+                // Changes keep a stored line's own description and cost centre under its new item.
+                {"art_descripcion", o.soloCambios && previa
+                                        ? r.str("art_descripcion").trimmed()
+                                        : l.art_descripcion.trimmed()},
+                {"cco_codigo",
+                 o.soloCambios && previa ? r.str("cco_codigo").trimmed() : l.cco_codigo.trimmed()},
+                {"dti_cantidad", l.cantidad},
+                {"unm_codigo", l.unm_codigo.trimmed()},
+                {"dti_costo_unitario", l.costoUnitario},
+                {"dti_costo_total", l.bruto},
+                {"dti_monto_descuento", l.montoDescuento},
+                {"dti_descuento", l.descuento},
+                {"dti_monto_itbis", l.itbis},
+                {"dti_costo_neto", l.neto},
+                {"dti_costo_digitado", l.costoDigitado},
+                {"dti_cantidad_recibida", previa ? r.dbl("dti_cantidad_recibida") : 0.0},
+                {"dti_cantidad_cancelada", previa ? r.dbl("dti_cantidad_cancelada") : 0.0},
+                {"dti_cantidad_pendiente",
+                 previa ? r.value("dti_cantidad_pendiente") : QVariant(l.cantidad)},
+                {"dti_fecha_recepcion", previa ? r.value("dti_fecha_recepcion") : QVariant()},
+                {"dti_estado", previa && !r.str("dti_estado").trimmed().isEmpty()
+                                   ? r.str("dti_estado").trimmed()
+                                   : QStringLiteral("P")}};
+        }
+        return lineas;
+    };
     // The stored lines are read inside the transaction: a line that something was received or
     // cancelled against must still be there with its article, and carries its quantities to
     // its new item.
@@ -307,40 +345,18 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
             if (!l || l->art_codigo.trimmed() != r.str("art_codigo").trimmed())
                 throw Rechazo(LineaConRecepcion(item));
         }
-        d.lineas.clear();
-        for (const LineaOrden& l : guardadas) {
-            const bool previa = l.itemOriginal > 0 && guardados.contains(l.itemOriginal);
-            const db::Row r = previa ? guardados.value(l.itemOriginal) : db::Row();
-            d.lineas << CamposFila{
-                {"dti_fecha", fechaONula(o.fecha)},
-                {"alm_codigo", o.alm_codigo.trimmed()},
-                {"tpi_codigo", gs_tpi_codigo},
-                {"art_codigo", l.art_codigo.trimmed()},
-                // Changes keep a stored line's own description and cost centre under its new item.
-                {"art_descripcion", o.soloCambios && previa
-                                        ? r.str("art_descripcion").trimmed()
-                                        : l.art_descripcion.trimmed()},
-                {"cco_codigo",
-                 o.soloCambios && previa ? r.str("cco_codigo").trimmed() : l.cco_codigo.trimmed()},
-                {"dti_cantidad", l.cantidad},
-                {"unm_codigo", l.unm_codigo.trimmed()},
-                {"dti_costo_unitario", l.costoUnitario},
-                {"dti_costo_total", l.bruto},
-                {"dti_monto_descuento", l.montoDescuento},
-                {"dti_descuento", l.descuento},
-                {"dti_monto_itbis", l.itbis},
-                {"dti_costo_neto", l.neto},
-                {"dti_costo_digitado", l.costoDigitado},
-                {"dti_cantidad_recibida", previa ? r.dbl("dti_cantidad_recibida") : 0.0},
-                {"dti_cantidad_cancelada", previa ? r.dbl("dti_cantidad_cancelada") : 0.0},
-                {"dti_cantidad_pendiente",
-                 previa ? r.value("dti_cantidad_pendiente") : QVariant(l.cantidad)},
-                {"dti_fecha_recepcion", previa ? r.value("dti_fecha_recepcion") : QVariant()},
-                {"dti_estado", previa && !r.str("dti_estado").trimmed().isEmpty()
-                                   ? r.str("dti_estado").trimmed()
-                                   : QStringLiteral("P")}};
-        }
+        d.lineas = filas(guardados);
     };
+    // Its lines are checked as every typed document's before anything is written; a free-text
+    // line names no article.
+    // Changes to an authorised order keep its lines' articles, one no longer on file too.
+    g.lineasDigitadas = ReglasLineasDigitadas{.articulo = o.soloCambios ? QString() : "art_codigo",
+                                              .articuloOpcional = true,
+                                              .cantidad = "dti_cantidad",
+                                              .precio = "dti_costo_unitario",
+                                              .descuento = "dti_descuento",
+                                              .fecha = "tri_fecha"};
+    d.lineas = filas({});
     if (!g.grabar(c, d)) return false;
     o.numero = d.numero;
     return true;

@@ -1,25 +1,31 @@
 #include "purchasing/posteocompras.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/documents/existencias.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/contableinventario.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "ledger/lineascontables.h"
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
+#include "payables/transaccionescxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "purchasing/cxp_compras.h"
+#include "purchasing/recepcion_reglas.h"
 
 namespace {
 
@@ -68,7 +74,7 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
     db::Query q(c);
     // Stock rows are taken in key order, the same for every posting, so two workstations
     // posting over the same articles wait for each other instead of deadlocking.
-    q.sql("select d.dti_item, d.tpi_codigo, d.art_codigo, d.unm_codigo,")
+    q.sql("select d.tdo_codigo, d.tri_codigo, d.dti_item, d.tpi_codigo, d.art_codigo, d.unm_codigo,")
         .sql("       coalesce(d.dti_cantidad, 0) as dti_cantidad,")
         .sql("       coalesce(d.dti_cantidad_bonificada, 0) as dti_cantidad_bonificada,")
         .sql("       coalesce(d.dti_costo_unitario, 0) as dti_costo_unitario,")
@@ -77,7 +83,8 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
         .sql("       art.art_codigo as articulo, art.unm_codigo as unm_codigo_base,")
         .sql("       coalesce(art.art_markup, 0) as art_markup,")
         .sql("       coalesce(art.art_markup_costo, 0) as art_markup_costo,")
-        .sql("       art.art_controla_existencia")
+        .sql("       art.art_controla_existencia, d.dti_item_orden, d.dti_item_compra,")
+        .sql("       d.dti_reparto_orden")
         .sql("  from transacciones_inv_detalle d")
         .sql("  left join articulos art")
         .sql("    on art.cia_codigo = d.cia_codigo and art.tpi_codigo = d.tpi_codigo")
@@ -309,6 +316,39 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 
 namespace {
 
+// Open credits the purchase took, booked at other rates than the purchase: what the purchase was
+// booked at for the part they took less what they were booked at leaves the suppliers' account
+// as an exchange difference, in the purchase's own lines, so the account holds what its rows owe.
+// (A purchase that took a credit is not unposted: the credit's line names it.)
+void contabilizarCreditosTomados(db::Connection& c, const QString& tdo, qint64 tri,
+                                 const db::Row& compra, double diferencia)
+{
+    if (num::esCero(diferencia)) return;
+    const QString catDiferencia = CuentaDiferenciaCambio(c);
+    if (catDiferencia.isEmpty()) throw Rechazo(cambio::kSinCuentaDiferencia);
+    const auto suplidor = LeerSuplidorTransaccionCxp(c, compra.str("sup_codigo"));
+    const QString catSuplidor = suplidor ? suplidor->cat_codigo : QString();
+    if (catSuplidor.isEmpty()) throw Rechazo(kCuentaSuplidorNoValida);
+    const double d = std::abs(diferencia);
+    QList<LineaContableInventario> lineas;
+    if (diferencia > 0)
+        lineas = {{catSuplidor, d, 0}, {catDiferencia, 0, d}};
+    else
+        lineas = {{catDiferencia, d, 0}, {catSuplidor, 0, d}};
+    AgregarLineasContablesInventario(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri},
+                                     compra.date("tri_fecha"), lineas,
+                                     tdo + "-" + QString::number(tri));
+}
+
+// What a line brings into stock or takes out of it, as its document books it; none for a line
+// without a value (its article missing).
+std::optional<double> valorLinea(const QHash<int, double>& valores, const db::Row& l)
+{
+    const auto v = valores.constFind(l.toInt("dti_item"));
+    if (v == valores.cend()) return std::nullopt;
+    return *v;
+}
+
 // The purchases' own wording for a stock that cannot give the quantity.
 void conTextoCompras(const std::function<void()>& mover)
 {
@@ -318,6 +358,72 @@ void conTextoCompras(const std::function<void()>& mover)
         if (e.text() == kExistenciaInsuficiente) throw ErrorMovimiento(kCantidadMayorExistenciaCompras);
         throw;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Moves q units of the reception line l (below 0: gives them back) on the purchase order: on the
+// order line it names, converted into that line's unit, or over the order's lines of its
+// article (ActualizarCantidadRecibidaOrden).
+void moverEnOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, const db::Row& l,
+                  double q)
+{
+    const int item = l.isNull("dti_item_orden") ? 0 : l.toInt("dti_item_orden");
+    double cantidad = q;
+    if (item > 0) {
+        db::Query u(c);
+        u.sql("select unm_codigo from orden_compra_detalle")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and tri_codigo = :num and dti_item = :item")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdoOrden)
+            .bind("num", orden)
+            .bind("item", item)
+            .open();
+        const QString unidad = u.isEmpty() ? QString() : u.str("unm_codigo").trimmed();
+        const QString propia = l.str("unm_codigo").trimmed();
+        if (!unidad.isEmpty() && unidad != propia) {
+            const QString base = l.str("unm_codigo_base");
+            cantidad = q * FactorConversionLinea(c, propia, base) / FactorConversionLinea(c, unidad, base);
+        }
+    }
+    const QString reparto = l.str("dti_reparto_orden").trimmed();
+    if (item <= 0 && q < 0 && !reparto.isEmpty()) {
+        // Given back from the lines its posting reached, the last first, up to what each got.
+        qint64 resto = std::llround(-q * 1000);
+        QStringList partes = reparto.split(';', Qt::SkipEmptyParts);
+        for (qsizetype i = partes.size() - 1; i >= 0 && resto > 0; --i) {
+            const QStringList p = partes.at(i).split(':');
+            if (p.size() != 2) continue;
+            const qint64 tuvo = std::llround(p.at(1).toDouble() * 1000);
+            const qint64 toma = i == 0 ? resto : std::min(resto, tuvo);
+            if (toma <= 0) continue;
+            ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
+                                            QString::number(-toma / 1000.0, 'f', 3), QString(),
+                                            p.at(0).toInt());
+            resto -= toma;
+        }
+        return;
+    }
+    const QList<QPair<int, qint64>> partes = ActualizarCantidadRecibidaOrden(
+        tdoOrden, orden, l.str("art_codigo"), QString::number(cantidad, 'f', 3), QString(), item);
+    if (item > 0 || q <= 0 || l.isNull("dti_item")) return;
+    QStringList texto;
+    for (const auto& [i, m] : partes) texto << QString::number(i) + ":" + QString::number(m / 1000.0, 'f', 3);
+    db::Query u(c);
+    u.sql("update transacciones_inv_detalle set dti_reparto_orden = :reparto")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :num and dti_item = :item")
+        .bind("reparto", texto.join(';'))
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", l.str("tdo_codigo"))
+        .bind("num", l.integer("tri_codigo"))
+        .bind("item", l.toInt("dti_item"))
+        .exec();
 }
 
 }  // namespace
@@ -337,20 +443,24 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
     if (mayus(compra.str("tdo_afecta_cxp")) == "S") {
         // Without its payment condition the due dates of the debt are unknown.
         if (compra.isNull("cpa_dias")) throw Rechazo(kCompraSinCondicion);
-        EscribirCuotasCompra(c, tdo, tri, compra, static_cast<int>(compra.integer("cpa_dias")));
+        double diferencia = 0;
+        EscribirCuotasCompra(c, tdo, tri, compra, static_cast<int>(compra.integer("cpa_dias")),
+                             &diferencia);
+        contabilizarCreditosTomados(c, tdo, tri, compra, diferencia);
     }
 
     const QString orden = compra.str("tdo_codigo_orden").trimmed();
     const qint64 ord = compra.integer("ord_codigo");
     const bool mueveExistencia = mayus(compra.str("tdo_afecta_existencia")) == "S";
     const QList<db::Row> lineas = leerLineas(c, tdo, tri);
+    const QHash<int, double> valores =
+        mueveExistencia ? ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri})
+                        : QHash<int, double>();
     for (const db::Row& l : lineas) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
         const double b = l.dbl("dti_cantidad_bonificada");
-        if (!orden.isEmpty() && ord > 0)
-            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(signo * q, 'f', 3), QString());
+        if (!orden.isEmpty() && ord > 0) moverEnOrden(c, orden, ord, l, signo * q);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         const double costo = l.dbl("dti_costo_unitario") / k;
         fijarPrecios(c, compra, l, costo);
@@ -364,6 +474,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.cantidad = CantidadEnBase(q, k);
         m.bonificada = CantidadEnBase(b, k);
         m.costo = costo * tasa;
+        // The goods enter at what their line books, free ones with them.
+        if (signo > 0) m.valor = valorLinea(valores, l);
         m.afectaCosto = signo > 0 && costo > 0;
         m.promedioAbsoluto = true;
         conTextoCompras([&] { AplicarMovimiento(c, m); });
@@ -393,8 +505,7 @@ int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& docume
     return anuladas;
 }
 
-Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool backorder,
-                           QString* articulo)
+Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, QString* articulo)
 {
     if (articulo) articulo->clear();
     db::Transaction t(c);
@@ -417,6 +528,8 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
 
     if (mayus(compra.str("tdo_afecta_existencia")) == "S") {
         const QString alm = compra.str("alm_codigo").trimmed();
+        const QHash<int, double> valores =
+            ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri});
         for (const db::Row& l : leerLineas(c, tdo, tri)) {
             if (articulo) *articulo = l.str("art_codigo");
             const double k =
@@ -430,11 +543,13 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
             m.tpi = l.str("tpi_codigo");
             m.art = l.str("art_codigo");
             m.signo = -1;
-            // What the posting moved: each quantity in base units on its own.
+            // What the posting moved: each quantity in base units on its own, and the value it
+            // brought in, so posting again equals one posting. Refused, naming the article, when
+            // the stock no longer holds them.
             m.cantidad = CantidadEnBase(l.dbl("dti_cantidad"), k);
             m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), k);
+            m.valor = valorLinea(valores, l);
             m.afectaCosto = false;
-            m.validarSalida = !backorder;
             conTextoCompras([&] { AplicarMovimiento(c, m); });
         }
     }
@@ -444,13 +559,12 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     const QString orden = compra.str("tdo_codigo_orden").trimmed();
     const qint64 ord = compra.integer("ord_codigo");
     QList<QPair<QString, double>> transito;
-    for (const db::Row& l : lineas) {
-        if (!orden.isEmpty() && ord > 0)
-            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
-                                            QString::number(-l.dbl("dti_cantidad"), 'f', 3),
-                                            QString());
-        transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
-    }
+    // The order gets back each line's quantity in the reverse of the order posting gave it, so
+    // a line naming no order line finds the article's lines as its posting left them.
+    if (!orden.isEmpty() && ord > 0)
+        for (auto l = lineas.crbegin(); l != lineas.crend(); ++l)
+            moverEnOrden(c, orden, ord, *l, -l->dbl("dti_cantidad"));
+    for (const db::Row& l : lineas) transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
     if (CompaniaConTransito(c))
         ReservarTransitoInventario(c, {gs_cia_codigo, gs_loc_codigo, tdo, 0},
                                    compra.str("alm_codigo").trimmed(), transito,
@@ -573,25 +687,31 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
     saldo.exec();
 }
 
-// The first line of the order with the article waits for the returned quantity again.
-void devolverAOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, const QString& art,
-                    double cantidad)
+// The order line the purchase line raised waits for the returned quantity again: the return
+// line's purchase line, read as its posting read it.
+void devolverAOrden(db::Connection& c, const QString& tdoOrden, qint64 orden,
+                    const QString& tdoCompra, qint64 compra, const db::Row& l)
 {
-    db::Query q(c);
-    q.sql("update orden_compra_detalle")
-        .sql("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) - :cantidad")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and tri_codigo = :num and art_codigo = :art")
-        .sql("   and dti_item = (select min(x.dti_item) from orden_compra_detalle x")
-        .sql("        where x.cia_codigo = :cia and x.loc_codigo = :loc and x.tdo_codigo = :tdo")
-        .sql("          and x.tri_codigo = :num and x.art_codigo = :art)")
-        .bind("cantidad", cantidad)
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdoOrden)
-        .bind("num", orden)
-        .bind("art", art)
-        .exec();
+    const int item = l.isNull("dti_item_compra") ? 0 : l.toInt("dti_item_compra");
+    std::optional<db::Row> linea;
+    if (item > 0)
+        for (const db::Row& x : leerLineas(c, tdoCompra, compra))
+            if (x.toInt("dti_item") == item) linea = x;
+    if (!linea) {
+        // A line saved before it named its purchase line: by its article.
+        ActualizarCantidadRecibidaOrden(tdoOrden, orden, l.str("art_codigo"),
+                                        QString::number(-l.dbl("dti_cantidad"), 'f', 3), QString());
+        return;
+    }
+    // The quantity in the purchase line's unit, which the order line's conversion starts from.
+    double q = l.dbl("dti_cantidad");
+    const QString propia = l.str("unm_codigo").trimmed();
+    const QString compraUnidad = linea->str("unm_codigo").trimmed();
+    if (!propia.isEmpty() && !compraUnidad.isEmpty() && propia != compraUnidad) {
+        const QString base = l.str("unm_codigo_base");
+        q = q * FactorConversionLinea(c, propia, base) / FactorConversionLinea(c, compraUnidad, base);
+    }
+    moverEnOrden(c, tdoOrden, orden, *linea, -q);
 }
 
 bool filaExistencia(db::Connection& c, const QString& alm, const QString& tpi, const QString& art)
@@ -640,10 +760,15 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
     if (mayus(dev.str("tdo_afecta_cxp")) == "S") acreditarDevolucion(c, tdo, tri, dev);
 
     const bool mueveExistencia = mayus(dev.str("tdo_afecta_existencia")) == "S";
+    const QHash<int, double> valores =
+        mueveExistencia ? ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, true)
+                        : QHash<int, double>();
     for (const db::Row& l : leerLineas(c, tdo, tri)) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");
-        if (!tdoOrden.isEmpty() && orden > 0) devolverAOrden(c, tdoOrden, orden, l.str("art_codigo"), q);
+        if (!tdoOrden.isEmpty() && orden > 0)
+            devolverAOrden(c, tdoOrden, orden, dev.str("tdo_codigo_orden").trimmed(),
+                           dev.integer("ord_codigo"), l);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         if (!mueveExistencia) continue;
         MovimientoExistencia m;
@@ -654,8 +779,12 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         m.signo = -1;
         m.cantidad = CantidadEnBase(q, k);
         m.costo = l.dbl("dti_costo_unitario") / k * tasa;
+        // The goods leave at what the return books, not at the average: what stays keeps the
+        // cost of the other purchases. Refused, naming the article, below zero.
+        m.valor = valorLinea(valores, l);
         m.afectaCosto = false;
-        // A warehouse that never held the article owes it: its row starts below zero.
+        // Without a value (its article gone), a warehouse that never held the article owes it:
+        // its row starts below zero.
         m.validarSalida = filaExistencia(c, alm, m.tpi, m.art);
         conTextoCompras([&] { AplicarMovimiento(c, m); });
     }

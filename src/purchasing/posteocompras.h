@@ -35,7 +35,8 @@ QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimien
 // Posts one pending purchase: the supplier's payable instalments, the received quantities of
 // its purchase order, the articles' sale prices, stock and costs in its warehouse (copied to
 // the article's other warehouses when todosAlmacenes), goods in transit released, states "A"
-// and the process log. Commits on success; on failure rolls back and throws. articulo receives
+// and the process log. Each line's goods, free ones with them, enter at what the line books
+// (ValoresLineasRecepcion). Commits on success; on failure rolls back and throws. articulo receives
 // the article of the line in hand.
 Posteo ActualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                         bool todosAlmacenes, QString* articulo = nullptr);
@@ -57,15 +58,17 @@ QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimi
 QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& criterio,
                                             QString* aviso = nullptr);
 
-// Takes a posted purchase back to pending: its stock leaves the warehouse again (below zero only
-// with backorder), its payable rows are deleted, states "P" and the process log. Prices and
-// costs stay as the posting left them. A purchase already in a journal entry (its flag, or a
-// line taken) is refused with kCompraEnDiario, one whose debt was paid or had notes applied with
-// kCompraConAplicaciones; nothing moves then. The order's received quantities go back down and,
-// with goods in transit, the quantities are on the way again. Commits on success; Omitido when no
-// longer posted.
+// Takes a posted purchase back to pending: its stock leaves the warehouse again with the value
+// its posting brought in (ValoresLineasRecepcion), the average of what stays worked again from
+// it, so posting it again equals one posting; one that would leave an article's quantity or
+// value below zero is refused naming the article (ErrorMovimiento). Its payable rows are deleted,
+// states "P" and the process log. Sale prices and the last cost stay as the posting left them. A
+// purchase already in a journal entry (its flag, or a line taken) is refused with
+// kCompraEnDiario, one whose debt was paid or had notes applied with kCompraConAplicaciones;
+// nothing moves then. The order's received quantities go back down and, with goods in transit,
+// the quantities are on the way again. Commits on success; Omitido when no longer posted.
 Posteo DesactualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
-                           bool backorder, QString* articulo = nullptr);
+                           QString* articulo = nullptr);
 
 // Whether the company's purchases copy their new costs to every warehouse of the article.
 bool ComprasAfectanTodosAlmacenes(db::Connection& c);
@@ -74,8 +77,9 @@ bool ComprasAfectanTodosAlmacenes(db::Connection& c);
 // while pending): with a type that moves payables, the supplier's credit as a posted payable row
 // applied to the purchase's open instalments in instalment order (the rest applied nowhere);
 // per line the purchase order's first line of the article gives back the quantity, and with a
-// type that moves stock the goods leave the warehouse in base units (refused below zero with
-// kCantidadMayorExistenciaCompras; a warehouse without the article's row gets one below zero).
+// type that moves stock the goods leave the warehouse in base units at what the return books
+// (ValoresLineasRecepcion), the average of what stays worked again from it; one that would leave
+// an article's quantity or value below zero is refused naming the article (ErrorMovimiento).
 // States "A". Omitido when no longer pending; throws on failure, having rolled back.
 Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                                   QString* articulo = nullptr);

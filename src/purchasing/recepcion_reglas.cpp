@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "core/cuadrecontable.h"
@@ -351,6 +352,8 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
                      {"dti_margen_venta", r.margen},
                      {"dti_porciento_itbis", l->montoItbis > 0 ? l->porcientoItbis : 0.0},
                      {"dti_itbis_incluido", r.itbisIncluido && l->montoItbis > 0 ? "S" : "N"},
+                     {"dti_item_orden", r.ord_codigo > 0 && l->itemOrden > 0 ? QVariant(l->itemOrden)
+                                                                             : QVariant()},
                      {"dti_estado", "P"}};
         if (!r.antigua)
             f << qMakePair(QString("art_codigo_suplidor"), QVariant(l->art_codigo_suplidor.trimmed()))
@@ -373,8 +376,25 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     return true;
 }
 
-QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
-                                           bool devolucion, bool sinPeriodico)
+namespace {
+
+// A reception's (or a return's) accounting lines as its figures give them, to the cent: the
+// inventory lines first, one per account in account order, each with the lines it stands for.
+// exigirCuentas: a missing account refuses, as the save must; the stock's values need only the
+// amounts.
+struct ContableRecepcion {
+    QList<CamposFila> lineas;
+    struct Grupo {
+        QList<int> items;       // the document's lines on the account
+        QList<double> montos;   // their amount less discount, in the document's currency
+        double descuento = 0;   // their discount
+    };
+    QList<Grupo> inventario;    // lines 0 .. n-1
+    qsizetype descuento = -1;   // the purchase-discount line, or none
+};
+
+ContableRecepcion armarContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                         bool devolucion, bool sinPeriodico, bool exigirCuentas)
 {
     db::Query h(c);
     h.sql("select t.tri_fecha, t.mon_tasa, s.cat_codigo as sup_cuenta,")
@@ -394,9 +414,9 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
         .open();
     // Each article's own sub-line account, the company's inventory account when it has none.
     db::Query q(c);
-    q.sql("select coalesce(nullif(trim(sbl.cat_inventario), ''), :inv) as cuenta,")
-        .sql("       sum(dti.dti_costo_total) as bruto, sum(dti.dti_monto_descuento) as descuento,")
-        .sql("       sum(dti.dti_monto_itbis) as itbis, sum(dti.dti_costo_neto) as neto")
+    q.sql("select dti.dti_item, coalesce(nullif(trim(sbl.cat_inventario), ''), :inv) as cuenta,")
+        .sql("       dti.dti_costo_total as bruto, dti.dti_monto_descuento as descuento,")
+        .sql("       dti.dti_monto_itbis as itbis, dti.dti_costo_neto as neto")
         .sql("  from transacciones_inv_detalle dti")
         .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
         .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
@@ -404,23 +424,47 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
         .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
         .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
         .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :num")
-        .sql(" group by 1")
-        .sql(" order by 1")
+        .sql(" order by dti.dti_item")
         .bind("inv", h.isEmpty() ? QString() : h.str("cat_inventario").trimmed())
         .bind("cia", k.cia_codigo)
         .bind("loc", k.loc_codigo)
         .bind("tdo", k.tdo_codigo)
         .bind("num", k.numero)
         .open();
+    // Values only: lines whose articles are gone bring nothing the books know of.
+    if (!exigirCuentas && (h.isEmpty() || q.isEmpty())) return {};
     if (h.isEmpty() || q.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    // Summed in cents, as the lines store them.
+    struct Suma {
+        qint64 bruto = 0, descuento = 0, itbis = 0, neto = 0;
+        ContableRecepcion::Grupo grupo;
+    };
+    std::map<QString, Suma> porCuenta;
+    for (const db::Row& l : q.rows()) {
+        Suma& x = porCuenta[l.str("cuenta").trimmed()];
+        const qint64 bruto = cuadre::Centavos(l.dbl("bruto"));
+        const qint64 descuentoLinea = cuadre::Centavos(l.dbl("descuento"));
+        x.bruto += bruto;
+        x.descuento += descuentoLinea;
+        x.itbis += cuadre::Centavos(l.dbl("itbis"));
+        x.neto += cuadre::Centavos(l.dbl("neto"));
+        x.grupo.items << l.toInt("dti_item");
+        x.grupo.montos << cuadre::Monto(bruto - descuentoLinea);
+        x.grupo.descuento += cuadre::Monto(descuentoLinea);
+    }
     const db::Row e = h.row();
     const double tasa = e.dbl("mon_tasa") > 0 ? e.dbl("mon_tasa") : 1;
     const bool periodico = !devolucion && !sinPeriodico && esS(e.str("inventario_periodico"));
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     const QDate fecha = e.date("tri_fecha");
+    const auto exigir = [&](const QString& cuenta, const QString& rechazo) {
+        if (exigirCuentas && cuenta.isEmpty()) throw Rechazo(rechazo);
+        return cuenta;
+    };
     // Exact amounts at the rate; cuadre::Cuadrar below takes them to the cent, the largest
     // inventory line taking the rounding so that the supplier line stays the document's net.
-    QList<CamposFila> lineas;
+    ContableRecepcion r;
+    QList<CamposFila>& lineas = r.lineas;
     auto linea = [&](const QString& cuenta, double debito, double credito) {
         if (devolucion) std::swap(debito, credito);
         lineas << CamposFila{{"tdc_fecha", fecha},      {"cat_codigo", cuenta},
@@ -428,41 +472,76 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
                              {"tdc_credito", credito},  {"tdc_referencia", referencia},
                              {"tdc_estado", "P"}};
     };
-    double descuento = 0, itbis = 0, neto = 0;
+    qint64 descuento = 0, itbis = 0, neto = 0;
     qsizetype resto = -1;
     double mayor = 0;
-    for (const db::Row& g : q.rows()) {
-        const QString cuenta = g.str("cuenta").trimmed();
-        if (cuenta.isEmpty()) throw Rechazo(kCuentaInventarioNoValida);
+    for (const auto& [cuenta, g] : porCuenta) {
+        exigir(cuenta, kCuentaInventarioNoValida);
         // Periodic inventory takes the goods net of discount, so each account's own share
         // keeps the entry balanced.
-        const double monto = periodico ? g.dbl("bruto") - g.dbl("descuento") : g.dbl("bruto");
+        const double monto = cuadre::Monto(periodico ? g.bruto - g.descuento : g.bruto);
         if (resto < 0 || std::abs(monto) > mayor) {
             resto = lineas.size();
             mayor = std::abs(monto);
         }
         linea(cuenta, tasa * monto, 0);
-        descuento += g.dbl("descuento");
-        itbis += g.dbl("itbis");
-        neto += g.dbl("neto");
+        r.inventario << g.grupo;
+        descuento += g.descuento;
+        itbis += g.itbis;
+        neto += g.neto;
     }
-    if (itbis > 0) {
-        const QString cuenta = e.str("cat_itbis_pagado").trimmed();
-        if (cuenta.isEmpty()) throw Rechazo(kCuentaItbisNoValida);
-        linea(cuenta, tasa * itbis, 0);
-    }
+    if (itbis > 0)
+        linea(exigir(e.str("cat_itbis_pagado").trimmed(), kCuentaItbisNoValida),
+              tasa * cuadre::Monto(itbis), 0);
     if (descuento > 0 && !periodico) {
-        const QString cuenta = e.str("cat_descuento_compras").trimmed();
-        if (cuenta.isEmpty()) throw Rechazo(kCuentaDescuentoNoValida);
-        linea(cuenta, 0, tasa * descuento);
+        r.descuento = lineas.size();
+        linea(exigir(e.str("cat_descuento_compras").trimmed(), kCuentaDescuentoNoValida), 0,
+              tasa * cuadre::Monto(descuento));
     }
     const QString acreedora =
         (esS(e.str("tdo_afecta_cxp")) ? e.str("sup_cuenta") : e.str("tdo_cuenta")).trimmed();
-    if (acreedora.isEmpty()) throw Rechazo(kCuentaSuplidorNoValida);
-    linea(acreedora, 0, tasa * neto);
+    linea(exigir(acreedora, kCuentaSuplidorNoValida), 0, tasa * cuadre::Monto(neto));
     cuadre::Cuadrar(lineas, resto);
-    cuadre::Exigir(lineas, kSinDesgloseContable);
-    return lineas;
+    if (exigirCuentas) cuadre::Exigir(lineas, kSinDesgloseContable);
+    return r;
+}
+
+// A line's amount on its side, to the cent.
+double montoLinea(const CamposFila& f)
+{
+    double m = 0;
+    for (const auto& [columna, valor] : f)
+        if (columna == "tdc_debito" || columna == "tdc_credito") m += valor.toDouble();
+    return m;
+}
+
+}  // namespace
+
+QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                           bool devolucion, bool sinPeriodico)
+{
+    return armarContableRecepcion(c, k, devolucion, sinPeriodico, true).lineas;
+}
+
+QHash<int, double> ValoresLineasRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                          bool devolucion)
+{
+    const ContableRecepcion r = armarContableRecepcion(c, k, devolucion, true, false);
+    // The discount booked apart is shared by the accounts in proportion to their discounts; each
+    // account's goods are worth its line less its share, shared by its lines in proportion to
+    // what each cost less its discount.
+    QList<double> descuentos;
+    for (const ContableRecepcion::Grupo& g : r.inventario) descuentos << g.descuento;
+    const QList<double> partes = cuadre::Repartir(
+        r.descuento >= 0 ? montoLinea(r.lineas.at(r.descuento)) : 0.0, descuentos);
+    QHash<int, double> valores;
+    for (qsizetype i = 0; i < r.inventario.size(); ++i) {
+        const ContableRecepcion::Grupo& g = r.inventario.at(i);
+        const double cuenta = cuadre::Parte(montoLinea(r.lineas.at(i)) - partes.value(i));
+        const QList<double> montos = cuadre::Repartir(cuenta, g.montos);
+        for (qsizetype j = 0; j < g.items.size(); ++j) valores.insert(g.items.at(j), montos.at(j));
+    }
+    return valores;
 }
 
 QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
@@ -474,7 +553,7 @@ QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint6
         .sql("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
         .sql("       dti.art_markup, dti.art_markup_costo, dti.art_precio_actual,")
         .sql("       dti.art_precio_sugerido, dti.dti_porciento_itbis, dti.dti_itbis_incluido,")
-        .sql("       dti.dti_item_compra,")
+        .sql("       dti.dti_item_compra, dti.dti_item_orden,")
         .sql("       art.art_descripcion, art.art_referencia,")
         .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
         .sql("  from transacciones_inv tri")

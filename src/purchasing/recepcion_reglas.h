@@ -6,6 +6,7 @@
 // those of the working context. Nothing here shows a window.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -87,6 +88,9 @@ struct LineaRecepcion {
     QString indImpuesto;  // "S": taxable article
     double porcientoItbis = 0;
     double markupCosto = 0;
+    // The line of the reception's purchase order it receives (dti_item of orden_compra_detalle);
+    // 0: none named, its quantity goes over the order's lines of its article in order.
+    int itemOrden = 0;
     // Computed by CalcularLineaRecepcion; the amounts in cents.
     double costoUnitario = 0;   // one unit received, after discount and without ITBIS
     double total = 0;           // quantity x unit cost without ITBIS, before discount
@@ -200,6 +204,14 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
 // rounding; lines that still differ are refused with kSinDesgloseContable.
 QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
                                            bool devolucion = false, bool sinPeriodico = false);
+// What each line of a saved reception (or return) brings into stock (takes out of it), by its
+// item, in the company's currency: its share of what those lines book on the inventory accounts
+// with the goods at their gross (whatever the company's inventory method and whether its type
+// writes the lines), less its share of the purchase discount booked apart. The lines add up to
+// the inventory lines less the discount line, to the cent, so the stock's value moves by what the
+// ledger books.
+QHash<int, double> ValoresLineasRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                          bool devolucion = false);
 
 // The stored reception with its lines (each with the article's description and reference), in
 // item order; empty when not found.

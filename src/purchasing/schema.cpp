@@ -156,7 +156,13 @@ void quimbo_schema_purchasing(schema::Registro& r)
         .col("dti_porciento_itbis", "numeric(18,2)")
         .col("dti_itbis_incluido", "varchar(1)")
         // A purchase return's line names the purchase line it gives back.
-        .col("dti_item_compra", "integer");
+        .col("dti_item_compra", "integer")
+        // A reception's line picked from a purchase order names the order line it receives
+        // (empty on lines typed or saved before it was kept).
+        .col("dti_item_orden", "integer")
+        // What the posting of a reception line naming no order line gave each order line
+        // ("2:5.000;3:1.250"), so that unposting and returns take back exactly that.
+        .col("dti_reparto_orden", "varchar(200)");
 
     // Which supplier supplies which article, and under which code of its own: the article
     // master's supplier, and every supplier an article was received from.

@@ -34,8 +34,15 @@ ParametrosCargo LeerParametrosCargo(db::Connection& c, const QString& cia, const
             .bind("cia", cia)
             .bind("loc", loc)
             .open();
-        p.porciento = d.isEmpty() ? 0 : d.dbl("div_porciento_mora");
-        p.diasGracia = d.isEmpty() ? 0 : d.toInt("div_diasgracia_mora");
+        // A division that names no rate of its own ("% Cargo" and "Dias de gracia" left blank)
+        // charges the shop's, typed in the receivables parameters; one that names it overrides.
+        if (d.isEmpty()) {
+            p.porciento = 0;
+            p.diasGracia = 0;
+        } else {
+            if (!d.isNull("div_porciento_mora")) p.porciento = d.dbl("div_porciento_mora");
+            if (!d.isNull("div_diasgracia_mora")) p.diasGracia = d.toInt("div_diasgracia_mora");
+        }
     }
     return p;
 }

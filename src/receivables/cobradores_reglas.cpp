@@ -1,5 +1,6 @@
 #include "receivables/cobradores_reglas.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -18,6 +19,7 @@
 #include "receivables/transaccionescxc.h"
 #include "platform/ui/numeros.h"
 #include "receivables/consultascxc.h"
+#include "receivables/contablerecibo.h"
 #include "receivables/posteocxc.h"
 
 namespace {
@@ -466,13 +468,30 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
             .exec();
     }
 
-    // Per payment form, in code order: payment, discount, receivable, late charge.
-    QMap<QString, LineaPosteoCobrador> porForma;
+    // Each customer's debt is on his type's receivable account, the company's only for a type
+    // without one: the receipt credits it where its invoice debited it, as a desk receipt does.
+    QHash<QString, QString> cuentaCliente;
+    auto cuentaDe = [&](const QString& cliente) {
+        auto it = cuentaCliente.find(cliente);
+        if (it == cuentaCliente.end()) {
+            const QString tipo =
+                LeerCuentasRecibo(c, gs_cia_codigo, cliente, k.tdoRecibo).cxcTipoCliente;
+            it = cuentaCliente.insert(cliente, tipo.isEmpty() ? k.cxcClientes : tipo);
+        }
+        return *it;
+    };
+    // Per payment form, in code order: payment, discount, receivable (per account), late charge.
+    struct Forma {
+        LineaPosteoCobrador suma;
+        QMap<QString, double> saldado;  // by receivable account: applied + discount
+    };
+    QMap<QString, Forma> porForma;
     for (const LineaPosteoCobrador& l : lineas) {
-        LineaPosteoCobrador& s = porForma[l.fpa];
-        s.monto += l.monto;
-        s.descuento += l.descuento;
-        s.cargo += l.cargo;
+        Forma& f = porForma[l.fpa];
+        f.suma.monto += l.monto;
+        f.suma.descuento += l.descuento;
+        f.suma.cargo += l.cargo;
+        f.saldado[cuentaDe(l.clt)] += l.monto + l.descuento;
     }
     int item = 1;
     auto contable = [&](const QString& cat, double debito, double credito) {
@@ -502,8 +521,8 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         if (f.isEmpty())
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(manual) +
                           " >>>: Forma de pago no válidad o no existe. [" + it.key() + "]");
-        // Each part to the cent first: the form's four lines then balance exactly.
-        const LineaPosteoCobrador& s = it.value();
+        // Each part to the cent first: the form's lines then balance exactly.
+        const LineaPosteoCobrador& s = it.value().suma;
         const double monto = cuadre::Parte(s.monto);
         const double descuentoForma = cuadre::Parte(s.descuento);
         const double cargoForma = cuadre::Parte(s.cargo);
@@ -511,7 +530,10 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         // would leave this one a line of 0.00.
         contable(f.str("cat_codigo").trimmed(), monto + cargoForma, 0);
         if (descuentoForma > 0) contable(k.desctoVentas, descuentoForma, 0);
-        contable(k.cxcClientes, 0, monto + descuentoForma);
+        const QMap<QString, double>& saldado = it.value().saldado;
+        const QList<double> partes = cuadre::Repartir(monto + descuentoForma, saldado.values());
+        for (qsizetype i = 0; i < partes.size(); ++i)
+            contable(saldado.keys().at(i), 0, partes.at(i));
         if (cargoForma > 0) contable(k.otrosIngresos, 0, cargoForma);
     }
     return r;

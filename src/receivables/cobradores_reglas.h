@@ -133,7 +133,7 @@ inline const QString kLoteCobradorSinRecibo =
 // The receipt type and the accounts the posting writes.
 struct CuentasLoteCobrador {
     QString tdoRecibo;      // tdo_ri of parametros_cxc
-    QString cxcClientes;    // cat_cxc_clientes
+    QString cxcClientes;    // cat_cxc_clientes: the receivable of a customer type without one
     QString desctoVentas;   // cat_descto_ventas
     QString otrosIngresos;  // cat_otros_ingresos
 };

@@ -653,7 +653,7 @@ qsizetype LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f,
     q.select("select v.loc_codigo, v.loc_descripcion, v.tdo_codigo, v.cxc_codigo, v.cxc_fecha,")
         .select("       v.cxc_fecha_vence, v.nombre_cliente, v.monto_efectivo, v.monto_tarjeta,")
         .select("       v.monto_banco, v.monto_credito, v.chk_numero, v.fpa_numero_aprobacion,")
-        .select("       v.cxc_referencia");
+        .select("       v.cxc_referencia, v.fpa_mon_codigo, v.fpa_mon_tasa");
     if (f.facturados) {
         q.from("viewtransaccion_cxc_forma_pago v"
                " join viewanticipo_aplicado_forma_pago a on a.cia_codigo = v.cia_codigo"

@@ -27,6 +27,9 @@ inline const QString kCobrosSinRegistros1 = QStringLiteral("No se encontraron re
 inline const QString kCobrosSinRegistros2 = QStringLiteral("No se encontraron registros:2");
 inline const QString kCobrosSinResumen = QStringLiteral("No se encontraron registros: resumen");
 inline const QString kCobrosSinRegistros = QStringLiteral("No se encontraron registros.");
+// The heading line of the receipts by payment form: every amount is in the company's currency.
+inline const QString kMontosEnPesosFormas =
+    QStringLiteral("MONTOS EN PESOS, A LA TASA DE CADA FORMA DE PAGO");
 inline const QString kCobrosSinCriterio =
     QStringLiteral("No se encontraron registros con el criterio de búsqueda especificado.");
 inline const QString kCobrosFaltaOficial = QStringLiteral("Debe especificar un Oficial");
@@ -225,7 +228,8 @@ struct FiltroRecibosFormas {
     QString tdoFactura;
     QDate facturaDesde, facturaHasta;
 };
-// A line per payment form: location, receipt, customer's name, the four amounts and the
+// A line per payment form: location, receipt, customer's name, the four amounts in the line's
+// own currency with that currency and its rate (fpa_mon_codigo, fpa_mon_tasa), and the
 // references.
 qsizetype LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosFormas& f,
                                 const PorFilaCobros& porFila);

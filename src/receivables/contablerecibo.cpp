@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "platform/db/query.h"
@@ -16,6 +17,7 @@ CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QSt
     p.sql("select * from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
     if (!p.isEmpty()) {
         k.efectivo = p.str("cat_efectivo").trimmed();
+        k.cxcClientes = p.str("cat_cxc_clientes").trimmed();
         k.cargoMora = p.str("cat_otros_ingresos").trimmed();
         k.descuento = p.str("cat_descto_ventas").trimmed();
         k.itbisTarjeta = p.str("cat_itbis_tarjeta").trimmed();
@@ -23,6 +25,7 @@ CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QSt
         k.redondeo = p.str("cat_diferencia_redondeo").trimmed();
         k.interesNoPercibido = p.str("cat_intereses_nopercibidos").trimmed();
         k.interesPercibido = p.str("cat_intereses_percibidos").trimmed();
+        k.diferencia = p.str("cat_diferencia_prima").trimmed();
     }
     db::Query t(c);
     t.sql("select tcl.cat_codigo, tcl.cat_codigo_prima from clientes clt")
@@ -93,34 +96,52 @@ QList<LineaContableRecibo> GenerarContableRecibo(
             const bool otraMoneda = f.mon.trimmed() != d.monBase.trimmed();
             R = 1;
             if (especial) R = otraMoneda && f.tasa <= 1 ? d.tasa : f.tasa;
-            debe(f.cat, (f.monto - (f.montoCargo + f.montoItbis)) * R,
+            debe(f.cat, cambio::Pesos(f.monto - (f.montoCargo + f.montoItbis), R),
                  "Cuenta de la forma de pago " + f.fpa.trimmed());
-            if (otraMoneda && !especial)
-                debe(f.catPrima,
-                     f.tasa > 1 ? f.monto * f.tasa - f.monto : f.monto * d.tasa - f.monto,
+            // What the form's money is worth above its face value; a form at rate 1 has none.
+            const double primaForma = cambio::Diferencia(
+                cambio::Pesos(f.monto, f.tasa > 1 ? f.tasa : d.tasa), num::redondearMonto(f.monto));
+            if (otraMoneda && !especial && !num::esCero(primaForma))
+                debe(f.catPrima, primaForma,
                      "Cuenta de prima de la forma de pago " + f.fpa.trimmed());
-            if (f.montoCargo > 0) debe(k.cargoTarjeta, f.montoCargo * R, "Cargo de tarjeta");
-            if (f.montoItbis > 0) debe(k.itbisTarjeta, f.montoItbis * R, "ITBIS de tarjeta");
+            if (f.montoCargo > 0)
+                debe(k.cargoTarjeta, cambio::Pesos(f.montoCargo, R), "Cargo de tarjeta");
+            if (f.montoItbis > 0)
+                debe(k.itbisTarjeta, cambio::Pesos(f.montoItbis, R), "ITBIS de tarjeta");
         }
     }
     if (d.credito) {
         if (!d.desglose) {
             if (d.tipo == "FT")
-                debe(k.efectivo, (d.aplicado + d.mora) * R, "Efectivo");
+                debe(k.efectivo, cambio::Pesos(d.aplicado + d.mora, R), "Efectivo");
             else
-                debe(k.tipoDocumento, (d.aplicado + d.mora) * R, kTipoDoc);
+                debe(k.tipoDocumento, cambio::Pesos(d.aplicado + d.mora, R), kTipoDoc);
         }
-        if (d.descuento > 0) debe(k.descuento, d.descuento * R, "Descuento en ventas");
-        if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora, "Otros ingresos (cargos por atraso)");
+        if (d.descuento > 0)
+            debe(k.descuento, cambio::Pesos(d.descuento, R), "Descuento en ventas");
+        if (d.mora > 0)
+            haber(k.cargoMora, cambio::Pesos(d.mora, d.tasa), "Otros ingresos (cargos por atraso)");
         // A receipt whose money all went to late charges lowers no receivable: it gets no
         // receivable line (nor premium), as the collectors' posting writes none.
         const double saldado = d.aplicado + d.descuento;
         if (especial)
-            haber(k.tipoDocumento, saldado * d.tasa, kTipoDoc);
+            haber(k.tipoDocumento, cambio::Pesos(saldado, d.tasa), kTipoDoc);
         else if (!num::esCero(saldado))
             haber(k.cxcTipoCliente, saldado, kCxc);
-        if (!monedaBase && !especial && !num::esCero(saldado * d.tasa - saldado))
-            haber(k.primaTipoCliente, saldado * d.tasa - saldado, "Prima del tipo de cliente");
+        if (!monedaBase && !especial && !num::esCero(saldado)) {
+            // The receivable leaves at what it was booked at: its face value on the type's
+            // account, the rest on its premium account; what the receipt's rate brings above or
+            // below that is an exchange difference.
+            const double cobrado = cambio::Pesos(saldado, d.tasa);
+            const double registrado = d.registrado ? *d.registrado : cobrado;
+            const double prima = cambio::Diferencia(registrado, num::redondearMonto(saldado));
+            if (!num::esCero(prima)) haber(k.primaTipoCliente, prima, "Prima del tipo de cliente");
+            const double diferencia = cambio::Diferencia(cobrado, registrado);
+            if (diferencia > 0 && !num::esCero(diferencia))
+                haber(k.diferencia, diferencia, "Diferencia Prima");
+            else if (!num::esCero(diferencia))
+                debe(k.diferencia, -diferencia, "Diferencia Prima");
+        }
         if (d.interes > 0) {
             debe(k.interesNoPercibido, d.interes, "Intereses no percibidos");
             haber(k.interesPercibido, d.interes, "Intereses percibidos");

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "receivables/formaspagorecibo.h"
 
@@ -24,8 +25,10 @@ struct CuentasRecibo {
     QString redondeo;          // cat_diferencia_redondeo
     QString interesNoPercibido;
     QString interesPercibido;
+    QString cxcClientes;       // cat_cxc_clientes: the receivable of a type without one
     QString cxcTipoCliente;    // the customer type's receivable account
     QString primaTipoCliente;  // its exchange-premium account
+    QString diferencia;        // cat_diferencia_prima: exchange differences
     QString tipoDocumento;     // the document type's account
 };
 // The company's accounting parameters, the customer's type and the document type's account.
@@ -44,6 +47,9 @@ struct DatosContablesRecibo {
     double tasa = 1;          // H: the receipt's rate
     QString mon;              // the receipt's currency
     QString monBase;          // the company's currency
+    // In pesos, what the receivables the receipt settles (capital and discount) were booked at,
+    // each row at its own rate (cambio::PesosSaldados); none: at the receipt's rate.
+    std::optional<double> registrado;
     QList<FormaPagoRecibo> formasPago;
 };
 

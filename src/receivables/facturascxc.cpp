@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
 #include "core/saldoscliente.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/simbolomoneda.h"
 #include "core/documents/procesos.h"
+#include "core/menu/menu.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "receivables/actualizacioncxc.h"
+#include "receivables/contablerecibo.h"
 #include "receivables/cxcfactura.h"
 
 namespace {
@@ -82,6 +85,30 @@ void paso(const std::function<void(const QString&)>& f, const char* nombre)
     if (f) f(QString::fromLatin1(nombre));
 }
 
+// The open rows (balance above the paid threshold) of the document an agreement replaces, in
+// item order; locked when the posting reads them, so what the credit note cancels is what is
+// zeroed.
+QList<db::Row> filasReemplazadas(db::Connection& c, const QString& tdo, qint64 cxc, bool bloquear)
+{
+    db::Query a(c);
+    a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado")
+        .sql("  from transacciones_cxc");
+    claveCxc(a, tdo, cxc)
+        .sql("   and cxc_balance > :abierto order by cxc_item")
+        .bind("abierto", kAbiertoFacturasCxc);
+    if (bloquear) a.sql(c.dialect().forUpdate());
+    a.open();
+    return a.rows();
+}
+
+// What the replaced document still owes on its open rows, in cents.
+qint64 abiertoCentavos(const QList<db::Row>& abiertas)
+{
+    qint64 t = 0;
+    for (const db::Row& r : abiertas) t += num::centavos(r.dbl("cxc_balance"));
+    return t;
+}
+
 }  // namespace
 
 // ---- The plan ----
@@ -128,6 +155,21 @@ void RepartirCapitalInteresCxc(QList<CuotaPlanCxc>& cuotas, double principal, do
         q.capital = capital / 100.0;
         q.interes = (monto - capital) / 100.0;
     }
+}
+
+QList<CuotaPlanCxc> PartesAcuerdoCxc(const QList<double>& montos, double reemplazado)
+{
+    QList<CuotaPlanCxc> partes;
+    qint64 total = 0;
+    for (double m : montos) {
+        CuotaPlanCxc q;
+        q.monto = m;
+        partes << q;
+        total += num::centavos(m);
+    }
+    const qint64 principal = std::min(total, num::centavos(reemplazado));
+    RepartirCapitalInteresCxc(partes, principal / 100.0, (total - principal) / 100.0);
+    return partes;
 }
 
 PlanCxc CalcularPlanCxc(const CondicionesPlanCxc& k)
@@ -258,10 +300,20 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
             autores.insert(r.toInt("fcd_cuota_numero"), r.str("usr_codigo_add").trimmed());
     };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-        // The instalment's capital and interest in the document's proportion (invoices only).
+        // The instalment's capital and interest: an invoice's in its own proportion, an
+        // agreement's against what the invoice it replaces owes now (its posting tells them again
+        // from what it owes then).
         QList<CuotaPlanCxc> partes;
-        for (const CuotaFacturaCxc& q : d.cuotas) partes.append({q.numero, q.vence, q.monto, 0, 0});
-        if (!d.acuerdo) RepartirCapitalInteresCxc(partes, centavo(d.subtotal), centavo(d.totalInteres));
+        if (d.acuerdo) {
+            QList<double> montos;
+            for (const CuotaFacturaCxc& q : d.cuotas) montos << centavo(q.monto);
+            partes = PartesAcuerdoCxc(
+                montos,
+                abiertoCentavos(filasReemplazadas(cx, d.tdoReferencia, d.cxcReferencia, false)) / 100.0);
+        } else {
+            for (const CuotaFacturaCxc& q : d.cuotas) partes.append({q.numero, q.vence, q.monto, 0, 0});
+            RepartirCapitalInteresCxc(partes, centavo(d.subtotal), centavo(d.totalInteres));
+        }
         for (qsizetype i = 0; i < d.cuotas.size(); ++i) {
             const CuotaFacturaCxc& q = d.cuotas.at(i);
             const bool existia = autores.contains(q.posicion);
@@ -279,8 +331,8 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
                 .bind("pag", q.numero)
                 .bind("vence", q.vence)
                 .bind("monto", centavo(q.monto))
-                .bind("capital", d.acuerdo ? QVariant() : QVariant(partes.at(i).capital))
-                .bind("interes", d.acuerdo ? QVariant() : QVariant(partes.at(i).interes))
+                .bind("capital", partes.at(i).capital)
+                .bind("interes", partes.at(i).interes)
                 .bind("add", existia ? autores.value(q.posicion) : gs_usr_codigo)
                 .bind("mod", existia ? QVariant(gs_usr_codigo) : QVariant())
                 .exec();
@@ -360,6 +412,58 @@ std::optional<QString> motivoNoReemplazableCxc(const QList<db::Row>& abiertas, c
     return std::nullopt;
 }
 
+// The accounting lines of an agreement's posting, on its date: what its instalments add up to
+// beyond what the replaced document owed (abierto, in cents) is interest, booked as a financed
+// invoice books it: the receivable debited against unearned interest where receipts move it to
+// earned (a financing location), against earned interest elsewhere. What they leave out of it
+// is forgiven, as a receipt's grant: sales discounts debited, the receivable credited. None
+// when the agreement changes nothing or its type writes no journal entries.
+QList<CamposFila> contableAcuerdo(db::Connection& c, const QString& tdo, const QString& clt,
+                                  const QDate& fecha, const QList<CuotaPlanCxc>& partes,
+                                  qint64 abierto)
+{
+    qint64 total = 0;
+    for (const CuotaPlanCxc& q : partes) total += num::centavos(q.monto);
+    const qint64 diferencia = total - abierto;
+    if (diferencia == 0) return {};
+    db::Query t(c);
+    t.sql("select tdo_ediario_banco from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo.trimmed())
+        .open();
+    if (t.isEmpty() || t.str("tdo_ediario_banco").trimmed() != "E") return {};
+
+    const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, clt, tdo);
+    const auto cuenta = [](const QString& cat, const char* rotulo) {
+        if (cat.isEmpty())
+            throw RechazoProceso(menu::ConPantalla(kAcuerdoSinCuenta.arg(QString::fromUtf8(rotulo)),
+                                                   "TFSisParametrosCon"));
+        return cat;
+    };
+    const QString cxc = cuenta(k.cxcTipoCliente.isEmpty() ? k.cxcClientes : k.cxcTipoCliente,
+                               "Cuentas por Cobrar");
+    const auto linea = [&](const QString& cat, qint64 debito, qint64 credito) {
+        return CamposFila{{"tdc_fecha", fecha},
+                          {"cat_codigo", cat},
+                          {"cco_codigo", QString()},
+                          {"tdc_debito", cuadre::Monto(debito)},
+                          {"tdc_credito", cuadre::Monto(credito)},
+                          {"tdc_estado", QStringLiteral("P")}};
+    };
+    QList<CamposFila> filas;
+    if (diferencia > 0) {
+        const QString interes =
+            gb_loc_financiera ? cuenta(k.interesNoPercibido, "Intereses no percibidos")
+                              : cuenta(k.interesPercibido, "Intereses percibidos");
+        filas = {linea(cxc, diferencia, 0), linea(interes, 0, diferencia)};
+    } else {
+        filas = {linea(cuenta(k.descuento, "Descuento Ventas"), -diferencia, 0),
+                 linea(cxc, 0, -diferencia)};
+    }
+    cuadre::Exigir(filas, kSinDesgloseContable);
+    return filas;
+}
+
 }  // namespace
 
 std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
@@ -430,11 +534,40 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
 
     const QDate fecha = cab.date("fcc_fecha");
     const QString clt = cab.str("clt_codigo").trimmed();
+    const qint64 referencia = cab.integer("cxc_codigo_referencia");
+    const QString tdoRef = cab.str("tdo_codigo_referencia").trimmed();
+
+    // An agreement: the replaced document's open rows, locked. Paid or replaced since the
+    // agreement was saved, posting it would leave the customer owing the agreement on top of
+    // what was already settled.
+    QList<db::Row> abiertas;
+    if (referencia > 0) {
+        abiertas = filasReemplazadas(c, tdoRef, referencia, true);
+        if (const auto motivo = motivoNoReemplazableCxc(abiertas, clt))
+            throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
+    }
+    // Each instalment's capital and interest: an invoice's as saved, an agreement's against what
+    // it replaces now (one saved before agreements carried them gets them here).
+    QList<CuotaPlanCxc> partes;
+    if (referencia > 0) {
+        QList<double> montos;
+        for (const db::Row& r : d.rows()) montos << r.dbl("fcd_monto_cuota");
+        partes = PartesAcuerdoCxc(montos, abiertoCentavos(abiertas) / 100.0);
+    } else {
+        for (const db::Row& r : d.rows())
+            partes.append({{}, {}, r.dbl("fcd_monto_cuota"), r.dbl("fcd_capital"), r.dbl("fcd_interes")});
+    }
+    // What the agreement adds to the receivable or forgives of it, booked before anything is
+    // written so that a missing account refuses the posting.
+    const QList<CamposFila> contables =
+        referencia > 0 ? contableAcuerdo(c, tdo, clt, fecha, partes, abiertoCentavos(abiertas))
+                       : QList<CamposFila>();
+
     int item = 0;
     for (const db::Row& r : d.rows()) {
         const double monto = r.dbl("fcd_monto_cuota");
-        const double capital = r.dbl("fcd_capital");  // null reads 0
-        const double interes = r.dbl("fcd_interes");
+        const double capital = partes.at(item).capital;
+        const double interes = partes.at(item).interes;
         db::Query ins(c);
         ins.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
             .sql("       pag_codigo, cxc_fecha, cxc_fecha_vence, clt_codigo, cob_codigo,")
@@ -462,31 +595,28 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
     }
     paso(trasPaso, "cuotas");
 
-    const qint64 referencia = cab.integer("cxc_codigo_referencia");
     if (referencia > 0) {
-        const QString tdoRef = cab.str("tdo_codigo_referencia").trimmed();
-        // The replaced document's open rows, locked: what the note cancels is what is zeroed.
-        db::Query a(c);
-        a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado")
-            .sql("  from transacciones_cxc");
-        claveCxc(a, tdoRef, referencia)
-            .sql("   and cxc_balance > :abierto order by cxc_item")
-            .bind("abierto", kAbiertoFacturasCxc)
-            .sql(c.dialect().forUpdate())
-            .open();
-        // Paid or replaced since the agreement was saved: posting it would leave the customer
-        // owing the agreement on top of what was already settled.
-        if (const auto motivo = motivoNoReemplazableCxc(a.rows(), clt))
-            throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
+        // The saved instalments carry the parts their receivable rows were written with.
+        for (qsizetype i = 0; i < d.rows().size(); ++i) {
+            db::Query u(c);
+            u.sql("update facturas_cxc_detalle set fcd_capital = :capital, fcd_interes = :interes");
+            claveFactura(u, tdo, numero)
+                .sql("   and fcd_cuota_numero = :pos")
+                .bind("capital", partes.at(i).capital)
+                .bind("interes", partes.at(i).interes)
+                .bind("pos", d.rows().at(i).integer("fcd_cuota_numero"))
+                .exec();
+        }
+        if (!contables.isEmpty())
+            ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item",
+                                     {gs_cia_codigo, gs_loc_codigo, tdo.trimmed(), numero}, contables);
         db::Query p(c);
         p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
         const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
         if (tdoNc.isEmpty()) throw RechazoProceso(kSinTipoNotaCreditoCxc);
         const qint64 nc = SiguienteNumeroLibre(c, tdoNc, "transacciones_cxc", "cxc_codigo");
-        double suma = 0;
-        for (const db::Row& r : a.rows()) suma += r.dbl("cxc_balance");
-        suma = centavo(suma);
-        const db::Row primera = a.rows().first();
+        const double suma = abiertoCentavos(abiertas) / 100.0;
+        const db::Row primera = abiertas.first();
         db::Query n(c);
         n.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
             .sql("       clt_codigo, cob_codigo, cxc_fecha, cxc_concepto, cxc_monto_original,")
@@ -512,7 +642,7 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
             .bind("hora", hora())
             .exec();
         paso(trasPaso, "nota");
-        for (const db::Row& r : a.rows()) {
+        for (const db::Row& r : abiertas) {
             db::Query l(c);
             l.sql("insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,")
                 .sql("       dcc_item, dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia,")

@@ -65,6 +65,10 @@ QString NumeroCuotaPlanCxc(int k, int filas);
 // Splits each amount into capital and interest in the proportion principal : interest; the last
 // row takes the cents, so the capital adds up to the principal.
 void RepartirCapitalInteresCxc(QList<CuotaPlanCxc>& cuotas, double principal, double interes);
+// The instalments of an agreement told into capital and interest: what they add up to beyond
+// what the replaced document owed is interest, spread as an invoice's; an agreement for no more
+// than it replaces carries none.
+QList<CuotaPlanCxc> PartesAcuerdoCxc(const QList<double>& montos, double reemplazado);
 
 inline const QString kPlanCxcUnaCuota =
     QStringLiteral("Con una sola cuota no se puede indicar el monto de la primera cuota.");
@@ -173,12 +177,23 @@ QList<db::Row> FacturasCxcPendientes(db::Connection& c, const CriterioPendientes
 // replaced document's open rows and those rows set to 0, and the process log. False when it was
 // no longer pending. trasPaso is told "cuotas", "nota", "lineas", "saldos" and "estado" (tests
 // fail there).
+// An agreement's instalments are told into capital and interest against what the replaced
+// document owes now (PartesAcuerdoCxc), so receipts move their interest as an invoice's. When its
+// type writes journal entries it books what it changes in the receivable: above what it
+// replaces, the customer type's receivable account (the company's for a type without one)
+// against unearned interest at a financing location, earned interest elsewhere; below it, the
+// part forgiven on sales discounts against the receivable. A missing account refuses the posting
+// naming the ledger's parameters screen (RechazoProceso).
 bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
                           const std::function<void(const QString&)>& trasPaso = {});
 
 // Rejects the documents in one transaction (states "R", logged "Anulacion"); those no longer
 // pending are left and returned as "type-number".
 QStringList RechazarFacturasCxc(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);
+
+// The ledger parameter an agreement's posting needs, by its caption on the parameters screen.
+inline const QString kAcuerdoSinCuenta =
+    QStringLiteral("Falta la cuenta «%1» en los parámetros de contabilidad.");
 
 inline const QString kSinTipoNotaCreditoCxc = QStringLiteral(
     "Antes debe definir el tipo de nota de crédito en los parametros de cuentas por cobrar.");

@@ -102,7 +102,7 @@ QDate NuevaFechaPagoCxc(const QDate& vence, int dia)
 
 int CambiarFechaPagoCxc(db::Connection& c, const QString& tdo, qint64 cxc, int dia, bool administrador)
 {
-    if (dia < 1 || dia > 31) throw Rechazo("Debe indicar el dia de pago");
+    if (dia < 1 || dia > 31) throw Rechazo(kDiaPagoFueraDeRango);
     db::Transaction t(c);
     // The invoice's rows stay locked until the commit, so two changes cannot both pass the rule.
     db::Query bloqueo(c);

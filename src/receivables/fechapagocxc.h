@@ -45,6 +45,8 @@ int CambiarFechaPagoCxc(db::Connection& c, const QString& tdo, qint64 cxc, int d
 void CambiarVencimientoCuotaCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item,
                                 const QDate& nueva);
 
+// A payment day is a day of the month.
+inline const QString kDiaPagoFueraDeRango = QStringLiteral("El dia de pago debe estar entre 1 y 31.");
 inline const QString kFechaPagoYaCambiada =
     QStringLiteral("STOP!!! Esta factura ya fue cambiada de fecha de pago.");
 inline const QString kFechaPagoSinBorrar =

@@ -4,6 +4,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/cambio.h"
 #include "core/documents/documento.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -140,6 +141,33 @@ void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const Rec
         .exec();
 }
 
+double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r)
+{
+    qint64 pesos = 0;
+    // What each row still owes before the next line on it.
+    QHash<QString, double> saldos;
+    for (const LineaRecibo& l : r.lineas) {
+        const double salda = num::redondearMonto(l.aplicado) + num::redondearMonto(l.descuento);
+        if (num::esCero(salda)) continue;
+        db::Query q(c);
+        q.sql("select coalesce(cxc_balance, 0) as balance, mon_codigo,")
+            .sql("       coalesce(mon_tasa, 0) as tasa from transacciones_cxc");
+        AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
+        // A row in the receipt's currency leaves at the rate it was booked at; any other as the
+        // receipt takes it.
+        const bool suya =
+            !q.isEmpty() && q.str("mon_codigo").trimmed() == r.mon.trimmed() && q.dbl("tasa") > 0;
+        const QString clave =
+            l.tdo.trimmed() + "|" + QString::number(l.cxc) + "|" + l.pag.trimmed();
+        const double antes = saldos.contains(clave) ? saldos.value(clave)
+                                                    : (q.isEmpty() ? 0.0 : q.dbl("balance"));
+        saldos.insert(clave, num::redondearMonto(antes - salda));
+        pesos += num::centavos(suya ? cambio::PesosSaldados(antes, salda, q.dbl("tasa"))
+                                    : cambio::Pesos(salda, r.tasa));
+    }
+    return pesos / 100.0;
+}
+
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r)
 {
     DatosContablesRecibo d;
@@ -163,6 +191,7 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
     d.tasa = r.tasa;
     d.mon = r.mon;
     d.monBase = gs_mon_codigo;
+    if (r.mon.trimmed() != gs_mon_codigo.trimmed()) d.registrado = PesosRegistradosRecibo(c, r);
     d.formasPago = r.formasPago;
     const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, r.clt, r.tipo.tdo_codigo);
     auto existe = [&c](const QString& cat) {

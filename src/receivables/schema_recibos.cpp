@@ -156,10 +156,12 @@ const char* kVistaDetalleCobros =
 // One row per payment line of a receipt, its amount in one of four columns by the payment form:
 // a form whose type starts with "T" is a card; else one naming a bank or controlling cheques is
 // the bank; else one that affects receivables (fpa_afecta_cxc "S") leaves it on credit; the rest
-// is cash. The same rule the sales declarations use.
+// is cash. The same rule the sales declarations use. Each amount is in the line's own currency
+// (fpa_mon_codigo, at fpa_mon_tasa): a report takes it to the company's before adding it up.
 const char* kVistaFormaPagoCobros =
     "select fp.cia_codigo, fp.loc_codigo, fp.tdo_codigo, fp.cxc_codigo, fp.fpa_item,\n"
     "       fp.fpa_codigo, fp.fpa_monto, fp.fpa_estado, fp.chk_numero, fp.fpa_numero_aprobacion,\n"
+    "       fp.mon_codigo as fpa_mon_codigo, fp.mon_tasa as fpa_mon_tasa,\n"
     "       cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.cxc_estado, cxc.cxc_referencia,\n"
     "       cxc.clt_codigo, cxc.mon_codigo,\n"
     "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"

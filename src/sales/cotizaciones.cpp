@@ -134,6 +134,11 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
         if (const auto f = VerificarCotizacion(q)) throw Rechazo(f->texto);
         VerificarTipoCotizacion(cn, q.tdo_codigo);
     };
+    // The lines as the invoice's: a quotation is what a later order or invoice takes.
+    g.lineasDigitadas = ReglasLineasDigitadas{.cantidad = "dco_cantidad",
+                                              .precio = "dco_precio",
+                                              .descuento = "dco_porciento_descuento",
+                                              .fecha = "cot_fecha"};
     // Another workstation may have closed or invoiced it since it was loaded here.
     g.alModificar = [](const db::Row& r) {
         const QString b = Bloqueo(r.str("cot_estado"), r.str("cot_ind_cerrada"));
@@ -145,10 +150,14 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
     d.numero = q.cot_codigo;
     double costo = 0;
     QList<Linea> guardadas;
+    int fila = 0;
     for (const Linea& l : q.lineas) {
-        // A line without a total is not part of the quotation.
-        if (!(num::redondearMonto(l.bruto) > 0)) continue;
+        ++fila;
+        // A line without a total (no quantity or no price) is not part of the quotation; one
+        // whose total is below 0 is checked and refused.
+        if (cuadre::Centavos(l.bruto) == 0) continue;
         guardadas << l;
+        g.lineasDigitadas->numerosLinea << fila;
         const itbis::Importe i = l.importe();
         d.lineas << CamposFila{{"dco_fecha", q.cot_fecha},
                                {"alm_codigo", q.alm_codigo.trimmed()},

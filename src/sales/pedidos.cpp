@@ -192,6 +192,11 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
     g.verificar = [&p](db::Connection& cn) {
         if (const auto f = VerificarPedido(cn, p)) throw Rechazo(f->texto);
     };
+    // The lines as the invoice's: an order is what a later invoice takes.
+    g.lineasDigitadas = ReglasLineasDigitadas{.cantidad = "dpe_cantidad",
+                                              .precio = "dpe_precio",
+                                              .descuento = "dpe_pdescuento",
+                                              .fecha = "ped_fecha"};
     // Another workstation may have posted or rejected it meanwhile.
     g.alModificar = [](const db::Row& r) {
         const QString b = Bloqueo(r.str("ped_estado"));
@@ -202,10 +207,13 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
     d.tdo_codigo = p.tdo_codigo.trimmed();
     d.numero = p.ped_codigo;
     QList<Linea> guardadas;
+    int fila = 0;
     for (const Linea& l : p.lineas) {
+        ++fila;
         // An empty row of the grid is no line of the order.
         if (l.art_codigo.trimmed().isEmpty()) continue;
         guardadas << l;
+        g.lineasDigitadas->numerosLinea << fila;
         const itbis::Importe i = l.importe();
         d.lineas << CamposFila{{"dpe_fecha", p.ped_fecha},
                                {"alm_codigo", p.alm_codigo.trimmed()},

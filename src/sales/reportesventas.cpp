@@ -469,7 +469,8 @@ QStringList TextoFormasPago(const QList<db::Row>& filas)
                   fitText("Monto", 14, FieldAlign::Right) + " " + fitText("[   Moneda   ]", 14) + " " +
                   fitText("Conversion", 14, FieldAlign::Right);
     QString anterior;
-    double total = 0, convertido = 0;
+    // Only the conversion adds up: the payments' own amounts are of several currencies.
+    double convertido = 0;
     for (const db::Row& r : filas) {
         const QString clave = r.str("loc_codigo") + "|" + r.str("tdo_codigo") + "|" + r.str("fac_codigo");
         const bool primera = clave != anterior;
@@ -482,10 +483,9 @@ QStringList TextoFormasPago(const QList<db::Row>& filas)
                       fitText(monto(r.dbl("fpa_monto")), 14, FieldAlign::Right) + " " +
                       fitText(r.str("mon_codigo").trimmed() + " " + monto(r.dbl("mon_tasa")), 14) + " " +
                       fitText(monto(r.dbl("ffp_monto")), 14, FieldAlign::Right);
-        total += r.dbl("fpa_monto");
         convertido += r.dbl("ffp_monto");
     }
-    lineas << fitText("Total Ventas", 100) + " " + fitText(monto(total), 14, FieldAlign::Right) + " " +
+    lineas << fitText("Total Ventas", 100) + " " + fitText(QString(), 14) + " " +
                   fitText(QString(), 14) + " " + fitText(monto(convertido), 14, FieldAlign::Right);
     return lineas;
 }

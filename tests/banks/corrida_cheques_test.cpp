@@ -141,7 +141,8 @@ TEST_P(PantallasCheques, CodigoSinDisenoNoImprimeNiMarca)
     p.btnImprimirClick();
     EXPECT_EQ(veces, 0);
     EXPECT_EQ((*mensajes)->last(),
-              "El formato de impresión 'XQV' no tiene diseño en esta pantalla.");
+              "El formato de impresión 'XQV' no tiene diseño en esta pantalla. Elija el formato de "
+              "la cuenta en «Definición de Bancos > Cuentas > Formato».");
     EXPECT_EQ(contar("bancos_transacciones", "bat_ind_impreso = 'S'"), 0);
     EXPECT_EQ(listados(p).size(), 3);
 

@@ -65,6 +65,24 @@ public:
         l.credito = credito;
         return l;
     }
+    // A row paying "CO" n at location "01", which owes `pendiente` in its currency and was
+    // booked at `tasa`.
+    static DocumentoBanco fila(double pendiente, double aplicado, double descuento = 0,
+                               const QString& mon = "RD$", double tasa = 1, qint64 n = 1)
+    {
+        DocumentoBanco d;
+        d.loc_codigo = "01";
+        d.tdo_codigo = "CO";
+        d.cxp_codigo = n;
+        d.referencia = "F-" + QString::number(n);
+        d.pendiente = pendiente;
+        d.aplicado = aplicado;
+        d.descuento = descuento;
+        d.balance = pendiente - aplicado - descuento;
+        d.mon_codigo = mon;
+        d.mon_tasa = tasa;
+        return d;
+    }
 protected:
     qint64 contador(const QString& col)
     {

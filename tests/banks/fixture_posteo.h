@@ -28,15 +28,21 @@ protected:
     {
         return {"B1", "100", tipo, numero};
     }
-    // A transaction of S1 paying the documents given, at location "01".
+    // A transaction of S1 paying the documents given, at location "01", its lines carrying what
+    // they settle: the supplier the amounts and discounts, the bank the amounts, the purchase
+    // discounts the discounts.
     void pago(const QString& tipo, qint64 numero, const QList<DocumentoBancoPrueba>& docs,
               const QString& estado = "P")
     {
-        double monto = 0;
-        for (const auto& d : docs) monto += d.monto;
+        double monto = 0, descuento = 0;
+        for (const auto& d : docs) {
+            monto += d.monto;
+            descuento += d.descuento;
+        }
+        QList<LineaBancoPrueba> lineas{{"2101", monto + descuento, 0}, {"1101", 0, monto}};
+        if (descuento > 0) lineas << LineaBancoPrueba{"4105", 0, descuento};
         transaccionBanco(c(), {.tipo = tipo, .numero = numero, .sup = "S1", .monto = monto,
-                               .estado = estado, .documentos = docs,
-                               .lineas = {{"2101", monto, 0}, {"1101", 0, monto}}});
+                               .estado = estado, .documentos = docs, .lineas = lineas});
     }
     double balance(const QString& tdo, qint64 cxp, int item = 1, const QString& loc = "01")
     {

@@ -58,6 +58,18 @@ protected:
         QApplication::processEvents();
         return *w;
     }
+    // The entry on a transaction of the type, of bank B1 and the account, as the user leaves each
+    // field.
+    static void enCuenta(TFProRegistrarTransaccionesBancos& p, const QString& tipo,
+                         const QString& cta)
+    {
+        p.cbbat_tipo->setCode(tipo);
+        p.cbbat_tipoExit();
+        p.editban_codigo->setText("B1");
+        p.editban_codigoExit();
+        p.editcta_numero->setText(cta);
+        ui::guarded([&] { p.editcta_numeroExit(); });
+    }
     std::unique_ptr<ui::Navegador> nav;
     QPointer<QWidget> pantalla;
 };
@@ -99,7 +111,13 @@ TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
     for (const ui::GridColumn& g : p.dbgCuentas->gridColumns())
         if (g.field == "cta_formato_impresion") formato = &g;
     ASSERT_TRUE(formato);
-    EXPECT_EQ(formato->pickList, FormatosCheque());
+    // Each shown by what its layout prints, stored by its code.
+    QStringList codigos;
+    for (const auto& [codigo, texto] : formato->lookupList) {
+        codigos << codigo;
+        EXPECT_TRUE(texto.startsWith(codigo + " - ")) << texto.toStdString();
+    }
+    EXPECT_EQ(codigos, FormatosCheque());
     EXPECT_TRUE(FormatosCheque().contains("17"));
     struct Caso {
         QString formato;
@@ -112,6 +130,12 @@ TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
         if (!f.acepta) {
             EXPECT_TRUE(r.startsWith("El formato de impresión '14' no tiene diseño de cheque."));
             k.cancel();
+        }
+        // Saved without one, the account takes the first, so its checks print.
+        if (f.formato.isEmpty()) {
+            EXPECT_EQ(contar("bancos_cuentas", "ban_codigo = 'B9' and cta_formato_impresion = '" +
+                                                   FormatosCheque().first() + "'"),
+                      1);
         }
     }
     EXPECT_NE(prueba::rechazo([&] { k.setText("cta_chk_numero", "99999999999"); }), QString());
@@ -150,12 +174,7 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
 {
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     EXPECT_EQ(p.editcta_descripcion->text(), "CUENTA OPERATIVA");
     EXPECT_EQ(p.editmon_codigo->text(), "RD$");
     p.editsup_codigo->setText("S1");
@@ -214,12 +233,7 @@ TEST_P(PantallasBancos, TransferenciaEnPesosDeUnDocumentoEnDolares)
              " where tdo_codigo = 'CO' and cxp_codigo = 3");
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.btnBalanceClick();
@@ -253,6 +267,43 @@ TEST_P(PantallasBancos, TransferenciaEnPesosDeUnDocumentoEnDolares)
     EXPECT_EQ(p.editbat_monto->text(), "5,900.00");
 }
 
+// A pending transfer stored before the booked rate held, opened: its lines are proposed again
+// from its rows. A debt of USD 100.00 booked at 58.0000, paid by a dollar transfer at 60.0000
+// from the dollar account 200 whose lines carried the debt at 6,000.00: opened, the supplier's
+// line is the 5,800.00 it was booked at, the bank pays 100.00 at face value, the premium the
+// 5,900.00 those dollars are worth at the day's rate (the account holds none), the exchange
+// difference the 200.00 lost.
+TEST_P(PantallasBancos, UnaTransaccionGuardadaConLasCifrasViejasSeProponeDeNuevoAlAbrirla)
+{
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .cat = "1103",
+                        .catPrima = "1104", .mon = "US"});
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 100.00});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58"
+             " where tdo_codigo = 'CO' and cxp_codigo = 3");
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 7, .cta = "200", .sup = "S1",
+                                   .monto = 100,
+                                   .documentos = {{.cxp = 3, .monto = 100, .balance = 0}},
+                                   .lineas = {{"2101", 6000, 0}, {"4201", 0, 5900}, {"1103", 0, 100}}});
+    ejecutar("update bancos_transacciones set mon_codigo = 'US', mon_tasa = 60 where bat_numero = 7");
+    ejecutar("update bancos_transacciones_detalle set mon_codigo = 'US' where bat_numero = 7");
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    enCuenta(p, "TRA", "200");
+    p.editbat_numero->setText("7");
+    p.editbat_numeroExit();
+    QStringList lineas;
+    for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+        if (!p.sgDetalleContable->cells(1, f).isEmpty())
+            lineas << p.sgDetalleContable->cells(1, f) + " " + p.sgDetalleContable->cells(5, f) +
+                          " " + p.sgDetalleContable->cells(6, f);
+    EXPECT_EQ(lineas, QStringList({"2101 5,800.00 0.00", "4201 200.00 0.00", "1103 0.00 100.00",
+                                   "1104 0.00 5,900.00"}));
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), kBcoTerminado);
+    EXPECT_EQ(contar("bancos_detalle_contable", "bat_numero = 7 and cat_codigo = '2101' and bdc_debito = 5800"), 1);
+}
+
 // A transfer that takes the 7.5 % purchase discount of an invoice of 1,234.57: 1,141.98 paid,
 // 92.59 taken, in a company with an exchange-difference account. The discount line comes at the
 // working location, as every proposed line, no exchange difference is proposed, and the
@@ -262,12 +313,7 @@ TEST_P(PantallasBancos, TransferenciaConDescuentoSeGrabaConSuLocalidad)
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 1234.57});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.sgDetalle->setCells(0, 0, "01");
@@ -314,12 +360,7 @@ TEST_P(PantallasBancos, TransferenciaParcialConservaElMontoTecleado)
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 4, .monto = 44999.59});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("TRA");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "TRA", "100");
     p.editsup_codigo->setText("S1");
     p.editsup_codigoExit();
     p.editbat_monto->setText("20000");
@@ -366,12 +407,7 @@ TEST_P(PantallasBancos, TraspasoEntreCuentasDeUnaCuentaContableConservaElMonto)
                           {"mon_codigo", "RD$"}});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DEB");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "DEB", "100");
     p.editbat_monto->setText("512.37");
     p.editbat_montoExit();
     EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");
@@ -395,33 +431,23 @@ TEST_P(PantallasBancos, TraspasoEntreCuentasDeUnaCuentaContableConservaElMonto)
     EXPECT_EQ(num::centavos(t->monto), 51237);
 }
 
-// A deposit in another currency on an account without a premium account: the premium is left
-// for the user to place, with a warning, and no line without an account is proposed.
-TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSinCuenta)
+// A deposit into a dollar account without a premium account: what the dollars are worth above
+// their face value has nowhere to go; the proposal refuses, naming the account and where its
+// premium account is set, and proposes nothing.
+TEST_P(PantallasBancos, DepositoEnCuentaExtranjeraSinCuentaDePrimaSeRehusa)
 {
-    ejecutar("update bancos_cuentas set cat_prima = ''");
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .cat = "1103",
+                        .catPrima = "", .mon = "US"});
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DPT");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
-    p.editmon_codigo->setText("US");
+    enCuenta(p, "DPT", "200");
+    EXPECT_EQ(p.editmon_codigo->text(), "US");
     p.editmon_tasa->setText("58.25");
     p.editbat_monto->setText("100");
-    p.editbat_montoExit();
-    EXPECT_EQ((*mensajes)->last(), kBcoPrimaSinCuenta);
-    EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");  // the deposit itself stands
-    EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1001");
-    for (int fila = 0; fila < p.sgDetalleContable->rowCount(); ++fila) {
-        SCOPED_TRACE(fila);
-        if (p.sgDetalleContable->cells(1, fila).trimmed().isEmpty()) {
-            EXPECT_TRUE(p.sgDetalleContable->cells(5, fila).trimmed().isEmpty());
-            EXPECT_TRUE(p.sgDetalleContable->cells(6, fila).trimmed().isEmpty());
-        }
-    }
+    EXPECT_FALSE(ui::guarded([&] { p.editbat_montoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), TextoSinCuentaPrima("B1-200"));
+    for (int fila = 0; fila < p.sgDetalleContable->rowCount(); ++fila)
+        EXPECT_TRUE(p.sgDetalleContable->cells(1, fila).trimmed().isEmpty()) << fila;
 }
 
 // Every bank screen that takes a rate shows and keeps it with the four decimals of the
@@ -452,12 +478,7 @@ TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)
 {
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();
     p.FormActivate();
-    p.cbbat_tipo->setCode("DPT");
-    p.cbbat_tipoExit();
-    p.editban_codigo->setText("B1");
-    p.editban_codigoExit();
-    p.editcta_numero->setText("100");
-    p.editcta_numeroExit();
+    enCuenta(p, "DPT", "100");
     EXPECT_EQ(p.editbat_beneficiario->text(), "CUENTA OPERATIVA");
     p.editbat_monto->setText("500");
     p.editbat_montoExit();

@@ -327,7 +327,7 @@ TEST_P(ReversionBancos, DevuelveMontoYDescuentoYAnulaElPago)
     EXPECT_EQ(contar("transacciones_cxp_detalle", "tdo_codigo = 'PG' and dcp_estado = 'R'"), 1);
     EXPECT_EQ(estado("CHK", 1), "P");
     EXPECT_EQ(contar("bancos_transacciones_detalle", "btd_estado = 'P'"), 1);
-    EXPECT_EQ(contar("bancos_detalle_contable", "bdc_estado = 'P'"), 2);
+    EXPECT_EQ(contar("bancos_detalle_contable", "bdc_estado = 'P'"), 3);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'desactualizacion' and tdo_codigo = 'B1'"
                                           " and numero = 1 and comentario = '100'"),
               1);

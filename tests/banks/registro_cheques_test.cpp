@@ -196,7 +196,12 @@ TEST_P(RegistroCheques, NcfFaltanteOLocalidadSinNcf)
     EXPECT_EQ(ncfGuardado(x.bat_numero), "");
 }
 
-TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConElMonto)
+// A check of the register debits the supplier with what its rows settle, as a transfer: with
+// nothing applied yet its amount, so the proposal balances; a peso check of 1,000.00 applying
+// 900.00 leaves the 100.00 no row applies unbalanced, for the save to refuse. In dollars from a
+// dollar account, USD 100.10 booked at 58.7325 (5,879.12) leave it at face value and its premium
+// account with the rest.
+TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConLoQueSaldan)
 {
     EntradaPropuesta e;
     e.monto = 1000;
@@ -205,8 +210,10 @@ TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConElMonto)
     e.hayCuenta = true;
     e.tasa = 1;
     e.catBanco = "1101";
+    e.catPrimaCuenta = "1102";
     e.catDiferencia = "4201";
     e.catSuplidor = "2101";
+    e.mon_transaccion = gs_mon_codigo;
     e.loc_codigo = "01";
     auto resumen = [](const PropuestaContable& p) {
         QStringList r;
@@ -215,26 +222,19 @@ TEST_P(RegistroCheques, PropuestaDelChequeDebitaElSuplidorConElMonto)
                                                : " C " + QString::number(l.credito));
         return r.join(", ");
     };
-    // Before any document and with 900 applied, in base currency: balanced, no exchange line.
-    for (const double aplicado : {0.0, 900.0}) {
-        e.aplicado = aplicado;
-        EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 1000, 1101 C 1000") << aplicado;
-    }
-    // A foreign-currency check still gets the exchange-difference line, and debits the supplier
-    // with what the documents owe at the rate, so the proposal balances: US$ 100.10 applied at
-    // 58.7325 is 5,879.12, of which the bank pays 100.10 and the difference 5,779.02.
-    // An amount above what is applied puts the difference on the debit side, so it balances.
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 1000, 1101 C 1000");
+    e.documentos = {fila(1000, 1000, 0, gs_mon_codigo)};
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 1000, 1101 C 1000");
+    e.documentos = {fila(900, 900, 0, gs_mon_codigo)};
+    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 900, 1101 C 1000");
     e.monedaExtranjera = true;
-    e.aplicado = 900;
-    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 900, 4201 D 100, 1101 C 1000");
-    e.monto = e.aplicado = 100.10;
+    e.mon_transaccion = "US";
+    e.monto = 100.10;
     e.tasa = 58.7325;
+    e.documentos = {fila(100.10, 100.10, 0, "US", 58.7325)};
     const PropuestaContable p = ProponerLineasContables(e, {});
-    EXPECT_EQ(resumen(p), "2101 D 5879.12, 4201 C 5779.02, 1101 C 100.1");
+    EXPECT_EQ(resumen(p), "2101 D 5879.12, 1101 C 100.1, 1102 C 5779.02");
     EXPECT_EQ(TotalizarLineas(p.lineas).debito, TotalizarLineas(p.lineas).credito);
-    // Before any document is applied it proposes the amount on both sides.
-    e.aplicado = 0;
-    EXPECT_EQ(resumen(ProponerLineasContables(e, {})), "2101 D 100.1, 1101 C 100.1");
 }
 
 TEST_P(RegistroCheques, PendientesDeTodasLasLocalidades)

@@ -241,6 +241,44 @@ TEST_P(PantallasSolicitudes, SuplidorInformalCobraSuNetoPorCheque)
     }
 }
 
+// The request's lines follow its rows. A request of 20,000.00 typed first, then applying 20,000.00
+// to a debt of 20,500.00 with a discount of 500.00: the lines are proposed again from the rows,
+// the supplier's account taking 20,500.00, the bank 20,000.00 and the purchase discounts 500.00,
+// and saved so. Lines that do not carry the rows' figures are refused by the save, nothing
+// written.
+TEST_P(PantallasSolicitudes, LasLineasSiguenLoQueAplicanLasFilas)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 5, .monto = 20500});
+    auto& p = abrir<TFProSolicitarCheques>();
+    p.editsup_codigo->setText("S1");
+    p.editsup_codigoExit();
+    p.editbat_monto->setText("20000");
+    p.editbat_montoExit();
+    p.sgDetalle->setCells(0, 0, "01");
+    p.sgDetalle->setCells(1, 0, "CO");
+    p.sgDetalle->setCells(2, 0, "5");
+    EXPECT_TRUE(p.sgDetalleSelectCell(2, 0));
+    p.sgDetalle->setCells(7, 0, "20000");
+    EXPECT_TRUE(p.sgDetalleSelectCell(7, 0));
+    p.sgDetalle->setCells(8, 0, "500");
+    EXPECT_TRUE(p.sgDetalleSelectCell(8, 0));
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{"Proceso terminado satisfactoriamente."});
+    EXPECT_EQ(contar("solicitud_cheques_det_contable", "cat_codigo = '2101' and bdc_debito = 20500"), 1);
+    EXPECT_EQ(contar("solicitud_cheques_det_contable", "cat_codigo = '1101' and bdc_credito = 20000"), 1);
+    EXPECT_EQ(contar("solicitud_cheques_det_contable", "cat_codigo = '4105' and bdc_credito = 500"), 1);
+
+    SolicitudCheque s = solicitud(20000);
+    s.documentos[0].cxp_codigo = 5;
+    s.documentos[0].descuento = 500;
+    const qint64 antes = contar("solicitud_cheques");
+    GrabadorSolicitudCheque g;
+    EXPECT_FALSE(g.grabar(c(), s, "01"));
+    EXPECT_TRUE(g.error().contains("2101") && g.error().contains("20,500.00")) << g.error().toStdString();
+    EXPECT_EQ(contar("solicitud_cheques"), antes);
+}
+
 // A request of another location can be neither saved nor printed here.
 TEST_P(PantallasSolicitudes, SolicitudDeOtraLocalidad)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QScopedValueRollback>
 #include <mutex>
 #include <thread>
 
@@ -228,17 +229,18 @@ TEST_P(EscrituraSolicitudes, CuentaPasivoDelSuplidorOLaDeSuTipo)
 
 TEST(PropuestaSolicitud, LineasDelSuplidor)
 {
+    const QScopedValueRollback<QString> base(gs_mon_codigo, "RD$");
     EntradaPropuestaSolicitud e;
-    e.monto = 1180;
-    e.aplicado = 1180;
-    e.hayCuenta = true;
-    e.catBanco = "1101";
-    e.catSuplidor = "2101";
-    e.catDescuento = "4105";
+    e.banco.monto = 1180;
+    e.banco.hayCuenta = true;
+    e.banco.catBanco = "1101";
+    e.banco.catSuplidor = "2101";
+    e.banco.catDescuento = "4105";
+    e.banco.mon_transaccion = "RD$";
+    e.banco.loc_codigo = "01";
     e.catItbisRetenido = "2105";
     e.catRetencion = "2106";
     e.tasaItbis = 18;
-    e.loc_codigo = "01";
     auto texto = [](const QList<LineaContableBanco>& l) {
         QStringList r;
         for (const LineaContableBanco& x : l)
@@ -266,15 +268,22 @@ TEST(PropuestaSolicitud, LineasDelSuplidor)
          }) {
         e.informal = k.informal;
         e.conItbis = k.itbis;
-        e.aplicado = k.aplicado;
-        e.descuento = k.descuento;
         e.retencion = k.retencion;
+        DocumentoBanco d;
+        d.loc_codigo = "01";
+        d.tdo_codigo = "CO";
+        d.cxp_codigo = 1;
+        d.pendiente = k.aplicado + k.descuento;
+        d.aplicado = k.aplicado;
+        d.descuento = k.descuento;
+        d.mon_codigo = "RD$";
+        e.banco.documentos = {d};
         EXPECT_EQ(texto(ProponerLineasSolicitud(e, {})), k.lineas) << k.nombre;
     }
     // Lines already given stay; no amount or no account proposes nothing.
     const QList<LineaContableBanco> dadas = {BaseBancos::linea("6101", 5, 0)};
     EXPECT_EQ(texto(ProponerLineasSolicitud(e, dadas)), texto(dadas));
-    e.hayCuenta = false;
+    e.banco.hayCuenta = false;
     EXPECT_TRUE(ProponerLineasSolicitud(e, {}).isEmpty());
 }
 
@@ -374,57 +383,58 @@ TEST_P(AprobacionSolicitudes, ElChequeCopiaLaSolicitud)
 // A request pays a document of another currency at the rate it was booked at: a dollar purchase
 // of USD 100.10 booked at 58.7325 applies RD$5,879.12 to a peso request, which its lines carry and
 // its check for that amount covers; read back, the document keeps its payable's currency and rate,
-// and the approved check's line its currency. A dollar request paying a dollar purchase counts it
-// in dollars: a check of USD 100.10 covers it.
+// and the approved check's line its currency. A dollar request from the dollar account paying a
+// dollar purchase counts it in dollars: a check of USD 100.10 covers it, the bank at face value
+// and its premium account with the 5,779.02 those dollars are worth above it (the account holds
+// none: at the day's rate).
 TEST_P(AprobacionSolicitudes, DocumentosDeOtraMonedaASuTasa)
 {
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .cat = "1103",
+                        .catPrima = "1104", .mon = "US$"});
     ejecutar("update bancos_cuentas set cta_chk_numero = 10");
     prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 3, .monto = 100.10});
     ejecutar("update transacciones_cxp set mon_codigo = 'US$', mon_tasa = 58.7325"
              " where tdo_codigo = 'CO' and cxp_codigo = 3");
     struct Caso {
         std::string nombre;
-        QString mon;
+        QString cta, mon;
         double tasa;
         qint64 aplicado;  // cents of the request's currency
+        QList<std::pair<qint64, qint64>> lineas;  // debit and credit cents
     };
-    for (const Caso& k : {Caso{"peso request", "RD$", 1, 587912},
-                          Caso{"dollar request", "US$", 58.7325, 10010}}) {
+    for (const Caso& k : {Caso{"peso request", "100", "RD$", 1, 587912, {{587912, 0}, {0, 587912}}},
+                          Caso{"dollar request", "200", "US$", 58.7325, 10010,
+                               {{587912, 0}, {0, 10010}, {0, 577902}}}}) {
         const auto doc = BuscarDocumentoSuplidor(c(), "01", "S1", "01", "CO", 3);
         ASSERT_TRUE(doc);
         SolicitudCheque s = solicitud();
+        s.cta_numero = k.cta;
         s.mon_codigo = k.mon;
         s.mon_tasa = k.tasa;
         s.documentos = {*doc};
         s.documentos[0].aplicado = 100.10;
         EXPECT_EQ(num::centavos(SumaAplicada(s.documentos, k.mon, k.tasa)), k.aplicado) << k.nombre;
-        const SumasDocumentosBanco sumas = SumarDocumentosBanco(s.documentos, k.mon, k.tasa);
-        EntradaPropuestaSolicitud e;
-        e.monto = k.aplicado / 100.0;
-        e.aplicado = num::redondearMonto(sumas.aplicado);
-        e.hayCuenta = true;
-        e.catBanco = "1101";
-        e.catSuplidor = "2101";
-        e.loc_codigo = "01";
-        s.monto = e.monto;
-        s.contables = ProponerLineasSolicitud(e, {});
-        ASSERT_EQ(s.contables.size(), 2) << k.nombre;
-        EXPECT_EQ(num::centavos(s.contables[0].debito), k.aplicado) << k.nombre;
-        EXPECT_EQ(num::centavos(s.contables[1].credito), k.aplicado) << k.nombre;
+        s.monto = k.aplicado / 100.0;
+        s.contables = ProponerLineasSolicitud(EntradaPropuestaSolicitudDe(c(), s), {});
+        QList<std::pair<qint64, qint64>> lineas;
+        for (const LineaContableBanco& l : s.contables)
+            lineas.append({num::centavos(l.debito), num::centavos(l.credito)});
+        EXPECT_EQ(lineas, k.lineas) << k.nombre;
         GrabadorSolicitudCheque g;
         ASSERT_TRUE(g.grabar(c(), s, "01")) << k.nombre << ": " << g.error().toStdString();
-        const auto leida = CargarSolicitudCheque(c(), {"B1", "100", s.bat_numero});
+        const auto leida = CargarSolicitudCheque(c(), {"B1", k.cta, s.bat_numero});
         ASSERT_TRUE(leida);
         ASSERT_EQ(leida->documentos.size(), 1);
         EXPECT_EQ(leida->documentos[0].mon_codigo, "US$") << k.nombre;
         EXPECT_EQ(num::centavos(SumaAplicada(leida->documentos, k.mon, k.tasa)), k.aplicado)
             << k.nombre << ", read back";
-        bool ok = false;
-        const qint64 cheque = aprobar(s.bat_numero, &ok);
-        ASSERT_TRUE(ok) << k.nombre;
+        qint64 cheque = 0;
+        ASSERT_TRUE(AprobarSolicitudCheque(c(), {"B1", k.cta, s.bat_numero}, "01", &cheque))
+            << k.nombre;
         EXPECT_EQ(contar("bancos_transacciones_detalle",
-                         QString("bat_tipo = 'CHK' and bat_numero = %1 and mon_codigo = 'US$'"
-                                 " and btd_monto = 100.10")
+                         QString("bat_tipo = 'CHK' and cta_numero = '%1' and bat_numero = %2"
+                                 " and mon_codigo = 'US$' and btd_monto = 100.10")
+                             .arg(k.cta)
                              .arg(cheque)),
                   1)
             << k.nombre;
@@ -442,8 +452,9 @@ TEST_P(AprobacionSolicitudes, ChequeAprobadoConservaSuVencimientoAlGrabarse)
     auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "CHK", cheque);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->fecha_vence, QDate(2025, 8, 15));
-    prueba::cuentaContable(c(), "2109");
-    t->contables[0].cat_codigo = "2109";
+    // A pair of lines typed on it; the supplier's line still carries what its row settles.
+    for (const char* cat : {"2109", "6109"}) prueba::cuentaContable(c(), cat);
+    t->contables << BaseBancos::linea("2109", 15, 0) << BaseBancos::linea("6109", 0, 15);
     GrabadorTransaccionBanco g;
     g.registroCheques = true;
     g.automatica = "S";

@@ -8,6 +8,7 @@
 
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
+#include "core/cambio.h"
 #include "core/context/globals.h"
 #include "support/rechazo.h"
 #include "fixture_bancos.h"
@@ -124,11 +125,14 @@ EntradaPropuesta entrada(const QString& tipo, double monto)
     e.monto = monto;
     e.bat_tipo = tipo;
     e.hayCuenta = true;
+    e.cuentaBanco = "B1-100";
     e.catBanco = "1101";
     e.catPrimaCuenta = "1102";
     e.catDiferencia = "4201";
     e.catEfectivo = "1001";
+    e.catDescuento = "4105";
     e.efectoDebito = "D";
+    e.mon_transaccion = "RD$";
     e.loc_codigo = "01";
     return e;
 }
@@ -147,6 +151,7 @@ void esperarLineas(const PropuestaContable& p, const QList<LineaEsperada>& esper
 
 TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
 {
+    const QScopedValueRollback<QString> base(gs_mon_codigo, "RD$");
     struct Caso {
         std::string nombre;
         EntradaPropuesta e;
@@ -154,9 +159,9 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
     };
     EntradaPropuesta tra = entrada("TRA", 1000);
     tra.catSuplidor = "2101";
-    tra.aplicado = 1000;
+    tra.documentos = {BaseBancos::fila(1000, 1000)};
     EntradaPropuesta traSinDocs = tra;
-    traSinDocs.aplicado = 0;
+    traSinDocs.documentos.clear();
     EntradaPropuesta dpt = entrada("DPT", 500);
     EntradaPropuesta deb = entrada("DEB", 200);
     deb.catConcepto = "6001";
@@ -166,13 +171,21 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
     cre.catConcepto = "6001";
     EntradaPropuesta creA = cre;
     creA.efectoDebito = "A";
+    // USD 100.00 deposited at 58.25 into a dollar account: 5,825.00 of cash.
     EntradaPropuesta usd = entrada("DPT", 100);
     usd.monedaExtranjera = true;
     usd.tasa = 58.25;
+    usd.mon_transaccion = "US";
+    // USD 10.00 of bank charges out of an account carrying its dollars at 58.1234: 581.23.
+    EntradaPropuesta usdDeb = entrada("DEB", 10);
+    usdDeb.catConcepto = "6001";
+    usdDeb.monedaExtranjera = true;
+    usdDeb.tasa = 60;
+    usdDeb.tasaLlevada = 58.1234;
+    usdDeb.mon_transaccion = "US";
     EntradaPropuesta traDescuento = tra;  // 900 applied, 100 discount, amount 900
     traDescuento.monto = 900;
-    traDescuento.aplicado = 900;
-    traDescuento.descuento = 100;
+    traDescuento.documentos = {BaseBancos::fila(1000, 900, 100)};
     const QList<Caso> casos = {
         {"transfer paying one document", tra, {{"2101", 1000, 0}, {"1101", 0, 1000}}},
         {"transfer before documents", traSinDocs, {{"2101", 0, 0}, {"1101", 0, 1000}}},
@@ -181,11 +194,14 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
         {"debit note, debit increases", debA, {{"1101", 200, 0}, {"6001", 0, 200}}},
         {"credit note", cre, {{"1101", 200, 0}, {"6001", 0, 200}}},
         {"credit note, debit increases", creA, {{"1101", 0, 200}, {"6001", 200, 0}}},
-        {"foreign deposit",
+        {"foreign deposit: the pesos it is worth, no exchange difference",
          usd,
-         {{"1101", 100, 0}, {"1001", 0, 100}, {"1102", 5725, 0}, {"4201", 0, 5725}}},
-        // A discount is no exchange difference: its own line comes with the accounting tab.
-        {"transfer with discount", traDescuento, {{"2101", 1000, 0}, {"1101", 0, 900}}},
+         {{"1101", 100, 0}, {"1102", 5725, 0}, {"1001", 0, 5825}}},
+        {"foreign debit note: out at the rate its dollars are carried at",
+         usdDeb,
+         {{"1101", 0, 10}, {"1102", 0, 571.23}, {"6001", 581.23, 0}}},
+        {"transfer with discount", traDescuento,
+         {{"2101", 1000, 0}, {"1101", 0, 900}, {"4105", 0, 100}}},
     };
     for (const Caso& k : casos) esperarLineas(ProponerLineasContables(k.e, {}), k.lineas, k.nombre);
 
@@ -193,49 +209,76 @@ TEST(PropuestaContableBanco, LineasPorTipoEfectoYMoneda)
     EXPECT_DOUBLE_EQ(p.pendienteAplicar, 1000);
     EXPECT_DOUBLE_EQ(p.aplicado, 0);
     EXPECT_DOUBLE_EQ(ProponerLineasContables(dpt, {}).aplicado, 500);
+
+    // A dollar account without a premium account, and an exchange difference without its
+    // account: refused, naming where each is set.
+    usd.catPrimaCuenta.clear();
+    EXPECT_EQ(prueba::rechazo([&] { ProponerLineasContables(usd, {}); }), TextoSinCuentaPrima("B1-100"));
+    EntradaPropuesta otraTasa = entrada("TRA", 100);
+    otraTasa.catSuplidor = "2101";
+    otraTasa.monedaExtranjera = true;
+    otraTasa.tasa = 60;
+    otraTasa.mon_transaccion = "US";
+    otraTasa.documentos = {BaseBancos::fila(100, 100, 0, "US", 58)};
+    otraTasa.catDiferencia.clear();
+    EXPECT_EQ(prueba::rechazo([&] { ProponerLineasContables(otraTasa, {}); }),
+              cambio::kSinCuentaDiferencia);
 }
 
-// Payments that take a purchase discount, as the accounting tab proposes them (the lines of the
-// amount, then the discount line): the supplier's line is what the documents settle, the
-// discount its own credit, the exchange difference only what the applied amount at the rate
-// differs from the amount; every one balances to the cent.
+// Payments as the accounting tab proposes them: the supplier's line is what the documents were
+// booked at for what they settle, the discount its own credit at that rate, the bank the amount
+// at face value (a dollar account's premium what those dollars were carried at above it), the
+// exchange difference what the part applied was booked at less what paid it. Worked here from the
+// figures: 310.34 dollars booked at 58.7325 are 18,227.04, 10.01 of them 587.91; 300.33 paid at
+// 58.7325 are 17,639.13.
 TEST(PropuestaContableBanco, PagosConDescuentoCuadran)
 {
+    const QScopedValueRollback<QString> base(gs_mon_codigo, "RD$");
     struct Caso {
         std::string nombre;
         QString tipo;
         bool registro;
-        double monto, aplicado, descuento, tasa;
+        double monto;
+        DocumentoBanco fila;
+        double tasa, tasaLlevada;
         QList<LineaEsperada> lineas;
+        bool cuadra = true;
     };
     const QList<Caso> casos = {
-        {"transfer of an invoice of 1,234.57 taking 92.59",
-         "TRA", false, 1141.98, 1141.98, 92.59, 1,
+        {"transfer of an invoice of 1,234.57 taking 92.59", "TRA", false, 1141.98,
+         BaseBancos::fila(1234.57, 1141.98, 92.59), 1, 0,
          {{"2101", 1234.57, 0}, {"1101", 0, 1141.98}, {"4105", 0, 92.59}}},
-        {"register check in pesos", "CHK", true, 1141.98, 1141.98, 92.59, 1,
+        {"register check in pesos", "CHK", true, 1141.98, BaseBancos::fila(1234.57, 1141.98, 92.59), 1, 0,
          {{"2101", 1234.57, 0}, {"1101", 0, 1141.98}, {"4105", 0, 92.59}}},
-        // 300.33 and 10.01 dollars at 58.7325: 17,639.13 and 587.91.
-        {"transfer in dollars", "TRA", false, 300.33, 300.33, 10.01, 58.7325,
-         {{"2101", 18227.04, 0}, {"4201", 0, 17338.80}, {"1101", 0, 300.33}, {"4105", 0, 587.91}}},
-        {"register check in dollars", "CHK", true, 300.33, 300.33, 10.01, 58.7325,
-         {{"2101", 18227.04, 0}, {"4201", 0, 17338.80}, {"1101", 0, 300.33}, {"4105", 0, 587.91}}},
-        // A typed amount above what the documents apply: the difference on the debit side.
-        {"transfer typed above the applied", "TRA", false, 1000.10, 1000, 50.05, 1,
-         {{"2101", 1050.05, 0}, {"4201", 0.10, 0}, {"1101", 0, 1000.10}, {"4105", 0, 50.05}}},
+        {"transfer in dollars at the rate they were booked at", "TRA", false, 300.33,
+         BaseBancos::fila(310.34, 300.33, 10.01, "US", 58.7325), 58.7325, 0,
+         {{"2101", 18227.04, 0}, {"1101", 0, 300.33}, {"1102", 0, 17338.80}, {"4105", 0, 587.91}}},
+        {"register check in dollars", "CHK", true, 300.33, BaseBancos::fila(310.34, 300.33, 10.01, "US", 58.7325),
+         58.7325, 0,
+         {{"2101", 18227.04, 0}, {"1101", 0, 300.33}, {"1102", 0, 17338.80}, {"4105", 0, 587.91}}},
+        // USD 100.00 booked at 57.50 (5,750.00), paid out of dollars carried at 58.7325 (5,873.25)
+        // on a day of 60.00: 123.25 lost.
+        {"dollars carried at another rate than the debt", "TRA", false, 100,
+         BaseBancos::fila(100, 100, 0, "US", 57.5), 60, 58.7325,
+         {{"2101", 5750, 0}, {"4201", 123.25, 0}, {"1101", 0, 100}, {"1102", 0, 5773.25}}},
+        // A typed amount above what the documents apply is no part of theirs: the save refuses
+        // the 0.10 left (unless an advance takes it).
+        {"transfer typed above the applied", "TRA", false, 1000.10, BaseBancos::fila(1050.05, 1000, 50.05), 1, 0,
+         {{"2101", 1050.05, 0}, {"1101", 0, 1000.10}, {"4105", 0, 50.05}}, false},
     };
     for (const Caso& k : casos) {
         EntradaPropuesta e = entrada(k.tipo, k.monto);
         e.catSuplidor = "2101";
         e.registroCheque = k.registro;
-        e.aplicado = k.aplicado;
-        e.descuento = k.descuento;
+        e.documentos = {k.fila};
         e.monedaExtranjera = k.tasa != 1;
+        e.mon_transaccion = k.tasa != 1 ? "US" : "RD$";
         e.tasa = k.tasa;
-        PropuestaContable p = ProponerLineasContables(e, {});
-        AgregarLineaDescuento(p.lineas, "4105", k.descuento, "01", k.tasa);
+        e.tasaLlevada = k.tasaLlevada;
+        const PropuestaContable p = ProponerLineasContables(e, {});
         esperarLineas(p, k.lineas, k.nombre);
         const TotalesContables t = TotalizarLineas(p.lineas);
-        EXPECT_EQ(t.debito, t.credito) << k.nombre;
+        EXPECT_EQ(t.debito == t.credito, k.cuadra) << k.nombre;
     }
 }
 
@@ -252,20 +295,6 @@ TEST(PropuestaContableBanco, LineasExistentesNuncaSeReemplazan)
     EntradaPropuesta sinCuenta = entrada("DPT", 10);
     sinCuenta.hayCuenta = false;
     EXPECT_TRUE(ProponerLineasContables(sinCuenta, {}).lineas.isEmpty());
-}
-
-TEST(PropuestaContableBanco, LineaDeDescuentoUnaSolaVez)
-{
-    QList<LineaContableBanco> l = {BaseBancos::linea("2101", 1000, 0),
-                                   BaseBancos::linea("1101", 0, 900), LineaContableBanco{}};
-    AgregarLineaDescuento(l, "4105", 100, "01");
-    ASSERT_EQ(l.size(), 3);
-    EXPECT_EQ(l[2].cat_codigo, "4105");
-    EXPECT_DOUBLE_EQ(l[2].credito, 100);
-    // At the working location, as every proposed line: the save needs one.
-    EXPECT_EQ(l[2].loc_codigo, "01");
-    AgregarLineaDescuento(l, "4105", 100, "01");
-    EXPECT_EQ(l.size(), 3);
 }
 
 // What the lines move on the bank account: the net of its ledger account's lines, on one side;
@@ -567,11 +596,16 @@ TEST_P(GrabarTransaccionBanco, RegrabarQuitaLineasYConservaElBalanceGuardado)
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificando'"), 1);
     EXPECT_EQ(contador("cta_tra_numero"), 1);
 
-    // An old line with a null balance shows amount plus discount as its balance before.
+    // A transaction still to post shows what its document owes now as its balance before, an old
+    // line with a null balance too; a posted one what it stored.
     prueba::transaccionBanco(c(), {.numero = 9, .sup = "S1", .monto = 80,
                                    .documentos = {{.monto = 70, .descuento = 10}}});
     const auto viejo = CargarTransaccionBanco(c(), "01", "B1", "100", "TRA", 9);
-    EXPECT_DOUBLE_EQ(viejo->documentos[0].pendiente, 80);
+    EXPECT_DOUBLE_EQ(viejo->documentos[0].pendiente, 1000);
+    EXPECT_DOUBLE_EQ(viejo->documentos[0].balance, 920);
+    ejecutar("update bancos_transacciones set bat_estado = 'A' where bat_numero = 9");
+    const auto posteado = CargarTransaccionBanco(c(), "01", "B1", "100", "TRA", 9);
+    EXPECT_DOUBLE_EQ(posteado->documentos[0].pendiente, 80);
 }
 
 TEST_P(GrabarTransaccionBanco, DepositoSinBeneficiarioTomaLaCuenta)

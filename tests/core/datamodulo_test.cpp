@@ -650,6 +650,23 @@ TEST_P(ActualizacionDesdeVersiones, PurchaseFlagLeavesTheLabelPortColumnForItsOw
     EXPECT_EQ(contar("parametros_inv", "par_compras_todos_almacenes = 'N'"), 2);
 }
 
+// The inventory parameters of an older version gain the concept counts book their differences
+// on, empty until the shop sets it.
+TEST_P(ActualizacionDesdeVersiones, InventoryParametersGainTheCountConcept)
+{
+    reemplazarBase({
+        "create table companias (cia_codigo varchar(4) not null primary key, "
+        "cia_descripcion varchar(60), mon_codigo varchar(4))",
+        "insert into companias values ('01', 'VIEJA', 'RD$')",
+        "create table parametros_inv (cia_codigo varchar(4) not null primary key, "
+        "par_costo_utilizado varchar(1))",
+        "insert into parametros_inv values ('01', 'P')",
+    });
+    crearDatos();
+    EXPECT_TRUE(existe("parametros_inv", "cdc_codigo_fisico"));
+    EXPECT_EQ(contar("parametros_inv", "cdc_codigo_fisico is null"), 1);
+}
+
 TEST_P(ActualizacionDesdeVersiones, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
 {
     // The upgrade may create a table with only the company column before its module declares

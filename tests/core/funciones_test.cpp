@@ -258,7 +258,11 @@ TEST_P(Funciones, TaxableIncomeOfTheEmployeeInTheCompany)
     EXPECT_DOUBLE_EQ(SumarIngresosISREmpleado("E2", "01/01/2024", "31/12/2024"), 0);
 }
 
-TEST_P(Funciones, ReceivedQuantityRaisesEveryLineOfTheArticle)
+// Two lines of A expecting 10 each (the second has 1 received) and one of B: a quantity naming
+// no line fills A's lines in order up to what each still expects, the last taking any excess;
+// one naming its line goes there; one given back leaves the last lines first. Only the lines
+// reached are stamped with the reception date.
+TEST_P(Funciones, ReceivedQuantityGoesOverTheArticlesLinesInOrder)
 {
     for (int item = 1; item <= 3; ++item) {
         ejecutar(
@@ -267,18 +271,37 @@ TEST_P(Funciones, ReceivedQuantityRaisesEveryLineOfTheArticle)
             " values ('01', '01', 'OC', 5, :item, :art, 10, :rec)",
             {{"item", item}, {"art", item == 3 ? "B" : "A"}, {"rec", item == 2 ? 1 : 0}});
     }
-    ActualizarCantidadRecibidaOrden("OC", 5, "A", "4.00", "");
-    ActualizarCantidadRecibidaOrden("OC", 5, "A", "1.50", "20/03/2024");
     db::Query q(c(),
                 "select dti_item, dti_cantidad_recibida, dti_fecha_recepcion"
                 " from orden_compra_detalle order by dti_item");
+    const auto recibidas = [&] {
+        q.open();
+        QStringList r;
+        for (const db::Row& f : q.rows()) r << QString::number(f.dbl("dti_cantidad_recibida"), 'f', 3);
+        return r;
+    };
+    struct Paso {
+        const char* cantidad;
+        const char* fecha;
+        int item;
+        QStringList tras;
+    } pasos[] = {
+        {"4.00", "", 0, {"4.000", "1.000", "0.000"}},
+        {"1.50", "20/03/2024", 0, {"5.500", "1.000", "0.000"}},
+        {"2.125", "", 2, {"5.500", "3.125", "0.000"}},
+        {"8.00", "", 0, {"10.000", "6.625", "0.000"}},
+        {"9.00", "", 0, {"10.000", "15.625", "0.000"}},
+        {"-16.625", "", 0, {"9.000", "0.000", "0.000"}},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.cantidad);
+        ActualizarCantidadRecibidaOrden("OC", 5, "A", p.cantidad, p.fecha, p.item);
+        EXPECT_EQ(recibidas(), p.tras);
+    }
     q.open();
     const auto r = q.rows();
-    ASSERT_EQ(r.size(), 3);
-    EXPECT_DOUBLE_EQ(r[0].dbl("dti_cantidad_recibida"), 5.5);
-    EXPECT_DOUBLE_EQ(r[1].dbl("dti_cantidad_recibida"), 6.5);
-    EXPECT_DOUBLE_EQ(r[2].dbl("dti_cantidad_recibida"), 0);
     EXPECT_EQ(r[0].date("dti_fecha_recepcion"), QDate(2024, 3, 20));
+    EXPECT_TRUE(r[1].isNull("dti_fecha_recepcion"));
     EXPECT_TRUE(r[2].isNull("dti_fecha_recepcion"));
     EXPECT_THROW(ActualizarCantidadRecibidaOrden("OC", 5, "A", "1", "32/13/2024"), db::Error);
 }

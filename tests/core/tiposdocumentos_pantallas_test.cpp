@@ -12,6 +12,7 @@
 
 #include "core/context/globals.h"
 #include "core/documents/numeracion.h"
+#include "core/lookups/consultacampos.h"
 #include "core/screens/udefdocumentoscuentascobrar.h"
 #include "core/screens/udefdocumentoscuentaspagar.h"
 #include "core/screens/udefdocumentosfacturacionventas.h"
@@ -23,6 +24,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/navegador.h"
 #include "support/fixture.h"
 #include "support/informe.h"
@@ -414,6 +416,24 @@ TEST_P(PantallasTipos, InventarioParametrosConPuertoYCostosEnColumnasPropias)
     q.open();
     EXPECT_EQ(q.str("par_puerto_salida_label"), "2");
     EXPECT_EQ(q.str("par_compras_todos_almacenes"), "S");
+}
+
+// The concept physical counts book their differences on: looked up with F5 among the debit and
+// credit concepts, its description shown on leaving it, saved with the parameters.
+TEST_P(PantallasTipos, InventarioParametrosConceptoDelFisico)
+{
+    auto* p = abrir<TFDefDocumentosInventarioCompras>();
+    p->pcDocumentos->setCurrentIndex(2);
+    ASSERT_EQ(p->tblParametros->count(), 1);
+    EXPECT_EQ(MapearCampoConsulta(p->editcdc_codigo_fisico->objectName().mid(4).toUpper()).tabla,
+              "conceptos_debitos_creditos");
+    p->editcdc_codigo_fisico->setText("01");
+    ASSERT_TRUE(ui::guarded([&] { p->editcdc_codigo_fisicoExit(); }));
+    EXPECT_EQ(p->editcdc_descripcion_fisico->text(), "AJUSTES DE INVENTARIO");
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    db::Query q(c(), "select cdc_codigo_fisico from parametros_inv where cia_codigo = '01'");
+    q.open();
+    EXPECT_EQ(q.str("cdc_codigo_fisico"), "01");
 }
 
 // ---- Invoicing and sales ----

@@ -461,7 +461,8 @@ TEST_P(Recibos, NonFiscalCopyLayoutEdges)
     EXPECT_EQ(a.at(4), M + QString(16, ' ') + "D" + QString(16, ' '));
     EXPECT_TRUE(a.contains(M + QString(30, 'X') + " (I")) << a.join('\n').toStdString();
     EXPECT_TRUE(a.contains(M + QString(33, 'Y')));
-    EXPECT_TRUE(a.contains(M + "1234. " + QString(8, ' ') + "1.00 " + QString(3, ' ') + "1,234.50"))
+    // A quantity wider than its column is printed whole, the price moved over.
+    EXPECT_TRUE(a.contains(M + "1,234.50 " + QString(5, ' ') + "1.00 " + QString(3, ' ') + "1,234.50"))
         << a.join('\n').toStdString();
     EXPECT_TRUE(a.contains(M + "RNC...: 101010101"));
     EXPECT_TRUE(a.contains(M + "      Forma de Pago"));

@@ -99,9 +99,9 @@ QUIMBO_EN_MOTORES(AjustesInventario);
 TEST_P(AjustesInventario, EntryResavedWithFewerLinesRewritesLinesAndAccountingPerAccount)
 {
     AjusteInventario a = ajuste("EN", {{"A1", "", 2, 10.5, 21}, {"A2", "", 1, 4, 4},
-                                       {"A3", "", 3, 2, 6}, {"A3", "", 0, 9, 0}});
+                                       {"A3", "", 3, 2, 6}});
     ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
-    EXPECT_EQ(contar("transacciones_inv_detalle"), 3);  // the line without quantity is skipped
+    EXPECT_EQ(contar("transacciones_inv_detalle"), 3);
     // A1 and A2 share account 1101: one debit line for both; the concept takes the total.
     const QString ref = "EN-" + QString::number(a.numero);
     EXPECT_EQ(contables(), QStringList({"1 1101 25/0 " + ref, "2 1102 6/0 " + ref,
@@ -124,6 +124,36 @@ TEST_P(AjustesInventario, EntryResavedWithFewerLinesRewritesLinesAndAccountingPe
     a.lineas = {{"A1", "", 1, 1, 1}};
     ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
     EXPECT_EQ(contables(), QStringList({"1 1102 7/0 " + ref, "2 4101 0/7 " + ref}));
+}
+
+// An entry's lines are refused naming the line, whoever calls the save, and nothing is written:
+// a negative quantity (found refused as "No se puede generar el desglose contable.", the line
+// dropped before the check), a quantity of 0 (a window leaves its empty rows out itself) and a
+// fifth decimal (found stored rounded to four).
+TEST_P(AjustesInventario, AnEntrysTypedLinesAreRefusedNamingTheLine)
+{
+    struct Caso {
+        const char* nombre;
+        QList<LineaAjuste> lineas;
+        QString mensaje;
+    } casos[] = {
+        {"-5 x 10.00", {{"A1", "", 2, 10.5, 21}, {"A2", "", -5, 10, -50}},
+         "Línea 2: Debe especificar una cantidad.!"},
+        {"0 x 9.00", {{"A1", "", 2, 10.5, 21}, {"A3", "", 0, 9, 0}},
+         "Línea 2: Debe especificar una cantidad.!"},
+        {"1.23456 units", {{"A1", "", 1.23456, 10, 12.35}},
+         "Línea 1: La cantidad del artículo A1 admite hasta cuatro decimales."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        AjusteInventario a = ajuste("EN", k.lineas);
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        EXPECT_FALSE(GrabarAjusteInventario(c(), a, false)) << "accepted";
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    }
 }
 
 TEST_P(AjustesInventario, OutputCreditsInventoryAndRefusesChangesOncePosted)

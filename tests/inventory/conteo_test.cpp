@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class ConteoFisicoPrueba : public prueba::BaseDatos {
     QString postear(qint64 numero, int t = 1, const ProgresoConteo& p = {})
     {
         try {
-            PostearConteosFisicos(c(), {numero}, t, QDate(2026, 3, 12), p);
+            PostearConteosFisicos(c(), {numero}, t, p);
         } catch (const db::Error& e) {
             return e.text();
         }
@@ -134,6 +135,38 @@ TEST_P(ConteoFisicoPrueba, NumeracionDeConteos)
 
 // Takes keep their quantities with their article whatever the order of the lines; a line
 // dropped from the screen goes, and the refusals write nothing.
+// A count's lines are refused naming the line, whoever calls the save, and nothing is written:
+// a fifth decimal (found stored 1.2346 for 1.23456) names the article too, a negative quantity
+// (found refused naming no line) gets the line's number. Zero is a count.
+TEST_P(ConteoFisicoPrueba, TypedLinesAreRefusedNamingTheLine)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 4}}, .costo = 2});
+    prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 4}}, .costo = 3});
+    struct Caso {
+        const char* nombre;
+        QList<LineaConteo> lineas;
+        QString mensaje;  // empty: saved
+    } casos[] = {
+        {"1.23456 counted", {{.art_codigo = "A1", .cantidad = 1.23456, .costo = 2}},
+         "Línea 1: La cantidad del artículo A1 admite hasta cuatro decimales."},
+        {"-1 counted", {{.art_codigo = "A1", .cantidad = 2, .costo = 2}, {.art_codigo = "A2", .cantidad = -1, .costo = 3}},
+         "Línea 2: Cantidad no valida."},
+        {"none counted", {{.art_codigo = "A1", .cantidad = 0, .costo = 2}, {.art_codigo = "A2", .cantidad = 1.2345, .costo = 3}},
+         {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ConteoFisico x = conteo(k.lineas);
+        const auto antes = prueba::fotoDatos(c());
+        const QString rechazo = prueba::rechazo([&] { GrabarConteoFisico(c(), x); });
+        EXPECT_EQ(rechazo, k.mensaje);
+        if (!k.mensaje.isEmpty()) {
+            EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+        }
+    }
+    EXPECT_EQ(contar("conteo_fisico_detalle", "dco_toma1 = 1.2345"), 1);
+}
+
 TEST_P(ConteoFisicoPrueba, TomasPorArticulo)
 {
     for (const char* art : {"A1", "B1", "C1"}) prueba::articulo(c(), {.art = art});
@@ -171,7 +204,7 @@ TEST_P(ConteoFisicoPrueba, TomasPorArticulo)
         {"Numero de toma no valida.", [](ConteoFisico& x) { x.toma = 4; }},
         {"Debe especificar una fecha.", [](ConteoFisico& x) { x.fecha = {}; }},
         {"Debe especificar un almacén.", [](ConteoFisico& x) { x.alm_codigo.clear(); }},
-        {"Cantidad no valida.", [](ConteoFisico& x) { x.lineas[0].cantidad = -1; }},
+        {"Línea 1: Cantidad no valida.", [](ConteoFisico& x) { x.lineas[0].cantidad = -1; }},
     };
     for (const Caso& m : malos) {
         ConteoFisico x = t3;
@@ -211,6 +244,23 @@ TEST_P(ConteoFisicoPrueba, CostoPropuestoAlGrabar)
     EXPECT_EQ(contar("conteo_fisico_detalle", "art_codigo = 'A1' and ara_costo_total = 18"), 1);
 }
 
+// A line's total is its quantity at its cost to the cent, half away from zero, as the window
+// shows it: 2.500 at 0.09 is 0.225, stored 0.23 (not 0.22, the double 0.22499999999999998).
+TEST_P(ConteoFisicoPrueba, TotalDeLineaAlCentavo)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    ConteoFisico k = conteo({{.art_codigo = "A1", .cantidad = 2.5, .costo = 0.09},
+                             {.art_codigo = "A1", .cantidad = 0.5, .costo = 0.29}});
+    const qint64 n = GrabarConteoFisico(c(), k);
+    db::Query q(c());
+    q.sql("select ara_costo_total from conteo_fisico_detalle where con_codigo = :n order by dco_item")
+        .bind("n", n)
+        .open();
+    QStringList totales;
+    for (const db::Row& r : q.rows()) totales << QString::number(r.dbl("ara_costo_total"), 'f', 2);
+    EXPECT_EQ(totales.join(" ").toStdString(), "0.23 0.15");
+}
+
 // General, selective and adding counts: what leaves, what enters, what stays.
 TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
 {
@@ -219,25 +269,31 @@ TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
         bool selectivo;
         bool sumar;
         double a1, b1, c1;  // stock after
+        double costoA1, costoB1;  // average after
         QStringList documentos;
     };
     const Caso casos[] = {
-        // A1 10 leaves, B1 -5 comes up by an entry the day before, C1 was not counted.
+        // A1 10 leaves, B1 -5 comes up by an entry, C1 was not counted; all on the count's day.
         {"general",
          false,
          false,
          7,
          0,
          0,
-         {"EN/03-09/B1/UND/5", "EN/03-12/A1/UND/7", "SA/03-09/A1/UND/10", "SA/03-09/C1/UND/4"}},
+         2,
+         2,
+         {"EN/03-10/A1/UND/7", "EN/03-10/B1/UND/5", "SA/03-10/A1/UND/10", "SA/03-10/C1/UND/4"}},
         {"selectivo",
          true,
          false,
          7,
          0,
          4,
-         {"EN/03-09/B1/UND/5", "EN/03-12/A1/UND/7", "SA/03-09/A1/UND/10"}},
-        {"suma", false, true, 17, -5, 4, {"EN/03-12/A1/UND/7"}},
+         2,
+         2,
+         {"EN/03-10/A1/UND/7", "EN/03-10/B1/UND/5", "SA/03-10/A1/UND/10"}},
+        // Added to 10 at 3.00, 7 at 2.00 average 44.00 / 17; B1, still owing 5, keeps its cost.
+        {"suma", false, true, 17, -5, 4, 2.5882, 3, {"EN/03-10/A1/UND/7"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -256,9 +312,9 @@ TEST_P(ConteoFisicoPrueba, PosteoGeneralSelectivoYSuma)
         ASSERT_EQ(postear(n), "");
         EXPECT_EQ(estado(n), "A");
         EXPECT_EQ(fila("A1").existencia, caso.a1);
-        EXPECT_EQ(fila("A1").costo, 2);
+        EXPECT_DOUBLE_EQ(fila("A1").costo, caso.costoA1);
         EXPECT_EQ(fila("B1").existencia, caso.b1);
-        EXPECT_EQ(fila("B1").costo, 2);  // counted 0: the count's cost all the same
+        EXPECT_DOUBLE_EQ(fila("B1").costo, caso.costoB1);  // counted 0: the count's cost at 0
         EXPECT_EQ(fila("C1").existencia, caso.c1);
         QStringList docs = lineasDocumentos();
         docs.sort();
@@ -281,7 +337,7 @@ TEST_P(ConteoFisicoPrueba, PosteoEnCajas)
     ASSERT_EQ(postear(n), "");
     EXPECT_EQ(fila("A1").existencia, 24);
     EXPECT_EQ(fila("A1").costo, 2);
-    EXPECT_EQ(lineasDocumentos(), QStringList({"EN/03-12/A1/CJ/2", "SA/03-09/A1/UND/30"}));
+    EXPECT_EQ(lineasDocumentos(), QStringList({"EN/03-10/A1/CJ/2", "SA/03-10/A1/UND/30"}));
 }
 
 // Refusals and cancels leave stock, documents and the count as they were.

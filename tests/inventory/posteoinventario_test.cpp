@@ -108,8 +108,9 @@ TEST_P(PosteoInventario, EntradaCostoPromedio)
         {"tasa 58", true, 0, 0, {.cantidad = 1, .costo = 2}, 58, {1, 116, 116, 3}},
         {"tasa cero cuenta 1", true, 0, 0, {.cantidad = 1, .costo = 2}, 0, {1, 2, 2, 3}},
         {"tasa negativa cuenta 1", true, 0, 0, {.cantidad = 1, .costo = 2}, -4, {1, 2, 2, 3}},
-        {"bonificadas no entran al promedio", true, 10, 4,
-         {.cantidad = 10, .costo = 5, .bonificada = 5}, 1, {25, 4.5, 5, 3}},
+        // Free units come in at no cost: the 90.00 the stock is worth over its 25 units.
+        {"bonificadas entran sin costo al promedio", true, 10, 4,
+         {.cantidad = 10, .costo = 5, .bonificada = 5}, 1, {25, 3.6, 5, 3}},
         {"sin fila: se crea con el costo", false, 0, 0,
          {.cantidad = 2, .costo = 24, .unm = "CJ"}, 2, {24, 4, 4, 4}},
     };

@@ -22,6 +22,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "support/datos.h"
+#include "support/rechazo.h"
 #include "support/fixture.h"
 
 namespace {
@@ -327,6 +328,53 @@ TEST_P(CambioPrecios, RechazosNoEscribenNada)
     }
     EXPECT_EQ(precio("A1"), 200);
     EXPECT_EQ(valor("select count(*) as n from transacciones_inv"), 0);
+}
+
+// No run leaves a price or a cost below 0: a decrease of 100 % or more is refused before
+// anything is asked or written (found: "Disminuir" 150 % turned a price of 21.49 into -10.75 and
+// an average cost of 11.4383 into a pending cost of -5.7192, every article's at once with none
+// chosen), and a price over costs that the cost's share would take below 0 is refused naming
+// the article. Nothing is written.
+TEST_P(CambioPrecios, NoRunLeavesAPriceOrCostBelowZero)
+{
+    ejecutar("update articulos set art_precio = 21.49 where art_codigo = 'A1'");
+    ejecutar("update articulos set art_precio = 30 where art_codigo = 'A2'");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 11.4383 where art_codigo = 'A1'");
+    const QString porciento = "El porciento a disminuir debe ser menor que 100.";
+    struct Caso {
+        const char* nombre;
+        CambioPrecioCosto k;
+        QString mensaje;
+    } casos[] = {
+        {"prices down 150 %, no article chosen",
+         {.modo = ModoCambio::Precios, .aumentar = false, .porciento = 150, .almacenes = {"01"}},
+         porciento},
+        {"prices down 100 %",
+         {.modo = ModoCambio::Precios, .aumentar = false, .porciento = 100,
+          .criterio = {.art = "A1"}, .almacenes = {"01"}},
+         porciento},
+        {"costs down 150 %",
+         {.modo = ModoCambio::Costos, .aumentar = false, .porciento = 150,
+          .criterio = {.art = "A1"}, .almacenes = {"01"}, .cat_concepto = "6101"},
+         porciento},
+        {"prices over costs down 80 %: 30.00 less 80 % of 50.00",
+         {.modo = ModoCambio::PreciosSobreCostos, .aumentar = false, .porciento = 80,
+          .almacenes = {"01"}},
+         "El nuevo precio del artículo A2 sería menor que 0."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const auto antes = prueba::fotoDatos(c());
+        EXPECT_EQ(prueba::rechazo([&] { ValidarCambioPrecioCosto(k.k); ActualizarPrecioCosto(c(), k.k); }),
+                  k.mensaje);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+        EXPECT_EQ(gs_loc_codigo, "01");
+    }
+    // Down 99 %: what is left, never below 0.
+    ActualizarPrecioCosto(c(), {.modo = ModoCambio::Precios, .aumentar = false, .porciento = 99,
+                                .criterio = {.art = "A1"}, .almacenes = {"01"}});
+    EXPECT_GE(precio("A1"), 0);
+    EXPECT_LT(precio("A1"), 0.22);
 }
 
 // The cost run leaves a pending cost update per warehouse with the new unit costs and the two

@@ -180,6 +180,12 @@ TEST_P(GeneracionConduces, FacturaPorEntregar)
     EXPECT_DOUBLE_EQ(f.lineas[0].cantidad, 4);  // the proposal of the invoice
     EXPECT_DOUBLE_EQ(f.lineas[1].cantidad, 2);  // else what is pending
     EXPECT_TRUE(f.lineas[1].requiereSerie);
+    // Lines saved with "Retiro" N left the stock at posting: the refusal says why, and how to
+    // deliver in parts.
+    ejecutar("update facturas_detalle set dfa_pendientes = 0, dfa_entregadas = dfa_cantidad,"
+             " art_despacho_conduce = 'N'");
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 1); }),
+              kConducesSinPendientes.arg("FZ-1"));
     ejecutar("update facturas set fac_estado = 'R'");
     EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 1); }), kConducesSinRegistros);
 }

@@ -799,7 +799,9 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}}, "DC", "FC");
     const qint64 numeros = secuencia("DC");
     EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
-    EXPECT_TRUE((*mensajes)->last().endsWith("No se han definido los parametros en contabilidad."))
+    EXPECT_TRUE((*mensajes)->last().endsWith(
+        "No se han definido los parametros en contabilidad. Se define en «Administrativos y "
+        "Financieros > Mayor General > Definición > Parámetros»."))
         << (*mensajes)->last().toStdString();
     EXPECT_EQ(contar("devoluciones_ventas"), 0);
     EXPECT_EQ(secuencia("DC"), numeros);

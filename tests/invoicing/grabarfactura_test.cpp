@@ -194,7 +194,11 @@ TEST_P(GrabacionDeFactura, TheBreakdownsDifferenceGoesToTheRoundingAccount)
     factura::Factura sin = factura();
     const auto antes = prueba::fotoDatos(c());
     EXPECT_FALSE(GrabarFactura(c(), sin, e, g));
-    EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + kSinCuentaRedondeo);
+    // The refusal names where the account is set.
+    EXPECT_EQ((*mensajes)->last(),
+              kCanceladoFactura + kSinCuentaRedondeo +
+                  " Se define en «Administrativos y Financieros > Mayor General > Definición > "
+                  "Parámetros».");
     EXPECT_EQ(prueba::fotoDatos(c()), antes);
 
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");

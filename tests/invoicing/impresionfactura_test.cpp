@@ -655,6 +655,51 @@ TEST_P(ImpresionFacturaBD, Modelo11UnidadYTelefonosDeEstados)
     }
 }
 
+// A weighed line, 12.375 lb at 85.35 before its 18 % tax: 1,056.21 and 190.12 of tax, 1,246.33.
+// Every layout prints the quantity as it was sold (12.38 would make 1,056.63), and a plan of
+// 2,839.33 in three instalments prints its last one, 946.45, beside the regular 946.44.
+TEST_P(ImpresionFacturaBD, CantidadPesadaYUltimaCuotaImpresas)
+{
+    prueba::factura(c(), {.tdo = "FR", .fac = 9, .nombre = "JUAN PEREZ",
+                          .lineas = {{.art = "P1", .descripcion = "QUESO DE HOJA", .cantidad = 12.375,
+                                      .precio = 85.35, .unm = "LB", .sinItbis = true}}});
+    ejecutar("update facturas_detalle set tpi_codigo = '01', lin_codigo = 'L1', sbl_codigo = 'S1'");
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FR'");
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 9}, {"fac_inicial", 0}, {"fac_anticipo", 0}, {"fac_cuotas", 3},
+                          {"fac_gracia", 0}, {"fac_monto_cuotas", 946.44}, {"fac_restante", 2839.33}});
+    const QList<db::Row> f = filas(9);
+    ASSERT_EQ(f.size(), 1);
+    ASSERT_NEAR(f.first().dbl("dfa_neto"), 1246.33, 0.001);
+
+    const SalidaFactura salidas[] = {SalidaFactura::Pagina1, SalidaFactura::Pagina10,
+                                     SalidaFactura::Pagina11, SalidaFactura::PuntoVenta,
+                                     SalidaFactura::Estado0001, SalidaFactura::Estado0004};
+    for (bool puntoVenta : {false, true}) {
+        for (SalidaFactura s : salidas) {
+            SCOPED_TRACE(QString("salida %1, punto de venta %2").arg(int(s)).arg(puntoVenta).toStdString());
+            TextosFactura t;
+            t.moneda = "RD";
+            t.puntoVenta = puntoVenta;
+            t.plan = LeerPlanFactura(c(), "01", "01", "FR", 9);
+            const report::Document d = CrearReporteFactura(s, f, t)->generate(report::Device::Pdf);
+            QStringList textos;
+            for (int p = 0; p < d.pageCount(); ++p)
+                for (const QString& x : d.texts(p)) textos << x.trimmed();
+            const QString todo = textos.join("|");
+            EXPECT_TRUE(textos.contains("12.375")) << todo.toStdString();
+            EXPECT_FALSE(textos.contains("12.38")) << todo.toStdString();
+            EXPECT_FALSE(textos.contains("12")) << todo.toStdString();
+            EXPECT_TRUE(textos.contains("1,246.33")) << todo.toStdString();
+            if (s == SalidaFactura::Pagina1 && !puntoVenta) {
+                EXPECT_TRUE(textos.contains("946.44")) << todo.toStdString();
+                EXPECT_TRUE(textos.contains("946.45")) << todo.toStdString();
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ImpresionFacturaBD, testing::ValuesIn(prueba::motores()), prueba::nombreMotor);
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_P(ConsultasMayor, TrialBalanceTotalsComeFromTopLevelAccounts)
             "TFRepBalanzaComprobacion",
             {{"editpfi_ano", "2025"}, {"editdpf_codigo", "3"}, {"editcat_nivel", nivel}});
         for (const QString s : {"BALANZA DE COMPROBACION", "Al 31/03/2025", "Valores en RD$",
-                                 "Balance mes Anterior", "CTA 1"})
+                                 "Balance mes", "Anterior", "CTA 1"})
             EXPECT_TRUE(t.contains(s)) << qPrintable(s);
         EXPECT_EQ(t.contains("CTA 1101"), nivel != "1");
         // Current: 1 250 to the debit; 3 -500 and 4 -250 to the credit; previous: all 0 and

@@ -31,6 +31,8 @@
 //   cuadre_recepcion.h)
 //     reception with and without the tax in its prices, due by its condition, refused lines,
 //       whole and partial returns, open credits taken      CuadreRecepcion
+//     purchase order received line by line, unposted and posted again, a return typed by
+//       article, refused beyond what its line has left      CuadreRecepcion
 //     liquidation saved and posted                        CuadreLiquidacion
 //     supplier invoice over two locations, paid in parts  CuadreFacturaCxp
 //     supplier invoice and reclassification instalments   CuadreCuotas
@@ -89,6 +91,8 @@
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
+//     physical counts saved and posted over stock entered at drawn costs, selective and general,
+//     replacing the stock or adding to it: the accounts hold what the stock is worth   CuadreAuditor
 //   its receivables side (cuadre_escritores_auditor_cxc_test.cpp)
 //     cash and credit invoices posted, the month's journal generated and posted: the receivable
 //     account holds what the open rows and the customer's balance owe   CuadreAuditorCxc
@@ -101,16 +105,33 @@
 //     partial returns, transfers and checks paying them with discounts, from a transaction in
 //     their currency or in the other one, the month's journal generated and posted: the
 //     account and the open rows in each currency, the bank and exchange accounts   CuadreAuditorCxpPagos
+//     receptions in pesos and dollars with free goods posted, unposted, posted again (saved
+//     again between) and returned in part or whole, refusals below zero naming the article: the
+//     inventory accounts less the purchase discounts hold what the stock is worth   CuadreAuditorCompras
+//   the books' month (cuadre_libros_mes_test.cpp, its payables company in cuadre_auditor_cxp.h)
+//     one drawn month per seed of invoices, receipts, payment agreements, collectors' batches,
+//     receptions posted and unposted, purchase returns, payables charges and notes, dollar
+//     deposits, transfers from a peso and a dollar account and physical counts on shared
+//     customers, suppliers, articles and bank accounts, with the refused cases of their windows;
+//     the month's journal generated and posted, then every control account tied to its
+//     subledger in pesos: receivables per customer type with its premium account, payables per
+//     supplier type, each bank account with its premium, inventory per account against the stock
+//     at its average, unearned interest                    CuadreLibrosMes
 //
 // A seed's run stops at its first failing document and prints the seed, the document's place and
-// what was drawn; QUIMBO_SEMILLA runs every row again with another seed.
+// what was drawn; QUIMBO_SEMILLA runs every row again with another seed. The books' month prints
+// its seed and the document before drawing it, goes on past a refused case that was not refused,
+// and checks every tie-out of the month.
 
 #include <gtest/gtest.h>
 
 #include "invoicing/factura.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
+#include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
+#include "support/rechazo.h"
 #include "support/sorteo.h"
 
 namespace prueba {
@@ -159,6 +180,24 @@ class Cuadre : public FacturaBase {
         }
         sumarEncabezado(f);
         return f;
+    }
+    // The invoice saved as its window saves it (lines checked under k) and posted; its number,
+    // 0 when refused.
+    qint64 facturaPosteadaDe(factura::Factura& f, ContextoLineas& k)
+    {
+        e = estado();
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        db::Transaction t(c());
+        const QString error = prueba::rechazo(
+            [&] { ActualizarFactura(c(), f.clave.tdo_codigo, f.clave.fac_codigo); });
+        EXPECT_EQ(error, "");
+        t.commit();
+        return error.isEmpty() ? f.clave.fac_codigo : 0;
     }
     static void sumarEncabezado(factura::Factura& f)
     {

@@ -37,7 +37,9 @@
 #include "purchasing/devolucion_reglas.h"
 #include "pos/ventapos.h"
 #include "purchasing/posteocompras.h"
+#include "receivables/contablerecibo.h"
 #include "receivables/descuentos_reglas.h"
+#include "receivables/facturascxc.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
 #include "receivables/recibo_reglas.h"
@@ -60,6 +62,14 @@ using prueba::LineaSorteada;
 // receivable row no ledger line stands for) is taken out: the month starts with nothing owed.
 class CuadreAuditorCxc : public ConLibro<prueba::Cuadre> {
   protected:
+    // The invoice of the drawn lines, dated today, saved as its window saves it and posted; its
+    // number, 0 when refused.
+    qint64 facturaPosteada(const QString& tdo, const QList<LineaSorteada>& ls, ContextoLineas& k)
+    {
+        factura::Factura f = facturaDe(tdo, ls, k);
+        f.encabezado.fac_fecha = hoy;
+        return facturaPosteadaDe(f, k);
+    }
     void SetUp() override
     {
         Cuadre::SetUp();
@@ -637,24 +647,15 @@ TEST_P(CuadreAuditorCxcMes, ACreditReturnTakesBackWhatItsSaleBookedOnTheCustomer
     const LineaSorteada l{.cantidad = 3, .precio = 10.10, .tasa = 18};
     ContextoLineas k;
     k.credito = true;
-    factura::Factura f = facturaDe("FR", {l}, k);
-    f.encabezado.fac_fecha = hoy;
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
-    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", f.clave.fac_codigo, hoy);
+    const qint64 fr = facturaPosteada("FR", {l}, k);
+    ASSERT_GT(fr, 0);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", fr, hoy);
     ASSERT_EQ(fd.lineas.size(), 1);
     const LineaFacturaDevolucion& lf = fd.lineas.first();
     const ImportesLinea x = CalcularLineaDevolucion(1, lf.precio, lf.pdescuento, lf.porciento_itbis,
                                                     lf.gravada, lf.incluido);
     DevolucionVenta d{.tdo_codigo = "DV", .fecha = hoy, .tdo_factura = "FR",
-                      .factura = f.clave.fac_codigo, .clt_codigo = "C1", .ven_codigo = "VE",
+                      .factura = fr, .clt_codigo = "C1", .ven_codigo = "VE",
                       .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
                       .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
     d.lineas << LineaDevolucion{.alm_codigo = lf.alm_codigo, .art_codigo = lf.art_codigo,
@@ -693,17 +694,8 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     const LineaSorteada l{.cantidad = 2, .precio = 505.05, .tasa = 0};
     ContextoLineas k;
     k.credito = true;
-    factura::Factura f = facturaDe("FR", {l}, k);
-    f.encabezado.fac_fecha = hoy;
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    const qint64 fr = facturaPosteada("FR", {l}, k);
+    ASSERT_GT(fr, 0);
     db::TableDataset t(c(), "transacciones_cxc_descuento",
                        {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
     t.setFilter("cia_codigo", "01");
@@ -713,13 +705,13 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     t.open();
     t.append();
     t.setValue("tdo_codigo", "FR");
-    t.setValue("cxc_codigo", f.clave.fac_codigo);
+    t.setValue("cxc_codigo", fr);
     t.setValue("tcd_monto_descuento", 10.10);
     t.setValue("tcd_descuento_cargo", 0.0);
     ASSERT_EQ(prueba::rechazo([&] { t.post(); }), "");
 
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
-    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", f.clave.fac_codigo);
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", fr);
     ASSERT_EQ(filas.size(), 1);
     ReciboAGrabar r;
     r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
@@ -747,7 +739,7 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     EXPECT_EQ(mayor("1102"), 66667) << "the receivable account";
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
                                          " where tdo_codigo = 'FR' and cxc_codigo = :n",
-                                    {{"n", f.clave.fac_codigo}}),
+                                    {{"n", fr}}),
               66667)
         << "what the sale owes";
     EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"), 66667)
@@ -848,6 +840,163 @@ TEST_P(CuadreAuditorCxcMes, ALaterLineOfAnArticleIsReturnedOnceFromItsOwnLine)
 
     generarYMayorizar();
     EXPECT_EQ(mayor("1101"), 0) << "the cash account: the sale's cash given back once";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+}  // namespace cuadre_auditor_cxc
+
+namespace cuadre_auditor_cxc {
+
+// Payment agreements over credit invoices of the invoice company (C1's type books on 1102, the
+// company's receivable 1199, sales discounts 4102): the agreement type AC books its own lines,
+// its credit note NA; unearned interest on 2106, earned on 4106.
+class CuadreAuditorAcuerdos : public CuadreAuditorCxc {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditorCxc::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "AC", .tipo = "FT", .secuencia = 0});
+        prueba::tipoDocumento(c(), {.tdo = "NA", .tipo = "NC", .secuencia = 0, .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_ediario_banco = 'E'"
+                 " where tdo_codigo in ('AC', 'NA')");
+        ejecutar("update parametros_cxc set tdo_acuerdo_pago = 'AC', tdo_nc = 'NA'");
+        ejecutar("update parametros_con set cat_intereses_nopercibidos = '2106',"
+                 " cat_intereses_percibidos = '4106'");
+        tablasContables << "transacciones_cxc_contable";
+        financiera = gb_loc_financiera;
+    }
+    void TearDown() override
+    {
+        gb_loc_financiera = financiera;
+        CuadreAuditorCxc::TearDown();
+    }
+    // A credit invoice FR of one untaxed line of the amount, posted: its number.
+    qint64 facturaCredito(qint64 centavos)
+    {
+        LineaSorteada l;
+        l.cantidad = 1;
+        l.precio = DeCentavos(centavos);
+        l.pdescuento = 0;
+        l.tasa = 0;
+        ContextoLineas k;
+        k.credito = true;
+        return facturaPosteada("FR", {l}, k);
+    }
+    // The agreement over the invoice: the amount agreed, the initial payment and the instalments
+    // typed, each in cents; saved pending, its number.
+    qint64 acuerdo(qint64 factura, qint64 monto, qint64 inicial, const QList<qint64>& cuotas)
+    {
+        FacturaCxcAGrabar d;
+        d.acuerdo = true;
+        d.tdo = "AC";
+        d.fecha = hoy;
+        d.clt = "C1";
+        d.concepto = "ACUERDO";
+        d.tdoReferencia = "FR";
+        d.cxcReferencia = factura;
+        d.monto = DeCentavos(monto);
+        d.inicial = DeCentavos(inicial);
+        d.cantidadCuotas = int(cuotas.size());
+        d.montoCuotas = DeCentavos(cuotas.value(0));
+        for (int i = 0; i < cuotas.size(); ++i)
+            d.cuotas.append({i + 1, QString::number(i + 1), hoy.addMonths(i + 1), QString(),
+                             DeCentavos(cuotas.at(i))});
+        if (!GrabarFacturaCxc(c(), d)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        return d.numero;
+    }
+    // "account debit credit" of a receivable document's accounting lines.
+    QStringList lineasCxc(const QString& tdo, qint64 n)
+    {
+        db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable"
+                         " where tdo_codigo = :t and cxc_codigo = :n order by tdc_item");
+        q.bind("t", tdo).bind("n", n).open();
+        QStringList r;
+        for (const db::Row& x : q.rows())
+            r << QString("%1 %2 %3")
+                     .arg(x.str("cat_codigo").trimmed())
+                     .arg(x.dbl("tdc_debito"), 0, 'f', 2)
+                     .arg(x.dbl("tdc_credito"), 0, 'f', 2);
+        return r;
+    }
+    // "amount capital interest" of the agreement's posted instalments.
+    QStringList cuotasCxc(qint64 n)
+    {
+        db::Query q(c(), "select cxc_monto_original, cxc_capital, cxc_interes from transacciones_cxc"
+                         " where tdo_codigo = 'AC' and cxc_codigo = :n order by cxc_item");
+        q.bind("n", n).open();
+        QStringList r;
+        for (const db::Row& x : q.rows())
+            r << QString("%1 %2 %3")
+                     .arg(x.dbl("cxc_monto_original"), 0, 'f', 2)
+                     .arg(x.dbl("cxc_capital"), 0, 'f', 2)
+                     .arg(x.dbl("cxc_interes"), 0, 'f', 2);
+        return r;
+    }
+    bool financiera = false;
+};
+QUIMBO_EN_MOTORES(CuadreAuditorAcuerdos);
+
+// An invoice of 1,000.00 and an agreement of 1,333.33 in three over it, at a financing location:
+// the 333.33 the customer now owes besides is interest not yet earned, debited to the customer's
+// receivable (1102) and credited to 2106; each instalment carries its capital and interest,
+// 333.33 + 111.11, 333.33 + 111.11 and 333.34 + 111.11 (the capital of the instalments up to
+// each one is their share 1,000.00 / 1,333.33 of what they add up to, to the cent), so a receipt
+// of the first moves its 111.11 to earned interest. Elsewhere an agreement of 1,200.00 in two
+// over another 1,000.00 earns its 200.00 at once (4106). One of 1,000.00 less an initial 100.00,
+// in three of 300.00, forgives the 100.00 its instalments leave out: debited to sales discounts
+// (4102), credited to the receivable. An agreement above the invoice with no unearned-interest
+// account is refused naming where it is set, and writes nothing. After the month's journal the
+// receivable account holds what the open rows owe.
+TEST_P(CuadreAuditorAcuerdos, AgreementsBookWhatTheyAddOrForgive)
+{
+    gb_loc_financiera = true;
+    const qint64 f1 = facturaCredito(100000);
+    const qint64 a1 = acuerdo(f1, 133333, 0, {44444, 44444, 44445});
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", a1));
+    EXPECT_EQ(lineasCxc("AC", a1), (QStringList{"1102 333.33 0.00", "2106 0.00 333.33"}));
+    EXPECT_EQ(cuotasCxc(a1), (QStringList{"444.44 333.33 111.11", "444.44 333.33 111.11",
+                                          "444.45 333.34 111.11"}));
+    EXPECT_DOUBLE_EQ(InteresCuotaRecibo(c(), "AC", a1, "1", 444.44), 111.11)
+        << "the interest a receipt of the first instalment moves";
+
+    gb_loc_financiera = false;
+    const qint64 f2 = facturaCredito(100000);
+    const qint64 a2 = acuerdo(f2, 120000, 0, {60000, 60000});
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", a2));
+    EXPECT_EQ(lineasCxc("AC", a2), (QStringList{"1102 200.00 0.00", "4106 0.00 200.00"}));
+
+    const qint64 f3 = facturaCredito(100000);
+    const qint64 a3 = acuerdo(f3, 100000, 10000, {30000, 30000, 30000});
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", a3));
+    EXPECT_EQ(lineasCxc("AC", a3), (QStringList{"4102 100.00 0.00", "1102 0.00 100.00"}));
+    EXPECT_EQ(cuotasCxc(a3), (QStringList{"300.00 300.00 0.00", "300.00 300.00 0.00",
+                                          "300.00 300.00 0.00"}));
+
+    gb_loc_financiera = true;
+    ejecutar("update parametros_con set cat_intereses_nopercibidos = ''");
+    const qint64 f4 = facturaCredito(100000);
+    const qint64 a4 = acuerdo(f4, 110000, 0, {110000});
+    const auto foto = prueba::fotoDatos(c());
+    const QString error = prueba::rechazo([&] { ActualizarFacturaCxc(c(), "AC", a4); });
+    EXPECT_EQ(error, "Falta la cuenta «Intereses no percibidos» en los parámetros de contabilidad."
+                     " Se define en «Administrativos y Financieros > Mayor General > Definición >"
+                     " Parámetros».");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+
+    generarYMayorizar();
+    // 1,333.33 + 1,200.00 + 900.00 in agreements, and the last invoice still owed whole.
+    EXPECT_EQ(mayor("1102"), 443333) << "the receivable account";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                         " where tdo_codigo in ('FR', 'AC') and cxc_estado = 'A'"),
+              443333)
+        << "the open rows";
+    EXPECT_EQ(mayor("1199"), 0) << "the company's receivable, for types without one";
+    EXPECT_EQ(mayor("2106"), -33333) << "the unearned interest";
+    EXPECT_EQ(mayor("4106"), -20000) << "the earned interest";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 

@@ -45,38 +45,17 @@
 #include "support/rechazo.h"
 #include "support/sorteo.h"
 #include "ledger/cuadre_libro.h"
+#include "ledger/cuadre_auditor_cxp.h"
 
 // A namespace of its own: the table's files are compiled together in batches.
 namespace cuadre_auditor_cxp {
 
 using cuadre_libro::ConLibro;
 using prueba::DeCentavos;
+using prueba::AlCambio;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
 
-// The reception company (ledger/cuadre_recepcion.h) with a ledger: receptions made today, the
-// accounting lines of the inventory documents in the chart. The suppliers' account is 2101.
-class CuadreAuditorCxp : public ConLibro<cuadre_compras::CuadreRecepcion> {
-  protected:
-    void SetUp() override
-    {
-        CuadreRecepcion::SetUp();
-        if (HasFatalFailure()) return;
-        prepararLibro();
-        fecha_ = hoy;
-        tablasContables = {"transacciones_inv_contable"};
-    }
-    // What the open payable rows owe the suppliers, in cents: the documents that owe less the
-    // open credits (the returns' balances).
-    qint64 abierto()
-    {
-        return prueba::MontoConsulta(
-            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
-                 " else x.cxp_balance end) from transacciones_cxp x"
-                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
-                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'");
-    }
-};
 QUIMBO_EN_MOTORES(CuadreAuditorCxp);
 
 // The row: a month of one to three drawn receptions in pesos, each from a supplier of its own
@@ -134,26 +113,23 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
         }
         if (!recibidas.isEmpty() && s.una(2)) {
             const Recibida& x = recibidas.at(s.entero(0, int(recibidas.size()) - 1));
-            const int item = s.entero(0, int(x.ls.size()) - 1);
+            // A line discounted whole is not stored: one with an amount is returned.
+            QList<int> conImporte;
+            for (qsizetype i = 0; i < x.ls.size(); ++i)
+                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
+            const int posicion = s.entero(0, int(conImporte.size()) - 1);
+            const int item = conImporte.at(posicion);
             const QList<LineaCompraDevolvible> devolvibles =
                 LineasCompraDevolvibles(c(), "CO", x.numero);
-            const LineaCompraDevolvible* d = nullptr;
-            for (const LineaCompraDevolvible& y : devolvibles)
-                if (y.item == item + 1) d = &y;
+            // The kept lines in their order: the n-th with an amount is the n-th stored.
+            const LineaCompraDevolvible* d =
+                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
             ASSERT_NE(d, nullptr);
             s.anotar(QString("line %1 of CO-%2 returned whole").arg(item + 1).arg(x.numero));
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
             l.cantidad = d->pendiente();
             CalcularLineaDevolucion(l);
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = hoy;
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = x.numero;
-            dv.sup_codigo = x.sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
+            DevolucionCompra dv = devolucion(x.numero, x.sup, hoy, l);
             ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
             ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
             debe -= x.ls.at(item).esperado().neto;
@@ -172,171 +148,6 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
 // ---------------------------------------------------------------- documents typed in payables,
 // supplier payments, dollars and partial returns
 
-// An amount in cents at a rate of four decimals, to the cent, worked in whole numbers.
-qint64 AlCambio(qint64 centavos, double tasa)
-{
-    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
-}
-
-// The auditor's company with the payables window's types (charge CG and debit note ND on the
-// expense account 5101, credit note NC on 5102) and bank B1 account 100 in pesos (1101) that pays
-// suppliers by transfer or check of the register, its purchase discounts on 4103 and the payment
-// documents of type PG; every supplier of type TS, whose account is 2101 as its own.
-class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
-  protected:
-    void SetUp() override
-    {
-        CuadreAuditorCxp::SetUp();
-        if (HasFatalFailure()) return;
-        for (const auto& [tdo, tipo, dc] : {std::tuple{"CG", "CO", "D"}, std::tuple{"ND", "ND", "D"},
-                                            std::tuple{"NC", "NC", "C"}, std::tuple{"PG", "PA", "C"}})
-            prueba::tipoDocumento(c(), {.tdo = tdo,
-                                        .tipo = tipo,
-                                        .afectaExistencia = "N",
-                                        .afectaCxp = "S",
-                                        .debitoCredito = dc});
-        prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaExistencia = "N", .afectaCxp = "S"});
-        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'FG'");
-        ejecutar("update tipos_documentos set cat_codigo = '5101' where tdo_codigo in ('CG', 'ND')");
-        ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NC'");
-        prueba::banco(c(), {.chk = 0, .tra = 0, .mon = "RD"});
-        ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S'");
-        prueba::parametrosBanco(c(), {.catDescuento = "4103"});
-        ejecutar("update parametros_bco set tdo_pago_cheques = 'PG', tdo_pago_debito = 'PG',"
-                 " tdo_avance_suplidor = 'PG'");
-        prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TS"}},
-                        {{"tsu_descripcion", "SUPLIDORES"}, {"cat_codigo", "2101"}});
-        ejecutar("update suplidores set tsu_codigo = 'TS'");
-        tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
-                           "bancos_detalle_contable"};
-        // The accounts a supplier invoice's typed lines name.
-        for (const char* cat : {"5101", "1401", "2106", "2101"}) cuentaAlCatalogo(cat);
-    }
-    QString proveedor(bool inclusivo)
-    {
-        const QString sup = suplidorNuevo(inclusivo);
-        ejecutar("update suplidores set tsu_codigo = 'TS' where sup_codigo = :s", {{"s", sup}});
-        return sup;
-    }
-    // The month's journal with the banks' lines too.
-    void generarYMayorizar()
-    {
-        cuentasAlCatalogo();
-        CriterioGeneracionComun k;
-        k.ano = QString::number(hoy.year());
-        k.mes = hoy.month();
-        k.modulos = {0, 1, 2, 3};
-        k.localidades = {"01"};
-        ResultadoGeneracionComun r;
-        EXPECT_EQ(prueba::rechazo([&] { GenerarEntradasComunes(c(), k, r); }), "");
-        for (const GrupoNoGenerado& x : r.noGenerados)
-            EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
-        ConLibro::generarYMayorizar();
-    }
-    // A document of the payables window as it holds it once its net was left: a charge's ITBIS
-    // worked from the net, the lines proposed at the rate; a note's amounts applied to the rows.
-    TransaccionCxp transaccion(const QString& tdo, const QString& sup, double neto,
-                               const QString& mon, double tasa,
-                               const QList<std::pair<ReferenciaCxp, double>>& aplicar = {})
-    {
-        TransaccionCxp t;
-        t.tdo_codigo = tdo;
-        t.fecha = hoy;
-        t.vence = hoy.addDays(30);
-        t.sup_codigo = sup;
-        t.referencia = QString("%1-%2").arg(tdo).arg(++tecleados_);
-        t.concepto = "SERVICIOS";
-        t.mon_codigo = mon;
-        t.mon_tasa = tasa;
-        t.neto = neto;
-        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
-        const auto s = LeerSuplidorTransaccionCxp(c(), sup);
-        if (tipo->cargo()) {
-            t.aplicado = neto;
-            const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
-            t.itbis = i.itbis;
-            t.itbis_retenido = i.retenido ? i.itbis : 0;
-        }
-        for (const auto& [fila, monto] : aplicar) {
-            AplicacionTransaccionCxp a;
-            a.tdo_referencia = fila.tdo_codigo;
-            a.cxp_referencia = fila.cxp_codigo;
-            a.pag_referencia = fila.pag_codigo;
-            a.referencia = fila.referencia;
-            a.ncf = fila.ncf;
-            a.pendiente = fila.balance;
-            a.monto = monto;
-            a.balance_actual =
-                num::redondearMonto(tipo->credito() ? fila.balance - monto : fila.balance + monto);
-            t.lineas << a;
-            t.aplicado += monto;
-        }
-        t.contables = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(c()), neto,
-                                           t.itbis, tasa);
-        return t;
-    }
-    // The payment as the bank window takes it: the lines proposed when its accounting tab is
-    // opened, then the discount line.
-    void proponer(TransaccionBanco& t, bool registro)
-    {
-        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
-        EntradaPropuesta e;
-        e.monto = t.monto;
-        e.bat_tipo = t.bat_tipo;
-        e.hayCuenta = true;
-        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
-        e.tasa = t.mon_tasa;
-        e.catBanco = cuenta->cat_codigo;
-        e.catPrimaCuenta = cuenta->cat_prima;
-        e.catDiferencia = p.catDiferencia;
-        e.catEfectivo = p.catEfectivo;
-        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
-        e.efectoDebito = p.efectoDebito;
-        e.loc_codigo = "01";
-        e.registroCheque = registro;
-        // What the documents apply and discount in the transaction's currency, as the window
-        // passes them.
-        const SumasDocumentosBanco sumas = SumarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
-        e.aplicado = sumas.aplicado;
-        e.descuento = sumas.descuento;
-        e.otraMoneda = sumas.otraMoneda;
-        t.contables = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(t.contables, p.catDescuentoCompras, e.descuento, "01",
-                              e.monedaExtranjera ? e.tasa : 1);
-    }
-    // What the open payable rows of the currency owe, in its cents (credits' balances less).
-    qint64 abiertoEn(const QString& mon)
-    {
-        return prueba::MontoConsulta(
-            c(), "select sum(case when t.tdo_debito_credito = 'C' then -x.cxp_balance"
-                 " else x.cxp_balance end) from transacciones_cxp x"
-                 " join tipos_documentos t on t.cia_codigo = x.cia_codigo"
-                 " and t.tdo_codigo = x.tdo_codigo where x.cxp_estado <> 'R'"
-                 " and x.mon_codigo = :m",
-                 {{"m", mon}});
-    }
-    // Every payable row's balance and amount paid, annulled rows left out.
-    QStringList saldosCxp()
-    {
-        return prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "cxp_codigo", "cxp_item"},
-                              {"cxp_balance", "cxp_monto_pagado"}, "cxp_estado <> 'R'");
-    }
-    // Every row the payables and the banks write: a refused save writes none.
-    qint64 escritas()
-    {
-        return filas() + prueba::MontoConsulta(
-                             c(), "select (select count(*) from transacciones_cxp_detalle)"
-                                  " + (select count(*) from transacciones_cxp_det_contable)"
-                                  " + (select count(*) from bancos_transacciones)"
-                                  " + (select count(*) from bancos_transacciones_detalle)"
-                                  " + (select count(*) from bancos_detalle_contable)"
-                                  " + (select count(*) from facturas_cxp)"
-                                  " + (select count(*) from facturas_cxp_detalle)"
-                                  " + (select count(*) from factura_cxp_detalle_contable) as n");
-    }
-    int tecleados_ = 0;
-};
 QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 
 // The row: a month of drawn documents of new suppliers, each written through the writer its
@@ -350,10 +161,15 @@ QUIMBO_EN_MOTORES(CuadreAuditorCxpPagos);
 // purchase discount, one time in three reversed and posted again; one time in three from a
 // transaction in the other currency (a peso one paying dollar documents, now and then a dollar
 // one at a drawn rate paying peso documents), its amount as the documents propose it or another
-// one drawn. The month's journal generated and posted. Worked here in cents from what was typed:
-// what the suppliers' account holds in pesos (each document at the rate it was booked at, or a
-// payment in the documents' currency at its own), what the open rows owe in each currency, what
-// the bank account paid, the exchange differences and each payment document. One time in eight a document its window refuses (a note applying more than its net,
+// one drawn; the dollars paid from the dollar account, into which drawn amounts are deposited at
+// drawn rates now and then. The month's journal generated and posted. Worked here in cents from
+// what was typed, as an accountant books it: what the suppliers' account holds in pesos (each
+// document at the rate it was booked at until it is settled: a note, a payment or a discount
+// takes off what the part it settles was booked at), what the open rows owe in each currency,
+// what the bank accounts paid (the dollar account at face value, its premium account what the
+// dollars it holds were carried in at above it, which a payment takes out with them), the
+// exchange differences (what a settled part was booked at less what settled it) and each payment
+// document. One time in eight a document its window refuses (a note applying more than its net,
 // a payment of more than a document owes, a dollar charge whose lines were proposed before its
 // rate, a supplier invoice whose instalments miss its net; and a reception whose every line is
 // discounted whole whenever one is drawn): refused with the window's text, nothing written.
@@ -362,7 +178,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
     const QStringList articulos{"A1", "A2", "A3"};
     qint64 libro = 0;             // the suppliers' account, in peso cents
     QMap<QString, qint64> debe;   // the open rows, in each currency's cents
-    qint64 banco = 0, cambio = 0;  // the bank's ledger account and the exchange differences
+    qint64 banco = 0, cambio = 0;  // the peso account's ledger account and the exchange differences
+    qint64 dolaresCuenta = 0, primaCuenta = 0;  // the dollar account: its dollars at face value, their premium
+    QMap<QString, double> tasaDe;   // each document's rate, as it was booked
     int pagos = 0, pagosDolares = 0, pagosCruzados = 0, pagosCruzadosEnDolares = 0, descuentos = 0, parciales = 0, dolares = 0,
         rechazados = 0;
     prueba::Recorrer(52950, 6, [&](prueba::Sorteo& s) {
@@ -429,6 +247,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[mon] += total;
             if (mon != "RD") ++dolares;
             docs.append({"CO", numero, sup, mon, tasa, ls});
+            tasaDe[QString("CO-%1").arg(numero)] = tasa;
         }
 
         // Charges typed in payables.
@@ -462,6 +281,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[mon] += EnCentavos(importe);
             if (mon != "RD") ++dolares;
             docs.append({"CG", t.numero, sup, mon, tasa, {}});
+            tasaDe[QString("CG-%1").arg(t.numero)] = tasa;
         }
 
         // Supplier invoices typed in payables, in pesos: a drawn gross, its ITBIS at a drawn rate,
@@ -514,6 +334,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             libro += neto;
             debe["RD"] += neto;
             docs.append({"FG", f.numero, sup, "RD", 1, {}});
+            tasaDe[QString("FG-%1").arg(f.numero)] = 1;
         }
 
         // Debit and credit notes of a supplier on one or two of his open rows in one currency,
@@ -531,12 +352,20 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             const double tasa = d.mon == "RD" ? 1.0 : s.una(2) ? d.tasa : s.tasaCambio();
             QList<std::pair<ReferenciaCxp, double>> aplicar;
             qint64 neto = 0;
+            // What the suppliers' account moves by: what each row was booked at before the note
+            // less what it is worth after, at its own rate.
+            qint64 registrado = 0;
             QStringList texto;
             for (int k = 0, m = s.entero(1, std::min(2, int(abiertas.size()))); k < m; ++k) {
                 const ReferenciaCxp fila = abiertas.takeAt(s.entero(0, int(abiertas.size()) - 1));
                 const double monto = credito ? s.monto(0.01, fila.balance) : s.montoAmplio();
                 aplicar.append({fila, monto});
                 neto += EnCentavos(monto);
+                const double tasaFila =
+                    tasaDe.value(QString("%1-%2").arg(fila.tdo_codigo.trimmed()).arg(fila.cxp_codigo), 1);
+                const qint64 antes = EnCentavos(fila.balance);
+                const qint64 despues = credito ? antes - EnCentavos(monto) : antes + EnCentavos(monto);
+                registrado += AlCambio(antes, tasaFila) - AlCambio(despues, tasaFila);
                 texto << QString("%1 on %2-%3 %4 (owing %5)")
                              .arg(monto, 0, 'f', 2)
                              .arg(fila.tdo_codigo.trimmed())
@@ -578,7 +407,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 EXPECT_EQ(saldosCxp(), antes) << "what unposting the note gives back";
                 ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
             }
-            libro += credito ? -AlCambio(neto, tasa) : AlCambio(neto, tasa);
+            // The note's own account takes its net at its rate; the exchange difference what the
+            // rows were booked at differs from it.
+            libro -= registrado;
+            cambio += credito ? AlCambio(neto, tasa) - registrado : -registrado - AlCambio(neto, tasa);
             debe[d.mon] += credito ? -neto : neto;
         }
 
@@ -589,12 +421,17 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             if (d.tdo == "CO") recibidas << d;
         if (!recibidas.isEmpty() && s.una(2)) {
             const Doc& x = s.de(recibidas);
-            const int item = s.entero(0, int(x.ls.size()) - 1);
+            // A line discounted whole is not stored: one with an amount is returned, the n-th of
+            // them being the n-th stored.
+            QList<int> conImporte;
+            for (qsizetype i = 0; i < x.ls.size(); ++i)
+                if (x.ls.at(i).esperado().neto > 0) conImporte << int(i);
+            const int posicion = s.entero(0, int(conImporte.size()) - 1);
+            const int item = conImporte.at(posicion);
             const prueba::ImporteEsperado comprada = x.ls.at(item).esperado();
-            const LineaCompraDevolvible* d = nullptr;
             const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", x.numero);
-            for (const LineaCompraDevolvible& y : devolvibles)
-                if (y.item == item + 1) d = &y;
+            const LineaCompraDevolvible* d =
+                posicion < devolvibles.size() ? &devolvibles.at(posicion) : nullptr;
             ASSERT_NE(d, nullptr);
             // Bought and left, in thousandths of the quantity as stored; a part in the steps the
             // quantity column keeps.
@@ -616,15 +453,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             LineaDevolucionCompra l = LineaDevolucionDeCompra(*d);
             l.cantidad = cantidad / 1000.0;
             CalcularLineaDevolucion(l);
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = hoy;
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = x.numero;
-            dv.sup_codigo = x.sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
+            DevolucionCompra dv = devolucion(x.numero, x.sup, hoy, l);
             ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
             EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), devuelto) << "the return's net";
             ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
@@ -632,11 +461,33 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             debe[x.mon] -= devuelto;
         }
 
-        // A supplier's documents in one currency paid from the bank: in pesos, or in dollars at
-        // the documents' rate or another drawn one; one time in three from a transaction in the
-        // other currency: a peso transaction paying dollar documents, one time in four of those a
-        // dollar transaction at a drawn rate paying peso documents, its amount as the documents
-        // propose it or another one drawn.
+        // Now and then dollars deposited into the dollar account at a drawn rate: it holds them at
+        // face value, its premium account what they came in at above it.
+        if (s.una(2)) {
+            TransaccionBanco t;
+            t.ban_codigo = "B1";
+            t.cta_numero = "200";
+            t.bat_tipo = "DPT";
+            t.fecha = hoy;
+            t.beneficiario = "DEPOSITO";
+            t.monto = s.montoAmplio();
+            t.mon_codigo = "US";
+            t.mon_tasa = s.tasaCambio();
+            s.anotar(QString("deposit of %1 US at %2").arg(t.monto, 0, 'f', 2).arg(t.mon_tasa, 0, 'f', 4));
+            proponer(t, false);
+            GrabadorTransaccionBanco g;
+            ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+            ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "DPT", t.bat_numero}));
+            const qint64 monto = EnCentavos(t.monto);
+            dolaresCuenta += monto;
+            primaCuenta += AlCambio(monto, t.mon_tasa) - monto;
+        }
+
+        // A supplier's documents in one currency paid from the bank: in pesos from the peso
+        // account, or in dollars from the dollar account at the documents' rate or another drawn
+        // one; one time in three from a transaction in the other currency: a peso transaction
+        // paying dollar documents, one time in four of those a dollar transaction at a drawn rate
+        // paying peso documents, its amount as the documents propose it or another one drawn.
         const bool cruzado = s.una(3);
         const QString monDocs = cruzado ? (s.una(4) ? "RD" : "US") : (s.una(3) ? "US" : "RD");
         const QString monPago = !cruzado ? monDocs : monDocs == "US" ? "RD" : "US";
@@ -655,19 +506,17 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             } catch (const Rechazo&) {
                 // Notes settled everything he was owed.
             }
-            QMap<QString, double> tasaDe;  // each document's rate, as it was booked
-            for (const Doc& d : docs) {
+            for (const Doc& d : docs)
                 if (d.sup == sup && d.mon == monDocs) tasaDocs = d.tasa;
-                tasaDe[QString("%1-%2").arg(d.tdo).arg(d.numero)] = d.tasa;
-            }
             if (!pendientes.isEmpty()) {
                 const double tasa = monPago == "RD"    ? 1.0
                                     : cruzado || !s.una(2) ? s.tasaCambio()
                                                            : tasaDocs;
                 const qint64 tasa4 = std::llround(tasa * 10000);
+                const bool enDolares = monPago != "RD";
                 TransaccionBanco t;
                 t.ban_codigo = "B1";
-                t.cta_numero = "100";
+                t.cta_numero = enDolares ? "200" : "100";
                 t.bat_tipo = cheque ? "CHK" : "TRA";
                 t.fecha = hoy;
                 t.beneficiario_codigo = sup;
@@ -675,10 +524,9 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 t.mon_codigo = monPago;
                 t.mon_tasa = tasa;
                 // In the documents' cents: what they settle and what the bank applies; in peso
-                // cents: what the suppliers' account is debited with for the amount applied and
-                // for the discount, each document at the rate it was booked at when the
-                // transaction is in another currency, the transaction's otherwise.
-                qint64 salda = 0, aplicado = 0, aplicadoPesos = 0, descuentoPesos = 0;
+                // cents: what each document was booked at for the part it settles, and for its
+                // discount.
+                qint64 salda = 0, aplicado = 0, saldadoPesos = 0, descuentoPesos = 0;
                 QStringList texto;
                 for (int i = 0, n = s.entero(1, std::min(3, int(pendientes.size()))); i < n; ++i) {
                     DocumentoBanco d = pendientes.takeAt(s.entero(0, int(pendientes.size()) - 1));
@@ -694,10 +542,8 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                     salda += parte;
                     aplicado += parte - descuento;
                     const double tasaDoc = tasaDe.value(QString("%1-%2").arg(d.tdo_codigo.trimmed()).arg(d.cxp_codigo), 1);
-                    if (cruzado) {
-                        aplicadoPesos += AlCambio(parte - descuento, tasaDoc);
-                        descuentoPesos += AlCambio(descuento, tasaDoc);
-                    }
+                    saldadoPesos += AlCambio(pendiente, tasaDoc) - AlCambio(pendiente - parte, tasaDoc);
+                    descuentoPesos += AlCambio(descuento, tasaDoc);
                     texto << QString("%1-%2 %3: %4 and %5 off %6 (%7 at %8)")
                                  .arg(d.tdo_codigo)
                                  .arg(d.cxp_codigo)
@@ -708,13 +554,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                                  .arg(monDocs)
                                  .arg(tasaDoc, 0, 'f', 4);
                 }
-                if (!cruzado) {
-                    aplicadoPesos = AlCambio(aplicado, tasa);
-                    descuentoPesos = AlCambio(salda - aplicado, tasa);
-                }
                 // What the documents apply in the transaction's currency ("Aplicado"): their own
-                // amount, or in pesos what they were booked at, or in dollars those pesos at the
+                // amount, or in pesos what it was booked at, or in dollars those pesos at the
                 // transaction's rate.
+                const qint64 aplicadoPesos = saldadoPesos - descuentoPesos;
                 const qint64 propuesto = !cruzado          ? aplicado
                                          : monPago == "RD" ? aplicadoPesos
                                                            : prueba::DividirRedondeando(aplicadoPesos * 10000, tasa4);
@@ -726,12 +569,14 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 if (cruzado) ++pagosCruzados;
                 if (cruzado && monPago != "RD") ++pagosCruzadosEnDolares;
                 t.monto = prueba::DeCentavos(monto);
-                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7")
+                s.anotar(QString("%1 of %2 in %3 at %4 of %5 (proposed %6): %7; the dollar account holds %8 and %9")
                              .arg(t.bat_tipo, sup, monPago)
                              .arg(tasa, 0, 'f', 4)
                              .arg(t.monto, 0, 'f', 2)
                              .arg(prueba::DeCentavos(propuesto), 0, 'f', 2)
-                             .arg(texto.join(", ")));
+                             .arg(texto.join(", "))
+                             .arg(prueba::DeCentavos(dolaresCuenta), 0, 'f', 2)
+                             .arg(prueba::DeCentavos(primaCuenta), 0, 'f', 2));
                 GrabadorTransaccionBanco g;
                 g.registroCheques = cheque;
                 if (rechazo == 2) {
@@ -749,7 +594,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 }
                 proponer(t, cheque);
                 ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-                const ClaveTransaccionBanco k{"B1", "100", t.bat_tipo, t.bat_numero};
+                const ClaveTransaccionBanco k{"B1", t.cta_numero, t.bat_tipo, t.bat_numero};
                 const QStringList antes = saldosCxp();
                 ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
                 if (s.una(3)) {
@@ -761,24 +606,40 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 EXPECT_EQ(prueba::MontoConsulta(
                               c(), "select sum(cxp_monto_original) from transacciones_cxp"
                                    " where tdo_codigo = 'PG' and cxp_estado = 'A' and bat_tipo = :t"
-                                   " and bat_numero = :n and mon_codigo = :m",
-                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"m", monPago}}),
+                                   " and bat_numero = :n and cta_numero = :c and mon_codigo = :m",
+                              {{"t", t.bat_tipo}, {"n", t.bat_numero}, {"c", t.cta_numero}, {"m", monPago}}),
                           propuesto)
                     << "the payment document, in the transaction's currency";
                 ++pagos;
                 if (monPago != "RD") ++pagosDolares;
-                // The supplier's line: what was applied and what was discounted; the bank pays
-                // the amount, the exchange difference is what the applied part differs from it.
-                libro -= aplicadoPesos + descuentoPesos;
-                banco -= monto;
-                cambio += monto - aplicadoPesos;
+                // The pesos the money paid is worth: the peso account's own; the dollar account's
+                // at the rate it carries its dollars at (their premium over them), or at the day's
+                // rate when it holds none.
+                const auto alCambioLlevado = [&](qint64 m) {
+                    return dolaresCuenta > 0 ? m + prueba::DividirRedondeando(m * primaCuenta, dolaresCuenta)
+                                       : AlCambio(m, tasa);
+                };
+                const qint64 pagadoPesos = enDolares ? alCambioLlevado(monto) : monto;
+                // The supplier's line is what the documents were booked at for what they settle;
+                // the exchange difference what the part applied was booked at less what the money
+                // paid for it is worth.
+                libro -= saldadoPesos;
+                cambio += pagadoPesos - aplicadoPesos;
+                if (enDolares) {
+                    dolaresCuenta -= monto;
+                    primaCuenta -= pagadoPesos - monto;
+                } else {
+                    banco -= monto;
+                }
                 debe[monDocs] -= salda;
             }
         }
 
         generarYMayorizar();
         EXPECT_EQ(-mayor("2101"), libro) << "the suppliers' account, in pesos";
-        EXPECT_EQ(mayor("1101"), banco) << "the bank account: what the transactions paid";
+        EXPECT_EQ(mayor("1101"), banco) << "the peso account: what the transactions paid";
+        EXPECT_EQ(mayor("1112"), dolaresCuenta) << "the dollar account, at face value";
+        EXPECT_EQ(mayor("1113"), primaCuenta) << "its premium";
         EXPECT_EQ(mayor("4201"), cambio) << "the exchange differences";
         for (const QString& mon : {QString("RD"), QString("US")})
             EXPECT_EQ(abiertoEn(mon), debe.value(mon)) << "the open payable rows in " << mon.toStdString();
@@ -805,17 +666,19 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
 // Fixed: a transaction pays documents of another currency at the rate they were booked at. A
 // dollar charge of USD 100.10 booked at 58.7325 (RD$5,879.12 in the suppliers' account) paid whole
 // by a peso transfer of RD$5,900.00, and by a peso check of the register of RD$5,850.00; a peso
-// charge of RD$1,000.00 paid by a dollar transfer at 58.7325, which applies USD 17.03 (1,000.00 /
-// 58.7325 = 17.0263, to the cent) while the suppliers' account is debited with the 1,000.00 the
-// charge was booked at. Each time the supplier's line carries what the document booked, the bank
-// what was paid, the exchange difference the rest; the suppliers' account and the open rows clear.
+// charge of RD$1,000.00 paid by a dollar transfer at 58.7325 from the dollar account, which applies
+// USD 17.03 (1,000.00 / 58.7325 = 17.0263, to the cent) while the suppliers' account is debited
+// with the 1,000.00 the charge was booked at; the dollars paid, held by none, are worth 1,000.21 at
+// the day's rate (17.03 at face value, 983.18 of premium). Each time the supplier's line carries
+// what the document booked, the bank what was paid, the exchange difference the rest; the
+// suppliers' account and the open rows clear.
 TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
 {
     struct Caso {
         const char* nombre;
         QString monDoc;
         double tasaDoc, importe;
-        QString tipo, monPago;
+        QString tipo, monPago, cta;
         double tasaPago, monto;
         qint64 aplicado;  // "Aplicado", in the transaction's cents
         QList<std::tuple<QString, qint64, qint64>> lineas;
@@ -823,12 +686,12 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
     // The payment document payables keep holds, in the transaction's currency, what the
     // documents settle: "Aplicado".
     const QList<Caso> casos = {
-        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", 1, 5900.00, 587912,
-         {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
-        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", 1, 5850.00, 587912,
-         {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
-        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", 58.7325, 17.03, 1703,
-         {{"2101", 100000, 0}, {"4201", 0, 98297}, {"1101", 0, 1703}}},
+        {"peso transfer of a dollar charge", "US", 58.7325, 100.10, "TRA", "RD", "100", 1, 5900.00,
+         587912, {{"2101", 587912, 0}, {"4201", 2088, 0}, {"1101", 0, 590000}}},
+        {"peso check of a dollar charge", "US", 58.7325, 100.10, "CHK", "RD", "100", 1, 5850.00,
+         587912, {{"2101", 587912, 0}, {"4201", 0, 2912}, {"1101", 0, 585000}}},
+        {"dollar transfer of a peso charge", "RD", 1, 1000.00, "TRA", "US", "200", 58.7325, 17.03,
+         1703, {{"2101", 100000, 0}, {"4201", 21, 0}, {"1112", 0, 1703}, {"1113", 0, 98318}}},
     };
     qint64 banco = 0, cambio = 0;
     for (const Caso& k : casos) {
@@ -839,7 +702,7 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         const bool cheque = k.tipo == "CHK";
         TransaccionBanco t;
         t.ban_codigo = "B1";
-        t.cta_numero = "100";
+        t.cta_numero = k.cta;
         t.bat_tipo = k.tipo;
         t.fecha = hoy;
         t.beneficiario_codigo = sup;
@@ -858,32 +721,36 @@ TEST_P(CuadreAuditorCxpPagos, DocumentsOfAnotherCurrencyPaidAtTheirOwnRate)
         GrabadorTransaccionBanco g;
         g.registroCheques = cheque;
         ASSERT_TRUE(g.grabar(c(), t)) << k.nombre << ": " << g.error().toStdString();
-        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "100", t.bat_tipo, t.bat_numero}));
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", k.cta, t.bat_tipo, t.bat_numero}));
         EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxp", {"tdo_codigo", "mon_codigo"},
                                  {"cxp_monto_original"},
-                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2")
+                                 QString("tdo_codigo = 'PG' and bat_tipo = '%1' and bat_numero = %2"
+                                         " and cta_numero = '%3'")
                                      .arg(t.bat_tipo)
-                                     .arg(t.bat_numero)),
+                                     .arg(t.bat_numero)
+                                     .arg(k.cta)),
                   QStringList{QString("transacciones_cxp PG-%1 cxp_monto_original %2")
                                   .arg(k.monPago)
                                   .arg(DeCentavos(k.aplicado), 0, 'f', 2)})
             << k.nombre << ": the payment document";
         // Loaded again, the document keeps the rate its payable was booked at.
-        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", "100", t.bat_tipo, t.bat_numero);
+        const auto cargada = CargarTransaccionBanco(c(), "01", "B1", k.cta, t.bat_tipo, t.bat_numero);
         ASSERT_TRUE(cargada);
         EXPECT_EQ(EnCentavos(SumaAplicada(cargada->documentos, k.monPago, k.tasaPago)), k.aplicado)
             << k.nombre << ", loaded";
-        banco -= EnCentavos(k.monto);
-        for (const auto& [cat, debito, credito] : k.lineas)
+        for (const auto& [cat, debito, credito] : k.lineas) {
             if (cat == "4201") cambio += debito - credito;
+            if (cat == "1101") banco += debito - credito;
+        }
     }
     generarYMayorizar();
     EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account clears";
     EXPECT_EQ(abiertoEn("US"), 0);
     EXPECT_EQ(abiertoEn("RD"), 0);
     EXPECT_EQ(mayor("1101"), banco);
+    EXPECT_EQ(mayor("1112"), -1703);
     EXPECT_EQ(mayor("4201"), cambio);
-    EXPECT_EQ(banco, -590000 - 585000 - 1703);
+    EXPECT_EQ(banco, -590000 - 585000);
 }
 
 // Fixed: a dollar document whose payable holds no rate cannot be taken into a peso transaction:
@@ -962,6 +829,458 @@ TEST_P(CuadreAuditorCxpPagos, ANoteAppliesItsNetAndNoMore)
     // 1,250.00 owed, 100.00 credited, 85.61 charged again.
     EXPECT_EQ(abiertoEn("RD"), 123561);
     EXPECT_EQ(-mayor("2101"), 123561);
+}
+
+// Fixed: a note applied to a document of another currency takes, in its own currency, what the
+// document was booked at. A charge of USD 100.00 at 58.7325 (5,873.25 owed in 2101): a peso
+// credit note of RD$ 100.00 applying USD 100.00 is refused as applying more than its net, nothing
+// written; one of RD$ 99.85 applying USD 1.70 is saved and posted; one of RD$ 5,773.40 applying
+// the USD 98.30 left settles the charge with no difference. The charge owes 0.00 and 2101 holds
+// nothing. A charge whose rate was lost cannot be taken: refused naming it.
+TEST_P(CuadreAuditorCxpPagos, APesoNoteTakesADollarChargeAtItsBookedRate)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    const auto fila = [&] { return DocumentosPendientesCxp(c(), sup).value(0); };
+    {
+        TransaccionCxp t = transaccion("NC", sup, 100.00, "RD", 1, {{fila(), 100.00}});
+        const qint64 antes = escritas();
+        EXPECT_EQ(GrabarTransaccionCxp(c(), t).error, kCxpMontoAplicadoNoValido);
+        EXPECT_EQ(escritas(), antes);
+    }
+    for (const auto& [neto, aplicado] : {std::pair{99.85, 1.70}, std::pair{5773.40, 98.30}}) {
+        TransaccionCxp t = transaccion("NC", sup, neto, "RD", 1, {{fila(), aplicado}});
+        const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+        ASSERT_TRUE(r.ok) << neto << ": " << r.error.toStdString();
+        ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", t.numero), PosteoCxp::Actualizado);
+    }
+    EXPECT_EQ(abiertoEn("US"), 0) << "the charge is paid";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("4201"), 0) << "no exchange difference";
+
+    TransaccionCxp otro = transaccion("CG", sup, 10.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), otro).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", otro.numero), PosteoCxp::Actualizado);
+    ejecutar("update transacciones_cxp set mon_tasa = 0 where tdo_codigo = 'CG' and cxp_codigo = :n",
+             {{"n", otro.numero}});
+    TransaccionCxp t = transaccion("NC", sup, 587.33, "RD", 1, {{fila(), 10.00}});
+    const QString error = GrabarTransaccionCxp(c(), t).error;
+    EXPECT_TRUE(error.contains(QString("CG-%1").arg(otro.numero))) << error.toStdString();
+}
+
+// Fixed: what settles a document at another rate books the difference. A charge of USD 100.00
+// booked at 58.7325 (5,873.25) settled by a dollar credit note of USD 100.00 at 60.0000: the
+// supplier's line is the 5,873.25 it was booked at, the note's own account takes 6,000.00, the
+// exchange difference the 126.75 lost; 2101 holds nothing. Without the exchange-difference
+// account the save refuses, naming where it is set.
+TEST_P(CuadreAuditorCxpPagos, ADollarNoteAtAnotherRateBooksTheExchangeDifference)
+{
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    const ReferenciaCxp fila = DocumentosPendientesCxp(c(), sup).value(0);
+    ejecutar("update parametros_con set cat_diferencia_prima = ''");
+    {
+        TransaccionCxp t = transaccion("NC", sup, 100.00, "US", 60.0, {{fila, 100.00}});
+        const qint64 antes = escritas();
+        const QString error = GrabarTransaccionCxp(c(), t).error;
+        EXPECT_TRUE(error.contains("AyF > Mayor General > Definición > Parámetros")) << error.toStdString();
+        EXPECT_EQ(escritas(), antes);
+    }
+    ejecutar("update parametros_con set cat_diferencia_prima = '4201'");
+    TransaccionCxp t = transaccion("NC", sup, 100.00, "US", 60.0, {{fila, 100.00}});
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", t.numero), PosteoCxp::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), 0);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("5102"), -600000) << "the note at its own rate";
+    EXPECT_EQ(mayor("4201"), 12675) << "the exchange difference";
+}
+
+// Fixed: a credit taken at another rate books the difference in the posting that takes it. A
+// purchase of USD 100.00 at 58.7325 paid by a dollar note at its rate, then returned whole: the
+// return leaves a credit of USD 100.00 booked at 5,873.25. A purchase of USD 100.00 at 60.0000
+// (6,000.00) takes it at its posting: both owe 0.00, and the posting books the 126.75 the credit
+// was worth less than the debt it took, so 2101 holds nothing and the exchange differences 126.75
+// gained.
+TEST_P(CuadreAuditorCxpPagos, AnOpenCreditTakenAtAnotherRateBooksTheDifference)
+{
+    const QString sup = proveedor(false);
+    const QList<Linea> cien{Linea{.art = "A1", .cantidad = 1, .costo = 100, .gravada = false, .tasa = 0}};
+    const qint64 primera = recibir(sup, cien, 58.7325);
+    ASSERT_GT(primera, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", primera, false), Posteo::Actualizado);
+    TransaccionCxp nota = transaccion("NC", sup, 100.00, "US", 58.7325,
+                                      {{DocumentosPendientesCxp(c(), sup).value(0), 100.00}});
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), nota).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nota.numero), PosteoCxp::Actualizado);
+    const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", primera);
+    ASSERT_EQ(devolvibles.size(), 1);
+    LineaDevolucionCompra l = LineaDevolucionDeCompra(devolvibles.first());
+    l.cantidad = devolvibles.first().pendiente();
+    CalcularLineaDevolucion(l);
+    DevolucionCompra dv = devolucion(primera, sup, hoy, l);
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), -10000) << "the return's credit, open";
+    const qint64 segunda = recibir(sup, cien, 60.0);
+    ASSERT_GT(segunda, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), 0) << "the credit taken by the new purchase";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("4201"), -12675) << "the exchange difference";
+}
+
+// ---------------------------------------------------------------- the stock of receptions
+
+// The auditor's payables company as its stock sees it: drawn units (prueba::UnidadesSorteadas),
+// articles of their own per document on the two inventory accounts, 1301 (sub-line L1/S1) and
+// the company's 1300 (L2/S2), purchase discounts on 4103.
+class CuadreAuditorCompras : public CuadreAuditorCxp {
+  protected:
+    void SetUp() override
+    {
+        CuadreAuditorCxp::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::UnidadesSorteadas(c());
+    }
+    // The stock row of an article in warehouse 01: its quantity in ten-thousandths and what it
+    // is worth, its quantity at its average, in cents, worked from the four-decimal columns as
+    // integers.
+    std::pair<qint64, qint64> existencia(const QString& art)
+    {
+        db::Query q(c());
+        q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as p")
+            .sql("  from articulos_almacen where cia_codigo = '01' and tpi_codigo = '01'")
+            .sql("   and alm_codigo = '01' and art_codigo = :art")
+            .bind("art", art)
+            .open();
+        if (q.isEmpty()) return {0, 0};
+        const qint64 x = prueba::EnDiezmilesimas(q.dbl("x"));
+        const qint64 p = prueba::EnDiezmilesimas(q.dbl("p"));
+        return {x, prueba::DividirRedondeando(x * p, 1000000)};
+    }
+    // A reception from S1 of one untaxed line of the article, at the rate, saved and posted.
+    qint64 recibida(const QString& art, double cantidad, double costo, double tasa = 1)
+    {
+        const qint64 n =
+            recibir("S1", {{.art = art, .cantidad = cantidad, .costo = costo, .gravada = false}}, tasa);
+        EXPECT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
+        return n;
+    }
+    QString estadoCompra(qint64 n)
+    {
+        db::Query q(c(), "select tri_estado from transacciones_inv where tdo_codigo = 'CO'"
+                         " and tri_codigo = :n");
+        q.bind("n", n).open();
+        return q.str("tri_estado").trimmed();
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAuditorCompras);
+
+// A quantity typed in a unit, in ten-thousandths of the base unit: quantity x factor to four
+// decimals, worked in whole numbers.
+qint64 enBase(double cantidad, double factor)
+{
+    return prueba::DividirRedondeando(std::llround(cantidad * 1000) * std::llround(factor * 10000),
+                                      1000);
+}
+
+// The row: a month of receptions posted, unposted, posted again and returned. Each document draws
+// two articles of its own, one on each inventory account, and one to three receptions in pesos
+// or, one in three, in dollars at a drawn rate, each from a supplier of its own whose costs hold
+// the tax or not, of one to three lines of those articles or of the months before (drawn units,
+// quantities in thousandths, costs of three decimals, discounts, taxes, one line in four with
+// free goods besides), saved as the window saves them and posted. Then up to four drawn steps
+// over them: a posted reception unposted (refused, naming the article, when the stock no longer
+// holds what it brought in, or when a return was applied to its debt), a pending one posted again
+// (one time in two saved again first with its quantities drawn anew), or a posted line returned
+// whole or in part as the return window proposes it (its posting refused, naming the article,
+// when the stock no longer holds it). The month's journal generated and posted. Worked here apart
+// in ten-thousandths: every article's stock. Then what an auditor checks: the inventory accounts
+// together hold what the stock is worth plus the purchase discounts booked on 4103, within what
+// the averages' four decimals carry; the suppliers' account holds the nets of the documents
+// posted, each at its rate.
+TEST_P(CuadreAuditorCompras, DrawnReceptionsUnpostedPostedAgainAndReturnedAtTheirValue)
+{
+    struct Art {
+        QString codigo;
+        qint64 stock = 0;    // ten-thousandths
+        qint64 holgura = 0;  // cents the average's decimals may carry off the books
+    };
+    QList<Art> articulos;
+    struct Recibida {
+        Recepcion r;
+        QList<double> factores;
+        QList<int> arts;  // into articulos, by line
+        bool devuelta = false;
+    };
+    QList<Recibida> recibidas;
+    int mes = 0, desactualizadas = 0, reposteadas = 0, devueltas = 0, negadas = 0;
+    qint64 debe = 0;  // cents owed to the suppliers: the posted documents' nets at their rates
+    // What the document's lines bring into stock, by article.
+    auto bases = [&](const Recibida& x) {
+        QMap<int, qint64> b;
+        for (int i = 0; i < x.r.lineas.size(); ++i)
+            b[x.arts.at(i)] += enBase(x.r.lineas.at(i).cantidad, x.factores.at(i)) +
+                               enBase(x.r.lineas.at(i).bonificada, x.factores.at(i));
+        return b;
+    };
+    auto entra = [&](const Recibida& x, int signo) {
+        debe += signo * AlCambio(EnCentavos(neto("CO", x.r.numero)), x.r.tasa);
+        const QMap<int, qint64> b = bases(x);
+        for (auto it = b.cbegin(); it != b.cend(); ++it) {
+            Art& a = articulos[it.key()];
+            a.stock += signo * it.value();
+            a.holgura += cuadre_libro::HolguraPromedio(a.stock) + 1;
+        }
+    };
+    prueba::Recorrer(52944, 6, [&](prueba::Sorteo& s) {
+        cuadre_libro::Anunciar(s);
+        ++mes;
+        QList<int> propios;
+        for (const auto& [lin, sbl] : {std::pair{"L1", "S1"}, std::pair{"L2", "S2"}}) {
+            const QString art = QString("R%1%2").arg(mes).arg(sbl);
+            prueba::articulo(c(), {.art = art, .lin = lin, .sbl = sbl, .existencias = {{"01", 0}}});
+            propios << int(articulos.size());
+            articulos << Art{art};
+        }
+        const int desde = int(recibidas.size());
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            const QList<LineaSorteada> ls = s.lineas(3);
+            const QString sup = suplidorNuevo(ls.first().incluido);
+            const double tasa = s.una(3) ? s.tasaCambio() : 1;
+            Recibida x;
+            QList<Linea> lineas;
+            for (const LineaSorteada& l : ls) {
+                x.arts << (s.una(4) ? s.entero(0, int(articulos.size()) - 1) : propios.at(s.entero(0, 1)));
+                lineas << Linea{.art = articulos.at(x.arts.last()).codigo,
+                                .cantidad = l.cantidad,
+                                .costo = l.precio,
+                                .descuento = l.pdescuento,
+                                .gravada = l.tasa != 0,
+                                .tasa = double(l.tasa)};
+            }
+            x.r = recepcion(sup, lineas, tasa, false, s.entero(1, 3));
+            QStringList t;
+            for (int k = 0; k < x.r.lineas.size(); ++k) {
+                LineaRecepcion& l = x.r.lineas[k];
+                x.factores << s.factor();
+                l.unm_codigo = prueba::UnidadDeFactor(x.factores.last());
+                if (s.una(4)) l.bonificada = s.entero(1, 20000) / 1000.0;
+                t << QString("%1 %2 %3%4 at %5 less %6%")
+                         .arg(l.art_codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(l.unm_codigo)
+                         .arg(l.bonificada > 0 ? QString(" + %1 free").arg(l.bonificada, 0, 'f', 3) : QString())
+                         .arg(l.costo, 0, 'f', 3)
+                         .arg(l.descuento);
+            }
+            s.anotar(QString("CO%1 %2%3: %4")
+                         .arg(recibidas.size() + 1)
+                         .arg(ls.first().incluido ? "tax inside" : "tax on top")
+                         .arg(tasa == 1 ? QString() : QString(" in US at %1").arg(tasa, 0, 'f', 4))
+                         .arg(t.join(" | ")));
+            ASSERT_TRUE(GrabarRecepcion(c(), x.r, false)) << mensajesTexto().toStdString();
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarCompra(c(), "CO", x.r.numero, false); }), "");
+            entra(x, 1);
+            recibidas << x;
+        }
+
+        for (int paso = 0, n = s.entero(0, 4); paso < n; ++paso) {
+            const int i = s.entero(desde, int(recibidas.size()) - 1);
+            Recibida& x = recibidas[i];
+            const qint64 numero = x.r.numero;
+            if (estadoCompra(numero) == "P") {
+                if (s.una(2)) {
+                    for (int k = 0; k < x.r.lineas.size(); ++k) {
+                        LineaRecepcion& l = x.r.lineas[k];
+                        l.cantidad = s.cantidad();
+                        CalcularLineaRecepcion(l, {.tipoNcf = true, .inclusivo = x.r.itbisIncluido});
+                    }
+                    s.anotar(QString("CO-%1 saved again with %2").arg(numero).arg([&] {
+                        QStringList q;
+                        for (const LineaRecepcion& l : x.r.lineas) q << QString::number(l.cantidad, 'f', 3);
+                        return q.join(", ");
+                    }()));
+                    ASSERT_TRUE(GrabarRecepcion(c(), x.r, false)) << mensajesTexto().toStdString();
+                } else {
+                    s.anotar(QString("CO-%1 posted again").arg(numero));
+                }
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarCompra(c(), "CO", numero, false); }), "");
+                entra(x, 1);
+                ++reposteadas;
+                continue;
+            }
+            if (s.una(2)) {
+                s.anotar(QString("CO-%1 unposted").arg(numero));
+                const QMap<int, qint64> b = bases(x);
+                QString corto;
+                for (auto it = b.cbegin(); it != b.cend(); ++it)
+                    if (corto.isEmpty() && articulos.at(it.key()).stock < it.value())
+                        corto = articulos.at(it.key()).codigo;
+                const auto foto = prueba::fotoDatos(c());
+                const QString error =
+                    prueba::rechazo([&] { DesactualizarCompra(c(), "CO", numero); });
+                if (x.devuelta) {
+                    EXPECT_EQ(error, kCompraConAplicaciones);
+                } else if (!corto.isEmpty()) {
+                    EXPECT_TRUE(error.contains(corto)) << "the refusal names " << corto.toStdString()
+                                                       << ": " << error.toStdString();
+                } else {
+                    EXPECT_EQ(error, "");
+                }
+                if (!error.isEmpty()) {
+                    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused unposting writes nothing";
+                    ++negadas;
+                    continue;
+                }
+                entra(x, -1);
+                EXPECT_EQ(estadoCompra(numero), "P");
+                EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CO' and cxp_codigo = " +
+                                                          QString::number(numero)),
+                          0)
+                    << "the unposted purchase's debt";
+                ++desactualizadas;
+                continue;
+            }
+            // A line back, whole or in part, as the window proposes it.
+            const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", numero);
+            const int item = s.entero(0, int(devolvibles.size()) - 1);
+            const LineaCompraDevolvible& d = devolvibles.at(item);
+            const qint64 pendiente = std::llround(d.pendiente() * 1000);
+            if (pendiente <= 0) continue;
+            const qint64 cantidad = s.una(2) ? pendiente : s.entero(1, int(pendiente));
+            LineaDevolucionCompra l = LineaDevolucionDeCompra(d);
+            l.cantidad = cantidad / 1000.0;
+            CalcularLineaDevolucion(l);
+            const int a = x.arts.at(d.item - 1);
+            const qint64 base = enBase(l.cantidad, x.factores.at(d.item - 1));
+            s.anotar(QString("line %1 of CO-%2: %3 returned").arg(d.item).arg(numero).arg(l.cantidad, 0, 'f', 3));
+            const qint64 dv = grabarDevolucion(numero, x.r.sup_codigo, l, hoy);
+            ASSERT_GT(dv, 0);
+            const auto foto = prueba::fotoDatos(c());
+            const QString error =
+                prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); });
+            if (articulos.at(a).stock < base) {
+                EXPECT_TRUE(error.contains(articulos.at(a).codigo))
+                    << "the refusal names " << articulos.at(a).codigo.toStdString() << ": "
+                    << error.toStdString();
+                EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return writes nothing";
+                AnularDevolucionesCompra(c(), {{"DC", dv}});
+                ++negadas;
+                continue;
+            }
+            ASSERT_EQ(error, "");
+            debe -= AlCambio(EnCentavos(neto("DC", dv)), x.r.tasa);
+            Art& y = articulos[a];
+            y.stock -= base;
+            y.holgura += cuadre_libro::HolguraPromedio(y.stock) + 1;
+            x.devuelta = true;
+            ++devueltas;
+        }
+
+        generarYMayorizar();
+
+        qint64 valor = 0, holgura = 0;
+        for (const Art& a : articulos) {
+            const auto [cantidad, vale] = existencia(a.codigo);
+            EXPECT_EQ(cantidad, a.stock) << "the stock of " << a.codigo.toStdString();
+            valor += vale;
+            holgura += a.holgura;
+        }
+        // The discounts were booked apart, on 4103: the goods' worth is what the inventory
+        // accounts hold less them.
+        const qint64 libro = mayor("1300") + mayor("1301") + mayor("4103");
+        EXPECT_LE(std::abs(valor - libro), holgura)
+            << "the stock's value " << DeCentavos(valor) << " against the inventory accounts' "
+            << DeCentavos(libro) << " (1300 " << DeCentavos(mayor("1300")) << ", 1301 "
+            << DeCentavos(mayor("1301")) << ", discounts " << DeCentavos(mayor("4103")) << ")";
+        EXPECT_EQ(-mayor("2101"), debe) << "the suppliers' account: the posted documents' nets";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    EXPECT_GT(desactualizadas, 0);
+    EXPECT_GT(reposteadas, 0);
+    EXPECT_GT(devueltas, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// Receptions of 10 x 100.00 and 10 x 200.00 of R (stock 3,000.00, the inventory account
+// 3,000.00): unposting the second takes out the 2,000.00 it brought in, leaving 10 at 100.00;
+// posted again, 20 at 150.00, worth the 3,000.00 the account holds, as one posting. With 50 of
+// 101 units gone at their average (1 x 1,000.00 and 100 x 1.00 received, 555.45 left), unposting
+// the first would take out more than the stock is worth, and with one unit left the second more
+// units than there are: each refused naming the article, nothing written.
+TEST_P(CuadreAuditorCompras, APurchaseUnpostedTakesOutTheValueItBroughtIn)
+{
+    prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
+    recibida("R", 10, 100);
+    const qint64 n2 = recibida("R", 10, 200);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", n2), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 100000}));
+    ASSERT_EQ(ActualizarCompra(c(), "CO", n2, false), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{200000, 300000}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 300000);
+
+    prueba::articulo(c(), {.art = "Q", .existencias = {{"01", 0}}});
+    const qint64 n3 = recibida("Q", 1, 1000);
+    const qint64 n4 = recibida("Q", 100, 1);
+    ejecutar("update articulos_almacen set ara_existencia = 51 where art_codigo = 'Q'");
+    auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", n3); }),
+              "El valor que sale es mayor que el valor en existencia para el artículo: 'Q'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
+    ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'Q'");
+    foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", n4); }),
+              "La cantidad es mayor que la existencia para el artículo: 'Q'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
+}
+
+// Receptions of 10 x 100.00 and 10 x 300.00 of R (20 at 200.00), the first returned whole: the
+// return takes out the 1,000.00 it books, not 10 at the average; 10 at 300.00 stay, worth the
+// 3,000.00 the account holds. A reception of 1,000 x 1.23456 in dollars at 58.7325 books
+// 1,234.56 x 58.7325 = 72,508.80 on the inventory account and puts as much into stock (not
+// 1,000 x 1.2346 x 58.7325 = 72,511.10). A return that would take out more than the stock holds
+// is refused naming the article, nothing written.
+TEST_P(CuadreAuditorCompras, AReturnTakesOutWhatItCostAndReceptionsBringInWhatTheyBook)
+{
+    prueba::articulo(c(), {.art = "R", .existencias = {{"01", 0}}});
+    const qint64 n1 = recibida("R", 10, 100);
+    const qint64 n2 = recibida("R", 10, 300);
+    // The purchase's line back whole, as the window proposes it.
+    auto devolver = [&](qint64 compra) {
+        const LineaCompraDevolvible d = LineasCompraDevolvibles(c(), "CO", compra).value(0);
+        LineaDevolucionCompra l = LineaDevolucionDeCompra(d);
+        l.cantidad = d.pendiente();
+        CalcularLineaDevolucion(l);
+        return grabarDevolucion(compra, "S1", l, hoy);
+    };
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", devolver(n1)), Posteo::Actualizado);
+    EXPECT_EQ(existencia("R"), (std::pair<qint64, qint64>{100000, 300000}));
+
+    prueba::articulo(c(), {.art = "D", .existencias = {{"01", 0}}});
+    recibida("D", 1000, 1.23456, 58.7325);
+    EXPECT_EQ(existencia("D"), (std::pair<qint64, qint64>{10000000, 7250880}));
+
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 300000 + 7250880);
+
+    // 5 of R gone at their average: the second purchase's 10 cannot all go back.
+    ejecutar("update articulos_almacen set ara_existencia = 5 where art_codigo = 'R'");
+    const qint64 dv = devolver(n2);
+    const auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); }),
+              "La cantidad es mayor que la existencia para el artículo: 'R'");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto);
 }
 
 }  // namespace cuadre_auditor_cxp

@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "core/context/globals.h"
 #include "core/screens/ventanas.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/conteo_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "inventory/screens/uproajustesinventario.h"
@@ -25,6 +27,7 @@
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_invariantes.h"
+#include "ledger/cuadre_libro.h"
 #include "ledger/cuadre_recepcion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
@@ -201,6 +204,29 @@ class CuadreAuditor : public prueba::Mayor {
         EXPECT_TRUE(error.isEmpty() || error == kSinRegistrosMayor) << error.toStdString();
     }
 
+    // An entry EN of warehouse 01 on the adjustments' concept, in the currency at the rate
+    // (pesos when none), saved and posted: its number, 0 when refused.
+    qint64 entrada(const QDate& fecha, const QList<LineaAjuste>& lineas, const QString& mon = {},
+                   double tasa = 1)
+    {
+        AjusteInventario a;
+        a.tdo_codigo = "EN";
+        a.fecha = fecha;
+        a.alm_codigo = "01";
+        a.mon_codigo = mon.isEmpty() ? gs_mon_codigo : mon;
+        a.tasa = tasa;
+        a.cdc_codigo = "AJ";
+        a.autorizada = "S";
+        a.lineas = lineas;
+        if (!GrabarAjusteInventario(c(), a, false)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        const QString error = prueba::rechazo([&] { ActualizarMovimiento(c(), "EN", a.numero); });
+        EXPECT_EQ(error, "");
+        return error.isEmpty() ? a.numero : 0;
+    }
+
     QDate hoy;
     int ano = 0;
     QPointer<QWidget> pantalla;
@@ -229,10 +255,7 @@ struct Articulo {
 };
 
 // The cents up to which an average over `diezmilesimas` of stock may carry its value off.
-qint64 holguraPromedio(qint64 diezmilesimas)
-{
-    return diezmilesimas / 2000000 + 1;
-}
+using cuadre_libro::HolguraPromedio;
 
 // The row: a month of drawn inventory documents typed into their windows — one to three entries
 // of drawn lines (drawn units, quantities in thousandths, costs from 0.001 to 99,999.999), one
@@ -326,7 +349,7 @@ TEST_P(CuadreAuditor, DrawnMonthOfStockBookedAsItIsWorth)
                 Articulo& x = articulos[a];
                 x.stock["01"] += l.baseDiezmilesimas();
                 x.libro += pesos;
-                x.holgura += holguraPromedio(x.stock["01"]);
+                x.holgura += HolguraPromedio(x.stock["01"]);
                 concepto -= pesos;
             }
         }
@@ -475,7 +498,7 @@ TEST_P(CuadreAuditor, DrawnMonthOfStockBookedAsItIsWorth)
                     x.holgura += milesimas(l.cantidad) / 2000 + 1 +
                                  std::llround(std::abs(l.cantidad * l.factor * 10000 - base) *
                                               unidad / 100) +
-                                 holguraPromedio(x.stock["02"]);
+                                 HolguraPromedio(x.stock["02"]);
                 }
             }
         }
@@ -531,6 +554,287 @@ TEST_P(CuadreAuditor, AForeignCurrencyEntryAddsToTheStockWhatItBooks)
     EXPECT_EQ(f.cantidad, 900);
     EXPECT_EQ(f.valor, 465396) << "the stock's value";
     prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- physical counts
+
+// The row: a month of counts over stock entered at drawn costs. Each document draws three
+// articles of its own over the two sub-lines, one or two entries of them in pesos or dollars
+// (drawn units, quantities in thousandths, costs of three decimals), saved and posted; then a
+// count of one of the three takes of warehouse 01: selective or general (one in three restricted
+// to a sub-line), one in four adding to the stock instead of replacing it, its lines any article
+// of the month or of the months before, in drawn units, one in five counted 0, each at a cost
+// typed in cents or left to the save's proposal; saved and posted. Then the month's journal,
+// generated and posted. Worked here apart: what the count takes out is what the stock of each
+// article it replaces was worth (its quantity at its average as the stock rows held it before
+// the posting, to the cent), what it puts in is each line's quantity at its cost, to the cent;
+// the inventory accounts hold to the cent the entries less what counts took out plus what they
+// put in, the concept's account the other side, and every article's stock, its quantity at its
+// average, is worth what the ledger holds of it within what the average's four decimals carry.
+// The count's documents are dated its day. One time in eight a posting of another take than
+// the one saved last is refused and nothing is written.
+TEST_P(CuadreAuditor, DrawnCountsBookWhatTheyChange)
+{
+    ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA',"
+             " cdc_codigo_fisico = 'AJ'");
+    QList<Articulo> articulos;
+    qint64 concepto = 0;  // cents the concept's account holds
+    int mes = 0, reemplazos = 0, sumas = 0, generales = 0, negados = 0;
+    prueba::Recorrer(52943, 8, [&](prueba::Sorteo& s) {
+        cuadre_libro::Anunciar(s);
+        ++mes;
+        const QDate dia = hoy.addDays(-s.entero(0, hoy.day() - 1));
+        QList<int> propios;
+        for (int i = 0; i < 3; ++i) {
+            const QString sbl = i == 1 ? "S2" : "S1";
+            const QString art = QString("K%1%2").arg(mes).arg(i);
+            prueba::articulo(c(), {.art = art, .sbl = sbl, .existencias = {{"01", 0}}});
+            propios << int(articulos.size());
+            articulos << Articulo{art, sbl == "S1" ? "1301" : "1302", {{"01", 0}, {"02", 0}}};
+        }
+
+        // The stock the count finds.
+        for (int e = 0, n = s.entero(1, 2); e < n; ++e) {
+            const bool dolares = s.una(3);
+            const double tasa = dolares ? s.tasaCambio() : 1;
+            QList<LineaAjuste> ajustes;
+            QStringList t;
+            QList<std::tuple<int, LineaSorteada, qint64>> lineas;  // article, line, cents at rate
+            for (int x : propios) {
+                if (s.una(4)) continue;
+                LineaSorteada l = s.lineaEnUnidad(false);
+                qint64 costo = EnCentavos(l.precio);
+                if (costo == 0) costo = 1, l.precio = 0.01;
+                const qint64 importe = importeLinea(l.cantidad, costo);
+                ajustes << LineaAjuste{articulos.at(x).codigo, prueba::UnidadDeFactor(l.factor),
+                                       l.cantidad, DeCentavos(costo), DeCentavos(importe)};
+                lineas << std::tuple<int, LineaSorteada, qint64>{x, l, aTasa(importe, tasa)};
+                t << QString("%1 %2 %3 at %4")
+                         .arg(articulos.at(x).codigo)
+                         .arg(l.cantidad, 0, 'f', 3)
+                         .arg(prueba::UnidadDeFactor(l.factor))
+                         .arg(DeCentavos(costo), 0, 'f', 2);
+            }
+            if (lineas.isEmpty()) continue;
+            s.anotar(QString("entry%1: %2")
+                         .arg(dolares ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString())
+                         .arg(t.join(" | ")));
+            ASSERT_GT(entrada(dia, ajustes, dolares ? "US" : QString(), tasa), 0);
+            for (const auto& [x, l, pesos] : lineas) {
+                Articulo& y = articulos[x];
+                y.stock["01"] += l.baseDiezmilesimas();
+                y.libro += pesos;
+                y.holgura += HolguraPromedio(y.stock["01"]);
+                concepto -= pesos;
+            }
+        }
+
+        // The count.
+        ConteoFisico k;
+        k.toma = s.entero(1, 3);
+        k.fecha = dia;
+        k.alm_codigo = "01";
+        k.selectivo = s.una(2);
+        k.sumarExistencia = s.una(4);
+        if (!k.selectivo && s.una(3)) {
+            k.lin_codigo = "L1";
+            k.sbl_codigo = s.una(2) ? "S1" : "S2";
+        }
+        QList<std::pair<int, LineaSorteada>> contadas;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            const int x = s.una(3) ? s.entero(0, int(articulos.size()) - 1) : propios.at(s.entero(0, 2));
+            LineaSorteada l = s.lineaEnUnidad(false);
+            if (s.una(5)) l.cantidad = 0;
+            // A cost typed in cents, or none: the save proposes one.
+            l.precio = s.una(2) ? 0 : DeCentavos(std::max<qint64>(1, EnCentavos(l.precio)));
+            k.lineas << LineaConteo{.art_codigo = articulos.at(x).codigo,
+                                    .unm_codigo = prueba::UnidadDeFactor(l.factor),
+                                    .cantidad = l.cantidad,
+                                    .costo = l.precio};
+            contadas << std::pair<int, LineaSorteada>{x, l};
+        }
+        QStringList t;
+        for (const auto& [x, l] : contadas)
+            t << QString("%1 %2 %3 at %4")
+                     .arg(articulos.at(x).codigo)
+                     .arg(l.cantidad, 0, 'f', 3)
+                     .arg(prueba::UnidadDeFactor(l.factor))
+                     .arg(l.precio, 0, 'f', 2);
+        s.anotar(QString("count of take %1 on %2, %3%4%5: %6")
+                     .arg(k.toma)
+                     .arg(dia.toString("dd/MM/yyyy"))
+                     .arg(k.selectivo ? "selective" : "general")
+                     .arg(k.sbl_codigo.isEmpty() ? QString() : " of " + k.sbl_codigo)
+                     .arg(k.sumarExistencia ? ", added to the stock" : "")
+                     .arg(t.join(" | ")));
+        qint64 numero = 0;
+        ASSERT_EQ(prueba::rechazo([&] { numero = GrabarConteoFisico(c(), k); }), "");
+        // The cost each line was saved at, as the count's window shows it again.
+        QList<qint64> costos;
+        {
+            db::Query q(c(), "select ara_costo from conteo_fisico_detalle where con_codigo = :n"
+                             " order by dco_item");
+            q.bind("n", numero).open();
+            for (const db::Row& r : q.rows()) costos << EnCentavos(r.dbl("ara_costo"));
+        }
+        ASSERT_EQ(costos.size(), contadas.size());
+
+        if (s.rechazo()) {
+            const int otra = k.toma % 3 + 1;
+            s.anotar(QString("take %1 posted instead").arg(otra));
+            const auto foto = prueba::fotoDatos(c());
+            EXPECT_EQ(prueba::rechazo([&] {
+                          PostearConteosFisicos(c(), {numero}, otra);
+                      }),
+                      kConteoNoActualizable);
+            EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+            ++negados;
+        }
+
+        // What the count replaces, worth what its stock rows hold before the posting.
+        QList<std::pair<int, qint64>> sacadas;  // article, cents
+        if (!k.sumarExistencia) {
+            for (int x = 0; x < articulos.size(); ++x) {
+                const Articulo& y = articulos.at(x);
+                const bool contado = std::any_of(contadas.cbegin(), contadas.cend(),
+                                                 [&](const auto& p) { return p.first == x; });
+                const QString sbl = y.cuenta == "1301" ? "S1" : "S2";
+                const bool alcanza = k.selectivo ? contado
+                                                 : k.sbl_codigo.isEmpty() || k.sbl_codigo == sbl;
+                if (!alcanza || y.stock.value("01") == 0) continue;
+                sacadas << std::pair<int, qint64>{x, fila("01", y.codigo).valor};
+            }
+        }
+        ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {numero}, k.toma); }), "");
+        k.sumarExistencia ? ++sumas : ++reemplazos;
+        generales += !k.selectivo;
+        for (const auto& [x, valor] : sacadas) {
+            Articulo& y = articulos[x];
+            y.stock["01"] = 0;
+            y.libro -= valor;
+            y.holgura += 1;  // the half cent the value taken out rounds
+            concepto += valor;
+        }
+        for (int i = 0; i < contadas.size(); ++i) {
+            const auto& [x, l] = contadas.at(i);
+            Articulo& y = articulos[x];
+            const qint64 importe = importeLinea(l.cantidad, costos.at(i));
+            y.stock["01"] += l.baseDiezmilesimas();
+            y.libro += importe;
+            if (l.baseDiezmilesimas() > 0) y.holgura += HolguraPromedio(y.stock["01"]);
+            concepto -= importe;
+        }
+        {
+            db::Query q(c(), "select con_estado from conteo_fisico where con_codigo = :n");
+            q.bind("n", numero).open();
+            EXPECT_EQ(q.str("con_estado").trimmed(), "A");
+            db::Query d(c(), "select tri_fecha, dti_fecha from transacciones_inv t"
+                             " join transacciones_inv_detalle d on d.cia_codigo = t.cia_codigo"
+                             " and d.loc_codigo = t.loc_codigo and d.tdo_codigo = t.tdo_codigo"
+                             " and d.tri_codigo = t.tri_codigo where t.tri_referencia = :ref");
+            d.bind("ref", QString("Conteo %1 Toma %2").arg(numero).arg(k.toma)).open();
+            for (const db::Row& r : d.rows()) {
+                EXPECT_EQ(r.date("tri_fecha"), dia) << "the count's documents";
+                EXPECT_EQ(r.date("dti_fecha"), dia) << "the count's documents' lines";
+            }
+        }
+
+        generarYMayorizar();
+
+        QMap<QString, qint64> libro, holgura, valor;
+        for (const Articulo& y : articulos) {
+            libro[y.cuenta] += y.libro;
+            holgura[y.cuenta] += y.holgura;
+            const Fila f = fila("01", y.codigo);
+            EXPECT_EQ(f.cantidad, y.stock.value("01")) << "the stock of " << y.codigo.toStdString();
+            valor[y.cuenta] += f.valor;
+        }
+        for (const QString& cuenta : {QString("1301"), QString("1302")}) {
+            EXPECT_EQ(mayor(cuenta), libro.value(cuenta)) << "the ledger's " << cuenta.toStdString();
+            EXPECT_LE(std::abs(valor.value(cuenta) - mayor(cuenta)), holgura.value(cuenta))
+                << "the stock's value against the ledger's " << cuenta.toStdString() << ": "
+                << DeCentavos(valor.value(cuenta)) << " against " << DeCentavos(mayor(cuenta));
+        }
+        EXPECT_EQ(mayor("4101"), concepto) << "the counts' and entries' concept";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    EXPECT_GT(reemplazos, 0);
+    EXPECT_GT(sumas, 0);
+    EXPECT_GT(generales, 0);
+    EXPECT_GT(negados, 0);
+    prueba::VerificarEscritos(c());
+}
+
+// A1 entered as 100 at 12.3457 (1,234.57 on 1301) and counted 1.1249 at that cost, on the first
+// of the month: the count's exit takes out the 1,234.57 the stock was worth and its entry puts in
+// 1.1249 x 12.3457 = 13.89, both dated the count's day and booked on the count concept's account
+// (4101), which keeps the 1,220.68 lost; the inventory account holds 13.89, what the stock is
+// now worth. Without the count concept, or with a concept without an account, the posting is
+// refused naming where each is set, and nothing is written.
+TEST_P(CuadreAuditor, ACountBooksWhatItChanges)
+{
+    const QDate primero(ano, hoy.month(), 1);
+    ejecutar("update parametros_inv set par_tdo_entrada_fisico = 'EN', par_tdo_salida_fisico = 'SA'");
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    ASSERT_GT(entrada(primero, {{"A1", "UND", 100, 12.3457, 1234.57}}), 0);
+    ConteoFisico k;
+    k.toma = 1;
+    k.fecha = primero;
+    k.alm_codigo = "01";
+    k.selectivo = true;
+    k.lineas = {{.art_codigo = "A1", .cantidad = 1.1249, .costo = 12.3457}};
+    const qint64 n = GrabarConteoFisico(c(), k);
+
+    auto foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }),
+              "Debe especificar el Concepto DC de las diferencias de inventario físico. Se define "
+              "en «Parametrización > Inventario y Compras».");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+    EXPECT_EQ(RechazoParametrosConteo(c()),
+              "Debe especificar el Concepto DC de las diferencias de inventario físico. Se define "
+              "en «Parametrización > Inventario y Compras».");
+    prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                         {{"cia_codigo", "01"}, {"cdc_codigo", "FI"}, {"cdc_descripcion", "FISICO"}});
+    ejecutar("update parametros_inv set cdc_codigo_fisico = 'FI'");
+    foto = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }),
+              "El Concepto DC FI no tiene cuenta contable. Se define en «Parametrización > "
+              "Conceptos de Créditos y Débitos».");
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused posting writes nothing";
+
+    ejecutar("update parametros_inv set cdc_codigo_fisico = 'AJ'");
+    ASSERT_EQ(prueba::rechazo([&] { PostearConteosFisicos(c(), {n}, 1); }), "");
+    db::Query d(c(), "select tdo_codigo, tri_fecha, cdc_codigo, tri_costo_neto from transacciones_inv"
+                     " where tri_referencia = :r order by tdo_codigo");
+    d.bind("r", QString("Conteo %1 Toma 1").arg(n)).open();
+    QStringList documentos;
+    for (const db::Row& r : d.rows())
+        documentos << QString("%1 %2 %3 %4")
+                          .arg(r.str("tdo_codigo").trimmed(), r.date("tri_fecha").toString("dd/MM"),
+                               r.str("cdc_codigo").trimmed())
+                          .arg(r.dbl("tri_costo_neto"), 0, 'f', 2);
+    const QString dia = primero.toString("dd/MM");
+    EXPECT_EQ(documentos, (QStringList{"EN " + dia + " AJ 13.89", "SA " + dia + " AJ 1234.57"}));
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 1389);
+    EXPECT_EQ(mayor("4101"), -1389) << "the entry's 1,234.57 less the 1,220.68 the count lost";
+    const Fila f = fila("01", "A1");
+    EXPECT_EQ(f.cantidad, 11249);
+    EXPECT_EQ(f.valor, 1389) << "the stock's value";
+}
+
+// An entry of 19.030 at 5.13 into a row that held nothing books 97.62 (19.030 x 5.13 = 97.6239)
+// and averages 97.62 / 19.030 = 5.1298, not 5.13: the stock is worth what the account holds.
+TEST_P(CuadreAuditor, AnEntryAveragesWhatItBooks)
+{
+    prueba::articulo(c(), {.art = "E1", .existencias = {{"01", 0}}});
+    ASSERT_GT(entrada(hoy, {{"E1", "UND", 19.030, 5.13, 97.62}}), 0);
+    db::Query q(c(), "select ara_costo_promedio from articulos_almacen where art_codigo = 'E1'");
+    q.open();
+    EXPECT_EQ(prueba::EnDiezmilesimas(q.dbl("ara_costo_promedio")), 51298);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), 9762);
+    EXPECT_EQ(fila("01", "E1").valor, 9762);
 }
 
 }  // namespace cuadre_auditor

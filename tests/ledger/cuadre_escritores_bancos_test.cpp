@@ -31,6 +31,7 @@
 
 namespace {
 
+using prueba::AlCambio;
 using prueba::EnCentavos;
 using prueba::TasasNomina;
 
@@ -191,35 +192,36 @@ TEST_P(CuadreTransaccionBanco, ALineWithAnAmountAndNoAccountIsRefused)
     EXPECT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     prueba::VerificarEscritos(c());
 
-    // A deposit in dollars on an account without a premium account: no line without one.
+    // A deposit in dollars on an account without a premium account: refused, no line without
+    // one; with it, the deposit balances: 100.10 at face value, 5,730.73 of premium, 5,830.83 of
+    // cash.
     EntradaPropuesta e;
     e.monto = 100.10;
     e.bat_tipo = "DPT";
     e.hayCuenta = true;
     e.monedaExtranjera = true;
     e.tasa = 58.25;
+    e.cuentaBanco = "B1-100";
     e.catBanco = "1101";
     e.catDiferencia = "4201";
     e.catEfectivo = "1001";
     e.loc_codigo = "01";
-    const PropuestaContable p = ProponerLineasContables(e, {});
-    for (const LineaContableBanco& l : p.lineas) EXPECT_FALSE(l.cat_codigo.trimmed().isEmpty());
-    EXPECT_EQ(p.aviso, kBcoPrimaSinCuenta);
-    EXPECT_EQ(TotalizarLineas(p.lineas).debito, TotalizarLineas(p.lineas).credito);
-    // With the premium account the pair is proposed and balances.
+    EXPECT_EQ(prueba::rechazo([&] { ProponerLineasContables(e, {}); }), TextoSinCuentaPrima("B1-100"));
     e.catPrimaCuenta = "1102";
     const PropuestaContable q = ProponerLineasContables(e, {});
-    EXPECT_TRUE(q.aviso.isEmpty());
-    EXPECT_EQ(q.lineas.size(), p.lineas.size() + 2);
+    ASSERT_EQ(q.lineas.size(), 3);
+    EXPECT_EQ(EnCentavos(q.lineas[1].debito), 573073);
+    EXPECT_EQ(EnCentavos(q.lineas[2].credito), 583083);
     EXPECT_EQ(TotalizarLineas(q.lineas).debito, TotalizarLineas(q.lineas).credito);
 }
 
 // ---------------------------------------------------------------- bank payments at a rate
 
-// The banks' posting base (supplier S1 on 2101, bank B1 account 100 on 1101 with its premium
-// account 1102, cash 1001, exchange differences 4201), with dollars "US": transfers, checks of
-// the register and deposits of drawn amounts, and check requests of S1's debts, each saved with
-// the lines its screen proposes, posted, one in two reversed and posted again.
+// The banks' posting base (supplier S1 on 2101, bank B1 account 100 in pesos on 1101, cash 1001,
+// exchange differences 4201), with dollars "US" held in account 200 of B1 (1103, its premium
+// account 1104): transfers, checks of the register and deposits of drawn amounts, and check
+// requests of S1's debts, each saved with the lines its screen proposes, posted, one in two
+// reversed and posted again.
 class CuadrePagoBanco : public prueba::BasePosteoBancos {
   protected:
     void SetUp() override
@@ -228,6 +230,9 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
         if (HasFatalFailure()) return;
         for (const char* cat : {"1001", "1102", "2101", "2105", "2106", "4105", "4201"})
             prueba::cuentaContable(c(), cat);
+        prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA EN DOLARES", .dpt = 0,
+                            .tra = 0, .cat = "1103", .catPrima = "1104", .mon = "US"});
+        ejecutar("update bancos_cuentas set cta_chk_numero = 0 where cta_numero = '200'");
         ejecutar("update parametros_con set cat_itbis_retenido = '2105' where cia_codigo = '01'");
         prueba::siFalta(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"}},
                         {{"sec_ultimo", 0}, {"sec_estado", "A"}});
@@ -257,34 +262,33 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
                                      " where tdo_codigo = 'CO' and cxp_codigo = :n",
                                      {{"n", n}});
     }
-    // The lines the entry proposes when its accounting tab is opened: those of the amount, then
-    // the discount line of the documents' discounts.
+    // A transaction of account 100 (pesos) or 200 (dollars) on 20/03/2026: a payment of S1's
+    // rows, or with none a deposit.
+    static TransaccionBanco transaccion(const QString& cta, const QString& tipo, double monto,
+                                        const QString& mon, double tasa,
+                                        const QList<DocumentoBanco>& filas = {})
+    {
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = cta;
+        t.bat_tipo = tipo;
+        t.fecha = QDate(2026, 3, 20);
+        t.monto = monto;
+        t.mon_codigo = mon;
+        t.mon_tasa = tasa;
+        t.documentos = filas;
+        if (tipo == "DPT") {
+            t.beneficiario = "DEPOSITO";
+        } else {
+            t.beneficiario_codigo = "S1";
+            t.beneficiario = "SUPLIDOR S1";
+        }
+        return t;
+    }
+    // The lines the entry proposes when its accounting tab is opened.
     QList<LineaContableBanco> propuestas(const TransaccionBanco& t, bool registro)
     {
-        const ParametrosBanco p = LeerParametrosBanco(c(), "01");
-        const std::optional<CuentaBanco> cuenta = LeerCuentaBanco(c(), "01", "B1", "100");
-        EntradaPropuesta e;
-        e.monto = t.monto;
-        e.bat_tipo = t.bat_tipo;
-        e.hayCuenta = true;
-        e.monedaExtranjera = t.mon_codigo != gs_mon_codigo;
-        e.tasa = t.mon_tasa;
-        e.catBanco = cuenta->cat_codigo;
-        e.catPrimaCuenta = cuenta->cat_prima;
-        e.catDiferencia = p.catDiferencia;
-        e.catEfectivo = p.catEfectivo;
-        e.catSuplidor = CuentaTipoSuplidor(c(), "01", t.beneficiario_codigo);
-        e.efectoDebito = p.efectoDebito;
-        e.loc_codigo = "01";
-        e.registroCheque = registro;
-        for (const DocumentoBanco& d : t.documentos) {
-            e.aplicado += d.aplicado;
-            e.descuento += d.descuento;
-        }
-        QList<LineaContableBanco> l = ProponerLineasContables(e, {}).lineas;
-        AgregarLineaDescuento(l, p.catDescuentoCompras, e.descuento, "01",
-                              e.monedaExtranjera ? e.tasa : 1);
-        return l;
+        return ProponerLineasContables(EntradaPropuestaDe(c(), t, registro), {}).lineas;
     }
     // What posting moves: S1's payable rows.
     QStringList saldos()
@@ -308,14 +312,23 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
     {
         return prueba::MontoConsulta(c(),
                                      "select sum(bdc_debito - bdc_credito) from"
-                                     " bancos_detalle_contable where bat_tipo = :t"
-                                     " and bat_numero = :n and cat_codigo = :cat",
-                                     {{"t", k.bat_tipo}, {"n", k.bat_numero}, {"cat", cat}});
+                                     " bancos_detalle_contable where cta_numero = :c"
+                                     " and bat_tipo = :t and bat_numero = :n and cat_codigo = :cat",
+                                     {{"c", k.cta_numero}, {"t", k.bat_tipo}, {"n", k.bat_numero},
+                                      {"cat", cat}});
     }
-    // The account's book balance at the end, in cents.
-    qint64 libro()
+    // Every stored line on the account, in cents (debits less credits).
+    qint64 cuenta(const QString& cat)
     {
-        const LibroBanco l = LeerLibroBanco(c(), "B1", "100", {}, QDate(2030, 1, 1), true);
+        return prueba::MontoConsulta(c(),
+                                     "select sum(bdc_debito - bdc_credito) from"
+                                     " bancos_detalle_contable where cat_codigo = :cat",
+                                     {{"cat", cat}});
+    }
+    // The account's book balance at the end, in cents of its currency.
+    qint64 libro(const QString& cta)
+    {
+        const LibroBanco l = LeerLibroBanco(c(), "B1", cta, {}, QDate(2030, 1, 1), true);
         return l.lineas.isEmpty() ? EnCentavos(l.balanceInicial)
                                   : EnCentavos(l.lineas.last().balance);
     }
@@ -323,82 +336,74 @@ class CuadrePagoBanco : public prueba::BasePosteoBancos {
 };
 QUIMBO_EN_MOTORES(CuadrePagoBanco);
 
-// An amount in cents at a rate of four decimals, to the cent: worked here in whole numbers.
-qint64 AlCambio(qint64 centavos, double tasa)
-{
-    return prueba::DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
-}
 
 // The row: a transfer or a check of the register paying part or all of a drawn debt of one to
-// six digits, in pesos or at a drawn dollar rate (the debt then in dollars), one in two taking a
-// purchase discount out of what it settles; or a deposit at a drawn rate. Saved with the lines
-// the screen proposes when its accounting tab is opened (the discount line included): the
-// supplier line the amount applied and the discount, each at the rate to the cent; the discount
-// line the discount at the rate; the difference line what the applied amount at the rate passes
-// the amount by; the premium the deposit at the rate less itself. Posted, one in two reversed and
-// posted again; the debt lowered by what was applied and discounted and a debt settled in full
-// at exactly 0; the book moved by the amount. One in eight has a line changed by drawn cents
-// before the save: refused with the difference, nothing written.
+// six digits, in pesos from account 100, or in dollars from account 200 (the debt then in
+// dollars, booked at a drawn rate, the payment's own one time in two), one in two taking a
+// purchase discount out of what it settles; or a deposit in pesos, or in dollars at a drawn rate.
+// Saved with the lines the screen proposes when its accounting tab is opened (the discount line
+// included), posted, one in two reversed and posted again. Worked here in cents, as an accountant
+// books it: the dollar account holds its dollars at face value and its premium account what they
+// were carried in at above it (a deposit at its rate; the premium held over the dollars held is
+// the rate a payment takes them out at); the supplier's line is what the debt was booked at for
+// the part settled, the discount line the discount at that rate, the exchange difference what the
+// part applied was booked at less what the dollars paid for it were carried at; a deposit brings
+// in the pesos it is worth and books no exchange difference. The debt is lowered by what was
+// applied and discounted, a debt settled in full at exactly 0; the book moves by the amount. One
+// in eight has a line changed by drawn cents before the save: refused with the difference,
+// nothing written.
 TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
 {
-    qint64 libroEsperado = libro();
-    int descuentos = 0, rechazados = 0;
+    QMap<QString, qint64> libroEsperado{{"100", libro("100")}, {"200", libro("200")}};
+    qint64 dolares = 0, prima = 0;  // what account 200 holds: face value and its premium, in cents
+    qint64 suplidor = 0, diferencia = 0, descuentos = 0;  // 2101, 4201 and 4105, in cents
+    int conDescuento = 0, rechazados = 0, pagosDolares = 0, depositosDolares = 0, otraTasa = 0;
     prueba::Recorrer(13703, 24, [&](prueba::Sorteo& s) {
         const QString tipo = s.de(QStringList{"TRA", "CHK", "DPT"});
-        const bool dolares = s.una(2);
-        const double tasa = dolares ? s.tasaCambio() : 1;
-        TransaccionBanco t;
-        t.ban_codigo = "B1";
-        t.cta_numero = "100";
-        t.bat_tipo = tipo;
-        t.fecha = QDate(2026, 3, 20);
-        t.mon_codigo = dolares ? "US" : "RD$";
-        t.mon_tasa = tasa;
+        const bool enDolares = s.una(2);
+        const double tasa = enDolares ? s.tasaCambio() : 1;
+        TransaccionBanco t =
+            transaccion(enDolares ? "200" : "100", tipo, 0, enDolares ? "US" : "RD$", tasa);
         qint64 n = 0, debe = 0, aplicado = 0, descuento = 0;
+        double tasaDeuda = 1;
         if (tipo == "DPT") {
-            t.beneficiario = "DEPOSITO";
             t.monto = s.montoAmplio();
         } else {
-            t.beneficiario_codigo = "S1";
-            t.beneficiario = "SUPLIDOR S1";
             debe = EnCentavos(s.montoAmplio());
-            n = deuda(debe, t.mon_codigo);
+            tasaDeuda = !enDolares ? 1 : s.una(2) ? tasa : s.tasaCambio();
+            if (tasaDeuda != tasa) ++otraTasa;
+            n = deuda(debe, t.mon_codigo, enDolares ? tasaDeuda : 0);
             // What the payment settles: all of the debt or part of it, the discount out of it.
             const qint64 salda = s.una(3) ? debe : EnCentavos(s.monto(0.01, prueba::DeCentavos(debe)));
             if (salda >= 2 && s.una(2)) {
                 descuento = EnCentavos(s.monto(0.01, prueba::DeCentavos(salda - 1)));
-                ++descuentos;
+                ++conDescuento;
             }
             aplicado = salda - descuento;
-            DocumentoBanco d;
-            d.loc_codigo = "01";
-            d.tdo_codigo = "CO";
-            d.cxp_codigo = n;
-            d.referencia = "F-" + QString::number(n);
-            d.pendiente = prueba::DeCentavos(debe);
-            d.aplicado = prueba::DeCentavos(aplicado);
-            d.descuento = prueba::DeCentavos(descuento);
-            d.balance = prueba::DeCentavos(debe - salda);
-            d.mon_codigo = t.mon_codigo;
-            t.documentos << d;
-            t.monto = d.aplicado;
+            t.documentos << fila(prueba::DeCentavos(debe), prueba::DeCentavos(aplicado),
+                                 prueba::DeCentavos(descuento), t.mon_codigo, tasaDeuda, n);
+            t.monto = prueba::DeCentavos(aplicado);
         }
-        s.anotar(QString("%1 of %2 %3 at %4, debt %5, discount %6")
+        s.anotar(QString("%1 of %2 %3 at %4, debt %5 at %6, discount %7; account 200 holds %8 and %9")
                      .arg(tipo)
                      .arg(t.monto, 0, 'f', 2)
                      .arg(t.mon_codigo)
                      .arg(tasa, 0, 'f', 4)
                      .arg(prueba::DeCentavos(debe), 0, 'f', 2)
-                     .arg(prueba::DeCentavos(descuento), 0, 'f', 2));
+                     .arg(tasaDeuda, 0, 'f', 4)
+                     .arg(prueba::DeCentavos(descuento), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(dolares), 0, 'f', 2)
+                     .arg(prueba::DeCentavos(prima), 0, 'f', 2));
         t.contables = propuestas(t, tipo == "CHK");
         GrabadorTransaccionBanco g;
         g.registroCheques = tipo == "CHK";
+        const QString catBanco = enDolares ? "1103" : "1101";
         if (s.rechazo()) {
             // The user changes the bank line by some cents: the save refuses the difference.
             ++rechazados;
             const qint64 cambio = s.entero(1, 99);
             for (LineaContableBanco& l : t.contables)
-                if (l.cat_codigo == "1101") {
+                if (l.cat_codigo == catBanco) {
                     if (l.debito > 0) l.debito += prueba::DeCentavos(cambio);
                     else l.credito += prueba::DeCentavos(cambio);
                     break;
@@ -417,50 +422,232 @@ TEST_P(CuadrePagoBanco, DrawnTransfersChecksAndDepositsAtDrawnRates)
             return;
         }
         ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
-        const ClaveTransaccionBanco k{"B1", "100", tipo, t.bat_numero};
+        const ClaveTransaccionBanco k{"B1", t.cta_numero, tipo, t.bat_numero};
         EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << "the saved detail";
+        const qint64 monto = EnCentavos(t.monto);
         EXPECT_EQ(prueba::MontoConsulta(c(),
                                         "select bat_monto from bancos_transacciones"
-                                        " where bat_tipo = :t and bat_numero = :n",
-                                        {{"t", tipo}, {"n", t.bat_numero}}),
-                  EnCentavos(t.monto))
+                                        " where cta_numero = :c and bat_tipo = :t and bat_numero = :n",
+                                        {{"c", t.cta_numero}, {"t", tipo}, {"n", t.bat_numero}}),
+                  monto)
             << "the stored amount";
-        const qint64 monto = EnCentavos(t.monto);
-        // The amounts at the rate, worked out here from the cents typed.
-        const qint64 convertido = AlCambio(monto, tasa);
+        // The pesos the money is worth: what comes in at its rate, what goes out at the rate the
+        // account carries its dollars at (their premium over them), or at the day's rate when it
+        // holds none.
+        qint64 pesos = monto;
+        if (enDolares) {
+            if (tipo == "DPT" || dolares <= 0)
+                pesos = AlCambio(monto, tasa);
+            else
+                pesos = monto + prueba::DividirRedondeando(monto * prima, dolares);
+        }
         if (tipo == "DPT") {
-            EXPECT_EQ(neto(k, "1101"), monto) << "the bank line";
-            EXPECT_EQ(neto(k, "1102"), dolares ? convertido - monto : 0) << "the premium";
+            EXPECT_EQ(neto(k, catBanco), monto) << "the bank line, at face value";
+            EXPECT_EQ(neto(k, "1104"), pesos - monto) << "the premium of the dollars deposited";
+            EXPECT_EQ(neto(k, "1001"), -pesos) << "the cash deposited, in pesos";
+            EXPECT_EQ(neto(k, "4201"), 0) << "no exchange difference where no rate changed";
+            if (enDolares) {
+                dolares += monto;
+                prima += pesos - monto;
+                ++depositosDolares;
+            }
         } else {
-            const qint64 aplicadoAlCambio = AlCambio(aplicado, tasa);
-            const qint64 descuentoAlCambio = AlCambio(descuento, tasa);
-            EXPECT_EQ(neto(k, "1101"), -monto) << "the bank line";
-            EXPECT_EQ(neto(k, "2101"), aplicadoAlCambio + descuentoAlCambio) << "the supplier line";
-            EXPECT_EQ(neto(k, "4105"), -descuentoAlCambio) << "the discount line";
-            EXPECT_EQ(neto(k, "4201"), -(aplicadoAlCambio - monto)) << "the exchange difference";
+            // What the debt was booked at for the part settled, and for the discount.
+            const qint64 saldado = AlCambio(debe, tasaDeuda) - AlCambio(debe - aplicado - descuento, tasaDeuda);
+            const qint64 descuentoPesos = AlCambio(descuento, tasaDeuda);
+            EXPECT_EQ(neto(k, catBanco), -monto) << "the bank line, at face value";
+            EXPECT_EQ(neto(k, "1104"), -(pesos - monto)) << "the premium the dollars paid carried";
+            EXPECT_EQ(neto(k, "2101"), saldado) << "the supplier line: what the debt was booked at";
+            EXPECT_EQ(neto(k, "4105"), -descuentoPesos) << "the discount line";
+            EXPECT_EQ(neto(k, "4201"), -(saldado - descuentoPesos - pesos)) << "the exchange difference";
             EXPECT_EQ(prueba::MontoConsulta(c(),
                                             "select btd_monto_descuento from"
-                                            " bancos_transacciones_detalle where bat_tipo = :t"
-                                            " and bat_numero = :n",
-                                            {{"t", tipo}, {"n", t.bat_numero}}),
+                                            " bancos_transacciones_detalle where cta_numero = :c"
+                                            " and bat_tipo = :t and bat_numero = :n",
+                                            {{"c", t.cta_numero}, {"t", tipo}, {"n", t.bat_numero}}),
                       descuento)
                 << "the stored discount";
+            suplidor += saldado;
+            descuentos -= descuentoPesos;
+            diferencia -= saldado - descuentoPesos - pesos;
+            if (enDolares) {
+                dolares -= monto;
+                prima -= pesos - monto;
+                ++pagosDolares;
+            }
         }
         postear(s, k);
-        libroEsperado += tipo == "DPT" ? monto : -monto;
-        EXPECT_EQ(libro(), libroEsperado) << "the bank book";
+        libroEsperado[t.cta_numero] += tipo == "DPT" ? monto : -monto;
+        EXPECT_EQ(libro(t.cta_numero), libroEsperado.value(t.cta_numero)) << "the bank book";
         if (n) {
             EXPECT_EQ(balance(n), debe - aplicado - descuento) << "the debt after the payment";
             if (debe == aplicado + descuento) {
                 EXPECT_EQ(BalanceFilaCxp(c(), {"CO", n, {}, "S1"}), 0.0) << "paid in full";
             }
         }
+        // The dollar account in the books: its dollars at face value, their premium beside them.
+        EXPECT_EQ(cuenta("1103"), dolares) << "the dollar account";
+        EXPECT_EQ(cuenta("1104"), prima) << "its premium";
+        EXPECT_EQ(cuenta("2101"), suplidor) << "the supplier's account";
+        EXPECT_EQ(cuenta("4201"), diferencia) << "the exchange differences";
+        EXPECT_EQ(cuenta("4105"), descuentos) << "the purchase discounts";
     });
     if (prueba::Sorteos(24) >= 24) {
-        EXPECT_GT(descuentos, 0);
+        EXPECT_GT(conDescuento, 0);
         EXPECT_GT(rechazados, 0);
+        EXPECT_GT(pagosDolares, 0);
+        EXPECT_GT(depositosDolares, 0);
+        EXPECT_GT(otraTasa, 0);
     }
     prueba::VerificarEscritos(c());
+}
+
+// Fixed: dollars are paid out at the rate they came in at. USD 100.00 deposited at 58.0000 into
+// the dollar account (bank 100.00 and premium 5,700.00 against 5,800.00 of cash); then a debt of
+// USD 100.00 booked at 58.0000 paid whole by a dollar transfer at 60.0000: the supplier's line is
+// the 5,800.00 it was booked at, the bank pays 100.00 at face value and its premium gives up the
+// 5,700.00 those dollars carried. The premium account ends at 0.00, the exchange differences at
+// 0.00, the supplier's line cancels the debt's 5,800.00.
+TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
+{
+    TransaccionBanco dpt = transaccion("200", "DPT", 100.00, "US", 58.0);
+    dpt.fecha = QDate(2026, 3, 18);
+    dpt.contables = propuestas(dpt, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), dpt)) << g.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "DPT", dpt.bat_numero}));
+    EXPECT_EQ(cuenta("1103"), 10000);
+    EXPECT_EQ(cuenta("1104"), 570000);
+    EXPECT_EQ(cuenta("1001"), -580000);
+
+    const qint64 n = deuda(10000, "US", 58.0);
+    TransaccionBanco t = transaccion("200", "TRA", 100.00, "US", 60.0, {fila(100, 100, 0, "US", 58.0, n)});
+    t.contables = propuestas(t, false);
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "TRA", t.bat_numero}));
+    EXPECT_EQ(cuenta("2101"), 580000) << "what the debt was booked at";
+    EXPECT_EQ(cuenta("1103"), 0) << "the dollars paid out";
+    EXPECT_EQ(cuenta("1104"), 0) << "their premium with them";
+    EXPECT_EQ(cuenta("4201"), 0) << "no exchange difference where no rate changed";
+    EXPECT_EQ(balance(n), 0);
+
+    // A dollar account without a premium account cannot say what its dollars are worth: the
+    // proposal refuses, naming the account and where it is set.
+    ejecutar("update bancos_cuentas set cat_prima = '' where cta_numero = '200'");
+    const QString texto = prueba::rechazo([&] { propuestas(dpt, false); });
+    EXPECT_TRUE(texto.contains("B1-200")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Definición de Bancos > Cuentas")) << texto.toStdString();
+}
+
+// Fixed: the rate a document was booked at holds in its own currency. A debt of USD 100.00 booked
+// at 58.0000 paid whole by a dollar transfer at 60.0000 from an account that holds no dollars
+// yet: the supplier's line is the 5,800.00 it was booked at, the bank pays 100.00 at face value
+// and its premium 5,900.00 (the dollars bought at the day's rate), the exchange difference is the
+// 200.00 lost. Posted, the debt is paid and the supplier's account owes nothing.
+TEST_P(CuadrePagoBanco, ADollarDebtIsSettledAtItsBookedRateInItsOwnCurrency)
+{
+    const qint64 n = deuda(10000, "US", 58.0);
+    TransaccionBanco t = transaccion("200", "TRA", 100.00, "US", 60.0, {fila(100, 100, 0, "US", 58.0, n)});
+    t.contables = propuestas(t, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    const ClaveTransaccionBanco k{"B1", "200", "TRA", t.bat_numero};
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+    EXPECT_EQ(neto(k, "2101"), 580000) << "the supplier's line";
+    EXPECT_EQ(neto(k, "1103"), -10000) << "the bank line";
+    EXPECT_EQ(neto(k, "1104"), -590000) << "the premium";
+    EXPECT_EQ(neto(k, "4201"), 20000) << "the exchange difference";
+    EXPECT_EQ(balance(n), 0);
+}
+
+// Fixed: what the rows say is what the lines book. A peso check of the register of 1,000.00
+// applying a 900.00 debt, and a transfer of 1,000.00 typed beside 900.00 applied: the supplier's
+// line is the 900.00 the debt goes down by, and the save refuses the 100.00 the rows do not apply
+// ("El monto debe ser igual a lo aplicado."), nothing written; as a supplier advance, with the
+// 100.00 typed on the advances account, it is saved.
+TEST_P(CuadrePagoBanco, TheSupplierLineIsWhatTheRowsApply)
+{
+    ejecutar("update parametros_bco set par_validar_neto = 'S'");
+    prueba::cuentaContable(c(), "1301");
+    for (const char* tipo : {"CHK", "TRA"}) {
+        SCOPED_TRACE(tipo);
+        const qint64 n = deuda(90000, "RD$");
+        TransaccionBanco t =
+            transaccion("100", tipo, 1000.00, "RD$", 1, {fila(900, 900, 0, "RD$", 1, n)});
+        t.contables = propuestas(t, QString(tipo) == "CHK");
+        qint64 suplidor = 0;
+        for (const LineaContableBanco& l : t.contables)
+            if (l.cat_codigo == "2101") suplidor += EnCentavos(l.debito) - EnCentavos(l.credito);
+        EXPECT_EQ(suplidor, 90000) << "the supplier's line";
+        for (const LineaContableBanco& l : t.contables) EXPECT_NE(l.cat_codigo, "4201");
+        GrabadorTransaccionBanco g;
+        g.registroCheques = QString(tipo) == "CHK";
+        const qint64 antes = contar("bancos_transacciones");
+        EXPECT_FALSE(g.grabar(c(), t));
+        EXPECT_EQ(g.error(), "El monto debe ser igual a lo aplicado.");
+        EXPECT_EQ(contar("bancos_transacciones"), antes);
+        // An advance keeps what it does not apply on the advances account.
+        t.avance = true;
+        t.contables = {BasePosteoBancos::linea("2101", 900.00, 0),
+                       BasePosteoBancos::linea("1301", 100.00, 0),
+                       BasePosteoBancos::linea("1101", 0, 1000.00)};
+        EXPECT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    }
+}
+
+// Fixed: a row with a discount and nothing applied is stored and posted. A transfer of 500.00
+// paying CO A whole and taking CO B (owing 1,000.00) with 0.00 applied and a 1,000.00 discount:
+// proposed 2101 1,500.00 against the bank's 500.00 and the discount's 1,000.00, stored with both
+// rows, and posted both debts are paid. A stored pending transaction whose lines carry a discount
+// of a row it lacks is refused at posting, naming it, and moves nothing.
+TEST_P(CuadrePagoBanco, ARowWithOnlyADiscountIsStoredAndPosted)
+{
+    const qint64 a = deuda(50000, "RD$"), b = deuda(100000, "RD$");
+    TransaccionBanco t = transaccion("100", "TRA", 500.00, "RD$", 1,
+                                     {fila(500, 500, 0, "RD$", 1, a), fila(1000, 0, 1000, "RD$", 1, b)});
+    t.contables = propuestas(t, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    const ClaveTransaccionBanco k{"B1", "100", "TRA", t.bat_numero};
+    EXPECT_EQ(neto(k, "2101"), 150000);
+    EXPECT_EQ(neto(k, "1101"), -50000);
+    EXPECT_EQ(neto(k, "4105"), -100000);
+    EXPECT_EQ(contar("bancos_transacciones_detalle", "bat_numero = " + QString::number(t.bat_numero)), 2);
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+    EXPECT_EQ(balance(a), 0);
+    EXPECT_EQ(balance(b), 0) << "the debt taken by its discount";
+
+    // Stored before: the discount row left out, its discount still in the lines.
+    const qint64 x = deuda(50000, "RD$"), y = deuda(100000, "RD$");
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 90, .sup = "S1", .monto = 500,
+                                   .documentos = {{.cxp = x, .monto = 500, .balance = 0}},
+                                   .lineas = {{"2101", 1500, 0}, {"1101", 0, 500}, {"4105", 0, 1000}}});
+    const QStringList antes = saldos();
+    const QString texto = prueba::rechazo([&] { ActualizarTransaccionBanco(c(), {"B1", "100", "TRA", 90}); });
+    EXPECT_TRUE(texto.contains("TRA") && texto.contains("90") && texto.contains("B1-100"))
+        << texto.toStdString();
+    EXPECT_EQ(saldos(), antes) << "a refused posting moves nothing";
+    EXPECT_EQ(balance(y), 100000);
+}
+
+// Fixed: a transaction saved before the booked rate held is refused at posting until it is
+// proposed again. A pending dollar transfer of USD 100.00 at 60.0000 whose lines carry the debt
+// (booked at 58.0000) at the transfer's rate, 6,000.00: refused, naming it, nothing moved.
+TEST_P(CuadrePagoBanco, ATransactionStoredWithTheOldFiguresIsRefusedAtPosting)
+{
+    const qint64 n = deuda(10000, "US", 58.0);
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 91, .cta = "200", .sup = "S1",
+                                   .monto = 100,
+                                   .documentos = {{.cxp = n, .monto = 100, .balance = 0}},
+                                   .lineas = {{"2101", 6000, 0}, {"4201", 0, 5900}, {"1103", 0, 100}}});
+    ejecutar("update bancos_transacciones set mon_codigo = 'US', mon_tasa = 60 where bat_numero = 91");
+    ejecutar("update bancos_transacciones_detalle set mon_codigo = 'US' where bat_numero = 91");
+    const QStringList antes = saldos();
+    const QString texto = prueba::rechazo([&] { ActualizarTransaccionBanco(c(), {"B1", "200", "TRA", 91}); });
+    EXPECT_TRUE(texto.contains("TRA") && texto.contains("91") && texto.contains("B1-200"))
+        << texto.toStdString();
+    EXPECT_EQ(saldos(), antes);
+    EXPECT_EQ(balance(n), 10000);
 }
 
 // The row: a check request in pesos of one to three of S1's drawn debts of one to six digits
@@ -522,8 +709,11 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             d.mon_tasa = tasa;
             q.documentos << d;
             queda[n] = debe - salda;
-            aplicado += dolares ? AlCambio(a, tasa) : a;
-            descuentos += dolares ? AlCambio(descuento, tasa) : descuento;
+            // What the debt was booked at for what is settled, the discount's part at that rate.
+            const qint64 saldado = dolares ? AlCambio(debe, tasa) - AlCambio(debe - salda, tasa) : salda;
+            const qint64 descuentoPesos = dolares ? AlCambio(descuento, tasa) : descuento;
+            aplicado += saldado - descuentoPesos;
+            descuentos += descuentoPesos;
             texto << QString("%1 and %2 off %3 %4")
                          .arg(d.aplicado, 0, 'f', 2)
                          .arg(d.descuento, 0, 'f', 2)
@@ -546,21 +736,7 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
                      .arg(informal ? "informal, retention " : "formal")
                      .arg(informal ? QString::number(retencion / 100.0, 'f', 2) : QString())
                      .arg(texto.join(", ")));
-        EntradaPropuestaSolicitud e;
-        e.monto = q.monto;
-        e.aplicado = prueba::DeCentavos(aplicado);
-        e.descuento = prueba::DeCentavos(descuentos);
-        e.hayCuenta = true;
-        e.catBanco = "1101";
-        e.catSuplidor = sup.cat_codigo;
-        e.catDescuento = "4105";
-        e.catItbisRetenido = CuentaItbisRetenido(c());
-        e.catRetencion = sup.cat_retencion;
-        e.informal = sup.informal;
-        e.conItbis = sup.conItbis;
-        e.retencion = sup.retencion;
-        e.tasaItbis = gr_cia_itbis;
-        e.loc_codigo = "01";
+        const EntradaPropuestaSolicitud e = EntradaPropuestaSolicitudDe(c(), q);
         q.contables = ProponerLineasSolicitud(e, {});
         GrabadorSolicitudCheque g;
         ASSERT_TRUE(g.grabar(c(), q, "01")) << g.error().toStdString();

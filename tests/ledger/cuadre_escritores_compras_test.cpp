@@ -33,6 +33,7 @@
 
 namespace {
 
+using prueba::AlCambio;
 using prueba::Cuadre;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
@@ -126,6 +127,159 @@ TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)
 // a negative quantity or cost (named), or no line with a quantity and a cost, a discount outside
 // 0 to 100, a cost beyond its column, a warehouse that does not exist, a date outside 1900 to
 // 2100, a concept longer than its column; nothing written.
+// Purchase orders and what is received against them, line by line, and returns typed by
+// article: an order of two to four lines of A1 and A3 (an article may stand on two lines), a
+// reception whose lines name an order line one time in two and otherwise only their article,
+// posted, unposted and posted again, then a return of one line typed by article only. Each order
+// line holds what the lines naming it received plus its part of the rest of its article, filled
+// in item order up to what each expects, the last taking any excess; the order holds in all what
+// was received; unposting leaves it as before. The return names the first purchase line of its
+// article with something left, is priced as that line's share of its stored net and tax, and
+// lowers the order line that purchase line raised; one time in eight it asks more than the line
+// has left and is refused, nothing written.
+TEST_P(CuadreRecepcion, DrawnOrdersReceivedLineByLineAndReturnsTypedByArticle)
+{
+    const QStringList articulos{"A1", "A3"};
+    qint64 orden = 100;
+    prueba::Recorrer(52911, 8, [&](prueba::Sorteo& s) {
+        const QString sup = suplidorNuevo(false);
+        ++orden;
+        // The order: thousandths each line expects.
+        QList<QPair<QString, qint64>> pedidas;
+        QList<prueba::LineaOrdenCompra> lineasOrden;
+        for (int i = 0, n = s.entero(2, 4); i < n; ++i) {
+            const QString art = s.de(articulos);
+            const double cantidad = s.cantidadEntera(12);
+            pedidas.append({art, std::llround(cantidad * 1000)});
+            lineasOrden << prueba::LineaOrdenCompra{.art = art, .cantidad = cantidad, .costo = 10};
+        }
+        prueba::ordenCompra(c(), {.tri = orden, .sup = sup, .estado = "A", .autorizada = "S",
+                                  .lineas = lineasOrden});
+        // The reception: lines naming an order line, and lines of an article only.
+        QList<Linea> lineas;
+        QList<int> items;
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            const int item = s.entero(1, int(pedidas.size()));
+            const bool nombra = s.una(2);
+            lineas << Linea{.art = pedidas.at(item - 1).first, .cantidad = s.cantidad(),
+                            .costo = s.monto(0.01, 500), .descuento = 0, .gravada = s.una(2)};
+            items << (nombra ? item : 0);
+        }
+        QStringList nota;
+        for (int i = 0; i < lineas.size(); ++i)
+            nota << QString("%1 %2 -> %3").arg(lineas[i].art).arg(lineas[i].cantidad, 0, 'f', 3).arg(items[i]);
+        s.anotar("order " + QString::number(orden) + ", received " + nota.join(", "));
+        // What each order line is to hold, in thousandths, worked out line by line in the order
+        // the posting takes the reception's lines (by article, then line).
+        QList<qint64> esperado(pedidas.size(), 0);
+        QList<int> porPosteo;
+        for (const QString& a : articulos)
+            for (int i = 0; i < lineas.size(); ++i)
+                if (lineas[i].art == a) porPosteo << i;
+        for (int i : porPosteo) {
+            if (items[i] > 0) {
+                esperado[items[i] - 1] += std::llround(lineas[i].cantidad * 1000);
+                continue;
+            }
+            qint64 resto = std::llround(lineas[i].cantidad * 1000);
+            QList<int> delArticulo;
+            for (int j = 0; j < pedidas.size(); ++j)
+                if (pedidas[j].first == lineas[i].art) delArticulo << j;
+            for (int k = 0; k < delArticulo.size() && resto > 0; ++k) {
+                const int j = delArticulo[k];
+                const qint64 falta = std::max<qint64>(0, pedidas[j].second - esperado[j]);
+                const qint64 toma = k == delArticulo.size() - 1 ? resto : std::min(resto, falta);
+                esperado[j] += toma;
+                resto -= toma;
+            }
+        }
+        const auto recibidas = [&] {
+            db::Query q(c());
+            q.sql("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = :n")
+                .sql(" order by dti_item")
+                .bind("n", orden)
+                .open();
+            QList<qint64> r;
+            for (const db::Row& f : q.rows()) r << std::llround(f.dbl("dti_cantidad_recibida") * 1000);
+            return r;
+        };
+        Recepcion r = recepcion(sup, lineas);
+        r.tdo_codigo_orden = "OC";
+        r.ord_codigo = orden;
+        for (int i = 0; i < r.lineas.size(); ++i) r.lineas[i].itemOrden = items[i];
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
+        ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), esperado);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", r.numero), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), QList<qint64>(pedidas.size(), 0));
+        ASSERT_EQ(ActualizarCompra(c(), "CO", r.numero, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), esperado);
+
+        // A return typed by article only: the first purchase line of it.
+        const int linea = s.entero(0, int(lineas.size()) - 1);
+        const QString art = lineas[linea].art;
+        int primera = 0;
+        while (lineas[primera].art != art) ++primera;
+        const qint64 comprada = std::llround(lineas[primera].cantidad * 1000);
+        const bool rechazo = s.rechazo();
+        const qint64 devuelta = rechazo ? comprada + s.entero(1, 5000) : s.entero(1, int(comprada));
+        s.anotar(QString("return %1 %2 of line %3 (%4 bought)%5")
+                     .arg(art)
+                     .arg(devuelta / 1000.0, 0, 'f', 3)
+                     .arg(primera + 1)
+                     .arg(comprada / 1000.0, 0, 'f', 3)
+                     .arg(rechazo ? ", refused" : ""));
+        DevolucionCompra d;
+        d.tdo_codigo = "DC";
+        d.fecha = QDate(2026, 5, 29);
+        d.tdo_compra = "CO";
+        d.numeroCompra = r.numero;
+        d.sup_codigo = sup;
+        d.alm_codigo = "01";
+        d.cpa_codigo = "30";
+        d.lineas = {LineaDevolucionCompra{.art_codigo = art, .cantidad = devuelta / 1000.0,
+                                          .costo = 99.99, .tasaItbis = 18}};
+        const int devoluciones = contar("transacciones_inv", "tdo_codigo = 'DC'");
+        if (rechazo) {
+            EXPECT_FALSE(GrabarDevolucionCompra(c(), d)) << "accepted";
+            EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DC'"), devoluciones) << "wrote";
+            return;
+        }
+        ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << mensajesTexto().toStdString();
+        // The purchase line's stored net and tax, and their share to the cent.
+        db::Query p(c());
+        p.sql("select dti_costo_neto, dti_monto_itbis from transacciones_inv_detalle")
+            .sql(" where tdo_codigo = 'CO' and tri_codigo = :n and dti_item = :i")
+            .bind("n", r.numero)
+            .bind("i", primera + 1)
+            .open();
+        const qint64 neto = EnCentavos(p.dbl("dti_costo_neto"));
+        const qint64 itbis = EnCentavos(p.dbl("dti_monto_itbis"));
+        db::Query h(c());
+        h.sql("select tri_costo_neto, tri_total_itbis from transacciones_inv")
+            .sql(" where tdo_codigo = 'DC' and tri_codigo = :n")
+            .bind("n", d.numero)
+            .open();
+        EXPECT_EQ(EnCentavos(h.dbl("tri_costo_neto")), prueba::DividirRedondeando(neto * devuelta, comprada));
+        EXPECT_EQ(EnCentavos(h.dbl("tri_total_itbis")), prueba::DividirRedondeando(itbis * devuelta, comprada));
+        EXPECT_EQ(contar("transacciones_inv_detalle",
+                         QString("tdo_codigo = 'DC' and tri_codigo = %1 and dti_item_compra = %2")
+                             .arg(d.numero)
+                             .arg(primera + 1)),
+                  1);
+        // Posted, the order gives back what went, from the lines that purchase line raised.
+        const QList<qint64> antes = recibidas();
+        ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", d.numero), Posteo::Actualizado);
+        const QList<qint64> despues = recibidas();
+        qint64 bajada = 0;
+        for (int j = 0; j < antes.size(); ++j) bajada += antes[j] - despues[j];
+        EXPECT_EQ(bajada, devuelta);
+        if (items[primera] > 0) {
+            EXPECT_EQ(antes[items[primera] - 1] - despues[items[primera] - 1], devuelta);
+        }
+    });
+}
+
 TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 {
     const QStringList articulos{"A1", "A2", "A3"};
@@ -243,7 +397,7 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
         EXPECT_EQ(deuda.size(), cuotas);
         prueba::VerificarCuotas(deuda, prueba::DeCentavos(total));
         if (s.una(2)) {
-            ASSERT_EQ(DesactualizarCompra(c(), "CO", n, true), Posteo::Actualizado);
+            ASSERT_EQ(DesactualizarCompra(c(), "CO", n), Posteo::Actualizado);
             EXPECT_EQ(saldos(), antes) << "what unposting gives back";
             ASSERT_EQ(ActualizarCompra(c(), "CO", n, false), Posteo::Actualizado);
         }
@@ -303,18 +457,10 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
                          .arg(item + 1)
                          .arg(l.cantidad, 0, 'f', 3)
                          .arg(x->cantidad, 0, 'f', 3));
-            DevolucionCompra dv;
-            dv.tdo_codigo = "DC";
-            dv.fecha = QDate(2026, 3, 5);
-            dv.tdo_compra = "CO";
-            dv.numeroCompra = n;
-            dv.sup_codigo = sup;
-            dv.alm_codigo = "01";
-            dv.cpa_codigo = "30";
-            dv.lineas = {l};
-            ASSERT_TRUE(GrabarDevolucionCompra(c(), dv)) << mensajesTexto().toStdString();
+            const qint64 dv = grabarDevolucion(n, sup, l, QDate(2026, 3, 5));
+            ASSERT_GT(dv, 0);
             const QString dondeDv =
-                " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv.numero);
+                " where tdo_codigo = 'DC' and tri_codigo = " + QString::number(dv);
             const prueba::ImporteEsperado g = prueba::LineasGuardadas(
                 c(), "transacciones_inv_detalle",
                 {"dti_costo_total", "dti_monto_descuento", "dti_costo_total",
@@ -324,20 +470,20 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             EXPECT_EQ(g.impuesto, itbisEsperado) << "the return's tax";
             EXPECT_EQ(g.subtotal, netoEsperado - itbisEsperado) << "the return's cost";
             EXPECT_EQ(g.descuento, 0);
-            EXPECT_EQ(EnCentavos(neto("DC", dv.numero)), netoEsperado) << "the return's header";
-            EXPECT_EQ(lineaSuplidor("DC", dv.numero),
+            EXPECT_EQ(EnCentavos(neto("DC", dv)), netoEsperado) << "the return's header";
+            EXPECT_EQ(lineaSuplidor("DC", dv),
                       EnCentavos(prueba::DeCentavos(netoEsperado) * tasa))
                 << "the supplier's line of the return";
             devueltaNeto += netoEsperado;
             devueltaItbis += itbisEsperado;
             entregada = entera;
             if (entera) k = devoluciones;
-            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv.numero), Posteo::Actualizado);
+            ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv), Posteo::Actualizado);
             const qint64 tomado = std::min(debe, netoEsperado);
             debe -= tomado;
             abierto += netoEsperado - tomado;
             EXPECT_EQ(balanceCxp("CO", n), debe) << "what the purchase still owes";
-            EXPECT_EQ(balanceCxp("DC", dv.numero), netoEsperado - tomado)
+            EXPECT_EQ(balanceCxp("DC", dv), netoEsperado - tomado)
                 << "the return's open credit";
             EXPECT_EQ(prueba::Descuadres(c()), QStringList());
         }
@@ -744,7 +890,19 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
             " transacciones_cxp_detalle) + (select count(*) from transacciones_cxp_rec)"
             " + (select count(*) from transacciones_cxp_det_contable) as n");
     }
-    // A note (NC lowers, ND raises, RC settles into the instalments) of the amount on the row.
+    // The rate the document was booked at.
+    double tasaDe(const QString& tdo, qint64 n)
+    {
+        db::Query q(c());
+        q.sql("select mon_tasa from transacciones_cxp where tdo_codigo = :t and cxp_codigo = :n")
+            .bind("t", tdo)
+            .bind("n", n)
+            .open();
+        return q.isEmpty() || !(q.dbl("mon_tasa") > 0) ? 1.0 : q.dbl("mon_tasa");
+    }
+    // A peso note (NC lowers, ND raises, RC settles into the instalments) of the amount on the
+    // row, typed in the row's currency: its net is what that amount of the row was booked at, in
+    // pesos, worked here in cents (the row's value before less its value after).
     TransaccionCxp notaA(const QString& tdo, const QString& ref, qint64 n, const QString& pag,
                          double monto)
     {
@@ -755,7 +913,10 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
         t.referencia = "N-" + QString::number(++notas_);
         t.mon_codigo = "RD$";
         t.mon_tasa = 1;
-        t.neto = monto;
+        const double tasa = tasaDe(ref, n);
+        const qint64 antes = EnCentavos(BalanceFilaCxp(c(), {ref, n, pag, "S1"}));
+        const qint64 despues = tdo == "ND" ? antes + EnCentavos(monto) : antes - EnCentavos(monto);
+        t.neto = prueba::DeCentavos(std::abs(AlCambio(antes, tasa) - AlCambio(despues, tasa)));
         AplicacionTransaccionCxp a;
         a.tdo_referencia = ref;
         a.cxp_referencia = n;
@@ -765,8 +926,29 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
         a.balance_actual = a.pendiente - monto;
         t.lineas = {a};
         const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
-        t.contables = ProponerContablesCxp(*tipo, "S", "I", monto, 0);
+        t.contables = ProponerContablesCxp(*tipo, "S", "I", t.neto, 0);
         return t;
+    }
+    // What the supplier's accounts hold for the documents not rejected, in cents owed: S, and T
+    // for what a reclassification moved there; and what the open rows are worth at the rates
+    // they were booked at.
+    qint64 cuentasSuplidor()
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(l.tdc_credito - l.tdc_debito) from"
+                                     " transacciones_cxp_det_contable l where (l.cat_codigo = 'S'"
+                                     " or (l.cat_codigo = 'T' and l.tdo_codigo = 'RC'))"
+                                     " and coalesce(l.tdc_estado, '') <> 'R'");
+    }
+    qint64 abiertoEnPesos()
+    {
+        db::Query q(c(), "select cxp_balance, mon_tasa from transacciones_cxp"
+                         " where cxp_estado = 'A' and tdo_codigo in ('CG', 'CO')");
+        q.open();
+        qint64 total = 0;
+        for (const db::Row& r : q.rows())
+            total += AlCambio(EnCentavos(r.dbl("cxp_balance")), r.dbl("mon_tasa") > 0 ? r.dbl("mon_tasa") : 1);
+        return total;
     }
     qint64 grabada(TransaccionCxp& t)
     {
@@ -811,11 +993,14 @@ class CuadreTransaccionCxp : public prueba::BaseTransaccionesCxp {
 };
 QUIMBO_EN_MOTORES(CuadreTransaccionCxp);
 
-// The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn credit and debit notes
-// on it, each posted, one in two unposted and posted again; one in four times a note of more than
-// the rest, refused at posting with nothing moved; then the rest either paid by a last note (the
-// charge holds exactly 0 and is no longer owed) or reclassified into a drawn count of
-// instalments, which become a purchases document owing them, each paid in drawn parts.
+// The row: a charge of a drawn net at 1 or at a drawn rate, posted; drawn peso credit and debit
+// notes on it, each typed in the charge's currency and taking in pesos what that part of the
+// charge was booked at (worked here in cents), each posted, one in two unposted and posted again;
+// one in four times a note of more than the rest, refused at posting with nothing moved; then the
+// rest either paid by a last note (the charge holds exactly 0 and is no longer owed) or
+// reclassified into a drawn count of instalments of what it was booked at, which become a
+// purchases document in pesos owing them, each paid in drawn parts. The supplier's accounts hold
+// what the open rows are worth at the rates they were booked at.
 TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
 {
     prueba::Recorrer(13701, 12, [&](prueba::Sorteo& s) {
@@ -897,12 +1082,14 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
             const int cuotas = s.entero(2, 9);
             s.anotar(QString("rest %1 reclassified in %2").arg(resto, 0, 'f', 2).arg(cuotas));
             TransaccionCxp t = notaA("RC", "CG", cg, {}, resto);
+            // The new debt is in the reclassification's currency: what the rest was booked at.
+            const double enPesos = t.neto;
             t.cantidadCuotas = cuotas;
-            t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, resto, cuotas);
+            t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, enPesos, cuotas);
             if (s.una(2)) {
                 // The amounts typed over the proposal, adding up to the rest.
                 QList<CuotaReclasificacionCxp> tecleadas;
-                const QList<double> partes = s.partir(resto, cuotas);
+                const QList<double> partes = s.partir(enPesos, cuotas);
                 for (int i = 0; i < cuotas; ++i) {
                     if (!(partes.at(i) > 0)) continue;
                     CuotaReclasificacionCxp k = t.reclasificacion.at(i);
@@ -944,7 +1131,7 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
             }
             ASSERT_EQ(montos.size(), cuotasEsperadas.size());
             EXPECT_EQ(montos, cuotasEsperadas) << "each instalment as proposed or typed";
-            prueba::VerificarCuotas(montos, resto);
+            prueba::VerificarCuotas(montos, enPesos);
             // Each instalment paid in drawn parts holds exactly 0 and is no longer owed.
             for (const db::Row& r : q.rows()) {
                 const QString pag = r.str("pag_codigo").trimmed();
@@ -962,6 +1149,8 @@ TEST_P(CuadreTransaccionCxp, DrawnChargesNotesAndReclassifications)
         }
         EXPECT_EQ(BalanceFilaCxp(c(), {"CG", cg, {}, "S1"}), 0.0) << "the charge paid in full";
         EXPECT_FALSE(pendiente("CG", cg));
+        // The supplier's accounts hold what the open rows are worth at their booked rates.
+        EXPECT_EQ(cuentasSuplidor(), abiertoEnPesos()) << "the supplier's accounts";
     });
     prueba::VerificarEscritos(c());
 }
@@ -981,6 +1170,12 @@ class CuadreAntiguedadCxp : public prueba::BaseTransaccionesCxp {
         ejecutar("update suplidores set sup_ind_itbis = 'S', cat_codigo = 'S'"
                  " where sup_codigo = 'S2'");
         ejecutar("update companias set mon_codigo = 'RD$' where cia_codigo = '01'");
+        // A part of a dollar charge is worth what the charge's value goes down by, which can
+        // round a cent apart from the part at the rate: exchange differences on X.
+        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "X"},
+                                                       {"cat_descripcion", "DIFERENCIA"},
+                                                       {"cat_tipo", "D"}});
+        ejecutar("update parametros_con set cat_diferencia_prima = 'X' where cia_codigo = '01'");
         (*mensajes)->setFallback(true);
     }
     // What a supplier owes in a currency, by the aging's six ages (not due, 1-30, 31-60, 61-90,
@@ -1049,8 +1244,7 @@ TEST_P(CuadreAntiguedadCxp, DrawnPayablesAgedAndInquiredByCurrency)
                 a.monto = parte;
                 a.balance_actual = neto - parte;
                 nc.lineas = {a};
-                const auto tn = LeerTipoTransaccionCxp(c(), "NC");
-                nc.contables = ProponerContablesCxp(*tn, "S", "I", parte, 0, tasa);
+                nc.contables = ProponerContablesTransaccionCxp(c(), nc);
                 const ResultadoGrabarCxp rn = grabar(nc);
                 ASSERT_TRUE(rn.ok) << rn.error.toStdString();
                 ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nc.numero), PosteoCxp::Actualizado);

@@ -1727,6 +1727,7 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
         QList<Cuota> cuotas;
         QList<LineaLoteCobrador> filas;
         QMap<QString, qint64> porForma;
+        QMap<QString, qint64> porCuenta;  // the receivable lowered, on the account it is on
         qint64 aplicado = 0, descuento = 0, cargo = 0;
         QStringList clientes{"C1", "C2", "C3"};
         const int n = s.entero(1, 3);
@@ -1766,6 +1767,9 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
                 l.fpa = fpa;
                 filas << l;
                 porForma[fpa] += q.aplicado + mora;
+                // C1 and C2 are of type TC, whose receivable is its own 1202; C3's type has none:
+                // the company's 1201.
+                porCuenta[clt == "C3" ? "1201" : "1202"] += q.aplicado + q.descuento;
                 aplicado += q.aplicado;
                 descuento += q.descuento;
                 cargo += mora;
@@ -1819,7 +1823,8 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
         EXPECT_EQ(saldosFt(), antes) << "nothing moves before the posting";
 
         // Posted: one receipt per customer's paper receipt; their entries book the money on each
-        // form's account, the discounts and charges apart, the receivable by what it lost.
+        // form's account, the discounts and charges apart, the receivable by what it lost on
+        // the account it is on (the customer type's, the company's for a type without one).
         const QList<qint64> recibos =
             ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", l.numero);
         EXPECT_EQ(recibos.size(), [&] {
@@ -1830,7 +1835,9 @@ TEST_P(CuadreLoteCobrador, DrawnBatchesSavedAndPosted)
         EXPECT_EQ(contable(recibos, "1101", "tdc_debito"), porForma.value("EF"));
         EXPECT_EQ(contable(recibos, "1102", "tdc_debito"), porForma.value("TC"));
         EXPECT_EQ(contable(recibos, "4201", "tdc_debito"), descuento);
-        EXPECT_EQ(contable(recibos, "1201", "tdc_credito"), aplicado + descuento);
+        for (const QString& cat : {QString("1201"), QString("1202")})
+            EXPECT_EQ(contable(recibos, cat, "tdc_credito"), porCuenta.value(cat))
+                << "the receivable on " << cat.toStdString();
         EXPECT_EQ(contable(recibos, "4101", "tdc_credito"), cargo);
         qint64 recibido = 0;
         for (qint64 r : recibos)

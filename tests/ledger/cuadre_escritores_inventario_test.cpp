@@ -650,19 +650,7 @@ class CuadreCantidades : public prueba::Cuadre, protected StockBase {
         factura::Factura f =
             facturaDe("FC", {LineaSorteada{.cantidad = cantidad, .precio = 10, .tasa = 0}}, k);
         f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
-        e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        if (!GrabarFactura(c(), f, e, g)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
-        db::Transaction t(c());
-        const QString error =
-            prueba::rechazo([&] { ActualizarFactura(c(), "FC", f.clave.fac_codigo); });
-        EXPECT_EQ(error, "");
-        t.commit();
-        return f.clave.fac_codigo;
+        return facturaPosteadaDe(f, k);
     }
 };
 QUIMBO_EN_MOTORES(CuadreCantidades);

@@ -494,6 +494,13 @@ class CuadreDesembolsos : public prueba::Mayor {
             prueba::tipoDocumento(c(), {.tdo = "IC", .tipo = "OI", .loc = loc, .afectaExistencia = "N"});
         }
         ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo in ('DS', 'IC')");
+        // The desks, each booking on its account.
+        for (const Caja& k : cajas()) {
+            prueba::siFalta(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", k.loc}, {"caj_codigo", k.caj}});
+            ejecutar("update caja set cat_codigo = :cat, caj_estado = 'A' where cia_codigo = '01'"
+                     " and loc_codigo = :loc and caj_codigo = :caj",
+                     {{"cat", k.cat}, {"loc", k.loc}, {"caj", k.caj}});
+        }
     }
     void TearDown() override
     {

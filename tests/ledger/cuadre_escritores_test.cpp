@@ -1196,19 +1196,7 @@ class CuadreDevolucion : public CuadreFactura {
         k.credito = tdo != "FC";
         Factura f = facturaDe(tdo, ls, k);
         if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
-        e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        if (!GrabarFactura(c(), f, e, g)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
-        db::Transaction t(c());
-        const QString error =
-            prueba::rechazo([&] { ActualizarFactura(c(), tdo, f.clave.fac_codigo); });
-        EXPECT_EQ(error, "");
-        t.commit();
-        return error.isEmpty() ? f.clave.fac_codigo : 0;
+        return facturaPosteadaDe(f, k);
     }
 };
 QUIMBO_EN_MOTORES(CuadreDevolucion);

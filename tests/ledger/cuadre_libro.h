@@ -6,12 +6,15 @@
 
 #include <QDate>
 #include <QStringList>
+#include <cstdio>
 
+#include "ledger/cuadre_invariantes.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/rechazo.h"
+#include "support/sorteo.h"
 #include <gtest/gtest.h>
 
 namespace cuadre_libro {
@@ -114,5 +117,20 @@ class ConLibro : public Base {
     QDate hoy;
     QStringList tablasContables{"facturas_detalle_contable"};
 };
+
+// The seed and the document a row is about to draw, before it draws it: a crash then still says
+// where it was.
+inline void Anunciar(const prueba::Sorteo& s)
+{
+    std::fprintf(stderr, "QUIMBO_SEMILLA=%llu, document %d\n",
+                 static_cast<unsigned long long>(s.semilla()), s.documento());
+}
+
+// The cents up to which an average kept at four decimals over `diezmilesimas` of stock may carry
+// its value off what was booked: half a ten-thousandth a unit, and the cent it rounds to.
+inline qint64 HolguraPromedio(qint64 diezmilesimas)
+{
+    return diezmilesimas / 2000000 + 1;
+}
 
 }  // namespace cuadre_libro

@@ -12,6 +12,7 @@
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
+#include "purchasing/devolucion_reglas.h"
 #include "purchasing/recepcion_reglas.h"
 #include "support/datos.h"
 
@@ -101,6 +102,22 @@ class CuadreRecepcion : public Cuadre {
         }
         return r;
     }
+    // A return "DC" of the purchase "CO" n of the supplier, dated, with its line, as the return
+    // window saves it.
+    static DevolucionCompra devolucion(qint64 n, const QString& sup, const QDate& fecha,
+                                       const LineaDevolucionCompra& linea)
+    {
+        DevolucionCompra dv;
+        dv.tdo_codigo = "DC";
+        dv.fecha = fecha;
+        dv.tdo_compra = "CO";
+        dv.numeroCompra = n;
+        dv.sup_codigo = sup;
+        dv.alm_codigo = "01";
+        dv.cpa_codigo = "30";
+        dv.lineas = {linea};
+        return dv;
+    }
     // Saves a reception of the supplier at the rate and checks its supplier line; its number.
     qint64 recibir(const QString& sup, const QList<Linea>& lineas, double tasa = 1,
                    bool antigua = false, int cuotas = 1)
@@ -130,6 +147,18 @@ class CuadreRecepcion : public Cuadre {
         if (inclusivo) inclusivos_.insert(sup);
         return sup;
     }
+    // The return of the line against the posted purchase of the supplier, saved pending on the
+    // day: its number, 0 when refused.
+    qint64 grabarDevolucion(qint64 compra, const QString& sup, const LineaDevolucionCompra& l,
+                            const QDate& fecha)
+    {
+        DevolucionCompra dv = devolucion(compra, sup, fecha, l);
+        if (!GrabarDevolucionCompra(c(), dv)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return 0;
+        }
+        return dv.numero;
+    }
     double neto(const QString& tdo, qint64 n)
     {
         db::Query q(c(),
@@ -138,12 +167,16 @@ class CuadreRecepcion : public Cuadre {
         q.bind("t", tdo).bind("n", n).open();
         return q.dbl("tri_costo_neto");
     }
-    // The supplier's line, in cents: a credit of the reception, a debit of the return.
+    // The supplier's line, in cents: a credit of the reception, a debit of the return, on the
+    // supplier's own account.
     qint64 lineaSuplidor(const QString& tdo, qint64 n)
     {
         db::Query q(c(),
-                    "select tdc_debito + tdc_credito as m from transacciones_inv_contable"
-                    " where tdo_codigo = :t and tri_codigo = :n and cat_codigo = '2101'");
+                    "select l.tdc_debito + l.tdc_credito as m from transacciones_inv_contable l"
+                    " join transacciones_inv t on t.cia_codigo = l.cia_codigo and t.loc_codigo = l.loc_codigo"
+                    " and t.tdo_codigo = l.tdo_codigo and t.tri_codigo = l.tri_codigo"
+                    " join suplidores s on s.cia_codigo = t.cia_codigo and s.sup_codigo = t.sup_codigo"
+                    " where l.tdo_codigo = :t and l.tri_codigo = :n and l.cat_codigo = s.cat_codigo");
         q.bind("t", tdo).bind("n", n).open();
         return q.isEmpty() ? -1 : cuadre::Centavos(q.dbl("m"));
     }

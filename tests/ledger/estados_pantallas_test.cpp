@@ -173,7 +173,7 @@ TEST_P(EstadosFinancieros, BalanceSheetPrintsItsTotalsTheSameOnEveryGeneration)
     delete w.data();
 
     for (const QString s :
-         {"ESTADO DE SITUACION", "Valores en RD$", "Al 31/03/2025", "Balance mes Anterior",
+         {"ESTADO DE SITUACION", "Valores en RD$", "Al 31/03/2025", "Balance mes", "Anterior",
           "Mes Actual", "Balance Actual", "TOTAL PASIVO Y CAPITAL", "1,300.00", "1,000.00",
           "300.00", "500.00", "200.00", "          CTA 3101"})
         EXPECT_TRUE(t.contains(s)) << qPrintable(s);

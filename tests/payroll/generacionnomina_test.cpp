@@ -326,6 +326,61 @@ TEST_P(Generacion, ALoanPaidInTwoPayrollsLeavesExactlyNothingOwed)
                                          " and nom_periodo = 2 and nom_monto_rebajado = 666.67"), 1);
 }
 
+// An employee paid by the hour is paid salary / "Salario" constant / 8 an hour: without the
+// constant the run stops, naming it and its screen, and writes nothing. With 23.83, E1's 30,000.00
+// is 157.364666 an hour and his 88 normal hours 13,848.09.
+TEST_P(Generacion, HourlyPayNeedsTheSalaryConstant)
+{
+    ejecutar("update empleados set emp_ind_pago_horas = 'S' where emp_codigo = 'E1'");
+    ejecutar("update parametros_nom set par_constante_salario = null");
+    (*mensajes)->clear();
+    EXPECT_FALSE(generar());
+    EXPECT_EQ((*mensajes)->last(), kConstanteSalarioNomina);
+    EXPECT_TRUE((*mensajes)->last().contains("AyF > Nomina > Definición > Parámetros"));
+    EXPECT_EQ(contar("nominas"), 0);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 0);
+
+    ejecutar("update parametros_nom set par_constante_salario = 23.83");
+    (*mensajes)->clear();
+    ASSERT_TRUE(generar());
+    EXPECT_NEAR(monto("E1", "SUE"), 13848.09, 0.001);
+    EXPECT_NEAR(monto("E2", "SUE"), 15000.00, 0.001);
+}
+
+// A type whose "Afecta Nomina" is unticked is left out of what the payment pays, the slip prints
+// and the entry books: the run generates none of its lines (the loan keeps its balance to the
+// cent, the stored net is the net paid), and a deduction the law or a role makes it write is
+// refused before anything is written.
+TEST_P(Generacion, ATypeOutsideThePayrollIsNeitherStoredNorPaid)
+{
+    const auto neto = [&](const QString& soloNomina) {
+        db::Query q(c());
+        q.sql("select sum(case when t.ttr_origen = 'I' then n.nom_monto else -n.nom_monto end) as neto")
+            .sql("  from nominas n join tipos_transacciones t")
+            .sql("    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo")
+            .sql(" where n.emp_codigo = 'E1' and n.nom_periodo = 1" + soloNomina)
+            .open();
+        return num::centavos(q.dbl("neto"));
+    };
+    ejecutar("update tipos_transacciones set ttr_afecta_nomina = 'N' where ttr_codigo = 'PRE'");
+    const double antes = balance();
+    ASSERT_TRUE(generar());
+    EXPECT_EQ(contar("nominas", "ttr_codigo = 'PRE'"), 0);
+    EXPECT_NEAR(monto("E1", "SUE"), 15000.00, 0.001);
+    // 3 % each of the fortnight's 15,000.00.
+    EXPECT_NEAR(monto("E1", "AFP"), 450.00, 0.001);
+    EXPECT_NEAR(monto("E1", "SFS"), 450.00, 0.001);
+    EXPECT_EQ(neto(""), neto(" and t.ttr_afecta_nomina = 'S'"));
+    ASSERT_TRUE(ActualizarNomina(c(), posteo(1)));
+    EXPECT_DOUBLE_EQ(balance(), antes);
+
+    ejecutar("update tipos_transacciones set ttr_afecta_nomina = 'N' where ttr_codigo = 'AFP'");
+    (*mensajes)->clear();
+    EXPECT_FALSE(generar(2));
+    EXPECT_EQ((*mensajes)->last(), kTipoFueraDeNomina.arg("AFP"));
+    EXPECT_EQ(contar("nominas", "nom_periodo = 2"), 0);
+}
+
 TEST_P(Generacion, PostingAChristmasPayrollLeavesThePeriodOpen)
 {
     ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = 'U'");

@@ -920,11 +920,14 @@ TEST_P(PantallasPagoElectronico, TheDebitScreenPreviewsAndWrites)
     EXPECT_EQ(d.lblCredito->text(), "22,000.00");
     EXPECT_FALSE(d.btnBuscar->isEnabled());
     d.btnGenerar->click();
-    // The debit writes no file, and says where the file is made.
+    // The debit is left pending and writes no file: the message says where each is done.
     EXPECT_EQ((*mensajes)->last(),
-              "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco; "
-              "esta pantalla no escribe archivo: el archivo de la transferencia se genera en "
-              "\"Nomina > Reportes > Nómina Electrónica\".");
+              "Proceso concluido satisfactoriamente. El débito quedó registrado en el banco, "
+              "pendiente: actualícelo en «Administrativos y Financieros > Bancos y Cheques > "
+              "Procesos > Actualización/Anulación de Transacciones» antes de generar las entradas "
+              "del mes. Esta pantalla no escribe archivo: el archivo de la transferencia se genera "
+              "en \"Nomina > Reportes > Nómina Electrónica\".");
+    EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB' and bat_numero = 5 and bat_estado = 'P'"), 1);
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB' and bat_numero = 5"), 1);
     EXPECT_FALSE(d.btnGenerar->isEnabled());
     EXPECT_FALSE(d.btnLimpiar->isEnabled());

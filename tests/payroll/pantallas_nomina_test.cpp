@@ -138,7 +138,9 @@ TEST_P(PantallasNomina, EmployeeScreenSavesANewEmployee)
     p->DBCheckBox6->click();
     EXPECT_TRUE(p->DBEdit18->isReadOnly());
     EXPECT_EQ(p->tblEMPLEADOS->str("emp_tipo"), "F");
-    EXPECT_TRUE(p->tblEMPLEADOS->value("emp_ind_sfs").isNull());
+    // The pension fund and the family health insurance start ticked: the law withholds both.
+    EXPECT_EQ(p->tblEMPLEADOS->str("emp_ind_sfs"), "S");
+    EXPECT_EQ(p->tblEMPLEADOS->str("emp_ind_afp"), "S");
     p->tblEMPLEADOS->setValue("emp_nombres", "ANA");
     elegir(p->findChild<ui::CodeCombo*>("cbemp_estado"), "Liquidado");
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();

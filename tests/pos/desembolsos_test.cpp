@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -86,6 +88,9 @@ protected:
                              {{"cia_codigo", "01"}, {"cld_codigo", "GM"}, {"loc_codigo", "01"},
                               {"ncf_codigo", "B1300000000"}, {"ncf_secuencia", "00000489"},
                               {"ncf_secuencia_final", 499}, {"cdl_estado", "A"}});
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"}});
     }
 
     Desembolso documento(const QString& tdo)
@@ -210,10 +215,7 @@ TEST_P(GrabarDesembolsos, GrabarDeNuevoSegunLoGuardado)
 // document whose desk line differs from its total is refused too. Nothing is written then.
 TEST_P(GrabarDesembolsos, TheDeskAccountMovesWhatTheDeskRowHolds)
 {
-    prueba::insertarFila(c(), "caja",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
-                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
-                          {"cat_codigo", "1101"}});
+    ejecutar("update caja set cat_codigo = '1101' where caj_codigo = 'C1'");
     // Every stored row of the documents, their lines and the desk.
     auto guardado = [&](qint64) {
         QStringList s;
@@ -293,6 +295,65 @@ TEST_P(GrabarDesembolsos, TheDeskAccountMovesWhatTheDeskRowHolds)
     const QString rechazo = prueba::rechazo([&] { GrabarDesembolso(c(), w, "ANA", "RD$", contexto()); });
     EXPECT_TRUE(rechazo.contains("118.00") && rechazo.contains("100.00")) << rechazo.toStdString();
     EXPECT_EQ(contar("desembolsos_caja"), documentos);
+}
+
+// Whatever the desk: a desk that does not exist is refused naming it at the first save (found:
+// desk ZZ got a desk row), and a posted or authorised document saved again keeps its total and
+// what its lines move (found: on desk 03, which books on no account, 118.00 authorised and saved
+// again with lines of 150.00 kept a desk row of 118.00 and credited the cash account 150.00).
+// Nothing is written then.
+TEST_P(GrabarDesembolsos, ADeskMustExistAndAPostedDocumentKeepsItsFigures)
+{
+    prueba::insertarFila(c(), "caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "03"},
+                          {"caj_descripcion", "CAJA TRES"}, {"caj_estado", "A"}, {"caj_turno", "104"}});
+    Desembolso d = documento("SC");
+    d.caj_codigo = "03";
+    d.dec_subtotal = 100;
+    d.dec_itbis = 18;
+    d.dec_monto = 118;
+    d.lineas = {{1, "6101", {}, {}, 118, 0}, {2, "1101", {}, {}, 0, 118}};
+    const ResultadoDesembolso r = GrabarDesembolso(c(), d, "ANA", "RD$", contexto());
+    AutorizarDesembolsos(c(), "01", "01", "03", {{"SC", r.numero}});
+    d.dec_codigo = r.numero;
+    d.dec_estado = "A";
+
+    struct Caso {
+        const char* nombre;
+        std::function<void(Desembolso&)> cambio;
+        QString mensaje;  // empty: saved
+    } casos[] = {
+        {"desk ZZ, new", [](Desembolso& x) { x.caj_codigo = "ZZ"; x.dec_codigo = 0; x.dec_estado = "P"; },
+         "Caja no encontrada: ZZ"},
+        {"150.00 on both sides of 118.00 authorised",
+         [](Desembolso& x) { x.lineas = {{1, "6101", {}, {}, 150, 0}, {2, "1101", {}, {}, 0, 150}}; },
+         kDesembolsoActualizado},
+        {"its total changed to 150.00",
+         [](Desembolso& x) {
+             x.dec_monto = 150;
+             x.lineas = {{1, "6101", {}, {}, 150, 0}, {2, "1101", {}, {}, 0, 150}};
+         },
+         kDesembolsoActualizado},
+        {"the expense split, the same 118.00",
+         [](Desembolso& x) {
+             x.lineas = {{1, "6101", {}, {}, 100, 0}, {2, "1101", {}, {}, 0, 118}, {3, "6102", {}, {}, 18, 0}};
+         },
+         {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Desembolso x = d;
+        k.cambio(x);
+        const auto antes = prueba::fotoDatos(c());
+        const QString rechazo = prueba::rechazo([&] { GrabarDesembolso(c(), x, "ANA", "RD$", contexto()); });
+        EXPECT_EQ(rechazo, k.mensaje);
+        if (!k.mensaje.isEmpty()) {
+            EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+        }
+    }
+    EXPECT_EQ(contar("cuadre_caja_detalle", "caj_codigo = 'ZZ'"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "caj_codigo = '03' and trs_monto = 118"), 1);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable", "cat_codigo = '1101' and dec_credito = 118"), 1);
 }
 
 // The beneficiary proposed for an RNC: the taxpayer register's name, else the one last
@@ -417,10 +478,7 @@ TEST_P(GrabarDesembolsos, LineasDescuadradasNoGrabanNada)
 TEST_P(GrabarDesembolsos, PantallaRegistraEImprime)
 {
     ejecutar("update tipos_documentos set tdo_tipo = 'RI' where tdo_codigo = 'SC'");
-    prueba::insertarFila(c(), "caja",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
-                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
-                          {"cat_codigo", "1101"}, {"caj_ultimo_desembolso", 0}});
+    ejecutar("update caja set cat_codigo = '1101', caj_ultimo_desembolso = 0 where caj_codigo = 'C1'");
     for (const auto& [cat, tipo] : QList<QPair<QString, QString>>{{"1101", "D"}, {"4101", "D"}, {"4", "G"}})
         prueba::insertarFila(c(), "catalogo_cuentas",
                              {{"cia_codigo", "01"}, {"cat_codigo", cat},

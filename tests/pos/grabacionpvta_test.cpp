@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/context/globals.h"
 #include "invoicing/factura_prueba.h"
 #include "platform/db/query.h"
@@ -221,6 +223,26 @@ TEST_P(GrabacionPuntoVenta, RefusalsWriteNothing)
         ejecutar("update articulos_almacen set ara_existencia = 9 where art_codigo = 'A2'");
     }
     EXPECT_EQ(contadorNCF(), "00000500");  // no NCF consumed either
+}
+
+// The till's rule holds without its window: a quantity with a fourth decimal is refused as the
+// window refuses it (found: 2.0005 x 1,000.00 charged 2,000.50, stored 2.001 and moved 2.001
+// from stock), naming the line and the article, and nothing is written.
+TEST_P(GrabacionPuntoVenta, AQuantityBeyondItsDecimalsIsRefusedWithoutTheWindow)
+{
+    ejecutar("update articulos set art_precio = 1000 where art_codigo = 'A2'");
+    VentaPvta v = venta();
+    v.lineas = {pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 2.0005}, entrada(), {})};
+    v.totales = SumarTotalesPvta(v.lineas);
+    const auto antes = prueba::fotoDatos(c());
+    (*mensajes)->clear();
+    EXPECT_FALSE(GrabarVentaPvta(c(), v, k).grabada) << "accepted";
+    const QStringList textos = (*mensajes)->texts();
+    EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [](const QString& t) {
+        return t.endsWith("Línea 1: La cantidad del artículo A2 admite hasta tres decimales.");
+    })) << textos.join("\n").toStdString();
+    EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    EXPECT_EQ(contadorNCF(), "00000500");
 }
 
 TEST_P(GrabacionPuntoVenta, TypeWithoutAuthorisationIsPostedAtOnce)

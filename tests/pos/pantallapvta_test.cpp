@@ -654,7 +654,7 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     EXPECT_EQ(dialogos, 0);
     teclear(w->sgDetalle, "5");
     EXPECT_EQ(dialogos, 1);
-    EXPECT_EQ((*mensajes)->last(), "Usted no puede modificar este precio.");
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede modificar este precio (permiso «Precio Venta»).");
     supervisor = prueba::supervisorVenta(c(), "SUPER", true);
     teclear(w->sgDetalle, "5");
     teclear(w->sgDetalle, "5");

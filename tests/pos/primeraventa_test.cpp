@@ -358,10 +358,11 @@ TEST_P(PrimeraVenta, ReadmeSetUpSellsReturnsAndPrintsAtAFiscalLocation)
     prueba::activarVentana(&f);
     EXPECT_FALSE((*mensajes)->texts().join("\n").contains("Conversión de moneda"))
         << texto().toStdString();
-    // A credit invoice takes a credit condition: the cash one of the defaults is refused, and
-    // the user gives it one.
+    // A credit invoice takes a credit condition: the cash one the defaults proposed gives way
+    // without stopping the user (a customer's own would be proposed), and the user gives it one.
     teclear(f.editTdo_codigo, "FR", [&] { f.editTdo_codigoExit(); });
-    EXPECT_EQ((*mensajes)->last(), "Condicion de pago no valida.");
+    EXPECT_FALSE((*mensajes)->texts().contains("Condicion de pago no valida.")) << texto().toStdString();
+    EXPECT_TRUE(f.editcpa_codigo->text().isEmpty());
     ASSERT_TRUE(teclear(f.editcpa_codigo, "30", [&] { f.editcpa_codigoExit(); })) << texto().toStdString();
     ASSERT_TRUE(teclear(f.editTdo_codigo, "FR", [&] { f.editTdo_codigoExit(); })) << texto().toStdString();
     ASSERT_TRUE(teclear(f.editclt_codigo, cliCredito, [&] { f.editclt_codigoExit(); })) << texto().toStdString();

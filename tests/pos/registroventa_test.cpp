@@ -349,9 +349,10 @@ TEST_P(RegistroVenta, AMissingAccountRefusesTheWholeSale)
         {"inventory", "update parametros_con set cat_inventario = ''",
          "Cuenta contable de Inventario."},
         {"no line with its sub-line", "delete from sublineas", "No se puede generar el desglose contable."},
-        // Without the company's accounting parameters the refusal says so.
+        // Without the company's accounting parameters the refusal says so, and where they are set.
         {"no accounting parameters", "delete from parametros_con",
-         "No se han definido los parametros en contabilidad."},
+         "No se han definido los parametros en contabilidad. Se define en «Administrativos y "
+         "Financieros > Mayor General > Definición > Parámetros»."},
     };
     // Puts back every account the cases blank.
     auto restaurar = [this] {

@@ -107,11 +107,11 @@ TEST_P(DesactualizacionCompraDiario, APurchaseInAJournalEntryIsNotUnposted)
         ASSERT_EQ(
             contar("transacciones_cxp", doc + " and abs(cxp_monto_original - 1003.03) < 0.001"), 1);
         if (c0.rechazo.isEmpty()) {
-            EXPECT_EQ(DesactualizarCompra(c(), "CO", c0.tri, false), Posteo::Actualizado);
+            EXPECT_EQ(DesactualizarCompra(c(), "CO", c0.tri), Posteo::Actualizado);
             EXPECT_EQ(estado(c0.tri), "P");
             EXPECT_EQ(contar("transacciones_cxp", doc), 0);
         } else {
-            EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", c0.tri, false); }),
+            EXPECT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", c0.tri); }),
                       c0.rechazo);
             EXPECT_EQ(estado(c0.tri), "A");
             EXPECT_EQ(contar("transacciones_cxp", doc), 1);

@@ -476,31 +476,94 @@ TEST_P(Devoluciones, TwoWorkstationsCannotReturnMoreThanWasReceived)
         << (*mensajes)->texts().join("\n").toStdString();
 }
 
-TEST_P(Devoluciones, ATypedLineTakesTheArticlesRate)
+// A line typed by article names the purchase line it returns, whoever calls the save: it is
+// held to what that line has left and priced as its share. Found against a purchase of
+// 2 x 0.167 at 14.5 % off, 16 % (net 0.32, posted): 5 units typed were saved and posted for 0.97,
+// leaving an open credit of 0.65; the whole 2 returned 0.38. An article the purchase lacks is
+// refused naming it; a line of quantity 0 is not stored. Nothing is written on a refusal.
+TEST_P(Devoluciones, ALineTypedByArticleReturnsItsPurchaseLine)
 {
-    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16"
-             " where art_codigo = 'A2'");
-    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 0"
-             " where art_codigo = 'A1'");
+    const qint64 compra = recibirConDescuento(2, 0.167, 14.5, 16, false, "T-1");
+    const double neto = valor("select dti_costo_neto as v from transacciones_inv_detalle"
+                              " where tdo_codigo = 'CO' and tri_codigo = :n",
+                              {{"n", compra}});
+    const double itbis = valor("select dti_monto_itbis as v from transacciones_inv_detalle"
+                               " where tdo_codigo = 'CO' and tri_codigo = :n",
+                               {{"n", compra}});
+    ASSERT_DOUBLE_EQ(neto, 0.32);
+    auto tecleada = [](const QString& art, double cantidad) {
+        LineaDevolucionCompra l{.art_codigo = art, .cantidad = cantidad, .costo = 0.167, .tasaItbis = 16};
+        CalcularLineaDevolucion(l);
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<LineaDevolucionCompra> lineas;
+        QString mensaje;  // empty: saved
+        int lineasGuardadas;
+        double netoGuardado;
+    } casos[] = {
+        {"5 of the 2 bought", {tecleada("A1", 5)},
+         "La línea 1 (A1) devuelve 5.000 y a la línea de la compra solo le quedan 2.000.", 0, 0},
+        {"A2, not in the purchase", {tecleada("A2", 1)},
+         QString("Línea 1: El artículo A2 no está en la compra CO-%1.").arg(compra), 0, 0},
+        {"the whole 2 and a line of 0", {tecleada("A1", 0), tecleada("A1", 2)}, {}, 1, neto},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        DevolucionCompra d = devolucion();
+        d.numeroCompra = compra;
+        d.lineas = k.lineas;
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        const bool grabada = GrabarDevolucionCompra(c(), d);
+        if (!k.mensaje.isEmpty()) {
+            EXPECT_FALSE(grabada) << "accepted";
+            EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+            continue;
+        }
+        ASSERT_TRUE(grabada) << (*mensajes)->texts().join("\n").toStdString();
+        const QVariantHash n{{"n", d.numero}};
+        EXPECT_EQ(valor("select count(*) as v from transacciones_inv_detalle"
+                        " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                  k.lineasGuardadas);
+        EXPECT_DOUBLE_EQ(valor("select tri_costo_neto as v from transacciones_inv"
+                               " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                         k.netoGuardado);
+        EXPECT_DOUBLE_EQ(valor("select tri_total_itbis as v from transacciones_inv"
+                               " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                         itbis);
+        EXPECT_EQ(valor("select dti_item_compra as v from transacciones_inv_detalle"
+                        " where tdo_codigo = 'DV' and tri_codigo = :n", n),
+                  1);
+    }
+}
+
+// An article typed over a row of the window gives back the purchase's line of that article,
+// at that line's cost and as its share, whatever cost is typed.
+TEST_P(Devoluciones, ATypedLineTakesItsPurchaseLine)
+{
+    ejecutar("update transacciones_inv_detalle set dti_monto_itbis = 90, dti_costo_neto = 590,"
+             " dti_porciento_itbis = 18 where tdo_codigo = 'CO' and tri_codigo = 1 and art_codigo = 'A2'");
     TFProdevolucioncompras* p = pantallaCompra(1);
     using P = TFProdevolucioncompras;
+    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 1, "3"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 2, "A2"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 2, "2"));
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCosto, 2, "50.50"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "16.1600");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "117.1600");
-    // The purchase's untaxed line of A1 stays untaxed, retyped.
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 0, "A1"));
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
-    EXPECT_DOUBLE_EQ(p->numero(P::cItbis, 0), 0);
-    // Another article over it takes that article's rate: A1 has none, so the company's.
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cProducto, 1, "A1"));
-    ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 1, "1"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 1), "18.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItemCompra, 2), "2");
+    // 2 of the 5 bought for 590.00 with 90.00 of ITBIS: 236.00 with 36.00.
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "36.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "236.0000");
 }
 
 TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurchase)
 {
+    // The purchase's lines taxed at 18 %: 500.00 + 90.00 each.
+    ejecutar("update transacciones_inv_detalle set dti_monto_itbis = 90, dti_costo_neto = 590,"
+             " dti_porciento_itbis = 18 where tdo_codigo = 'CO' and tri_codigo = 1");
     DevolucionCompra d = devolucion();
     ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(d.numero, 1);

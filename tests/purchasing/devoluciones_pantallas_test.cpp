@@ -56,7 +56,8 @@ class DevolucionesPantallas : public prueba::BaseDatos {
         prueba::suplidor(c(), "S1", "FERRETERIA UNO");
         for (const char* art : {"A1", "A2", "A3", "A4"})
             prueba::articulo(c(), {.art = art, .descripcion = QString("ARTICULO ") + art,
-                                   .existencias = {{"01", 50}}, .conversiones = {{"CAJ", 12}}});
+                                   .existencias = {{"01", 50}}, .costo = 100,
+                                   .conversiones = {{"CAJ", 12}}});
     }
     void TearDown() override
     {
@@ -233,11 +234,16 @@ TEST_P(DevolucionesPantallas, TheReturnKeepsThePurchaseUnitAndPrintsOnHalfLetter
     p.editord_codigo->setText("1");
     ui::guarded([&] { p.editord_codigoExit(); });
     EXPECT_EQ(p.sgDetalle->cells(TFProdevolucioncompras::cUnidad, 0), "CAJ");
-    // A typed line counts in the article's unit.
-    ASSERT_TRUE(p.sgDetalle->enterText(TFProdevolucioncompras::cProducto, 2, "A3"));
+    // A typed line gives back its article's purchase line, in that line's unit; an article the
+    // purchase lacks is refused naming it.
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProdevolucioncompras::cProducto, 2, "A3"));
+    EXPECT_EQ((*mensajes)->last(), "Línea 3: El artículo A3 no está en la compra CO-1.");
+    ASSERT_TRUE(p.sgDetalle->enterText(TFProdevolucioncompras::cCantidad, 1, "2"));
+    ASSERT_TRUE(p.sgDetalle->enterText(TFProdevolucioncompras::cProducto, 2, "A2"));
     ASSERT_TRUE(p.sgDetalle->enterText(TFProdevolucioncompras::cCantidad, 2, "1"));
     ASSERT_TRUE(p.sgDetalle->enterText(TFProdevolucioncompras::cCosto, 2, "5"));
     EXPECT_EQ(p.sgDetalle->cells(TFProdevolucioncompras::cUnidad, 2), "UND");
+    EXPECT_EQ(p.sgDetalle->cells(TFProdevolucioncompras::cItemCompra, 2), "2");
     ui::guarded([&] { p.btnGrabarClick(); });
     ASSERT_EQ(p.edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
     EXPECT_EQ(contar("transacciones_inv_detalle",

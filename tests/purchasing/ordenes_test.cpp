@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
@@ -164,6 +166,46 @@ TEST_P(OrdenesCompra, AnOrderIsNumberedSavedWithItsTotalsAndLinesPending)
         c(), {.tri = 21, .lineas = {{.art = "A1", .cantidad = 5, .recibida = 2}}, .loc = "02"});
     EXPECT_DOUBLE_EQ(CantidadPendienteOrdenes(c(), "A1"), 13);
     EXPECT_DOUBLE_EQ(CantidadPendienteOrdenes(c(), "A3"), 0);
+}
+
+// A purchase order's lines are held to what every typed document's are, whoever calls the save:
+// the cases found stored without the window (-5 units at 10.00, net -59.00; 150 % off; article
+// ZZ9; a cost of -10) and a fourth decimal are refused naming the line, and nothing is written:
+// no row, no number. A free-text line names no article and stays.
+TEST_P(OrdenesCompra, TypedLinesAreRefusedAsEveryDocumentsAre)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(LineaOrden&)> cambio;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"-5 units", [](LineaOrden& l) { l.cantidad = -5; }, "Línea 2: Debe especificar una cantidad.!"},
+        {"150 % off", [](LineaOrden& l) { l.descuento = 150; },
+         "Línea 2: El descuento debe estar entre 0 y 100."},
+        {"article ZZ9", [](LineaOrden& l) { l.art_codigo = "ZZ9"; }, "Línea 2: El artículo ZZ9 no existe."},
+        {"a cost of -10", [](LineaOrden& l) { l.costoDigitado = -10; },
+         "Línea 2: Debe especificar un precio.!"},
+        {"2.0005 units", [](LineaOrden& l) { l.cantidad = 2.0005; },
+         "Línea 2: La cantidad del artículo A2 admite hasta tres decimales."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        OrdenCompra o = orden(0, {lineaDe("A1", 10), lineaDe("A2", 3), lineaDe("", 1)});
+        o.lineas[2].art_descripcion = "FLETE";
+        k.cambio(o.lineas[1]);
+        for (LineaOrden& l : o.lineas) CalcularLineaOrden(l, {.tasaItbis = 18});
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        EXPECT_FALSE(GrabarOrdenCompra(c(), o)) << "accepted";
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    }
+    OrdenCompra o = orden(0, {lineaDe("A1", 10), lineaDe("A2", 3), lineaDe("", 1)});
+    o.lineas[2].art_descripcion = "FLETE";
+    CalcularLineaOrden(o.lineas[2], {.tasaItbis = 18});
+    EXPECT_TRUE(GrabarOrdenCompra(c(), o)) << (*mensajes)->last().toStdString();
 }
 
 TEST_P(OrdenesCompra, LinesAreRenumberedAndReceivedOnesKeepTheirQuantities)

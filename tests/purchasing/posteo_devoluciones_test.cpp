@@ -27,7 +27,8 @@ class PosteoDevolucionesCompra : public prueba::BaseDatos {
         prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CO", .afectaCxp = "S"});
         prueba::tipoDocumento(c(), {.tdo = "DC", .tipo = "DC", .entradaSalida = "S",
                                     .afectaCxp = "S", .debitoCredito = "C"});
-        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 20}}, .costo = 70});
+        // At what the purchases in dollars at 58 brought in: 70.00 a unit, 4,060.00 in pesos.
+        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 20}}, .costo = 4060});
         prueba::articulo(c(), {.art = "A2", .conversiones = {{"CAJ", 12}}});
     }
     double existencia(const QString& art)
@@ -161,7 +162,8 @@ TEST_P(PosteoDevolucionesCompra, TheCreditBeyondThePurchaseGoesToTheSuppliersOth
               1);
 }
 
-// Goods leave the return's warehouse in base units; too few refuses the whole return.
+// Goods leave the return's warehouse in base units at what the return books (its lines at the
+// rate of 58); too few, or no row at all, refuses the whole return naming the article.
 TEST_P(PosteoDevolucionesCompra, TheGoodsLeaveTheWarehouseInBaseUnits)
 {
     struct Caso {
@@ -175,17 +177,21 @@ TEST_P(PosteoDevolucionesCompra, TheGoodsLeaveTheWarehouseInBaseUnits)
     qint64 n = 0;
     for (const Caso& k :
          {Caso{"stock 5, devuelve 8", "A1", 5, {.art = "A1", .cantidad = 8, .costo = 70},
-               kCantidadMayorExistenciaCompras, 5},
-          Caso{"sin fila", "A2", -1, {.art = "A2", .cantidad = 8, .costo = 10}, "", -8},
+               "La cantidad es mayor que la existencia para el artículo: 'A1'", 5},
+          Caso{"sin fila", "A2", -1, {.art = "A2", .cantidad = 8, .costo = 10},
+               "La cantidad es mayor que la existencia para el artículo: 'A2'", -9999},
           Caso{"2 cajas de 12", "A2", 30, {.art = "A2", .cantidad = 2, .costo = 120, .unm = "CAJ"},
                "", 6}}) {
         SCOPED_TRACE(k.nombre);
         ++n;
         ejecutar("delete from articulos_almacen where art_codigo = :a", {{"a", k.art}});
+        // The stock at what such purchases brought in: the line's cost of a base unit at 58.
+        const double base = k.linea.unm.isEmpty() ? 1 : 12;
         if (k.stock >= 0)
             prueba::insertarFila(c(), "articulos_almacen",
                                  {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"},
-                                  {"art_codigo", k.art}, {"ara_existencia", k.stock}});
+                                  {"art_codigo", k.art}, {"ara_existencia", k.stock},
+                                  {"ara_costo_promedio", k.linea.costo / base * 58}});
         prueba::compraActualizada(c(), {.tri = n, .cuotas = {500}});
         prueba::devolucionPendiente(c(), {.tri = n, .compra = n, .neto = 100, .lineas = {k.linea}});
         if (!k.rechazo.isEmpty()) {
@@ -198,15 +204,14 @@ TEST_P(PosteoDevolucionesCompra, TheGoodsLeaveTheWarehouseInBaseUnits)
         }
         EXPECT_DOUBLE_EQ(existencia(k.art), k.queda);
     }
-    // The row made for the return takes the line's cost at the return's rate: 10 x 58.
+    // A warehouse that never held the article has nothing to give back: no row is made for it.
     ejecutar("delete from articulos_almacen where art_codigo = 'A2'");
     prueba::compraActualizada(c(), {.tri = 9, .cuotas = {500}});
     prueba::devolucionPendiente(c(), {.tri = 9, .compra = 9, .neto = 100,
                                       .lineas = {{.art = "A2", .cantidad = 1, .costo = 10}}});
-    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", 9), Posteo::Actualizado);
-    EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A2' and ara_existencia = -1"
-                                          " and ara_ultimo_costo = 580 and ara_costo_promedio = 580"),
-              1);
+    EXPECT_EQ(rechazo([&] { ActualizarDevolucionCompra(c(), "DC", 9); }),
+              "La cantidad es mayor que la existencia para el artículo: 'A2'");
+    EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A2'"), 0);
 }
 
 // The purchase's order waits again for what went back; a type that keeps off payables moves
@@ -225,8 +230,9 @@ TEST_P(PosteoDevolucionesCompra, TheOrderLineGivesBackAndPayablesFollowTheType)
         .sql(" order by dti_item")
         .open();
     ASSERT_EQ(q.rows().size(), 2);
-    EXPECT_DOUBLE_EQ(q.rows().at(0).dbl("dti_cantidad_recibida"), 5);
-    EXPECT_DOUBLE_EQ(q.rows().at(1).dbl("dti_cantidad_recibida"), 4);
+    // A return line naming no purchase line gives back from the order's last lines first.
+    EXPECT_DOUBLE_EQ(q.rows().at(0).dbl("dti_cantidad_recibida"), 9);
+    EXPECT_DOUBLE_EQ(q.rows().at(1).dbl("dti_cantidad_recibida"), 0);
     EXPECT_DOUBLE_EQ(existencia("A1"), 15);
     EXPECT_EQ(balances(1), QList<double>{700});
     EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'DN'"), 0);

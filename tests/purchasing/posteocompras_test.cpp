@@ -246,11 +246,11 @@ TEST_P(PosteoCompras, UnpostingTakesTheGoodsAndTheDebtBackUnlessItWasPaid)
 
     // A paid instalment keeps the purchase posted.
     ejecutar("update transacciones_cxp set cxp_balance = 0 where cxp_codigo = 1 and cxp_item = 2");
-    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }), kCompraConAplicaciones);
+    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1); }), kCompraConAplicaciones);
     EXPECT_EQ(estado(1), "A");
     ejecutar("update transacciones_cxp set cxp_balance = cxp_monto_original where cxp_codigo = 1");
 
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), 100);
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 1"), 0);
     EXPECT_EQ(estado(1), "P");
@@ -259,17 +259,17 @@ TEST_P(PosteoCompras, UnpostingTakesTheGoodsAndTheDebtBackUnlessItWasPaid)
     p.open();
     EXPECT_DOUBLE_EQ(p.dbl("art_precio"), precio);
     // Pending again: nothing more to take back.
-    EXPECT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Omitido);
+    EXPECT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Omitido);
 
-    // Too little stock left: refused, unless the company sells on back-order.
+    // Too little stock left: refused naming the article, whatever the company sells on: the
+    // value the purchase brought in could not leave with it.
     ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
     ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2'");
-    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }),
-              kCantidadMayorExistenciaCompras);
+    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1); }),
+              "La cantidad es mayor que la existencia para el artículo: 'A2'");
     EXPECT_EQ(estado(1), "A");
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 1"), 3);
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, true), Posteo::Actualizado);
-    EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), -35);
+    EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), 1);
 }
 
 // The copy of costs follows its own check box, not the label port that once shared its column.
@@ -385,7 +385,7 @@ TEST_P(PosteoCompras, PostUnpostPostCountsTheOrderAndTheTransitOnce)
     ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(recibida(), 6);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 0);
-    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(recibida(), 0);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 6);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 0);
@@ -393,6 +393,46 @@ TEST_P(PosteoCompras, PostUnpostPostCountsTheOrderAndTheTransitOnce)
     EXPECT_DOUBLE_EQ(recibida(), 6);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 0);
     EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 6);
+}
+
+// An order with A1 5.000, A1 3.000 and A3 3.750, received as A1 2.125 and A3 3.750 by lines that
+// name no order line: the received quantity goes over the article's lines in order, up to what
+// each still expects, never onto every line of the article (found: both A1 lines showed 2.125,
+// 4.250 in all). A7 6.000 fills its first line and takes the rest of the second; unposting
+// takes back what the posting raised, line by line.
+TEST_P(PosteoCompras, ReceivedQuantitiesGoOnTheOrderLineByLine)
+{
+    prueba::articulo(c(), {.art = "A3", .existencias = {{"01", 0}}});
+    prueba::ordenCompra(c(), {.tri = 5, .estado = "A",
+                              .lineas = {{.art = "A1", .cantidad = 5}, {.art = "A1", .cantidad = 3},
+                                         {.art = "A3", .cantidad = 3.75}}});
+    const auto recibidas = [&] {
+        db::Query q(c());
+        q.sql("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = 5")
+            .sql(" order by dti_item")
+            .open();
+        QStringList r;
+        for (const db::Row& f : q.rows()) r << QString::number(f.dbl("dti_cantidad_recibida"), 'f', 3);
+        return r;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<prueba::LineaInventario> lineas;
+        QStringList tras;  // the order's received quantities after posting
+    } casos[] = {
+        {"A1 2.125 and A3 3.750", {{.art = "A1", .cantidad = 2.125, .costo = 10}, {.art = "A3", .cantidad = 3.75, .costo = 10}},
+         {"2.125", "0.000", "3.750"}},
+        {"A1 6.000", {{.art = "A1", .cantidad = 6, .costo = 10}}, {"5.000", "1.000", "0.000"}},
+    };
+    qint64 tri = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        compra(++tri, k.lineas, {{"tdo_codigo_orden", "OC"}, {"ord_codigo", 5}});
+        ASSERT_EQ(ActualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), k.tras);
+        ASSERT_EQ(DesactualizarCompra(c(), "CO", tri), Posteo::Actualizado);
+        EXPECT_EQ(recibidas(), (QStringList{"0.000", "0.000", "0.000"}));
+    }
 }
 
 }  // namespace

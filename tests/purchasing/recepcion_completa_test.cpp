@@ -191,7 +191,7 @@ TEST_P(RecepcionCompleta, EveryScreenOpensAndTheInquiryIsOnTheMenu)
     EXPECT_EQ(vieja.btn2->text(), "Exportar");
     EXPECT_EQ(vieja.btn5, nullptr);
     auto& nueva = abrir();
-    EXPECT_EQ(nueva.sgDetalle->columnCount(), 23);
+    EXPECT_EQ(nueva.sgDetalle->columnCount(), 24);
     EXPECT_FALSE(nueva.edittri_margen_venta->isVisible());
     EXPECT_EQ(nueva.btn2->text(), "Importar");
 }

@@ -574,6 +574,30 @@ protected:
     }
 };
 
+// Each customer's debt is on the receivable account of its type, as its invoice booked it and a
+// desk receipt of it credits it: a batch paying 100.00 of C1's instalment (its type on 1102) and
+// 30.00 of C2's (a type without an account: the company's 1199) credits 1102 with 100.00 and
+// 1199 with 30.00.
+TEST_P(PosteoCobradores, EachReceiptCreditsTheAccountItsCustomersDebtIsOn)
+{
+    prueba::insertarFila(c(), "tipos_clientes", {{"cia_codigo", "01"}, {"tcl_codigo", "TA"},
+                                                 {"tcl_descripcion", "CON CUENTA"},
+                                                 {"tcl_estado", "A"}, {"cat_codigo", "1102"}});
+    ejecutar("update clientes set tcl_codigo = 'TA' where clt_codigo = 'C1'");
+    ejecutar("update parametros_con set cat_cxc_clientes = '1199'");
+    const qint64 n = grabar({linea("7", "C1", 1, "01", 100, "EF"), linea("8", "C2", 2, "", 30, "EF")});
+    const QList<qint64> recibos = ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", n);
+    ASSERT_EQ(recibos.size(), 2);
+    EXPECT_EQ(filas("select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable"
+                    " where tdo_codigo = 'RI' and cxc_codigo = " + QString::number(recibos.at(0)) +
+                    " order by tdc_item").join(" | ").toStdString(),
+              "1101 100.00 0.00 | 1102 0.00 100.00");
+    EXPECT_EQ(filas("select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable"
+                    " where tdo_codigo = 'RI' and cxc_codigo = " + QString::number(recibos.at(1)) +
+                    " order by tdc_item").join(" | ").toStdString(),
+              "1101 30.00 0.00 | 1199 0.00 30.00");
+}
+
 // Three paper receipts give three posted receipts with consecutive numbers, skipping the number
 // the receipt form took; two payment forms on one paper receipt number their accounting lines
 // from 2 without repeats; one instalment in two lines is lowered once by the sum, and the

@@ -869,9 +869,9 @@ TEST_P(ReportesCobros, OverdueInstalmentsReceiptsAndAdvancesPrintAsPinned)
         int formato, tipo;
         const char* esperada;
     };
-    const Recibos recibos[] = {{0, 0, "c7c6b0038e090433"},
-                                {1, 0, "1d6c771264bf9918"},
-                                {1, 1, "7814510d4fd66811"}};
+    const Recibos recibos[] = {{0, 0, "4c79c0ffba4e9d76"},
+                                {1, 0, "52b962c53c94f928"},
+                                {1, 1, "2408c53144c8d291"}};
     for (const Recibos& k : recibos) {
         w.setOpcion("rgFormato", k.formato);
         w.setOpcion("rgTipo", k.tipo);
@@ -884,6 +884,34 @@ TEST_P(ReportesCobros, OverdueInstalmentsReceiptsAndAdvancesPrintAsPinned)
         a.setOpcion("rgformato", formato);
         EXPECT_EQ(huella(a), formato == 0 ? "c2fd037b2fb63a78" : "f9c62118d2330269") << formato << ": " << hoja.join('|').toStdString();
     }
+}
+
+// No total adds two currencies: receipt RI 30 paid RD$ 100.00 and US$ 10.00 at 58.7325 in cash,
+// receipt RI 31 RD$ 50.00 in cash. Each form is taken to pesos at its own rate, and the heading
+// says so: the cash column totals RD$ 737.33 (100.00 + 587.33 + 50.00), never 160.00.
+TEST_P(ReportesCobros, ReceiptsByPaymentFormTakeEachCurrencyToPesos)
+{
+    gs_mon_codigo = "DOP";
+    prueba::formaPago(c(), {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EF"},
+                            {"fpa_tipo", "EFECTIVO"}, {"fpa_control_cheque", "N"},
+                            {"fpa_afecta_cxc", "N"}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 30, .fecha = kHoyCobros, .estado = "A",
+                               .lineas = {{.monto = 687.33}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 31, .fecha = kHoyCobros, .clt = "C2",
+                               .estado = "A", .lineas = {{.monto = 50}}});
+    int item = 0;
+    for (const auto& [cxc, monto, mon, tasa] :
+         {std::tuple{30, 100.00, "DOP", 1.0}, std::tuple{30, 10.00, "US", 58.7325},
+          std::tuple{31, 50.00, "DOP", 1.0}})
+        prueba::insertarFila(c(), "transacciones_cxc_formas_pago",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cxc_codigo", cxc}, {"fpa_item", ++item}, {"fpa_codigo", "EF"},
+                              {"fpa_monto", monto}, {"mon_codigo", mon}, {"mon_tasa", tasa}});
+    auto& w = desdeMenu<Tfreptransaccionescxcformaspago>("mniRecibosporformasdepago1");
+    ASSERT_EQ(imprimir(w), QString());
+    EXPECT_TRUE(hoja.contains("737.33")) << hoja.join('|').toStdString();
+    EXPECT_FALSE(hoja.contains("160.00")) << hoja.join('|').toStdString();
+    EXPECT_TRUE(hoja.join('|').contains("A LA TASA DE CADA FORMA DE PAGO")) << hoja.join('|').toStdString();
 }
 
 // What the settled customers and the customers without payments print, pinned from them as they

@@ -97,6 +97,25 @@ TEST(ContableRecibo, LinesByKindCurrencyAndPayment)
               kContableNoBalanceado);
 }
 
+// A dollar payment form at rate 1.0000 in a receipt at 1.0000 carries no premium: no line of
+// 0.00 and 0.00 is written.
+TEST(ContableRecibo, AFormAtRateOneWritesNoPremiumLine)
+{
+    DatosContablesRecibo d = Recibo(100);
+    d.desglose = true;
+    d.tasa = 1;
+    FormaPagoRecibo f;
+    f.fpa = "EF";
+    f.monto = 100;
+    f.mon = "US";
+    f.tasa = 1;
+    f.cat = "CAJA";
+    f.catPrima = "PCAJA";
+    d.formasPago = {f};
+    EXPECT_EQ(textoContable(GenerarContableRecibo(Cuentas(), d, nullptr)),
+              QStringList({"CAJA 100.00 0.00", "CXC 0.00 100.00"}));
+}
+
 TEST(ContableRecibo, RoundingLineUnderOnePeso)
 {
     // A payment 0.40 short of the amount applied is rounded; 1.00 is refused.

@@ -532,7 +532,10 @@ TEST_P(FacturasCxc, AgreementOverAnInvoice)
     EXPECT_EQ(texto("select tdo_codigo_referencia || '-' || cxc_codigo_referencia from facturas_cxc"
                     " where tdo_codigo = 'AC' and fcc_codigo = 1"),
               "FT-7");
-    EXPECT_EQ(contar("facturas_cxc_detalle", "tdo_codigo = 'AC' and fcc_codigo = 1 and fcd_capital is null"), 5);
+    // An agreement for what the invoice owes carries no interest: each instalment is capital.
+    EXPECT_EQ(contar("facturas_cxc_detalle", "tdo_codigo = 'AC' and fcc_codigo = 1"
+                                             " and fcd_capital = fcd_monto_cuota and fcd_interes = 0"),
+              5);
     EXPECT_EQ(texto("select comentario from proceso_ejecutado where proceso = 'insertando' and tdo_codigo = 'AC'"), "FT-7");
 
     // 5 -> 3 instalments, 10,000.00 with 1,000.00 initial.
@@ -669,7 +672,8 @@ TEST_P(FacturasCxc, PostingAnAgreementClosesTheInvoice)
     EXPECT_EQ(columna("select pag_codigo from transacciones_cxc where tdo_codigo = 'AC' order by cxc_item").join(","),
               "01,02,03");
     EXPECT_DOUBLE_EQ(numero("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'AC'"), 2500);
-    EXPECT_DOUBLE_EQ(numero("select cxc_capital from transacciones_cxc where tdo_codigo = 'AC' and cxc_item = 1"), 0);
+    EXPECT_DOUBLE_EQ(numero("select cxc_capital from transacciones_cxc where tdo_codigo = 'AC' and cxc_item = 1"), 833.33);
+    EXPECT_DOUBLE_EQ(numero("select sum(cxc_interes) from transacciones_cxc where tdo_codigo = 'AC'"), 0);
     EXPECT_EQ(texto("select cxc_concepto from transacciones_cxc where tdo_codigo = 'NC' and cxc_codigo = 1"),
               "AC-1 para el documento: FT-7");
     EXPECT_DOUBLE_EQ(numero("select cxc_monto_original from transacciones_cxc where tdo_codigo = 'NC'"), 2500);

@@ -20,6 +20,7 @@
 #include "receivables/screens/upromodificacionfechapago.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -180,6 +181,17 @@ TEST_P(FechaPago, InvoiceChoiceAndTheGrid)
     p.editdiapago->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnCambiarClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Debe indicar el dia de pago");
+    // A day given outside the month's days is told so, by the window and by the change itself.
+    for (const char* dia : {"32", "0"}) {
+        SCOPED_TRACE(dia);
+        const auto antes = prueba::fotoDatos(c());
+        p.editdiapago->setText(dia);
+        EXPECT_FALSE(ui::guarded([&] { p.btnCambiarClick(); }));
+        EXPECT_EQ((*mensajes)->last(), "El dia de pago debe estar entre 1 y 31.");
+        EXPECT_EQ(prueba::rechazo([&] { CambiarFechaPagoCxc(c(), "FT", 10, QString(dia).toInt(), false); }),
+                  "El dia de pago debe estar entre 1 y 31.");
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    }
     p.editclt_codigo->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnFacturasClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Debe digitar un cliente.");

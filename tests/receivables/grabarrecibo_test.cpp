@@ -442,6 +442,36 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
     EXPECT_EQ(q.rows()[2].str("tdc_estado"), "P");
 }
 
+// A dollar instalment booked at 58.0000 collected at 60.0000: the receivable and its premium are
+// released at the rate they were booked at (100.00 and 5,700.00) and the 200.00 the dollars
+// brought above it is an exchange difference; collected at the rate it was booked at, none.
+TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
+{
+    ejecutar("update tipos_documentos set cat_codigo = '1101' where tdo_codigo = 'RI'");
+    ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
+             " where tcl_codigo = 'TC'");
+    ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_con where cia_codigo = '01')");
+    ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
+    for (const char* cat : {"1101", "1201", "1202", "4401"})
+        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                                       {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                                                       {"cat_tipo", "D"}});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58 where tdo_codigo = 'FT'");
+    struct Caso {
+        double tasa;
+        QStringList lineas;
+    };
+    for (const Caso& k : {Caso{60, {"1101 6000.00 0.00", "1201 0.00 100.00", "1202 0.00 5700.00",
+                                    "4401 0.00 200.00"}},
+                          Caso{58, {"1101 5800.00 0.00", "1201 0.00 100.00", "1202 0.00 5700.00"}}}) {
+        ReciboAGrabar r = recibo({linea("01", 100)});
+        r.mon = "US";
+        r.tasa = k.tasa;
+        EXPECT_EQ(prueba::textoContable(ContableRecibo(c(), r)), k.lineas) << k.tasa;
+    }
+}
+
 // The cashier picks the customer: the balance and the amount due appear; the amount is spread
 // over the instalments, charges first; saved, then posted.
 TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)

@@ -136,6 +136,30 @@ TEST_P(ReportesCxc, AgingPutsEachBalanceInItsColumnAtTheCutOff)
     EXPECT_EQ(prueba::rechazo([&] { leerAntiguedad(c(), f); }), kCxcAntiguedadFaltaCorte);
 }
 
+// The shop types its late-charge rate once, in the receivables parameters ("Cargos"): a
+// division that names none charges it in the aging and the receipts as the collectors' screens
+// do; a division with its own "% Cargo" and "Dias de gracia" overrides it.
+TEST_P(ReportesCxc, LateChargeRateOfTheParametersUnlessTheDivisionNamesOne)
+{
+    ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutar("update parametros_cxc set par_cargos = 3.5, par_cargos_gracia = 10 where cia_codigo = '01'");
+    ejecutar("delete from divisiones where div_codigo = 'DM'");
+    prueba::insertarFila(c(), "divisiones",
+                         {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"}});
+    ejecutar("update localidades set div_codigo = 'DM' where cia_codigo = '01' and loc_codigo = '01'");
+    for (const ReglaCargo& r : {reglas_cargo::kAntiguedad, reglas_cargo::kReciboDocumentos,
+                                reglas_cargo::kGeneracionCargos}) {
+        const ParametrosCargo p = LeerParametrosCargo(c(), "01", "01", r);
+        EXPECT_DOUBLE_EQ(p.porciento, 3.5);
+        EXPECT_EQ(p.diasGracia, 10);
+    }
+    ejecutar("update divisiones set div_porciento_mora = 5, div_diasgracia_mora = 0 where div_codigo = 'DM'");
+    const ParametrosCargo d = LeerParametrosCargo(c(), "01", "01", reglas_cargo::kAntiguedad);
+    EXPECT_DOUBLE_EQ(d.porciento, 5);
+    EXPECT_EQ(d.diasGracia, 0);
+}
+
 TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
 {
     ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "

@@ -219,6 +219,48 @@ TEST_P(Cotizaciones, SaveRefusesWhatIsMissing)
     EXPECT_THROW(cotizacion::VerificarTipoCotizacion(c(), "ZZ"), Rechazo);
 }
 
+// A quotation's lines with a total are held to what an invoice's are, whoever calls the save:
+// a negative price or quantity, a discount above 100 %, a price beyond its column, an article
+// not in the master or a fourth decimal are refused naming the line as the grid counts it, and
+// nothing is written. A line without a total is left out, as the window leaves it.
+TEST_P(Cotizaciones, TypedLinesAreRefusedAsTheInvoicesAre)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(Cotizacion&)> cambio;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"4.000 x -5.000", [](Cotizacion& q) { q.lineas[2].cantidad = 4; q.lineas[2].precio_itbis = -5; },
+         "Línea 3: Debe especificar un precio.!"},
+        {"-3 units", [](Cotizacion& q) { q.lineas[0].cantidad = -3; },
+         "Línea 1: Debe especificar una cantidad.!"},
+        {"150 % off", [](Cotizacion& q) { q.cot_porciento_descuento = 150; },
+         "Línea 1: El descuento debe estar entre 0 y 100."},
+        {"7 x 10,000,000,000,000", [](Cotizacion& q) { q.lineas[0].cantidad = 7; q.lineas[0].precio_itbis = 1e13; },
+         "Línea 1: El campo Precio (dco_precio) está fuera del rango permitido."},
+        {"an article not in the master", [](Cotizacion& q) { q.lineas[2].art_codigo = "ZZ9"; },
+         "Línea 3: El artículo ZZ9 no existe."},
+        {"2.0005 units", [](Cotizacion& q) { q.lineas[0].cantidad = 2.0005; },
+         "Línea 1: La cantidad del artículo A1 admite hasta tres decimales."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Cotizacion q = tres();
+        k.cambio(q);
+        Condiciones cond{.tasaItbis = 18, .preciosIncluyen = true,
+                         .porcientoDescuento = q.cot_porciento_descuento};
+        for (cotizacion::Linea& l : q.lineas) cotizacion::CalcularLinea(l, cond);
+        q.totales = cotizacion::SumarTotales(q.lineas);
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        EXPECT_FALSE(cotizacion::GrabarCotizacion(c(), q)) << "accepted";
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    }
+}
+
 // Closing by hand marks the quotation; a closed, invoiced or rejected quotation may no longer be
 // saved over, and a type and number with no quotation are refused with nothing written.
 TEST_P(Cotizaciones, ClosedInvoicedOrRejectedQuotationsStayAsTheyAre)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
 #include "cotizaciones_prueba.h"
+#include "support/fixture.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -245,6 +247,57 @@ TEST_P(Pedidos, SaveRefusesWhatIsMissing)
     EXPECT_EQ(contar("pedidos"), 0);
     EXPECT_EQ(pedido::VerificarTipoPedido(c(), "PE").isEmpty(), false);
     EXPECT_THROW(pedido::VerificarTipoPedido(c(), "CT"), Rechazo);
+}
+
+// An order's lines are held to what an invoice's are, whoever calls the save: the cases found
+// stored without the window (4.000 x -5.000 at 3.40 % stored with net -22.80, 53.842 x 3.606 at
+// 150 % off stored -114.55, 7 x 10,000,000,000,000 stored an order of 70,000,014,217,343.86, a
+// quantity of 0, an article not in the master, a fourth decimal) are refused naming the line, and
+// nothing is written: no row, no number. A price of 0 stays: goods given free.
+TEST_P(Pedidos, TypedLinesAreRefusedAsTheInvoicesAre)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(pedido::Linea&)> linea;
+        QString mensaje;  // empty: saved
+    };
+    const Caso casos[] = {
+        {"4.000 x -5.000 at 3.40 %",
+         [](pedido::Linea& l) { l.cantidad = 4; l.precio = -5; l.pdescuento = 3.4; },
+         "Línea 1: Debe especificar un precio.!"},
+        {"53.842 x 3.606 at 150 % off",
+         [](pedido::Linea& l) { l.cantidad = 53.842; l.precio = 3.606; l.pdescuento = 150; },
+         "Línea 1: El descuento debe estar entre 0 y 100."},
+        {"7 x 10,000,000,000,000", [](pedido::Linea& l) { l.cantidad = 7; l.precio = 1e13; },
+         "Línea 1: El campo Precio (dpe_precio) está fuera del rango permitido."},
+        {"quantity 0", [](pedido::Linea& l) { l.cantidad = 0; },
+         "Línea 1: Debe especificar una cantidad.!"},
+        {"-5 units", [](pedido::Linea& l) { l.cantidad = -5; },
+         "Línea 1: Debe especificar una cantidad.!"},
+        {"an article not in the master", [](pedido::Linea& l) { l.art_codigo = "ZZ9"; },
+         "Línea 1: El artículo ZZ9 no existe."},
+        {"2.0005 units", [](pedido::Linea& l) { l.cantidad = 2.0005; },
+         "Línea 1: La cantidad del artículo A1 admite hasta tres decimales."},
+        {"given free", [](pedido::Linea& l) { l.precio = 0; }, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        pedido::Pedido p = dosLineas();
+        k.linea(p.lineas[0]);
+        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, {18, true});
+        p.totales = pedido::SumarTotales(p.lineas);
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        const bool grabado = pedido::GrabarPedido(c(), p);
+        if (k.mensaje.isEmpty()) {
+            EXPECT_TRUE(grabado) << (*mensajes)->texts().join("\n").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(grabado) << "accepted";
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(k.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+    }
 }
 
 class PantallaPedidos : public Pedidos {

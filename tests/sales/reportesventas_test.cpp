@@ -1073,7 +1073,10 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     EXPECT_TRUE(texto[2].startsWith("1 "));
     EXPECT_TRUE(texto[3].startsWith("          "));  // FT 1's card payment
     EXPECT_TRUE(texto[3].contains("TJ TARJETA"));
-    EXPECT_TRUE(texto[5].contains("150.00") && texto[5].contains("640.00")) << texto[5].toStdString();
+    // No total adds two currencies: the total is the conversion's, in pesos (60.00, 40.00 and
+    // 40.00 in pesos, US$ 10.00 at 50: 640.00); the payments' own amounts are not added up.
+    EXPECT_TRUE(texto[5].contains("640.00")) << texto[5].toStdString();
+    EXPECT_FALSE(texto[5].contains("150.00")) << texto[5].toStdString();
 
     // The cashier summary: posted cash invoices only (FT 1 and FT 4; FC 2 is credit and pending).
     f = {};
@@ -1103,6 +1106,9 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     for (const char* x : {"Relacion de Facturas", "Reporte de Facturas Activas", "ANA PEREZ", "TARJETA", "Total Ventas",
                           "640.00"})
         EXPECT_TRUE(impreso.contains(x)) << x;
+    // No total adds dollars to pesos: not the cash form's 60.00 + 40.00 + US$ 10.00, nor the
+    // whole 150.00.
+    for (const char* x : {"110.00", "150.00"}) EXPECT_FALSE(impreso.contains(x)) << x;
     // Every column title prints whole ("Forma de Pago" over the code and its description).
     {
         const report::Document doc = p.ppReporte()->generate();
@@ -1147,8 +1153,8 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 // Invoices by payment condition less the returns of the same criteria; with no returns the
 // deduction is 0.00 and the general total equals the sales.
 // The payment list prints, by number and by reference, active and rejected, what it printed when
-// it copied the whole selection, grouped by payment form: the texts hashed, pinned from that
-// reading.
+// it copied the whole selection, grouped by payment form, its totals in pesos only: the texts
+// hashed, pinned from that reading.
 TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
 {
     ejecutar("update facturas set fac_codigo_referencia = 9 - fac_codigo");
@@ -1161,23 +1167,24 @@ TEST_P(FormasPagoFacturas, PaymentListPrintsAsBefore)
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
     for (const auto& [orden, estado, esperada] :
-         {std::tuple{0, 0, "b33be11334632bd3"}, std::tuple{1, 0, "b33be11334632bd3"},
-          std::tuple{0, 1, "c2e0b259d615dce7"}}) {
+         {std::tuple{0, 0, "0a5e6314b96be7ac"}, std::tuple{1, 0, "0a5e6314b96be7ac"},
+          std::tuple{0, 1, "232d61ca95b2d2be"}}) {
         p.setOpcion("rgOrden", orden);
         p.setOpcion("rgEstado", estado);
         huella.clear();
         ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
         EXPECT_EQ(huella, esperada) << orden << estado << ": " << texto.toStdString();
     }
-    // Each payment form closes with its subtotal, as stored and converted (10.00 US at 50 and
-    // 60.00 of cash; 40.00 by card), and the grand total is the sum of the subtotals.
+    // Each payment form closes with its subtotal converted (10.00 US at 50 and 60.00 of cash:
+    // 560.00; 40.00 by card), and the grand total is the sum of the subtotals (600.00); the
+    // amounts as stored, of two currencies, are not added up.
     p.setOpcion("rgOrden", 0);
     p.setOpcion("rgEstado", 0);
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"|EF|EFECTIVO|10.00|US|50.00|500.00|01|FT|1|09/03/2026|CONTADO|EF|EFECTIVO|"
-                          "60.00|RD$|1.00|60.00|Total Forma de Pago|EFECTIVO|70.00|560.00|",
-                          "|TJ|TARJETA|40.00|RD$|1.00|40.00|Total Forma de Pago|TARJETA|40.00|40.00|"
-                          "110.00|600.00|Total Ventas"})
+                          "60.00|RD$|1.00|60.00|Total Forma de Pago|EFECTIVO|560.00|",
+                          "|TJ|TARJETA|40.00|RD$|1.00|40.00|Total Forma de Pago|TARJETA|40.00|"
+                          "600.00|Total Ventas"})
         EXPECT_TRUE(texto.contains(x)) << x << "\n" << texto.toStdString();
 }
 

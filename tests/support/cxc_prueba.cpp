@@ -47,6 +47,12 @@ void companiaRecibos(db::Connection& c)
                    "(select 1 from parametros_cxc where cia_codigo = '01')");
     ejecutarCxc(c, "update parametros_cxc set tdo_ri = 'RI', par_cargos_auto = 'S',"
                    " cargo_acumulativo = 'S' where cia_codigo = '01'");
+    // The company's customers' account apart from every type's, and a type without one of its
+    // own: a writer that books the wrong one of the two shows.
+    siFalta(c, "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutarCxc(c, "update parametros_con set cat_cxc_clientes = '1199' where cia_codigo = '01'");
+    siFalta(c, "tipos_clientes", {{"cia_codigo", "01"}, {"tcl_codigo", "TN"}},
+            {{"tcl_descripcion", "TIPO SIN CUENTA"}, {"tcl_estado", "A"}});
     ejecutarCxc(c, "delete from divisiones where div_codigo = 'DM'");
     insertarFila(c, "divisiones",
                  {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"},
@@ -85,8 +91,10 @@ void companiaDocumentosCxc(db::Connection& c)
     ejecutarCxc(c, "update tipos_clientes set cat_codigo = '1201' where tcl_codigo = 'TC'");
     siFalta(c, "parametros_con", {{"cia_codigo", "01"}}, {});
     ejecutarCxc(c, "update parametros_con set cat_efectivo = '1101', cat_otros_ingresos = '4101',"
-                   " cat_descto_ventas = '4201' where cia_codigo = '01'");
-    for (const char* cat : {"1101", "1201", "4101", "4201", "4301"})
+                   " cat_descto_ventas = '4201', cat_cxc_clientes = '1199' where cia_codigo = '01'");
+    siFalta(c, "tipos_clientes", {{"cia_codigo", "01"}, {"tcl_codigo", "TN"}},
+            {{"tcl_descripcion", "TIPO SIN CUENTA"}, {"tcl_estado", "A"}});
+    for (const char* cat : {"1101", "1199", "1201", "4101", "4201", "4301"})
         insertarFila(c, "catalogo_cuentas",
                      {{"cia_codigo", "01"}, {"cat_codigo", cat},
                       {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
@@ -107,8 +115,12 @@ void companiaCobradores(db::Connection& c)
     tipoDocumento(c, {.tdo = "RC", .tipo = "RI", .debitoCredito = "C"});
     ejecutarCxc(c, "update tipos_documentos set tdo_afecta_cxc = 'S' where cia_codigo = '01'");
     ejecutarCxc(c, "update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'RC'");
-    for (const char* clt : {"C1", "C2", "C3"}) clienteCompleto(c, {.clt = clt});
+    for (const char* clt : {"C1", "C2"}) clienteCompleto(c, {.clt = clt});
+    clienteCompleto(c, {.clt = "C3", .tcl = "TN"});
     ejecutarCxc(c, "update clientes set clt_nombres = 'NOMBRE ' || clt_codigo");
+    // C1 and C2 of type TC with an account of its own, C3 of type TN without one: the company's.
+    ejecutarCxc(c, "update tipos_clientes set cat_codigo = '1202' where tcl_codigo = 'TC'");
+    ejecutarCxc(c, "update tipos_clientes set cat_codigo = '' where tcl_codigo = 'TN'");
     ejecutarCxc(c, "update cobradores set cob_nombre = 'PEDRO' where cob_codigo = 'CO'");
     ejecutarCxc(c, "insert into parametros_cxc (cia_codigo) select '01' where not exists "
                    "(select 1 from parametros_cxc where cia_codigo = '01')");

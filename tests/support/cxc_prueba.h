@@ -57,7 +57,8 @@ struct DocumentoCxc {
 void documentoCxc(db::Connection& c, const DocumentoCxc& d);
 
 // The company receipts are taken in: types FT, RI and OI on the receivables, the pagarés and the
-// cash desk (OI a credit), AF a credit in the customer's favour, customer C1 active, desk 01 of
+// cash desk (OI a credit), AF a credit in the customer's favour, customer C1 active, the
+// company's customers' account 1199 and a customer type TN without an account, desk 01 of
 // location 01 open on shift 1, RI the receipt type, late charges of 5 % after 5 days collected
 // automatically and cumulatively.
 void companiaRecibos(db::Connection& c);
@@ -67,15 +68,18 @@ void formasPagoRecibos(db::Connection& c);
 
 // The company receivable documents are written in: every type (tiposCxc) on the receivables with
 // its own entry on 4301, waiting for the posting screen and out of the cash desk, FT on the
-// pagarés; customer C1 of type TC on 1201; cash 1101, other income 4101 and sales discounts 4201
-// in the ledger parameters; desk 01 open on shift 3; the peso DOP.
+// pagarés; customer C1 of type TC on 1201, the company's customers' account 1199 apart from it and
+// a type TN without an account; cash 1101, other income 4101 and sales discounts 4201 in the
+// ledger parameters; desk 01 open on shift 3; the peso DOP.
 void companiaDocumentosCxc(db::Connection& c);
 
 // The company collectors' batches are taken in: collector CO (PEDRO), batches of type RC (a
 // receipt kind entering the cash count) posted into receipts RI, every type on the receivables;
-// customers C1, C2 and C3 ("NOMBRE C1" ...); late charges of 2 % after 5 days, no automatic
-// discounts; payment forms EF (1101, the invoicing's cash form) and TC (1102); ledger
-// receivables 1201, sales discounts 4201, other income 4101; desk 01 open on shift 3.
+// customers C1, C2 and C3 ("NOMBRE C1" ...), C1 and C2 of type TC whose receivable is its own 1202,
+// C3 of type TN without an account; late charges of 2 % after 5 days, no automatic discounts;
+// payment forms EF (1101, the invoicing's cash form) and TC (1102); the company's customers'
+// receivables 1201 (for types without an account), sales discounts 4201, other income 4101; desk
+// 01 open on shift 3.
 void companiaCobradores(db::Connection& c);
 
 // Balance of one row.

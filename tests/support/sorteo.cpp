@@ -46,6 +46,14 @@ qint64 DividirRedondeando(qint64 numerador, qint64 denominador)
     return numerador < 0 ? -q : q;
 }
 
+qint64 AlCambio(qint64 centavos, double tasa)
+{
+    // The rate's whole part and its ten-thousandths apart: an amount near what a column keeps
+    // times a rate passes 64 bits.
+    const qint64 t = std::llround(tasa * 10000);
+    return centavos * (t / 10000) + DividirRedondeando(centavos * (t % 10000), 10000);
+}
+
 qint64 EnCentavos(double monto)
 {
     // Through the text of 15 significant digits, so 1.005 is 1.005 and not 1.00499999...
@@ -111,8 +119,15 @@ ImporteEsperado LineaSorteada::esperado() const
 {
     ImporteEsperado e;
     // Thousandths of the quantity times ten-thousandths of the price (a unit cost keeps four
-    // decimals): to the cent.
-    e.bruto = DividirRedondeando(milesimas(cantidad) * diezmilesimas(precio), 100000);
+    // decimals): to the cent. A price near its column's limit times a quantity passes 64 bits,
+    // so the price is taken apart: whole tens of pesos, exact, and the rest rounded.
+    {
+        const qint64 q = milesimas(cantidad), p = diezmilesimas(precio);
+        const qint64 signo = (q < 0) != (p < 0) ? -1 : 1;
+        const qint64 qa = q < 0 ? -q : q, pa = p < 0 ? -p : p;
+        const qint64 alto = pa / 100000, bajo = pa % 100000;
+        e.bruto = signo * (qa * alto + DividirRedondeando(qa * bajo, 100000));
+    }
     e.descuento = DividirRedondeando(e.bruto * std::llround(pdescuento * 100), 10000);
     if (incluido && tasa != 0) {
         e.neto = e.bruto - e.descuento;
@@ -230,7 +245,11 @@ double Sorteo::cantidadEntera(int hasta)
 double Sorteo::pdescuento()
 {
     if (una(3)) return 0;
-    if (una(6)) return entero(1, 10000) / 100.0;
+    if (una(6)) {
+        // The whole line one time in five of these: one draw, as many as before.
+        const int x = entero(1, 12500);
+        return x > 10000 ? 100.0 : x / 100.0;
+    }
     return entero(0, 30) / 2.0;
 }
 
@@ -248,6 +267,87 @@ int Sorteo::tasaItbis()
 double Sorteo::tasaCambio()
 {
     return entero(400000, 700000) / 10000.0;
+}
+
+double Sorteo::tasaOUno()
+{
+    return una(4) ? 1.0 : tasaCambio();
+}
+
+double Sorteo::otraTasa(double tasa)
+{
+    if (una(4)) return tasa;
+    double otra = tasaCambio();
+    while (otra == tasa) otra = tasaCambio();
+    return otra;
+}
+
+QDate Sorteo::dia(const QDate& mes)
+{
+    const QDate primero(mes.year(), mes.month(), 1);
+    const int dias = primero.daysInMonth();
+    switch (entero(0, 4)) {
+        case 0:
+            return primero;
+        case 1:
+            return primero.addDays(dias - 1);
+        default:
+            return primero.addDays(entero(0, dias - 1));
+    }
+}
+
+QDate Sorteo::diaBorde(int ano)
+{
+    switch (entero(0, 3)) {
+        case 0:
+            return QDate(ano, 1, 1);
+        case 1:
+            return QDate(ano, 12, 31);
+        case 2:
+            return QDate(ano, entero(1, 12), 1);
+        default: {
+            const QDate m(ano, entero(1, 12), 1);
+            return m.addDays(m.daysInMonth() - 1);
+        }
+    }
+}
+
+double Sorteo::precioHastaLimite()
+{
+    // One magnitude in twelve, in thousandths: 0.001-0.999 up to 10^10-99,999,999,999.999.
+    const int m = entero(0, 11);
+    if (m == 0) return double(entero(1, 999)) / 1000.0;
+    qint64 desde = 1000;
+    for (int i = 1; i < m; ++i) desde *= 10;
+    return double(magnitud(g_, desde)) / 1000.0;
+}
+
+double Sorteo::montoHastaLimite()
+{
+    // One magnitude in fourteen, in cents: 0.01-0.99 up to 10^12-9,999,999,999,999.99.
+    const int m = entero(0, 13);
+    if (m == 0) return DeCentavos(entero(1, 99));
+    qint64 desde = 100;
+    for (int i = 1; i < m; ++i) desde *= 10;
+    return DeCentavos(magnitud(g_, desde));
+}
+
+double Sorteo::montoTecleado(double aplicado)
+{
+    const qint64 a = EnCentavos(aplicado);
+    switch (entero(0, 5)) {
+        case 0:
+        case 1:
+        case 2:
+            return aplicado;
+        case 3:
+            return a > 1 ? DeCentavos(entero(1, int(std::min<qint64>(a - 1, 2000000000)))) : aplicado;
+        case 4:
+            return DeCentavos(a + entero(1, 100000));
+        default:
+            // The round figure above it a user types and lets the rest be an advance.
+            return DeCentavos((a / 100000 + 1) * 100000);
+    }
 }
 
 int Sorteo::cuotas()

@@ -5,7 +5,8 @@
 // 99,999.999, quantities with three decimals (whole, quarters, thousandths) and units whose
 // conversion factor keeps four, line discounts of 0 to 100 % with a global discount on top,
 // ITBIS 0, 16 and 18 %, prices with and without the tax, exchange rates with four decimals
-// (58.7325), amounts of one to six digits, instalment counts that seldom divide, advances,
+// (58.7325) and of 1, amounts of one to six digits and up to what a column keeps, the first and
+// last days of months and years, instalment counts that seldom divide, advances,
 // partial payments in two currencies and the payment breakdown's tolerance. A case a window
 // refuses is drawn too (`Sorteo::rechazo`), and its row checks the refusal and that nothing was
 // written.
@@ -23,6 +24,7 @@
 // The line a test expects is worked out here in whole units (thousandths, cents, half points),
 // never by the program's own rule, so a stored line is compared with a figure made apart.
 
+#include <QDate>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -50,6 +52,9 @@ qint64 EnCentavos(double monto);
 double DeCentavos(qint64 centavos);
 // numerador / denominador to the unit, half away from zero (whole numbers only).
 qint64 DividirRedondeando(qint64 numerador, qint64 denominador);
+// An amount in cents at a rate of four decimals (58.7325), to the cent half away from zero,
+// worked in whole numbers: what an accountant books a foreign amount at.
+qint64 AlCambio(qint64 centavos, double tasa);
 
 // A priced line's five figures in cents.
 struct ImporteEsperado {
@@ -104,16 +109,34 @@ class Sorteo {
     // kilogram in pounds (2.2046), a third (0.3333) or a gram in kilograms (0.001).
     double factor();
     // A line discount: none one time in three, else 0 to 15 in half points, or one time in six
-    // anything up to 100 with two decimals.
+    // anything up to 100 with two decimals (the whole line one time in five of those).
     double pdescuento();
     // A discount on the whole document, two decimals: none one time in two, else up to 100.
     double pdescuentoGlobal();
     int tasaItbis();                           // 0, 16 or 18
     double tasaCambio();                       // 40.0000 to 70.0000
+    // A document's rate: 1 one time in four (a peso document, or a foreign one the user left at
+    // par), else tasaCambio().
+    double tasaOUno();
+    // The rate a document booked at `tasa` is settled at: the same one time in four, else another
+    // one drawn (40.0000 to 70.0000).
+    double otraTasa(double tasa);
+    // A day of the month of `mes`: its first one time in five, its last one time in five, else any.
+    QDate dia(const QDate& mes);
+    // A day at an edge of the year `ano`: the first or last of a drawn month, or of the year.
+    QDate diaBorde(int ano);
     int cuotas();                              // 2 to 36
     double monto(double desde, double hasta);  // with cents
     // An amount with cents over every magnitude from 0.01 to 999,999.99 (one to six digits).
     double montoAmplio();
+    // Prices and amounts up to the largest a typed line admits (lineasdigitadas.h): a price of
+    // three decimals below 10^11 (a float column counts four decimals within 15 digits), an amount
+    // of two below 10^13, one magnitude at a time from the smallest.
+    double precioHastaLimite();
+    double montoHastaLimite();
+    // What a user types as a payment's amount beside what its lines apply: the same one time in
+    // two, else another amount (less, more, or a round figure above).
+    double montoTecleado(double aplicado);
     // A difference the payment breakdown accepts, in cents: -20 to 20, none one time in three.
     qint64 holgura();
     // True about one document in `de`: draw a case the window refuses instead.

@@ -1,5 +1,6 @@
 #include "banks/reports/disenoscheque.h"
 
+#include <QHash>
 #include <algorithm>
 #include <tuple>
 
@@ -654,6 +655,34 @@ QStringList FormatosCheque()
     QStringList r;
     for (const DisenoCheque& d : DisenosImpresionCheques()) r << d.codigo;
     return r;
+}
+
+QList<QPair<QString, QString>> FormatosChequeDescritos()
+{
+    static const QHash<QString, QString> descripciones = {
+        {"1", "Concepto arriba y cheque con monto en letras (8.5 x 8.5)"},
+        {"2", "Cheque con talón y cuentas contables al pie (8.5 x 8.5)"},
+        {"3", "Concepto y resumen arriba, cheque abajo con banco y cuenta (carta)"},
+        {"4", "Concepto y resumen arriba, cheque abajo (carta)"},
+        {"5", "Cheque con talón; cuentas contables al pedir el desglose (carta)"},
+        {"8", "Título de la cuenta, RNC, talón y cuentas con centro de costo (carta)"},
+        {"9", "Cheque completo en papel en blanco (8.5 x 5.5)"},
+        {"10", "Cheque completo en papel en blanco (carta)"},
+        {"17", "Talón y cuentas con centro de costo, sin encabezado (carta)"},
+    };
+    QList<QPair<QString, QString>> r;
+    for (const QString& c : FormatosCheque()) {
+        const QString d = descripciones.value(c);
+        r.append({c, d.isEmpty() ? c : c + " - " + d});
+    }
+    return r;
+}
+
+QString SinDisenoCheque(const QString& codigo)
+{
+    return "El formato de impresión '" + codigo.trimmed() +
+           "' no tiene diseño en esta pantalla. Elija el formato de la cuenta en «Definición de "
+           "Bancos > Cuentas > Formato».";
 }
 
 QString ErrorFormatoCheque(const QString& codigo)

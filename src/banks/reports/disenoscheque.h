@@ -6,6 +6,7 @@
 // the copy decorations of the layouts drawn whole on plain paper.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -160,7 +161,13 @@ const QList<DisenoCheque>& DisenosImpresionCheques();
 // The print-format codes the printing run has a layout for, in its order: what a bank
 // account may name.
 QStringList FormatosCheque();
+// The same codes each with what its layout prints ("3 - Concepto y resumen arriba, ..."), for the
+// account's "Formato" list: code stored, description shown.
+QList<QPair<QString, QString>> FormatosChequeDescritos();
 // Empty when the account's print format is blank or one of those; otherwise the refusal.
 QString ErrorFormatoCheque(const QString& codigo);
+// The printing run's refusal of an account whose format has no layout (a blank one included),
+// naming where the format is chosen.
+QString SinDisenoCheque(const QString& codigo);
 // The layout of that code, or null.
 const DisenoCheque* BuscarDisenoCheque(const QList<DisenoCheque>& disenos, const QString& codigo);

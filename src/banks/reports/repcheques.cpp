@@ -523,8 +523,7 @@ QList<qint64> ImprimirChequesCorrida(db::Connection& c, const QString& ban_codig
     const QString codigo = cuenta->cta_formato_impresion.trimmed();
     const DisenoCheque* d = BuscarDisenoCheque(DisenosImpresionCheques(), codigo);
     if (!d) {
-        ui::mostrarError(QStringLiteral("El formato de impresión '") + codigo +
-                         QStringLiteral("' no tiene diseño en esta pantalla."));
+        ui::mostrarError(SinDisenoCheque(codigo));
         return impresos;
     }
     const bool directo = (codigo == "9" || codigo == "10") && !vistaPrevia;

@@ -36,6 +36,9 @@ TFdefBancos::TFdefBancos(QWidget* parent)
     AplicarReglasMaestro(*tblbancos_cuentas);
     // The print format names a layout of the printing run; another would only fail at print time.
     db::chain(tblbancos_cuentas->beforePost, [](db::TableDataset& t) {
+        // An account saved without one takes the first, so its checks print from the start.
+        if (t.str("cta_formato_impresion").trimmed().isEmpty())
+            t.setValue("cta_formato_impresion", FormatosCheque().value(0));
         if (const QString e = ErrorFormatoCheque(t.str("cta_formato_impresion")); !e.isEmpty())
             throw db::Error(e);
     });
@@ -81,8 +84,8 @@ TFdefBancos::TFdefBancos(QWidget* parent)
          {.field = "cat_codigo", .caption = "Cuenta Contable", .width = 110, .upper = true},
          {.field = "cta_formato_impresion",
           .caption = "Formato",
-          .width = 60,
-          .pickList = FormatosCheque()},
+          .width = 200,
+          .lookupList = FormatosChequeDescritos()},
          {.field = "cta_codigo_nomele", .caption = "Código N Electrónica", .width = 120},
          {.field = "loc_codigo", .caption = "Localidad", .width = 60, .upper = true},
          {.field = "mon_codigo", .caption = "Moneda", .width = 60, .upper = true},

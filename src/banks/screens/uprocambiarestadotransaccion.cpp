@@ -144,7 +144,13 @@ void TFproCambiarEstadoTransaccion::btnBuscarClick()
     CriterioEstadoBanco k;
     k.ban_codigo = editban_codigo->text();
     k.cta_numero = editcta_numero->text();
-    k.bat_tipo = cbbat_tipo->code().isEmpty() ? QStringLiteral("TRA") : cbbat_tipo->code();
+    // Each search is of one type: without it the list would be the transfers', whatever the
+    // user looks for.
+    if (cbbat_tipo->currentIndex() < 0 || cbbat_tipo->code().isEmpty()) {
+        cbbat_tipo->setFocus();
+        throw Rechazo("Debe especificar el Tipo de transacción.");
+    }
+    k.bat_tipo = cbbat_tipo->code();
     k.numeroDesde = editbat_numerod->text();
     k.numeroHasta = editbat_numeroh->text();
     k.fechaDesde = editbat_Fechad->text();

@@ -476,6 +476,24 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     }
     ponerContables(t.contables);
     totalesDocumentos();
+    // A transaction to post whose lines do not carry what its rows settle (saved before they
+    // kept the rows' figures) has its lines proposed again from its rows.
+    if (t.estado == "P" && !t.entradaGenerada && conDocumentos() && !t.nomina)
+        ui::guarded([&] {
+            const ValorDocumentosBanco v =
+                ValorarDocumentosBanco(t.documentos, t.mon_codigo, t.mon_tasa);
+            if (VerificarLineasDocumentosBanco(
+                    v, t.contables, CuentasSuplidorBanco(c(), gs_cia_codigo, t.beneficiario_codigo),
+                    parametros_.catDescuentoCompras)
+                    .isEmpty())
+                return;
+            EntradaPropuesta e = EntradaPropuestaDe(c(), t, cheque_);
+            e.catConcepto = cat_debito_credito_;
+            const PropuestaContable p = ProponerLineasContables(e, {});
+            ponerContables(p.lineas);
+            propuestas_ = p.lineas;
+            ui::informar(kBcoLineasPropuestasDeNuevo);
+        });
     alMostrar(t);
 }
 
@@ -541,29 +559,12 @@ void TFProRegistrarTransaccionesBancos::editccg_codigoExit()
 
 void TFProRegistrarTransaccionesBancos::editbat_montoExit()
 {
-    const QString mon = editmon_codigo->text().trimmed();
-    EntradaPropuesta e;
-    e.monto = numero(editbat_monto);
-    e.bat_tipo = bat_tipo;
+    // The parameters, the account and the rows as they stand; the concept and whether the
+    // transaction pays documents as the screen holds them.
+    EntradaPropuesta e = EntradaPropuestaDe(c(), transaccion(), cheque_);
     e.hayCuenta = !editcta_numero->text().trimmed().isEmpty();
-    e.monedaExtranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
-    e.tasa = numero(editmon_tasa);
-    e.catBanco = cuenta_.cat_codigo;
-    e.catPrimaCuenta = cuenta_.cat_prima;
-    e.catDiferencia = parametros_.catDiferencia;
-    e.catEfectivo = parametros_.catEfectivo;
     e.catConcepto = cat_debito_credito_;
-    if (conDocumentos())
-        e.catSuplidor = CuentaTipoSuplidor(c(), gs_cia_codigo, editsup_codigo->text());
-    e.registroCheque = cheque_;
-    e.efectoDebito = parametros_.efectoDebito;
-    // What the documents apply, in the transaction's currency.
-    const SumasDocumentosBanco sumas =
-        SumarDocumentosBanco(documentos(), mon, numero(editmon_tasa));
-    e.aplicado = sumas.aplicado;
-    e.otraMoneda = sumas.otraMoneda;
-    e.descuento = dcp_descuento_;
-    e.loc_codigo = gs_loc_codigo;
+    if (!conDocumentos()) e.catSuplidor.clear();
     editbat_monto->setText(num::formatearMonto(num::redondearMonto(e.monto)));
     // Lines still as proposed follow the documents applied since; typed ones stand.
     const QList<LineaContableBanco> enPantalla = contables();
@@ -577,7 +578,6 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         propuestas_ = p.lineas;
         lblPendiente->setText(num::formatearMonto(p.pendienteContable));
     }
-    if (!p.aviso.isEmpty()) ui::advertir(p.aviso);
 }
 
 QList<LineaContableBanco> TFProRegistrarTransaccionesBancos::contables() const
@@ -653,31 +653,17 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleContableSelectCell(int col, int
 
 void TFProRegistrarTransaccionesBancos::PageControl1Change()
 {
-    dcp_descuento_ = 0;
     if (PageControl1->currentIndex() != 1) return;
-    // The discounts in the transaction's currency.
-    if (!ui::guarded([this] {
-            dcp_descuento_ = SumarDocumentosBanco(documentos(), editmon_codigo->text(),
-                                                  numero(editmon_tasa))
-                                 .descuento;
-        }))
-        return;
+    // The lines follow the rows (their discounts included) while they are still as proposed.
     ui::guarded([this] { editbat_montoExit(); });
     // The totals keep showing what the documents apply.
     totalesDocumentos();
-    if (dcp_descuento_ > 0) {
-        QList<LineaContableBanco> l = contables();
-        const bool propuestas = LineasPropuestasSinCambio(l, propuestas_);
-        const int antes = l.size();
-        const QString mon = editmon_codigo->text().trimmed();
-        const bool extranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
-        AgregarLineaDescuento(l, parametros_.catDescuentoCompras, dcp_descuento_, gs_loc_codigo,
-                              extranjera ? numero(editmon_tasa) : 1);
-        if (l.size() != antes) {
-            ponerContables(l);
-            if (propuestas) propuestas_ = contables();
-        }
-    }
+}
+
+void TFProRegistrarTransaccionesBancos::reproponer()
+{
+    if (!numero(editbat_monto) || contables().isEmpty()) return;
+    editbat_montoExit();
 }
 
 TransaccionBanco TFProRegistrarTransaccionesBancos::transaccion() const

@@ -82,6 +82,9 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     void sgBalanceDblClick();
     bool sgDetalleContableSelectCell(int col, int row);
     void PageControl1Change();
+    // The lines proposed again after a row's applied amount or discount changed, while they are
+    // still as proposed (lines typed stand).
+    void reproponer();
     void btnGrabarClick();
     void btnLimpiarClick();
     void BtnImprimirClick();
@@ -129,7 +132,6 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     CuentaBanco cuenta_;
     QString cat_debito_credito_;
     QString conceptoDeposito_;
-    double dcp_descuento_ = 0;
     bool activado_ = false;
     // Set while the screen itself fills the accounting grid (a loaded transaction, the proposed
     // lines): the amount follows only the user's changes to the grid.

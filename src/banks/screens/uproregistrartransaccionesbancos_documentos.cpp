@@ -121,6 +121,7 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(col, row, num::formatearMonto(num::leer(sgDetalle->cells(col, row))));
             sgDetalle->setCells(dBalance, row, num::formatearMonto(d.balance));
             totalesDocumentos();
+            reproponer();
         }
     });
 }
@@ -192,5 +193,6 @@ void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
                 num::formatearMonto(SumaAplicada(documentos(), mon, numero(editmon_tasa))));
         });
     totalesDocumentos();
+    ui::guarded([this] { reproponer(); });
 }
 

@@ -245,7 +245,6 @@ void TFProSolicitarCheques::defectosLocalidad()
 
 void TFProSolicitarCheques::FormActivate()
 {
-    catDescuento_ = LeerParametrosBanco(c(), gs_cia_codigo).catDescuentoCompras;
     // A request in hand, or one being typed, keeps its date and account when the window comes
     // back (after a message, another window).
     if (!editbat_numero->text().trimmed().isEmpty() ||
@@ -281,6 +280,7 @@ void TFProSolicitarCheques::btnLimpiarClick()
     sgDetalle->setRowCount(1);
     sgDetalleContable->reset(0);
     sgDetalleContable->setRowCount(1);
+    propuestas_.clear();
     sgBalance->hide();
     sgDetalle->show();
     lblDebito->setText("0.00");
@@ -308,7 +308,6 @@ void TFProSolicitarCheques::editban_codigoExit()
 void TFProSolicitarCheques::editcta_numeroExit()
 {
     editcta_descripcion->clear();
-    catBanco_.clear();
     const QString cta = editcta_numero->text().trimmed();
     if (cta.isEmpty()) return;
     const auto k = LeerCuentaBanco(c(), gs_cia_codigo, editban_codigo->text(), cta);
@@ -321,7 +320,6 @@ void TFProSolicitarCheques::editcta_numeroExit()
         throw Rechazo(kBcoCuentaOtraLocalidad);
     }
     editcta_descripcion->setText(k->cta_descripcion);
-    catBanco_ = k->cat_codigo;
     if (editbat_numero->text().trimmed().isEmpty() && !k->mon_codigo.isEmpty()) {
         editmon_codigo->setText(k->mon_codigo);
         ui::guarded([this] { editmon_codigoExit(); });
@@ -389,6 +387,7 @@ void TFProSolicitarCheques::editbat_numeroExit()
 
 void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
 {
+    propuestas_.clear();
     btnGrabar->setEnabled(true);
     BtnImprimir->setEnabled(true);
     cbbat_afecta_nomina->setChecked(s.nomina);
@@ -414,10 +413,11 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
         sgDetalle->setCells(sNumero, r, QString::number(d.cxp_codigo));
         sgDetalle->setCells(sCuota, r, d.pag_codigo);
         sgDetalle->setCells(sRef, r, d.referencia);
-        sgDetalle->setCells(sPendiente, r, "0.00");
+        // What the document owes before this request, and after it.
+        sgDetalle->setCells(sPendiente, r, num::formatearMonto(d.pendiente));
         sgDetalle->setCells(sAplicado, r, num::formatearMonto(d.aplicado));
         sgDetalle->setCells(sDescto, r, num::formatearMonto(d.descuento));
-        sgDetalle->setCells(sBalance, r, "0.00");
+        sgDetalle->setCells(sBalance, r, num::formatearMonto(d.balance));
         monedaEnFila(d, r);
         ++r;
     }
@@ -445,32 +445,23 @@ void TFProSolicitarCheques::editbat_montoExit()
 {
     const double monto = num::redondearMonto(num::leer(editbat_monto->text()));
     editbat_monto->setText(num::formatearMonto(monto));
-    EntradaPropuestaSolicitud e;
-    e.monto = monto;
-    // What the documents apply and discount, in the request's currency.
-    const SumasDocumentosBanco sumas = SumarDocumentosBanco(
-        documentos(), editmon_codigo->text(), num::leer(editmon_tasa->text()));
-    e.aplicado = num::redondearMonto(sumas.aplicado);
-    e.descuento = num::redondearMonto(sumas.descuento);
-    e.hayCuenta = !editcta_numero->text().trimmed().isEmpty();
-    e.catBanco = catBanco_;
-    e.catDescuento = catDescuento_;
-    e.loc_codigo = gs_loc_codigo;
+    SolicitudCheque s = solicitud();
+    s.monto = monto;
+    EntradaPropuestaSolicitud e = EntradaPropuestaSolicitudDe(c(), s);
+    e.banco.hayCuenta = !editcta_numero->text().trimmed().isEmpty();
+    // Lines still as last proposed follow the rows; lines typed stand.
     const QList<LineaContableBanco> actuales = contables();
-    if (!cbbat_afecta_nomina->isChecked()) {
-        const SuplidorSolicitud s = LeerSuplidorSolicitud(c(), editsup_codigo->text());
-        e.catSuplidor = s.cat_codigo;
-        e.catRetencion = s.cat_retencion;
-        e.informal = s.informal;
-        e.conItbis = s.conItbis;
-        e.retencion = s.retencion;
+    const bool propuestas = LineasPropuestasSinCambio(actuales, propuestas_);
+    const QList<LineaContableBanco> p =
+        ProponerLineasSolicitud(e, propuestas ? QList<LineaContableBanco>() : actuales);
+    if (propuestas || actuales.isEmpty()) {
+        ponerContables(p);
+        propuestas_ = p;
     }
-    e.tasaItbis = gr_cia_itbis;
-    e.catItbisRetenido = CuentaItbisRetenido(c());
-    const QList<LineaContableBanco> p = ProponerLineasSolicitud(e, actuales);
-    if (p.size() != actuales.size()) ponerContables(p);
-    editaplicado->setText(num::formatearMonto(e.aplicado, "###,###,##0.00"));
-    editpendienteaplicar->setText(num::formatearMonto(monto - e.aplicado, "###,###,##0.00"));
+    // What the documents apply, in the request's currency.
+    const double aplicado = SumaAplicada(s.documentos, s.mon_codigo, s.mon_tasa);
+    editaplicado->setText(num::formatearMonto(aplicado, "###,###,##0.00"));
+    editpendienteaplicar->setText(num::formatearMonto(monto - aplicado, "###,###,##0.00"));
 }
 
 QList<DocumentoBanco> TFProSolicitarCheques::documentos() const
@@ -590,6 +581,8 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
                                 num::formatearMonto(num::leer(sgDetalle->cells(columna, row)), mascara));
             sgDetalle->setCells(sBalance, row, num::formatearMonto(pendiente - aplicado - descuento));
             totalesDocumentos();
+            // The lines follow the rows while they are still as proposed.
+            if (!contables().isEmpty()) editbat_montoExit();
         };
         if (col == sLoc) {
             const QString n = texto.isEmpty() ? QString() : BuscarLocalidad(texto, false);
@@ -680,6 +673,7 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     sgDetalle->setFocus();
     if (!validarNeto_) ui::guarded([this] { montoDeDocumentos(); });
     totalesDocumentos();
+    if (!contables().isEmpty()) ui::guarded([this] { editbat_montoExit(); });
 }
 
 void TFProSolicitarCheques::montoDeDocumentos()

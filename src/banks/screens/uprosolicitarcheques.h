@@ -108,6 +108,7 @@ class TFProSolicitarCheques : public ui::ChildWindow {
     db::Connection& c() const;
 
     bool validarNeto_ = false;
-    QString catDescuento_;
-    QString catBanco_;
+    // The lines last proposed: while the grid still holds them as they were, the proposal follows
+    // the rows.
+    QList<LineaContableBanco> propuestas_;
 };

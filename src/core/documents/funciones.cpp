@@ -1,5 +1,7 @@
 #include "core/documents/funciones.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -304,32 +306,83 @@ double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaI
     return q.dbl("monto");
 }
 
-void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codigo,
-                                     const QString& art_codigo, const QString& cantidad,
-                                     const QString& fechaRecepcion)
+QList<QPair<int, qint64>> ActualizarCantidadRecibidaOrden(const QString& tdo_codigo,
+                                                          qint64 tri_codigo,
+                                                          const QString& art_codigo,
+                                                          const QString& cantidad,
+                                                          const QString& fechaRecepcion,
+                                                          int dti_item)
 {
     // A received quantity keeps the three decimals typed on the reception.
-    const double recibida = num::redondearCantidad(ConvertirTextoANumero(cantidad));
-    const bool conFecha = !fechaRecepcion.trimmed().isEmpty();
-    db::Query q(Conexion());
-    q.sql("update orden_compra_detalle")
-        .sql("   set " + db::movedByScaled("orden_compra_detalle", "dti_cantidad_recibida",
-                                         "+ :cantidad"));
-    if (conFecha)
-        q.sql("      , dti_fecha_recepcion = :fecharecepcion")
-            .bind("fecharecepcion", FechaDeTexto(fechaRecepcion));
-    q.sql(" where cia_codigo = :cia_codigo")
-        .sql("   and loc_codigo = :loc_codigo")
-        .sql("   and tdo_codigo = :tdo_codigo")
-        .sql("   and tri_codigo = :tri_codigo")
-        .sql("   and art_codigo = :art_codigo")
-        .bind("cantidad", recibida)
+    const qint64 milesimas = std::llround(num::redondearCantidad(ConvertirTextoANumero(cantidad)) * 1000);
+    if (milesimas == 0) return {};
+    db::Connection& c = Conexion();
+    db::Query l(c);
+    l.sql("select dti_item, coalesce(dti_cantidad, 0) as cantidad,")
+        .sql("       coalesce(dti_cantidad_recibida, 0) as recibida")
+        .sql("  from orden_compra_detalle")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo and tri_codigo = :tri_codigo")
         .bind("cia_codigo", gs_cia_codigo)
         .bind("loc_codigo", gs_loc_codigo)
         .bind("tdo_codigo", tdo_codigo)
-        .bind("tri_codigo", tri_codigo)
-        .bind("art_codigo", art_codigo)
-        .exec();
+        .bind("tri_codigo", tri_codigo);
+    if (dti_item > 0)
+        l.sql("   and dti_item = :item").bind("item", dti_item);
+    else
+        l.sql("   and art_codigo = :art_codigo").bind("art_codigo", art_codigo);
+    l.sql(" order by dti_item").sql(c.dialect().forUpdate()).open();
+    const QList<db::Row> lineas = l.rows();
+    if (lineas.isEmpty()) return {};
+    const auto mil = [](double x) { return std::llround(x * 1000); };
+    // What each line gets, in thousandths: the line named takes it all; otherwise a quantity
+    // received fills the article's lines in order up to what each still expects, the last taking
+    // any excess, and one given back leaves the last lines first, up to what each holds.
+    QList<QPair<int, qint64>> partes;
+    const int n = static_cast<int>(lineas.size());
+    if (n == 1) {
+        partes.append({lineas.first().toInt("dti_item"), milesimas});
+    } else if (milesimas > 0) {
+        qint64 resto = milesimas;
+        for (int i = 0; i < n && resto > 0; ++i) {
+            const qint64 espera =
+                std::max<qint64>(0, mil(lineas[i].dbl("cantidad")) - mil(lineas[i].dbl("recibida")));
+            const qint64 toma = i == n - 1 ? resto : std::min(resto, espera);
+            if (toma > 0) partes.append({lineas[i].toInt("dti_item"), toma});
+            resto -= toma;
+        }
+    } else {
+        qint64 resto = -milesimas;
+        for (int i = n - 1; i >= 0 && resto > 0; --i) {
+            const qint64 tiene = std::max<qint64>(0, mil(lineas[i].dbl("recibida")));
+            const qint64 toma = i == 0 ? resto : std::min(resto, tiene);
+            if (toma > 0) partes.append({lineas[i].toInt("dti_item"), -toma});
+            resto -= toma;
+        }
+    }
+    const bool conFecha = !fechaRecepcion.trimmed().isEmpty();
+    for (const auto& [item, parte] : partes) {
+        db::Query q(c);
+        q.sql("update orden_compra_detalle")
+            .sql("   set " + db::movedByScaled("orden_compra_detalle", "dti_cantidad_recibida",
+                                             "+ :cantidad"));
+        if (conFecha)
+            q.sql("      , dti_fecha_recepcion = :fecharecepcion")
+                .bind("fecharecepcion", FechaDeTexto(fechaRecepcion));
+        q.sql(" where cia_codigo = :cia_codigo")
+            .sql("   and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo = :tdo_codigo")
+            .sql("   and tri_codigo = :tri_codigo")
+            .sql("   and dti_item = :item")
+            .bind("cantidad", static_cast<double>(parte) / 1000.0)
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("loc_codigo", gs_loc_codigo)
+            .bind("tdo_codigo", tdo_codigo)
+            .bind("tri_codigo", tri_codigo)
+            .bind("item", item)
+            .exec();
+    }
+    return partes;
 }
 
 bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_codigo)

@@ -84,11 +84,19 @@ void LiberarFirmaDigitalUsuario(const QString& ruta);
 double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaInicio,
                                 const QString& fechaFin);
 
-// Adds the received quantity (text "#0.00") to every line of the purchase order carrying the
-// article, and stamps the reception date when one is given. Runs inside the caller's save.
-void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codigo,
-                                     const QString& art_codigo, const QString& cantidad,
-                                     const QString& fechaRecepcion);
+// Adds the received quantity (text "#0.00", below 0 to give it back) to the purchase order:
+// all of it to the line dti_item when one is named (in that line's unit), otherwise over the
+// order's lines of the article in item order, each up to what it still expects and the last
+// taking any excess, a quantity given back leaving the last lines first; stamps the reception
+// date on the lines reached when one is given. The lines are locked; runs inside the caller's
+// save.
+// Returns what each line got, (dti_item, thousandths), for the caller to keep and give back.
+QList<QPair<int, qint64>> ActualizarCantidadRecibidaOrden(const QString& tdo_codigo,
+                                                          qint64 tri_codigo,
+                                                          const QString& art_codigo,
+                                                          const QString& cantidad,
+                                                          const QString& fechaRecepcion,
+                                                          int dti_item = 0);
 
 // Whether the user may use the document type (only restricted types need a grant). A type that
 // does not exist stops the caller silently (Rechazo with empty text).

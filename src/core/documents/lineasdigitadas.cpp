@@ -23,6 +23,18 @@ constexpr int kDigitosSignificativos = 15;
 // quantity in the base unit).
 constexpr int kDecimalesCantidadPrecio = 4;
 
+QString palabrasDecimales(int n)
+{
+    switch (n) {
+        case 0: return QStringLiteral("ningún decimal");
+        case 1: return QStringLiteral("un decimal");
+        case 2: return QStringLiteral("dos decimales");
+        case 3: return QStringLiteral("tres decimales");
+        case 4: return QStringLiteral("cuatro decimales");
+        default: return QString::number(n) + " decimales";
+    }
+}
+
 QString lineaTexto(int linea)
 {
     return linea > 0 ? QString("Línea %1: ").arg(linea) : QString();
@@ -235,10 +247,11 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
         ++lugar;
         if (!r.articulo.isEmpty()) {
             const QString art = codigo(l, r.articulo);
-            if (art.isEmpty()) rehusarLinea(n, QStringLiteral("Debe especificar un artículo.!"));
+            if (art.isEmpty() && !r.articuloOpcional)
+                rehusarLinea(n, QStringLiteral("Debe especificar un artículo.!"));
             QString tpi = codigo(l, r.tipoInventario);
             if (tpi.isEmpty()) tpi = gs_tpi_codigo.trimmed();
-            if (!m.articulos.contains(tpi + "|" + art))
+            if (!art.isEmpty() && !m.articulos.contains(tpi + "|" + art))
                 rehusarLinea(n, "El artículo " + art + " no existe.");
         }
         for (const QString& col : {r.almacen, r.almacenDestino}) {
@@ -250,6 +263,9 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
         if (!r.cantidad.isEmpty()) {
             const double x = valor(l, r.cantidad).toDouble();
             if (!(x > 0)) rehusarLinea(n, QStringLiteral("Debe especificar una cantidad.!"));
+            const QString decimales =
+                DecimalesCantidad(t.detalle, r.cantidad, x, n, codigo(l, r.articulo));
+            if (!decimales.isEmpty()) throw Rechazo(decimales);
         }
         if (!r.precio.isEmpty()) {
             const double x = valor(l, r.precio).toDouble();
@@ -277,4 +293,17 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
         const QString falta = cabecera.verificar(col, v);
         if (!falta.isEmpty()) rehusarLinea(0, falta);
     }
+}
+
+QString DecimalesCantidad(const QString& tabla, const QString& columna, double cantidad, int linea,
+                          const QString& articulo)
+{
+    const int escala = db::columnLimits(tabla, columna).scale;
+    if (escala < 0 || !std::isfinite(cantidad)) return {};
+    const double escalada = cantidad * std::pow(10.0, escala);
+    // What a double carries beyond the typed digits is no decimal of the user's.
+    const double ruido = std::max(1e-6, std::abs(escalada) * 1e-14);
+    if (std::abs(escalada - std::round(escalada)) <= ruido) return {};
+    const QString de = articulo.trimmed().isEmpty() ? QString() : " del artículo " + articulo.trimmed();
+    return lineaTexto(linea) + "La cantidad" + de + " admite hasta " + palabrasDecimales(escala) + ".";
 }

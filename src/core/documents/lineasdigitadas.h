@@ -22,6 +22,9 @@ struct DocumentoAGrabar;
 // The columns of the document's rows the check reads; a blank name: the rows carry none.
 struct ReglasLineasDigitadas {
     QString articulo = QStringLiteral("art_codigo");    // in articulos of the company and type
+    // A line may go without an article (a purchase order's free-text line); one it names must
+    // still exist.
+    bool articuloOpcional = false;
     QString tipoInventario = QStringLiteral("tpi_codigo");  // of the line; missing: gs_tpi_codigo
     QString almacen = QStringLiteral("alm_codigo");     // in almacenes of the company
     QString almacenDestino;                             // a transfer's, in almacenes too
@@ -43,9 +46,10 @@ struct ReglasLineasDigitadas {
 // - a line without article or warehouse: "Debe especificar un artículo.!", "Debe especificar un
 //   almacen.!"; one whose article or warehouse is not in its master: "El artículo ZZ9 no
 //   existe.", "El almacén 99 no existe.";
-// - a quantity not above 0: "Debe especificar una cantidad.!"; a negative price: "Debe
-//   especificar un precio.!"; a discount below 0 or above 100: "El descuento debe estar entre 0 y
-//   100.";
+// - a quantity not above 0: "Debe especificar una cantidad.!"; a quantity with more decimals
+//   than its column keeps: "La cantidad del artículo A1 admite hasta tres decimales."
+//   (DecimalesCantidad); a negative price: "Debe especificar un precio.!"; a discount below 0 or
+//   above 100: "El descuento debe estar entre 0 y 100.";
 // - a text longer than its column: "El campo Concepto (tri_concepto) admite hasta 200
 //   caracteres.";
 // - a number its column cannot keep: "El campo Precio (dfa_precio_itbis) está fuera del rango
@@ -57,3 +61,10 @@ struct ReglasLineasDigitadas {
 // The masters are read in one statement, whatever the number of lines.
 void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const DocumentoAGrabar& d,
                               const ReglasLineasDigitadas& r);
+
+// The refusal of a quantity written to the column (of the table) with more decimals than the
+// column keeps, "Línea 2: La cantidad del artículo A1 admite hasta tres decimales." (without the
+// line's part for linea 0); empty when it fits or the column declares no decimals. What a
+// window takes is what is stored: the engine would round the rest away.
+QString DecimalesCantidad(const QString& tabla, const QString& columna, double cantidad, int linea,
+                          const QString& articulo);

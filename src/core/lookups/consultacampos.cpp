@@ -45,7 +45,7 @@ const std::vector<Mapeo>& mapeos()
         {{"IFI_CODIGO"}, "indicadores_financieros", "ifi_codigo", "ifi_descripcion"},
         {{"AFG_CODIGO"}, "activos_fijos_grupos", "afg_codigo", "afg_descripcion"},
         {{"AFS_CODIGO"}, "activos_fijos_subgrupos", "afs_codigo", "afs_descripcion"},
-        {{"CDC_CODIGO"}, "conceptos_debitos_creditos", "cdc_codigo", "cdc_descripcion"},
+        {{"CDC_CODIGO", "CDC_CODIGO_FISICO"}, "conceptos_debitos_creditos", "cdc_codigo", "cdc_descripcion"},
         {{"STC_CODIGO"}, "status_clientes", "stc_codigo", "stc_descripcion"},
         {{"PRY_CODIGO"}, "proyectos_clientes", "pcl_codigo", "pcl_descripcion"},
         {{"FAS_CODIGO"}, "fases", "fas_codigo", "fas_descripcion"},

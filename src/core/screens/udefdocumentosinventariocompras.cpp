@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/context/globals.h"
+#include "core/lookups/busquedas.h"
 #include "core/screens/utiposdocumentoscomun.h"
 #include "platform/db/abort.h"
 #include "platform/ui/campos.h"
@@ -19,7 +20,7 @@ TFDefDocumentosInventarioCompras::TFDefDocumentosInventarioCompras(QWidget* pare
          {"par_tdo_orden_compra", "par_tdo_cotizaciones", "par_tdo_entrada_fisico",
           "par_tdo_salida_fisico", "par_tdo_ajuste_costos", "par_tdo_ajuste_precios",
           "tdo_orden_produccion", "par_tdo_liquidacion", "tdo_entrada_transferencia",
-          "tdo_salida_transferencia", "alm_inventario_proceso"})
+          "tdo_salida_transferencia", "alm_inventario_proceso", "cdc_codigo_fisico"})
         p->field(QString::fromLatin1(c), db::FieldKind::Text, 4).asUpper();
     p->field("par_palabra_clave", db::FieldKind::Text, 20).asUpper();
     p->field("par_codigo_verificador", db::FieldKind::Text, 20).asUpper();
@@ -78,6 +79,13 @@ QWidget* TFDefDocumentosInventarioCompras::crearTabParametros(ui::FieldBinder* b
         b->edit(f.edit(QString::fromUtf8(t.first), "edit" + columna, {.upper = true, .width = 60}),
                 columna);
     }
+    // The concept a physical count books its differences on (its account against the stock's).
+    editcdc_codigo_fisico =
+        f.edit("Concepto DC", "editcdc_codigo_fisico", {.lookup = true, .upper = true, .width = 60});
+    b->edit(editcdc_codigo_fisico, "cdc_codigo_fisico");
+    editcdc_descripcion_fisico =
+        f.beside("editcdc_descripcion_fisico", {.readOnly = true, .width = 260});
+    ui::onExit(editcdc_codigo_fisico, [this] { editcdc_codigo_fisicoExit(); });
     b->edit(f.edit("Clave", "editpar_palabra_clave",
                    {.upper = true,
                     .hint = "Código internacional asignado a la empresa para los códigos de "
@@ -128,6 +136,14 @@ void TFDefDocumentosInventarioCompras::tipoMostrado()
 void TFDefDocumentosInventarioCompras::entradaElegida(const EntradaTipoDocumento& e)
 {
     tbl_tipos_documentos->setValue("tdo_afecta_cxp", AfectaCxpInventario(e.tdo_tipo));
+}
+
+void TFDefDocumentosInventarioCompras::editcdc_codigo_fisicoExit()
+{
+    editcdc_descripcion_fisico->clear();
+    const QString codigo = editcdc_codigo_fisico->text().trimmed();
+    if (codigo.isEmpty()) return;
+    editcdc_descripcion_fisico->setText(BuscarConceptoDebitoCredito(codigo));
 }
 
 void TFDefDocumentosInventarioCompras::editccg_codigoExit()

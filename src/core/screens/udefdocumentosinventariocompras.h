@@ -10,11 +10,14 @@ class TFDefDocumentosInventarioCompras : public TFDefDocumentosModulo {
     explicit TFDefDocumentosInventarioCompras(QWidget* parent = nullptr);
 
     void editccg_codigoExit();
+    void editcdc_codigo_fisicoExit();
 
     QLineEdit* edittdo_modelo_impresion = nullptr;
     QLineEdit* editccg_codigo = nullptr;
     QLineEdit* editccg_descripcion = nullptr;
     QLineEdit* edittdo_comentario = nullptr;
+    QLineEdit* editcdc_codigo_fisico = nullptr;
+    QLineEdit* editcdc_descripcion_fisico = nullptr;
 
   protected:
     void controlesModulo(ui::Fields& f, ui::FieldBinder* b) override;

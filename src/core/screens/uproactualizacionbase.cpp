@@ -152,7 +152,7 @@ QString TFproActualizacionBase::verificarActualizacion()
 bool TFproActualizacionBase::confirmarActualizacion()
 {
     if (ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, false,
-                              tituloPreguntas))
+                              tituloPreguntas, true))
         return true;
     ui::informar(textosActualizacion.alNegar);
     return false;

@@ -152,7 +152,7 @@ QStringList TFProActualizarInvFisico::celdasDetalle(const db::Row& r)
 bool TFProActualizarInvFisico::actualizarDocumento(const QString& toma, qint64 numero,
                                                    QString* articulo)
 {
-    PostearConteosFisicos(Conexion(), {numero}, toma.toInt(), FechaServidor(), {}, articulo);
+    PostearConteosFisicos(Conexion(), {numero}, toma.toInt(), {}, articulo);
     return true;
 }
 

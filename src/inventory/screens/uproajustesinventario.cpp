@@ -390,6 +390,8 @@ void Tfproajustesinventario::btnGrabarClick()
     a.autorizada = ls_tdo_autorizar;
     a.aprobadoPor = aprobadoPor();
     for (int r : filasConDatos()) {
+        // A row without a quantity is not saved.
+        if (sgDetalle->cells(cCantidad, r).trimmed().isEmpty() || numero(cCantidad, r) == 0) continue;
         LineaAjuste l;
         l.art_codigo = sgDetalle->cells(cProducto, r).trimmed();
         l.unm_codigo = sgDetalle->cells(cUnm, r).trimmed();

@@ -1,6 +1,7 @@
 #include "invoicing/reports/conduces_reporte.h"
 
 #include "core/context/globals.h"
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 
 std::unique_ptr<report::Report> CrearReporteConduces(const QList<db::Row>& filas,
@@ -70,7 +71,7 @@ std::unique_ptr<report::Report> CrearReporteConduces(const QList<db::Row>& filas
                                   "art_referencia", "art_serie", "con_cantidad"};
     for (int i = 0; i < columnas.size(); ++i) {
         auto& e = d.field(columnas[i], "fld" + columnas[i]).at(xs[i], 0).size(anchos[i], 5);
-        if (columnas[i] == "con_cantidad") e.setFormat("#,0.00").alignRight();
+        if (columnas[i] == "con_cantidad") e.setFormat(report::kMascaraCantidad).alignRight();
     }
 
     // The signature block closes each note.

@@ -1,5 +1,6 @@
 #include "invoicing/reports/reportedevoluciones.h"
 
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 
 std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lineas,
@@ -15,8 +16,13 @@ std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lin
     const QString kMonto = "#,###,##0.00";
 
     auto& cab = r->pageHeader().setHeight(62);
-    cab.label(h.str("loc_descripcion"), "lblLocalidad").at(0, 0).size(w, 6).setFont("Arial", 12).bold().alignCenter();
-    cab.label(h.str("loc_direccion"), "lblDireccion").at(0, 6).size(w, 5).alignCenter();
+    // The issuer is the company; the location is where it was issued.
+    cab.label(h.str("cia_descripcion"), "lblCompania").at(0, 0).size(w, 6).setFont("Arial", 12).bold().alignCenter();
+    cab.label(h.str("loc_descripcion") + (h.str("loc_direccion").trimmed().isEmpty()
+                                              ? QString()
+                                              : "  -  " + h.str("loc_direccion").trimmed()),
+              "lblDireccion")
+        .at(0, 6).size(w, 5).alignCenter();
     // A credit note with a fiscal number carries its issuer's RNC.
     const QString ncf = h.str("dev_ncf").trimmed();
     const QString rnc = h.str("cia_rnc").trimmed();
@@ -42,6 +48,11 @@ std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lin
     par("Fecha:", h.date("dev_fecha").toString("dd/MM/yyyy"), "FechaDev", 145, 31, 30);
     par("Factura No.:", h.str("fac_codigo_referencia"), "Factura", 0, 31, 40);
     cab.label(ncf.isEmpty() ? QString() : "NCF: " + ncf, "lblncf").at(75, 31).size(60, 5);
+    // A credit note names the receipt it modifies.
+    const QString modificado = h.str("ncf_modificado").trimmed();
+    cab.label(ncf.isEmpty() || modificado.isEmpty() ? QString() : "NCF Modificado: " + modificado,
+              "lblncfmodificado")
+        .at(75, 41).size(w - 75, 5);
     par("Concepto:", h.str("dev_concepto"), "Concepto", 0, 36, w - 30);
     cab.line(0, 48, w, 48, "linColumnas");
     const double y = 50;
@@ -55,7 +66,7 @@ std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lin
     auto& d = r->detail().setHeight(5);
     d.field("art_codigo", "fldArticulo").at(0, 0).size(30, 5);
     d.field("art_descripcion", "fldDescripcion").at(31, 0).size(90, 5);
-    d.field("dde_cantidad", "fldCantidad").setFormat(kMonto).at(122, 0).size(22, 5).alignRight();
+    d.field("dde_cantidad", "fldCantidad").setFormat(report::kMascaraCantidad).at(122, 0).size(22, 5).alignRight();
     d.field("dde_precio", "fldPrecio").setFormat(kMonto).at(146, 0).size(25, 5).alignRight();
     d.field("dde_bruto", "fldBruto").setFormat(kMonto).at(w - 28, 0).size(28, 5).alignRight();
 

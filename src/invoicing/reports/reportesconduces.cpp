@@ -4,6 +4,7 @@
 #include "core/context/globals.h"
 #include "invoicing/conduces_consulta.h"
 #include "platform/db/query.h"
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 
 namespace {
@@ -18,7 +19,7 @@ const QList<ColumnaReporte> kColumnasRetiros = {{"Fecha", "con_fecha", 18, {}},
                                                 {"Numero", "con_numero", 14, {}},
                                                 {"Chofer", "cho_nombres", 34, {}},
                                                 {"Ficha", "mtr_descripcion", 30, {}},
-                                                {"Cantidad", "con_cantidad", 16, "#,0"},
+                                                {"Cantidad", "con_cantidad", 16, report::kMascaraCantidadVendida},
                                                 {"Comentario", "con_comentario", 44, {}},
                                                 {"TIPO", "tdo_codigo", 10, {}}};
 
@@ -153,9 +154,9 @@ std::unique_ptr<report::Report> ReporteFacturasSinConduces(db::Connection& c,
                   {"Numero", "fac_codigo", 16, {}},
                   {"Fecha", "fac_fecha", 20, {}},
                   {"Cliente", "nombre_completo", 90, {}},
-                  {"Facturada", "dfa_cantidad", 16, "#,0"},
-                  {"Despachada", "dfa_entregadas", 16, "#,0"},
-                  {"Pendiente", "dfa_pendientes", 16, "#,0"}};
+                  {"Facturada", "dfa_cantidad", 16, report::kMascaraCantidadVendida},
+                  {"Despachada", "dfa_entregadas", 16, report::kMascaraCantidadVendida},
+                  {"Pendiente", "dfa_pendientes", 16, report::kMascaraCantidadVendida}};
     auto r = std::make_unique<report::Report>("rptFacturasSinConduces");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -258,7 +259,7 @@ std::unique_ptr<report::Report> ReporteConduces(const report::Data& datos, Encab
                   {"Factura", "fac_numero", 14, {}},
                   {"Articulo", conSerie ? "art_serie" : "art_codigo", 22, {}},
                   {"", "art_descripcion", 46, {}},
-                  {"Cantidad", "con_cantidad", 18, "#,0.00"}};
+                  {"Cantidad", "con_cantidad", 18, report::kMascaraCantidad}};
     auto r = std::make_unique<report::Report>("rptConduces");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cuotasplan.h"
 #include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "invoicing/reports/piezasreporte.h"
@@ -97,6 +98,13 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool re
     fila("Cuotas:", puntoVenta ? piezas::Monto(p.dbl("fac_cuotas")) : num::formatear(p.dbl("fac_cuotas"), "#,0"),
          "Cuotas");
     fila(puntoVenta ? "Monto Cuotas:" : "Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+    // The last instalment takes the cents the others left: printed apart when it differs, so the
+    // page adds up to what the customer owes.
+    const QList<double> cuotas =
+        MontosCuotas(p.dbl("fac_restante"), p.toInt("fac_cuotas") + p.toInt("fac_gracia"));
+    if (cuotas.size() > 1 && num::compararMontos(cuotas.first(), p.dbl("fac_monto_cuotas")) == 0 &&
+        num::compararMontos(cuotas.last(), cuotas.first()) != 0)
+        fila("Ultima Cuota:", piezas::Monto(cuotas.last()), "UltimaCuota");
     if (puntoVenta) {
         // The point of sale's footer: the instalments, what remains, then the two amounts
         // still owed on the initial payment, without their dates.
@@ -304,7 +312,7 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
     gh.line(0, 7, w, 7, "lin2");
     auto& d = r->detail().setHeight(8.5);
     d.field("art_descripcion", "fldDescripcion").at(0, 0).size(w, 4);
-    d.field("dfa_cantidad", "fldCantidad").setFormat("##,##0.00").at(0, 4).size(20, 4).alignRight();
+    d.field("dfa_cantidad", "fldCantidad").setFormat(report::kMascaraCantidad).at(0, 4).size(20, 4).alignRight();
     d.field("dfa_precio_itbis", "fldPrecio").setFormat(report::kMascaraMonto).at(22, 4).size(25, 4).alignRight();
     d.field("dfa_neto", "fldNeto").setFormat(report::kMascaraMonto).at(48, 4).size(28, 4).alignRight();
 
@@ -343,7 +351,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     auto& cab = r->pageHeader().setHeight(pv1 ? 24.5 : 20);
     encabezadoEmpresa(cab, h, t, w);
     cab.label(h.str("tdo_msg_encabezado"), "lbltdo_msg_encabezado").at(0, 15).size(w, 4.5).alignCenter();
-    if (pv1)
+    if (pv1 && h.date("div_vence_ncf").isValid())
         cab.label("VENCE NCF: " + h.date("div_vence_ncf").toString("dd/MM/yyyy"), "lbldiv_vence_ncf")
             .at(w - 60, 19.5).size(60, 4.5).alignRight();
     if (pv10) {
@@ -436,7 +444,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     auto& d = r->detail().setHeight(4.5);
     QList<piezas::Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
                                    {"Descripcion", "art_descripcion", {}, 60, false},
-                                   {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
+                                   {t.labelCantidad, "dfa_cantidad", report::kMascaraCantidad, 16, true},
                                    {"UNM", "unm_descripcion", {}, 14, false},
                                    {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
                                    {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
@@ -447,7 +455,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                 {"DESCRIPCION", "art_descripcion", {}, 60, false},
                 {"REFERENCIA", "art_referencia", {}, 18, false},
                 {"UNIDAD", "unm_descripcion", {}, 16, false},
-                {"CANT.", "dfa_cantidad", "#,0.00", 16, true},
+                {"CANT.", "dfa_cantidad", report::kMascaraCantidad, 16, true},
                 {"PRECIO", "dfa_precio_sin_interes", report::kMascaraMonto, 24, true},
                 {"IMPORTE", "dfaimporte", report::kMascaraMonto, 26, true}};
     if (modelo11) {
@@ -457,7 +465,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                 {"Descripcion", "art_descripcion", {}, 52, false},
                 {"Referencia", "art_referencia", {}, 18, false}};
         if (!t.desglozarUnm) cols.append({"Unidad", "unm_codigo", {}, 14, false});
-        cols.append({{"Cantidad", "dfa_cantidad", "###,##0", 16, true},
+        cols.append({{"Cantidad", "dfa_cantidad", report::kMascaraCantidadVendida, 16, true},
                      {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
                      {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
                      {"Importe", "dfa_neto", report::kMascaraMonto, 24, true}});
@@ -471,7 +479,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         cols = {{"Codigo", "art_codigo", {}, 22, false},
                 {"Descripcion", "art_descripcion", {}, t.desglozarUnm ? 44.0 : 58.0, false},
                 {"Referencia", "art_referencia", {}, 18, false},
-                {cantidad, "dfa_cantidad", "###,##0", 14, true}};
+                {cantidad, "dfa_cantidad", report::kMascaraCantidadVendida, 14, true}};
         if (t.desglozarUnm)
             cols.append({{t.labelCantDesglosada, "dfa_cantidad_base", {}, 16, true},
                          {"Unidad", "unm_codigo", {}, 12, false}});
@@ -485,7 +493,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     if (pv10)
         cols = {{"Codigo", "art_codigo", {}, 24, false},
                 {"Descripcion", "art_descripcion", {}, 80, false},
-                {"Cantidad", "dfa_cantidad", "###,##0", 18, true},
+                {"Cantidad", "dfa_cantidad", report::kMascaraCantidadVendida, 18, true},
                 {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
                 {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
                 {"Importe", "dfa_neto", report::kMascaraMonto, 26, true}};
@@ -622,7 +630,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     piezas::Columnas(bCols, yc + 28, d,
              {{"Codigo", "art_codigo", {}, 24, false},
               {"Descripcion", "art_descripcion", {}, 70, false},
-              {"Cantidad", "dfa_cantidad", "###,##0.00", 20, true},
+              {"Cantidad", "dfa_cantidad", report::kMascaraCantidad, 20, true},
               {"Precio", "dfa_precio", report::kMascaraMonto, 24, true},
               {"Itbis", "dfa_impuesto", report::kMascaraMonto, 22, true},
               {"Importe", "dfa_neto", report::kMascaraMonto, 30, true}});
@@ -665,7 +673,7 @@ QList<db::Row> conCantidadBase(const QList<db::Row>& filas, const QHash<QString,
     for (const db::Row& f : filas) {
         QVariantList v = f.values();
         const auto it = factores.constFind(f.str("art_codigo").trimmed() + "|" + f.str("unm_codigo").trimmed());
-        v << (it == factores.cend() ? QString() : num::formatear(f.dbl("dfa_cantidad") * it.value(), "###,##0.00"));
+        v << (it == factores.cend() ? QString() : num::formatearCantidad(f.dbl("dfa_cantidad") * it.value()));
         r << db::Row(columnas, v);
     }
     return r;

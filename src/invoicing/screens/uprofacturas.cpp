@@ -183,8 +183,7 @@ void TFProFacturas::ParametrosDefecto()
         editclt_codigoExit();
         editven_codigo->setText(col("par_ven_codigo"));
         editven_codigoExit();
-        editcpa_codigo->setText(col("par_cpa_codigo"));
-        editcpa_codigoExit();
+        proponerCondicion(col("par_cpa_codigo"));
         const bool fija = !estado.gs_usr_caj_codigo.isEmpty();
         editcaj_codigo->setText(fija ? estado.gs_usr_caj_codigo : col("caj_codigo"));
         editcaj_codigo->setReadOnly(fija);
@@ -311,8 +310,13 @@ void TFProFacturas::editTdo_codigoExit()
         try {
             VerificarCondicionTipo(t.credito, estado.li_cpa_dias);
         } catch (const Rechazo&) {
-            editcpa_codigo->setFocus();
-            throw;
+            // The default cash condition on a credit type waits for the customer's.
+            if (condicionPropuesta()) {
+                quitarCondicion();
+            } else {
+                editcpa_codigo->setFocus();
+                throw;
+            }
         }
     }
     editfac_fecha->setReadOnly(!t.modificarFecha);
@@ -422,9 +426,8 @@ void TFProFacturas::editclt_codigoExit()
             editven_codigo->setText(r.str("ven_codigo").trimmed());
             editven_codigoExit();
         }
-        if (editcpa_codigo->text().trimmed().isEmpty()) {
-            editcpa_codigo->setText(r.str("cpa_codigo").trimmed());
-            editcpa_codigoExit();
+        if (editcpa_codigo->text().trimmed().isEmpty() || condicionPropuesta()) {
+            if (!r.str("cpa_codigo").trimmed().isEmpty()) proponerCondicion(r.str("cpa_codigo"));
         }
         if (FMenuPrincipal && HayNotasCliente(k.clt_codigo)) FMenuPrincipal->JvDesktopAlert1->Execute();
     }
@@ -483,10 +486,35 @@ void TFProFacturas::editcpa_codigoExit()
         try {
             VerificarCondicionTipo(esCredito(), estado.li_cpa_dias);
         } catch (const Rechazo& e) {
-            ui::advertir(e.text());
-            editcpa_codigo->setFocus();
+            if (condicionPropuesta()) {
+                quitarCondicion();
+            } else {
+                ui::advertir(e.text());
+                editcpa_codigo->setFocus();
+            }
         }
     }
+}
+
+void TFProFacturas::proponerCondicion(const QString& cpa_codigo)
+{
+    cpaPropuesto_ = cpa_codigo.trimmed();
+    editcpa_codigo->setText(cpaPropuesto_);
+    editcpa_codigoExit();
+}
+
+bool TFProFacturas::condicionPropuesta() const
+{
+    const QString cpa = editcpa_codigo->text().trimmed();
+    return !cpa.isEmpty() && cpa == cpaPropuesto_;
+}
+
+void TFProFacturas::quitarCondicion()
+{
+    cpaPropuesto_.clear();
+    editcpa_codigo->clear();
+    editcondicionpago->clear();
+    estado.li_cpa_dias = 0;
 }
 
 void TFProFacturas::editcaj_codigoExit()

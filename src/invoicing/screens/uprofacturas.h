@@ -325,6 +325,13 @@ class TFProFacturas : public TFormaDocumento {
     QString tipoEnMano_;
     qint64 numeroEnMano_ = 0;
     void derivarTipoNcf();
+    // The payment condition the screen itself proposed (the parameters' default, the customer's
+    // own): one that does not fit the type gives way to the next proposal instead of stopping
+    // the user; a condition typed or looked up stays and is checked.
+    QString cpaPropuesto_;
+    void proponerCondicion(const QString& cpa_codigo);
+    bool condicionPropuesta() const;
+    void quitarCondicion();
     QString itemsConArticulo() const;
     std::unique_ptr<ImpresoraFiscal> impresora_;
 };

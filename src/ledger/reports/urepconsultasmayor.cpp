@@ -457,7 +457,7 @@ std::unique_ptr<report::Report> TFRepBalanzaComprobacion::generarReporte()
     e.lineas << "Valores en RD$";
     e.columnas = {{"Cuenta", "cat_codigo", 24, {}},
                   {"Descripcion", "cat_descripcion", 70, {}},
-                  {"Balance mes Anterior", "anterior", 26, report::kMascaraMonto},
+                  {"Balance mes\nAnterior", "anterior", 26, report::kMascaraMonto},
                   {"Debitos", "debito", 26, report::kMascaraMonto},
                   {"Creditos", "credito", 26, report::kMascaraMonto},
                   {"Balance Actual", "actual", 26, report::kMascaraMonto}};

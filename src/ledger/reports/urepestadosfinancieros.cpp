@@ -76,7 +76,7 @@ TFormaEstadoFinanciero::TFormaEstadoFinanciero(const QString& formName, const QS
     cbAnterior = casilla("", "cbAnterior", true);
     cbAnterior->setText("Acumulado Periodo Anterior");
     cbAcumulados = casilla("", "cbAcumulados", true);
-    cbAcumulados->setText("Inclur Acumulados");
+    cbAcumulados->setText("Incluir Acumulados");
     editcat_nivel = campos().edit("Nivel Maximo", "editcat_nivel", {.width = 40, .maxLength = 2});
     editloc_codigo = codigoCriterio(texto ? "División" : "Localidad", "editloc_codigo",
                                     editLocalidad, "editLocalidad", [](const QString& c) {
@@ -218,7 +218,7 @@ std::unique_ptr<report::Report> TFormaEstadoFinanciero::reporte(const QList<Fila
     // The amount columns shown; the period's always.
     QStringList importes;
     if (anterior) {
-        e.columnas << ColumnaReporte{resultados ? "Balance Mes Anterior" : "Balance mes Anterior",
+        e.columnas << ColumnaReporte{resultados ? "Balance Mes\nAnterior" : "Balance mes\nAnterior",
                                      "anterior", kAnchoMonto, report::kMascaraMonto};
         importes << "anterior";
     }

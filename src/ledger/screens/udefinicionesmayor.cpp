@@ -439,6 +439,7 @@ TFSisParametrosCon::TFSisParametrosCon(QWidget* parent)
         {"CXP Cia Externa", "cat_cxp_compania_externa"},
         {"Intereses percibidos", "cat_intereses_percibidos"},
         {"Intereses no percibidos", "cat_intereses_nopercibidos"},
+        {"Diferencia Redondeo", "cat_diferencia_redondeo"},
     };
     for (const auto& [titulo, columna] : columnas) {
         const QString nombre =

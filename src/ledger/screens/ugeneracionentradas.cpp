@@ -10,6 +10,7 @@
 #include "core/context/datamodulo.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "ledger/maestros_mayor.h"
 #include "ledger/mayorizacion.h"
 #include "ledger/reports/reportesmayor.h"
 #include "platform/db/query.h"
@@ -140,7 +141,7 @@ void TFormaGeneracionEntrada::btnLimpiarClick()
         .bind("cia", gs_cia_codigo)
         .open();
     if (q.isEmpty()) {
-        ui::informar("No se han definido los parametros en contabilidad.");
+        ui::informar(ConPantallaParametrosContables(kSinParametrosContables));
         btnBuscar->setEnabled(false);
     } else {
         editCDI_CODIGO->setText(q.str(columna).trimmed());

@@ -98,7 +98,7 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const report::Data& filas,
 
 TFCxpRepAntiguedadSaldosCxp::TFCxpRepAntiguedadSaldosCxp(QWidget* parent)
     : TFRepCriterios("FCxpRepAntiguedadSaldosCxp",
-                     "Reporte de Antiguedad de Saldos por Suplidores ()", parent)
+                     "Reporte de Antiguedad de Saldos por Suplidores", parent)
 {
     editloc_codigo = criterioLocalidad(editlocalidad);
     edittsu_codigo = codigoCriterio(

@@ -1,6 +1,6 @@
 #pragma once
 
-// "Reporte de Antiguedad de Saldos por Suplidores ()": the aging of the purchase debts by
+// "Reporte de Antiguedad de Saldos por Suplidores": the aging of the purchase debts by
 // supplier at a cut-off date, detailed by document row or one line per supplier, totalled per
 // currency (each subtotal and total names its currency).
 

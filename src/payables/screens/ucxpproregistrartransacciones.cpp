@@ -395,24 +395,21 @@ void TFCxpProRegistrarTransacciones::tasaCambiada()
 
 bool TFCxpProRegistrarTransacciones::proponerContables()
 {
-    const double neto = num::redondearMonto(leer(editNetoAplicar->text()));
-    const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
-    const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
-    if (!tipo || !s || !(neto > 0)) return false;
-    const double tasa = num::leer(editmon_tasa->text());
-    // A cash payment credits the desk's own account.
-    QString catCaja;
-    if (tipo->cuadreCaja && !editcaj_codigo->text().trimmed().isEmpty())
-        if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text()))
-            catCaja = caja->cat_codigo;
-    propuestas_ = ProponerContablesCxp(*tipo, s->cat_codigo, CuentaItbisPagado(Conexion()), neto,
-                                       num::redondearMonto(num::leer(editcxp_itbis->text())), tasa,
-                                       catCaja);
-    tasaPropuesta_ = tasa;
+    const TransaccionCxp t = transaccion();
+    const auto tipo = LeerTipoTransaccionCxp(Conexion(), t.tdo_codigo);
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), t.sup_codigo);
+    if (!tipo || !s || !(t.neto > 0)) return false;
+    // The lines of the net at the rate, the supplier's what the lines apply was booked at.
+    propuestas_ = ProponerContablesTransaccionCxp(Conexion(), t);
+    tasaPropuesta_ = t.mon_tasa;
     detalleContable->proponer(propuestas_);
     // The accounting lines are in the company's currency.
-    const double enBase = num::redondearMonto(neto * (tasa > 0 ? tasa : 1));
-    detalleContable->fijarTotales(enBase, enBase);
+    qint64 debito = 0, credito = 0;
+    for (const LineaContableCxp& l : propuestas_) {
+        debito += num::centavos(l.debito);
+        credito += num::centavos(l.credito);
+    }
+    detalleContable->fijarTotales(debito / 100.0, credito / 100.0);
     return true;
 }
 
@@ -535,9 +532,14 @@ bool TFCxpProRegistrarTransacciones::filaReclasificacionTerminada(int row)
 
 void TFCxpProRegistrarTransacciones::recalcularAplicado()
 {
-    const double aplicado = totalColumna(cAplicado);
+    // Each line in this document's currency, at what its document was booked at.
+    const double aplicado =
+        num::redondearMonto(ValorarAplicacionesCxp(Conexion(), transaccion()).aplicado);
     editaplicado->setText(num::formatearMonto(aplicado));
     editpendienteaplicar->setText(num::formatearMonto(num::leer(editNetoAplicar->text()) - aplicado));
+    // Lines still as proposed follow what the rows apply.
+    if (!propuestas_.isEmpty() && mismasContables(detalleContable->lineas(), propuestas_))
+        proponerContables();
 }
 
 bool TFCxpProRegistrarTransacciones::celdaExit(int col, int row)
@@ -605,16 +607,26 @@ void TFCxpProRegistrarTransacciones::celdaAplicado(int row)
     const double neto = num::redondearMonto(num::leer(editNetoAplicar->text()));
     if (!(neto > 0)) EnfocarYRechazar(editNetoAplicar, "Debe especificar un neto a aplicar.");
     const double aplicado = num::redondearMonto(leer(sgDetalle->cells(cAplicado, row)));
-    if (!MontoAplicadoValido(aplicado, neto)) {
-        sgDetalle->setCells(cAplicado, row, "0.00");
-        throw Rechazo(kCxpMontoAplicadoNoValido);
-    }
     // An amount needs the document it goes to.
     const QString texto = sgDetalle->cells(cNumero, row).trimmed();
     if (texto.isEmpty()) throw Rechazo("Debe especificar un numero.");
     const auto r = LeerDocumentoReferenciaCxp(Conexion(), sgDetalle->cells(cTipo, row),
                                               texto.toLongLong(), editsup_codigo->text());
     if (!r) throw Rechazo(kCxpTransaccionNoDefinida);
+    // Typed in the document's currency, it takes of this one what it was booked at.
+    TransaccionCxp t = transaccion();
+    AplicacionTransaccionCxp a;
+    a.tdo_referencia = sgDetalle->cells(cTipo, row).trimmed().toUpper();
+    a.cxp_referencia = texto.toLongLong();
+    a.pag_referencia = sgDetalle->cells(cCuota, row).trimmed();
+    a.monto = aplicado;
+    t.lineas = {a};
+    const double enDocumento =
+        aplicado > 0 ? ValorarAplicacionesCxp(Conexion(), t).enDocumento.value(0) : 0;
+    if (!(aplicado > 0) || !MontoAplicadoValido(enDocumento, neto)) {
+        sgDetalle->setCells(cAplicado, row, "0.00");
+        throw Rechazo(kCxpMontoAplicadoNoValido);
+    }
     sgDetalle->setCells(cAplicado, row, num::formatearMonto(aplicado));
     const double pendiente = numero(cPendiente, row);
     sgDetalle->setCells(cBalance, row,

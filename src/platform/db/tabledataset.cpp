@@ -8,6 +8,20 @@
 
 namespace db {
 
+QDate fechaDigitada(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression soloDigitos("^[0-9]+$");
+    if (soloDigitos.match(t).hasMatch()) {
+        if (t.size() == 8) return QDate::fromString(t, "ddMMyyyy");
+        if (t.size() == 6) return QDate::fromString(t.left(4) + "20" + t.mid(4), "ddMMyyyy");
+        return {};
+    }
+    QDate d = QDate::fromString(t, "dd/MM/yyyy");
+    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    return d;
+}
+
 namespace {
 
 QString identificador(const QString& nombre)
@@ -482,8 +496,7 @@ QVariant TableDataset::convert(const Field* f, const QString& text) const
         }
         case FieldKind::Date: {
             if (t.isEmpty()) return {};
-            QDate d = QDate::fromString(t, "dd/MM/yyyy");
-            if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+            const QDate d = fechaDigitada(t);
             if (!d.isValid())
                 throw Error("'" + text + "' no es una fecha válida.", Error::Kind::InvalidValue);
             return d;

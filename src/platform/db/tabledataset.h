@@ -61,6 +61,10 @@ struct Field {
     }
 };
 
+// A date as users type it: dd/mm/yyyy (or d/m/yyyy), or the digits alone, ddmmyyyy or ddmmyy
+// (20yy). An invalid date for anything else. Date fields and grid cells read it alike.
+QDate fechaDigitada(const QString& texto);
+
 // The rows of one table that a master screen edits: loaded with bound equality filters (the
 // current company, the selected master row), a current row, and the edit state of the record
 // in hand. Every write is one statement with bound values inside one transaction, so a refused

@@ -19,6 +19,9 @@ QString formatNumber(double value, const QString& mask);
 inline const QString kMascaraMonto = QStringLiteral("#,0.00");
 inline const QString kMascaraCosto = QStringLiteral("#,0.0000");
 inline const QString kMascaraCantidad = QStringLiteral("#,0.00##");
+// A quantity sold where a layout prints whole units plainly: "12" for twelve units, "12.375" for
+// a weighed line (a typed quantity keeps up to three decimals).
+inline const QString kMascaraCantidadVendida = QStringLiteral("#,0.###");
 inline const QString kMascaraEntero = QStringLiteral("#,0");
 QString formatDateTime(const QDateTime& value, const QString& mask);
 QString formatDate(const QDate& value, const QString& mask);

@@ -19,6 +19,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/limites.h"
+#include "platform/db/tabledataset.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/limitecolumna.h"
 #include "platform/ui/messages.h"
@@ -220,18 +221,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 
 QString DateEdit::normalize(const QString& text)
 {
-    const QString t = text.trimmed();
-    QDate d;
-    static const QRegularExpression soloDigitos("^[0-9]+$");
-    if (soloDigitos.match(t).hasMatch()) {
-        if (t.size() == 8) d = QDate::fromString(t, "ddMMyyyy");
-        if (t.size() == 6) {
-            d = QDate::fromString(t.left(4) + "20" + t.mid(4), "ddMMyyyy");
-        }
-    } else {
-        d = QDate::fromString(t, "dd/MM/yyyy");
-        if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
-    }
+    const QDate d = db::fechaDigitada(text);
     return d.isValid() ? d.toString("dd/MM/yyyy") : text;
 }
 

@@ -49,9 +49,9 @@ std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl)
 }
 
 bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado,
-                       const QString& titulo)
+                       const QString& titulo, bool segundaSi)
 {
-    if (preguntar(desea, false, titulo) && preguntar(seguro, false, titulo)) return true;
+    if (preguntar(desea, false, titulo) && preguntar(seguro, segundaSi, titulo)) return true;
     if (avisarCancelado) informar(kProcesoCancelado);
     return false;
 }

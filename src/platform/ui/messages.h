@@ -63,8 +63,10 @@ inline bool preguntar(const QString& t, bool siPorDefecto = false,
 // only when both are answered Yes; at the first No it stops, showing "Proceso Cancelado." when
 // avisarCancelado is set (screens whose refusal says nothing pass false).
 //   if (!ui::confirmarDosVeces("¿Desea borrar la línea?", "¿Está seguro(a) de borrarla?")) return;
+// segundaSi makes Yes the default of the second question: for work that loses nothing (a
+// posting), where the first, deliberate Yes already chose it.
 bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado = true,
-                       const QString& titulo = kConfirmacion);
+                       const QString& titulo = kConfirmacion, bool segundaSi = false);
 inline const QString kProcesoCancelado = QStringLiteral("Proceso Cancelado.");
 
 // Writes to standard error and answers every question with its default; used before the

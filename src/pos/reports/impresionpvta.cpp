@@ -7,6 +7,7 @@
 #include "core/textos.h"
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/recibos.h"
+#include "fiscal/recibos_comun.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -206,7 +207,9 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
     s.line(M + "Fecha.: " + f.fac_fecha.toString("dd/MM/yyyy") + "  " + d.hora_add);
     if (ncf) {
         s.line(M + "NCF...: " + f.fac_ncf).line(M + *f.ncf_descripcion);
-        s.line(M + "VENCE NCF: " + d.venceNcf()).line(M + " ");
+        // The division's expiry only when it has one: a bare caption says nothing.
+        s.lineIf(!d.venceNcf().trimmed().isEmpty(), M + "VENCE NCF: " + d.venceNcf());
+        s.line(M + " ");
         s.line(M + "Cliente: " + cl.nombre);
         s.lineIf(!cl.id.trimmed().isEmpty(), M + "RNC...: " + cl.id);
     } else {
@@ -228,15 +231,14 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
         const double descuento = x.dfa_descuento;
         const double importe =
             conItbis ? num::redondearMonto(x.dfa_neto + descuento) : x.dfa_bruto;
-        s.line(M + derecha(5, monto(x.dfa_cantidad, "#0.00")) + " " + derecha(12, monto(precio)) +
-               " " + derecha(11, monto(importe, "#,0.00")));
+        s.line(M + recibos::LineaCantidadPrecio(x.dfa_cantidad, monto(precio), monto(importe, "#,0.00")));
         if (num::compararMontos(descuento, 0) > 0) {
             s.line(M + "Descuento " + derecha(11, monto(-(descuento / x.dfa_cantidad))) +
                    derecha(12, monto(-descuento)));
             s.line();
         }
     }
-    s.line(M + guiones).line(M + "Articulo(s): ***" + QString::number(f.lineas.size()) + "***");
+    s.line(M + guiones).line(M + "Articulo(s): ***" + recibos::CantidadArticulos(f) + "***");
     s.line();
     s.line(M + "         Sub Total: " + derecha(12, monto(f.fac_bruto)));
     s.line(M + "         Descuento: " + derecha(12, monto(f.fac_descuento)));
@@ -287,7 +289,9 @@ QStringList TicketMemoPvta(const DocumentoPvta& d, const OpcionesTicketPvta& o)
     l << "Numero: " + f.tdo_codigo.trimmed() + "-" + QString::number(f.fac_codigo);
     l << "Fecha.: " + f.fac_fecha.toString("dd/MM/yyyy") + "   " + d.hora_add;
     if (ncf) {
-        l << "NCF...: " + f.fac_ncf << *f.ncf_descripcion << "VENCE NCF...: " + d.venceNcf() << " ";
+        l << "NCF...: " + f.fac_ncf << *f.ncf_descripcion;
+        if (!d.venceNcf().trimmed().isEmpty()) l << "VENCE NCF...: " + d.venceNcf();
+        l << " ";
         l << "Cliente: " + cl.nombre;
         if (!cl.id.trimmed().isEmpty()) l << "RNC...: " + cl.id;
     } else {
@@ -300,7 +304,7 @@ QStringList TicketMemoPvta(const DocumentoPvta& d, const OpcionesTicketPvta& o)
     for (const LineaFacturaImpresion& x : f.lineas) {
         l << x.art_descripcion.left(33);
         if (!x.dfa_comentario.trimmed().isEmpty()) l << x.dfa_comentario;
-        l << derecha(8, monto(x.dfa_cantidad, "#,##0.00")) + " " + derecha(12, monto(x.dfa_precio_itbis)) +
+        l << derecha(8, num::formatearCantidad(x.dfa_cantidad)) + " " + derecha(12, monto(x.dfa_precio_itbis)) +
                  " " + derecha(11, monto(x.dfa_bruto));
     }
     l << guiones << "          Sub Total: " + derecha(12, monto(f.fac_bruto));
@@ -348,7 +352,7 @@ devices::CommandStream TicketConsultaPvta(const DocumentoPvta& d, const Opciones
     for (const LineaFacturaImpresion& x : f.lineas) {
         const QString unidad = x.unm_codigo.trimmed().isEmpty() ? QString() : x.unm_descripcion.value_or(QString());
         s.line(x.art_descripcion.left(40));
-        s.line(derecha(10, monto(x.dfa_cantidad)) + " " + izquierda(6, unidad) + " " +
+        s.line(derecha(10, num::formatearCantidad(x.dfa_cantidad)) + " " + izquierda(6, unidad) + " " +
                derecha(10, monto(x.dfa_precio)) + " " + derecha(10, monto(x.dfa_bruto)));
     }
     s.line(guiones);

@@ -13,6 +13,7 @@
 #include "core/context/parametros.h"
 #include "core/textos.h"
 #include "core/screens/uformas.h"
+#include "ledger/maestros_mayor.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -287,7 +288,7 @@ void TFProEntradaDesembolsos::btnLimpiarClick()
     lblTotalCredito->setText("0.00");
     const db::Row p = AbrirParametrosModulo("CNT");
     if (p.isEmpty()) {
-        ui::advertir("No se han definido los parametros en contabilidad.");
+        ui::advertir(ConPantallaParametrosContables(kSinParametrosContables));
         btnBuscar->setEnabled(false);
         return;
     }

@@ -365,7 +365,7 @@ void TFProPuntoVenta::cbTarjetaClick()
             cbTarjeta->setChecked(true);
         } else if (!si(s.str("usr_borra_item"))) {
             cbTarjeta->setChecked(true);
-            ui::advertir("STOP!!! Usuario no autorizado.");
+            ui::advertir(pvta::kSinDerechoTarjeta);
         }
     }
     editart_codigo->setFocus();

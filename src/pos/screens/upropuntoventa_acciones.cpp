@@ -472,7 +472,7 @@ void TFProPuntoVenta::btnHoldClick()
         return;
     }
     if (!puedeBorrar(usrBorraItem_)) {
-        ui::advertir("STOP!!! Usted no Puede poner facturas en HOLD");
+        ui::advertir(pvta::kSinDerechoRetener);
         btnHold->setFocus();
         return;
     }
@@ -614,7 +614,7 @@ void TFProPuntoVenta::seguirTipoNcfElegido()
 void TFProPuntoVenta::btnLimpiarClick()
 {
     if (!facturaImpresa_ && totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
-        ui::advertir("STOP!!! Usted no Puede Limpiar esta pantalla");
+        ui::advertir(pvta::kSinDerechoLimpiar);
         btnLimpiar->setFocus();
         return;
     }

@@ -217,7 +217,7 @@ void TFProPuntoVenta::btnBorrarClick()
                                                              : db::Row();
         if (s.isEmpty()) return;
         if (!si(s.str("usr_borra_item"))) {
-            ui::advertir("Usted no puede borrar item.");
+            ui::advertir(pvta::kSinDerechoBorrarItem);
             return;
         }
     }

@@ -87,8 +87,11 @@ TFopesuplidores::TFopesuplidores(QWidget* parent)
     // The type's accounts were written into the record: show their names as well.
     connect(tipo, &ui::CodigoDescripcion::encontrado, this, [this] {
         if (!qrySuplidores->isEditing() || tipo->texto().isEmpty()) return;
-        cuentaPasivo->mostrar(BuscarCuentaContable(qrySuplidores->str("cat_codigo").trimmed()));
-        cuentaGasto->mostrar(BuscarCuentaContable(qrySuplidores->str("cat_gasto").trimmed()));
+        // A type without an expense account leaves the field blank: nothing to look up there.
+        for (auto [cd, columna] : {std::pair{cuentaPasivo, "cat_codigo"}, std::pair{cuentaGasto, "cat_gasto"}}) {
+            const QString codigo = qrySuplidores->str(columna).trimmed();
+            cd->mostrar(codigo.isEmpty() ? QString() : BuscarCuentaContable(codigo));
+        }
     });
     auto cuenta = [&](const QString& titulo, const QString& columna) {
         auto* cd = new ui::CodigoDescripcion(

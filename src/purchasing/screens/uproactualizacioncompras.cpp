@@ -164,8 +164,6 @@ TFproDesActualizacionCompras::TFproDesActualizacionCompras(QWidget* parent)
     edittri_codigoh->setReadOnly(true);
     edittri_codigoh->setEnabled(false);
     ui::onExit(edittri_codigod, [this] { edittri_codigoh->setText(edittri_codigod->text()); });
-    const db::Row par = AbrirParametrosModulo("FAC");
-    backorder_ = !par.isEmpty() && par.flag("par_ind_backorder");
 }
 
 QList<db::Row> TFproDesActualizacionCompras::leerPendientes()
@@ -185,7 +183,7 @@ QList<db::Row> TFproDesActualizacionCompras::leerPendientes()
 bool TFproDesActualizacionCompras::actualizarDocumento(const QString& tdo, qint64 tri,
                                                        QString* articulo)
 {
-    return DesactualizarCompra(Conexion(), tdo, tri, backorder_, articulo) == Posteo::Actualizado;
+    return DesactualizarCompra(Conexion(), tdo, tri, articulo) == Posteo::Actualizado;
 }
 
 TFproActualizacionDevolucionesCompras::TFproActualizacionDevolucionesCompras(QWidget* parent)

@@ -60,7 +60,6 @@ class TFproDesActualizacionCompras : public TFproActualizacionCompras {
     void rechazarDocumentos(const QList<QPair<QString, qint64>>&) override {}
 
   private:
-    bool backorder_ = false;
 };
 
 // "Actualización Devoluciones de Compras": posts or annuls the pending purchase returns (the

@@ -344,14 +344,37 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
                                                              : art.str("art_descripcion").trimmed());
         // A typed line counts in the article's own unit.
         sgDetalle->setCells(cUnidad, row, art.isEmpty() ? QString() : art.str("unm_codigo").trimmed());
-        // Another article typed over a line takes that article's rate.
+        // Another article typed over a line gives back the purchase's line of that article with
+        // something left after the other rows, at its cost and rate.
         const QString tecleado = sgDetalle->cells(cProducto, row).trimmed();
-        if (tecleado != sgDetalle->cells(cArticuloTasa, row).trimmed()) {
-            LineaDevolucionCompra tasa;
-            TasaArticuloDevolucion(art, tasa);
-            ponerTasa(row, tecleado, tasa);
-            // Another article is no longer the purchase line's.
-            sgDetalle->setCells(cItemCompra, row, QString());
+        if (tecleado != sgDetalle->cells(cArticuloTasa, row).trimmed() && !devolvibles_.isEmpty()) {
+            const QList<LineaCompraDevolvible> compra = devolvibles_.values();
+            const auto tomado = [&](int item) {
+                double t = 0;
+                for (int r : filasConDatos())
+                    if (r != row && sgDetalle->cells(cItemCompra, r).trimmed().toInt() == item)
+                        t += numero(cCantidad, r);
+                return t;
+            };
+            const LineaCompraDevolvible* x = nullptr;
+            for (const LineaCompraDevolvible& y : compra)
+                if (y.art_codigo == tecleado && y.pendiente() - tomado(y.item) > 0) {
+                    x = &y;
+                    break;
+                }
+            if (!x) x = LineaCompraDeDevolucion(compra, tecleado, 0, 0);
+            if (!x) {
+                sgDetalle->setCells(cItemCompra, row, QString());
+                throw Rechazo(ArticuloFueraDeCompra(row + 1, tecleado,
+                                                    edittdo_codigo_orden->text(),
+                                                    editord_codigo->text().trimmed().toLongLong()));
+            }
+            LineaDevolucionCompra l;
+            AsignarLineaCompra(l, *x);
+            ponerTasa(row, tecleado, l);
+            sgDetalle->setCells(cItemCompra, row, QString::number(x->item));
+            if (!x->unm_codigo.isEmpty()) sgDetalle->setCells(cUnidad, row, x->unm_codigo);
+            escribirNumero(cCosto, row, x->costo);
         }
         return true;
     }
@@ -380,7 +403,7 @@ LineaDevolucionCompra TFProdevolucioncompras::linea(int row) const
     l.importe = numero(cImporte, row);
     l.itemCompra = sgDetalle->cells(cItemCompra, row).trimmed().toInt();
     const auto x = devolvibles_.constFind(l.itemCompra);
-    if (x != devolvibles_.cend() && x->art_codigo == l.art_codigo) l.compra = *x;
+    if (x != devolvibles_.cend() && x->art_codigo == l.art_codigo) AsignarLineaCompra(l, *x);
     return l;
 }
 

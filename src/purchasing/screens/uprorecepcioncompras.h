@@ -106,7 +106,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
         cArtSup, cArticulo, cDescripcion, cUnm, cCantidad, cBonificada, cDescuento, cCosto,
         cItbis, cImporte, cMargen, cPrecioActual, cPrecioSugerido, cBruto, cMontoDescuento,
         cMontoItbis, cIndImpuesto, cIndSerial, cSerieAutomatica, cCostoUnitario, cMarkupCosto,
-        cArticuloClic, cPorcientoItbis, cColumnasRecepcion
+        cArticuloClic, cPorcientoItbis, cItemOrden, cColumnasRecepcion
     };
     // The grid column showing a column above; -1 when the form has none.
     int columnaGrid(int columna) const;

@@ -88,6 +88,8 @@ void TFProRecepcionComprasII::editord_codigoExit()
         const QString art = l.str("art_codigo").trimmed();
         fijar(cArticulo, r, art);
         fijar(cArticuloClic, r, art);
+        // The order line the row receives.
+        fijar(cItemOrden, r, l.str("dti_item"));
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         // The unit the order line was bought in: its cost and quantity are in it.
         fijar(cUnm, r, l.str("unm_codigo").trimmed());
@@ -196,6 +198,7 @@ void TFProRecepcionComprasII::edittri_codigoExit()
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
         fijar(cMarkupCosto, r, exacto(l.dbl("art_markup_costo")));
         fijar(cPorcientoItbis, r, exacto(l.dbl("art_porciento_itbis")));
+        fijar(cItemOrden, r, l.isNull("dti_item_orden") ? QString() : l.str("dti_item_orden"));
         ++r;
     }
     sgDetalle->ensureEntryRow();

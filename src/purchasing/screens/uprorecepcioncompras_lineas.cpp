@@ -49,6 +49,7 @@ LineaRecepcion TFProRecepcionComprasII::linea(int row) const
     l.montoDescuento = valor(cMontoDescuento, row);
     l.montoItbis = valor(cMontoItbis, row);
     l.neto = valor(cImporte, row);
+    l.itemOrden = celda(cItemOrden, row).trimmed().toInt();
     return l;
 }
 

@@ -204,6 +204,7 @@ void TFProRecepcionComprasII::construir()
                                         {"", C::Texto, -1, {}, true},
                                         {"", C::Texto, -1, {}, true},
                                         {"", C::Texto, -1, {}, true},
+                                        {"", C::Texto, -1, {}, true},
                                         {"", C::Texto, -1, {}, true}};
     if (antigua_) {
         QList<ColumnaDocumento> propias;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 
+#include "core/cambio.h"
 #include "core/lookups/busquedas.h"
 #include "core/lookups/criterios.h"
 #include "core/context/datamodulo.h"
@@ -452,14 +453,20 @@ std::unique_ptr<report::Report> Tfreptransaccionescxcformaspago::generarReporte(
         const QDate fecha = r.date("cxc_fecha"), vence = r.date("cxc_fecha_vence");
         if (!ref.trimmed().isEmpty() && fecha.isValid() && vence.isValid() && fecha < vence)
             ref += "  F. VENCE: " + vence.toString("dd/MM/yyyy");
+        // No total adds two currencies: each line in pesos at its own rate.
+        const QString mon = r.str("fpa_mon_codigo").trimmed();
+        const double tasa =
+            mon.isEmpty() || mon == gs_mon_codigo.trimmed() ? 1.0 : r.dbl("fpa_mon_tasa");
+        const auto pesos = [&](const char* columna) { return cambio::Pesos(r.dbl(columna), tasa); };
         d.addRow({r.str("loc_codigo").trimmed(), r.str("loc_descripcion").trimmed(), fecha,
                   r.str("tdo_codigo").trimmed(), r.integer("cxc_codigo"),
-                  r.str("nombre_cliente").trimmed(), r.dbl("monto_efectivo"),
-                  r.dbl("monto_tarjeta"), r.dbl("monto_banco"), r.dbl("monto_credito"),
+                  r.str("nombre_cliente").trimmed(), pesos("monto_efectivo"),
+                  pesos("monto_tarjeta"), pesos("monto_banco"), pesos("monto_credito"),
                   ref.trimmed()});
     });
     if (leidas == 0) throw Rechazo(kCobrosSinCriterio);
     EncabezadoReporte e = encabezado("Reporte de Recibos por Formas de Pago");
+    memo << kMontosEnPesosFormas;
     e.lineas = memo;
     e.columnas = {{"FECHA", "cxc_fecha", 18, {}},
                   {"TIPO", "tdo_codigo", 10, {}},

@@ -160,7 +160,7 @@ void TFPromodificacionfechapago::btnCambiarClick()
 {
     if (editdiapago->text().trimmed().isEmpty()) EnfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
     const int dia = editdiapago->text().trimmed().toInt();
-    if (dia < 1 || dia > 31) EnfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
+    if (dia < 1 || dia > 31) EnfocarYRechazar(editdiapago, kDiaPagoFueraDeRango);
     if (tdo_.isEmpty() || cxc_ <= 0) EnfocarYRechazar(editfactura, "Debe digiar una factura");
     if (!ui::preguntar("Desea cambiar los días de pago para esta factura?")) return;
     if (!ui::preguntar("Está seguro(a)?")) return;

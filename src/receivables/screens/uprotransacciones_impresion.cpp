@@ -60,8 +60,12 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
 
     auto& cab = r->pageHeader().setHeight(resumen ? 62 : 66);
     double y = 0;
-    if (h.flag("tdo_imprimir_cia"))
-        cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, y).size(w, 6).bold().alignCenter();
+    if (h.flag("tdo_imprimir_cia")) {
+        const QString rnc = h.str("cia_rnc").trimmed();
+        cab.label(h.str("cia_descripcion").trimmed() + (rnc.isEmpty() ? QString() : "   RNC: " + rnc),
+                  "lblCompania")
+            .at(0, y).size(w, 6).bold().alignCenter();
+    }
     y += 6;
     cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, y).size(w, 5).alignCenter();
     cab.label(h.str("loc_direccion").trimmed(), "lblDireccion").at(0, y + 5).size(w, 5).alignCenter();

@@ -47,7 +47,8 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& fi
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(report::kAltoFila);
-    // Each payment form closes with its subtotal; the grand total is the sum of the subtotals.
+    // Each payment form closes with its subtotal; the grand total is the sum of the subtotals,
+    // both in the company's currency: a form's own amounts may be of several currencies.
     report::Group& forma = r->addGroup("grpFormaPago", "fpa_codigo");
     forma.header().setHeight(0);
     report::Band& pie = forma.footer().setHeight(report::kAltoFila + 2);
@@ -57,11 +58,9 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const report::Data& fi
         .size(AnchoColumna(e.columnas, "fpa_codigo") + AnchoColumna(e.columnas, "fpa_descripcion") + 1,
               report::kAltoFila)
         .bold();
-    TotalColumna(pie, e.columnas, "fpa_monto", "##,###,##0.00", forma.name()).at(PosicionColumna(e.columnas, "fpa_monto"), 0.5).bold();
     TotalColumna(pie, e.columnas, "ffp_monto", "##,###,##0.00", forma.name()).at(PosicionColumna(e.columnas, "ffp_monto"), 0.5).bold();
     report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
     s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, report::kAltoFila).bold();
-    TotalColumna(s, e.columnas, "fpa_monto", "##,###,##0.00").bold();
     TotalColumna(s, e.columnas, "ffp_monto", "##,###,##0.00").bold();
     r->setData(filas);
     return r;
