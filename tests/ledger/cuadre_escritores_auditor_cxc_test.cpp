@@ -960,7 +960,7 @@ TEST_P(CuadreAuditorAcuerdos, AgreementsBookWhatTheyAddOrForgive)
     EXPECT_EQ(lineasCxc("AC", a1), (QStringList{"1102 333.33 0.00", "2106 0.00 333.33"}));
     EXPECT_EQ(cuotasCxc(a1), (QStringList{"444.44 333.33 111.11", "444.44 333.33 111.11",
                                           "444.45 333.34 111.11"}));
-    EXPECT_DOUBLE_EQ(InteresCuotaRecibo(c(), "AC", a1, "1", 444.44), 111.11)
+    EXPECT_DOUBLE_EQ(InteresCuotaRecibo(c(), QString(), 0, "AC", a1, "1", 444.44, 444.44), 111.11)
         << "the interest a receipt of the first instalment moves";
 
     gb_loc_financiera = false;
