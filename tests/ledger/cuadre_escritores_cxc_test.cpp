@@ -81,6 +81,22 @@ class CuadreReciboCxc : public prueba::BaseDatos {
     }
     QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
 
+    // A receipt in pesos of customer C1 taken at desk 01, its lines and payment forms to add.
+    ReciboAGrabar reciboRI(const QDate& fecha = QDate(2026, 6, 10))
+    {
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.fecha = fecha;
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        return r;
+    }
+
     // The instalments of invoice FT `cxc`, one per balance, numbered 01, 02 ...
     void factura(qint64 cxc, const QList<double>& balances)
     {
@@ -188,16 +204,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
         // The breakdown the window accepts is the receipt's amount to the cent.
         EXPECT_EQ(EnCentavos(TotalDesglose(formas, "DOP", 1)), neto);
 
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = QDate(2026, 6, 10);
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI();
         r.lineas = lineas;
         r.aplicado = TotalAplicado(lineas);
         r.neto = DeCentavos(neto);
@@ -447,16 +454,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         soloCargo += capital == 0 && descuento == 0;
 
         const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = fecha;
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI(fecha);
         FormaPagoRecibo ef;
         ef.fpa = "EF";
         LeerFormaPagoRecibo(ef);
@@ -744,16 +742,7 @@ TEST_P(CuadreReciboCxc, FoundReceiptEntriesOfChargesOnlyAndOfFinancedInitials)
         return f;
     };
     const auto recibo = [&](const QList<LineaRecibo>& lineas, double neto) {
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = QDate(2026, 6, 10);
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI();
         r.lineas = lineas;
         r.aplicado = TotalAplicado(lineas);
         r.neto = neto;
@@ -867,16 +856,7 @@ TEST_P(CuadreReciboCxc, InterestOfAnInstalmentPaidInPartsMovesToTheCent)
             l.pendiente = DeCentavos(queda);
             l.aplicado = DeCentavos(pago);
             l.balanceActual = DeCentavos(queda - pago);
-            ReciboAGrabar r;
-            r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-            r.fecha = QDate(2026, 6, 10);
-            r.clt = "C1";
-            r.cltNombre = "JUAN PEREZ";
-            r.cob = "CO";
-            r.ven = "VE";
-            r.caj = "01";
-            r.turno = "1";
-            r.mon = "DOP";
+            ReciboAGrabar r = reciboRI();
             r.lineas = {l};
             r.aplicado = r.neto = l.aplicado;
             FormaPagoRecibo ef;
