@@ -131,6 +131,24 @@ Devueltas cantidadesDevueltas(db::Connection& c, const QString& tdo_factura, qin
     return out;
 }
 
+// Whether the invoice line's price held the tax, read from what the line stored: a taxed line
+// whose gross less discount is its net, or, where the tax rounded to 0.00 on a line of a few
+// cents, a shown price above the price without the tax at which the line's gross was worked.
+bool precioConItbis(const db::Row& r)
+{
+    const itbis::ImporteCentavos i = itbis::EnCentavos(
+        itbis::ImporteDe(r.dbl("dfa_bruto"), r.dbl("dfa_descuento"), r.dbl("dfa_subtotal"),
+                         r.dbl("dfa_impuesto"), r.dbl("dfa_neto")));
+    if (i.conItbisIncluido()) return true;
+    const double conItbis = r.dbl("dfa_precio_itbis");
+    const double sinItbis = r.dbl("dfa_precio");
+    if (i.impuesto != 0 || i.bruto - i.descuento != i.neto || !(sinItbis > 0) ||
+        !(conItbis > sinItbis * (1 + 1e-9)))
+        return false;
+    return itbis::CalcularImporteCentavos(r.dbl("dfa_cantidad"), conItbis, 0, 0, false).bruto ==
+           i.bruto;
+}
+
 db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& tdo_codigo,
                            qint64 numero)
 {
@@ -143,13 +161,11 @@ db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& td
     return q;
 }
 
-// The invoice as the return finds it, refused when a return line names a line of the invoice
-// that is not there or is of another article, when the lines taken from one invoice line ask more
-// than that line has left, or when the lines of an article ask more than the article has left.
-FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& d)
+// Refuses a return line that names a line of the invoice that is not there or is of another
+// article, lines taken from one invoice line that ask more than that line has left, and lines of
+// an article that ask more than the article has left.
+void verificarCantidades(const FacturaDevolucion& f, const DevolucionVenta& d)
 {
-    const FacturaDevolucion f =
-        LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
     QHash<qint64, const LineaFacturaDevolucion*> porItem;
     QHash<ClaveAlmacenArticulo, double> disponible;
     for (const LineaFacturaDevolucion& l : f.lineas) {
@@ -182,8 +198,6 @@ FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& 
         const double queda = disponible.value(k);
         if (pedido.value(k) > queda + 1e-9) throw Rechazo(TextoCantidadMayorDisponible(k.second, queda));
     }
-
-    return f;
 }
 
 // The checks of a return against its invoice that the screen also makes, repeated with what
@@ -198,16 +212,21 @@ void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const d
         (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
             (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
         throw Rechazo(kTipoFacturaNoValido);
-    const FacturaDevolucion f = verificarCantidades(c, d);
+    const FacturaDevolucion f =
+        LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
+    // Returned before: none of its lines has anything left, whatever money other returns gave
+    // back (an invoice of 0.00, goods given free, come back all the same).
+    if (d.numero <= 0 && std::none_of(f.lineas.cbegin(), f.lineas.cend(), [](const auto& l) {
+            return num::redondearCantidad(l.disponible()) > 0;
+        }))
+        throw Rechazo(kFacturaDevuelta);
+    verificarCantidades(f, d);
     if (f.encabezado.str("clt_codigo").trimmed() != d.clt_codigo.trimmed())
         throw Rechazo("El cliente de la devolución no es el de la factura.");
 
     if (tipo.str("tdo_afecta_cxc").trimmed() == "S" && t.neto - f.balance > 0.1)
         throw Rechazo("STOP!!! Monto es mayor que el balance de la factura: " +
                       num::formatear(f.balance, "#,0.00"));
-    if (d.numero <= 0 &&
-        num::compararMontos(MontoDevuelto(c, d.tdo_factura, d.factura), f.neto) >= 0)
-        throw Rechazo(kFacturaDevuelta);
     const db::Row plan = leerDesglose(c, d.tdo_factura, d.factura);
     if (!plan.isEmpty() &&
         num::compararMontos(t.neto, plan.dbl("fac_inicial") + plan.dbl("fac_anticipo")) < 0)
@@ -445,14 +464,12 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         l.costo_unitario = r.dbl("dfa_costo_unitario");
         l.porciento_itbis = r.has("dfa_porciento_itbis") ? r.dbl("dfa_porciento_itbis") : 0;
         if (!(l.porciento_itbis > 0)) l.porciento_itbis = r.dbl("art_porciento_itbis");
-        l.gravada = l.impuesto > 0;
         // A price that held the tax is offered as the invoice showed it, and the return worked
         // out from it as the sale was: from the price without it, the lines would differ by
         // cents from what was sold.
-        l.incluido = itbis::ImporteDe(r.dbl("dfa_bruto"), r.dbl("dfa_descuento"),
-                                      r.dbl("dfa_subtotal"), l.impuesto, l.neto)
-                         .conItbisIncluido();
-        if (l.incluido && r.dbl("dfa_precio_itbis") > 0) l.precio = r.dbl("dfa_precio_itbis");
+        l.incluido = precioConItbis(r);
+        l.gravada = l.impuesto > 0 || l.incluido;
+        if (l.incluido) l.precio = r.dbl("dfa_precio_itbis");
         if (l.gravada && !(l.porciento_itbis > 0)) l.porciento_itbis = gr_cia_itbis;
         anotadas[clave(l.alm_codigo, l.art_codigo)] += r.dbl("dfa_cantidad_devuelta");
         articuloLinea.insert(l.dfa_item, clave(l.alm_codigo, l.art_codigo));
@@ -656,7 +673,8 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         }
         // Another workstation may have returned from the invoice since the checks; saves of the
         // type wait on its counter, so looking again now sees what they saved.
-        verificarCantidades(cx, d);
+        verificarCantidades(
+            LeerFacturaDevolucion(cx, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero), d);
         // The customer's credit takes its number once, with the return's.
         cxc = cxcExistente;
         if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {

@@ -51,8 +51,10 @@ struct LineaFacturaDevolucion {
     double neto = 0;
     double costo_unitario = 0;
     double porciento_itbis = 0;
-    bool gravada = false;  // the invoice charged ITBIS on the line
-    bool incluido = false;  // its price held the tax, so a return of it is worked out the same way
+    bool gravada = false;  // the line carries ITBIS: charged on top, or held in its price
+    // Its price held the tax (also where the tax rounded to 0.00), so a return of it is worked
+    // out the same way, at that price.
+    bool incluido = false;
     double disponible() const { return cantidad - devuelta > 0 ? cantidad - devuelta : 0; }
 };
 
@@ -60,7 +62,7 @@ struct LineaFacturaDevolucion {
 struct FacturaDevolucion {
     db::Row encabezado;  // the facturas row
     QList<LineaFacturaDevolucion> lineas;
-    double neto = 0;     // fac_neto: what all returns of the invoice together may reach
+    double neto = 0;     // fac_neto
     double balance = 0;  // what a credit return may reach: the receivable still open plus the
                          // initial payment and advances of a financed invoice
 };

@@ -122,11 +122,17 @@ const QStringList& Columnas607()
 std::unique_ptr<CriteriosReporte> ConsultaAnexoIT1(db::Connection& c, const FiltroNCF& f,
                                                    bool todas)
 {
+    // Summed in cents: a sum of doubles on one engine is not the numeric sum of the other, and
+    // the annex must hand over the 607's own figures.
+    const auto suma = [](const QString& monto) {
+        return sqlfiscal::Pesos("sum(" + sqlfiscal::Centavos(monto) + ")");
+    };
     auto q = std::make_unique<CriteriosReporte>(c, todas ? QString() : "v.cia_codigo", f.cia);
     q->select("select v.cia_codigo, max(v.compania) as compania, v.orden,")
         .select("       max(v.tipo) as tipo, v.codigo, max(v.descripcion) as descripcion,")
-        .select("       sum(v.cantidad) as cantidad, sum(v.monto) as monto,")
-        .select("       sum(v.monto_itbis) as monto_itbis, sum(v.monto_neto) as monto_neto")
+        .select("       sum(v.cantidad) as cantidad, " + suma("v.monto") + " as monto,")
+        .select("       " + suma("v.monto_itbis") + " as monto_itbis, " + suma("v.monto_neto") +
+                " as monto_neto")
         .from("viewanexoit1 v")
         .where("v.ano = :ano and v.mes = :mes")
         .bind("ano", f.hasta.toString("yyyy"))

@@ -175,12 +175,13 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     return l;
 }
 
-double InteresCuotaRecibo(db::Connection& c, const QString& tdo, qint64 cxc, const QString& pag,
-                          double aplicado)
+double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
+                          const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
+                          double saldado, double movido)
 {
-    if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0)) return 0;
+    if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0 || saldado > 0)) return 0;
     db::Query q(c);
-    q.sql("select cxc_interes, cxc_capital from transacciones_cxc")
+    q.sql("select pag_codigo, cxc_interes, cxc_capital, cxc_balance from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc")
         .bind("cia", gs_cia_codigo)
@@ -197,11 +198,59 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdo, qint64 cxc, con
     // interest (the initial and its parts) none of it.
     const double capital = std::max(q.dbl("cxc_capital"), 0.0);
     const double interes = std::max(q.dbl("cxc_interes"), 0.0);
-    if (capital + interes <= 0) return 0;
-    return num::redondearMonto(aplicado * interes / (capital + interes));
+    if (!(interes > 0) || capital + interes <= 0) return 0;
+    const QString cuota = q.str("pag_codigo").trimmed();
+
+    // What the other documents' lines on the row moved of its interest, and what those still
+    // pending will settle of it when posted.
+    db::Query o(c);
+    o.sql("select d.dcc_estado, d.dcc_interes_percibido, coalesce(d.dcc_monto, 0) as dcc_monto,")
+        .sql("       coalesce(d.dcc_descuento, 0) as dcc_descuento, tdo.tdo_debito_credito,")
+        .sql("       (select count(*) from transacciones_cxc_contable k")
+        .sql("          join parametros_con par on par.cia_codigo = k.cia_codigo")
+        .sql("         where k.cia_codigo = d.cia_codigo and k.loc_codigo = d.loc_codigo")
+        .sql("           and k.tdo_codigo = d.tdo_codigo and k.cxc_codigo = d.cxc_codigo")
+        .sql("           and k.cat_codigo = par.cat_intereses_nopercibidos")
+        .sql("           and k.tdc_debito > 0) as movio")
+        .sql("  from transacciones_cxc_detalle d")
+        .sql("  left join tipos_documentos tdo on tdo.cia_codigo = d.cia_codigo")
+        .sql("       and tdo.tdo_codigo = d.tdo_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc")
+        .sql("   and d.tdo_codigo_referencia = :tdo and d.cxc_codigo_referencia = :cxc")
+        .sql("   and (coalesce(d.pag_codigo_referencia, '') = :cuota")
+        .sql("        or (coalesce(d.pag_codigo_referencia, '') = '' and :sinCuota = 'S'))")
+        .sql("   and d.dcc_estado in ('P', 'A')")
+        .sql("   and not (d.tdo_codigo = :tdoRecibo and d.cxc_codigo = :recibo)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .bind("cuota", cuota)
+        .bind("sinCuota", pag.trimmed().isEmpty() ? QStringLiteral("S") : QStringLiteral("N"))
+        .bind("tdoRecibo", tdoRecibo.trimmed())
+        .bind("recibo", numeroRecibo)
+        .open();
+    qint64 movidoAntes = num::centavos(movido);
+    qint64 pendiente = 0;
+    for (const db::Row& x : o.rows()) {
+        if (!x.isNull("dcc_interes_percibido"))
+            movidoAntes += num::centavos(x.dbl("dcc_interes_percibido"));
+        else if (x.integer("movio") > 0)
+            // A receipt saved before its lines kept what they moved moved its proportion.
+            movidoAntes += num::centavos(x.dbl("dcc_monto") * interes / (capital + interes));
+        if (x.str("dcc_estado").trimmed() == "P" && x.str("tdo_debito_credito").trimmed() == "C")
+            pendiente += num::centavos(x.dbl("dcc_monto")) + num::centavos(x.dbl("dcc_descuento"));
+    }
+    const qint64 resto = std::max<qint64>(num::centavos(interes) - movidoAntes, 0);
+    // The line that pays the row off moves all that is left of its interest.
+    if (num::centavos(saldado) >= num::centavos(q.dbl("cxc_balance")) - pendiente)
+        return double(resto) / 100.0;
+    return double(std::min(std::max<qint64>(num::centavos(aplicado * interes / (capital + interes)), 0),
+                           resto)) /
+           100.0;
 }
 
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado)
 {
-    return InteresCuotaRecibo(c, tdo, cxc, "01", aplicado);
+    return InteresCuotaRecibo(c, QString(), 0, tdo, cxc, "01", aplicado, aplicado);
 }

@@ -77,13 +77,20 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,
     const std::function<bool(const QString&)>& cuentaValida);
 
-// The share of interest in an amount applied to one row of a document, at that row's own part of
-// interest (interest / (capital + interest); financing locations), to the cent; 0 for a row
-// without interest (an initial payment, a plain invoice). pag blank: the document's first row
-// other than the initial, as posting applies such a line.
-double InteresCuotaRecibo(db::Connection& c, const QString& tdo, qint64 cxc, const QString& pag,
-                          double aplicado);
-// The same on the document's first instalment.
+// The interest one line of a receipt moves from unearned to earned interest (financing
+// locations) in the row of a document it pays (pag blank: the document's first row other than
+// the initial). Its part of what it pays (aplicado) in the row's own proportion, interest /
+// (capital + interest), to the cent; never more than what is left of the row's interest once
+// the other receipts' lines (their stored interesPercibido; by that proportion for receipts saved
+// before it was kept) and `movido`, this receipt's earlier lines on the row, are taken off; and
+// all that is left when the line leaves the row owing nothing: `saldado`, what this receipt
+// settles of the row with this line (capital and discount), reaches the row's balance less what
+// other pending documents settle of it. 0 for a row without interest (an initial payment, a plain
+// invoice). The receipt's own stored lines (tdoRecibo, numeroRecibo) are not counted.
+double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
+                          const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
+                          double saldado, double movido = 0);
+// The same for a new receipt paying `aplicado` of the document's first instalment.
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
 
 // Sum of debits and of credits over the lines.

@@ -56,6 +56,28 @@ void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
     if (!sobreaplicados.isEmpty()) throw Rechazo(TextoSobreaplicado(sobreaplicados));
 }
 
+// The interest each line of the receipt moves from unearned to earned interest (financing
+// locations; none elsewhere); a line that already holds its own keeps it. Earlier lines of the
+// receipt on the same row count as settled and moved before it.
+void interesLineas(db::Connection& c, const QString& tdoRecibo, qint64 numero,
+                   QList<LineaRecibo>& lineas)
+{
+    QHash<QString, std::pair<double, double>> enRecibo;  // row: settled, moved
+    for (LineaRecibo& l : lineas) {
+        if (l.interesPercibido) continue;
+        if (!gb_loc_financiera) {
+            l.interesPercibido = 0.0;
+            continue;
+        }
+        auto& [saldado, movido] =
+            enRecibo[l.tdo.trimmed() + "|" + QString::number(l.cxc) + "|" + l.pag.trimmed()];
+        saldado += l.aplicado + l.descuento;
+        l.interesPercibido = InteresCuotaRecibo(c, tdoRecibo, numero, l.tdo, l.cxc, l.pag,
+                                                l.aplicado, saldado, movido);
+        movido += *l.interesPercibido;
+    }
+}
+
 QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
 {
     QList<AplicadoCuota> r;
@@ -160,8 +182,9 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
     // Each line's capital carries the interest of the row it pays: an initial none, an
     // instalment its own part.
     if (gb_loc_financiera) {
-        for (const LineaRecibo& l : r.lineas)
-            d.interes += InteresCuotaRecibo(c, l.tdo, l.cxc, l.pag, l.aplicado);
+        QList<LineaRecibo> lineas = r.lineas;
+        interesLineas(c, r.tipo.tdo_codigo, r.numero, lineas);
+        for (const LineaRecibo& l : lineas) d.interes += l.interesPercibido.value_or(0);
         d.interes = num::redondearMonto(d.interes);
     }
     if (d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE") d.aplicado = r.neto;
@@ -267,8 +290,15 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         gs_accion = existe ? "modificacion" : "insertando";
     };
     if (esRecibo)
-        g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento&) {
+        g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
             verificarSobreaplicado(cx, r.lineas);
+            // What each line moves of its row's interest is kept with it: the next receipt of
+            // the row moves only what is left.
+            interesLineas(cx, k.tdo_codigo, k.numero, r.lineas);
+            qsizetype j = 0;
+            for (const LineaRecibo& l : r.lineas)
+                if (LineaReciboConMonto(l))
+                    d.lineas[j++].append({"dcc_interes_percibido", l.interesPercibido.value_or(0)});
         };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
         if (r.cxcCola > 0) CobrarPreRecibo(cx, k, existente, r.tdoCola, r.cxcCola);

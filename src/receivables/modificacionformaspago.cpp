@@ -116,7 +116,7 @@ QList<CamposFila> contablesConFormas(db::Connection& c, const ReciboFormasPago& 
     db::Query l(c);
     l.sql("select tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia,")
         .sql("       coalesce(dcc_monto, 0) as dcc_monto, coalesce(dcc_cargo, 0) as dcc_cargo,")
-        .sql("       coalesce(dcc_descuento, 0) as dcc_descuento")
+        .sql("       coalesce(dcc_descuento, 0) as dcc_descuento, dcc_interes_percibido")
         .sql("  from transacciones_cxc_detalle")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc")
@@ -134,6 +134,13 @@ QList<CamposFila> contablesConFormas(db::Connection& c, const ReciboFormasPago& 
         linea.aplicado = x.dbl("dcc_monto");
         linea.moraCobrada = x.dbl("dcc_cargo");
         linea.descuento = x.dbl("dcc_descuento");
+        // The interest the receipt moved stays what it was; one saved before it was kept moved
+        // its line's proportion.
+        linea.interesPercibido =
+            !x.isNull("dcc_interes_percibido")
+                ? x.dbl("dcc_interes_percibido")
+                : InteresCuotaRecibo(c, r.tdo, r.cxc, linea.tdo, linea.cxc, linea.pag,
+                                     linea.aplicado, 0);
         recibo.lineas << linea;
     }
     for (FormaPagoRecibo& f : filas) {

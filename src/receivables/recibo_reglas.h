@@ -126,6 +126,9 @@ struct LineaRecibo {
     double balanceFactura = 0;  // of the whole document after this line, set at save
     QString mon;
     bool pideAutorizacion = false;
+    // The interest the line moves from unearned to earned interest (financing locations): as its
+    // save stored it; none yet, worked out when the receipt's lines are (InteresCuotaRecibo).
+    std::optional<double> interesPercibido;
 };
 
 // Spreads `monto` over the balance rows in order: each row's late charge less the authorised

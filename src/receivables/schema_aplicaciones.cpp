@@ -32,6 +32,9 @@ void EsquemaAplicacionesCxc(schema::Registro& r)
         // What a financing company settles instead of monto + descuento.
         .col("dcc_capital_pagado", "numeric(18,2)")
         .col("dcc_interes_pagado", "numeric(18,2)")
+        // The interest a receipt's line moved from unearned to earned interest; null on the lines
+        // of other documents, and of receipts saved before it was kept.
+        .col("dcc_interes_percibido", "numeric(18,2)")
         // Fiscal receipt number of the invoice a note applies to, as the notes save writes it.
         .col("fac_ncf", "varchar(19)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "dcc_item"})

@@ -757,6 +757,33 @@ TEST_P(VentasNCF, DollarSaleIsDeclaredInPesosToTheCentOnce)
     EXPECT_EQ(QString::number(l.dbl("fac_neto"), 'f', 4), "38754344.1100");
 }
 
+// Two sales of 719,998,637.49 and 6,325,746,984.53 before tax, taxed 4,187,397,052.12 and
+// 193,130,492.23: the annex hands over 7,045,745,622.02, 4,380,527,544.35 and
+// 11,426,273,166.37, the doubles of those cents, on both engines (summing the doubles gave
+// ...622.0199995 and ...544.3499985 on SQLite), as the 607's rows add them up.
+TEST_P(VentasNCF, AnnexSumsAreTheCentsOnBothEngines)
+{
+    venta({.fac = 1, .ncf = "B0100000001", .subtotal = 719998637.49, .impuesto = 4187397052.12});
+    venta({.fac = 2, .ncf = "B0100000002", .subtotal = 6325746984.53, .impuesto = 193130492.23});
+    const FiltroNCF f{"01", QDate(2019, 3, 1), QDate(2019, 3, 31)};
+    auto anexo = ConsultaAnexoIT1(c(), f, false);
+    const QList<db::Row> filas = anexo->abrir().rows();
+    ASSERT_EQ(filas.size(), 1);
+    const db::Row& a = filas.first();
+    const auto exacto = [](double monto) { return QString::number(monto, 'f', 7).toStdString(); };
+    EXPECT_EQ(a.dbl("monto"), 7045745622.02) << exacto(a.dbl("monto"));
+    EXPECT_EQ(a.dbl("monto_itbis"), 4380527544.35) << exacto(a.dbl("monto_itbis"));
+    EXPECT_EQ(a.dbl("monto_neto"), 11426273166.37) << exacto(a.dbl("monto_neto"));
+    qint64 monto = 0, itbis = 0;
+    auto q607 = Consulta607(c(), f);
+    for (const db::Row& r : q607->abrir().rows()) {
+        monto += prueba::EnCentavos(r.dbl("monto_facturado"));
+        itbis += prueba::EnCentavos(r.dbl("itbis_facturado"));
+    }
+    EXPECT_EQ(monto, 704574562202);
+    EXPECT_EQ(itbis, 438052754435);
+}
+
 // Company 01 sells in March 2019 under two receipt types, company 02 once; a February invoice is
 // partly returned in March.
 class AnexoIT1 : public VentasNCF {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "core/context/globals.h"
@@ -198,7 +199,6 @@ class CuadreAuditorCxcMes : public CuadreAuditorCxc {
         QList<qint64> quedan;
         qint64 neto = 0;
         qint64 inicial = 0;
-        qint64 devuelto = 0;
         qint64 debe = 0;
     };
 
@@ -226,7 +226,8 @@ namespace cuadre_auditor_cxc {
 
 // The row: months of two to five drawn documents of customer C1 each: invoices cash,
 // credit or financed (a plan with an initial payment, its interest in the prices one time in
-// two), sales at the till in cash or on credit typed through its article entry with a global
+// two; of those not financed one in eight given away whole at 100 % and one in eight with a line
+// given free), sales at the till in cash or on credit typed through its article entry with a global
 // discount, returns of any of them whole or in part, and receipts paying a credit sale's
 // instalments whole or in part, with a grant typed on the grants' grid one time in three; each
 // saved and posted as its window does. The month's journal is generated and posted; the
@@ -235,7 +236,7 @@ namespace cuadre_auditor_cxc {
 // window refuses (a code the till does not know, a return of more than is left, a receipt
 // paying an instalment more than it owes), refused with its text and nothing written; a return
 // the window refuses by its own rules (more than the sale still owes, a financed sale's return
-// below its initial payment, a sale returned whole before) is expected refused too.
+// below its initial payment, a sale with nothing left to return) is expected refused too.
 TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem)
 {
     qint64 debe = 0;
@@ -243,6 +244,8 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
     QMap<QString, int> escritos;
     const QDate vencePrimera(hoy.addMonths(1).year(), hoy.addMonths(1).month(), 2);
     prueba::Recorrer(52960, 8, [&](prueba::Sorteo& s) {
+        // The goods given away are drawn apart, so the rest of the month is drawn as before.
+        prueba::Sorteo regalos(s.semilla() + 7919, s.documento());
         for (int documento = 0, n = s.entero(2, 5); documento < n; ++documento) {
             QList<int> devolvibles;
             for (qsizetype i = 0; i < vendidas.size(); ++i)
@@ -271,6 +274,15 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 const qint64 inicial = tdo == "FP" && !s.una(3) ? s.entero(1, int(antesDeInteres / 2)) : 0;
                 const int cuotas = s.cuotas();
                 const double interes = ti ? s.entero(1, 20) / 2.0 : 0;
+                // Goods given away, on sales not financed: one in eight all of it at 100 % (a sale
+                // of 0.00), one in eight one of its lines.
+                if (tdo != "FP" && regalos.una(4)) {
+                    const bool todas = regalos.una(2);
+                    const int gratis = regalos.entero(0, int(ls.size()) - 1);
+                    for (qsizetype i = 0; i < ls.size(); ++i)
+                        if (todas || i == gratis) ls[i].pdescuento = 100;
+                    ++escritos[todas ? "regalada" : "linea regalada"];
+                }
                 const cuadre_ventas::Financiacion fi =
                     ti ? cuadre_ventas::Financiar(ls, inicial, interes, cuotas) : cuadre_ventas::Financiacion{};
                 const qint64 neto = prueba::Totales(ls).neto;
@@ -303,7 +315,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                     t.commit();
                 }
                 if (tdo == "FP") ++escritos[ti ? "plan con interes" : "plan"];
-                Vendida v{tdo, f.clave.fac_codigo, tdo != "FC", ls, {}, neto, inicial, 0, 0};
+                Vendida v{tdo, f.clave.fac_codigo, tdo != "FC", ls, {}, neto, inicial, 0};
                 for (const LineaSorteada& l : ls) v.quedan << std::llround(l.cantidad * 1000);
                 if (v.credito) v.debe = neto - inicial;
                 debe += v.debe;
@@ -368,7 +380,7 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
                 ASSERT_TRUE(r.posteada) << mensajesTexto().toStdString();
                 if (tdo == "FR") ++escritos["pvta credito"];
-                Vendida x{tdo, v.fac_codigo, tdo == "FR", ls, {}, neto, 0, 0, 0};
+                Vendida x{tdo, v.fac_codigo, tdo == "FR", ls, {}, neto, 0, 0};
                 for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
                 if (x.credito) x.debe = neto;
                 debe += x.debe;
@@ -431,14 +443,16 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                              .arg(fa.tdo).arg(fa.numero).arg(anotado.join(", ")).arg(DeCentavos(neto), 0, 'f', 2));
                 // What the window refuses, in the order it looks.
                 QString rehusa;
-                if (demas >= 0) {
+                // Returned before: no line of the sale has anything left, whatever money its
+                // returns gave back (a sale of 0.00, goods given free).
+                if (std::all_of(fa.quedan.cbegin(), fa.quedan.cend(), [](qint64 q) { return q == 0; })) {
+                    rehusa = kFacturaDevuelta;
+                } else if (demas >= 0) {
                     rehusa = "La cantidad a devolver del artículo " + fd.lineas.at(demas).art_codigo +
                              " es mayor que la disponible en la factura: " +
                              formato(prueba::DividirRedondeando(fa.quedan.at(demas), 10));
                 } else if (fa.credito && neto - (fa.debe + fa.inicial) > 10) {
                     rehusa = "STOP!!! Monto es mayor que el balance de la factura: " + formato(fa.debe + fa.inicial);
-                } else if (fa.devuelto >= fa.neto) {
-                    rehusa = kFacturaDevuelta;
                 } else if (fa.inicial > 0 && neto < fa.inicial) {
                     rehusa = "STOP. El monto del inicial es mayor que el total de la devolución!!!";
                 }
@@ -459,7 +473,6 @@ TEST_P(CuadreAuditorCxcMes, DrawnSalesReturnsAndReceiptsOwedAsTheLedgerHoldsThem
                 EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the window offered";
                 ++escritos[fa.credito ? "devolucion credito" : "devolucion contado"];
                 for (qsizetype i = 0; i < fa.quedan.size(); ++i) fa.quedan[i] -= tomadas.at(i);
-                fa.devuelto += neto;
                 if (fa.credito) {
                     // The credit settles what the sale owes; the rest stays in the customer's
                     // favour: what is owed falls by the whole return.
@@ -885,7 +898,7 @@ TEST_P(CuadreAuditorAcuerdos, AgreementsBookWhatTheyAddOrForgive)
     EXPECT_EQ(lineasCxc("AC", a1), (QStringList{"1102 333.33 0.00", "2106 0.00 333.33"}));
     EXPECT_EQ(cuotasCxc(a1), (QStringList{"444.44 333.33 111.11", "444.44 333.33 111.11",
                                           "444.45 333.34 111.11"}));
-    EXPECT_DOUBLE_EQ(InteresCuotaRecibo(c(), "AC", a1, "1", 444.44), 111.11)
+    EXPECT_DOUBLE_EQ(InteresCuotaRecibo(c(), QString(), 0, "AC", a1, "1", 444.44, 444.44), 111.11)
         << "the interest a receipt of the first instalment moves";
 
     gb_loc_financiera = false;

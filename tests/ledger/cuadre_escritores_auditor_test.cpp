@@ -242,7 +242,8 @@ using cuadre_libro::HolguraPromedio;
 
 // The row: a month of drawn inventory documents typed into their windows — one to three entries
 // of drawn lines (drawn units, quantities in thousandths, costs from 0.001 to 99,999.999), one
-// time in three in dollars at a drawn rate; up to two outputs of what is in stock, at the cost
+// time in three in dollars at a drawn rate, a line of them in three up to 999.999 at
+// 9,999,999.99 (amounts of up to twelve digits in pesos); up to two outputs of what is in stock, at the cost
 // the window offers; up to one transfer to warehouse 02 of location 02 at the cost shown, posted
 // at both ends — each saved and posted; then the month's journal generated and posted. The
 // inventory accounts hold to the cent what the test worked out (each entry's amount at its rate,
@@ -290,6 +291,12 @@ TEST_P(CuadreAuditor, DrawnMonthOfStockBookedAsItIsWorth)
             for (int r = 0, k = s.entero(1, 3); r < k; ++r) {
                 const int a = propios.at(s.entero(0, 1));
                 LineaSorteada l = s.lineaEnUnidad(false);
+                // A line in three of an entry in dollars reaches the largest amounts the columns
+                // keep: up to 999.999 at 9,999,999.99, some 7 x 10^11 in pesos.
+                if (dolares && s.una(3)) {
+                    l.cantidad = s.entero(1, 999999) / 1000.0;
+                    l.precio = s.entero(1, 999999999) / 100.0;
+                }
                 qint64 costo = EnCentavos(l.precio);
                 if (costo == 0) costo = 1, l.precio = 0.01;
                 const qint64 importe = importeLinea(l.cantidad, costo);

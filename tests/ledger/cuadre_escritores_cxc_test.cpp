@@ -81,6 +81,22 @@ class CuadreReciboCxc : public prueba::BaseDatos {
     }
     QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
 
+    // A receipt in pesos of customer C1 taken at desk 01, its lines and payment forms to add.
+    ReciboAGrabar reciboRI(const QDate& fecha = QDate(2026, 6, 10))
+    {
+        ReciboAGrabar r;
+        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+        r.fecha = fecha;
+        r.clt = "C1";
+        r.cltNombre = "JUAN PEREZ";
+        r.cob = "CO";
+        r.ven = "VE";
+        r.caj = "01";
+        r.turno = "1";
+        r.mon = "DOP";
+        return r;
+    }
+
     // The instalments of invoice FT `cxc`, one per balance, numbered 01, 02 ...
     void factura(qint64 cxc, const QList<double>& balances)
     {
@@ -188,16 +204,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
         // The breakdown the window accepts is the receipt's amount to the cent.
         EXPECT_EQ(EnCentavos(TotalDesglose(formas, "DOP", 1)), neto);
 
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = QDate(2026, 6, 10);
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI();
         r.lineas = lineas;
         r.aplicado = TotalAplicado(lineas);
         r.neto = DeCentavos(neto);
@@ -264,7 +271,8 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsInTwoCurrencies)
 // capital less its grant, the grants never above what is owed) and compares with it the grid, the
 // stored lines, the desk, the entry (its interest share line by line, no line without an amount),
 // the posting and the unposting. One receipt in three has its payment forms changed afterwards;
-// one in eight over-applies an instalment and is refused with nothing written.
+// one in eight over-applies an instalment and is refused with nothing written. One financed
+// invoice in two then has what its instalments still owe paid by further receipts in parts.
 TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
 {
     prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
@@ -297,6 +305,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         QDate vence;
         qint64 debe = 0, interes = 0, cargo = 0;
         qint64 concedido = 0, concedidoCargo = 0;  // as granted, maybe above what is owed
+        qint64 queda = 0, movido = 0;  // owed after the receipts, interest moved by them
     };
     struct Linea {
         int cuota = 0;  // index in the invoice's rows
@@ -304,7 +313,8 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
     };
     qint64 factura_ = 0;
     int conDescuento = 0, sobreDeuda = 0, conCargoConcedido = 0, conMora = 0, soloCargo = 0,
-        financiados = 0, inicialDelante = 0, porPantalla = 0, cambiados = 0, rechazados = 0;
+        financiados = 0, inicialDelante = 0, porPantalla = 0, cambiados = 0, rechazados = 0,
+        enPartes = 0;
     prueba::Recorrer(13705, 15, [&](prueba::Sorteo& s) {
         ejecutar("update transacciones_cxc set cxc_balance = 0, cxc_mora_pendiente = 0"
                  " where tdo_codigo = 'FT'");
@@ -408,8 +418,12 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
             resta -= l.cargo;
             l.aplicado = resta > 0 ? std::min(q.debe - l.descuento, resta) : 0;
             resta -= l.aplicado;
-            // The interest part of what the instalment is paid, in its own proportion.
-            if (q.interes > 0) l.interes = prueba::DividirRedondeando(l.aplicado * q.interes, q.debe);
+            // The interest part of what the instalment is paid, in its own proportion; all of it
+            // when the line leaves the instalment owing nothing.
+            if (q.interes > 0)
+                l.interes = l.aplicado + l.descuento >= q.debe
+                                ? q.interes
+                                : prueba::DividirRedondeando(l.aplicado * q.interes, q.debe);
             esperadas << l;
         }
         qint64 capital = 0, mora = 0, descuento = 0, interes = 0;
@@ -440,16 +454,7 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         soloCargo += capital == 0 && descuento == 0;
 
         const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = fecha;
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI(fecha);
         FormaPagoRecibo ef;
         ef.fpa = "EF";
         LeerFormaPagoRecibo(ef);
@@ -605,8 +610,83 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
         EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "RI", numero));
         EXPECT_EQ(saldos(ft), antes);
         EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", numero), QString());
+
+        // Instalments with interest paid in parts: one time in two what the financed instalments
+        // still owe is paid by one to three more receipts of drawn parts, each posted. A receipt
+        // moves its part of an instalment's interest in the instalment's own proportion, never
+        // more than is left of it, and the one that pays it off all that is left: paid off, every
+        // instalment has had its interest moved, to the cent.
+        if (!financiado || !s.una(2)) return;
+        QList<int> conInteres;
+        for (int i = 0; i < cuotas.size(); ++i) {
+            Cuota& q = cuotas[i];
+            q.queda = q.debe;
+            for (const Linea& l : esperadas)
+                if (l.cuota == i) {
+                    q.queda -= l.aplicado + l.descuento;
+                    q.movido += l.interes;
+                }
+            if (q.interes > 0 && q.queda > 0) conInteres << i;
+        }
+        if (conInteres.isEmpty()) return;
+        ++enPartes;
+        // What the receipts' entries moved, the first one's too.
+        qint64 movidoRecibos = contable(numero, "2301", "tdc_debito");
+        for (int k = 0, n = s.entero(1, 3); k < n; ++k) {
+            const bool ultimo = k + 1 == n;
+            QList<LineaRecibo> lineas;
+            qint64 total = 0, interesRecibo = 0;
+            QStringList partes;
+            for (int i : std::as_const(conInteres)) {
+                Cuota& q = cuotas[i];
+                if (q.queda <= 0) continue;
+                const qint64 parte = ultimo ? q.queda : s.entero(1, int(q.queda));
+                LineaRecibo l;
+                l.tdo = "FT";
+                l.cxc = ft;
+                l.pag = q.pag;
+                l.vence = q.vence;
+                l.pendiente = DeCentavos(q.queda);
+                l.aplicado = DeCentavos(parte);
+                l.balanceActual = DeCentavos(q.queda - parte);
+                lineas << l;
+                const qint64 resto = q.interes - q.movido;
+                const qint64 suyo =
+                    parte == q.queda ? resto
+                                     : std::min(prueba::DividirRedondeando(parte * q.interes, q.debe), resto);
+                partes << QString("%1 %2 of %3").arg(q.pag).arg(DeCentavos(parte), 0, 'f', 2)
+                              .arg(DeCentavos(q.queda), 0, 'f', 2);
+                q.queda -= parte;
+                q.movido += suyo;
+                total += parte;
+                interesRecibo += suyo;
+            }
+            if (lineas.isEmpty()) break;
+            s.anotar("then paid " + partes.join(", "));
+            ReciboAGrabar otro = r;
+            otro.numero = 0;
+            otro.lineas = lineas;
+            otro.aplicado = TotalAplicado(lineas);
+            otro.neto = DeCentavos(total);
+            otro.formasPago = {ef};
+            otro.formasPago.first().monto = DeCentavos(total);
+            ASSERT_TRUE(GrabarRecibo(c(), p, otro)) << mensajesTexto().toStdString();
+            EXPECT_EQ(contable(otro.numero, "2301", "tdc_debito"), interesRecibo)
+                << "the interest the receipt moves";
+            EXPECT_EQ(contable(otro.numero, "4401", "tdc_credito"), interesRecibo);
+            EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", otro.numero), QString());
+            movidoRecibos += contable(otro.numero, "2301", "tdc_debito");
+        }
+        qint64 intereses = 0;
+        for (const Cuota& q : cuotas) intereses += q.interes;
+        qint64 sinPagar = 0;
+        for (const Cuota& q : cuotas)
+            if (q.interes > 0 && q.queda > 0) sinPagar += q.interes;
+        EXPECT_EQ(sinPagar, 0) << "every instalment with interest paid off";
+        EXPECT_EQ(movidoRecibos, intereses) << "the instalments' interest, all of it moved";
     });
     // The draws reached what this row is for.
+    EXPECT_GT(enPartes, 0);
     EXPECT_GT(conDescuento, 0);
     EXPECT_GT(sobreDeuda, 0);
     EXPECT_GT(conCargoConcedido, 0);
@@ -662,16 +742,7 @@ TEST_P(CuadreReciboCxc, FoundReceiptEntriesOfChargesOnlyAndOfFinancedInitials)
         return f;
     };
     const auto recibo = [&](const QList<LineaRecibo>& lineas, double neto) {
-        ReciboAGrabar r;
-        r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-        r.fecha = QDate(2026, 6, 10);
-        r.clt = "C1";
-        r.cltNombre = "JUAN PEREZ";
-        r.cob = "CO";
-        r.ven = "VE";
-        r.caj = "01";
-        r.turno = "1";
-        r.mon = "DOP";
+        ReciboAGrabar r = reciboRI();
         r.lineas = lineas;
         r.aplicado = TotalAplicado(lineas);
         r.neto = neto;
@@ -732,6 +803,79 @@ TEST_P(CuadreReciboCxc, FoundReceiptEntriesOfChargesOnlyAndOfFinancedInitials)
                                   : QStringList({efectivo, cxc, "2301 " + k.interes + " 0.00",
                                                  "4401 0.00 " + k.interes}));
         ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r), QString());
+    }
+    prueba::VerificarEscritos(c());
+}
+
+// An instalment's interest paid in parts moves to the cent, at a financing location: 100.00
+// carrying 33.33 paid 50.00 + 50.00 moves 16.67 + 16.66; 1,000.01 carrying 333.34 paid 333.34 +
+// 333.34 + 333.33 moves 111.11 + 111.11 + 111.12; 9.99 carrying 5.00 paid 0.01 + 0.01 + 9.97
+// moves 0.01 + 0.01 + 4.98. Each receipt its part, never more than is left, the last what is
+// left: the unearned interest ends at 0.00.
+TEST_P(CuadreReciboCxc, InterestOfAnInstalmentPaidInPartsMovesToTheCent)
+{
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_intereses_nopercibidos = '2301',"
+             " cat_intereses_percibidos = '4401' where cia_codigo = '01'");
+    for (const char* cat : {"2301", "4401"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"},
+                              {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                              {"cat_tipo", "D"}});
+    gb_loc_financiera = true;
+    struct Caso {
+        const char* nombre;
+        qint64 cuota, interes;     // cents
+        QList<qint64> pagos;       // cents
+        QList<qint64> movidos;     // cents, worked by hand
+    };
+    const QList<Caso> casos = {
+        {"100.00 carrying 33.33", 10000, 3333, {5000, 5000}, {1667, 1666}},
+        {"1,000.01 carrying 333.34", 100001, 33334, {33334, 33334, 33333}, {11111, 11111, 11112}},
+        {"9.99 carrying 5.00", 999, 500, {1, 1, 997}, {1, 1, 498}},
+    };
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    qint64 ft = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++ft;
+        prueba::cuota(c(), {.cxc = ft, .item = 1, .pag = "01", .balance = DeCentavos(k.cuota),
+                            .vence = QDate(2031, 1, 1)});
+        ejecutar("update transacciones_cxc set cxc_capital = :k, cxc_interes = :i"
+                 " where tdo_codigo = 'FT' and cxc_codigo = :n",
+                 {{"k", DeCentavos(k.cuota - k.interes)}, {"i", DeCentavos(k.interes)}, {"n", ft}});
+        qint64 queda = k.cuota, movido = 0;
+        QList<qint64> movidos;
+        for (qint64 pago : k.pagos) {
+            LineaRecibo l;
+            l.tdo = "FT";
+            l.cxc = ft;
+            l.pag = "01";
+            l.vence = QDate(2031, 1, 1);
+            l.pendiente = DeCentavos(queda);
+            l.aplicado = DeCentavos(pago);
+            l.balanceActual = DeCentavos(queda - pago);
+            ReciboAGrabar r = reciboRI();
+            r.lineas = {l};
+            r.aplicado = r.neto = l.aplicado;
+            FormaPagoRecibo ef;
+            ef.fpa = "EF";
+            LeerFormaPagoRecibo(ef);
+            ef.monto = l.aplicado;
+            ef.mon = "DOP";
+            r.formasPago = {ef};
+            ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+            ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+            const qint64 m = contable(r.numero, "2301", "tdc_debito");
+            EXPECT_EQ(contable(r.numero, "4401", "tdc_credito"), m);
+            EXPECT_LE(m, k.interes - movido) << "more than is left of the interest";
+            movidos << m;
+            movido += m;
+            queda -= pago;
+        }
+        EXPECT_EQ(movidos, k.movidos);
+        EXPECT_EQ(movido, k.interes) << "the interest, all of it moved";
     }
     prueba::VerificarEscritos(c());
 }

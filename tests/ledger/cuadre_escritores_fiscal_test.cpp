@@ -791,8 +791,11 @@ class CuadreLibrosFiscales : public cuadre_compras::CuadreRecepcion {
             EXPECT_EQ(leidas, esperadas) << "the 608";
         }
 
-        // The IT-1 annex as printed: per receipt type the 607's rows (count, amount, ITBIS and
-        // total), per type annulled the 608's (count and amount).
+        // The IT-1 annex: per receipt type the 607's rows (count, amount, ITBIS and total), per
+        // type annulled the 608's (count and amount); its sums handed over as the cents they
+        // are, the same on both engines to the last digit a double shows, and as printed.
+        const auto exacto = [](double monto) { return QString::number(monto, 'g', 17); };
+        QMap<QString, QString> esperadoExacto;
         QStringList esperadoAnexo;
         QMap<QString, QList<qint64>> suma;
         for (const Fila607& f : filas607_) {
@@ -803,13 +806,31 @@ class CuadreLibrosFiscales : public cuadre_compras::CuadreRecepcion {
             x[2] += f.itbis;
             x[3] += f.monto + f.itbis;
         }
-        for (auto it = suma.cbegin(); it != suma.cend(); ++it)
+        for (auto it = suma.cbegin(); it != suma.cend(); ++it) {
+            esperadoExacto.insert("0 " + it.key(),
+                                  QString("%1 %2 %3 %4")
+                                      .arg(it.value()[0])
+                                      .arg(exacto(prueba::DeCentavos(it.value()[1])),
+                                           exacto(prueba::DeCentavos(it.value()[2])),
+                                           exacto(prueba::DeCentavos(it.value()[3]))));
             esperadoAnexo << QString("0 %1 %2 %3 %4 %5")
                                  .arg(it.key())
                                  .arg(it.value()[0])
                                  .arg(Miles(it.value()[1]), Miles(it.value()[2]), Miles(it.value()[3]));
-        for (auto it = anuladasTipo_.cbegin(); it != anuladasTipo_.cend(); ++it)
+        }
+        for (auto it = anuladasTipo_.cbegin(); it != anuladasTipo_.cend(); ++it) {
+            esperadoExacto.insert("1 " + it.key(),
+                                  QString("%1 %2 %2 %2").arg(it.value()).arg(exacto(0)));
             esperadoAnexo << QString("1 %1 %2 %3").arg(it.key()).arg(it.value()).arg(Miles(0));
+        }
+        QMap<QString, QString> anexo;
+        for (const db::Row& r : ConsultaAnexoIT1(c(), filtro, false)->abrir().rows())
+            anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
+                         QString("%1 %2 %3 %4")
+                             .arg(r.integer("cantidad"))
+                             .arg(exacto(r.dbl("monto")), exacto(r.dbl("monto_itbis")),
+                                  exacto(r.dbl("monto_neto"))));
+        EXPECT_EQ(anexo, esperadoExacto) << "the IT-1 annex's sums";
         esperadoAnexo.sort();
         auto q = ConsultaAnexoIT1(c(), filtro, false);
         report::Data datos;
@@ -866,7 +887,7 @@ QUIMBO_EN_MOTORES(CuadreLibrosFiscales);
 // written and read back after each.
 TEST_P(CuadreLibrosFiscales, DrawnMonthReadBackFromTheTaxFiles)
 {
-    prueba::Recorrer(52931, 8, [&](prueba::Sorteo& s) {
+    prueba::Recorrer(52931, 12, [&](prueba::Sorteo& s) {
         const int clase = s.entero(0, 9);
         // A supplier document is rejected one time in eight: no file declares it.
         const bool rechazado = s.una(8);

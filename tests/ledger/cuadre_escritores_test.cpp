@@ -1471,8 +1471,145 @@ TEST_P(CuadreDevolucion, AWholeLineWhosePriceHeldTheTaxGivesBackWhatItWasSold)
     prueba::VerificarEscritos(c());
 }
 
-// The row: an invoice of drawn lines, saved and posted, and a return of part of it. Each stored
-// return line is the one worked out by hand from what was drawn at the quantity returned, the
+// Lines of a few cents whose price held the 18 % tax, sold on credit: the tax rounds to 0.00 and
+// the return still works them out at the price sold. 0.007 x 3.952 at 9.96 % off is 0.03 (tax
+// 0.00); 0.004 of it is 0.0158, 0.02 back, and the customer owes 0.01. 0.071 x 0.390 at 33.33 %
+// off is 0.03 less 0.01, 0.02 (tax 0.00); returned whole it gives back 0.02 and nothing is owed.
+TEST_P(CuadreDevolucion, SmallTaxedLinesComeBackAsTheyWereSold)
+{
+    struct Caso {
+        const char* nombre;
+        LineaSorteada linea;
+        double devuelta;
+        qint64 neto;  // cents given back, worked by hand
+        qint64 debe;  // cents still owed
+    };
+    const QList<Caso> casos = {
+        {"0.004 of 0.007 x 3.952, 9.96 % off",
+         {.cantidad = 0.007, .precio = 3.952, .pdescuento = 9.96, .tasa = 18, .incluido = true}, 0.004, 2, 1},
+        {"all of 0.071 x 0.390, 33.33 % off",
+         {.cantidad = 0.071, .precio = 0.390, .pdescuento = 33.33, .tasa = 18, .incluido = true}, 0.071, 2, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const qint64 n = facturar("FR", {k.linea});
+        ASSERT_GT(n, 0);
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", n, QDate(2026, 3, 10));
+        ASSERT_EQ(fd.lineas.size(), 1);
+        const LineaFacturaDevolucion& lf = fd.lineas.first();
+        // As the window works the line out from what it offers.
+        const ImportesLinea x = CalcularLineaDevolucion(k.devuelta, lf.precio, lf.pdescuento,
+                                                        lf.porciento_itbis, lf.gravada, lf.incluido);
+        DevolucionVenta d{.tdo_codigo = "DV", .fecha = QDate(2026, 3, 10), .tdo_factura = "FR",
+                          .factura = n, .clt_codigo = "C1", .ven_codigo = "VE", .cpa_codigo = "CO",
+                          .alm_codigo = "01", .concepto = "DEVOLUCION", .fpa_codigo = "EF",
+                          .caj_codigo = "01", .ccd_turno = "1"};
+        d.lineas << LineaDevolucion{.dfa_item = lf.dfa_item, .alm_codigo = lf.alm_codigo,
+                                    .art_codigo = lf.art_codigo, .unm_codigo = lf.unm_codigo,
+                                    .cantidad = k.devuelta, .precio = lf.precio,
+                                    .pdescuento = lf.pdescuento, .impuesto = x.impuesto,
+                                    .neto = x.neto, .porciento_itbis = lf.porciento_itbis};
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select dev_neto from devoluciones_ventas"
+                                             " where tdo_codigo = 'DV' and dev_codigo = :d",
+                                        {{"d", d.numero}}),
+                  k.neto)
+            << "what the return gives back";
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+            t.commit();
+        }
+        EXPECT_EQ(prueba::MontoConsulta(c(),
+                                        "select sum(cxc_balance) from transacciones_cxc"
+                                        " where tdo_codigo = 'FR' and cxc_codigo = :n",
+                                        {{"n", n}}),
+                  k.debe)
+            << "what the customer still owes";
+    }
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// Goods given at 100 % come back, at 0.00 and into stock. An invoice of 2 x 150.00 at 100 % off
+// (net 0.00) is returned one unit at a time, then refused as returned before, nothing being left.
+// A sale of 3 x 118.00 with 549.000 given free: once the paid line came back whole (its 354.00
+// and 63.72 of tax), 404.083 of the free line still comes back.
+TEST_P(CuadreDevolucion, FreeGoodsAndSalesOfNothingComeBack)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 100000");
+    const auto devolver = [&](qint64 factura, qint64 dfa_item, double cantidad) {
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", factura, QDate(2026, 3, 10));
+        const LineaFacturaDevolucion* lf = nullptr;
+        for (const LineaFacturaDevolucion& x : fd.lineas)
+            if (x.dfa_item == dfa_item) lf = &x;
+        DevolucionVenta d{.tdo_codigo = "DV", .fecha = QDate(2026, 3, 10), .tdo_factura = "FR",
+                          .factura = factura, .clt_codigo = "C1", .ven_codigo = "VE",
+                          .cpa_codigo = "CO", .alm_codigo = "01", .concepto = "DEVOLUCION",
+                          .fpa_codigo = "EF", .caj_codigo = "01", .ccd_turno = "1"};
+        if (!lf) {
+            ADD_FAILURE() << "no invoice line " << dfa_item;
+            return d;
+        }
+        const ImportesLinea x = CalcularLineaDevolucion(cantidad, lf->precio, lf->pdescuento,
+                                                        lf->porciento_itbis, lf->gravada, lf->incluido);
+        d.lineas << LineaDevolucion{.dfa_item = lf->dfa_item, .alm_codigo = lf->alm_codigo,
+                                    .art_codigo = lf->art_codigo, .unm_codigo = lf->unm_codigo,
+                                    .cantidad = cantidad, .precio = lf->precio,
+                                    .pdescuento = lf->pdescuento, .impuesto = x.impuesto,
+                                    .neto = x.neto, .porciento_itbis = lf->porciento_itbis};
+        return d;
+    };
+    const auto guardar = [&](DevolucionVenta& d) {
+        (*mensajes)->clear();
+        if (!GrabarDevolucionVenta(c(), d)) return mensajesTexto();
+        db::Transaction t(c());
+        const QString error = prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); });
+        t.commit();
+        return error;
+    };
+    const auto devuelto = [&](qint64 numero) {
+        return prueba::EncabezadoGuardado(
+                   c(), "devoluciones_ventas",
+                   {"dev_bruto", "dev_descuento", "dev_subtotal", "dev_impuesto", "dev_neto"},
+                   " where tdo_codigo = 'DV' and dev_codigo = " + QString::number(numero))
+            .texto();
+    };
+
+    // 2 x 150.00 at 100 % off: a sale of 0.00.
+    const qint64 nada = facturar("FR", {{.cantidad = 2, .precio = 150, .pdescuento = 100, .tasa = 18}});
+    ASSERT_GT(nada, 0);
+    qint64 stock = stockA2();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez + 1);
+        DevolucionVenta d = devolver(nada, 1, 1);
+        ASSERT_EQ(guardar(d), "");
+        EXPECT_EQ(devuelto(d.numero), "150.00/150.00/0.00/0.00/0.00");
+        EXPECT_EQ(stockA2(), stock += 10000) << "the unit back in stock";
+    }
+    DevolucionVenta otra = devolver(nada, 1, 1);
+    const auto foto = prueba::fotoDatos(c());
+    EXPECT_TRUE(guardar(otra).endsWith(kFacturaDevuelta)) << mensajesTexto().toStdString();
+    EXPECT_EQ(prueba::fotoDatos(c()), foto) << "a refused return wrote";
+
+    // 3 x 118.00 taxed 18 % on top, and 549.000 given free.
+    const qint64 mixta = facturar("FR", {{.cantidad = 3, .precio = 118, .tasa = 18},
+                                         {.cantidad = 549, .precio = 12.5, .pdescuento = 100, .tasa = 18}});
+    ASSERT_GT(mixta, 0);
+    DevolucionVenta pagada = devolver(mixta, 1, 3);
+    ASSERT_EQ(guardar(pagada), "");
+    EXPECT_EQ(devuelto(pagada.numero), "354.00/0.00/354.00/63.72/417.72");
+    stock = stockA2();
+    DevolucionVenta gratis = devolver(mixta, 2, 404.083);
+    ASSERT_EQ(guardar(gratis), "");
+    // 404.083 x 12.50 = 5,051.04 (5,051.0375), all of it off.
+    EXPECT_EQ(devuelto(gratis.numero), "5051.04/5051.04/0.00/0.00/0.00");
+    EXPECT_EQ(stockA2(), stock + 4040830) << "the free goods back in stock";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    prueba::VerificarEscritos(c());
+}
+
+// The row: an invoice of drawn lines, one time in two one of them of a few thousandths at a few
+// pesos, saved and posted, and a return of part of it. Each stored return line is the one worked out by hand from what was drawn at the quantity returned, the
 // header their sum; no line gives back more than its invoice line, and a line returned whole
 // gives back exactly what it was sold for. The detail balances; the desk (cash) or the
 // receivable (credit) holds the return's net, and the posting brings the goods back.
@@ -1482,6 +1619,13 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
     prueba::Recorrer(52908, 12, [&](prueba::Sorteo& s) {
         QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
         for (LineaSorteada& l : ls) l.factor = s.factor();
+        // One invoice in two carries a line of a few thousandths at a few pesos, a sale of a few
+        // cents whose tax may round to nothing.
+        if (s.una(2)) {
+            LineaSorteada& l = ls[s.entero(0, int(ls.size()) - 1)];
+            l.cantidad = s.entero(1, 99) / 1000.0;
+            l.precio = s.entero(1, 9999) / 1000.0;
+        }
         const bool credito = s.una(2);
         const QString tdo = credito ? "FR" : "FC";
         const QString tdoDev = credito ? "DV" : "DC";
@@ -1551,8 +1695,10 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
                       neto)
                 << "the receivable's line";
         } else {
-            EXPECT_EQ(prueba::Caja(c(), tdoDev, d.numero), (QMap<QString, qint64>{{"RD", neto}}))
-                << "the desk";
+            // A return of nothing hands nothing back.
+            QMap<QString, qint64> caja;
+            if (neto) caja.insert("RD", neto);
+            EXPECT_EQ(prueba::Caja(c(), tdoDev, d.numero), caja) << "the desk";
             EXPECT_EQ(prueba::MontoConsulta(c(), contable + " and cat_codigo = '1101'"), neto)
                 << "the ledger's cash line";
         }

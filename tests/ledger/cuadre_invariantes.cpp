@@ -256,9 +256,11 @@ FilaExistencia Existencia(db::Connection& c, const QString& alm, const QString& 
         .bind("art", art)
         .open();
     if (q.isEmpty()) return {};
+    // Both columns keep four decimals: the value in cents is worked from them as integers.
     const qint64 x = EnDiezmilesimas(q.dbl("x"));
     const qint64 p = EnDiezmilesimas(q.dbl("p"));
-    return {x, DividirRedondeando(x * p, 1000000)};
+    // x * p / 10^6 in two parts, so the largest stocks' product stays within 64 bits.
+    return {x, x * (p / 1000000) + DividirRedondeando(x * (p % 1000000), 1000000)};
 }
 
 }  // namespace prueba

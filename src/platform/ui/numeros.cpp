@@ -10,18 +10,22 @@ double redondear(double valor, int decimales)
 {
     if (!std::isfinite(valor) || decimales < 0 || decimales > 15) return valor;
     const double escala = std::pow(10.0, decimales);
-    double y = std::abs(valor) * escala;
+    const double a = std::abs(valor);
+    const double y = a * escala;
     // Past 15 significant digits a double holds no decimals worth rounding.
     if (y >= 1e15) return valor;
-    // y is first brought to 15 significant digits (1.005 * 100 is 100.49999999999999), which
-    // moves it by at most 5e-15 of itself. Away from a half that cannot change the floor, so the
-    // text round trip is only made near one.
-    const double t = y + 0.5;
-    double piso = std::floor(t);
-    const double margen = 1e-13 * y + 1e-15;
-    if (t - piso <= margen || piso + 1 - t <= margen)
-        piso = std::floor(QString::number(y, 'g', 15).toDouble() + 0.5);
-    const double r = piso / escala;
+    // The exact value of a x escala is y + e: the product's own rounding is not lost.
+    const double e = std::fma(a, escala, -y);
+    const double piso = std::floor(y);
+    // How far the exact value lies from the half above piso (y - piso and its half are exact).
+    const double desdeMedio = ((y - piso) - 0.5) + e;
+    // A double within two units of its last binary place of a half stands for that half: a half
+    // typed (1.005, 9,999,999,999,999.995) or worked out in one or two operations (0.25 x 18 /
+    // 100). Any other value rounds as it is, once: no decimal of up to 15 significant digits
+    // lies that near a half unless it is one.
+    const double cerca = std::ldexp(y, -51);
+    const double n = std::abs(desdeMedio) <= cerca || desdeMedio > 0 ? piso + 1 : piso;
+    const double r = n / escala;
     if (r == 0.0) return 0.0;
     return valor < 0 ? -r : r;
 }

@@ -13,9 +13,11 @@
 
 namespace num {
 
-// Half away from zero at the given decimals. The value is first taken at 15 significant
-// digits, so a decimal half the user typed (1.005) rounds up although the double holding it
-// is a hair below.
+// Half away from zero at the given decimals, once, from the exact value of the double: a value
+// within two units of its last binary place of a half is that half, so a decimal half typed
+// (1.005, whose double is a hair below) or worked out rounds up, and anything else rounds as it
+// stands. Every amount below 10^13 rounds to the decimal's own cent, the result being the double
+// nearest it.
 double redondear(double valor, int decimales);
 inline double redondearMonto(double valor)
 {
