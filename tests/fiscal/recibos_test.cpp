@@ -252,6 +252,36 @@ TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
     EXPECT_NEAR(lineas, 732.43, 0.001);
 }
 
+// A weighed line, 12.375 lb at 85.35 before its 18 % tax (1,056.21 and 190.12, stored 1,246.33):
+// the printer takes it by the pounds sold at a price of two decimals with its tax, 100.71
+// (12.375 x 100.71 = 1,246.29), and the 0.04 the cents leave go as an item of their own at the
+// same rate, so the receipt's total at that rate is the sale's, 1,246.33, and the tax the
+// printer takes out of it the line's 190.12 (1,246.33 x 18 / 118 = 190.118).
+TEST_P(Recibos, WeighedLineGoesByTheQuantitySold)
+{
+    prueba::factura(c(), {.fac = 12,
+                          .lineas = {{.art = "P1", .descripcion = "QUESO DE HOJA", .cantidad = 12.375,
+                                      .precio = 85.35, .unm = "LB", .sinItbis = true}},
+                          .pagos = {{.monto = 1246.33}},
+                          .recibido = 1300,
+                          .devuelto = 53.67});
+    db::Query q(c());
+    q.sql("select dfa_neto, dfa_impuesto from facturas_detalle where fac_codigo = 12").open();
+    ASSERT_NEAR(q.dbl("dfa_neto"), 1246.33, 0.001);
+    ASSERT_NEAR(q.dbl("dfa_impuesto"), 190.12, 0.001);
+    auto imp = impresora("PESO");
+    ASSERT_TRUE(epson(*imp, 12, {}, "IMPPESO").impresa) << m().texts().join('\n').toStdString();
+    const QStringList diario = imp->diario();
+    const QString texto = diario.join('\n');
+    EXPECT_TRUE(diario.contains("12.375 x 100.71 QUESO DE HOJA ITBIS 18.00% 1246.29"))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains("1.000 x 1246.33")) << texto.toStdString();
+    EXPECT_TRUE(diario.contains("1.000 x 0.04 AJUSTE REDONDEO ITBIS 18.00% 0.04"))
+        << texto.toStdString();
+    EXPECT_TRUE(diario.contains("TOTAL 1246.33")) << texto.toStdString();
+    EXPECT_TRUE(diario.contains("PAGO 1 1246.33")) << texto.toStdString();
+}
+
 // The printer's journal prints what the printer received, for drawn sales: each item's
 // description whole (on the two lines the receipt splits it into), its discount, its quantity
 // with three decimals and unit price, and for a line sent as one unit (its price of two decimals
