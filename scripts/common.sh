@@ -15,10 +15,11 @@ QUIMBO_PACKAGES=(
     libsqlite3-dev libpq-dev postgresql-client
 )
 
-# What the tests and benchmarks need on top of that.
+# What the tests and benchmarks need on top of that; poppler-utils and python3-openpyxl read back
+# the PDFs and workbooks the program writes, as readers other than its own.
 QUIMBO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    postgresql xvfb xauth poppler-utils
+    postgresql xvfb xauth poppler-utils python3-openpyxl
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -92,9 +92,9 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "        + :valor) / (abs(coalesce(ara_existencia, 0)) + :cantidad)"
                        "  else :solo end") +
               ",")
-            .sql("  ara_ultimo_costo = :costo,")
-            .bind("costo", m.costo)
             .bind("valor", valor).bind("solo", solo);
+        // Goods that came at no cost leave the last cost paid as it was.
+        if (m.costo > 0) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
     } else if (costos && m.promedioComoGuardado && m.existenciaPrevia) {
         // Averaged from another row read before the entry: worked out here.
         const double x0 = *m.existenciaPrevia;

@@ -336,7 +336,9 @@ ResultadoCalculoNomina Calculo::ejecutar()
         }
         if (otroPeriodo || (!ttrIsr.isEmpty() && ttr_ == ttrIsr)) continue;
         if (f != "T" && !mensual) monto_ += t.montoPeriodoAnterior;
-        double baseRecurrente = monto_;
+        // What the employer's shares are worked on: the row's pay. A deduction (a loan's
+        // instalment, dues) is the employee's money going out, not pay.
+        double baseRecurrente = t.deduccion ? 0 : monto_;
         monto_ = 0;
         if (ttr_ != ttrSalario) baseRecurrente += salarioRecurrente;
         if (e_.indImpuesto && baseRecurrente > 0) {

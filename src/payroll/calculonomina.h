@@ -63,6 +63,8 @@ struct TransaccionRecurrente {
     int periodo = 0;     // of "E"
     // The amount of the same type in the latest earlier period of the year, if any.
     double montoPeriodoAnterior = 0;
+    // A deduction's type (origin other than income): no pay, so no employer's share on it.
+    bool deduccion = false;
 };
 
 struct CuotaPrestamo {

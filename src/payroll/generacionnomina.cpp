@@ -179,7 +179,7 @@ QList<TransaccionRecurrente> leerRecurrentes(db::Connection& c, const Corrida& k
 {
     db::Query q(c);
     q.sql("select te.ttr_codigo, te.tem_monto_original, te.tem_monto_cuota, te.tem_balance,")
-        .sql("       te.ttr_frecuencia_activacion, te.tem_periodo")
+        .sql("       te.ttr_frecuencia_activacion, te.tem_periodo, t.ttr_origen")
         .sql("  from transacciones_empleados te")
         .sql("  join tipos_transacciones t")
         .sql("    on t.cia_codigo = te.cia_codigo and t.ttr_codigo = te.ttr_codigo")
@@ -201,7 +201,8 @@ QList<TransaccionRecurrente> leerRecurrentes(db::Connection& c, const Corrida& k
                     .montoCuota = r.dbl("tem_monto_cuota"),
                     .balance = r.dbl("tem_balance"),
                     .frecuencia = r.str("ttr_frecuencia_activacion").trimmed(),
-                    .periodo = r.toInt("tem_periodo")});
+                    .periodo = r.toInt("tem_periodo"),
+                    .deduccion = r.str("ttr_origen").trimmed().toUpper() != "I"});
     return out;
 }
 

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <cmath>
 #include <memory>
 
 #include "core/context/errores.h"
+#include "core/cuadrecontable.h"
 #include "core/context/globals.h"
 #include "core/maestros.h"
 #include "core/documents/numeracion.h"
@@ -154,7 +156,7 @@ void reglasTransaccionesEmpleados(db::TableDataset& t)
     t.field("tem_monto_original", FieldKind::Number).withMask(report::kMascaraMonto);
     t.field("tem_tasa", FieldKind::Number).withMask(kMascaraTasa);
     t.field("tem_cuotas", FieldKind::Number).withMask("#,##0.00");
-    // Instalments stay unrounded: 1,000.00 in 3 is 333.333... each.
+    // The instalment is kept as shown, to the cent (see CalcularCuotasAlEscribir).
     t.field("tem_monto_cuota", FieldKind::Number).withMask(report::kMascaraMonto);
     t.field("tem_balance", FieldKind::Number).withMask(report::kMascaraMonto);
     t.field("ttr_frecuencia_activacion", FieldKind::Text, 1).asUpper();
@@ -377,8 +379,12 @@ void CalcularCuotasAlEscribir(db::TableDataset& t)
         if (original != antes.original) {
             t.setValue("tem_balance", original);
         } else if (t.dbl("tem_cuotas") != antes.cuotas) {
+            // To the cent shown, rounded up: the count of instalments typed pays the whole debt,
+            // the last one taking what is left (1,000.00 in 3 is 333.34, 333.34 and 333.32).
             if (t.dbl("tem_cuotas") > 0)
-                t.setValue("tem_monto_cuota", original / t.dbl("tem_cuotas"));
+                t.setValue("tem_monto_cuota",
+                           cuadre::Monto(qint64(std::ceil(double(cuadre::Centavos(original)) /
+                                                          t.dbl("tem_cuotas") - 1e-9))));
         } else if (t.dbl("tem_monto_cuota") != antes.montoCuota) {
             if (t.dbl("tem_monto_cuota") > 0)
                 t.setValue("tem_cuotas", original / t.dbl("tem_monto_cuota"));

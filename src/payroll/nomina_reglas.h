@@ -74,8 +74,9 @@ QString OrigenTipoTransaccion(db::Connection& c, const QString& cia_codigo,
                               const QString& ttr_codigo);
 
 // The instalment arithmetic of a recurring transaction, applied as the user types: a new total
-// becomes the balance, a number of instalments gives the amount of each and an amount per
-// instalment gives their number, by one division and unrounded.
+// becomes the balance, a number of instalments gives the amount of each, to the cent rounded up
+// (so that many instalments pay the total, the last taking what is left), and an amount per
+// instalment gives their number by one division.
 void CalcularCuotasAlEscribir(db::TableDataset& t);
 
 // The account's name, silently empty when the company's chart has no such account.

@@ -463,7 +463,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         if (!orden.isEmpty() && ord > 0) moverEnOrden(c, orden, ord, l, signo * q);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
         const double costo = l.dbl("dti_costo_unitario") / k;
-        fijarPrecios(c, compra, l, costo);
+        // Goods taken whole by their discount cost nothing: they set no price from it.
+        if (costo > 0) fijarPrecios(c, compra, l, costo);
         if (!mueveExistencia) continue;
         MovimientoExistencia m;
         m.cia = gs_cia_codigo;
@@ -476,7 +477,9 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.costo = costo * tasa;
         // The goods enter at what their line books, free ones with them.
         if (signo > 0) m.valor = valorLinea(valores, l);
-        m.afectaCosto = signo > 0 && costo > 0;
+        // A line whose value is known weighs the average even at 0.00 (taken whole by its
+        // discount): its units come in worth nothing.
+        m.afectaCosto = signo > 0 && (costo > 0 || m.valor.has_value());
         m.promedioAbsoluto = true;
         conTextoCompras([&] { AplicarMovimiento(c, m); });
         if (todosAlmacenes) copiarCostos(c, tdo, tri, alm, l);

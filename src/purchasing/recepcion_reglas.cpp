@@ -88,11 +88,18 @@ double MargenDePrecio(double precio, double costo)
     return costo > 0 ? r2((precio - costo) / costo * 100) : 0;
 }
 
+// A line the save keeps and the totals count: an article received at a cost. A line taken
+// whole by its discount (net 0.00) is kept: its goods came in and enter the stock.
+static bool lineaGuardada(const LineaRecepcion& l)
+{
+    return !l.art_codigo.trimmed().isEmpty() && l.cantidad > 0 && l.costo > 0;
+}
+
 TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
 {
     itbis::SumaLineas suma;
     for (const LineaRecepcion& l : lineas) {
-        if (l.art_codigo.trimmed().isEmpty() || !(l.cantidad > 0) || !(l.costo > 0)) continue;
+        if (!lineaGuardada(l)) continue;
         suma.agregar(itbis::ImporteDe(l.total, l.montoDescuento, l.total - l.montoDescuento,
                                       l.montoItbis, l.neto));
     }
@@ -186,7 +193,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     QList<int> numeros;  // each kept line's place in the grid
     for (qsizetype i = 0; i < r.lineas.size(); ++i) {
         const LineaRecepcion& l = r.lineas.at(i);
-        if (l.art_codigo.trimmed().isEmpty() || !(l.neto > 0)) continue;
+        if (!lineaGuardada(l)) continue;
         guardadas << &l;
         numeros << int(i + 1);
     }

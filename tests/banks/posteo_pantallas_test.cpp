@@ -17,6 +17,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/navegador.h"
 #include "platform/ui/stringgrid.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ protected:
     template <class T>
     T& abrir()
     {
-        auto* w = new T;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
+        return prueba::mostrarVentana<T>(pantalla);
     }
     // Listed rows as type+number, and the marked ones.
     static QStringList lista(const TFproActualizacionBase& p, bool marcadas = false)

@@ -20,6 +20,7 @@
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ protected:
     template <class T>
     T& abrir()
     {
-        auto* w = new T;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
+        return prueba::mostrarVentana<T>(pantalla);
     }
     static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {

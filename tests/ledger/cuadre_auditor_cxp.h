@@ -113,51 +113,6 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
             EXPECT_EQ(x.motivo, MotivoNoGenerado::SinLineas) << TextoGrupoNoGenerado(x).toStdString();
         ConLibro::generarYMayorizar();
     }
-    // A document of the payables window as it holds it once its net was left: a charge's ITBIS
-    // worked from the net, the lines proposed at the rate; a note's amounts applied to the rows.
-    TransaccionCxp transaccion(const QString& tdo, const QString& sup, double neto,
-                               const QString& mon, double tasa,
-                               const QList<std::pair<ReferenciaCxp, double>>& aplicar = {})
-    {
-        TransaccionCxp t;
-        t.tdo_codigo = tdo;
-        t.fecha = hoy;
-        t.vence = hoy.addDays(30);
-        t.sup_codigo = sup;
-        t.referencia = QString("%1-%2").arg(tdo).arg(++tecleados_);
-        t.concepto = "SERVICIOS";
-        t.mon_codigo = mon;
-        t.mon_tasa = tasa;
-        t.neto = neto;
-        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
-        const auto s = LeerSuplidorTransaccionCxp(c(), sup);
-        if (tipo->cargo()) {
-            t.aplicado = neto;
-            const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
-            t.itbis = i.itbis;
-            t.itbis_retenido = i.retenido ? i.itbis : 0;
-        }
-        for (const auto& [fila, monto] : aplicar) {
-            AplicacionTransaccionCxp a;
-            a.tdo_referencia = fila.tdo_codigo;
-            a.cxp_referencia = fila.cxp_codigo;
-            a.pag_referencia = fila.pag_codigo;
-            a.referencia = fila.referencia;
-            a.ncf = fila.ncf;
-            a.pendiente = fila.balance;
-            a.monto = monto;
-            a.balance_actual =
-                num::redondearMonto(tipo->credito() ? fila.balance - monto : fila.balance + monto);
-            t.lineas << a;
-            t.aplicado += monto;
-        }
-        // A document the lines cannot value proposes nothing: its save refuses it.
-        try {
-            t.contables = ProponerContablesTransaccionCxp(c(), t);
-        } catch (const Rechazo&) {
-        }
-        return t;
-    }
     // The payment as the bank window takes it: the lines proposed when its accounting tab is
     // opened, then the discount line.
     void proponer(TransaccionBanco& t, bool registro)
@@ -194,7 +149,6 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
                                   " + (select count(*) from facturas_cxp_detalle)"
                                   " + (select count(*) from factura_cxp_detalle_contable) as n");
     }
-    int tecleados_ = 0;
 };
 
 }  // namespace cuadre_auditor_cxp

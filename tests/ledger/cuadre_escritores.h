@@ -16,10 +16,13 @@
 //     customer order, saved, recalled and saved again     CuadrePedido
 //     quotation taken to an order, the order invoiced     CuadreCotizacion
 //     sales return, cash and credit, of part of a sale    CuadreDevolucion
+//     pending invoices annulled in one run, the initial credited back   CuadreAnulacion
+//     posted invoices' and returns' accounting lines rebuilt from their totals   CuadreDevolucion
 //   stock (cuadre_escritores_inventario_test.cpp)
 //     inventory entry and output typed into the window, posted   CuadreInventario
 //     transfer posted, its entry posted at the other location   CuadreInventario
 //     delivery notes of a posted invoice, in parts         CuadreConduces
+//     seizure entry of a posted credit invoice typed into its window, posted   CuadreIncaute
 //   the desk's side of selling (cuadre_escritores_caja_test.cpp)
 //     payment forms of a sale changed (pesos, dollars, card, advance)   CuadreFormasPagoFactura
 //     point-of-sale financed sale, posted and unposted    CuadreFinanciadaPvta
@@ -70,24 +73,31 @@
 //     supplier check request with discounts, dollar debts at their own rate,
 //     approved and posted                                                         CuadrePagoBanco
 //     bank journal generation at a rate                   CuadreEntradaBancos
+//     debit and credit notes typed into the bank entry, posted or rejected   CuadreNotasBanco
 //     payroll generation, posting, cheque requests        CuadreChequesNomina
 //   payroll (cuadre_escritores_nomina_test.cpp, figures in cuadre_nomina.h)
 //     exclusion, bank debit and journal entry of a fortnight  CuadrePagoNomina
 //     Christmas salary, posted and paid                   CuadreRegalia
 //     severance from its screen, settled with a request   CuadrePrestaciones
+//     loans and fixed deductions typed in "Registrar Transacciones", taken fortnight by
+//     fortnight                                           CuadrePrestamos
 //   ledger's own writers (cuadre_escritores_cierres_test.cpp)
 //     typed entries posted, taken back, changed, annulled CuadreDiario
 //     monthly and fiscal-year closes, years on end        CuadreDiario
+//     journal lines imported from a worksheet, posted     CuadreDiario
+//     a closed month reopened, recalculated and closed again   CuadreDiario
 //     bank reconciliation, month by month                 CuadreConciliacion
 //   ledger and fixed assets (cuadre_escritores_mayor_test.cpp)
 //     journal generation from documents' lines            CuadreGeneracion
+//     a document's accounting lines corrected in their window before the entry   CuadreGeneracion
 //     common generation of a month, groups and locations  CuadreGeneracionComun
 //     desk's entry of its cash entries and disbursements  CuadreDesembolsos
 //     assets saved through their master (refused without a category), depreciated, and
 //       the entry                                         CuadreDepreciacion
 //   tax files (cuadre_escritores_fiscal_test.cpp)
-//     a month of sales, returns, annulments and supplier documents read back from the 606,
-//     607 and 608 files and the IT-1 annex                CuadreLibrosFiscales
+//     a month of sales, returns, annulments and supplier documents (receptions, supplier
+//     invoices, payables charges and notes through their writers) read back from the 606,
+//     607 and 608 files and the printed IT-1 annex by outside readers   CuadreLibrosFiscales
 //   the auditor's month (cuadre_escritores_auditor_test.cpp)
 //     entries in pesos and dollars, outputs and transfers typed and posted, the month's journal
 //     generated and posted: the inventory accounts hold what the stock is worth   CuadreAuditor
@@ -118,19 +128,22 @@
 //     supplier type, each bank account with its premium, inventory per account against the stock
 //     at its average, unearned interest                    CuadreLibrosMes
 //
-// A seed's run stops at its first failing document and prints the seed, the document's place and
-// what was drawn; QUIMBO_SEMILLA runs every row again with another seed. The books' month prints
-// its seed and the document before drawing it, goes on past a refused case that was not refused,
-// and checks every tie-out of the month.
+// Each document's seed and place are printed before it is drawn ("[ sorteo   ] ... QUIMBO_SEMILLA=
+// ... document ..."), so a row that dies on one still names it; a seed's run stops at its first
+// failing document and prints the seed, the document's place and what was drawn; QUIMBO_SEMILLA
+// runs every row again with another seed. The books' month goes on past a refused case that was
+// not refused, and checks every tie-out of the month.
 
 #include <gtest/gtest.h>
 
+#include "invoicing/devoluciones_reglas.h"
 #include "invoicing/factura.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/lineas_reglas.h"
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
+#include "platform/db/query.h"
 #include "support/rechazo.h"
 #include "support/sorteo.h"
 
@@ -183,21 +196,10 @@ class Cuadre : public FacturaBase {
     }
     // The invoice saved as its window saves it (lines checked under k) and posted; its number,
     // 0 when refused.
-    qint64 facturaPosteadaDe(factura::Factura& f, ContextoLineas& k)
+    qint64 facturaPosteadaDe(factura::Factura& f, const ContextoLineas& k)
     {
         e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        if (!GrabarFactura(c(), f, e, g)) {
-            ADD_FAILURE() << mensajesTexto().toStdString();
-            return 0;
-        }
-        db::Transaction t(c());
-        const QString error = prueba::rechazo(
-            [&] { ActualizarFactura(c(), f.clave.tdo_codigo, f.clave.fac_codigo); });
-        EXPECT_EQ(error, "");
-        t.commit();
-        return error.isEmpty() ? f.clave.fac_codigo : 0;
+        return facturarYPostear(f, k) ? f.clave.fac_codigo : 0;
     }
     static void sumarEncabezado(factura::Factura& f)
     {
@@ -224,6 +226,76 @@ class Cuadre : public FacturaBase {
         p.mon_codigo = "US";
         p.mon_tasa = tasa;
         return p;
+    }
+
+    // Saves the invoice with the window's state in `e` and posts it, as its window and the
+    // posting screen do; false (the failure added) when either refuses.
+    bool facturarYPostear(factura::Factura& f, const ContextoLineas& k)
+    {
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        if (!GrabarFactura(c(), f, e, g)) {
+            ADD_FAILURE() << mensajesTexto().toStdString();
+            return false;
+        }
+        db::Transaction t(c());
+        const QString error = prueba::rechazo(
+            [&] { ActualizarFactura(c(), f.clave.tdo_codigo, f.clave.fac_codigo); });
+        EXPECT_EQ(error, "") << "posting " << f.clave.tdo_codigo.toStdString() << "-"
+                             << f.clave.fac_codigo;
+        if (!error.isEmpty()) return false;
+        t.commit();
+        return true;
+    }
+    // The return (of type tdoDev) of a posted invoice of the drawn lines as its screen takes it
+    // from the invoice: of each line the quantity given (0: the line stays), priced by the
+    // return's own rule; the lines returned, as drawn, in `esperadas`.
+    DevolucionVenta devolucionDe(const QString& tdoDev, const QString& tdo, qint64 n,
+                                 const QList<LineaSorteada>& ls, const QList<double>& devueltas,
+                                 const QDate& fecha, QList<LineaSorteada>& esperadas)
+    {
+        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
+        EXPECT_EQ(fd.lineas.size(), ls.size()) << "the invoice's lines offered";
+        DevolucionVenta d;
+        d.tdo_codigo = tdoDev;
+        d.fecha = fecha;
+        d.tdo_factura = tdo;
+        d.factura = n;
+        db::Query cl(c(), "select clt_codigo from facturas where tdo_codigo = :t and fac_codigo = :n");
+        cl.bind("t", tdo).bind("n", n).open();
+        d.clt_codigo = cl.str("clt_codigo").trimmed();
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CO";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        d.caj_codigo = "01";
+        d.ccd_turno = "1";
+        esperadas.clear();
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            if (devueltas.at(i) <= 0) continue;
+            if (i >= fd.lineas.size()) break;
+            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
+            LineaDevolucion l;
+            l.alm_codigo = lf.alm_codigo;
+            l.art_codigo = lf.art_codigo;
+            l.unm_codigo = lf.unm_codigo;
+            l.cantidad = devueltas.at(i);
+            l.precio = lf.precio;
+            l.pdescuento = lf.pdescuento;
+            l.costo_unitario = lf.costo_unitario;
+            l.porciento_itbis = lf.porciento_itbis;
+            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
+                                                            l.porciento_itbis, lf.gravada,
+                                                            lf.incluido);
+            l.impuesto = x.impuesto;
+            l.neto = x.neto;
+            d.lineas << l;
+            LineaSorteada r = ls.at(i);
+            r.cantidad = devueltas.at(i);
+            esperadas << r;
+        }
+        return d;
     }
 
     // An invoice's stored lines, header and payments ("where ..." names it).

@@ -308,6 +308,16 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                         prueba::DeCentavos(otros), 0, prueba::DeCentavos(isr)};
             f.cantidadCuotas = s.entero(1, 3);
             f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, f.fecha);
+            if (f.cuotas.isEmpty()) {
+                // A net too small for an instalment of a cent each: the window proposes none,
+                // and the save refuses instalments that do not make the net.
+                s.anotar(QString("a net of %1 in %2 instalments")
+                             .arg(f.montos.neto(), 0, 'f', 2)
+                             .arg(f.cantidadCuotas));
+                rehusar("La sumatoria de las cuotas es diferente del monto.",
+                        [&] { return GrabarFacturaCxp(c(), f).error; });
+                continue;
+            }
             f.montoCuotas = f.cuotas.first().monto;
             f.contables = {{"01", "5101", {}, prueba::DeCentavos(bruto + otros), 0}};
             if (itbis) f.contables << ContableFacturaCxp{"01", "1401", {}, prueba::DeCentavos(itbis), 0};

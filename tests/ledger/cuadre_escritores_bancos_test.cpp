@@ -2,12 +2,15 @@
 // transactions and their journal entries, payroll and its cheque requests.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <cmath>
 
 #include "banks/entradacheques.h"
 #include "banks/fixture_posteo.h"
 #include "banks/libro_banco.h"
+#include "banks/screens/uproregistrartransaccionesbancos.h"
 #include "banks/solicitudcheques.h"
 #include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
@@ -24,10 +27,14 @@
 #include "payroll/mayor_nomina.h"
 #include "payroll/netonomina.h"
 #include "platform/db/query.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
 #include "support/bancos_prueba.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/nomina_prueba.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -812,6 +819,145 @@ TEST_P(CuadrePagoBanco, DrawnCheckRequestsApprovedAndPosted)
             }
         }
     });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- bank debit and credit notes
+
+// The banks' posting base with the debit/credit concepts the notes name: bank charges BC on 6101
+// and interest earned IG on 4101.
+class CuadreNotasBanco : public CuadrePagoBanco {
+  protected:
+    void SetUp() override
+    {
+        CuadrePagoBanco::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* cat : {"4101", "6101"}) prueba::cuentaContable(c(), cat);
+        for (const auto& [cdc, cat] : {std::pair{"BC", "6101"}, std::pair{"IG", "4101"}})
+            prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                                 {{"cia_codigo", "01"}, {"cdc_codigo", cdc}, {"cat_codigo", cat},
+                                  {"cdc_descripcion", QString(QString("CONCEPTO ") + cdc)}});
+    }
+    void TearDown() override
+    {
+        prueba::cerrarVentana(pantalla_);
+        CuadrePagoBanco::TearDown();
+    }
+    // A fresh entry screen, activated as the menu opens it (it reads the parameters then).
+    TFProRegistrarTransaccionesBancos& entrada()
+    {
+        prueba::cerrarVentana(pantalla_);
+        auto* w = new TFProRegistrarTransaccionesBancos;
+        pantalla_ = w;
+        prueba::activarVentana(w);
+        w->FormActivate();
+        return *w;
+    }
+    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
+    QPointer<QWidget> pantalla_;
+};
+QUIMBO_EN_MOTORES(CuadreNotasBanco);
+
+// The row: a month of one to four debit and credit notes of a drawn amount of one to six digits
+// typed into the bank entry, each naming a drawn concept, under the debit effect of the bank
+// parameters drawn per month; the lines the entry proposes saved as they are, each note posted,
+// one in six rejected instead. Worked here: a note the book lowers (a debit note unless debits
+// raise the book, a credit note when they do) credits the bank's account with its amount and
+// debits the concept's, the other way round otherwise; posting writes no payable row. The month's
+// book moves by the notes' amounts in their directions, and that is what the notes book on the
+// bank's account. One note in eight has its concept's line typed off by drawn cents: the save is
+// refused with the entry's text and nothing is written.
+TEST_P(CuadreNotasBanco, DrawnNotesTypedIntoTheEntryProposedAndPosted)
+{
+    int rechazos = 0, rechazadas = 0, debitos = 0, creditos = 0;
+    prueba::Recorrer(14110, 4, [&](prueba::Sorteo& s) {
+        // The company's setting: the book reads every note under it, the earlier ones too.
+        const QString efecto = s.una(2) ? "A" : "D";
+        ejecutar("update parametros_bco set bco_efecto_debito = :e", {{"e", efecto}});
+        const qint64 libroAntes = libro("100");
+        const qint64 cxp = contar("transacciones_cxp");
+        qint64 movido = 0, bancoLibro = 0;
+        QStringList notas{"debits raise the book: " + QString(efecto == "A" ? "yes" : "no")};
+        for (int i = 0, n = s.entero(1, 4); i < n; ++i) {
+            const QString tipo = s.una(2) ? "DEB" : "CRE";
+            const QString cdc = s.de(QStringList{"BC", "IG"});
+            const QString cat = cdc == "BC" ? "6101" : "4101";
+            const qint64 monto = EnCentavos(s.montoAmplio());
+            notas << QString("%1 %2 of %3").arg(tipo, cdc).arg(prueba::DeCentavos(monto), 0, 'f', 2);
+            (tipo == "DEB" ? debitos : creditos)++;
+            TFProRegistrarTransaccionesBancos& p = entrada();
+            p.cbbat_tipo->setCode(tipo);
+            p.cbbat_tipoExit();
+            p.editban_codigo->setText("B1");
+            p.editban_codigoExit();
+            p.editcta_numero->setText("100");
+            p.editcta_numeroExit();
+            p.editcdc_codigo->setText(cdc);
+            p.editcdc_codigoExit();
+            p.editbat_monto->setText(QString::number(prueba::DeCentavos(monto), 'f', 2));
+            p.editbat_montoExit();
+            // The book lowers by the note: the bank's account is credited.
+            const bool baja = !SumaEnLibroBanco(tipo, efecto);
+            QStringList propuestas;
+            for (int f = 0; f < p.sgDetalleContable->rowCount(); ++f)
+                if (!p.sgDetalleContable->cells(1, f).trimmed().isEmpty())
+                    propuestas << p.sgDetalleContable->cells(1, f).trimmed() + " " +
+                                      QString::number(EnCentavos(num::leer(p.sgDetalleContable->cells(5, f)))) +
+                                      " " +
+                                      QString::number(EnCentavos(num::leer(p.sgDetalleContable->cells(6, f))));
+            const QString m = QString::number(monto);
+            EXPECT_EQ(propuestas, baja ? QStringList({"1101 0 " + m, cat + " " + m + " 0"})
+                                       : QStringList({"1101 " + m + " 0", cat + " 0 " + m}))
+                << "the lines proposed";
+            if (s.rechazo()) {
+                // The concept's line typed off by some cents: refused, nothing written.
+                ++rechazos;
+                const qint64 mal = s.entero(1, 999);
+                notas << QString("its concept line off by %1").arg(prueba::DeCentavos(mal), 0, 'f', 2);
+                const int col = baja ? 5 : 6;
+                p.sgDetalleContable->setCells(col, 1, QString::number(prueba::DeCentavos(monto + mal), 'f', 2));
+                const qint64 transacciones = contar("bancos_transacciones");
+                const qint64 lineas = contar("bancos_detalle_contable");
+                (*mensajes)->clear();
+                p.btnGrabarClick();
+                EXPECT_TRUE(mensajesTexto().contains(kBcoNoBalanceado)) << mensajesTexto().toStdString();
+                EXPECT_EQ(contar("bancos_transacciones"), transacciones);
+                EXPECT_EQ(contar("bancos_detalle_contable"), lineas);
+                continue;
+            }
+            (*mensajes)->clear();
+            p.btnGrabarClick();
+            ASSERT_EQ((*mensajes)->last(), kBcoTerminado) << mensajesTexto().toStdString();
+            const ClaveTransaccionBanco k{"B1", "100", tipo, p.editbat_numero->text().toLongLong()};
+            ASSERT_GT(k.bat_numero, 0);
+            EXPECT_EQ(prueba::MontoConsulta(c(), "select bat_monto from bancos_transacciones"
+                                                 " where bat_tipo = :t and bat_numero = :n",
+                                            {{"t", tipo}, {"n", k.bat_numero}}),
+                      monto);
+            EXPECT_EQ(neto(k, "1101"), baja ? -monto : monto) << "the bank's line";
+            EXPECT_EQ(neto(k, cat), baja ? monto : -monto) << "the concept's line";
+            if (s.una(6)) {
+                ++rechazadas;
+                notas << "rejected";
+                RechazarTransaccionesBanco(c(), {k});
+                continue;
+            }
+            ASSERT_TRUE(ActualizarTransaccionBanco(c(), k));
+            EXPECT_EQ(estado(tipo, k.bat_numero), "A");
+            movido += baja ? -monto : monto;
+            bancoLibro += neto(k, "1101");
+        }
+        s.anotar(notas.join(", "));
+        EXPECT_EQ(contar("transacciones_cxp"), cxp) << "a note pays no payable";
+        EXPECT_EQ(libro("100") - libroAntes, movido) << "the book";
+        EXPECT_EQ(bancoLibro, movido) << "the book against the notes' bank lines";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(4) >= 4) {
+        EXPECT_GT(debitos * creditos, 0);
+    }
+    (void)rechazos;
+    (void)rechazadas;
     prueba::VerificarEscritos(c());
 }
 

@@ -14,6 +14,7 @@
 #include "ledger/cierres.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/diario.h"
+#include "ledger/importacionentradas.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
@@ -148,6 +149,20 @@ class CuadreDiario : public prueba::Mayor {
             r << QPair<QString, qint64>{cat, -EnCentavos(parte)};
         }
         return r;
+    }
+    // A typed entry of drawn lines at a drawn location, dated in the month, saved pending; its
+    // lines moved in the model at that location and noted.
+    void asentar(prueba::Sorteo& s, int ano, int mes, SaldosModelo& modelo, QStringList& notas)
+    {
+        EntradaDiario e;
+        const QString loc = s.una(2) ? "01" : "02";
+        const auto lineas = sortearLineas(s, e);
+        e.cdi_codigo = "DG";
+        e.loc_codigo = loc;
+        e.fecha = QDate(ano, mes, s.entero(1, 28));
+        GrabarEntradaDiario(c(), e);
+        for (const auto& [cat, x] : lineas) MoverSaldo(modelo, loc, cat, x);
+        notas << QString("%1/%2 %3 %4").arg(mes).arg(ano).arg(loc, texto(lineas));
     }
     static QString texto(const QList<QPair<QString, qint64>>& ls)
     {
@@ -398,17 +413,7 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
         for (int mes = 1; mes <= 12; ++mes) {
             if (mes < primero) ++vacios;
             const int entradas = mes < primero ? 0 : s.entero(1, 3);
-            for (int d = 0; d < entradas; ++d) {
-                EntradaDiario e;
-                const QString loc = s.una(2) ? "01" : "02";
-                const auto lineas = sortearLineas(s, e);
-                e.cdi_codigo = "DG";
-                e.loc_codigo = loc;
-                e.fecha = QDate(ano, mes, s.entero(1, 28));
-                GrabarEntradaDiario(c(), e);
-                for (const auto& [cat, x] : lineas) MoverSaldo(esperado, loc, cat, x);
-                notas << QString("%1/%2 %3 %4").arg(mes).arg(ano).arg(loc, texto(lineas));
-            }
+            for (int d = 0; d < entradas; ++d) asentar(s, ano, mes, esperado, notas);
             s.anotar(QString("first movement in month %1: %2").arg(primero).arg(notas.join(" ")));
             notas.clear();
             if (entradas) postear(ano, mes);
@@ -525,6 +530,213 @@ TEST_P(CuadreDiario, DrawnYearsClosedMonthByMonth)
         EXPECT_GT(vacios, 0);
     }
     (void)pendientes;
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- journal import
+
+// The row: a month per document, of a worksheet of journal lines at one or both locations: one to
+// three debits per location of drawn amounts typed with two decimals or a third (rounded half away
+// from zero as written), their total credited in one or two drawn shares, the debit mark typed
+// "D", "DEBITO" or "Debe" and the credit's "C", "CREDITO", "d" (not a capital) or nothing, in
+// the sheet's order by location. Imported: one pending entry per location with the location's
+// lines and totals, referenced "Importada", and the staging rows of the month; posted, every
+// level's balances move by the lines worked here. One worksheet in eight has a location off by
+// drawn cents: the import returns that location with its two sums and writes nothing.
+TEST_P(CuadreDiario, DrawnWorksheetsImportedAndPosted)
+{
+    for (const char* loc : {"01", "02"})
+        prueba::siFalta(c(), "usuarios_localidades",
+                        {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"usr_codigo", gs_usr_codigo}});
+    int hechos = 0, terceros = 0, rechazadas = 0;
+    prueba::Recorrer(14108, 6, [&](prueba::Sorteo& s) {
+        const int mes = hechos % 12 + 1;
+        const int ano = 2025 + hechos++ / 12;
+        if (mes == 1) calendario(ano);
+        const QStringList cuentas = CadenasCierre().keys();
+        QList<LineaHojaEntradas> hoja;
+        QMap<QString, QList<QPair<QString, qint64>>> porLocalidad;  // debits positive
+        QMap<QString, QPair<qint64, qint64>> sumas;                  // debits, credits
+        QStringList notas;
+        const QStringList locs = s.una(2) ? QStringList{"01", "02"} : QStringList{s.una(2) ? "01" : "02"};
+        const bool descuadrada = s.rechazo();
+        const QString mala = s.de(locs);
+        for (const QString& loc : locs) {
+            qint64 total = 0;
+            const auto linea = [&](const QString& cat, bool debito, const QString& monto, qint64 centavos) {
+                LineaHojaEntradas l;
+                l.fila = int(hoja.size()) + 1;
+                l.loc_codigo = loc;
+                l.cat_codigo = cat;
+                l.marca = debito ? s.de(QStringList{"D", "DEBITO", "Debe"})
+                                 : s.de(QStringList{"C", "CREDITO", "d", ""});
+                l.monto = monto;
+                hoja << l;
+                porLocalidad[loc] << QPair<QString, qint64>{cat, debito ? centavos : -centavos};
+                (debito ? sumas[loc].first : sumas[loc].second) += centavos;
+                notas << QString("%1 %2 %3 \"%4\"").arg(loc, cat, monto, l.marca);
+            };
+            for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+                // Thousandths one time in three: what is typed rounds to the cent as written.
+                if (s.una(3)) {
+                    ++terceros;
+                    const qint64 milesimas = s.entero(1, 999999999);
+                    const qint64 centavos = prueba::DividirRedondeando(milesimas, 10);
+                    linea(s.de(cuentas), true, QString::number(milesimas / 1000.0, 'f', 3), centavos);
+                    total += centavos;
+                } else {
+                    const qint64 centavos = EnCentavos(s.montoAmplio());
+                    linea(s.de(cuentas), true, QString::number(DeCentavos(centavos), 'f', 2), centavos);
+                    total += centavos;
+                }
+            }
+            qint64 falta = 0;
+            if (descuadrada && loc == mala) falta = s.entero(1, int(std::min<qint64>(999, total)));
+            for (double parte : s.partir(DeCentavos(total - falta), s.entero(1, 2)))
+                linea(s.de(cuentas), false, QString::number(parte, 'f', 2), EnCentavos(parte));
+        }
+        s.anotar(QString("month %1: %2").arg(mes).arg(notas.join(", ")));
+        const QDate fecha(ano, mes, s.entero(1, 28));
+        const qint64 entradas = contar("diario_general"), lineas = contar("diario_general_detalle"),
+                     staging = contar("entradas_diario");
+        ResultadoImportacionEntradas r;
+        ASSERT_EQ(prueba::rechazo([&] { r = ImportarEntradasDiario(c(), "DG", fecha, "IMPORTADA", hoja); }), "");
+        if (descuadrada) {
+            ++rechazadas;
+            ASSERT_EQ(r.descuadres.size(), 1) << "the location that does not balance";
+            EXPECT_EQ(r.descuadres.first().loc_codigo, mala);
+            EXPECT_EQ(EnCentavos(r.descuadres.first().debito), sumas.value(mala).first);
+            EXPECT_EQ(EnCentavos(r.descuadres.first().credito), sumas.value(mala).second);
+            EXPECT_TRUE(r.entradas.isEmpty());
+            EXPECT_EQ(contar("diario_general"), entradas);
+            EXPECT_EQ(contar("diario_general_detalle"), lineas);
+            EXPECT_EQ(contar("entradas_diario"), staging) << "nothing staged";
+            return;
+        }
+        ASSERT_EQ(r.entradas.size(), locs.size());
+        for (const auto& [loc, numero] : r.entradas) {
+            const QString de = QString("loc_codigo = '%1' and cdi_codigo = 'DG' and dig_codigo = %2")
+                                   .arg(loc)
+                                   .arg(numero);
+            EXPECT_EQ(contar("diario_general", de + " and dig_referencia = 'Importada' and dig_estado = 'P'"), 1)
+                << loc.toStdString();
+            EXPECT_EQ(prueba::MontoConsulta(c(), "select dig_total_debito from diario_general where " + de),
+                      sumas.value(loc).first);
+            EXPECT_EQ(prueba::MontoConsulta(c(), "select dig_total_credito from diario_general where " + de),
+                      sumas.value(loc).second);
+            EXPECT_EQ(contar("diario_general_detalle", de), porLocalidad.value(loc).size());
+        }
+        EXPECT_EQ(contar("entradas_diario", QString("cdi_codigo = 'DG' and pfi_ano = %1 and dpf_codigo = %2")
+                                                .arg(ano)
+                                                .arg(mes)),
+                  hoja.size())
+            << "the month's staging rows";
+        postear(ano, mes);
+        SaldosModelo esperado;
+        for (auto it = porLocalidad.cbegin(); it != porLocalidad.cend(); ++it)
+            for (const auto& [cat, x] : it.value()) MoverSaldo(esperado, it.key(), cat, x);
+        comparar(esperado, guardados(ano, mes, "acc_balance_actual"), "the import posted");
+        EXPECT_EQ(contar("diario_general", "dig_estado = 'P'"), 0) << "entries left unposted";
+    });
+    if (prueba::Sorteos(6) >= 6) {
+        EXPECT_GT(terceros, 0);
+    }
+    (void)rechazadas;
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- reopening and recalculation
+
+// The row: a fiscal year per document of one to three typed entries a month at drawn locations,
+// posted, months 1 to 11 closed. A drawn closed month is reopened: it and every later month open
+// again at the company and both locations, the earlier ones stay closed; it keeps its own opening
+// while the later months lose the openings the closes carried (each holds its own movement only).
+// Its period is recalculated twice, with one more typed entry posted in it between: each time its
+// balances are its opening and its entries, as worked here. Then the months from it on close again
+// one by one and each opening is again every account's balance so far. One document in eight first
+// asks to reopen a month still open, and to recalculate a closed one: each refused with its text,
+// nothing changed.
+TEST_P(CuadreDiario, DrawnYearsReopenedRecalculatedAndClosedAgain)
+{
+    int anos = 0, rechazos = 0;
+    prueba::Recorrer(14109, 2, [&](prueba::Sorteo& s) {
+        const int ano = 2025 + anos++;
+        calendario(ano);
+        SaldosModelo acumulado;               // closing balances so far
+        QList<SaldosModelo> movimiento(13);   // each month's own movement
+        QList<SaldosModelo> cierre(13);       // each month's closing balances
+        QStringList notas;
+        for (int mes = 1; mes <= 12; ++mes) {
+            for (int d = 0, n = s.entero(1, 3); d < n; ++d) asentar(s, ano, mes, movimiento[mes], notas);
+            postear(ano, mes);
+            for (auto it = movimiento[mes].cbegin(); it != movimiento[mes].cend(); ++it)
+                for (auto jt = it.value().cbegin(); jt != it.value().cend(); ++jt)
+                    acumulado[it.key()][jt.key()] += jt.value();
+            cierre[mes] = acumulado;
+            if (mes < 12) CierreMensual(c(), ano, mes, "", "");
+        }
+        s.anotar(notas.join(" "));
+        notas.clear();
+        const auto estados = [&](const QString& estado) {
+            return contar("periodo_fiscal_localidad",
+                          QString("pfi_ano = %1 and dpf_estado = '%2'").arg(ano).arg(estado));
+        };
+        const int m = s.entero(1, 11);
+        if (s.rechazo()) {
+            // December is open and a closed month cannot be recalculated: refused, nothing moves.
+            ++rechazos;
+            const qint64 cerrados = estados("C");
+            const SaldosModelo antes = guardados(ano, m, "acc_balance_actual");
+            EXPECT_EQ(prueba::rechazo([&] { ReabrirPeriodo(c(), ano, 12); }), kPeriodoNoCerrado);
+            EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), ano, m); }), kPeriodoYaCerrado);
+            EXPECT_EQ(estados("C"), cerrados);
+            comparar(antes, guardados(ano, m, "acc_balance_actual"), "a refused recalculation");
+        }
+        s.anotar(QString("month %1 reopened").arg(m));
+        ASSERT_EQ(prueba::rechazo([&] { ReabrirPeriodo(c(), ano, m); }), "");
+        EXPECT_EQ(contar("periodo_fiscal_localidad",
+                         QString("pfi_ano = %1 and dpf_codigo >= %2 and dpf_estado = 'A'").arg(ano).arg(m)),
+                  2 * (13 - m))
+            << "the month and the later ones open at both locations";
+        EXPECT_EQ(contar("periodo_fiscal_localidad",
+                         QString("pfi_ano = %1 and dpf_codigo < %2 and dpf_estado = 'C'").arg(ano).arg(m)),
+                  2 * (m - 1))
+            << "the earlier ones stay closed";
+        comparar(m == 1 ? SaldosModelo{} : cierre[m - 1], guardados(ano, m, "acc_balance_anterior"),
+                 "the reopened month keeps its opening");
+        for (int mes = m + 1; mes <= 12; ++mes)
+            comparar(movimiento[mes], guardados(ano, mes, "acc_balance_actual"),
+                     QString("month %1 holds its own movement").arg(mes));
+        // Recalculated, an entry added and posted, recalculated again.
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez == 1) {
+                asentar(s, ano, m, movimiento[m], notas);
+                postear(ano, m);
+                s.anotar(notas.join(" "));
+            }
+            ASSERT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), ano, m); }), "");
+            SaldosModelo esperado = m == 1 ? SaldosModelo{} : cierre[m - 1];
+            for (auto it = movimiento[m].cbegin(); it != movimiento[m].cend(); ++it)
+                for (auto jt = it.value().cbegin(); jt != it.value().cend(); ++jt)
+                    esperado[it.key()][jt.key()] += jt.value();
+            comparar(esperado, guardados(ano, m, "acc_balance_actual"),
+                     QString("month %1 recalculated").arg(m));
+        }
+        // Closed again from the reopened month on: each opening is the balance so far.
+        SaldosModelo saldo = m == 1 ? SaldosModelo{} : cierre[m - 1];
+        for (int mes = m; mes <= 11; ++mes) {
+            for (auto it = movimiento[mes].cbegin(); it != movimiento[mes].cend(); ++it)
+                for (auto jt = it.value().cbegin(); jt != it.value().cend(); ++jt)
+                    saldo[it.key()][jt.key()] += jt.value();
+            ASSERT_EQ(prueba::rechazo([&] { CierreMensual(c(), ano, mes, "", ""); }), "")
+                << "closing month " << mes << " again";
+            comparar(saldo, guardados(ano, mes + 1, "acc_balance_anterior"),
+                     QString("the opening of month %1 closed again").arg(mes + 1));
+        }
+        // The year ends here: the next document's year starts on its own.
+        EXPECT_EQ(estados("C"), 2 * 11) << "months 1 to 11 closed again at both locations";
+    });
+    (void)rechazos;
     prueba::VerificarEscritos(c());
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "core/context/globals.h"
@@ -26,8 +27,17 @@
 #include "invoicing/ncfventas.h"
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_escritores.h"
+#include "ledger/cuadre_recepcion.h"
+#include "payables/facturascxp.h"
+#include "payables/posteotransaccionescxp.h"
+#include "payables/transaccionescxp.h"
+#include "purchasing/posteocompras.h"
+#include "purchasing/posteofacturascxp.h"
 #include "platform/db/query.h"
-#include "platform/office/xlsx.h"
+#include "invoicing/reports/urepfacturasncf.h"
+#include "platform/office/fixedtext.h"
+#include "platform/report/report.h"
+#include "support/archivo.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
@@ -92,22 +102,10 @@ QString Pesos(qint64 centavos)
     return QString::number(prueba::DeCentavos(centavos), 'f', 4);
 }
 
-// A cell as the test compares it: numbers at four decimals, so a cell holding more than two
-// shows them.
-QString Celda(const QVariant& v)
+// The rows of a sheet read back, its header left out, in order.
+QStringList Filas(QStringList filas)
 {
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', 4);
-    return v.toString().trimmed();
-}
-
-QStringList Filas(const office::SheetData& hoja)
-{
-    QStringList filas;
-    for (int i = 1; i < hoja.rowCount(); ++i) {
-        QStringList celdas;
-        for (int j = 0; j < hoja.columnCount(); ++j) celdas << Celda(hoja.cell(i, j));
-        filas << celdas.join('|');
-    }
+    if (!filas.isEmpty()) filas.removeFirst();
     filas.sort();
     return filas;
 }
@@ -183,12 +181,17 @@ struct SuplidorPrueba {
 const SuplidorPrueba kSuplidores[] = {
     {"S1", "101-55555-1", ""}, {"S2", "", "001-7654321-0"}, {"S3", "130 12345 6", ""}};
 
-class CuadreLibrosFiscales : public Cuadre {
+// The reception company (ledger/cuadre_recepcion.h) at a location that issues NCF and prints
+// its sales without a fiscal printer.
+class CuadreLibrosFiscales : public cuadre_compras::CuadreRecepcion {
   protected:
     void SetUp() override
     {
-        Cuadre::SetUp();
+        CuadreRecepcion::SetUp();
         if (HasFatalFailure()) return;
+        gb_loc_ind_ncf = true;
+        gs_loc_tipo_impresion = "NOFISCAL";
+        gb_loc_no_adm = true;
         ejecutar("update articulos_almacen set ara_existencia = 100000");
         ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
         prueba::requisitosPosteoPvta(c());
@@ -248,23 +251,33 @@ class CuadreLibrosFiscales : public Cuadre {
             ejecutar("update clientes set clt_rnc = :r, clt_cedula = :c where clt_codigo = :k",
                      {{"r", k.rnc}, {"c", k.cedula}, {"k", k.codigo}});
         }
-        // The supplier side: suppliers, a purchase and its return, a supplier invoice, a
-        // payables charge and note, a bank with an account at the location.
+        // The supplier side: three suppliers (S2's prices hold the tax), purchases owed through
+        // payables or not, supplier invoices, payables charges and notes, a bank with an account
+        // at the location.
         for (const SuplidorPrueba& k : kSuplidores) {
-            prueba::suplidor(c(), k.codigo, QString("SUPLIDOR ") + k.codigo);
-            ejecutar("update suplidores set sup_rnc = :r, sup_cedula = :c where sup_codigo = :k",
-                     {{"r", k.rnc}, {"c", k.cedula}, {"k", k.codigo}});
+            if (contar("suplidores", QString("sup_codigo = '%1'").arg(k.codigo)) == 0)
+                prueba::insertarFila(c(), "suplidores",
+                                     {{"cia_codigo", "01"}, {"sup_codigo", QString(k.codigo)},
+                                      {"cat_codigo", "2101"}, {"sup_ind_itbis", "S"},
+                                      {"sup_transparentar_itbis", "N"}, {"sup_ind_informal", "N"},
+                                      {"sup_estado", "A"}});
+            ejecutar("update suplidores set sup_nombre = :n, sup_rnc = :r, sup_cedula = :c"
+                     " where sup_codigo = :k",
+                     {{"n", QString(QString("SUPLIDOR ") + k.codigo)}, {"r", k.rnc}, {"c", k.cedula},
+                      {"k", k.codigo}});
         }
         prueba::tipoDocumento(c(), {.tdo = "CP", .tipo = "CO", .afectaCxp = "S"});
         prueba::tipoDocumento(c(), {.tdo = "CT", .tipo = "CO", .afectaCxp = "N"});
-        prueba::tipoDocumento(c(), {.tdo = "DP", .tipo = "DC", .entradaSalida = "S",
-                                    .afectaCxp = "S"});
-        prueba::tipoDocumento(c(), {.tdo = "FS", .tipo = "FA", .afectaExistencia = "N",
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2199'"
+                 " where tdo_codigo in ('CP', 'CT')");
+        prueba::tipoDocumento(c(), {.tdo = "FS", .tipo = "CO", .afectaExistencia = "N",
                                     .afectaCxp = "S"});
         prueba::tipoDocumento(c(), {.tdo = "CG", .tipo = "CO", .afectaExistencia = "N",
                                     .afectaCxp = "S"});
         prueba::tipoDocumento(c(), {.tdo = "NS", .tipo = "NC", .afectaExistencia = "N",
                                     .afectaCxp = "S", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set cat_codigo = '5101' where tdo_codigo = 'CG'");
+        ejecutar("update tipos_documentos set cat_codigo = '5102' where tdo_codigo = 'NS'");
         prueba::insertarFila(c(), "bancos", {{"cia_codigo", "01"}, {"ban_codigo", "B1"},
                                              {"ban_descripcion", "BANCO"},
                                              {"ban_rnc", "401-00000-7"}, {"ban_estado", "A"}});
@@ -405,52 +418,21 @@ class CuadreLibrosFiscales : public Cuadre {
         Venta& v = ventas_[i];
         v.devuelta = true;
         const QDate fecha = v.fecha.addDays(s.entero(0, 7));
-        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), v.tdo, v.numero, fecha);
-        ASSERT_EQ(fd.lineas.size(), v.lineas.size());
-        DevolucionVenta d;
-        d.tdo_codigo = v.tdo == "FR" ? "DV" : "DC";
-        d.fecha = fecha;
-        d.tdo_factura = v.tdo;
-        d.factura = v.numero;
-        d.ven_codigo = "VE";
-        d.cpa_codigo = "CO";
-        d.alm_codigo = "01";
-        d.concepto = "DEVOLUCION";
-        d.fpa_codigo = "EF";
-        d.caj_codigo = "01";
-        d.ccd_turno = "1";
-        d.ncf_codigo = "B04";
-        db::Query cl(c(), "select clt_codigo from facturas where tdo_codigo = :t and fac_codigo = :n");
-        cl.bind("t", v.tdo).bind("n", v.numero).open();
-        d.clt_codigo = cl.str("clt_codigo").trimmed();
-        QList<LineaSorteada> esperadas;
+        // Of each line all of it or a part in hundredths; after the first, one in three stays.
+        QList<double> devueltas;
         QStringList anotado;
         for (qsizetype j = 0; j < v.lineas.size(); ++j) {
             const qint64 centesimas = std::llround(v.lineas[j].cantidad * 100);
             double q = v.lineas[j].cantidad;
             if (centesimas > 1 && s.una(2)) q = s.entero(1, int(centesimas - 1)) / 100.0;
-            if (j > 0 && s.una(3)) continue;
-            const LineaFacturaDevolucion& lf = fd.lineas.at(j);
-            LineaDevolucion l;
-            l.alm_codigo = lf.alm_codigo;
-            l.art_codigo = lf.art_codigo;
-            l.unm_codigo = lf.unm_codigo;
-            l.cantidad = q;
-            l.precio = lf.precio;
-            l.pdescuento = lf.pdescuento;
-            l.costo_unitario = lf.costo_unitario;
-            l.porciento_itbis = lf.porciento_itbis;
-            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
-                                                            l.porciento_itbis, lf.gravada,
-                                                            lf.incluido);
-            l.impuesto = x.impuesto;
-            l.neto = x.neto;
-            d.lineas << l;
-            LineaSorteada r = v.lineas[j];
-            r.cantidad = q;
-            esperadas << r;
-            anotado << QString("line %1: %2").arg(j + 1).arg(q, 0, 'f', 2);
+            if (j > 0 && s.una(3)) q = 0;
+            devueltas << q;
+            if (q > 0) anotado << QString("line %1: %2").arg(j + 1).arg(q, 0, 'f', 2);
         }
+        QList<LineaSorteada> esperadas;
+        DevolucionVenta d =
+            devolucionDe(v.tdo == "FR" ? "DV" : "DC", v.tdo, v.numero, v.lineas, devueltas, fecha, esperadas);
+        d.ncf_codigo = "B04";
         s.anotar(d.tdo_codigo + " of " + v.tdo + "-" + QString::number(v.numero) + " (" +
                  v.ncf + "), " + anotado.join(", "));
         ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
@@ -480,83 +462,73 @@ class CuadreLibrosFiscales : public Cuadre {
         return {};
     }
 
-    // A purchase received into stock or a return to a supplier, at a rate; posted ones carry the
-    // payables rows their posting writes under their own key.
+    // A purchase of drawn lines received into stock with the supplier's receipt, in pesos or in
+    // dollars at a drawn rate, saved as the reception window saves it (CP owes through payables,
+    // CT does not): posted one time in two, annulled before posting when "rechazado".
     void comprar(prueba::Sorteo& s, bool rechazado)
     {
-        const bool devolucion = s.una(4);
         const QString sup = s.de(QStringList{"S1", "S2", "S3"});
         const bool dolares = s.una(2);
         const double tasa = dolares ? s.tasaCambio() : 1;
-        const qint64 bruto = EnCentavos(s.montoAmplio());
-        const qint64 descuento = s.una(2) ? 0 : DividirRedondeando(bruto * s.entero(1, 2000), 10000);
-        const qint64 itbis = s.una(4) ? 0 : DividirRedondeando((bruto - descuento) * 18, 100);
-        const qint64 neto = bruto - descuento + itbis;
-        const QString tdo = devolucion ? "DP" : s.una(3) ? "CT" : "CP";
-        const QDate fecha(2026, 3, s.entero(1, 28));
-        const qint64 numero = ++numeros_;
-        const QString ncf = siguienteNcf(devolucion ? "B04" : "B01");
-        QString afectado;
-        QVariantHash fila{{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-                          {"tri_codigo", numero}, {"tri_fecha", fecha}, {"sup_codigo", sup},
-                          {"alm_codigo", "01"}, {"tri_ncf", ncf},
-                          {"tri_costo_bruto", prueba::DeCentavos(bruto)},
-                          {"tri_total_descuento", prueba::DeCentavos(descuento)},
-                          {"tri_total_itbis", prueba::DeCentavos(itbis)},
-                          {"tri_costo_neto", prueba::DeCentavos(neto)},
-                          {"mon_codigo", dolares ? "US" : "RD"}, {"mon_tasa", tasa},
-                          {"tri_estado", rechazado ? "R" : s.una(2) ? "A" : "P"}};
-        if (devolucion && !compras_.isEmpty()) {
-            const auto& [tdoCompra, compra] = compras_.last();
-            fila.insert("tdo_codigo_orden", tdoCompra.first);
-            fila.insert("ord_codigo", compra);
-            afectado = tdoCompra.second;
+        const QString tdo = s.una(3) ? "CT" : "CP";
+        QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        QList<Linea> lineas;
+        for (LineaSorteada& l : ls) {
+            // The supplier's prices hold the tax or not, whatever was drawn.
+            l.incluido = inclusivos_.contains(sup);
+            lineas << Linea{.art = s.de(QStringList{"A1", "A2", "A3"}),
+                            .cantidad = l.cantidad,
+                            .costo = l.precio,
+                            .descuento = l.pdescuento,
+                            .gravada = l.tasa != 0,
+                            .tasa = double(l.tasa)};
         }
-        prueba::insertarFila(c(), "transacciones_inv", fila);
-        const bool conCxp = tdo != "CT" && !rechazado && s.una(2);
-        if (conCxp)
-            prueba::insertarFila(
-                c(), "transacciones_cxp",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-                 {"cxp_codigo", numero}, {"cxp_item", 1}, {"sup_codigo", sup},
-                 {"cxp_fecha", fecha}, {"cxp_monto_original", prueba::DeCentavos(neto)},
-                 {"cxp_balance", prueba::DeCentavos(neto)}, {"cxp_itbis", prueba::DeCentavos(itbis)},
-                 {"cxp_itbis_retenido", 0}, {"cxp_ncf", ncf}, {"mon_codigo", dolares ? "US" : "RD"},
-                 {"mon_tasa", tasa}, {"cxp_estado", "A"}});
-        s.anotar(QString("%1-%2 %3 of %4 at %5: %6 - %7 + %8%9%10")
-                     .arg(tdo).arg(numero).arg(ncf, sup).arg(tasa, 0, 'f', 4)
-                     .arg(Pesos(bruto), Pesos(descuento), Pesos(itbis))
-                     .arg(QString(conCxp ? ", with its payables rows" : ""))
-                     .arg(QString(rechazado ? ", rejected" : "")));
-        if (!devolucion) {
-            compras_ << qMakePair(qMakePair(tdo, ncf), numero);
-            if (!rechazado) comprasSuplidor_[sup] << ncf;
+        fecha_ = QDate(2026, 3, s.entero(1, 28));
+        Recepcion r = recepcion(sup, lineas, tasa);
+        r.tdo_codigo = tdo;
+        r.ncf = siguienteNcf("B01");
+        const prueba::ImporteEsperado t = prueba::Totales(ls);
+        const bool posteada = !rechazado && s.una(2);
+        s.anotar(QString("%1 %2 of %3 at %4: %5%6%7")
+                     .arg(tdo, r.ncf, sup)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(prueba::Texto(ls))
+                     .arg(QString(posteada ? ", posted" : ""), QString(rechazado ? ", annulled" : "")));
+        if (t.neto == 0) {
+            // Every line discounted whole: the window refuses it.
+            EXPECT_FALSE(GrabarRecepcion(c(), r, false));
+            return;
         }
-        recibos_[sup] << ncf;
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
+        if (rechazado) {
+            ASSERT_EQ(AnularCompras(c(), {{tdo, r.numero}}), 1);
+        }
+        if (posteada) {
+            ASSERT_EQ(ActualizarCompra(c(), tdo, r.numero, false), Posteo::Actualizado);
+        }
         if (rechazado) return;
-        const qint64 r = Diezmilesimas(tasa);
+        comprasSuplidor_[sup] << r.ncf;
+        const qint64 k = Diezmilesimas(tasa);
         const QList<qint64> partes =
-            MayorTomaResto(Convertir(neto, r), {Convertir(bruto - descuento, r), Convertir(itbis, r)});
+            MayorTomaResto(Convertir(t.neto, k), {Convertir(t.subtotal, k), Convertir(t.impuesto, k)});
         Fila606 f;
         f.id = identificacionSuplidor(sup);
-        f.ncf = ncf;
-        f.afectado = afectado;
-        f.fecha = fecha;
+        f.ncf = r.ncf;
+        f.fecha = fecha_;
         f.bienes = f.total = partes[0];
         f.itbis = partes[1];
         f.forma = tdo == "CT" ? "" : "04";
         f.tdo = tdo;
-        f.numero = numero;
-        filas606_.insert(sup + "|" + ncf, f);
+        f.numero = r.numero;
+        filas606_.insert(sup + "|" + r.ncf, f);
     }
 
-    // A supplier invoice entered in payables, in pesos; some carry the NCF of a purchase of the
-    // same supplier (that purchase is then declared through it), some are posted with their
-    // instalments.
+    // A supplier invoice entered in payables, in pesos, saved as its window saves it in two
+    // instalments; some carry the NCF of a purchase of the same supplier (that purchase is then
+    // declared through it), one in two is posted into its payable rows, one "rechazado" rejected.
     void facturaSuplidor(prueba::Sorteo& s, bool rechazado)
     {
         const QString sup = s.de(QStringList{"S1", "S2", "S3"});
-        // One in three is the supplier's invoice of a purchase received with its receipt.
         QString ncf;
         if (!rechazado && !comprasSuplidor_.value(sup).isEmpty() && s.una(3))
             ncf = comprasSuplidor_[sup].takeLast();
@@ -567,90 +539,101 @@ class CuadreLibrosFiscales : public Cuadre {
         const qint64 otros = s.una(4) ? EnCentavos(s.monto(1, 500)) : 0;
         const qint64 retenido = s.una(3) ? itbis : 0;
         const qint64 isr = s.una(3) ? DividirRedondeando(bruto * 10, 100) : 0;
-        const qint64 total = bruto + itbis + selectivo + otros;
-        const qint64 numero = ++numeros_;
         const QDate fecha(2026, 3, s.entero(1, 28));
         const bool posteada = !rechazado && s.una(2);
-        prueba::insertarFila(
-            c(), "facturas_cxp",
-            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FS"},
-             {"fcp_codigo", numero}, {"fcp_fecha", fecha}, {"sup_codigo", sup},
-             {"fcp_ncf", ncf}, {"fcp_monto_bruto", prueba::DeCentavos(bruto)},
-             {"fcp_monto_itbis", prueba::DeCentavos(itbis)},
-             {"fcp_impuesto_selectivo_consumo", prueba::DeCentavos(selectivo)},
-             {"fcp_otros_impuestos", prueba::DeCentavos(otros)},
-             {"fcp_monto", prueba::DeCentavos(total - retenido - isr)},
-             {"fcp_itbis_retenido", prueba::DeCentavos(retenido)},
-             {"fcp_isr_retenido", prueba::DeCentavos(isr)}, {"fcp_cantidad_cuotas", 2},
-             {"fcp_estado", rechazado ? "R" : posteada ? "A" : "P"}});
-        if (posteada) {
-            // Its instalments, as the posting writes them.
-            const qint64 neto = total - retenido - isr;
-            for (int i = 1; i <= 2; ++i)
-                prueba::insertarFila(
-                    c(), "transacciones_cxp",
-                    {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FS"},
-                     {"cxp_codigo", numero}, {"cxp_item", i}, {"sup_codigo", sup},
-                     {"cxp_fecha", fecha},
-                     {"cxp_monto_original", prueba::DeCentavos(i == 1 ? neto / 2 : neto - neto / 2)},
-                     {"cxp_itbis", prueba::DeCentavos(i == 1 ? itbis / 2 : itbis - itbis / 2)},
-                     {"cxp_ncf", ncf}, {"mon_codigo", "RD"}, {"mon_tasa", 1}, {"cxp_estado", "A"}});
-        }
-        s.anotar(QString("FS-%1 %2 of %3: %4 + %5 + %6 + %7, withheld %8 and %9%10%11")
-                     .arg(numero).arg(ncf, sup)
+        FacturaCxp f;
+        f.tdo_codigo = "FS";
+        f.fecha = fecha;
+        f.sup_codigo = sup;
+        f.cpa_codigo = "30";
+        f.referencia = QString("FS-%1").arg(++tecleados_);
+        f.ncf = ncf;
+        f.concepto = "SERVICIOS";
+        f.montos = {prueba::DeCentavos(bruto),    prueba::DeCentavos(itbis),
+                    prueba::DeCentavos(selectivo), prueba::DeCentavos(otros),
+                    prueba::DeCentavos(retenido), prueba::DeCentavos(isr)};
+        f.cantidadCuotas = 2;
+        f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, fecha);
+        f.montoCuotas = f.cuotas.first().monto;
+        s.anotar(QString("FS %1 of %2: %3 + %4 + %5 + %6, withheld %7 and %8%9%10")
+                     .arg(ncf, sup)
                      .arg(Pesos(bruto), Pesos(itbis), Pesos(selectivo), Pesos(otros))
                      .arg(Pesos(retenido), Pesos(isr))
                      .arg(QString(posteada ? ", posted" : ""),
                           QString(rechazado ? ", rejected" : "")));
+        const ResultadoGrabarFcp g = GrabarFacturaCxp(c(), f);
+        ASSERT_TRUE(g.ok) << g.error.toStdString();
+        if (rechazado) RechazarFacturasCxp(c(), {{"FS", f.numero}});
+        if (posteada) {
+            ASSERT_EQ(ActualizarFacturaCxp(c(), "FS", f.numero), PosteoCxp::Actualizado);
+        }
         if (rechazado) return;
-        Fila606 f;
-        f.id = identificacionSuplidor(sup);
-        f.ncf = ncf;
-        f.fecha = fecha;
-        f.total = bruto;
-        f.itbis = itbis;
-        f.retenido = retenido;
-        f.isr = isr;
-        f.selectivo = selectivo;
-        f.otros = otros;
-        f.forma = "04";
-        f.tdo = "FS";
-        f.numero = numero;
+        Fila606 r;
+        r.id = identificacionSuplidor(sup);
+        r.ncf = ncf;
+        r.fecha = fecha;
+        r.total = bruto;
+        r.itbis = itbis;
+        r.retenido = retenido;
+        r.isr = isr;
+        r.selectivo = selectivo;
+        r.otros = otros;
+        r.forma = "04";
+        r.tdo = "FS";
+        r.numero = f.numero;
         // The purchase of the same receipt is declared through the invoice.
-        filas606_.insert(sup + "|" + ncf, f);
-        recibos_[sup] << ncf;
+        filas606_.insert(sup + "|" + ncf, r);
     }
 
-    // A charge or a supplier's credit note typed in payables, in pesos or dollars.
+    // A charge typed in payables with its receipt, in pesos or dollars, its ITBIS the share of
+    // 18 % its amount holds; or a supplier's credit note applying a drawn part of one of his
+    // open peso rows, declared against that row's receipt. Each saved as the payables window
+    // saves it; a charge posted one time in two (its row can then be noted), one "rechazado"
+    // rejected.
     void transaccionCxp(prueba::Sorteo& s, bool rechazado)
     {
         const QString sup = s.de(QStringList{"S1", "S2", "S3"});
-        const bool nota = s.una(3) && !recibos_.value(sup).isEmpty();
-        const bool dolares = s.una(2);
+        QList<ReferenciaCxp> abiertas;
+        for (const ReferenciaCxp& x : DocumentosPendientesCxp(c(), sup))
+            if (contar("transacciones_cxp",
+                       QString("tdo_codigo = '%1' and cxp_codigo = %2 and mon_codigo = 'RD'"
+                               " and coalesce(cxp_ncf, '') <> ''")
+                           .arg(x.tdo_codigo.trimmed())
+                           .arg(x.cxp_codigo)) > 0)
+                abiertas << x;
+        const bool nota = s.una(3) && !abiertas.isEmpty();
+        const bool dolares = !nota && s.una(2);
         const double tasa = dolares ? s.tasaCambio() : 1;
-        const qint64 original = EnCentavos(s.montoAmplio());
-        // A charge's ITBIS is the share of 18 % its amount holds; a note has none.
-        const qint64 itbis = nota || s.una(4) ? 0 : DividirRedondeando(original * 18, 118);
-        const qint64 retenido = !nota && s.una(3) ? itbis : 0;
-        const QString ncf = siguienteNcf(nota ? "B04" : "B01");
-        const QString modificado = nota ? recibos_.value(sup).last() : QString();
-        const qint64 numero = ++numeros_;
-        const QDate fecha(2026, 3, s.entero(1, 28));
+        fecha_ = QDate(2026, 3, s.entero(1, 28));
         const QString tdo = nota ? "NS" : "CG";
-        prueba::insertarFila(
-            c(), "transacciones_cxp",
-            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-             {"cxp_codigo", numero}, {"cxp_item", 1}, {"sup_codigo", sup}, {"cxp_fecha", fecha},
-             {"cxp_monto_original", prueba::DeCentavos(original)},
-             {"cxp_itbis", prueba::DeCentavos(itbis)},
-             {"cxp_itbis_retenido", prueba::DeCentavos(retenido)}, {"cxp_ncf", ncf},
-             {"ncf_modificado", modificado}, {"mon_codigo", dolares ? "US" : "RD"},
-             {"mon_tasa", tasa}, {"cxp_estado", rechazado ? "R" : "P"}});
-        s.anotar(QString("%1-%2 %3 of %4 at %5: %6 holding %7, withheld %8%9%10")
-                     .arg(tdo).arg(numero).arg(ncf, sup).arg(tasa, 0, 'f', 4)
-                     .arg(Pesos(original), Pesos(itbis), Pesos(retenido))
+        const QString ncf = siguienteNcf(nota ? "B04" : "B01");
+        TransaccionCxp t;
+        qint64 original = 0, itbis = 0;
+        QString modificado;
+        if (nota) {
+            const ReferenciaCxp fila = s.de(abiertas);
+            original = EnCentavos(s.monto(0.01, fila.balance));
+            modificado = fila.ncf.trimmed();
+            t = transaccion("NS", sup, prueba::DeCentavos(original), "RD", 1, {{fila, prueba::DeCentavos(original)}});
+        } else {
+            original = EnCentavos(s.montoAmplio());
+            itbis = DividirRedondeando(original * 18, 118);
+            t = transaccion("CG", sup, prueba::DeCentavos(original), dolares ? "US" : "RD", tasa);
+        }
+        t.ncf = ncf;
+        const bool posteada = !rechazado && (nota || s.una(2));
+        s.anotar(QString("%1 %2 of %3 at %4: %5 holding %6%7%8")
+                     .arg(tdo, ncf, sup)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(Pesos(original), Pesos(itbis))
                      .arg(nota ? ", modifies " + modificado : QString())
                      .arg(QString(rechazado ? ", rejected" : "")));
+        const ResultadoGrabarCxp g = GrabarTransaccionCxp(c(), t);
+        ASSERT_TRUE(g.ok) << g.error.toStdString();
+        if (rechazado) RechazarTransaccionesCxp(c(), {{tdo, t.numero}}, "P");
+        if (posteada) {
+            ASSERT_EQ(ActualizarDocumentoCxp(c(), tdo, t.numero), PosteoCxp::Actualizado);
+        }
         if (rechazado) return;
         const qint64 r = Diezmilesimas(tasa);
         const QList<qint64> partes = MayorTomaResto(
@@ -659,13 +642,12 @@ class CuadreLibrosFiscales : public Cuadre {
         f.id = identificacionSuplidor(sup);
         f.ncf = ncf;
         f.afectado = modificado;
-        f.fecha = fecha;
+        f.fecha = fecha_;
         f.total = partes[0];
         f.itbis = partes[1];
-        f.retenido = Convertir(retenido, r);
         f.forma = nota ? "06" : "04";
         f.tdo = tdo;
-        f.numero = numero;
+        f.numero = t.numero;
         filas606_.insert(sup + "|" + ncf, f);
     }
 
@@ -746,6 +728,9 @@ class CuadreLibrosFiscales : public Cuadre {
 
     // ---- the files, read back ----
 
+    // The files written as their screens write them, each read back by a reader that is not the
+    // program's own: the workbooks by openpyxl, the 608 by Python in the code page it is written
+    // in, the printed IT-1 annex by poppler's pdftotext.
     void verificarArchivos()
     {
         const QString carpeta = ruta() + "libros/";
@@ -760,8 +745,8 @@ class CuadreLibrosFiscales : public Cuadre {
             auto q = Consulta607(c(), filtro);
             EscribirLibro607({}, carpeta + "607.xlsx", q->abrir());
         }
-        const QStringList leidas607 = Filas(office::readFirstSheet(carpeta + "607.xlsx"));
-        EXPECT_EQ(leidas607.join('\n').toStdString(), esperadas607.join('\n').toStdString())
+        EXPECT_EQ(Filas(prueba::hojaOpenpyxl(carpeta + "607.xlsx")).join('\n').toStdString(),
+                  esperadas607.join('\n').toStdString())
             << "the 607";
 
         // The 606: one row per supplier and receipt.
@@ -772,11 +757,12 @@ class CuadreLibrosFiscales : public Cuadre {
             auto q = Consulta606(c(), "01", kDesde, kHasta, {});
             EscribirLibroFiscal(carpeta + "606.xlsx", "606", Columnas606(), q->abrir().rows());
         }
-        const QStringList leidas606 = Filas(office::readFirstSheet(carpeta + "606.xlsx"));
-        EXPECT_EQ(leidas606.join('\n').toStdString(), esperadas606.join('\n').toStdString())
+        EXPECT_EQ(Filas(prueba::hojaOpenpyxl(carpeta + "606.xlsx")).join('\n').toStdString(),
+                  esperadas606.join('\n').toStdString())
             << "the 606";
 
-        // The 608: the annulled receipts, each with its date.
+        // The 608: the annulled receipts, each with its date, written to its file in the
+        // system's code page with CR LF ends.
         {
             FiltroNCF anuladas = filtro;
             anuladas.rechazadas = true;
@@ -784,13 +770,20 @@ class CuadreLibrosFiscales : public Cuadre {
             QList<ComprobanteAnulado> lista;
             for (const db::Row& r : q->abrir().rows())
                 lista << ComprobanteAnulado{r.str("fac_ncf"), r.date("fac_fecha")};
-            QStringList leidas;
-            const QStringList lineas = Lineas608("101-01234-5", kHasta, lista);
+            const QString archivo = carpeta + "608";
+            office::TextFileWriter::writeLines(archivo, Lineas608("101-01234-5", kHasta, lista));
+            const QStringList lineas = prueba::lineasPython(archivo, "cp1252");
             ASSERT_FALSE(lineas.isEmpty());
-            EXPECT_EQ(lineas.first().right(6), QString::number(anuladas_.size()).rightJustified(6, '0'))
-                << "the 608's count";
-            for (const QString& l : lineas.mid(1))
-                leidas << l.left(19).trimmed() + " " + l.mid(19);
+            const QString fin = "\\r\\n";
+            EXPECT_EQ(lineas.first(), "608101-01234-5202603" +
+                                          QString::number(anuladas_.size()).rightJustified(6, '0') + fin)
+                << "the 608's header: the company's RNC, the period and the count";
+            QStringList leidas;
+            for (const QString& l : lineas.mid(1)) {
+                EXPECT_TRUE(l.endsWith(fin)) << l.toStdString();
+                EXPECT_EQ(l.size(), 27 + fin.size()) << l.toStdString();
+                leidas << l.left(19).trimmed() + " " + l.mid(19, 8);
+            }
             leidas.sort();
             QStringList esperadas;
             for (const auto& [ncf, fecha] : anuladas_) esperadas << ncf + " " + fecha.toString("yyyyMMdd");
@@ -798,8 +791,9 @@ class CuadreLibrosFiscales : public Cuadre {
             EXPECT_EQ(leidas, esperadas) << "the 608";
         }
 
-        // The IT-1 annex: per receipt type, the 607's rows; per type annulled, the 608's.
-        QMap<QString, QString> esperadoAnexo;
+        // The IT-1 annex as printed: per receipt type the 607's rows (count, amount, ITBIS and
+        // total), per type annulled the 608's (count and amount).
+        QStringList esperadoAnexo;
         QMap<QString, QList<qint64>> suma;
         for (const Fila607& f : filas607_) {
             QList<qint64>& x = suma[f.tipoNcf];
@@ -810,23 +804,51 @@ class CuadreLibrosFiscales : public Cuadre {
             x[3] += f.monto + f.itbis;
         }
         for (auto it = suma.cbegin(); it != suma.cend(); ++it)
-            esperadoAnexo.insert("0 " + it.key(), QString("%1 %2 %3 %4")
-                                                      .arg(it.value()[0])
-                                                      .arg(Pesos(it.value()[1]), Pesos(it.value()[2]),
-                                                           Pesos(it.value()[3])));
+            esperadoAnexo << QString("0 %1 %2 %3 %4 %5")
+                                 .arg(it.key())
+                                 .arg(it.value()[0])
+                                 .arg(Miles(it.value()[1]), Miles(it.value()[2]), Miles(it.value()[3]));
         for (auto it = anuladasTipo_.cbegin(); it != anuladasTipo_.cend(); ++it)
-            esperadoAnexo.insert("1 " + it.key(),
-                                 QString("%1 %2 %2 %2").arg(it.value()).arg(Pesos(0)));
-        QMap<QString, QString> anexo;
+            esperadoAnexo << QString("1 %1 %2 %3").arg(it.key()).arg(it.value()).arg(Miles(0));
+        esperadoAnexo.sort();
         auto q = ConsultaAnexoIT1(c(), filtro, false);
-        for (const db::Row& r : q->abrir().rows())
-            anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
-                         QString("%1 %2 %3 %4")
-                             .arg(r.integer("cantidad"))
-                             .arg(QString::number(r.dbl("monto"), 'f', 4),
-                                  QString::number(r.dbl("monto_itbis"), 'f', 4),
-                                  QString::number(r.dbl("monto_neto"), 'f', 4)));
-        EXPECT_EQ(anexo, esperadoAnexo) << "the IT-1 annex";
+        report::Data datos;
+        // A month with nothing declared prints no annex.
+        const QString sinFilas = QStringLiteral("sin filas");
+        if (prueba::rechazo([&] { datos = DatosReporte(*q, sinFilas); }) == sinFilas) {
+            EXPECT_EQ(esperadoAnexo, QStringList()) << "the IT-1 annex";
+            return;
+        }
+        std::unique_ptr<report::Report> r =
+            ReporteAnexoIT1(datos, EncabezadoReporte{.titulo = "ANEXO PARA EL IT-1"},
+                            DevolucionesMesesAnteriores(c(), filtro));
+        r->exportPdf(carpeta + "anexo.pdf");
+        const QString impreso = prueba::textoPdftotext(carpeta + "anexo.pdf");
+        EXPECT_EQ(LineasAnexo(impreso), esperadoAnexo) << "the IT-1 annex as printed:\n"
+                                                       << impreso.toStdString();
+    }
+    // "group type count amount[ ITBIS total]" of each receipt type's line of the printed annex,
+    // the groups numbered from 0 as they are printed (each opens with its column titles).
+    static QStringList LineasAnexo(const QString& texto)
+    {
+        QStringList r;
+        int grupo = -1;
+        for (const QString& l : texto.split('\n')) {
+            const QStringList t = l.simplified().split(' ', Qt::SkipEmptyParts);
+            if (t.contains("CANTIDAD")) ++grupo;
+            if (t.size() >= 3 && QRegularExpression("^B\\d\\d$").match(t.first()).hasMatch())
+                r << QString::number(grupo) + " " + t.join(' ');
+        }
+        r.sort();
+        return r;
+    }
+    // Cents as the annex prints them: "#,0.00".
+    static QString Miles(qint64 centavos)
+    {
+        QString enteros = QString::number(std::abs(centavos) / 100);
+        for (qsizetype i = enteros.size() - 3; i > 0; i -= 3) enteros.insert(i, ',');
+        return (centavos < 0 ? "-" : "") + enteros + "." +
+               QString::number(std::abs(centavos) % 100).rightJustified(2, '0');
     }
 
     QList<Venta> ventas_;
@@ -834,9 +856,7 @@ class CuadreLibrosFiscales : public Cuadre {
     QMap<QString, Fila606> filas606_;  // supplier|NCF
     QList<QPair<QString, QDate>> anuladas_;
     QMap<QString, int> anuladasTipo_;
-    QList<QPair<QPair<QString, QString>, qint64>> compras_;  // (type, NCF), number
     QMap<QString, QStringList> comprasSuplidor_;  // purchases' receipts no invoice carries yet
-    QMap<QString, QStringList> recibos_;          // every receipt of a supplier
     qint64 numeros_ = 0;
     int ncfs_ = 0;
 };
@@ -874,6 +894,29 @@ TEST_P(CuadreLibrosFiscales, DrawnMonthReadBackFromTheTaxFiles)
                                      .arg(anuladas_.size())
                                      .toStdString());
     prueba::VerificarEscritos(c());
+}
+
+// Fixed: the printed annex keeps every figure within the page. A month of 1,488,308.08 of sales
+// and 236,200.18 of ITBIS printed its total "1,724,508", its cents past the page's right edge; a
+// line of the largest amount of nine digits is read back whole.
+TEST_P(CuadreLibrosFiscales, ThePrintedAnnexKeepsItsTotalsWhole)
+{
+    report::Data datos({"cia_codigo", "compania", "orden", "tipo", "codigo", "descripcion", "cantidad",
+                        "monto", "monto_itbis", "monto_neto"});
+    datos.addRow({QString("01"), QString("MI EMPRESA"), 0, QString("VENTAS POR TIPO DE COMPROBANTE"),
+                  QString("B02"), QString("B02"), 1, 1488308.08, 236200.18, 1724508.26});
+    datos.addRow({QString("01"), QString("MI EMPRESA"), 0, QString("VENTAS POR TIPO DE COMPROBANTE"),
+                  QString("B01"), QString("B01"), 12, 847457618.64, 152542371.35, 999999989.99});
+    std::unique_ptr<report::Report> r =
+        ReporteAnexoIT1(datos, EncabezadoReporte{.titulo = "ANEXO PARA EL IT-1"}, {});
+    const QString archivo = ruta() + "anexo.pdf";
+    r->exportPdf(archivo);
+    const QString impreso = prueba::textoPdftotext(archivo);
+    EXPECT_EQ(LineasAnexo(impreso),
+              QStringList({"0 B01 12 847,457,618.64 152,542,371.35 999,999,989.99",
+                           "0 B02 1 1,488,308.08 236,200.18 1,724,508.26"}))
+        << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains("1,001,724,498.25")) << "the group's total";
 }
 
 }  // namespace cuadre_fiscal

@@ -16,6 +16,7 @@
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "inventory/screens/uproajustesinventario.h"
+#include "inventory/screens/uproentradaincaute.h"
 #include "inventory/transferencias_reglas.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/desactualizacionfactura.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
+#include "support/pantalla.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
 
@@ -54,10 +56,17 @@ qint64 aTasa(qint64 centavos, double tasa)
     return DividirRedondeando(centavos * std::llround(tasa * 10000), 10000);
 }
 
-// What the stock side of every row shares: the stock of a row at four decimals and the
-// accounting lines of an inventory document by account.
+// What the stock side of every row shares: the stock of a row at four decimals, the accounting
+// lines of an inventory document by account, and the document window in hand.
 class StockBase {
   protected:
+    // Types into a header field and leaves it, its message shown as the window shows it.
+    static void teclear(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        ui::guarded(salida);
+    }
+    QPointer<QWidget> pantalla;
     static qint64 existencia(db::Connection& c, const QString& alm, const QString& art)
     {
         db::Query q(c);
@@ -159,10 +168,7 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     void TearDown() override
     {
         gs_loc_codigo = "01";
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        prueba::cerrarVentana(pantalla);
         BaseDatos::TearDown();
     }
     QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
@@ -170,21 +176,8 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     // The entry or output window, fresh.
     Tfproajustesinventario& ventana(bool salida)
     {
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        Tfproajustesinventario* w = salida ? new Tfprosalidasinventario : new Tfproajustesinventario;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
-    }
-    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
-    {
-        e->setText(texto);
-        ui::guarded(salida);
+        if (salida) return prueba::abrirVentana<Tfprosalidasinventario>(pantalla);
+        return prueba::abrirVentana<Tfproajustesinventario>(pantalla);
     }
 
     // A drawn line of an inventory document: the article, the line drawn (quantity, unit's
@@ -229,8 +222,6 @@ class CuadreInventario : public prueba::BaseDatos, protected StockBase {
     {
         return {{"A1", existencia(c(), alm, "A1")}, {"A2", existencia(c(), alm, "A2")}};
     }
-
-    QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(CuadreInventario);
 
@@ -251,11 +242,11 @@ TEST_P(CuadreInventario, DrawnEntriesAndOutputsTypedSavedAndPosted)
                  (dolares ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString()) + ": " +
                  texto(ls));
         Tfproajustesinventario& p = ventana(salida);
-        escribir(p.editTdo_codigo, salida ? "SA" : "EN", [&] { p.editTdo_codigoExit(); });
-        escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
-        escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+        teclear(p.editTdo_codigo, salida ? "SA" : "EN", [&] { p.editTdo_codigoExit(); });
+        teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        teclear(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
         if (dolares) {
-            escribir(p.editmon_codigo, "US", [&] { p.editmon_codigoExit(); });
+            teclear(p.editmon_codigo, "US", [&] { p.editmon_codigoExit(); });
             p.editmon_tasa->setText(QString::number(tasa, 'f', 4));
         }
         using V = Tfproajustesinventario;
@@ -544,15 +535,8 @@ TEST_P(CuadreConduces, DrawnInvoicesDeliveredInParts)
         }
         s.anotar("FR " + prueba::Texto(ls) + ", delivered as [" + anotado.join("] [") + "]");
         e = estado();
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        ASSERT_TRUE(facturarYPostear(f, k));
         const qint64 fac = f.clave.fac_codigo;
-        {
-            db::Transaction t(c());
-            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", fac); }), "");
-            t.commit();
-        }
         const qint64 antes = existencia(c(), "01", "A2");
         EXPECT_EQ(existencia(c(), "01", "A2"), antes) << "the posting leaves the goods to the notes";
 
@@ -619,6 +603,260 @@ TEST_P(CuadreConduces, OneUnitInThreeNotesFinishes)
     EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FR", f.clave.fac_codigo); }),
               kConducesSinRegistros);
     EXPECT_EQ(qint64(100000) * 10000 - existencia(c(), "01", "A2"), 10000);
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- seizure entries
+
+// Credit invoices of the invoice company whose goods are seized back into warehouse 01 with the
+// seizure entry type EI (its accounting lines kept): A1 on sub-line S1 (inventory 1301), A2 on S2
+// (1302), the seizure concept IC on 4109; a second customer C2.
+class CuadreIncaute : public prueba::Cuadre, protected StockBase {
+  protected:
+    void SetUp() override
+    {
+        Cuadre::SetUp();
+        if (HasFatalFailure()) return;
+        registrarVentanas();
+        gs_costo_utilizado = "P";
+        prueba::UnidadesSorteadas(c());
+        prueba::requisitosPosteoPvta(c());
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+        ejecutar("update articulos set sbl_codigo = 'S2' where art_codigo = 'A2'");
+        ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
+        ejecutar("update sublineas set cat_inventario = '1302' where sbl_codigo = 'S2'");
+        ejecutar("update articulos set art_controla_existencia = 'S'");
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                             {{"cia_codigo", "01"}, {"cdc_codigo", "IC"}, {"cat_codigo", "4109"},
+                              {"cdc_descripcion", "INCAUTACION"}});
+        prueba::tipoDocumento(c(), {.tdo = "EI", .tipo = "AJ", .entradaSalida = "E", .secuencia = 70});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', tdo_autorizar_imprimir = 'N'"
+                 " where tdo_codigo = 'EI'");
+        prueba::clienteCompleto(c(), {.clt = "C2", .tcl = "TC"});
+        (*mensajes)->setFallback(true);
+    }
+    void TearDown() override
+    {
+        prueba::cerrarVentana(pantalla);
+        Cuadre::TearDown();
+    }
+    TfproEntradaIncaute& ventana() { return prueba::abrirVentana<TfproEntradaIncaute>(pantalla); }
+    // What a seizure must leave as it was: the receivables, the customers' balances, the invoices.
+    QStringList deudas()
+    {
+        QStringList r = prueba::Saldos(c(), "transacciones_cxc",
+                                       {"tdo_codigo", "cxc_codigo", "cxc_item"}, {"cxc_balance"});
+        r << prueba::Saldos(c(), "clientes", {"clt_codigo"}, {"clt_balance"});
+        r << prueba::Saldos(c(), "facturas", {"tdo_codigo", "fac_codigo"}, {"fac_neto"},
+                            "fac_estado = 'A'");
+        return r;
+    }
+    QMap<QString, qint64> stock()
+    {
+        return {{"A1", existencia(c(), "01", "A1")}, {"A2", existencia(c(), "01", "A2")}};
+    }
+};
+QUIMBO_EN_MOTORES(CuadreIncaute);
+
+// The row: a credit invoice of one to three drawn lines of A1 and A2 in drawn units, each with a
+// drawn unit cost of four decimals, saved and posted for customer C1; its goods seized back
+// through the seizure window: customer, invoice and warehouse typed, the invoice's lines loaded,
+// each line kept as loaded, lowered to a drawn quantity of thousandths (its cost kept or a drawn
+// one typed), or taken out with 0. Saved and posted. The document keeps the invoice, its lines
+// what was kept or typed, each line's amount its quantity at its cost to the cent (as loaded,
+// the invoice's own line cost); its accounting lines book each inventory account with its lines'
+// amounts and credit the concept with their sum; the posting brings each article's stock back by
+// its lines' base quantities; the receivables, the customers' balances and the invoice stay as
+// they were. One time in eight the invoice is typed with another customer: refused with the
+// window's text, no line loaded, nothing written.
+TEST_P(CuadreIncaute, DrawnSeizuresOfPostedCreditInvoices)
+{
+    using V = TfproEntradaIncaute;
+    int bajadas = 0, fuera = 0, rechazadas = 0;
+    prueba::Recorrer(52923, 8, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls;
+        QStringList articulos;
+        QList<double> costos;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            ls << s.lineaEnUnidad(false);
+            articulos << (s.una(2) ? "A1" : "A2");
+            costos << s.entero(1, 9999999) / 10000.0;
+        }
+        ContextoLineas k;
+        k.credito = true;
+        factura::Factura f = facturaDe("FR", ls, k);
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            f.lineas[i].art_codigo = articulos.at(i);
+            f.lineas[i].dfa_costo_unitario = costos.at(i);
+        }
+        QStringList anotado;
+        for (qsizetype i = 0; i < ls.size(); ++i)
+            anotado << articulos.at(i) + " " + ls.at(i).texto() +
+                           QString(", cost %1").arg(costos.at(i), 0, 'f', 4);
+        s.anotar("FR of " + anotado.join(" | "));
+        e = estado();
+        ASSERT_TRUE(facturarYPostear(f, k));
+        const qint64 fac = f.clave.fac_codigo;
+        // What the invoice stored of each line: the window loads it.
+        db::Query q(c(), "select art_codigo, unm_codigo, dfa_cantidad, dfa_costo_unitario,"
+                         " dfa_costo_total from facturas_detalle where tdo_codigo = 'FR'"
+                         " and fac_codigo = :n order by dfa_item");
+        q.bind("n", fac).open();
+        const QList<db::Row> vendidas = q.rows();
+        ASSERT_EQ(vendidas.size(), ls.size());
+
+        V& p = ventana();
+        teclear(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
+        teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        teclear(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
+        // One document in eight, and at least one of a run's first four.
+        const bool otro = s.rechazo() || (s.documento() == 3 && rechazadas == 0);
+        teclear(p.editclt_codigo, otro ? "C2" : "C1", [&] { p.editclt_codigoExit(); });
+        teclear(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
+        const qint64 documentos = contar("transacciones_inv");
+        const qint64 filas = contar("transacciones_inv_detalle");
+        (*mensajes)->clear();
+        teclear(p.editfac_codigo, QString::number(fac), [&] { p.editfac_codigoExit(); });
+        if (otro) {
+            ++rechazadas;
+            s.anotar("typed with customer C2");
+            EXPECT_EQ((*mensajes)->last(),
+                      "STOP!!! Factura no existe o no pertenece al cliente seleccionado.");
+            EXPECT_TRUE(p.sgDetalle->cells(V::cProducto, 0).trimmed().isEmpty()) << "no line loaded";
+            EXPECT_EQ(contar("transacciones_inv"), documentos);
+            EXPECT_EQ(contar("transacciones_inv_detalle"), filas);
+            return;
+        }
+        ASSERT_EQ(p.sgDetalle->cells(V::cProducto, 0).trimmed(), articulos.first())
+            << mensajesTexto().toStdString();
+
+        // Each line kept, lowered (its cost kept or typed) or taken out.
+        struct Incautada {
+            QString art;
+            double factor = 1;
+            qint64 milesimas = 0;   // quantity in the line's unit
+            qint64 importe = 0;     // cents
+        };
+        QList<Incautada> incautadas;
+        QStringList hecho;
+        for (qsizetype i = 0; i < vendidas.size(); ++i) {
+            const db::Row& v = vendidas.at(i);
+            const int r = int(i);
+            const qint64 vendido = std::llround(v.dbl("dfa_cantidad") * 1000);
+            const int forma = s.entero(0, 3);
+            Incautada x{v.str("art_codigo").trimmed(), ls.at(i).factor, vendido,
+                        EnCentavos(v.dbl("dfa_costo_total"))};
+            // A line taken out while another is seized (a seizure of nothing is no entry).
+            const bool otraSeQueda = !incautadas.isEmpty() || i + 1 < vendidas.size();
+            if (forma == 3 && otraSeQueda) {
+                ++fuera;
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cCantidad, r, "0")) << mensajesTexto().toStdString();
+                hecho << QString("line %1 out").arg(i + 1);
+                continue;
+            }
+            if (forma >= 1 && vendido > 1) {
+                ++bajadas;
+                x.milesimas = s.entero(1, int(vendido - 1));
+                ASSERT_TRUE(p.sgDetalle->enterText(V::cCantidad, r,
+                                                   QString::number(x.milesimas / 1000.0, 'f', 3)))
+                    << mensajesTexto().toStdString();
+                qint64 costo = EnCentavos(v.dbl("dfa_costo_unitario"));
+                if (forma == 2) {
+                    costo = EnCentavos(s.monto(0.01, 9999.99));
+                    ASSERT_TRUE(p.sgDetalle->enterText(V::cCosto, r, QString::number(prueba::DeCentavos(costo), 'f', 2)))
+                        << mensajesTexto().toStdString();
+                }
+                x.importe = importeLinea(x.milesimas / 1000.0, costo);
+                hecho << QString("line %1: %2 at %3")
+                             .arg(i + 1)
+                             .arg(x.milesimas / 1000.0, 0, 'f', 3)
+                             .arg(prueba::DeCentavos(costo), 0, 'f', 2);
+            } else {
+                hecho << QString("line %1 kept").arg(i + 1);
+            }
+            EXPECT_EQ(EnCentavos(num::leer(p.sgDetalle->cells(V::cImporte, r))), x.importe)
+                << "the amount the window shows, line " << i + 1;
+            incautadas << x;
+        }
+        s.anotar("seized: " + hecho.join(", "));
+        const QStringList antes = deudas();
+        const QMap<QString, qint64> stockAntes = stock();
+        (*mensajes)->clear();
+        p.btnGrabar->click();
+        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << mensajesTexto().toStdString();
+        const qint64 n = p.edittri_codigo->text().toLongLong();
+        EXPECT_EQ(contar("transacciones_inv",
+                         QString("tdo_codigo = 'EI' and tri_codigo = %1 and clt_codigo = 'C1'"
+                                 " and tdo_codigo_entrada = 'FR' and tri_codigo_entrada = %2"
+                                 " and tri_referencia = 'FR-%2' and tri_estado = 'P'")
+                             .arg(n)
+                             .arg(fac)),
+                  1)
+            << "the entry tied to its invoice";
+        QList<qint64> guardar;
+        qint64 total = 0;
+        QMap<QString, QPair<qint64, qint64>> esperado;
+        QMap<QString, qint64> vuelve;
+        for (const Incautada& x : incautadas) {
+            guardar << x.milesimas * 10;
+            total += x.importe;
+            esperado[x.art == "A1" ? "1301" : "1302"].first += x.importe;
+            vuelve[x.art] += DividirRedondeando(x.milesimas * std::llround(x.factor * 10000), 1000);
+        }
+        esperado["4109"].second = total;
+        EXPECT_EQ(cantidades(c(), "01", "EI", n), guardar) << "the stored quantities";
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(dti_costo_neto) from transacciones_inv_detalle"
+                                             " where tdo_codigo = 'EI' and tri_codigo = :n",
+                                        {{"n", n}}),
+                  total)
+            << "the stored amounts";
+        EXPECT_EQ(StockBase::contables(c(), "01", "EI", n), esperado) << "the accounting lines";
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EI", n); }), "");
+        for (const QString& art : {QString("A1"), QString("A2")})
+            EXPECT_EQ(existencia(c(), "01", art) - stockAntes.value(art), vuelve.value(art))
+                << "the stock of " << art.toStdString() << " brought back";
+        EXPECT_EQ(deudas(), antes) << "the receivable side stays as it was";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(8) >= 8) {
+        EXPECT_GT(bajadas, 0);
+        EXPECT_GT(rechazadas, 0);
+    }
+    prueba::VerificarEscritos(c());
+}
+
+// Fixed: a line sold in its unit is seized back in it. A credit invoice of 2 dozens of A2 (a
+// dozen is 12 units) at a cost of 120.00 the dozen, seized whole: the window loads 2 in X12 at
+// 120.00, the entry stores them and books 240.00, and its posting brings back 24 units, not 2.
+TEST_P(CuadreIncaute, ALineSoldInDozensComesBackInDozens)
+{
+    using V = TfproEntradaIncaute;
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 2, .factor = 12, .precio = 250, .tasa = 0}}, k);
+    f.lineas.first().dfa_costo_unitario = 120;
+    e = estado();
+    ASSERT_TRUE(facturarYPostear(f, k));
+    V& p = ventana();
+    teclear(p.editTdo_codigo, "EI", [&] { p.editTdo_codigoExit(); });
+    teclear(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    teclear(p.editcdc_codigo, "IC", [&] { p.editcdc_codigoExit(); });
+    teclear(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
+    teclear(p.edi2tdo_codigo, "FR", [&] { p.edi2tdo_codigoExit(); });
+    teclear(p.editfac_codigo, QString::number(f.clave.fac_codigo), [&] { p.editfac_codigoExit(); });
+    EXPECT_EQ(p.sgDetalle->cells(V::cUnm, 0), "X12");
+    EXPECT_EQ(p.sgDetalle->cells(V::cCosto, 0), "120.00");
+    EXPECT_EQ(p.sgDetalle->cells(V::cImporte, 0), "240.00");
+    const qint64 antes = existencia(c(), "01", "A2");
+    (*mensajes)->clear();
+    p.btnGrabar->click();
+    ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.") << mensajesTexto().toStdString();
+    const qint64 n = p.edittri_codigo->text().toLongLong();
+    const QMap<QString, QPair<qint64, qint64>> esperado{{"1302", {24000, 0}}, {"4109", {0, 24000}}};
+    EXPECT_EQ(StockBase::contables(c(), "01", "EI", n), esperado);
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "EI", n); }), "");
+    EXPECT_EQ(existencia(c(), "01", "A2") - antes, 240000) << "24 units back";
     prueba::VerificarEscritos(c());
 }
 

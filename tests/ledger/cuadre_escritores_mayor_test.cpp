@@ -3,23 +3,34 @@
 // entry of a desk's cash entries and disbursements, and the monthly depreciation and its entry.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
+#include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <algorithm>
 
 #include "core/context/globals.h"
 #include "ledger/activosfijos.h"
+#include "ledger/correcciondetalle.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/diario.h"
 #include "ledger/generacion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "ledger/screens/umodificadetallecontable.h"
 #include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
 #include "pos/desembolsos.h"
 #include "pos/desembolsos_lista.h"
 #include "pos/diariodesembolsos.h"
 #include "support/datos.h"
+#include "support/pantalla.h"
 #include "support/rechazo.h"
 #include "support/sorteo.h"
 
@@ -62,6 +73,25 @@ PorCuenta LineasEntrada(db::Connection& c, const QString& cdi, qint64 n, const Q
         l.debito += EnCentavos(x.dbl("dgd_debito"));
         l.credito += EnCentavos(x.dbl("dgd_credito"));
     }
+    return r;
+}
+
+// A document's stored accounting lines in item order: "item account centre debit/credit state
+// date".
+QStringList LineasDocumento(db::Connection& c, const QString& tabla, const QString& numero,
+                            qint64 n)
+{
+    db::Query q(c, "select tdc_item, cat_codigo, cco_codigo, tdc_debito, tdc_credito, tdc_estado,"
+                   " tdc_fecha from " + tabla + " where " + numero + " = :n order by tdc_item");
+    q.bind("n", n).open();
+    QStringList r;
+    for (const db::Row& x : q.rows())
+        r << QString("%1 %2 %3 %4/%5 %6 %7")
+                 .arg(x.integer("tdc_item"))
+                 .arg(x.str("cat_codigo").trimmed(), x.str("cco_codigo").trimmed())
+                 .arg(DeCentavos(EnCentavos(x.dbl("tdc_debito"))), 0, 'f', 2)
+                 .arg(DeCentavos(EnCentavos(x.dbl("tdc_credito"))), 0, 'f', 2)
+                 .arg(x.str("tdc_estado").trimmed(), x.date("tdc_fecha").toString("yyyy-MM-dd"));
     return r;
 }
 
@@ -110,6 +140,24 @@ class CuadreGeneracion : public prueba::Mayor {
         return k;
     }
     qint64 libres(const QString& tabla) { return contar(tabla, "tdc_estado = 'A'"); }
+    // A document's lines of drawn amounts on drawn accounts: one to three debits of one to six
+    // digits, their total (in `total`, cents) credited in one or two drawn shares; (account,
+    // debit, credit) in cents.
+    static QList<std::tuple<QString, qint64, qint64>> lineasSorteadas(prueba::Sorteo& s,
+                                                                      const QStringList& cuentas,
+                                                                      qint64& total)
+    {
+        QList<std::tuple<QString, qint64, qint64>> ls;
+        total = 0;
+        for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
+            const qint64 x = EnCentavos(s.montoAmplio());
+            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), x, 0};
+            total += x;
+        }
+        for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
+            ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), 0, EnCentavos(parte)};
+        return ls;
+    }
 };
 QUIMBO_EN_MOTORES(CuadreGeneracion);
 
@@ -136,15 +184,8 @@ TEST_P(CuadreGeneracion, DrawnDocumentsEnteredMonthByMonth)
         qint64 primero = 0, falta = 0;
         QStringList texto;
         for (int d = 0, n = s.entero(1, 4); d < n; ++d) {
-            QList<std::tuple<QString, qint64, qint64>> ls;
             qint64 total = 0;
-            for (int i = 0, k = s.entero(1, 3); i < k; ++i) {
-                const qint64 x = EnCentavos(s.montoAmplio());
-                ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), x, 0};
-                total += x;
-            }
-            for (double parte : s.partir(DeCentavos(total), s.entero(1, 2)))
-                ls << std::tuple<QString, qint64, qint64>{s.de(cuentas), 0, EnCentavos(parte)};
+            QList<std::tuple<QString, qint64, qint64>> ls = lineasSorteadas(s, cuentas, total);
             if (descuadrado && d == 0) {
                 falta = s.entero(1, 99);
                 std::get<2>(ls.last()) -= std::min(falta, std::get<2>(ls.last()));
@@ -222,6 +263,149 @@ TEST_P(CuadreGeneracion, DrawnDocumentsEnteredMonthByMonth)
         k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
         EXPECT_GT(MayorizarEntradas(c(), k), 0) << m;
     }
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- correction of accounting lines
+
+// The row: a month per document, of one posted inventory document of two to five drawn lines,
+// whose lines an accountant corrects in "Modifica Detalle Contable por Transacción de Inventario"
+// before the month is entered: loaded, every row retyped with drawn accounts and cost centres and
+// amounts that share out anew what the document moves (one debit in three typed with a third
+// decimal, which counts as the cent it rounds to), the rows left over blanked. Saved, the document
+// holds the rows typed, numbered from 1 in the grid's order, each to the cent, pending again and
+// dated as shown; the month's entry then holds per account what the corrected lines hold, and the
+// document, loaded again, is closed for correction. One document in eight has a credit typed off
+// by drawn cents: "Grabar" stays disabled and nothing is written.
+TEST_P(CuadreGeneracion, DrawnDocumentsCorrectedBeforeTheirEntry)
+{
+    const QStringList cuentas{"1101", "2101", "3101", "4101", "6101"};
+    qint64 numero = 0;
+    int terceros = 0, rechazos = 0;
+    QPointer<QWidget> pantalla;
+    centroCosto("C1");
+    centroCosto("C2");
+    prueba::Recorrer(13705, 6, [&](prueba::Sorteo& s) {
+        const int m = s.documento() % 12 + 1;
+        // The document as its posting left it.
+        qint64 total = 0;
+        const QList<std::tuple<QString, qint64, qint64>> ls = lineasSorteadas(s, cuentas, total);
+        const QDate fecha(2025, m, s.entero(1, 28));
+        documento("transacciones_inv", "EN", ++numero, fecha, ls);
+
+        prueba::cerrarVentana(pantalla);
+        auto* w = new TFModificaDCInventario;
+        pantalla = w;
+        prueba::activarVentana(w);
+        TFModificaDCInventario& p = *w;
+        p.editTdo_codigo->setText("EN");
+        ui::guarded([&] { p.editTdo_codigoExit(); });
+        p.editfac_codigo->setText(QString::number(numero));
+        ASSERT_TRUE(ui::guarded([&] { p.editfac_codigoExit(); }));
+        ASSERT_EQ(p.editfac_fecha->date(), fecha);
+
+        // The accountant's lines: the total shared out anew.
+        struct Tecleada {
+            QString cat, cco, debito, credito;
+            qint64 d = 0, h = 0;
+        };
+        QList<Tecleada> nuevas;
+        for (double parte : s.partir(DeCentavos(total), s.entero(1, 3))) {
+            Tecleada t{s.de(cuentas), s.una(3) ? QString("C%1").arg(s.entero(1, 2)) : QString()};
+            t.d = EnCentavos(parte);
+            // A third decimal under half a cent: it counts as the cent typed before it.
+            if (t.d > 0 && s.una(3)) {
+                ++terceros;
+                t.debito = QString::number(parte, 'f', 2) + QString::number(s.entero(0, 4));
+            } else {
+                t.debito = QString::number(parte, 'f', 2);
+            }
+            t.credito = "0.00";
+            nuevas << t;
+        }
+        for (double parte : s.partir(DeCentavos(total), s.entero(1, 2))) {
+            Tecleada t{s.de(cuentas), QString()};
+            t.h = EnCentavos(parte);
+            t.debito = "0.00";
+            t.credito = QString::number(parte, 'f', 2);
+            nuevas << t;
+        }
+        const bool descuadrado = s.rechazo();
+        qint64 falta = 0;
+        if (descuadrado) {
+            ++rechazos;
+            falta = s.entero(1, 99);
+            Tecleada& u = nuevas.last();
+            u.h += falta;
+            u.credito = QString::number(DeCentavos(u.h), 'f', 2);
+        }
+        QStringList texto;
+        for (const Tecleada& t : nuevas) texto << t.cat + " " + t.cco + " " + t.debito + "/" + t.credito;
+        s.anotar(QString("EN-%1 of month %2 corrected to [%3]%4")
+                     .arg(numero)
+                     .arg(m)
+                     .arg(texto.join(", "))
+                     .arg(descuadrado ? QString(", a credit off by %1").arg(DeCentavos(falta), 0, 'f', 2)
+                                      : QString()));
+        const int filas = std::max(int(nuevas.size()), int(ls.size())) + 1;
+        if (p.sgDetalleContable->rowCount() < filas) p.sgDetalleContable->setRowCount(filas);
+        for (int r = 0; r < filas; ++r) {
+            const bool hay = r < nuevas.size();
+            const Tecleada t = hay ? nuevas.at(r) : Tecleada{};
+            ASSERT_TRUE(p.sgDetalleContable->enterText(0, r, t.cat)) << (*mensajes)->last().toStdString();
+            ASSERT_TRUE(p.sgDetalleContable->enterText(2, r, t.cco)) << (*mensajes)->last().toStdString();
+            ASSERT_TRUE(p.sgDetalleContable->enterText(3, r, hay ? t.debito : QString()));
+            ASSERT_TRUE(p.sgDetalleContable->enterText(4, r, hay ? t.credito : QString()));
+        }
+        p.calcularTotales();
+        const qint64 lineas = contar("transacciones_inv_contable");
+        if (descuadrado) {
+            EXPECT_FALSE(p.btnGrabar->isEnabled()) << "the difference " << p.lbldiferencia->text().toStdString();
+            EXPECT_EQ(EnCentavos(num::leer(p.lbldiferencia->text())), -falta) << "the difference shown";
+            EXPECT_EQ(contar("transacciones_inv_contable"), lineas);
+            // Left as posted, the month's entry holds the document's own lines.
+            PorCuenta propias;
+            for (const auto& [cat, d, h] : ls) propias[cat].debito += d, propias[cat].credito += h;
+            const qint64 n = GenerarEntradaContable(c(), OrigenInventario(), mes(m),
+                                                    ResumirLineasContables(c(), OrigenInventario(), mes(m)));
+            EXPECT_EQ(Texto(LineasEntrada(c(), "DG", n)), Texto(propias)) << "the lines as they were";
+            return;
+        }
+        ASSERT_TRUE(p.btnGrabar->isEnabled()) << "the difference " << p.lbldiferencia->text().toStdString();
+        (*mensajes)->clear();
+        ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+        ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+        QStringList esperadas;
+        PorCuenta esperado;
+        int item = 0;
+        for (const Tecleada& t : nuevas) {
+            esperadas << QString("%1 %2 %3 %4/%5 P %6")
+                             .arg(++item)
+                             .arg(t.cat, t.cco)
+                             .arg(DeCentavos(t.d), 0, 'f', 2)
+                             .arg(DeCentavos(t.h), 0, 'f', 2)
+                             .arg(fecha.toString("yyyy-MM-dd"));
+            esperado[t.cat].debito += t.d;
+            esperado[t.cat].credito += t.h;
+        }
+        EXPECT_EQ(LineasDocumento(c(), "transacciones_inv_contable", "tri_codigo", numero), esperadas)
+            << "the corrected lines";
+        const qint64 n = GenerarEntradaContable(c(), OrigenInventario(), mes(m),
+                                                ResumirLineasContables(c(), OrigenInventario(), mes(m)));
+        EXPECT_EQ(Texto(LineasEntrada(c(), "DG", n)), Texto(esperado)) << "the entry by account";
+        // In an entry now: loaded again it is closed for correction.
+        (*mensajes)->clear();
+        p.editfac_codigo->setText(QString::number(numero));
+        ui::guarded([&] { p.editfac_codigoExit(); });
+        EXPECT_EQ((*mensajes)->last(), kEntradaGenerada);
+        p.calcularTotales();
+        EXPECT_FALSE(p.btnGrabar->isEnabled());
+    });
+    prueba::cerrarVentana(pantalla);
+    if (prueba::Sorteos(6) >= 6) {
+        EXPECT_GT(terceros, 0);
+    }
+    (void)rechazos;
     prueba::VerificarEscritos(c());
 }
 

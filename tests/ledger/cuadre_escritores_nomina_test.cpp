@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/context/errores.h"
@@ -21,9 +22,15 @@
 #include "payroll/debitonomina.h"
 #include "payroll/entradanomina.h"
 #include "payroll/generacionnomina.h"
+#include "payroll/nomina_reglas.h"
 #include "payroll/prestaciones.h"
+#include "payroll/screens/uprotransaccionesnomina.h"
 #include "payroll/screens/uproprestaciones.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/navegador.h"
+#include "platform/ui/numeros.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 #include "support/rechazo.h"
@@ -260,6 +267,243 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
         EXPECT_GT(exclusiones, 0);
     }
     (void)rechazos;
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- loans and recurring deductions
+
+// The fortnights' base with a fixed recurring deduction "CUO" (union dues) beside the loan type
+// "PRE", both active in every fortnight, and the main window's navigator the recurring
+// transactions' screen saves through.
+class CuadrePrestamos : public CuadrePagoNomina {
+  protected:
+    void SetUp() override
+    {
+        CuadrePagoNomina::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoTransaccion(c(), {.ttr = "CUO", .descripcion = "CUOTA SINDICAL", .origen = "D",
+                                      .afectaIsr = "N", .afectaRegalia = "N", .cat = "2105"});
+        nav_ = std::make_unique<ui::Navegador>();
+        ui::Navegador::setPrincipal(nav_.get());
+    }
+    void TearDown() override
+    {
+        if (pantalla_) {
+            nav_->pulsar(ui::Navegador::Cancelar);
+            prueba::cerrarVentana(pantalla_);
+        }
+        ui::Navegador::setPrincipal(nullptr);
+        nav_.reset();
+        CuadrePagoNomina::TearDown();
+    }
+    // The screen on the transaction type, as the user opens it and types the type.
+    TFproRegistrarTransacciones& registro(const QString& ttr)
+    {
+        if (pantalla_) {
+            nav_->pulsar(ui::Navegador::Cancelar);
+            prueba::cerrarVentana(pantalla_);
+        }
+        auto* w = new TFproRegistrarTransacciones;
+        pantalla_ = w;
+        prueba::activarVentana(w);
+        EXPECT_TRUE(w->openDatasets());
+        w->editttr_codigo->setText(ttr);
+        EXPECT_TRUE(w->editttr_codigoExit());
+        return *w;
+    }
+    // What the grid shows in a column of the row of the employee, as text.
+    static QString mostrado(TFproRegistrarTransacciones& p, const QString& emp, int columna)
+    {
+        QAbstractItemModel* m = p.DBGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString().trimmed() == emp)
+                return m->index(r, columna).data().toString();
+        return {};
+    }
+    std::unique_ptr<ui::Navegador> nav_;
+    QPointer<QWidget> pantalla_;
+};
+QUIMBO_EN_MOTORES(CuadrePrestamos);
+
+// The row: per document a new employee of a drawn salary, and for him, typed in "Registrar
+// Transacciones" as its grid takes them, a loan of a drawn amount of one to six digits in a drawn
+// count of monthly instalments (two to eight), or with a drawn instalment amount, or a fixed
+// monthly deduction of a drawn amount. What the grid shows is what is stored: the balance the
+// amount, the instalment as shown, and the instalments shown pay the loan. Then fortnight after
+// fortnight generated and posted: each takes its half of the month's instalment (the first to the
+// cent, the second what the first left), the last what is left of the loan, within the months of
+// the instalments typed, the balance going down by what each took to 0.00 and no further; the
+// fixed deduction its half of the month each time; the salary, the withholdings and the
+// employer's shares as the salary gives them. One document in eight types an employee who is not
+// active: refused with the screen's text, nothing written.
+TEST_P(CuadrePrestamos, LoansAndDeductionsTypedThenTakenFortnightByFortnight)
+{
+    int corrido = 0, empleado = 1, porCuotas = 0, porMonto = 0, fijos = 0, rechazos = 0;
+    prueba::Recorrer(14107, 8, [&](prueba::Sorteo& s) {
+        // Each document's employee alone: the earlier ones go.
+        ejecutar("update empleados set emp_estado = 'I'");
+        sueldos_.clear();
+        const QString emp = QString("M%1").arg(empleado, 3, 10, QChar('0'));
+        empleados({s.monto(20000, 400000)}, empleado++, "N");
+        const qint64 total = EnCentavos(s.montoAmplio());
+        const int forma = s.entero(0, 2);  // 0 instalments typed, 1 instalment amount, 2 fixed
+        const QString ttr = forma == 2 ? "CUO" : "PRE";
+        TFproRegistrarTransacciones& p = registro(ttr);
+        const qint64 filas = contar("transacciones_empleados");
+        if (s.rechazo()) {
+            ++rechazos;
+            s.anotar(QString("%1 of %2 for an inactive employee").arg(ttr).arg(prueba::DeCentavos(total), 0, 'f', 2));
+            ejecutar("update empleados set emp_estado = 'I' where emp_codigo = :e", {{"e", emp}});
+            ASSERT_TRUE(nav_->pulsar(ui::Navegador::Insertar));
+            p.tblTRANSACCIONES_EMPLEADOS->setText("emp_codigo", emp);
+            p.tblTRANSACCIONES_EMPLEADOS->setText("tem_monto_original", QString::number(prueba::DeCentavos(total), 'f', 2));
+            (*mensajes)->clear();
+            nav_->pulsar(ui::Navegador::Grabar);
+            EXPECT_EQ((*mensajes)->last(), kEmpleadoNoEncontrado);
+            nav_->pulsar(ui::Navegador::Cancelar);
+            EXPECT_EQ(contar("transacciones_empleados"), filas);
+            return;
+        }
+        ASSERT_TRUE(nav_->pulsar(ui::Navegador::Insertar));
+        db::TableDataset& t = *p.tblTRANSACCIONES_EMPLEADOS;
+        t.setText("emp_codigo", emp);
+        t.setText("tem_monto_original", QString::number(prueba::DeCentavos(total), 'f', 2));
+        int cuotas = 0;
+        if (forma == 0) {
+            ++porCuotas;
+            cuotas = s.entero(2, 8);
+            t.setText("tem_cuotas", QString::number(cuotas));
+        } else if (forma == 1) {
+            ++porMonto;
+            // An instalment that pays the loan in eight fortnights at most.
+            const qint64 cuota = s.entero(int(std::max<qint64>(1, (total + 7) / 8)), int(total));
+            t.setText("tem_monto_cuota", QString::number(prueba::DeCentavos(cuota), 'f', 2));
+        } else {
+            ++fijos;
+        }
+        ASSERT_TRUE(nav_->pulsar(ui::Navegador::Grabar)) << (*mensajes)->last().toStdString();
+        // What the grid shows, and what was stored.
+        const qint64 cuotaMostrada = EnCentavos(num::leer(mostrado(p, emp, 5)));
+        const qint64 balanceMostrado = EnCentavos(num::leer(mostrado(p, emp, 6)));
+        db::Query q(c(), "select tem_monto_cuota, tem_balance from transacciones_empleados"
+                         " where emp_codigo = :e and ttr_codigo = :t");
+        q.bind("e", emp).bind("t", ttr).open();
+        ASSERT_FALSE(q.isEmpty());
+        s.anotar(QString("%1 %2 of %3, %4 instalments, instalment shown %5")
+                     .arg(emp, ttr)
+                     .arg(prueba::DeCentavos(total), 0, 'f', 2)
+                     .arg(cuotas)
+                     .arg(prueba::DeCentavos(cuotaMostrada), 0, 'f', 2));
+        EXPECT_EQ(balanceMostrado, total) << "the balance starts at the amount";
+        EXPECT_EQ(q.dbl("tem_monto_cuota"), prueba::DeCentavos(cuotaMostrada))
+            << "the instalment stored is the one shown";
+        EXPECT_EQ(q.dbl("tem_balance"), prueba::DeCentavos(total));
+        if (cuotas > 0) {
+            // A cent too few would leave the last instalment short; rounded up to the cent, a
+            // loan of a few cents may be paid before its last one (0.49 in 8: 0.07 seven times).
+            EXPECT_GE(cuotaMostrada * cuotas, total) << "the instalments shown pay it all";
+            EXPECT_LT(cuotaMostrada * cuotas, total + cuotas) << "each instalment to the cent above";
+        }
+
+        // Fortnight after fortnight until the loan is paid (the fixed deduction three times). An
+        // instalment, as a fixed amount, is the month's: each fortnight takes its share of it,
+        // the first half to the cent and the second what the first left.
+        qint64 balance = total;
+        int tomadas = 0;
+        const int meses = forma == 2 ? 2
+                          : cuotas > 0 ? cuotas
+                                       : int((total + cuotaMostrada - 1) / std::max<qint64>(cuotaMostrada, 1));
+        for (int f = 0; f < (forma == 2 ? 3 : 2 * meses + 2); ++f) {
+            siguienteQuincena(corrido);
+            const int periodo = enElAno(corrido);
+            generarYPostear(periodo);
+            if (HasFatalFailure()) return;
+            const int mitad = periodo % 2 ? 1 : 2;
+            const qint64 esperado = forma == 2 ? prueba::Quincena(total, mitad)
+                                               : std::min(prueba::Quincena(cuotaMostrada, mitad), balance);
+            EXPECT_EQ(guardado(emp, ttr, periodo), esperado) << "fortnight " << f + 1;
+            if (forma != 2) {
+                balance -= esperado;
+                if (esperado > 0) ++tomadas;
+                EXPECT_EQ(prueba::MontoConsulta(c(),
+                                                "select tem_balance from transacciones_empleados"
+                                                " where emp_codigo = :e and ttr_codigo = 'PRE'",
+                                                {{"e", emp}}),
+                          balance)
+                    << "the loan's balance after fortnight " << f + 1;
+            }
+            verificarQuincena(periodo);
+            if (HasFailure()) return;
+        }
+        if (forma != 2) {
+            EXPECT_EQ(balance, 0) << "the loan paid";
+            if (cuotas > 0) {
+                EXPECT_LE(tomadas, 2 * cuotas) << "within the months of the instalments typed";
+            }
+        }
+    });
+    if (prueba::Sorteos(8) >= 8) {
+        EXPECT_GT(porCuotas + porMonto, 0);
+    }
+    (void)fijos;
+    (void)rechazos;
+    prueba::VerificarEscritos(c());
+}
+
+// Fixed: a loan's instalment is no pay. An employee of 30,000.00 a month with a recurring loan of
+// 1,000.00 a month: each fortnight pays 15,000.00 of salary and takes 500.00 of the loan, and the
+// employer's AFP is 7 % of the salary's 15,000.00, 1,050.00 (not 1,085.00 with the loan's 500.00
+// taken for pay), as are the other shares of the salary.
+TEST_P(CuadrePrestamos, ALoansInstalmentCarriesNoEmployersShare)
+{
+    empleados({30000});
+    prueba::insertarFila(c(), "transacciones_empleados",
+                         {{"cia_codigo", "01"}, {"ttr_codigo", "PRE"}, {"emp_codigo", "M001"},
+                          {"emp_nombres", "EMPLEADO M001"}, {"tem_monto_original", 6000},
+                          {"tem_monto_cuota", 1000}, {"tem_balance", 6000},
+                          {"ttr_frecuencia_activacion", "T"}, {"tem_estado", "A"}});
+    int corrido = 0;
+    for (int f = 0; f < 2; ++f) {
+        siguienteQuincena(corrido);
+        const int periodo = enElAno(corrido);
+        generarYPostear(periodo);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(guardado("M001", "PRE", periodo), 50000) << "the loan's half of the month";
+        EXPECT_EQ(aportes("M001", periodo, "cia_afp"), 105000) << "7 % of 15,000.00";
+        verificarQuincena(periodo);
+    }
+    prueba::VerificarEscritos(c());
+}
+
+// Fixed: a loan of 1,000.00 typed in 3 instalments shows and stores 333.34 each (the third takes
+// the 333.32 left): the fortnights take 166.67 five times and 166.65 the sixth, 1,000.00 in the
+// three months, and nothing more (an instalment kept as 333.3333 took 0.01 in a seventh).
+TEST_P(CuadrePrestamos, ALoanInThreeInstalmentsIsPaidInThreeMonths)
+{
+    empleados({30000});
+    TFproRegistrarTransacciones& p = registro("PRE");
+    ASSERT_TRUE(nav_->pulsar(ui::Navegador::Insertar));
+    p.tblTRANSACCIONES_EMPLEADOS->setText("emp_codigo", "M001");
+    p.tblTRANSACCIONES_EMPLEADOS->setText("tem_monto_original", "1,000.00");
+    p.tblTRANSACCIONES_EMPLEADOS->setText("tem_cuotas", "3");
+    ASSERT_TRUE(nav_->pulsar(ui::Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(mostrado(p, "M001", 5), "333.34");
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select tem_monto_cuota from transacciones_empleados"
+                                         " where emp_codigo = 'M001'"),
+              33334);
+    QList<qint64> tomado;
+    int corrido = 0;
+    for (int f = 0; f < 7; ++f) {
+        siguienteQuincena(corrido);
+        const int periodo = enElAno(corrido);
+        generarYPostear(periodo);
+        ASSERT_FALSE(HasFatalFailure());
+        tomado << guardado("M001", "PRE", periodo);
+    }
+    EXPECT_EQ(tomado, (QList<qint64>{16667, 16667, 16667, 16667, 16667, 16665, 0}));
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select tem_balance from transacciones_empleados"
+                                         " where emp_codigo = 'M001'"),
+              0);
     prueba::VerificarEscritos(c());
 }
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMap>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <cmath>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "core/cuadrecontable.h"
 #include "core/cuotasplan.h"
 #include "core/screens/ventanas.h"
+#include "invoicing/anulacionventas.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/devoluciones_reglas.h"
@@ -20,6 +20,7 @@
 #include "invoicing/lineas_reglas.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing/posteodevolucion.h"
+#include "invoicing/recalculodetalle.h"
 #include "invoicing/referencias_reglas.h"
 #include "invoicing/screens/uprofacturas.h"
 #include "invoicing_variants/facturasti_reglas.h"
@@ -44,12 +45,6 @@ using factura::FormaPago;
 using prueba::Cuadre;
 using prueba::EnCentavos;
 using prueba::LineaSorteada;
-
-// An amount with cents between the bounds.
-double monto(QRandomGenerator& g, double desde, double hasta)
-{
-    return cuadre::Monto(qint64(desde * 100) + g.bounded(qint64((hasta - desde) * 100)));
-}
 
 // The quantities a document's stored lines keep, in thousandths, in the order given; and the
 // drawn lines' own.
@@ -402,26 +397,32 @@ TEST_P(CuadreVentaPvta, DrawnSalesHeldRecalledPaidAndBooked)
     prueba::VerificarEscritos(c());
 }
 
-// Sales with an advance, paid partly in dollars: the desk holds each row's currency, the advance
-// taken off the pesos first and only then off the dollars, and the ledger's cash is what the desk
-// holds at the rows' rates, the advance's account the advance.
+// The row: sales with an advance, paid partly in dollars at a drawn rate: the desk holds each
+// row's currency, the advance taken off the pesos first and only then off the dollars, and the
+// ledger's cash is what the desk holds at the rows' rates, the advance's account the advance.
 TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedgerTogether)
 {
-    if (!sqlite()) GTEST_SKIP() << "the seeded run is SQLite's";
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
     // Not posted at save: the rows of the save are what is compared. The advance receipt is
     // large enough for every sale.
     ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'FD'");
     ejecutar("update transacciones_cxc set cxc_monto_original = 9000000, cxc_balance = 9000000"
              " where tdo_codigo = 'RC' and cxc_codigo = 7");
-    QRandomGenerator g(11809);
-    for (int vez = 0; vez < 150; ++vez) {
-        const double neto = monto(g, 50, 2000);
-        const double tasa = monto(g, 40, 70);
-        const double anticipo = monto(g, 0.01, neto - 0.01);
-        const double dolares = monto(g, 0.01, neto / tasa);
+    prueba::Recorrer(11809, 30, [&](prueba::Sorteo& s) {
+        const double neto = s.monto(50, 2000);
+        const double tasa = s.tasaCambio();
+        const double anticipo = s.monto(0.01, neto - 0.01);
+        // Dollars whose pesos at the rate do not pass the net: the rest is paid in pesos.
+        const double dolares = s.monto(
+            0.01, prueba::DeCentavos(EnCentavos(neto) * 10000 / std::llround(tasa * 10000)));
         const double pesos = cuadre::Resto(neto, {dolares * tasa});
-        if (pesos < 0) continue;
+        s.anotar(QString("%1 less %2, US$ %3 at %4 and %5")
+                     .arg(neto, 0, 'f', 2)
+                     .arg(anticipo, 0, 'f', 2)
+                     .arg(dolares, 0, 'f', 2)
+                     .arg(tasa, 0, 'f', 4)
+                     .arg(pesos, 0, 'f', 2));
+        ASSERT_GE(pesos, 0) << "the dollars pass the net";
         factura::AnticipoAplicado a;
         a.tdo_codigo = "RC";
         a.cxc_codigo = 7;
@@ -433,10 +434,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
             .pagos = {{.fpa = "EF", .monto = dolares, .mon = "US$", .tasa = tasa},
                       {.fpa = "EF", .monto = pesos, .mon = gs_mon_codigo}},
             .anticipos = {a}};
-        if (!vender(v)) break;
-        SCOPED_TRACE(QString("%1 less %2, US$ %3 at %4 and %5")
-                         .arg(neto).arg(anticipo).arg(dolares).arg(tasa).arg(pesos)
-                         .toStdString());
+        if (!vender(v)) return;
         db::Query caja(c());
         caja.sql("select mon_codigo, trs_monto from cuadre_caja_detalle")
             .sql(" where tdo_codigo = :t and trs_numero = :n order by ccd_item")
@@ -465,8 +463,7 @@ TEST_P(CuadreVentaPvta, RandomSalesWithAnAdvanceAndDollarsKeepTheDeskAndTheLedge
         };
         EXPECT_EQ(debito("1101"), enCaja) << "the ledger's cash and the desk";
         EXPECT_EQ(debito("2105"), cuadre::Centavos(anticipo)) << "the advance";
-        if (HasFailure()) break;
-    }
+    });
     prueba::VerificarEscritos(c());
 }
 
@@ -696,24 +693,22 @@ class CuadreFactura : public Cuadre {
             t.commit();
         }
     }
-    int partidas_ = 0;  // instalments told apart with some interest in them
-    qint64 interesCuotas_ = 0;  // the posted instalments' interest, added up
-};
-QUIMBO_EN_MOTORES(CuadreFactura);
-
-TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
-{
-    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
-        QList<LineaSorteada> ls = s.lineasDeUnaTasa(4);
+    // An invoice drawn as the invoice window takes it, with the window's state in `e`: cash paid
+    // in pesos (FC), credit (FR) or financed (FP, a drawn initial paid in cash or by card and a
+    // drawn count of instalments), of drawn lines of one rate in drawn units. `inicial` in cents.
+    Factura sortearFactura(prueba::Sorteo& s, QList<LineaSorteada>& ls, ContextoLineas& k,
+                           qint64& inicial)
+    {
+        ls = s.lineasDeUnaTasa(4);
         for (LineaSorteada& l : ls) l.factor = s.factor();
         const qint64 neto = prueba::Totales(ls).neto;
         QString tdo = s.de(QStringList{"FC", "FR", "FP"});
         if (neto < 1000) tdo = "FC";  // a plan of a few cents is not what this draws
-        ContextoLineas k;
+        k = ContextoLineas{};
         k.credito = tdo != "FC";
         Factura f = facturaDe(tdo, ls, k);
         e = estado();
-        qint64 inicial = 0;
+        inicial = 0;
         if (tdo == "FC") f.formasPago = {FormaPago{1, "EF", f.encabezado.fac_neto}};
         if (tdo == "FP") {
             inicial = s.una(3) ? 0 : s.entero(1, int(neto / 2));
@@ -730,8 +725,232 @@ TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
                                     .arg(e.gs_fpa_codigo_inicial)
                                     .arg(e.gi_fac_cuotas)
                               : QString()));
+        return f;
+    }
+    int partidas_ = 0;  // instalments told apart with some interest in them
+    qint64 interesCuotas_ = 0;  // the posted instalments' interest, added up
+};
+QUIMBO_EN_MOTORES(CuadreFactura);
+
+TEST_P(CuadreFactura, DrawnInvoicesSavedPostedAndUnposted)
+{
+    prueba::Recorrer(52902, 15, [&](prueba::Sorteo& s) {
+        QList<LineaSorteada> ls;
+        ContextoLineas k;
+        qint64 inicial = 0;
+        const Factura f = sortearFactura(s, ls, k, inicial);
         grabarYPostear(s, f, ls, k, inicial);
     });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- annulment of pending invoices
+
+// The invoice company with what an annulment reads: the concept 01, the advance credit's type AC
+// (a receivable credit booked on the advances' account 2105 against cash) and the seller VE.
+class CuadreAnulacion : public CuadreFactura {
+  protected:
+    void SetUp() override
+    {
+        CuadreFactura::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::tipoDocumento(c(), {.tdo = "AC", .tipo = "RC", .secuencia = 60,
+                                    .afectaExistencia = "N", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '2105',"
+                 " tdo_afecta_cxc = 'S' where tdo_codigo = 'AC'");
+        ejecutar("update parametros_fac set tdo_recibo_devolucion = 'AC', par_ven_codigo = 'VE'");
+        prueba::insertarFila(c(), "concepto_anulacion",
+                             {{"cia_codigo", "01"}, {"can_codigo", "01"},
+                              {"can_descripcion", "ERROR DE DIGITACION"}});
+    }
+    // What the desk still holds of a document, in cents: its rows not voided.
+    qint64 enCaja(const QString& tdo, qint64 n)
+    {
+        return prueba::MontoConsulta(c(),
+                                     "select sum(trs_monto) from cuadre_caja_detalle"
+                                     " where tdo_codigo = :t and trs_numero = :n"
+                                     " and coalesce(ccd_estado, '') <> 'R'",
+                                     {{"t", tdo}, {"n", n}});
+    }
+    // Every row an annulment writes or changes, with its state and amount: a refused run leaves
+    // them as they were.
+    QStringList filas()
+    {
+        QStringList r = prueba::Saldos(c(), "facturas", {"tdo_codigo", "fac_codigo"}, {"fac_neto"},
+                                       "fac_estado <> 'R'");
+        r << prueba::Saldos(c(), "facturas_detalle", {"tdo_codigo", "fac_codigo", "dfa_item"},
+                            {"dfa_neto"}, "dfa_estado <> 'R'");
+        r << prueba::Saldos(c(), "facturas_detalle_contable",
+                            {"tdo_codigo", "fac_codigo", "tdc_item"}, {"tdc_debito", "tdc_credito"},
+                            "tdc_estado <> 'R'");
+        r << prueba::Saldos(c(), "transacciones_cxc", {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                            {"cxc_balance"}, "cxc_estado <> 'R'");
+        r << prueba::Saldos(c(), "transacciones_cxc_contable", {"tdo_codigo", "cxc_codigo", "tdc_item"},
+                            {"tdc_debito", "tdc_credito"});
+        r << prueba::Saldos(c(), "cuadre_caja_detalle", {"tdo_codigo", "trs_numero", "ccd_item"},
+                            {"trs_monto"}, "coalesce(ccd_estado, '') <> 'R'");
+        r << prueba::Saldos(c(), "clientes", {"clt_codigo"}, {"clt_balance"});
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(CuadreAnulacion);
+
+// The row: one to three drawn invoices saved pending (cash paid at the desk, credit, or financed
+// with a drawn initial paid in cash or by card), annulled together with the concept the same day
+// or a drawn later one, in one run as the annulment screen runs them. Each invoice, its lines and
+// its accounting lines pass to "R" with the concept, and the desk keeps none of its money; a
+// financed invoice's initial is credited back to the customer: annulled the same day, the
+// initial's own document and its desk rows are voided and the credit takes the money at the desk;
+// on a later day the initial stays where that day's count put it and the credit has no desk row.
+// Either way the desk holds, of the invoice, exactly the initial; the credit is booked cash
+// against the advances' account for it, and the customer's balance goes down by it. The stock and
+// every other receivable row stay as they were. One run in eight holds an invoice posted
+// meanwhile: the whole run is refused with the annulment's text and nothing of it is written.
+TEST_P(CuadreAnulacion, DrawnPendingInvoicesAnnulledInOneRun)
+{
+    int iniciales = 0, otroDia = 0, rechazadas = 0;
+    prueba::Recorrer(52960, 8, [&](prueba::Sorteo& s) {
+        struct Pendiente {
+            QString tdo;
+            qint64 numero = 0;
+            qint64 inicial = 0;
+            QString tdoInicial;
+            qint64 inicialNumero = 0;
+        };
+        QList<Pendiente> run;
+        for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
+            QList<LineaSorteada> ls;
+            ContextoLineas k;
+            Pendiente p;
+            Factura f = sortearFactura(s, ls, k, p.inicial);
+            GrabacionFactura g;
+            g.verificarExistencias = k;
+            ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+            p.tdo = f.clave.tdo_codigo;
+            p.numero = f.clave.fac_codigo;
+            db::Query q(c(), "select cxc_tdo_codigo, cxc_codigo from facturas_desglose"
+                             " where tdo_codigo = :t and fac_codigo = :n");
+            q.bind("t", p.tdo).bind("n", p.numero).open();
+            if (!q.isEmpty()) {
+                p.tdoInicial = q.str("cxc_tdo_codigo").trimmed();
+                p.inicialNumero = q.integer("cxc_codigo");
+            }
+            run << p;
+        }
+        const QDate fecha = facturaContado().encabezado.fac_fecha;
+        const QDate hoy = s.una(2) ? fecha : fecha.addDays(s.entero(1, 40));
+        s.anotar(QString("annulled on %1").arg(hoy.toString("dd/MM/yyyy")));
+        const qint64 stock = stockA2();
+
+        if (s.rechazo()) {
+            // One of them posted meanwhile by another workstation: the run is refused whole.
+            ++rechazadas;
+            const Pendiente& x = s.de(run);
+            s.anotar(QString("%1-%2 posted before the run").arg(x.tdo).arg(x.numero));
+            {
+                db::Transaction t(c());
+                ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), x.tdo, x.numero); }), "");
+                t.commit();
+            }
+            const QStringList antes = filas();
+            const qint64 stockAntes = stockA2();
+            QString error;
+            {
+                db::Transaction t(c());
+                error = prueba::rechazo([&] {
+                    for (const Pendiente& p : run) AnularDocumentoVenta(c(), p.tdo, p.numero, "01", hoy);
+                });
+                if (error.isEmpty()) t.commit();
+            }
+            EXPECT_EQ(error, kDocumentoNoAnulable);
+            EXPECT_EQ(filas(), antes) << "a refused run writes nothing";
+            EXPECT_EQ(stockA2(), stockAntes);
+            return;
+        }
+
+        const qint64 balanceAntes = prueba::MontoConsulta(c(), "select clt_balance from clientes"
+                                                               " where clt_codigo = 'C1'");
+        const QStringList otros = prueba::Saldos(c(), "transacciones_cxc",
+                                                 {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                                                 {"cxc_balance"}, "tdo_codigo not in ('AC', 'IN')");
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] {
+                          for (const Pendiente& p : run)
+                              AnularDocumentoVenta(c(), p.tdo, p.numero, "01", hoy);
+                      }),
+                      "");
+            t.commit();
+        }
+        qint64 devuelto = 0;
+        for (const Pendiente& p : run) {
+            SCOPED_TRACE(QString("%1-%2").arg(p.tdo).arg(p.numero).toStdString());
+            const QString de = QString("tdo_codigo = '%1' and fac_codigo = %2").arg(p.tdo).arg(p.numero);
+            EXPECT_EQ(contar("facturas", de + " and fac_estado = 'R' and can_codigo = '01'"), 1)
+                << "the invoice annulled with its concept";
+            EXPECT_EQ(contar("facturas_detalle", de + " and dfa_estado <> 'R'"), 0) << "its lines";
+            EXPECT_EQ(contar("facturas_detalle_contable", de + " and tdc_estado <> 'R'"), 0)
+                << "its accounting lines";
+            EXPECT_EQ(enCaja(p.tdo, p.numero), 0) << "the invoice's own money at the desk";
+            // The credit given back for the initial, found by the invoice it comes from.
+            db::Query ac(c(), "select cxc_codigo, cxc_monto_original, cxc_balance, clt_codigo"
+                              " from transacciones_cxc where tdo_codigo = 'AC'"
+                              " and cxc_referencia = :r and cxc_estado = 'A'");
+            ac.bind("r", QString("%1-%2").arg(p.tdo).arg(p.numero)).open();
+            if (p.inicial == 0) {
+                EXPECT_TRUE(ac.isEmpty()) << "no credit without an initial";
+                continue;
+            }
+            ++iniciales;
+            if (hoy != fecha) ++otroDia;
+            ASSERT_FALSE(ac.isEmpty()) << "the initial credited back";
+            const qint64 credito = ac.integer("cxc_codigo");
+            EXPECT_EQ(EnCentavos(ac.dbl("cxc_monto_original")), p.inicial);
+            EXPECT_EQ(EnCentavos(ac.dbl("cxc_balance")), p.inicial) << "open in the customer's favour";
+            EXPECT_EQ(ac.str("clt_codigo").trimmed(), "C1");
+            // The desk: the initial's own rows voided and the credit's row, or the initial's rows
+            // kept and no row for the credit; of the invoice it holds the initial either way.
+            const qint64 inicialEnCaja = enCaja(p.tdoInicial, p.inicialNumero);
+            EXPECT_EQ(inicialEnCaja, hoy == fecha ? 0 : p.inicial) << "the initial's own rows";
+            EXPECT_EQ(enCaja("AC", credito), hoy == fecha ? p.inicial : 0) << "the credit's row";
+            EXPECT_EQ(inicialEnCaja + enCaja("AC", credito), p.inicial) << "what the desk holds";
+            // Its receivable rows, where it has any: all voided the same day, none later.
+            EXPECT_EQ(contar("transacciones_cxc",
+                             QString("tdo_codigo = '%1' and cxc_codigo = %2 and cxc_estado %3 'R'")
+                                 .arg(p.tdoInicial)
+                                 .arg(p.inicialNumero)
+                                 .arg(hoy == fecha ? "<>" : "=")),
+                      0)
+                << "the initial's document voided only the same day";
+            // Booked: cash against the advances' account, the initial on each side.
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(tdc_debito) from transacciones_cxc_contable"
+                                            " where tdo_codigo = 'AC' and cxc_codigo = :n"
+                                            " and cat_codigo = '1101'",
+                                            {{"n", credito}}),
+                      p.inicial);
+            EXPECT_EQ(prueba::MontoConsulta(c(),
+                                            "select sum(tdc_credito) from transacciones_cxc_contable"
+                                            " where tdo_codigo = 'AC' and cxc_codigo = :n"
+                                            " and cat_codigo = '2105'",
+                                            {{"n", credito}}),
+                      p.inicial);
+            devuelto += p.inicial;
+        }
+        EXPECT_EQ(prueba::MontoConsulta(c(), "select clt_balance from clientes where clt_codigo = 'C1'"),
+                  balanceAntes - devuelto)
+            << "the customer's balance, less what he is owed back";
+        EXPECT_EQ(prueba::Saldos(c(), "transacciones_cxc", {"tdo_codigo", "cxc_codigo", "cxc_item"},
+                                 {"cxc_balance"}, "tdo_codigo not in ('AC', 'IN')"),
+                  otros)
+            << "no other receivable row moves";
+        EXPECT_EQ(stockA2(), stock) << "an invoice never posted moved no stock";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(8) >= 8) {
+        EXPECT_GT(iniciales, 0);
+        EXPECT_GT(rechazadas, 0);
+    }
     prueba::VerificarEscritos(c());
 }
 
@@ -1292,44 +1511,9 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
 
         // The return as its screen takes it from the invoice.
         const QDate fecha(2026, 3, 10);
-        const FacturaDevolucion fd = LeerFacturaDevolucion(c(), tdo, n, fecha);
-        ASSERT_EQ(fd.lineas.size(), ls.size());
-        DevolucionVenta d;
-        d.tdo_codigo = tdoDev;
-        d.fecha = fecha;
-        d.tdo_factura = tdo;
-        d.factura = n;
-        d.clt_codigo = "C1";
-        d.ven_codigo = "VE";
-        d.cpa_codigo = "CO";
-        d.alm_codigo = "01";
-        d.concepto = "DEVOLUCION";
-        d.fpa_codigo = "EF";
-        d.caj_codigo = "01";
-        d.ccd_turno = "1";
         QList<LineaSorteada> esperadas;
-        for (qsizetype i = 0; i < ls.size(); ++i) {
-            if (devueltas.at(i) <= 0) continue;
-            const LineaFacturaDevolucion& lf = fd.lineas.at(i);
-            LineaDevolucion l;
-            l.alm_codigo = lf.alm_codigo;
-            l.art_codigo = lf.art_codigo;
-            l.unm_codigo = lf.unm_codigo;
-            l.cantidad = devueltas.at(i);
-            l.precio = lf.precio;
-            l.pdescuento = lf.pdescuento;
-            l.costo_unitario = lf.costo_unitario;
-            l.porciento_itbis = lf.porciento_itbis;
-            const ImportesLinea x = CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento,
-                                                            l.porciento_itbis, lf.gravada,
-                                                            lf.incluido);
-            l.impuesto = x.impuesto;
-            l.neto = x.neto;
-            d.lineas << l;
-            LineaSorteada r = ls.at(i);
-            r.cantidad = devueltas.at(i);
-            esperadas << r;
-        }
+        DevolucionVenta d = devolucionDe(tdoDev, tdo, n, ls, devueltas, fecha, esperadas);
+        ASSERT_EQ(d.lineas.size(), esperadas.size());
         const qint64 neto = prueba::Totales(esperadas).neto;
         EXPECT_EQ(EnCentavos(TotalizarDevolucion(d.lineas).neto), neto) << "what the screen offered";
         const QStringList antes = saldos();
@@ -1395,6 +1579,129 @@ TEST_P(CuadreDevolucion, DrawnPartialReturnsOfDrawnInvoices)
         }
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     });
+    prueba::VerificarEscritos(c());
+}
+
+// ---------------------------------------------------------------- rebuild of accounting lines
+
+// The row: per document a cash or credit invoice of drawn lines of one rate posted and, one time in
+// two, a drawn part of it returned and posted; one time in two the type's sales account then
+// moves from 4101 to 4109. The correction screen's "Recalcular" rebuilds the invoice's lines and
+// the return's, each by its number within its day. The invoice's lines hold per account what its
+// posting booked, the sales on the account defined now; its money line is the net and its tax
+// line the tax, worked here from the drawn lines. The return's lines are the Part's layout from
+// its totals: the money given back credited to the account the invoice's receivable or cash went
+// to, the discount, the tax reversed and the sales on the account defined now, all pending and
+// numbered from 1; both balance. One time in eight a day without documents is asked for: refused
+// with its text, nothing written.
+TEST_P(CuadreDevolucion, DrawnPostedDocumentsRebuiltFromTheirTotals)
+{
+    int devoluciones = 0, movidas = 0, vacios = 0;
+    // Debits less credits by account of a document's lines, in cents, accounts without any left
+    // out.
+    const auto porCuenta = [&](const QString& tdo, qint64 n) {
+        QMap<QString, qint64> r;
+        db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable"
+                         " where tdo_codigo = :t and fac_codigo = :n");
+        q.bind("t", tdo).bind("n", n).open();
+        for (const db::Row& x : q.rows())
+            r[x.str("cat_codigo").trimmed()] += EnCentavos(x.dbl("tdc_debito")) - EnCentavos(x.dbl("tdc_credito"));
+        for (auto it = r.begin(); it != r.end();) it = it.value() == 0 ? r.erase(it) : std::next(it);
+        return r;
+    };
+    prueba::Recorrer(52906, 6, [&](prueba::Sorteo& s) {
+        const QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
+        const bool credito = s.una(2);
+        const QString tdo = credito ? "FR" : "FC";
+        const QString tdoDev = credito ? "DV" : "DC";
+        ejecutar("update articulos_almacen set ara_existencia = 100000");
+        ejecutar("update tipos_documentos set cat_codigo = '4101' where tdo_codigo in ('FC', 'FR', 'DC', 'DV')");
+        const qint64 n = facturar(tdo, ls);
+        ASSERT_GT(n, 0);
+        const QDate dia = facturaContado().encabezado.fac_fecha;
+        QString notas = tdo + " " + prueba::Texto(ls);
+        qint64 dev = 0;
+        QList<LineaSorteada> esperadas;
+        const QDate fechaDev = dia.addDays(s.entero(0, 20));
+        if (s.una(2)) {
+            ++devoluciones;
+            QList<double> devueltas;
+            for (const LineaSorteada& l : ls) {
+                const qint64 milesimas = std::llround(l.cantidad * 1000);
+                devueltas << (s.una(3) || milesimas < 2 ? l.cantidad : s.entero(1, int(milesimas - 1)) / 1000.0);
+            }
+            DevolucionVenta d = devolucionDe(tdoDev, tdo, n, ls, devueltas, fechaDev, esperadas);
+            ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+            dev = d.numero;
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), tdoDev, dev); }), "");
+            t.commit();
+            notas += ", returned " + prueba::Texto(devueltas);
+        }
+        const QMap<QString, qint64> posteada = porCuenta(tdo, n);
+        const bool mueve = s.una(2);
+        if (mueve) {
+            ++movidas;
+            ejecutar("update tipos_documentos set cat_codigo = '4109' where tdo_codigo in ('FC', 'FR', 'DC', 'DV')");
+            notas += ", sales moved to 4109";
+        }
+        s.anotar(notas);
+        if (s.rechazo()) {
+            ++vacios;
+            const QStringList antes = prueba::Saldos(c(), "facturas_detalle_contable",
+                                                     {"tdo_codigo", "fac_codigo", "tdc_item"},
+                                                     {"tdc_debito", "tdc_credito"});
+            FiltroRecalculoDetalle f{"01", tdo, 0, QDate(2026, 2, 1), QDate(2026, 2, 28), true};
+            EXPECT_EQ(prueba::rechazo([&] { RecalcularDetalleContable(c(), f); }), kRecalculoSinRegistros);
+            EXPECT_EQ(prueba::Saldos(c(), "facturas_detalle_contable", {"tdo_codigo", "fac_codigo", "tdc_item"},
+                                     {"tdc_debito", "tdc_credito"}),
+                      antes);
+        }
+        ASSERT_EQ(prueba::rechazo([&] {
+                      RecalcularDetalleContable(c(), {"01", tdo, n, dia, dia, true});
+                  }),
+                  "");
+        // The invoice: what its posting booked, the sales where they are booked now.
+        QMap<QString, qint64> esperado = posteada;
+        if (mueve && esperado.contains("4101")) esperado["4109"] = esperado.take("4101");
+        EXPECT_EQ(porCuenta(tdo, n), esperado) << "the invoice rebuilt";
+        const prueba::ImporteEsperado t = prueba::Totales(ls);
+        // Where the invoice's money went: the desk's cash or the customer's receivable.
+        const QString dinero = credito ? "1102" : "1101";
+        EXPECT_EQ(porCuenta(tdo, n).value(dinero), t.neto) << "the invoice's money line";
+        EXPECT_EQ(-porCuenta(tdo, n).value("2201"), t.impuesto) << "the invoice's tax line";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+        if (dev == 0) return;
+
+        ASSERT_EQ(prueba::rechazo([&] {
+                      RecalcularDetalleContable(c(), {"01", tdoDev, dev, fechaDev, fechaDev, false});
+                  }),
+                  "");
+        const prueba::ImporteEsperado r = prueba::Totales(esperadas);
+        QMap<QString, qint64> esperadoDev;
+        esperadoDev[dinero] -= r.neto;
+        esperadoDev["4102"] -= r.descuento;
+        esperadoDev["2201"] += r.impuesto;
+        esperadoDev[mueve ? "4109" : "4101"] += r.neto + r.descuento - r.impuesto;
+        for (auto it = esperadoDev.begin(); it != esperadoDev.end();)
+            it = it.value() == 0 ? esperadoDev.erase(it) : std::next(it);
+        EXPECT_EQ(porCuenta(tdoDev, dev), esperadoDev) << "the return rebuilt from its totals";
+        EXPECT_EQ(contar("facturas_detalle_contable",
+                         QString("tdo_codigo = '%1' and fac_codigo = %2 and tdc_estado <> 'P'").arg(tdoDev).arg(dev)),
+                  0)
+            << "every rebuilt line pending";
+        const QString deDev = QString("tdo_codigo = '%1' and fac_codigo = %2").arg(tdoDev).arg(dev);
+        EXPECT_EQ(contar("facturas_detalle_contable",
+                         deDev + QString(" and tdc_item > %1").arg(contar("facturas_detalle_contable", deDev))),
+                  0)
+            << "numbered from 1 with none left over";
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    });
+    if (prueba::Sorteos(6) >= 6) {
+        EXPECT_GT(devoluciones, 0);
+    }
+    (void)movidas;
+    (void)vacios;
     prueba::VerificarEscritos(c());
 }
 
@@ -1816,23 +2123,7 @@ TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
         qint64 financiado, interesLineas;
         int cuotas;
     };
-    QList<Caso> casos = {
-        {1000, 985, 24},  // 23 instalments of 0.42 and 0.34: once 9.77 of interest
-        {115, 99, 24},    // 23 of 0.05 and a last of 0.00: once 0.92
-        {1, 1, 36},       // one cent over more instalments than cents
-        {7, 7, 3},
-    };
-    QRandomGenerator g(11810);
-    for (int vez = 0; vez < 1000; ++vez) {
-        const double financiado = g.bounded(2) ? monto(g, 0.01, 20) : monto(g, 1, 50000);
-        const qint64 f = cuadre::Centavos(financiado);
-        const int tramo = g.bounded(4);
-        const qint64 interes = tramo == 0   ? f + g.bounded(f + 1)            // beyond all of it
-                               : tramo == 1 ? g.bounded(f * 6 / 10 + 1)       // up to 60 %
-                                            : f * 6 / 10 + g.bounded(f - f * 6 / 10 + 1);  // 60-100 %
-        casos << Caso{f, interes, 1 + int(g.bounded(36))};
-    }
-    for (const Caso& x : casos) {
+    const auto verificar = [](const Caso& x) {
         const QString caso =
             QString("%1 financed, %2 of interest, %3 instalments").arg(x.financiado).arg(x.interesLineas).arg(x.cuotas);
         const double interes = InteresFinanciado(cuadre::Monto(x.interesLineas), cuadre::Monto(x.financiado));
@@ -1852,7 +2143,27 @@ TEST(CuadreCuotas, InstalmentPartsStayWithinTheInstalmentAndAddUp)
         }
         ASSERT_EQ(capitales + intereses, x.financiado) << caso.toStdString();
         ASSERT_EQ(intereses, std::min(x.interesLineas, x.financiado)) << caso.toStdString();
-    }
+    };
+    for (const Caso& x : {
+             Caso{1000, 985, 24},  // 23 instalments of 0.42 and 0.34: once 9.77 of interest
+             Caso{115, 99, 24},    // 23 of 0.05 and a last of 0.00: once 0.92
+             Caso{1, 1, 36},       // one cent over more instalments than cents
+             Caso{7, 7, 3},
+         })
+        verificar(x);
+    // Drawn plans, a hundred a document.
+    prueba::Recorrer(11810, 10, [&](prueba::Sorteo& s) {
+        for (int vez = 0; vez < 100; ++vez) {
+            const qint64 f = EnCentavos(s.una(2) ? s.monto(0.01, 20) : s.monto(1, 50000));
+            const int tramo = s.entero(0, 3);
+            const qint64 interes = tramo == 0   ? f + EnCentavos(s.monto(0, prueba::DeCentavos(f)))  // beyond all of it
+                                   : tramo == 1 ? EnCentavos(s.monto(0, prueba::DeCentavos(f * 6 / 10)))  // up to 60 %
+                                                : f * 6 / 10 + EnCentavos(s.monto(0, prueba::DeCentavos(f - f * 6 / 10)));  // 60-100 %
+            const Caso x{f, interes, s.entero(1, 36)};
+            verificar(x);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
 }
 
 

@@ -629,11 +629,14 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
                     const bool pesos = x.mon != "RD" && s.una(3);
                     const QString mon = pesos ? "RD" : x.mon;
                     const double tasa = mon == "RD" ? 1 : s.otraTasa(x.tasa);
-                    const double monto = s.monto(0.01, fila.balance);
+                    // The line applies an amount of the document's currency; a peso note's net
+                    // is what that amount was booked at.
+                    const double aplica = s.monto(0.01, fila.balance);
+                    const double monto = pesos ? DeCentavos(AlCambio(EnCentavos(aplica), x.tasa)) : aplica;
                     s.anotar(QString("NC of %1 %2 at %3 on %4-%5 %6 owing %7 %8 at %9")
                                  .arg(monto, 0, 'f', 2).arg(mon).arg(tasa, 0, 'f', 4).arg(x.tdo).arg(x.numero)
                                  .arg(fila.pag_codigo).arg(fila.balance, 0, 'f', 2).arg(x.mon).arg(x.tasa, 0, 'f', 4));
-                    TransaccionCxp t = transaccion("NC", x.sup, monto, mon, tasa, {{fila, monto}});
+                    TransaccionCxp t = transaccion("NC", x.sup, monto, mon, tasa, {{fila, aplica}});
                     t.fecha = dia;
                     const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
                     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -706,8 +709,8 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
                             break;
                         }
                     const qint64 aplicado = EnCentavos(SumaAplicada(t.documentos, t.mon_codigo, t.mon_tasa));
-                    // Typed apart from what it applies only in the peso account, whose excess
-                    // goes to the exchange account.
+                    // Typed apart from what it applies, in the peso account, now and then: a
+                    // refused case.
                     const qint64 monto = dolar ? aplicado : EnCentavos(s.montoTecleado(DeCentavos(aplicado)));
                     t.monto = DeCentavos(monto);
                     s.anotar(QString("%11 from %1 at %2 of %3 applying %4 and %5 off to %6-%7 (%8 at %9, owing %10)")
@@ -718,6 +721,11 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
                     proponer(t, cheque);
                     GrabadorTransaccionBanco g;
                     g.registroCheques = cheque;
+                    if (monto != aplicado) {
+                        // Paying more or less than the rows apply is no advance: refused.
+                        rehusado(kBcoMontoDistintoAplicado, g.grabar(c(), t) ? QString() : g.error());
+                        return;
+                    }
                     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
                     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", cta, t.bat_tipo, t.bat_numero}));
                     if (dolar) {

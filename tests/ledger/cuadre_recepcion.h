@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <utility>
 
+#include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
 #include "ledger/cuadre_escritores.h"
+#include "payables/transaccionescxp.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/recepcion_reglas.h"
 #include "support/datos.h"
@@ -237,8 +241,55 @@ class CuadreRecepcion : public Cuadre {
         for (const auto& [b, p] : filasCxp(tdo, n)) t += b;
         return t;
     }
-    // The day receptions are made on.
+    // A document of the payables window as it holds it once its net was left: a charge's ITBIS
+    // worked from the net, the lines proposed at the rate; a note's amounts applied to the rows.
+    TransaccionCxp transaccion(const QString& tdo, const QString& sup, double neto,
+                               const QString& mon, double tasa,
+                               const QList<std::pair<ReferenciaCxp, double>>& aplicar = {})
+    {
+        TransaccionCxp t;
+        t.tdo_codigo = tdo;
+        t.fecha = fecha_;
+        t.vence = fecha_.addDays(30);
+        t.sup_codigo = sup;
+        t.referencia = QString("%1-%2").arg(tdo).arg(++tecleados_);
+        t.concepto = "SERVICIOS";
+        t.mon_codigo = mon;
+        t.mon_tasa = tasa;
+        t.neto = neto;
+        const auto tipo = LeerTipoTransaccionCxp(c(), tdo);
+        const auto s = LeerSuplidorTransaccionCxp(c(), sup);
+        if (tipo->cargo()) {
+            t.aplicado = neto;
+            const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
+            t.itbis = i.itbis;
+            t.itbis_retenido = i.retenido ? i.itbis : 0;
+        }
+        for (const auto& [fila, monto] : aplicar) {
+            AplicacionTransaccionCxp a;
+            a.tdo_referencia = fila.tdo_codigo;
+            a.cxp_referencia = fila.cxp_codigo;
+            a.pag_referencia = fila.pag_codigo;
+            a.referencia = fila.referencia;
+            a.ncf = fila.ncf;
+            a.pendiente = fila.balance;
+            a.monto = monto;
+            a.balance_actual =
+                num::redondearMonto(tipo->credito() ? fila.balance - monto : fila.balance + monto);
+            t.lineas << a;
+            t.aplicado += monto;
+        }
+        // A document the lines cannot value proposes nothing: its save refuses it.
+        try {
+            t.contables = ProponerContablesTransaccionCxp(c(), t);
+        } catch (const Rechazo&) {
+        }
+        return t;
+    }
+
+    // The day receptions and payables documents are made on.
     QDate fecha_{2026, 3, 2};
+    int tecleados_ = 0;  // payables documents typed, for their references
     int recibidas_ = 0;
     int suplidores_ = 0;
     QSet<QString> inclusivos_{"S2"};

@@ -259,10 +259,16 @@ TEST_P(ReglasNomina, RecurringTransactionsSplitTheirTotal)
     EXPECT_EQ(t->str("emp_nombres"), "JUAN PEREZ");
     t->setText("tem_monto_original", "1,000.00");
     EXPECT_DOUBLE_EQ(t->dbl("tem_balance"), 1000);
+    // 1,000.00 in 3: instalments of 333.34 (the third takes the 333.32 left), stored as shown.
     t->setText("tem_cuotas", "3");
-    EXPECT_DOUBLE_EQ(t->dbl("tem_monto_cuota"), 1000.0 / 3);
+    EXPECT_DOUBLE_EQ(t->dbl("tem_monto_cuota"), 333.34);
     ASSERT_EQ(rechazo([&] { t->post(); }), QString());
-    EXPECT_DOUBLE_EQ(t->dbl("tem_monto_cuota"), 1000.0 / 3);  // stored unrounded
+    EXPECT_DOUBLE_EQ(t->dbl("tem_monto_cuota"), 333.34);
+    // 1,000.00 in 4 divides: 250.00 each.
+    t->edit();
+    t->setText("tem_cuotas", "4");
+    EXPECT_DOUBLE_EQ(t->dbl("tem_monto_cuota"), 250);
+    t->cancel();
     EXPECT_DOUBLE_EQ(t->dbl("tem_balance"), 1000);
     // An amount per instalment gives their number.
     t->setText("tem_monto_cuota", "250");

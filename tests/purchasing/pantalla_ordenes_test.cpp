@@ -19,6 +19,7 @@
 #include "purchasing/screens/uproordenescompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -85,12 +86,7 @@ class PantallaOrdenes : public prueba::BaseDatos {
     template <class T>
     T& abrir()
     {
-        auto* w = new T;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
+        return prueba::mostrarVentana<T>(pantalla);
     }
     static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {

@@ -287,6 +287,42 @@ TEST_P(Recepciones, ASavedReceptionIsPendingWithItsLinesTransitAndABalancedEntry
     EXPECT_DOUBLE_EQ(transito("A1"), 3);
 }
 
+// A line taken whole by its discount (4 of A2 at 100.00, 100 % off) is goods received: the
+// reception keeps it at a net of 0.00, books its 400.00 of goods against 400.00 of discount,
+// and its posting brings the 4 units into stock adding nothing to their worth. The other line,
+// 10 x 100.00 at 10 % with 18 % tax, owes the supplier 1,062.00.
+TEST_P(Recepciones, ALineTakenWholeByItsDiscountBringsItsGoods)
+{
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "30"}, {"cpa_dias", 30}});
+    Recepcion r = recepcion();
+    r.cuotas = 1;
+    r.lineas[1].descuento = 100;
+    CalcularLineaRecepcion(r.lineas[1], {.tipoNcf = true});
+    ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tri_codigo = 1 and dti_item = 2 and art_codigo = 'A2' and dti_cantidad = 4"
+                     " and dti_costo_total = 400 and dti_monto_descuento = 400"
+                     " and dti_costo_neto = 0"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tri_codigo = 1 and tri_costo_bruto = 1400 and tri_total_descuento = 500"
+                     " and tri_costo_neto = 1062"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     "tri_codigo = 1 and cat_codigo = '1300' and tdc_debito = 400"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     "tri_codigo = 1 and cat_codigo = '4101' and tdc_credito = 500"),
+              1);
+    EXPECT_DOUBLE_EQ(suma("tdc_debito", 1), suma("tdc_credito", 1));
+    ASSERT_EQ(rechazo([&] { ActualizarCompra(c(), "CO", 1, false); }), "");
+    EXPECT_EQ(contar("articulos_almacen",
+                     "alm_codigo = '01' and art_codigo = 'A2' and ara_existencia = 4"
+                     " and coalesce(ara_costo_promedio, 0) = 0"),
+              1);
+}
+
 // A supplier whose prices hold the tax invoices 1 x 100.00: the reception stores 84.75 and
 // 15.25 of tax (18/118 of 100.00 is 15.2542), books them against a payable of 100.00, and its
 // posting owes the supplier 100.00.

@@ -576,7 +576,7 @@ protected:
 
 // Each customer's debt is on the receivable account of its type, as its invoice booked it and a
 // desk receipt of it credits it: a batch paying 100.00 of C1's instalment (its type on 1102) and
-// 30.00 of C2's (a type without an account: the company's 1199) credits 1102 with 100.00 and
+// 30.00 of C3's (a type without an account: the company's 1199) credits 1102 with 100.00 and
 // 1199 with 30.00.
 TEST_P(PosteoCobradores, EachReceiptCreditsTheAccountItsCustomersDebtIsOn)
 {
@@ -585,7 +585,7 @@ TEST_P(PosteoCobradores, EachReceiptCreditsTheAccountItsCustomersDebtIsOn)
                                                  {"tcl_estado", "A"}, {"cat_codigo", "1102"}});
     ejecutar("update clientes set tcl_codigo = 'TA' where clt_codigo = 'C1'");
     ejecutar("update parametros_con set cat_cxc_clientes = '1199'");
-    const qint64 n = grabar({linea("7", "C1", 1, "01", 100, "EF"), linea("8", "C2", 2, "", 30, "EF")});
+    const qint64 n = grabar({linea("7", "C1", 1, "01", 100, "EF"), linea("8", "C3", 3, "01", 30, "EF")});
     const QList<qint64> recibos = ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", n);
     ASSERT_EQ(recibos.size(), 2);
     EXPECT_EQ(filas("select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable"
@@ -625,14 +625,15 @@ TEST_P(PosteoCobradores, BatchBecomesOneReceiptPerPaperReceipt)
                     " order by dcc_item"),
               (QStringList{"1 01 10.00 5.00 100.00 A", "2 01 0.00 0.00 50.00 A"}));
     // EF: payment 110, discount 5, receivable 105, charge 10; TC: payment 50, receivable 50,
-    // and no discount or charge line of 0.00 for what only EF has.
+    // and no discount or charge line of 0.00 for what only EF has; C1 and C2's receivable is
+    // their type's 1202.
     EXPECT_EQ(filas("select tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_estado"
                     " from transacciones_cxc_contable where cxc_codigo = 1 order by tdc_item"),
-              (QStringList{"2 1101 110.00 0.00 P", "3 4201 5.00 0.00 P", "4 1201 0.00 105.00 P",
-                           "5 4101 0.00 10.00 P", "6 1102 50.00 0.00 P", "7 1201 0.00 50.00 P"}));
+              (QStringList{"2 1101 110.00 0.00 P", "3 4201 5.00 0.00 P", "4 1202 0.00 105.00 P",
+                           "5 4101 0.00 10.00 P", "6 1102 50.00 0.00 P", "7 1202 0.00 50.00 P"}));
     EXPECT_EQ(filas("select tdc_item, cat_codigo from transacciones_cxc_contable"
                     " where cxc_codigo = 3 order by tdc_item"),
-              (QStringList{"2 1101", "3 1201"}));
+              (QStringList{"2 1101", "3 1202"}));
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 345);
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 2, 1), 0);
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 180);

@@ -27,6 +27,27 @@ inline void cerrarVentana(QPointer<QWidget>& pantalla)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A new window of the class, shown and active, kept in `pantalla` (whatever it held stays open).
+template <class T>
+T& mostrarVentana(QPointer<QWidget>& pantalla)
+{
+    auto* w = new T;
+    pantalla = w;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    return *w;
+}
+
+// A fresh window of the class in place of the one the test had open: shown and active, as the
+// menu opens it.
+template <class T>
+T& abrirVentana(QPointer<QWidget>& pantalla)
+{
+    cerrarVentana(pantalla);
+    return mostrarVentana<T>(pantalla);
+}
+
 // A screen over a fresh database as the user has it: shown, active, and driven through a shared
 // navigator of its own; closed and freed at the end of the test.
 class PantallaConNavegador : public BaseDatos {
@@ -52,12 +73,7 @@ class PantallaConNavegador : public BaseDatos {
     template <class T>
     T& abrir()
     {
-        auto* w = new T;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
+        return mostrarVentana<T>(pantalla);
     }
 
     std::unique_ptr<ui::Navegador> nav;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 void PrintTo(const QString& texto, std::ostream* os)
@@ -421,6 +422,16 @@ QList<double> Sorteo::partir(double monto, int partes)
     return r;
 }
 
+void Anunciar(const Sorteo& sorteo)
+{
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    // Written straight to the unbuffered stream: a crash in the document still leaves it.
+    std::fprintf(stderr, "[ sorteo   ] %s.%s QUIMBO_SEMILLA=%llu document %d\n",
+                 t ? t->test_suite_name() : "", t ? t->name() : "",
+                 static_cast<unsigned long long>(sorteo.semilla()), sorteo.documento());
+    std::fflush(stderr);
+}
+
 void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)>& documento)
 {
     const testing::TestResult* resultado =
@@ -436,6 +447,7 @@ void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)
         for (int i = 0; i < n; ++i) {
             const int antes = fallos();
             Sorteo sorteo(s, i);
+            Anunciar(sorteo);
             documento(sorteo);
             if (fallos() > antes) {
                 ADD_FAILURE() << "QUIMBO_SEMILLA=" << s << ", document " << i << ": "

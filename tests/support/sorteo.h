@@ -174,9 +174,12 @@ class Sorteo {
 };
 
 // The writer's row: `documentos` documents of every seed (Semillas), each drawn, written and
-// checked by `documento`. The first document that fails stops the run, with its seed, place and
-// notes printed.
+// checked by `documento`. Each document's seed and place are printed before it is drawn, so a row
+// that dies on one still names it; the first document that fails stops the run, with its seed,
+// place and notes printed.
 void Recorrer(quint64 semilla, int documentos, const std::function<void(Sorteo&)>& documento);
+// The line printed before a document is drawn: the test, QUIMBO_SEMILLA and the document's place.
+void Anunciar(const Sorteo& sorteo);
 
 // ---- stock quantities ----
 // A quantity in ten-thousandths, the scale stock and movement quantities are kept at.

@@ -158,7 +158,7 @@ void TfproEntradaIncaute::editfac_codigoExit()
     if (numero.isEmpty()) return;
     // Only a posted invoice that created a receivable of the customer named can be seized.
     db::Query q(fdatamodulo->principal());
-    q.sql("select art_codigo, art_descripcion, art_referencia, dfa_cantidad,")
+    q.sql("select art_codigo, art_descripcion, art_referencia, unm_codigo, dfa_cantidad,")
         .sql("       dfa_costo_unitario, dfa_costo_total")
         .sql("  from vwfacturas_detalle")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
@@ -184,7 +184,11 @@ void TfproEntradaIncaute::editfac_codigoExit()
         sgDetalle->setCells(
             cDescripcion, r,
             l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
-        sgDetalle->setCells(cUnm, r, art.isEmpty() ? QString() : art.str("unm_codigo"));
+        // The unit the line was sold in: its quantity and cost are in it, and the entry takes
+        // back to stock what that quantity holds of the article's own unit.
+        const QString unm = l.str("unm_codigo").trimmed();
+        sgDetalle->setCells(cUnm, r,
+                            !unm.isEmpty() ? unm : art.isEmpty() ? QString() : art.str("unm_codigo"));
         sgDetalle->setCells(cCantidad, r, num::formatearCantidad(l.dbl("dfa_cantidad")));
         sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dfa_costo_unitario"), "#,0.00"));
         sgDetalle->setCells(cImporte, r, num::formatear(l.dbl("dfa_costo_total"), "#,0.00"));

@@ -97,7 +97,9 @@ std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, En
 std::unique_ptr<report::Report> ReporteAnexoIT1(const report::Data& datos, EncabezadoReporte e,
                                                 const DevolucionesAnteriores& anteriores)
 {
-    const QList<ColumnaReporte> columnas = {{"", "descripcion", 90, {}},
+    // Within the letter page's 203.2 mm of body: a wider description put the total past the
+    // right edge, where its cents were cut off.
+    const QList<ColumnaReporte> columnas = {{"", "descripcion", 78, {}},
                                             {"CANTIDAD", "cantidad", 24, "#,0"},
                                             {"MONTO", "monto", 32, "#,0.00"},
                                             {"ITBIS", "monto_itbis", 32, "#,0.00"},
