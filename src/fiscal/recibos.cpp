@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "core/documents/funciones.h"
 #include "core/documents/procesos.h"
@@ -55,6 +56,25 @@ ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l)
     return {1, neto, neto,
             num::formatear(l.dfa_cantidad, "#,0.00#") + " x " +
                 num::formatear(l.dfa_neto / l.dfa_cantidad, "#,0.000")};
+}
+
+QList<ItemRecibo> ItemsPorCantidad(const LineaFacturaImpresion& l)
+{
+    const ItemRecibo entero = ItemDeLinea(l);
+    if (entero.detalle.isEmpty()) return {entero};
+    const qint64 neto = std::llround(num::redondearMonto(l.dfa_neto) * 100);
+    const double milesimasExactas = l.dfa_cantidad * 1000;
+    const qint64 milesimas = std::llround(milesimasExactas);
+    if (neto <= 0 || milesimas <= 0 || std::abs(milesimasExactas - double(milesimas)) > 1e-6)
+        return {entero};
+    // The highest price in cents whose product, as the printer rounds it, stays within the line.
+    const qint64 precio = neto * 1000 / milesimas;
+    if (precio <= 0) return {entero};
+    const qint64 producto = (milesimas * precio + 500) / 1000;
+    const qint64 resto = neto - producto;
+    QList<ItemRecibo> r{{l.dfa_cantidad, precio / 100.0, producto / 100.0, {}}};
+    if (resto > 0) r << ItemRecibo{1, resto / 100.0, resto / 100.0, {}, kAjusteRedondeo};
+    return r;
 }
 
 QPair<QString, QString> PartirDescripcion(const QString& descripcion, int ancho)
@@ -234,8 +254,8 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     double impreso = 0;
     for (const LineaFacturaImpresion& l : f.lineas) {
         cargos += l.dfa_monto_cargo;
-        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
-        impreso += item.importe;
+        const QList<recibos::ItemRecibo> items = recibos::ItemsPorCantidad(l);
+        const recibos::ItemRecibo& item = items.first();
         QStringList extra(9);
         const QStringList comentario =
             devices::CommandStream::wrap(l.dfa_comentario, variante.anchoTextos);
@@ -251,10 +271,17 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         if (!item.detalle.isEmpty()) extra[7] = item.detalle;
         double tasa = l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = ctx.cia_itbis;
-        if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
-                    extra + QStringList{descripcion, recibos::Numero(item.cantidad, 3),
-                                        recibos::Numero(item.precio, 2), recibos::Numero(tasa, 2)}))
-            return noResponde();
+        for (const recibos::ItemRecibo& i : items) {
+            impreso += i.importe;
+            // The rounding item carries nothing of the line's but its rate.
+            const bool ajuste = !i.descripcion.isEmpty();
+            if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
+                        (ajuste ? QStringList(9) : extra) +
+                            QStringList{ajuste ? i.descripcion : descripcion,
+                                        recibos::Numero(i.cantidad, 3),
+                                        recibos::Numero(i.precio, 2), recibos::Numero(tasa, 2)}))
+                return noResponde();
+        }
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00})) return noResponde();
     if (num::compararMontos(cargos, 0) > 0 && !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00, 0x01},
@@ -404,15 +431,17 @@ bool NotaCreditoEpson(db::Connection& c, EpsonHost& h, int esperaMs, const QStri
                  d.fac_ncf}))
         return noResponde();
     for (const LineaFacturaImpresion& l : f.lineas) {
-        const recibos::ItemRecibo item = recibos::ItemDeLinea(l);
-        QStringList extra(9);
-        extra[7] = item.detalle;
-        if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
-                    extra + QStringList{l.art_descripcion.left(33),
-                                        recibos::Numero(item.cantidad, 3),
-                                        recibos::Numero(item.precio, 2),
-                                        recibos::Numero(l.dfa_porciento_itbis, 2)}))
-            return noResponde();
+        for (const recibos::ItemRecibo& item : recibos::ItemsPorCantidad(l)) {
+            QStringList extra(9);
+            extra[7] = item.detalle;
+            const QString descripcion =
+                item.descripcion.isEmpty() ? l.art_descripcion.left(33) : item.descripcion;
+            if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
+                        extra + QStringList{descripcion, recibos::Numero(item.cantidad, 3),
+                                            recibos::Numero(item.precio, 2),
+                                            recibos::Numero(l.dfa_porciento_itbis, 2)}))
+                return noResponde();
+        }
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00}) ||
         !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00}, {"", "0"}) ||

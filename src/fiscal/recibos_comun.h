@@ -32,8 +32,16 @@ struct ItemRecibo {
     double precio = 0;
     double importe = 0;  // what the printer makes of it: the stored line
     QString detalle;     // "2.00 x 100.715" when the line goes as one unit; empty otherwise
+    QString descripcion;  // the item's own description; empty: the line's article
 };
 ItemRecibo ItemDeLinea(const LineaFacturaImpresion& l);
+// How a line goes to the Epson printer: by the quantity sold, at the unit price of two decimals
+// (tax included) that does not pass the stored line; the cents that price leaves go as a second
+// item of one unit, `kAjusteRedondeo`, at the line's rate, so the items add up to the stored line
+// and the quantity printed is the one sold. A quantity of more than three decimals or an amount
+// below a cent a unit goes as ItemDeLinea does.
+inline const QString kAjusteRedondeo = QStringLiteral("AJUSTE REDONDEO");
+QList<ItemRecibo> ItemsPorCantidad(const LineaFacturaImpresion& l);
 // "Cant. Articulo(s)" of a receipt: the quantities sold added up, with the decimals they carry.
 QString CantidadArticulos(const FacturaImpresion& f);
 // A text receipt's "Cantidad Precio Importe" line, 30 characters: the quantity as it was sold

@@ -212,9 +212,9 @@ TEST_P(Recibos, EpsonReceiptsMatchTheirGoldenFiles)
 }
 
 // The receipt adds up to the stored sale: a line whose unit price of two decimals would not
-// multiply back to it (2 lb at 100.715) goes as one unit at its stored amount with its quantity
-// said above it, so the printer's total, payments and change are the sale's; a long description
-// is cut at a word; the cashier is who saved the sale.
+// multiply back to it (2 lb at 100.715, 201.43) goes by its quantity at 100.71 (201.42) and the
+// cent left as a rounding item, so the printer's total, payments and change are the sale's; a
+// long description is cut at a word; the cashier is who saved the sale.
 TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
 {
     prueba::factura(c(), {.fac = 11,
@@ -229,19 +229,19 @@ TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
     const ResultadoRecibo r = epson(*imp, 11, {}, "IMPAD");
     ASSERT_TRUE(r.impresa) << m().texts().join('\n').toStdString();
     const QStringList diario = imp->diario();
-    // The journal prints what was sent: the description's first part and the line's quantity
-    // and exact price above the item of one unit.
-    const qsizetype item = diario.indexOf("1.000 x 201.43 50 LB ITBIS 18.00% 201.43");
-    ASSERT_GE(item, 2) << diario.join('\n').toStdString();
-    EXPECT_TRUE(diario.mid(item - 2, 2).contains("ABONO 15-15-15 SACO"));
-    EXPECT_TRUE(diario.mid(item - 2, 2).contains("2.00 x 100.715"));
+    // The journal prints what was sent: the description's first part above the item, the
+    // rounding item after it.
+    const qsizetype item = diario.indexOf("2.000 x 100.71 50 LB ITBIS 18.00% 201.42");
+    ASSERT_GE(item, 1) << diario.join('\n').toStdString();
+    EXPECT_EQ(diario.at(item - 1), "ABONO 15-15-15 SACO");
+    EXPECT_EQ(diario.value(item + 1), "1.000 x 0.01 AJUSTE REDONDEO ITBIS 18.00% 0.01");
     EXPECT_TRUE(diario.contains("3.000 x 177.00 ARTICULO ITBIS 18.00% 531.00"));
     EXPECT_TRUE(diario.contains("TOTAL 732.43"));
     EXPECT_TRUE(diario.contains("PAGO 1 732.43"));
     EXPECT_TRUE(diario.contains("Caja: C1  Cajero: MARIA"));
     const QStringList sentido = imp->transcripcion();
     EXPECT_TRUE(sentido.contains("AddDataField(\"ABONO 15-15-15 SACO\")"));
-    EXPECT_TRUE(sentido.contains("AddDataField(\"2.00 x 100.715\")"));
+    EXPECT_TRUE(sentido.contains("AddDataField(\"AJUSTE REDONDEO\")"));
     // The paper adds up: the printed lines make the total, the payment less it the change.
     double lineas = 0;
     for (const QString& x : diario) {
@@ -252,10 +252,40 @@ TEST_P(Recibos, EpsonReceiptAddsUpToTheStoredSale)
     EXPECT_NEAR(lineas, 732.43, 0.001);
 }
 
+// A weighed line, 12.375 lb at 85.35 before its 18 % tax (1,056.21 and 190.12, stored 1,246.33):
+// the printer takes it by the pounds sold at a price of two decimals with its tax, 100.71
+// (12.375 x 100.71 = 1,246.29), and the 0.04 the cents leave go as an item of their own at the
+// same rate, so the receipt's total at that rate is the sale's, 1,246.33, and the tax the
+// printer takes out of it the line's 190.12 (1,246.33 x 18 / 118 = 190.118).
+TEST_P(Recibos, WeighedLineGoesByTheQuantitySold)
+{
+    prueba::factura(c(), {.fac = 12,
+                          .lineas = {{.art = "P1", .descripcion = "QUESO DE HOJA", .cantidad = 12.375,
+                                      .precio = 85.35, .unm = "LB", .sinItbis = true}},
+                          .pagos = {{.monto = 1246.33}},
+                          .recibido = 1300,
+                          .devuelto = 53.67});
+    db::Query q(c());
+    q.sql("select dfa_neto, dfa_impuesto from facturas_detalle where fac_codigo = 12").open();
+    ASSERT_NEAR(q.dbl("dfa_neto"), 1246.33, 0.001);
+    ASSERT_NEAR(q.dbl("dfa_impuesto"), 190.12, 0.001);
+    auto imp = impresora("PESO");
+    ASSERT_TRUE(epson(*imp, 12, {}, "IMPPESO").impresa) << m().texts().join('\n').toStdString();
+    const QStringList diario = imp->diario();
+    const QString texto = diario.join('\n');
+    EXPECT_TRUE(diario.contains("12.375 x 100.71 QUESO DE HOJA ITBIS 18.00% 1246.29"))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains("1.000 x 1246.33")) << texto.toStdString();
+    EXPECT_TRUE(diario.contains("1.000 x 0.04 AJUSTE REDONDEO ITBIS 18.00% 0.04"))
+        << texto.toStdString();
+    EXPECT_TRUE(diario.contains("TOTAL 1246.33")) << texto.toStdString();
+    EXPECT_TRUE(diario.contains("PAGO 1 1246.33")) << texto.toStdString();
+}
+
 // The printer's journal prints what the printer received, for drawn sales: each item's
 // description whole (on the two lines the receipt splits it into), its discount, its quantity
-// with three decimals and unit price, and for a line sent as one unit (its price of two decimals
-// would not multiply back to it) its quantity and exact unit price above it; and at the head of
+// with three decimals and unit price, and for a line whose price of two decimals would not
+// multiply back to it the cents left as a rounding item after it; and at the head of
 // every receipt the company's RNC, which the printer is programmed with when a window opens it.
 // The items add up to the stored sale.
 TEST_P(Recibos, TheJournalPrintsWhatThePrinterReceived)
@@ -332,8 +362,17 @@ TEST_P(Recibos, TheJournalPrintsWhatThePrinterReceived)
             const auto pesos = [](qint64 c) -> QString {
                 return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, '0');
             };
-            const QString item = entero ? QString(cantidad(milesimas) + " x " + pesos(precio))
-                                        : QString("1.000 x " + pesos(neto));
+            // A line that does not multiply back goes by its quantity at the highest price whose
+            // product stays within it, and what is left as a rounding item right after; one
+            // unit at the line only when no price of a cent a unit fits.
+            qint64 bajo = precio;
+            while (bajo > 0 && prueba::DividirRedondeando(milesimas * bajo, 1000) > neto) --bajo;
+            const bool unidad = !entero && bajo == 0;
+            const qint64 resto =
+                entero || unidad ? 0 : neto - prueba::DividirRedondeando(milesimas * bajo, 1000);
+            const QString item = entero  ? QString(cantidad(milesimas) + " x " + pesos(precio))
+                                 : unidad ? QString("1.000 x " + pesos(neto))
+                                          : QString(cantidad(milesimas) + " x " + pesos(bajo));
             const qsizetype linea = diario.indexOf(
                 QRegularExpression("^" + QRegularExpression::escape(item) + " .*$"), desde);
             ASSERT_GE(linea, 0) << "line " << i + 1 << ": " << item.toStdString() << "\n"
@@ -349,7 +388,12 @@ TEST_P(Recibos, TheJournalPrintsWhatThePrinterReceived)
                 EXPECT_TRUE(encima.contains("Descto.  " + pesos(descuento)))
                     << "line " << i + 1 << "\n" << texto.toStdString();
             }
-            if (!entero) {
+            if (resto > 0) {
+                EXPECT_TRUE(diario.value(linea + 1).startsWith("1.000 x " + pesos(resto) +
+                                                               " AJUSTE REDONDEO ITBIS "))
+                    << "line " << i + 1 << "\n" << texto.toStdString();
+            }
+            if (unidad) {
                 // Its quantity as stored (thousandths only when it has them) and its exact unit
                 // price: the stored net over it, in thousandths of a peso.
                 const qint64 exacto = prueba::DividirRedondeando(neto * 10000, milesimas);
@@ -369,7 +413,7 @@ TEST_P(Recibos, TheJournalPrintsWhatThePrinterReceived)
                     << texto.toStdString();
             }
             sumados += neto;
-            desde = linea + 1;
+            desde = linea + (resto > 0 ? 2 : 1);
         }
         EXPECT_TRUE(diario.contains("TOTAL " + QString::number(sumados / 100) + "." +
                                     QString::number(sumados % 100).rightJustified(2, '0')))

@@ -166,6 +166,36 @@ TEST_P(ReporteNominaPrueba, AnEmployeeWithoutAreaOrDepartmentIsListed)
     }
 }
 
+// A shop numbers its employees 1, 2, 3, ... 10: "Codigo" lists them by that number whatever the
+// order the lines were written in, on either layout; "Nombres" by name.
+TEST_P(ReporteNominaPrueba, EmployeesNumberedInOrderOfTheirCode)
+{
+    ejecutar("delete from nominas");
+    const QList<std::tuple<QString, QString>> empleados = {
+        {"2", "BETO"}, {"3", "ANA"}, {"10", "CARLOS"}, {"1", "DIANA"}};
+    for (const auto& [emp, nombre] : empleados) {
+        prueba::empleado(c(), {.emp = emp, .nombres = nombre,
+                               .cedula = "001-00000" + emp.rightJustified(2, '0') + "-1"});
+        linea({.emp = emp, .ttr = "SUE", .monto = 1000});
+    }
+    // The names in the order printed, once for each employee's block.
+    const auto nombres = [](const QStringList& t) {
+        QStringList r;
+        for (const QString& x : t)
+            for (const QString n : {"ANA", "BETO", "CARLOS", "DIANA"})
+                if (x.startsWith(n + " ") && (r.isEmpty() || r.last() != n)) r << n;
+        return r;
+    };
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal);
+        O o = opciones();
+        o.horizontal = horizontal;
+        EXPECT_EQ(nombres(imprimir(o)), (QStringList{"DIANA", "BETO", "ANA", "CARLOS"}));
+        o.orden = O::Orden::Nombres;
+        EXPECT_EQ(nombres(imprimir(o)), (QStringList{"ANA", "BETO", "CARLOS", "DIANA"}));
+    }
+}
+
 TEST_P(ReporteNominaPrueba, SelectionOfTheLines)
 {
     // Lines that only some selections take.

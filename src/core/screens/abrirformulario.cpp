@@ -171,6 +171,10 @@ void aplicarColor(ui::ChildWindow* w) {
     if (w->palette().color(QPalette::Window) == QColor(Qt::white)) return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    // The style's greyed text is about as light as silver: a disabled choice or box would show
+    // no label at all. Dark grey keeps it readable and still greyed.
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, QColor(0x70, 0x70, 0x70));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

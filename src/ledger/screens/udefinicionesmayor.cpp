@@ -409,9 +409,11 @@ TFSisParametrosCon::TFSisParametrosCon(QWidget* parent)
     };
     for (const auto& [titulo, nombre, columna, mayus] : codigos) {
         QLineEdit* e = f.edit(titulo, nombre, {.lookup = true, .upper = mayus, .width = 80});
+        b->edit(e, columna);
+        // The lookup goes by what the field holds, not by the column's name; set after binding,
+        // which names the field after its column.
         e->setProperty("DataField", columna.startsWith("cdi") ? QString("CDI_CODIGO")
                                                            : columna.toUpper());
-        b->edit(e, columna);
     }
     f.stretch();
 
@@ -445,8 +447,8 @@ TFSisParametrosCon::TFSisParametrosCon(QWidget* parent)
         const QString nombre =
             columna == "cat_utilidad" ? QString("editcat_codigo") : QString("edit" + columna);
         QLineEdit* e = g.edit(titulo, nombre, {.lookup = true, .width = 160});
-        e->setProperty("DataField", "CAT_CODIGO");
         b->edit(e, columna);
+        e->setProperty("DataField", "CAT_CODIGO");
     }
     auto* periodico = g.check("", "DBCheckBox1");
     periodico->setText("Inventario periódico");
@@ -469,8 +471,8 @@ TFSisParametrosCon::TFSisParametrosCon(QWidget* parent)
     };
     for (const auto& [titulo, columna] : cuentasNomina) {
         QLineEdit* e = n.edit(titulo, "edit" + columna, {.lookup = true, .width = 110});
-        e->setProperty("DataField", "CAT_CODIGO");
         b->edit(e, columna);
+        e->setProperty("DataField", "CAT_CODIGO");
         QLineEdit* nombre = n.beside("lbl" + columna, {.readOnly = true, .width = 200});
         b->computed(nombre, [columna](db::TableDataset& d) {
             if (d.position() < 0) return QString();
