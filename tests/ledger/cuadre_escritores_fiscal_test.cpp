@@ -824,7 +824,8 @@ class CuadreLibrosFiscales : public cuadre_compras::CuadreRecepcion {
             esperadoAnexo << QString("1 %1 %2 %3").arg(it.key()).arg(it.value()).arg(Miles(0));
         }
         QMap<QString, QString> anexo;
-        for (const db::Row& r : ConsultaAnexoIT1(c(), filtro, false)->abrir().rows())
+        const auto sumas = ConsultaAnexoIT1(c(), filtro, false);
+        for (const db::Row& r : sumas->abrir().rows())
             anexo.insert(QString::number(r.integer("orden")) + " " + r.str("codigo").trimmed(),
                          QString("%1 %2 %3 %4")
                              .arg(r.integer("cantidad"))
