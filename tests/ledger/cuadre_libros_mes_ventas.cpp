@@ -168,10 +168,10 @@ void CuadreLibrosMes::escribirDevolucionVenta()
     s.anotar(QString("return of %1-%2 (%3 of %4) on %5, %6: %7")
                  .arg(v.tdo).arg(v.numero).arg(v.clt).arg(fecha.toString("dd/MM/yyyy"))
                  .arg(v.mon).arg(anotado.join(", ")).arg(DeCentavos(neto), 0, 'f', 2));
-    // What the window refuses, in the order it looks: a sale with no line left, a line asked
-    // beyond what it has left, a credit return beyond what the sale still owes with its initial
-    // payment, a sale whose returns already gave back all it was sold for (a sale of 0.00 among
-    // them, its lines given away), a financed sale's return below its initial payment.
+    // What the window refuses, in the order it looks: a sale with no line left (returned before),
+    // a line asked beyond what it has left, a credit return beyond what the sale still owes with
+    // its initial payment, a financed sale's return below its initial payment. A sale of 0.00,
+    // its lines given away, comes back at 0.00 while its lines have quantity left.
     const qint64 debe = prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
                                                    " where tdo_codigo = :t and cxc_codigo = :n and cxc_estado = 'A'",
                                               {{"t", v.tdo}, {"n", v.numero}});
@@ -184,8 +184,6 @@ void CuadreLibrosMes::escribirDevolucionVenta()
                  cuadre_ventas::Formato(prueba::DividirRedondeando(v.quedan.at(demas), 10));
     else if (v.credito() && neto - (debe + v.inicial) > 10)
         rehusa = "STOP!!! Monto es mayor que el balance de la factura: " + cuadre_ventas::Formato(debe + v.inicial);
-    else if (v.devuelto >= v.neto)
-        rehusa = kFacturaDevuelta;
     else if (v.inicial > 0 && neto < v.inicial)
         rehusa = "STOP. El monto del inicial es mayor que el total de la devolución!!!";
     const bool grabada = GrabarDevolucionVenta(c(), d);
