@@ -651,21 +651,8 @@ TEST_P(CuadreAuditorCxcMes, AGrantOnASaleWithoutInstalmentsGoesWithTheReceipt)
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", hoy, false, {}, "FR", fr);
     ASSERT_EQ(filas.size(), 1);
-    ReciboAGrabar r;
-    r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
-    r.fecha = hoy;
-    r.clt = "C1";
-    r.cltNombre = "JUAN PEREZ";
-    r.cob = "CO";
-    r.ven = "VE";
-    r.caj = "01";
-    r.turno = "1";
-    r.mon = gs_mon_codigo;
-    r.lineas = DistribuirPago(333.33, filas, [&](const FilaBalance& x) {
-        return LeerDescuentoAutorizado(c(), "01", "01", "C1", x.tdo, x.cxc, x.pag);
-    });
-    r.aplicado = TotalAplicado(r.lineas);
-    r.neto = 333.33;
+    ReciboAGrabar r = cuadre_ventas::Recibo(c(), "C1", "JUAN PEREZ", hoy);
+    cuadre_ventas::Pagar(c(), r, 33333, filas);
     ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
     EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
     EXPECT_EQ(prueba::MontoConsulta(c(), "select dcc_descuento from transacciones_cxc_detalle"
