@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <functional>
 
 #include "banks/reportebancos.h"

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/context/globals.h"
 #include "fiscal/copiafactura.h"
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"

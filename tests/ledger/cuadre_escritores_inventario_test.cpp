@@ -24,6 +24,7 @@
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_escritores.h"
 #include "platform/db/query.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"

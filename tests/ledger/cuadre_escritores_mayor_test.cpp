@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/context/globals.h"
+#include "core/maestros.h"
 #include "ledger/activosfijos.h"
 #include "ledger/correcciondetalle.h"
 #include "ledger/cuadre_invariantes.h"

@@ -28,6 +28,7 @@
 #include "payroll/screens/uproprestaciones.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/navegador.h"
 #include "platform/ui/numeros.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/context/globals.h"
+#include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"

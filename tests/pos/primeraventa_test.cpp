@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -35,7 +36,9 @@
 #include "invoicing/screens/uprofacturas.h"
 #include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/db/query.h"
+#include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/simulada.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"

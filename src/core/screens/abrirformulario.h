@@ -5,6 +5,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
+class QWidget;
 
 namespace ui {
 class ChildWindow;

@@ -17,6 +17,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/enlaces.h"
+#include "platform/ui/messages.h"
 
 TFormaArticulo::TFormaArticulo(const QString& nombreForma, const QString& titulo, QWidget* parent)
     : TFormaMaestra(nombreForma, titulo, parent)

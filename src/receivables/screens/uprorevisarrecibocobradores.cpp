@@ -1,3 +1,4 @@
+#include "core/lookups/criterios.h"
 #include "receivables/screens/uprorevisarrecibocobradores.h"
 
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "core/lookups/busquedas.h"
 #include "core/context/datamodulo.h"
