@@ -7,6 +7,7 @@
 
 #include "core/context/globals.h"
 #include "core/textos.h"
+#include "ledger/maestros_mayor.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
@@ -121,6 +122,12 @@ QList<FilaBalanceEstado> LeerBalances(db::Connection& c, const AlcanceBalances& 
         return QString::compare(x.cat_codigo, y.cat_codigo, Qt::CaseSensitive) < 0;
     });
     return QList<FilaBalanceEstado>(filas.begin(), filas.end());
+}
+
+QString SinCuentaUtilidadEstado()
+{
+    return ConPantallaParametrosContables(kSinParametrosEstado +
+                                          QStringLiteral(" Falta la cuenta «Utilidad Periodo»."));
 }
 
 int NivelMaximoEstado(const QString& texto)

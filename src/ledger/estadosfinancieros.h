@@ -17,6 +17,9 @@ inline const QString kSinRegistrosEstado =
     QStringLiteral("No se encontraron registros. Por favor verifique.");
 inline const QString kNivelNoValido = QStringLiteral("Nivel no válido.");
 inline const QString kSinParametrosEstado = QStringLiteral("Debe definir los parametros.");
+// What a statement says when the company has no profit account: the field to fill and the
+// screen that holds it.
+QString SinCuentaUtilidadEstado();
 inline const QString kReporteCancelado = QStringLiteral("Reporte Cancelado.");
 inline const QString kDebeAno = QStringLiteral("Debe especificar un año.");
 inline const QString kDebePeriodo = QStringLiteral("Debe especificar un periodo.");

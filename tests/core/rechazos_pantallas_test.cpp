@@ -234,4 +234,66 @@ TEST_P(RechazosPantallas, UnCodigoConCaracteresDeControlNoSeGraba)
     EXPECT_EQ(contar("paises", "pai_codigo = 'HT' and pai_descripcion = 'HAITI'"), 1);
 }
 
+// Closing a master screen whose record in hand has changes asks: "Grabar" posts it (a refusal
+// keeps the window open with the record to mend), "Descartar" drops it, "Cancelar" stays with
+// the record as typed. A new row nobody filled closes without a question.
+TEST_P(RechazosPantallas, CerrarConCambiosPreguntaSiGrabarlosDescartarlosOQuedarse)
+{
+    ejecutar(
+        "insert into paises (pai_codigo, pai_descripcion, mon_codigo) "
+        "values ('DO', 'REPUBLICA DOMINICANA', 'RD$')");
+    using R = ui::Messages::Choice;
+    struct Caso {
+        const char* nombre;
+        QString codigo;  // of a new row; empty: the description of DO is changed
+        R respuesta;
+        bool cierra;
+        QStringList mensajes;  // after the question
+        QString fila;          // condition on paises
+        int filas;
+    };
+    const QString repetido = "STOP!!! Este código ya existe.";
+    const QList<Caso> casos = {
+        {"nuevo, grabar", "HT", R::Yes, true, {}, "pai_codigo = 'HT' and pai_descripcion = 'X'", 1},
+        {"nuevo, descartar", "HT", R::No, true, {}, "pai_codigo = 'HT'", 0},
+        {"nuevo, cancelar", "HT", R::Cancel, false, {}, "pai_codigo = 'HT'", 0},
+        {"nuevo repetido, grabar", "DO", R::Yes, false, {repetido}, "pai_descripcion = 'X'", 0},
+        {"cambio, grabar", "", R::Yes, true, {}, "pai_descripcion = 'X'", 1},
+        {"cambio, descartar", "", R::No, true, {}, "pai_descripcion = 'REPUBLICA DOMINICANA'", 1},
+        {"cambio, cancelar", "", R::Cancel, false, {}, "pai_descripcion = 'X'", 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from paises where pai_codigo <> 'DO'");
+        ejecutar("update paises set pai_descripcion = 'REPUBLICA DOMINICANA'");
+        auto* paises = static_cast<TFDefPaises*>(abrir(new TFDefPaises));
+        if (!k.codigo.isEmpty()) {
+            ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+            enCelda(paises->DBGrid1, "pai_codigo", k.codigo);
+        }
+        enCelda(paises->DBGrid1, "pai_descripcion", "X");
+        ASSERT_TRUE(paises->qryPaises->isEditing());
+        (*mensajes)->clear();
+        (*mensajes)->answerChoice(k.respuesta);
+        EXPECT_EQ(paises->close(), k.cierra);
+        EXPECT_EQ((*mensajes)->texts(), QStringList{ui::kCambiosSinGrabar} + k.mensajes);
+        EXPECT_EQ(contar("paises", k.fila), k.filas);
+        if (!k.cierra) {
+            // Still there as typed.
+            EXPECT_TRUE(paises->qryPaises->isEditing());
+            EXPECT_EQ(paises->qryPaises->str("pai_descripcion"), "X");
+            paises->qryPaises->cancel();
+            EXPECT_TRUE(paises->close());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    auto* paises = static_cast<TFDefPaises*>(abrir(new TFDefPaises));
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    (*mensajes)->clear();
+    EXPECT_TRUE(paises->close());
+    EXPECT_TRUE((*mensajes)->texts().isEmpty());
+    EXPECT_EQ(contar("paises"), 1);
+}
+
 }  // namespace

@@ -393,6 +393,20 @@ TEST_P(PantallaFacturas, NumberBeyondItsColumnIsNotFound)
     EXPECT_FALSE(c().inTransaction());
 }
 
+// The number takes digits as typed or pasted; letters, signs and spaces never reach it, and no
+// more digits than a document number has.
+TEST_P(PantallaFacturas, TheNumberTakesDigitsOnly)
+{
+    F& f = abrir();
+    f.editfac_codigo->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f.editfac_codigo, "1A2-3 b.4");
+    EXPECT_EQ(f.editfac_codigo->text(), "1234");
+    f.editfac_codigo->clear();
+    QTest::keyClicks(f.editfac_codigo, "12345678901");
+    EXPECT_EQ(f.editfac_codigo->text(), "123456789");
+}
+
 // A location that prints fiscally opens its fiscal printer with the screen; "Can IF" follows
 // whether it answered, and closing the screen closes it.
 TEST_P(PantallaFacturas, FiscalPrinterOpensWithTheScreen)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/context/globals.h"
+#include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
 #include "ledger/estadosfinancieros.h"
 #include "ledger/indicadores.h"
@@ -231,14 +232,24 @@ TEST_P(EstadosFinancieros, RefusalsBeforeAnythingRuns)
 
 TEST_P(EstadosFinancieros, WithoutTheProfitAccountPrintingIsRefused)
 {
-    ejecutar("update parametros_con set cat_utilidad = null");
-    for (const QString clase : {"TFRepEstadoSituacion", "TFRepEstadoResultadosDivisionesTexto"}) {
-        QPointer<ui::ChildWindow> w = CrearVentana(clase);
-        auto* p = qobject_cast<TFormaEstadoFinanciero*>(w.data());
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ((*mensajes)->last(), kSinParametrosEstado);
-        EXPECT_FALSE(p->btnImprimir->isEnabled());
-        delete w.data();
+    // A blank profit account, then no parameters at all (a new database).
+    for (const char* sql :
+         {"update parametros_con set cat_utilidad = null", "delete from parametros_con"}) {
+        ejecutar(sql);
+        for (const QString clase : {"TFRepEstadoSituacion", "TFRepEstadoResultadosDivisiones",
+                                    "TFRepEstadoResultadosDivisionesTexto"}) {
+            SCOPED_TRACE(qPrintable(clase + " " + sql));
+            QPointer<ui::ChildWindow> w = CrearVentana(clase);
+            auto* p = qobject_cast<TFormaEstadoFinanciero*>(w.data());
+            ASSERT_NE(p, nullptr);
+            // It names the field to fill and the screen that holds it.
+            const QString ruta = menu::Ruta("TFSisParametrosCon");
+            EXPECT_FALSE(ruta.isEmpty());
+            EXPECT_EQ((*mensajes)->last(), "Debe definir los parametros. Falta la cuenta "
+                                           "«Utilidad Periodo». Se define en «" + ruta + "».");
+            EXPECT_FALSE(p->btnImprimir->isEnabled());
+            delete w.data();
+        }
     }
 }
 

@@ -399,6 +399,25 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, PaymentPanelOfABreakdownTypeChecksTheAmou
     EXPECT_EQ(contar("facturas", "fac_monto_recibido = 150 and fac_monto_devuelto = 50"), 1);
 }
 
+// The amount received left by Tab or the mouse, not by Enter, still gives the change: the sale
+// stores (and its ticket prints) the change the desk pays out, never 0.00 beside 170.10 taken.
+TEST_P(PantallaPuntoVentaEsperaYPagos, TheChangeIsStoredWhenTheAmountReceivedIsLeftWithoutEnter)
+{
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+    w->btnLimpiarClick();
+    ASSERT_EQ(w->editTdo_codigo->text(), "FD");
+    vender("A2");
+    w->btnGrabarClick();
+    ASSERT_FALSE(w->panelfpa->isHidden());
+    ASSERT_EQ(w->EditMontoFactura->text(), "100.00");
+    w->editValorPagado->setText("170.10");
+    w->btnAceptarClick();
+    EXPECT_EQ(contar("facturas", "abs(fac_monto_recibido - 170.10) < 0.001"
+                                 " and abs(fac_monto_devuelto - 70.10) < 0.001"),
+              1)
+        << (*mensajes)->texts().join("\n").toStdString();
+}
+
 // A payment in another currency takes its rate with the four decimals of the currency
 // master's, and a rate typed keeps them (58.7325, never 58.73).
 TEST_P(PantallaPuntoVentaEsperaYPagos, APaymentsRateKeepsItsFourDecimals)

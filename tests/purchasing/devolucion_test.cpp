@@ -261,8 +261,8 @@ TEST_P(Devoluciones, AFullReturnIsTaxedAtThePurchaseLinesRate)
     using P = TFProdevolucioncompras;
     // The whole quantity returned, the line worked out again.
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "10"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "160.0000");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "1,160.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "160.00");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "1,160.00");
     EXPECT_EQ(p->editSubTotal->text(), "1,000.00");
     EXPECT_EQ(p->editItbis->text(), "160.00");
     EXPECT_EQ(p->editTotal->text(), "1,160.00");
@@ -310,8 +310,8 @@ TEST_P(Devoluciones, AReturnOfACostThatHeldTheTaxTakesItsShare)
     using P = TFProdevolucioncompras;
     EXPECT_EQ(p->sgDetalle->cells(P::cCosto, 0), "10.1000");
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.1800");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.3000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.18");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.30");
     EXPECT_EQ(p->editSubTotal->text(), "26.12");
     p->btnGrabarClick();
     const qint64 dv = p->edittri_codigo->text().toLongLong();
@@ -341,8 +341,8 @@ TEST_P(Devoluciones, AReturnOfACostThatHeldTheTaxTakesItsShare)
     ui::guarded([&] { p->edittri_codigoExit(); });
     EXPECT_EQ(p->sgDetalle->cells(P::cCosto, 0), "10.1000");
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCantidad, 0, "3"));
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.1800");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.3000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 0), "4.18");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 0), "30.30");
 }
 
 // A line typed without a purchase line takes its article's rate; a purchase line whose article
@@ -555,8 +555,8 @@ TEST_P(Devoluciones, ATypedLineTakesItsPurchaseLine)
     ASSERT_TRUE(p->sgDetalle->enterText(P::cCosto, 2, "50.50"));
     EXPECT_EQ(p->sgDetalle->cells(P::cItemCompra, 2), "2");
     // 2 of the 5 bought for 590.00 with 90.00 of ITBIS: 236.00 with 36.00.
-    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "36.0000");
-    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "236.0000");
+    EXPECT_EQ(p->sgDetalle->cells(P::cItbis, 2), "36.00");
+    EXPECT_EQ(p->sgDetalle->cells(P::cImporte, 2), "236.00");
 }
 
 TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurchase)
@@ -713,8 +713,17 @@ TEST_P(Devoluciones, TheScreenLoadsThePurchaseAndSavesTheReturn)
     ASSERT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 0), "A1");
     EXPECT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 1).trimmed(), "");
     EXPECT_EQ(p->editSubTotal->text(), "200.00");
-    EXPECT_EQ(p->editItbis->text(), num::formatear(p->numero(TFProdevolucioncompras::cItbis, 0), "#,00.00"));
-    EXPECT_EQ(p->editTotal->text(), num::formatear(p->numero(TFProdevolucioncompras::cImporte, 0), "#,00.00"));
+    EXPECT_EQ(p->editItbis->text(), "0.00");
+    EXPECT_EQ(p->editTotal->text(), "200.00");
+
+    // A cleared screen: each total under its own caption, and nothing shows as "0.00".
+    p->btnLimpiar->click();
+    const QList<QPair<QLineEdit*, QString>> totales = {
+        {p->editSubTotal, "SubTotal"}, {p->editItbis, "Itbis"}, {p->editTotal, "Total"}};
+    for (const auto& [campo, rotulo] : totales) {
+        EXPECT_EQ(campo->property(ui::kPropiedadRotulo).toString(), rotulo);
+        EXPECT_EQ(campo->text(), "0.00");
+    }
 }
 
 TEST_P(Devoluciones, TheReturnsPostingScreenListsAndPostsOnlyReturns)

@@ -84,7 +84,8 @@ void TFormaDocumento::agregarTipoNumero(ui::Fields& f, const QString& tituloTipo
 {
     editTdo_codigo = f.edit(tituloTipo, "editTdo_codigo", {.lookup = true, .upper = true, .width = 60});
     editdocumento = f.beside("editdocumento", {.readOnly = true, .width = 250});
-    editNumero = f.edit(tituloNumero, nombreNumero, {.width = 90, .right = true});
+    // Document numbers are whole numbers: a letter typed there is refused as it is typed.
+    editNumero = f.edit(tituloNumero, nombreNumero, {.width = 90, .right = true, .digits = 9});
     ui::onExit(editTdo_codigo, [this] { tipoExit(); });
     ui::onExit(editNumero, [this] { numeroExit(); });
 }

@@ -108,7 +108,7 @@ TFormaEstadoFinanciero::TFormaEstadoFinanciero(const QString& formName, const QS
     };
 
     if (cuentaUtilidad().isEmpty()) {
-        ui::informar(kSinParametrosEstado);
+        ui::informar(SinCuentaUtilidadEstado());
         btnImprimir->setEnabled(false);
     }
     resize(560, 420);

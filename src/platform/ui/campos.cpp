@@ -303,6 +303,11 @@ QLineEdit* Fields::setUpEdit(QLineEdit* e, const QString& name, const EditOption
     if (!o.hint.isEmpty()) e->setToolTip(o.hint);
     if (o.width > 0) e->setFixedWidth(o.width);
     if (o.maxLength > 0) e->setMaxLength(o.maxLength);
+    if (o.digits > 0) {
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(o.digits)), e));
+        e->setMaxLength(o.digits);
+    }
     // An entry named after a column ("edit" + its name) holds no more than the column does.
     if (!o.readOnly && name.startsWith("edit", Qt::CaseInsensitive))
         limitarAColumna(e, {}, name.mid(4));

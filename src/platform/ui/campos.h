@@ -83,6 +83,7 @@ struct EditOptions {
     int width = 0;  // fixed width in pixels; 0 lets the layout decide
     int maxLength = 0;
     bool right = false;  // right-aligned (amounts)
+    int digits = 0;      // takes digits only, at most this many (document numbers); 0: any text
 };
 
 // Rows of "label, then controls" on a grid layout. Each call that takes a caption starts a new

@@ -50,4 +50,20 @@ bool MessageBoxes::question(const QString& text, bool defaultYes, const QString&
     return box.clickedButton() == si;
 }
 
+Messages::Choice MessageBoxes::choose(const QString& text, const QString& yes, const QString& no,
+                                      const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? kConfirmacion : caption, text,
+                    QMessageBox::NoButton, owner());
+    QPushButton* si = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton* noBoton = box.addButton(no, QMessageBox::NoRole);
+    QPushButton* cancelar = box.addButton("Cancelar", QMessageBox::RejectRole);
+    box.setDefaultButton(si);
+    box.setEscapeButton(cancelar);
+    box.exec();
+    if (box.clickedButton() == si) return Choice::Yes;
+    if (box.clickedButton() == noBoton) return Choice::No;
+    return Choice::Cancel;
+}
+
 }  // namespace ui

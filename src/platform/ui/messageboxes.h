@@ -11,6 +11,8 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text, bool defaultYes, const QString& caption) override;
+    Choice choose(const QString& text, const QString& yes, const QString& no,
+                  const QString& caption) override;
 };
 
 }  // namespace ui

@@ -65,6 +65,23 @@ bool ConsoleMessages::question(const QString& text, bool defaultYes, const QStri
     return defaultYes;
 }
 
+Messages::Choice ConsoleMessages::choose(const QString& text, const QString&, const QString&,
+                                         const QString&)
+{
+    print("Pregunta", text);
+    return Choice::Yes;
+}
+
+Messages::Choice RecordingMessages::choose(const QString& text, const QString&, const QString&,
+                                           const QString& caption)
+{
+    log_.push_back({Kind::Question, text, caption});
+    if (choices_.empty()) return Choice::Yes;
+    const Choice c = choices_.front();
+    choices_.pop_front();
+    return c;
+}
+
 bool RecordingMessages::question(const QString& text, bool defaultYes, const QString& caption)
 {
     (void)defaultYes;

@@ -18,6 +18,11 @@ public:
     virtual void error(const QString& text) = 0;
     // Yes/No question under the caption given; defaultYes chooses the button Enter presses.
     virtual bool question(const QString& text, bool defaultYes, const QString& caption) = 0;
+    // A question with a way back: its Yes and No buttons carry the texts given, beside
+    // "Cancelar"; Enter presses Yes, Escape "Cancelar".
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice choose(const QString& text, const QString& yes, const QString& no,
+                          const QString& caption) = 0;
 };
 
 // The caption of a question: most screens ask under the plain one, the processes that change
@@ -57,6 +62,11 @@ inline bool preguntar(const QString& t, bool siPorDefecto = false,
 {
     return messages().question(t, siPorDefecto, titulo);
 }
+inline Messages::Choice elegir(const QString& t, const QString& si, const QString& no,
+                               const QString& titulo = kConfirmacion)
+{
+    return messages().choose(t, si, no, titulo);
+}
 
 // The two questions asked before destructive work: first whether the user wants it ("¿Desea
 // ...?"), then whether the user is sure ("¿Está seguro(a) ...?"), both with No as default. True
@@ -77,6 +87,8 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text, bool defaultYes, const QString& caption) override;
+    Choice choose(const QString& text, const QString& yes, const QString& no,
+                  const QString& caption) override;
 };
 
 // Test double: keeps every text and answers questions from a script (then with a fallback).
@@ -91,8 +103,12 @@ public:
     void warning(const QString& text) override { log_.push_back({Kind::Warning, text, {}}); }
     void error(const QString& text) override { log_.push_back({Kind::Error, text, {}}); }
     bool question(const QString& text, bool defaultYes, const QString& caption) override;
+    // Logged as a question; answered from its own script, else with Yes (Enter's button).
+    Choice choose(const QString& text, const QString& yes, const QString& no,
+                  const QString& caption) override;
 
     void answer(bool yes) { answers_.push_back(yes); }
+    void answerChoice(Choice c) { choices_.push_back(c); }
     void setFallback(bool yes) { fallback_ = yes; }
     const std::deque<Entry>& log() const { return log_; }
     QStringList texts() const;
@@ -103,6 +119,7 @@ public:
 private:
     std::deque<Entry> log_;
     std::deque<bool> answers_;
+    std::deque<Choice> choices_;
     bool fallback_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/navegador.h"
 
 namespace ui {
@@ -188,8 +189,33 @@ void MasterWindow::showEvent(QShowEvent* e)
 
 bool MasterWindow::canClose()
 {
-    // What is being edited is posted, as moving to another row would; a refusal keeps the
-    // window open with the record in hand.
+    // A record in hand with changes is the user's to keep or drop: closing asks. Text typed
+    // into a bound control counts too, so it is taken into the record first; text the record
+    // cannot take counts as a change (saving it then says why it is refused).
+    bool cambios = false;
+    for (db::TableDataset* ds : datasets_) {
+        if (!ds->isEditing()) continue;
+        try {
+            ds->updateRecord();
+            cambios = cambios || ds->isModified();
+        } catch (const std::exception&) {
+            cambios = true;
+        }
+    }
+    if (cambios) {
+        switch (elegir(kCambiosSinGrabar, QStringLiteral("Grabar"), QStringLiteral("Descartar"))) {
+        case Messages::Choice::Cancel:
+            return false;
+        case Messages::Choice::No:
+            // Details before their masters, so nothing of a dropped master is left behind.
+            for (qsizetype i = datasets_.size() - 1; i >= 0; --i) datasets_[i]->cancel();
+            return true;
+        case Messages::Choice::Yes:
+            break;
+        }
+    }
+    // Posted as moving to another row would (an untouched new row is dropped); a refusal keeps
+    // the window open with the record in hand.
     for (db::TableDataset* ds : datasets_)
         if (ds->isEditing() && !guarded([ds] { ds->checkBrowseMode(); })) return false;
     return true;

@@ -9,14 +9,19 @@
 
 namespace ui {
 
+// What closing a master screen asks when its record in hand has changes.
+inline const QString kCambiosSinGrabar =
+    QStringLiteral("Hay cambios sin grabar. ¿Desea grabarlos antes de cerrar?");
+
 class FieldBinder;
 class Navegador;
 
 // Base of the master-data screens: the screen's datasets, its grids and bound controls, and the
 // shared navigator. The datasets open when the screen is first shown (masters before their
 // details, in the order added); activating the screen, or entering one of its grids, points the
-// navigator at that grid's dataset; closing posts the record in hand (a refusal is shown and
-// keeps the window open), closes the datasets and detaches the navigator.
+// navigator at that grid's dataset; closing with changes in hand asks whether to save them,
+// drop them or stay (a refused save is shown and keeps the window open), then closes the
+// datasets and detaches the navigator.
 //
 // A definition screen needs little more than:
 //   auto* t = addDataset(new db::TableDataset(c, "paises", {"pai_codigo"}));

@@ -476,6 +476,10 @@ void TFProPuntoVenta::btnAceptarClick()
         editValorPagado->setFocus();
         return;
     }
+    // The change follows what was received even when the field was left by Tab or the mouse,
+    // which do not run its Enter: the sale stores, and its ticket prints, what the desk pays out.
+    EditDevuelta->setText(
+        num::formatear(MontoDevuelta(recibido, totales_.neto), report::kMascaraMonto));
     panelfpa->hide();
     mostrarPago_ = false;
     if (imprimirSolicitado_)

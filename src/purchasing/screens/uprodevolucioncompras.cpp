@@ -46,8 +46,8 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
         f.edit("Condición Pago", "editcpa_codigo", {.lookup = true, .upper = true, .width = 60});
     editCondicion = f.beside("editCondicion", {.readOnly = true, .width = 220});
     editSubTotal = f.edit("SubTotal", "editSubTotal", {.readOnly = true, .width = 110, .right = true});
-    editItbis = f.beside("editItbis", {.readOnly = true, .width = 110, .right = true});
-    editTotal = f.beside("editTotal", {.readOnly = true, .width = 110, .right = true});
+    editItbis = f.editBeside("Itbis", "editItbis", {.readOnly = true, .width = 110, .right = true});
+    editTotal = f.editBeside("Total", "editTotal", {.readOnly = true, .width = 110, .right = true});
 
     ui::onExit(edittri_fecha, [this] {
         if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid()) {
@@ -75,8 +75,8 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
                      {"Cantidad", C::Cantidad, 80, "#,0.00"},
                      {"Costo Unit.", C::Monto, 100, "#,0.0000"},
                      {"Descuento", C::Monto, 80, "#,0.00"},
-                     {"Itbis", C::Monto, 90, "#,0.0000", true},
-                     {"Importe", C::Monto, 110, "#,0.0000", true},
+                     {"Itbis", C::Monto, 90, "#,0.00", true},
+                     {"Importe", C::Monto, 110, "#,0.00", true},
                      {"Unidad", C::Texto, -1, {}, true},
                      {"Tasa", C::Texto, -1, {}, true},
                      {"Incluido", C::Texto, -1, {}, true},
@@ -424,9 +424,9 @@ void TFProdevolucioncompras::calcularTotales()
         itbis += numero(cItbis, r);
         total += numero(cImporte, r);
     }
-    editSubTotal->setText(num::formatear(subtotal, "#,00.00"));
-    editItbis->setText(num::formatear(itbis, "#,00.00"));
-    editTotal->setText(num::formatear(total, "#,00.00"));
+    editSubTotal->setText(num::formatearMonto(subtotal));
+    editItbis->setText(num::formatearMonto(itbis));
+    editTotal->setText(num::formatearMonto(total));
 }
 
 void TFProdevolucioncompras::btnGrabarClick()
