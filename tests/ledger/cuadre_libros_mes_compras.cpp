@@ -200,13 +200,11 @@ void CuadreLibrosMes::escribirPago()
     d.aplicado = DeCentavos(parte - descuento);
     d.descuento = DeCentavos(descuento);
     d.balance = DeCentavos(pendiente - parte);
-    // Not from the dollar account yet: a dollar payment takes its dollars out of 1112 + 1113 at
-    // the payment's rate, not at the rate the account carries them at (QUIMBO_SEMILLA=165001
-    // document 14 moved 1112 + 1113 by 60,771.48 from the dollars' book).
-    const bool dolar = false;
+    // A dollar document paid one time in two out of the dollar account, when it holds the
+    // dollars the payment applies; a transfer or a check of the register one time in two.
+    const bool dolar = x.mon != "RD" && parte - descuento <= dolares200_ && s.una(2);
     const QString cta = dolar ? "200" : "100";
-    // A peso payment by a check of the register one time in two.
-    const bool cheque = !dolar && s.una(2);
+    const bool cheque = s.una(2);
     TransaccionBanco t;
     t.ban_codigo = "B1";
     t.cta_numero = cta;
@@ -247,9 +245,18 @@ void CuadreLibrosMes::escribirPago()
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", cta, t.bat_tipo, t.bat_numero}));
     if (dolar) {
-        // Dollars leave at the rate the account carries them at.
-        const qint64 sale = prueba::DividirRedondeando(pesos200_ * monto, dolares200_);
-        pesos200_ -= sale;
+        // The premium the account's dollars carry, for so many of them: their share of what its
+        // pesos hold above its dollars, rounded half away from zero (worked wide: a month of
+        // six-digit deposits at 70 overflows 64 bits once multiplied).
+        __extension__ typedef __int128 Ancho;
+        const auto llevado = [&](qint64 dolares) {
+            const Ancho n = Ancho(pesos200_ - dolares200_) * dolares;
+            const Ancho q = (2 * (n < 0 ? -n : n) + dolares200_) / (2 * Ancho(dolares200_));
+            return qint64(n < 0 ? -q : q);
+        };
+        // Dollars leave at the rate the account carries them at: the pesos of its book over its
+        // dollars, in the order the book was written.
+        pesos200_ -= monto + llevado(monto);
         dolares200_ -= monto;
         ++escritos_["pago en dolares"];
     } else {

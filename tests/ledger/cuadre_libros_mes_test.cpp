@@ -368,8 +368,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // from suppliers of both types, one time in four unposted and posted again; returns of a
 // reception's line; charges typed in payables in either currency, notes on them at the charge's
 // rate, another one, or in pesos on a dollar charge; deposits into the dollar account; transfers
-// from either account paying a supplier's documents, their amount as applied or typed apart, with
-// a discount now and then; physical counts of an article. About one document in eight is one a
+// and checks of the register paying a supplier's documents, from the peso account their amount as
+// applied or typed apart, dollar ones out of the dollar account at another rate when it holds the
+// dollars, in part or whole, with a discount now and then; physical counts of an article. About one document in eight is one a
 // window refuses (a receipt paying more than an instalment owes, a count with a negative
 // quantity or five decimals, a mass price decrease of 150 %): refused with its text, nothing
 // written. Then the month's journal is generated and posted and each control account is tied
@@ -379,7 +380,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   payables: 2101 (type TS) and 2102 (type TB) against their suppliers' open rows at their
 //   booked rates;
 //   banks: 1101 against the peso account's book; 1112 + 1113 against the dollars the account
-//   holds at the rate they came in at;
+//   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
+//   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
 //   discounts the receptions booked apart, within half a ten-thousandth a unit on hand;
 //   unearned interest: 2301 against the interest the open instalments still carry.
