@@ -436,22 +436,25 @@ QStringList CuentasSuplidorBanco(db::Connection& c, const QString& cia_codigo,
 
 double TasaLlevadaCuentaBanco(db::Connection& c, const QString& cia_codigo,
                               const QString& ban_codigo, const QString& cta_numero,
-                              const QDate& fecha, const QString& bat_tipo, qint64 bat_numero)
+                              const QString& bat_tipo, qint64 bat_numero)
 {
     const QString cia = ciaDe(cia_codigo);
     const auto cuenta = LeerCuentaBanco(c, cia, ban_codigo, cta_numero);
-    if (!cuenta || cuenta->cat_prima.isEmpty() || !fecha.isValid()) return 0;
+    if (!cuenta || cuenta->cat_prima.isEmpty()) return 0;
     const QString efecto = LeerParametrosBanco(c, cia).efectoDebito;
     const QString otra = " and not (t.bat_tipo = :tipo and t.bat_numero = :num)";
-    // What it holds: its book up to the date.
+    // What it holds: its whole book as entered so far, whatever the dates. The lines of what is
+    // booked are never valued again, so only the balance as it stands keeps the premium account
+    // equal to the dollars held at their rate (and at 0.00 once they are all paid out): a rate
+    // of the transactions dated up to this one's would take in deposits already paid out by
+    // payments dated later, and leave out those dated later but already in the premium.
     db::Query m(c);
     m.sql("select t.bat_tipo, t.bat_monto from bancos_transacciones t")
         .sql(" where t.cia_codigo = :cia and t.ban_codigo = :ban and t.cta_numero = :cta")
-        .sql("   and t.bat_fecha <= :f and t.bat_estado <> 'R'" + otra)
+        .sql("   and t.bat_estado <> 'R'" + otra)
         .bind("cia", cia)
         .bind("ban", ban_codigo.trimmed())
         .bind("cta", cta_numero.trimmed())
-        .bind("f", fecha)
         .bind("tipo", bat_tipo.trimmed().toUpper())
         .bind("num", bat_numero)
         .open();
@@ -469,11 +472,10 @@ double TasaLlevadaCuentaBanco(db::Connection& c, const QString& cia_codigo,
         .sql("   and t.cta_numero = l.cta_numero and t.bat_tipo = l.bat_tipo")
         .sql("   and t.bat_numero = l.bat_numero")
         .sql(" where t.cia_codigo = :cia and t.ban_codigo = :ban and t.cta_numero = :cta")
-        .sql("   and t.bat_fecha <= :f and t.bat_estado <> 'R' and l.cat_codigo = :prima" + otra)
+        .sql("   and t.bat_estado <> 'R' and l.cat_codigo = :prima" + otra)
         .bind("cia", cia)
         .bind("ban", ban_codigo.trimmed())
         .bind("cta", cta_numero.trimmed())
-        .bind("f", fecha)
         .bind("prima", cuenta->cat_prima)
         .bind("tipo", bat_tipo.trimmed().toUpper())
         .bind("num", bat_numero)
@@ -502,8 +504,8 @@ EntradaPropuesta EntradaPropuestaDe(db::Connection& c, const TransaccionBanco& t
         e.catPrimaCuenta = cuenta->cat_prima;
     }
     if (e.monedaExtranjera)
-        e.tasaLlevada = TasaLlevadaCuentaBanco(c, cia, t.ban_codigo, t.cta_numero, t.fecha,
-                                               t.bat_tipo, t.bat_numero);
+        e.tasaLlevada = TasaLlevadaCuentaBanco(c, cia, t.ban_codigo, t.cta_numero, t.bat_tipo,
+                                               t.bat_numero);
     e.catDiferencia = p.catDiferencia;
     e.catEfectivo = p.catEfectivo;
     e.catDescuento = p.catDescuentoCompras;

@@ -282,11 +282,11 @@ EntradaPropuesta EntradaPropuestaDe(db::Connection& c, const TransaccionBanco& t
 
 // The rate a foreign bank account carries the money it holds at, before a transaction: 1 + what
 // its premium account holds for it (the lines of its transactions on it) over what it holds (its
-// book), of its transactions dated up to the date other than that one, rejected ones left out; 0
-// when it holds none.
+// book), of all its transactions entered other than that one, whatever their dates, rejected ones
+// left out; 0 when it holds none.
 double TasaLlevadaCuentaBanco(db::Connection& c, const QString& cia_codigo,
                               const QString& ban_codigo, const QString& cta_numero,
-                              const QDate& fecha, const QString& bat_tipo, qint64 bat_numero);
+                              const QString& bat_tipo, qint64 bat_numero);
 
 // Whether the lines on screen are still the ones last proposed (none typed, changed or
 // removed): the proposal may then follow the documents applied since.

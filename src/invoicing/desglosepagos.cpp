@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cambio.h"
 #include "core/context/globals.h"
 #include "core/context/parametros.h"
 #include "platform/db/connection.h"
@@ -20,7 +21,7 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
         if (!propia && operador && operador(moneda) == OperadorTasa::Inverso && tasaDocumento != 0)
             suma += p.monto / tasaDocumento;
         else
-            suma += p.monto * p.tasa;
+            suma += p.tasa > 0 ? cambio::Pesos(p.monto, p.tasa) : 0;
     }
     return num::redondearMonto(suma);
 }

@@ -271,17 +271,22 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
         if (!contrapartida.isEmpty()) r.append({contrapartida, {}, 0, neto});
     }
     // Booked in the company's currency: each amount at the document's rate, to the cent. The
-    // supplier is owed the net at the rate, as every other payable is booked; the largest of the
-    // other lines takes what rounding leaves (the supplier's only when it stands alone).
+    // supplier is owed the net at the rate, as every other payable is booked; when the lines
+    // balance in the document's currency the largest of the other lines takes what rounding each
+    // to the cent left (the supplier's only when it stands alone).
     QList<CamposFila> filas, otras;
+    qint64 enMoneda = 0;
     for (const LineaContableCxp& l : r) {
-        filas.append({{"tdc_debito", l.debito * tasa}, {"tdc_credito", l.credito * tasa}});
+        filas.append({{"tdc_debito", cambio::Pesos(l.debito, tasa)},
+                      {"tdc_credito", cambio::Pesos(l.credito, tasa)}});
         otras.append(filas.last());
+        enMoneda += num::centavos(l.debito) - num::centavos(l.credito);
     }
     if (suplidor >= 0) otras.removeAt(suplidor);
     qsizetype resto = cuadre::LineaMayor(otras);
     if (resto >= 0 && suplidor >= 0 && resto >= suplidor) ++resto;
-    cuadre::Cuadrar(filas, resto >= 0 ? resto : suplidor);
+    if (enMoneda == 0)
+        cuadre::Asignar(filas, resto >= 0 ? resto : suplidor, static_cast<qint64>(filas.size() / 2));
     for (qsizetype i = 0; i < r.size(); ++i) {
         r[i].debito = filas.at(i).at(0).second.toDouble();
         r[i].credito = filas.at(i).at(1).second.toDouble();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cambio.h"
 #include "core/lookups/busquedas.h"
 #include "core/documents/documento.h"
 #include "core/context/errores.h"
@@ -32,14 +33,14 @@ void CalcularCargoFormaPago(FormaPagoRecibo& f, bool baseSubtotal, double itbisC
 double TotalDesglose(const QList<FormaPagoRecibo>& filas, const QString& monBase,
                      double tasaRecibo)
 {
-    // Every row in the receipt's currency: its amount at its own rate (1 in the company's
-    // currency) over the receipt's rate.
+    // Every row in the receipt's currency: its amount in pesos at its own rate (1 in the
+    // company's currency), to the cent, over the receipt's rate.
     const double tasa = tasaRecibo > 0 ? tasaRecibo : 1.0;
     double total = 0;
     for (const FormaPagoRecibo& f : filas) {
         if (f.monto <= 0) continue;
         const double propia = f.mon.trimmed() == monBase.trimmed() || f.tasa <= 0 ? 1.0 : f.tasa;
-        total += f.monto * propia / tasa;
+        total += cambio::Convertir(f.monto, propia, tasa);
     }
     return num::redondearMonto(total);
 }

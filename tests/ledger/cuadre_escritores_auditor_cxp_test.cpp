@@ -938,6 +938,58 @@ TEST_P(CuadreAuditorCxpPagos, AnOpenCreditTakenAtAnotherRateBooksTheDifference)
     EXPECT_EQ(mayor("4201"), -12675) << "the exchange difference";
 }
 
+// A dollar debt settled in two parts at two rates releases, part by part, exactly what it was
+// booked at. A charge of USD 100.00 at 58.7325 (5,873.25): a dollar credit note of USD 33.33 at
+// 60.0000 (1,999.80), then a dollar transfer of USD 66.67 at 62.0000 out of the dollar account,
+// which holds the USD 66.67 deposited at 57.1111 (3,807.60). The charge owes 0.00, 2101 holds
+// nothing, the dollar account and its premium are empty, and the exchange differences hold the
+// 5,873.25 - 1,999.80 - 3,807.60 = 65.85 gained.
+TEST_P(CuadreAuditorCxpPagos, ADollarDebtPaidInTwoPartsAtTwoRatesLeavesNothingOwed)
+{
+    ejecutar("update parametros_con set cat_efectivo = '1001'");
+    cuentaAlCatalogo("1001");
+    const QString sup = proveedor(false);
+    TransaccionCxp cargo = transaccion("CG", sup, 100.00, "US", 58.7325);
+    ASSERT_TRUE(GrabarTransaccionCxp(c(), cargo).ok);
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", cargo.numero), PosteoCxp::Actualizado);
+    TransaccionCxp nota = transaccion("NC", sup, 33.33, "US", 60.0,
+                                      {{DocumentosPendientesCxp(c(), sup).value(0), 33.33}});
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), nota);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", nota.numero), PosteoCxp::Actualizado);
+    EXPECT_EQ(abiertoEn("US"), 6667);
+
+    for (const QString tipo : {"DPT", "TRA"}) {
+        TransaccionBanco t;
+        t.ban_codigo = "B1";
+        t.cta_numero = "200";
+        t.bat_tipo = tipo;
+        t.fecha = hoy;
+        t.mon_codigo = "US";
+        t.monto = 66.67;
+        if (tipo == "DPT") {
+            t.beneficiario = "DEPOSITO";
+            t.mon_tasa = 57.1111;
+        } else {
+            t.beneficiario_codigo = sup;
+            t.beneficiario = "SUPLIDOR " + sup;
+            t.mon_tasa = 62.0;
+            t.documentos = DocumentosPendientesSuplidor(c(), "01", "01", sup, {}, false);
+            ASSERT_EQ(t.documentos.size(), 1);
+        }
+        proponer(t, false);
+        GrabadorTransaccionBanco g;
+        ASSERT_TRUE(g.grabar(c(), t)) << tipo.toStdString() << ": " << g.error().toStdString();
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", tipo, t.bat_numero}));
+    }
+    EXPECT_EQ(abiertoEn("US"), 0) << "the charge is paid";
+    generarYMayorizar();
+    EXPECT_EQ(mayor("2101"), 0) << "the suppliers' account owes nothing";
+    EXPECT_EQ(mayor("1112"), 0) << "the dollars paid out";
+    EXPECT_EQ(mayor("1113"), 0) << "their premium with them";
+    EXPECT_EQ(mayor("4201"), -6585) << "the exchange differences";
+}
+
 // ---------------------------------------------------------------- the stock of receptions
 
 // The auditor's payables company as its stock sees it: drawn units (prueba::UnidadesSorteadas),

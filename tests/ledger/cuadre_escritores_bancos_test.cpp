@@ -546,6 +546,40 @@ TEST_P(CuadrePagoBanco, DollarsArePaidOutAtTheRateTheyCameInAt)
     EXPECT_TRUE(texto.contains("Definición de Bancos > Cuentas")) << texto.toStdString();
 }
 
+// Fixed: dollars leave at the rate the account's book carries them at as it stands when the
+// payment is entered, whatever the dates: lines already booked are never valued again, so a
+// rate worked from the transactions dated up to the payment's leaves premium behind with no
+// dollars. Entered in this order: USD 100.10 deposited at 58.7325 on the 1st (5,879.12); a debt
+// of USD 100.10 booked at 58.7325 paid by a dollar transfer at 60.0000 dated the 10th; USD 33.33
+// deposited at 61.1111 dated the 5th (2,036.83); a debt of USD 33.33 booked at 61.1111 paid by a
+// dollar transfer at 62.0000 dated the 7th. Each payment takes out the dollars its debt was
+// booked at: the account and its premium end at 0.00 with no exchange difference, and the
+// supplier's lines carry 5,879.12 + 2,036.83.
+TEST_P(CuadrePagoBanco, DollarsEnteredOutOfDateOrderLeaveNoPremiumOnceTheAccountIsEmpty)
+{
+    GrabadorTransaccionBanco g;
+    const auto grabar = [&](TransaccionBanco t, const QDate& fecha) {
+        t.fecha = fecha;
+        t.contables = propuestas(t, false);
+        ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+        ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", t.bat_tipo, t.bat_numero}));
+    };
+    grabar(transaccion("200", "DPT", 100.10, "US", 58.7325), QDate(2026, 3, 1));
+    const qint64 n1 = deuda(10010, "US", 58.7325);
+    grabar(transaccion("200", "TRA", 100.10, "US", 60.0, {fila(100.10, 100.10, 0, "US", 58.7325, n1)}),
+           QDate(2026, 3, 10));
+    grabar(transaccion("200", "DPT", 33.33, "US", 61.1111), QDate(2026, 3, 5));
+    const qint64 n2 = deuda(3333, "US", 61.1111);
+    grabar(transaccion("200", "TRA", 33.33, "US", 62.0, {fila(33.33, 33.33, 0, "US", 61.1111, n2)}),
+           QDate(2026, 3, 7));
+    EXPECT_EQ(cuenta("1103"), 0) << "the dollars paid out";
+    EXPECT_EQ(cuenta("1104"), 0) << "their premium with them";
+    EXPECT_EQ(cuenta("4201"), 0) << "no exchange difference where no rate changed";
+    EXPECT_EQ(cuenta("2101"), 587912 + 203683) << "what the debts were booked at";
+    EXPECT_EQ(balance(n1), 0);
+    EXPECT_EQ(balance(n2), 0);
+}
+
 // Fixed: the rate a document was booked at holds in its own currency. A debt of USD 100.00 booked
 // at 58.0000 paid whole by a dollar transfer at 60.0000 from an account that holds no dollars
 // yet: the supplier's line is the 5,800.00 it was booked at, the bank pays 100.00 at face value

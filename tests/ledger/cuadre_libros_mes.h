@@ -135,6 +135,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDevolucionCompra();
     void escribirCargo();
     void escribirNota();
+    void escribirReclasificacion();
     void escribirDeposito();
     void escribirPago();
     void escribirPrecios();

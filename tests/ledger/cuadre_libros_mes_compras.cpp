@@ -142,9 +142,14 @@ void CuadreLibrosMes::escribirNota()
     const QString mon = pesos ? "RD" : x.mon;
     const double tasa = mon == "RD" ? 1 : s.otraTasa(x.tasa);
     // The line applies an amount of the document's currency; a peso note's net is what that
-    // amount was booked at.
+    // amount was booked at: what the row was worth before less what it is worth after, so the
+    // parts of a row add up to what it was booked at (QUIMBO_SEMILLA=165002 document 109: US 2.28
+    // of a row of 3.33 at 41.0801 are worth 136.80 - 43.13 = 93.67, not 2.28 x 41.0801 = 93.66).
     const double aplica = s.monto(0.01, fila.balance);
-    const double monto = pesos ? DeCentavos(AlCambio(EnCentavos(aplica), x.tasa)) : aplica;
+    const qint64 balance = EnCentavos(fila.balance);
+    const double monto = pesos ? DeCentavos(AlCambio(balance, x.tasa) -
+                                            AlCambio(balance - EnCentavos(aplica), x.tasa))
+                               : aplica;
     s.anotar(QString("NC of %1 %2 at %3 on %4-%5 %6 owing %7 %8 at %9")
                  .arg(monto, 0, 'f', 2).arg(mon).arg(tasa, 0, 'f', 4).arg(x.tdo).arg(x.numero)
                  .arg(fila.pag_codigo).arg(fila.balance, 0, 'f', 2).arg(x.mon).arg(x.tasa, 0, 'f', 4));
@@ -155,6 +160,49 @@ void CuadreLibrosMes::escribirNota()
     ASSERT_EQ(ActualizarDocumentoCxp(c(), "NC", t.numero), PosteoCxp::Actualizado);
     tasas_[QString("NC-%1").arg(t.numero)] = tasa;
     ++escritos_[pesos ? "nota en pesos" : "nota"];
+}
+
+void CuadreLibrosMes::escribirReclasificacion()
+{
+    prueba::Sorteo& s = *s_;
+    // Of a supplier of type TS: the reclassification type books the new debt on 2103.
+    QList<int> deTs;
+    for (qsizetype i = 0; i < compras_.size(); ++i)
+        if (compras_.at(i).tsu == "TS") deTs << int(i);
+    if (deTs.isEmpty()) return;
+    const Compra x = compras_.at(s.de(deTs));
+    QList<ReferenciaCxp> abiertas;
+    for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), x.sup))
+        if (r.tdo_codigo.trimmed() == x.tdo && r.cxp_codigo == x.numero) abiertas << r;
+    if (abiertas.isEmpty()) return;
+    const ReferenciaCxp fila = s.de(abiertas);
+    // Part or all of a row, into one to three instalments of a new debt in the document's
+    // currency at its rate or another one.
+    const double aplica = s.una(2) ? fila.balance : s.monto(0.01, fila.balance);
+    const double tasa = x.mon == "RD" ? 1 : s.otraTasa(x.tasa);
+    const int cuotas = s.entero(1, 3);
+    s.anotar(QString("RC of %1 %2 at %3 on %4-%5 %6 owing %7 at %8 into %9 instalments")
+                 .arg(aplica, 0, 'f', 2).arg(x.mon).arg(tasa, 0, 'f', 4).arg(x.tdo).arg(x.numero)
+                 .arg(fila.pag_codigo).arg(fila.balance, 0, 'f', 2).arg(x.tasa, 0, 'f', 4).arg(cuotas));
+    TransaccionCxp t = transaccion("RC", x.sup, aplica, x.mon, tasa, {{fila, aplica}});
+    t.fecha = dia_;
+    t.cantidadCuotas = cuotas;
+    t.reclasificacion = CuotasReclasificacionCxp(t.referencia, t.fecha, aplica, cuotas);
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "RC", t.numero), PosteoCxp::Actualizado);
+    tasas_[QString("RC-%1").arg(t.numero)] = tasa;
+    // The new debt, booked at the reclassification's rate.
+    db::Query q(c());
+    q.sql("select distinct cxp_codigo from transacciones_cxp where tdo_codigo = 'RP'")
+        .sql("   and cxp_concepto = :k")
+        .bind("k", QString(kCxpConceptoReclasificacion + "RC-" + QString::number(t.numero)))
+        .open();
+    ASSERT_EQ(q.rows().size(), 1) << "the reclassified debt";
+    const qint64 nueva = q.rows().first().integer("cxp_codigo");
+    tasas_[QString("RP-%1").arg(nueva)] = tasa;
+    compras_ << Compra{"RP", nueva, x.sup, x.tsu, x.mon, tasa, {}, {}, false, false};
+    ++escritos_[tasa == x.tasa ? "reclasificacion" : "reclasificacion a otra tasa"];
 }
 
 void CuadreLibrosMes::escribirDeposito()
@@ -200,13 +248,11 @@ void CuadreLibrosMes::escribirPago()
     d.aplicado = DeCentavos(parte - descuento);
     d.descuento = DeCentavos(descuento);
     d.balance = DeCentavos(pendiente - parte);
-    // Not from the dollar account yet: a dollar payment takes its dollars out of 1112 + 1113 at
-    // the payment's rate, not at the rate the account carries them at (QUIMBO_SEMILLA=165001
-    // document 14 moved 1112 + 1113 by 60,771.48 from the dollars' book).
-    const bool dolar = false;
+    // A dollar document paid one time in two out of the dollar account, when it holds the
+    // dollars the payment applies; a transfer or a check of the register one time in two.
+    const bool dolar = x.mon != "RD" && parte - descuento <= dolares200_ && s.una(2);
     const QString cta = dolar ? "200" : "100";
-    // A peso payment by a check of the register one time in two.
-    const bool cheque = !dolar && s.una(2);
+    const bool cheque = s.una(2);
     TransaccionBanco t;
     t.ban_codigo = "B1";
     t.cta_numero = cta;
@@ -247,9 +293,18 @@ void CuadreLibrosMes::escribirPago()
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", cta, t.bat_tipo, t.bat_numero}));
     if (dolar) {
-        // Dollars leave at the rate the account carries them at.
-        const qint64 sale = prueba::DividirRedondeando(pesos200_ * monto, dolares200_);
-        pesos200_ -= sale;
+        // The premium the account's dollars carry, for so many of them: their share of what its
+        // pesos hold above its dollars, rounded half away from zero (worked wide: a month of
+        // six-digit deposits at 70 overflows 64 bits once multiplied).
+        __extension__ typedef __int128 Ancho;
+        const auto llevado = [&](qint64 dolares) {
+            const Ancho n = Ancho(pesos200_ - dolares200_) * dolares;
+            const Ancho q = (2 * (n < 0 ? -n : n) + dolares200_) / (2 * Ancho(dolares200_));
+            return qint64(n < 0 ? -q : q);
+        };
+        // Dollars leave at the rate the account carries them at: the pesos of its book over its
+        // dollars, in the order the book was written.
+        pesos200_ -= monto + llevado(monto);
         dolares200_ -= monto;
         ++escritos_["pago en dolares"];
     } else {

@@ -78,6 +78,17 @@ void CuadreLibrosMes::SetUp()
     prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TB"}},
                     {{"tsu_descripcion", "IMPORTADORES"}, {"cat_codigo", "2102"}});
 
+    // Reclassifications RC of suppliers of type TS: the type's account 2103 holds the debts of the
+    // purchases type RP they become, beside the type's 2101.
+    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .afectaExistencia = "N",
+                                .afectaCxp = "S", .debitoCredito = "C"});
+    prueba::tipoDocumento(c(), {.tdo = "RP", .tipo = "CO", .afectaExistencia = "N",
+                                .afectaCxp = "S", .debitoCredito = "D"});
+    ejecutar("update tipos_documentos set tdo_ind_reclasificacion = 'S', cat_codigo = '2103'"
+             " where tdo_codigo = 'RC'");
+    prueba::siFalta(c(), "parametros_cxp", {{"cia_codigo", "01"}});
+    ejecutar("update parametros_cxp set tdo_compras = 'RP' where cia_codigo = '01'");
+
     // The dollar account (200 on 1112, its premium 1113) comes with the payables company.
     ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S', cta_dpt_automaticos = 'S'");
 
@@ -98,8 +109,8 @@ void CuadreLibrosMes::SetUp()
                        "bancos_detalle_contable", "facturas_detalle_contable",
                        "transacciones_cxc_contable"};
     for (const char* cat : {"1001", "1102", "1104", "1105", "1107", "1112", "1113", "1199",
-                            "1300", "1301", "2101", "2102", "2301", "4103", "4104", "4105", "4201",
-                            "4401", "5103"})
+                            "1300", "1301", "2101", "2102", "2103", "2301", "4103", "4104", "4105",
+                            "4201", "4401", "5103"})
         cuentaAlCatalogo(cat);
     (*mensajes)->setFallback(true);
 }
@@ -200,7 +211,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["receivables TC (1102 + 1107)"] = lineas({"1102", "1107"}) - abiertoCxc({"TC"});
     r["receivables TD (1104 + 1105)"] = lineas({"1104", "1105"}) - abiertoCxc({"TD"});
     r["receivables TN (1199)"] = lineas({"1199"}) - abiertoCxc({"TN"});
-    r["payables TS (2101)"] = -lineas({"2101"}) - abiertoCxp("TS");
+    r["payables TS (2101 + 2103)"] = -lineas({"2101", "2103"}) - abiertoCxp("TS");
     r["payables TB (2102)"] = -lineas({"2102"}) - abiertoCxp("TB");
     r["bank 100 (1101)"] = lineas({"1101"}) - banco100_;
     r["bank 200 (1112 + 1113)"] = lineas({"1112", "1113"}) - pesos200_;
@@ -236,6 +247,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"devolucion", &CuadreLibrosMes::escribirDevolucionCompra},
         {"cargo", &CuadreLibrosMes::escribirCargo},
         {"nota", &CuadreLibrosMes::escribirNota},
+        {"reclasificacion", &CuadreLibrosMes::escribirReclasificacion},
         {"deposito", &CuadreLibrosMes::escribirDeposito},
         {"pago", &CuadreLibrosMes::escribirPago},
         {"precios", &CuadreLibrosMes::escribirPrecios},
@@ -279,7 +291,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         // of the inventory (2,828,266.19 on 1301) and of the payables (353,607.43 on 2102) apart
         // (QUIMBO_SEMILLA=165001, documents 84 and 115), not yet worked out.
         if (!recibidas_.isEmpty()) disponibles << "desactualizar";
-        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago";
+        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion";
         // A refused case is drawn among the writers that have one.
         QStringList rehusables{"conteo", "conteo", "precios"};
         if (!conDeuda_.isEmpty()) rehusables << "recibo";
@@ -320,9 +332,9 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         << "1104 + 1105 (customers of type TD) against their open rows";
     EXPECT_EQ(mayor("1199"), abiertoCxc({"TN"})) << donde.toStdString()
         << "1199 (the company's, for type TN without an account) against their open rows";
-    // Payables: each supplier type's account.
-    EXPECT_EQ(-mayor("2101"), abiertoCxp("TS")) << donde.toStdString()
-        << "2101 (suppliers of type TS) against their open rows at their booked rates";
+    // Payables: each supplier type's account (TS's with the reclassified debts' 2103).
+    EXPECT_EQ(-mayor("2101") - mayor("2103"), abiertoCxp("TS")) << donde.toStdString()
+        << "2101 + 2103 (suppliers of type TS) against their open rows at their booked rates";
     EXPECT_EQ(-mayor("2102"), abiertoCxp("TB")) << donde.toStdString()
         << "2102 (suppliers of type TB) against their open rows at their booked rates";
     // Banks: the peso account against its book; the dollar account with its premium against
@@ -368,18 +380,21 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // from suppliers of both types, one time in four unposted and posted again; returns of a
 // reception's line; charges typed in payables in either currency, notes on them at the charge's
 // rate, another one, or in pesos on a dollar charge; deposits into the dollar account; transfers
-// from either account paying a supplier's documents, their amount as applied or typed apart, with
-// a discount now and then; physical counts of an article. About one document in eight is one a
-// window refuses (a receipt paying more than an instalment owes, a count with a negative
-// quantity or five decimals, a mass price decrease of 150 %): refused with its text, nothing
-// written. Then the month's journal is generated and posted and each control account is tied
+// and checks of the register paying a supplier's documents, from the peso account their amount as
+// applied or typed apart, dollar ones out of the dollar account at another rate when it holds the
+// dollars, in part or whole, with a discount now and then; reclassifications of part or all of a
+// row of a supplier of type TS into instalments of a new debt, at its rate or another one;
+// physical counts of an article. About one document in eight is one a window refuses (a receipt
+// paying more than an instalment owes, a count with a negative quantity or five decimals, a mass
+// price decrease of 150 %): refused with its text, nothing written. Then the month's journal is generated and posted and each control account is tied
 // to its subledger, every tie-out checked:
 //   receivables: 1102 + 1107 (type TC), 1104 + 1105 (type TD) and the company's 1199 (type TN)
 //   against their customers' open rows at their booked rates;
-//   payables: 2101 (type TS) and 2102 (type TB) against their suppliers' open rows at their
-//   booked rates;
+//   payables: 2101 with 2103, where reclassifications put the debts they make (type TS), and 2102
+//   (type TB) against their suppliers' open rows at their booked rates;
 //   banks: 1101 against the peso account's book; 1112 + 1113 against the dollars the account
-//   holds at the rate they came in at;
+//   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
+//   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
 //   discounts the receptions booked apart, within half a ten-thousandth a unit on hand;
 //   unearned interest: 2301 against the interest the open instalments still carry.
