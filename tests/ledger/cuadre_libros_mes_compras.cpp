@@ -186,20 +186,11 @@ void CuadreLibrosMes::escribirPago()
     prueba::Sorteo& s = *s_;
     const Compra& x = s.de(compras_);
     // Dollar documents from the dollar account when it holds enough, else pesos.
-    QList<DocumentoBanco> pendientes;
-    try {
-        for (const DocumentoBanco& d : DocumentosPendientesSuplidor(c(), "01", "01", x.sup, {}, false))
-            if (d.mon_codigo.trimmed() == x.mon) pendientes << d;
-    } catch (const Rechazo&) {
-    }
+    const QList<DocumentoBanco> pendientes = pendientesEn(x.sup, x.mon);
     if (pendientes.isEmpty()) return;
     DocumentoBanco d = s.de(pendientes);
-    const qint64 pendiente = EnCentavos(d.pendiente);
-    const qint64 parte = s.una(2) ? pendiente : EnCentavos(s.monto(0.01, d.pendiente));
-    const qint64 descuento = parte >= 2 && s.una(4) ? s.entero(1, int(std::min<qint64>(parte - 1, 2000000000))) : 0;
-    d.aplicado = DeCentavos(parte - descuento);
-    d.descuento = DeCentavos(descuento);
-    d.balance = DeCentavos(pendiente - parte);
+    aplicarSorteado(d);
+    const bool descuento = d.descuento > 0;
     // Not from the dollar account yet: a dollar payment takes its dollars out of 1112 + 1113 at
     // the payment's rate, not at the rate the account carries them at (QUIMBO_SEMILLA=165001
     // document 14 moved 1112 + 1113 by 60,771.48 from the dollars' book).
