@@ -432,4 +432,25 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
     prueba::VerificarEscritos(c());
 }
 
+// The row again over a shorter month with "Inventario periódico" ticked: a reception debits each
+// inventory account with its goods net of their discount and books no discount line, so each
+// inventory account ties to its articles' stock at their averages with no purchase discount
+// beside it; every other tie-out as in the month above.
+TEST_P(CuadreLibrosMes, DrawnPeriodicMonthReceptionsBookTheirGoodsNetOfDiscount)
+{
+    ejecutar("update parametros_con set inventario_periodico = 'S'");
+    periodico_ = true;
+    const quint64 kSemilla = 165101;
+    const int documentos = prueba::Sorteos(40);
+    for (const quint64 semilla : prueba::Semillas(kSemilla)) {
+        if (!escribirMes(semilla, documentos)) return;
+        verificarMes(semilla, documentos);
+    }
+    EXPECT_GT(prueba::MontoConsulta(c(), "select sum(dti_monto_descuento) from transacciones_inv_detalle"
+                                         " where tdo_codigo = 'CO'"),
+              0)
+        << "the month received goods with a discount";
+    prueba::VerificarEscritos(c());
+}
+
 }  // namespace cuadre_libros_mes
