@@ -441,7 +441,7 @@ TEST_P(CuadreLibrosMes, DrawnPeriodicMonthReceptionsBookTheirGoodsNetOfDiscount)
     ejecutar("update parametros_con set inventario_periodico = 'S'");
     periodico_ = true;
     const quint64 kSemilla = 165101;
-    const int documentos = prueba::Sorteos(40);
+    const int documentos = prueba::Sorteos(60);
     for (const quint64 semilla : prueba::Semillas(kSemilla)) {
         if (!escribirMes(semilla, documentos)) return;
         verificarMes(semilla, documentos);
