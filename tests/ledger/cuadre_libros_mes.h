@@ -74,8 +74,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 abiertoCxc(const QStringList& tipos);
     // The open payable rows of the suppliers of a type, each document at the rate it was booked
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
-    // document, at the rate stored), in peso cents.
+    // document, at the rate stored), in peso cents; liquidations, owed on their own account, apart.
     qint64 abiertoCxp(const QString& tsu);
+    // What the liquidations still owe, in peso cents (cuadre_libros_mes_caja.cpp).
+    qint64 abiertoLiquidaciones();
     // What the stock of an inventory account's articles is worth at their averages, in cents, the
     // units on hand in ten-thousandths, and the purchase discounts its posted receptions'
     // discount line credited apart (each line's at its reception's rate; a return books none).
@@ -140,6 +142,35 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirPago();
     void escribirPrecios();
     void escribirConteo();
+    // ---- (cuadre_libros_mes_caja.cpp) ----
+    // The desk 01 on the cash account 1001, its cashier ANA, dollars DL; the disbursements' type
+    // SD; liquidations LQ owed on the foreign payables' 2103.
+    void prepararCaja();
+    void escribirVentaCaja();
+    void escribirCierreCaja();
+    void escribirDesembolso();
+    void escribirSolicitudCheque();
+    // A supplier's documents of a currency still owing, as the bank window offers them.
+    QList<DocumentoBanco> pendientesEn(const QString& sup, const QString& mon);
+    // What a payment applies to the document: all it owes or a drawn part, one time in four less
+    // a drawn discount.
+    void aplicarSorteado(DocumentoBanco& d);
+    void escribirLiquidacion();
+    // ---- (cuadre_libros_mes_nomina.cpp) ----
+    // One payroll in the month: its nets owed on 2501, what it withholds on 2502 to 2504.
+    void escribirNomina();
+    bool nominaLista_ = false;
+    qint64 netosNomina_ = 0, retenidoNomina_ = 0;
+    // What desk 01 holds, in peso cents: its peso cash rows, money in less money out, and the
+    // dollars it took at the pesos they came in at.
+    qint64 enCaja();
+    // What the deposits took to the bank out of the cash account, in peso cents: each at its rate.
+    qint64 depositado();
+    qint64 dolaresCaja_ = 0, pesosDolaresCaja_ = 0;  // the desk's dollars and their pesos
+    int turnoCaja_ = 1;
+    double tasaMes_ = 0;  // the rate the till takes dollars at this month
+    // "Inventario periódico" ticked: receptions take their goods net of discount, no discount line.
+    bool periodico_ = false;
 };
 
 }  // namespace cuadre_libros_mes

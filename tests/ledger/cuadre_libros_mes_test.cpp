@@ -78,13 +78,13 @@ void CuadreLibrosMes::SetUp()
     prueba::siFalta(c(), "tipos_suplidores", {{"cia_codigo", "01"}, {"tsu_codigo", "TB"}},
                     {{"tsu_descripcion", "IMPORTADORES"}, {"cat_codigo", "2102"}});
 
-    // Reclassifications RC of suppliers of type TS: the type's account 2103 holds the debts of the
+    // Reclassifications RC of suppliers of type TS: the type's account 2105 holds the debts of the
     // purchases type RP they become, beside the type's 2101.
     prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .afectaExistencia = "N",
                                 .afectaCxp = "S", .debitoCredito = "C"});
     prueba::tipoDocumento(c(), {.tdo = "RP", .tipo = "CO", .afectaExistencia = "N",
                                 .afectaCxp = "S", .debitoCredito = "D"});
-    ejecutar("update tipos_documentos set tdo_ind_reclasificacion = 'S', cat_codigo = '2103'"
+    ejecutar("update tipos_documentos set tdo_ind_reclasificacion = 'S', cat_codigo = '2105'"
              " where tdo_codigo = 'RC'");
     prueba::siFalta(c(), "parametros_cxp", {{"cia_codigo", "01"}});
     ejecutar("update parametros_cxp set tdo_compras = 'RP' where cia_codigo = '01'");
@@ -109,9 +109,10 @@ void CuadreLibrosMes::SetUp()
                        "bancos_detalle_contable", "facturas_detalle_contable",
                        "transacciones_cxc_contable"};
     for (const char* cat : {"1001", "1102", "1104", "1105", "1107", "1112", "1113", "1199",
-                            "1300", "1301", "2101", "2102", "2103", "2301", "4103", "4104", "4105",
+                            "1300", "1301", "2101", "2102", "2103", "2105", "2301", "4103", "4104", "4105",
                             "4201", "4401", "5103"})
         cuentaAlCatalogo(cat);
+    prepararCaja();
     (*mensajes)->setFallback(true);
 }
 
@@ -152,7 +153,7 @@ qint64 CuadreLibrosMes::abiertoCxp(const QString& tsu)
         .sql("       x.mon_tasa from transacciones_cxp x join suplidores s")
         .sql("    on s.cia_codigo = x.cia_codigo and s.sup_codigo = x.sup_codigo")
         .sql("  join tipos_documentos t on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
-        .sql(" where x.cxp_estado <> 'R' and s.tsu_codigo = :t")
+        .sql(" where x.cxp_estado <> 'R' and s.tsu_codigo = :t and x.tdo_codigo <> 'LQ'")
         .bind("t", tsu)
         .open();
     // Each document's open instalments added up in its currency, then taken to pesos once,
@@ -189,8 +190,10 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
         .sql(" where d.tdo_codigo = 'CO' and t.tri_estado = 'A'")
         .sql("   and d.art_codigo in ('" + arts.join("', '") + "')")
         .open();
-    for (const db::Row& f : q.rows())
-        r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
+    // Periodic inventory takes the goods in net of their discount and books none apart.
+    if (!periodico_)
+        for (const db::Row& f : q.rows())
+            r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
                                  f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1);
     return r;
 }
@@ -198,8 +201,9 @@ qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
 {
     qint64 r = 0;
     for (const QString& t : tablasContables) {
-        const QString d = t.startsWith("bancos") ? "bdc_debito" : "tdc_debito";
-        const QString k = t.startsWith("bancos") ? "bdc_credito" : "tdc_credito";
+        const QString p = t.startsWith("bancos") ? "bdc_" : t.startsWith("desembolsos") ? "dec_" : "tdc_";
+        const QString d = p + "debito";
+        const QString k = p + "credito";
         r += prueba::MontoConsulta(c(), "select sum(coalesce(" + d + ", 0) - coalesce(" + k + ", 0)) from " +
                                             t + " where cat_codigo in ('" + cuentas.join("', '") + "')");
     }
@@ -211,10 +215,12 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["receivables TC (1102 + 1107)"] = lineas({"1102", "1107"}) - abiertoCxc({"TC"});
     r["receivables TD (1104 + 1105)"] = lineas({"1104", "1105"}) - abiertoCxc({"TD"});
     r["receivables TN (1199)"] = lineas({"1199"}) - abiertoCxc({"TN"});
-    r["payables TS (2101 + 2103)"] = -lineas({"2101", "2103"}) - abiertoCxp("TS");
+    r["payables TS (2101 + 2105)"] = -lineas({"2101", "2105"}) - abiertoCxp("TS");
     r["payables TB (2102)"] = -lineas({"2102"}) - abiertoCxp("TB");
+    r["foreign payables (2103)"] = -lineas({"2103"}) - abiertoLiquidaciones();
     r["bank 100 (1101)"] = lineas({"1101"}) - banco100_;
     r["bank 200 (1112 + 1113)"] = lineas({"1112", "1113"}) - pesos200_;
+    r["desk 01 (1001)"] = lineas({"1001"}) - enCaja() + depositado();
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
         r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos;
@@ -252,6 +258,12 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"pago", &CuadreLibrosMes::escribirPago},
         {"precios", &CuadreLibrosMes::escribirPrecios},
         {"conteo", &CuadreLibrosMes::escribirConteo},
+        {"venta caja", &CuadreLibrosMes::escribirVentaCaja},
+        {"cierre caja", &CuadreLibrosMes::escribirCierreCaja},
+        {"desembolso", &CuadreLibrosMes::escribirDesembolso},
+        {"solicitud cheque", &CuadreLibrosMes::escribirSolicitudCheque},
+        {"liquidacion", &CuadreLibrosMes::escribirLiquidacion},
+        {"nomina", &CuadreLibrosMes::escribirNomina},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -266,7 +278,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         dia_ = s.dia(hoy);
         fecha_ = dia_;
         rechazo_ = s.rechazo();
-        QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo"};
+        QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
+                                "venta caja", "venta caja", "cierre caja", "desembolso",
+                                "liquidacion"};
         conDeuda_.clear();
         devolvibles_.clear();
         devueltas_.clear();
@@ -291,9 +305,12 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         // of the inventory (2,828,266.19 on 1301) and of the payables (353,607.43 on 2102) apart
         // (QUIMBO_SEMILLA=165001, documents 84 and 115), not yet worked out.
         if (!recibidas_.isEmpty()) disponibles << "desactualizar";
-        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion";
+        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque";
+        if (!nominaLista_) disponibles << "nomina";
+        // The periodic month is there for its receptions.
+        if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
-        QStringList rehusables{"conteo", "conteo", "precios"};
+        QStringList rehusables{"conteo", "conteo", "precios", "desembolso"};
         if (!conDeuda_.isEmpty()) rehusables << "recibo";
         if (!devolvibles_.isEmpty()) rehusables << "devolucion venta";
         const QString escritor = rechazo_ ? s.de(rehusables) : s.de(disponibles);
@@ -332,17 +349,31 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         << "1104 + 1105 (customers of type TD) against their open rows";
     EXPECT_EQ(mayor("1199"), abiertoCxc({"TN"})) << donde.toStdString()
         << "1199 (the company's, for type TN without an account) against their open rows";
-    // Payables: each supplier type's account (TS's with the reclassified debts' 2103).
-    EXPECT_EQ(-mayor("2101") - mayor("2103"), abiertoCxp("TS")) << donde.toStdString()
-        << "2101 + 2103 (suppliers of type TS) against their open rows at their booked rates";
+    // Payables: each supplier type's account (TS's with the reclassified debts' 2105).
+    EXPECT_EQ(-mayor("2101") - mayor("2105"), abiertoCxp("TS")) << donde.toStdString()
+        << "2101 + 2105 (suppliers of type TS) against their open rows at their booked rates";
     EXPECT_EQ(-mayor("2102"), abiertoCxp("TB")) << donde.toStdString()
         << "2102 (suppliers of type TB) against their open rows at their booked rates";
+    EXPECT_EQ(-mayor("2103"), abiertoLiquidaciones()) << donde.toStdString()
+        << "2103 (foreign payables) against the liquidations still owed";
     // Banks: the peso account against its book; the dollar account with its premium against
     // the dollars it holds at the rate they came in at.
     EXPECT_EQ(mayor("1101"), banco100_) << donde.toStdString() << "1101 against the peso account's book";
     EXPECT_EQ(mayor("1112"), dolares200_) << donde.toStdString() << "1112 against the dollars account 200 holds";
     EXPECT_EQ(mayor("1112") + mayor("1113"), pesos200_) << donde.toStdString()
         << "1112 + 1113 against the pesos account 200's dollars came in at";
+    // The desk: its cash account against what its rows hold, less what the deposits took from
+    // the cash account to the bank.
+    EXPECT_EQ(mayor("1001"), enCaja() - depositado()) << donde.toStdString()
+        << "1001 against what desk 01 holds less the deposits";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(trs_monto) from cuadre_caja_detalle where caj_codigo = '01'"
+                                         " and mon_codigo = 'US' and coalesce(ccd_estado, 'A') <> 'R'"),
+              dolaresCaja_)
+        << donde.toStdString() << "the dollars desk 01 holds";
+    // The payroll: the nets it owes and what it withheld.
+    EXPECT_EQ(-mayor("2501"), netosNomina_) << donde.toStdString() << "2501 against the payroll's nets";
+    EXPECT_EQ(-(mayor("2502") + mayor("2503") + mayor("2504")), retenidoNomina_)
+        << donde.toStdString() << "2502 to 2504 against what the payroll withheld";
     // Inventory: each account against its articles' stock at their averages, plus the purchase
     // discounts its receptions booked apart, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
@@ -384,20 +415,29 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // applied or typed apart, dollar ones out of the dollar account at another rate when it holds the
 // dollars, in part or whole, with a discount now and then; reclassifications of part or all of a
 // row of a supplier of type TS into instalments of a new debt, at its rate or another one;
-// physical counts of an article. About one document in eight is one a window refuses (a receipt
-// paying more than an instalment owes, a count with a negative quantity or five decimals, a mass
-// price decrease of 150 %): refused with its text, nothing written. Then the month's journal is generated and posted and each control account is tied
-// to its subledger, every tie-out checked:
+// physical counts of an article; till sales at desk 01 paid in cash, by card, or in dollars at
+// the month's rate with the rest in cash, the desk closed and opened again on the next shift,
+// disbursements out of it; check requests paying a supplier's peso documents, approved into
+// checks and posted; import liquidations posted; one payroll generated, posted and booked by its
+// entry. About one document in eight is one a window refuses (a receipt paying more than an
+// instalment owes, a count with a negative quantity or five decimals, a mass price decrease of
+// 150 %, a disbursement crediting the desk another amount than it pays out): refused with its
+// text, nothing written. Then the month's journal is generated and posted and each control
+// account is tied to its subledger, every tie-out checked:
 //   receivables: 1102 + 1107 (type TC), 1104 + 1105 (type TD) and the company's 1199 (type TN)
 //   against their customers' open rows at their booked rates;
-//   payables: 2101 with 2103, where reclassifications put the debts they make (type TS), and 2102
-//   (type TB) against their suppliers' open rows at their booked rates;
+//   payables: 2101 with 2105, where reclassifications put the debts they make (type TS), and 2102
+//   (type TB) against their suppliers' open rows at their booked rates, 2103 (foreign payables)
+//   against the liquidations still owed;
 //   banks: 1101 against the peso account's book; 1112 + 1113 against the dollars the account
 //   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
 //   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
 //   discounts the receptions booked apart, within half a ten-thousandth a unit on hand;
-//   unearned interest: 2301 against the interest the open instalments still carry.
+//   unearned interest: 2301 against the interest the open instalments still carry;
+//   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
+//   taken at, less what the deposits took from the cash account to the bank;
+//   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
@@ -406,6 +446,27 @@ TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
         if (!escribirMes(semilla, documentos)) return;
         verificarMes(semilla, documentos);
     }
+    prueba::VerificarEscritos(c());
+}
+
+// The row again over a shorter month with "Inventario periódico" ticked: a reception debits each
+// inventory account with its goods net of their discount and books no discount line, so each
+// inventory account ties to its articles' stock at their averages with no purchase discount
+// beside it; every other tie-out as in the month above.
+TEST_P(CuadreLibrosMes, DrawnPeriodicMonthReceptionsBookTheirGoodsNetOfDiscount)
+{
+    ejecutar("update parametros_con set inventario_periodico = 'S'");
+    periodico_ = true;
+    const quint64 kSemilla = 165101;
+    const int documentos = prueba::Sorteos(60);
+    for (const quint64 semilla : prueba::Semillas(kSemilla)) {
+        if (!escribirMes(semilla, documentos)) return;
+        verificarMes(semilla, documentos);
+    }
+    EXPECT_GT(prueba::MontoConsulta(c(), "select sum(dti_monto_descuento) from transacciones_inv_detalle"
+                                         " where tdo_codigo = 'CO'"),
+              0)
+        << "the month received goods with a discount";
     prueba::VerificarEscritos(c());
 }
 
