@@ -279,10 +279,9 @@ void CuadreLibrosMes::escribirPrecios()
 void CuadreLibrosMes::escribirConteo()
 {
     prueba::Sorteo& s = *s_;
-    // Not of A3, whose sub-line has no inventory account of its own: its receptions book the
-    // company's 1300, while a count's entry or output books its line on no account at all and
-    // the month's journal is then refused ("La cuenta:  debe ser tipo Detalle").
-    const QString art = s.de(QStringList{"A1", "A2"});
+    // A3's sub-line has no inventory account of its own: its stock is carried on the company's
+    // 1300, by its receptions and its counts alike.
+    const QString art = s.de(QStringList{"A1", "A2", "A3"});
     ConteoFisico k;
     k.toma = 1;
     k.fecha = dia_;
