@@ -275,10 +275,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         recibidas_.clear();
         for (qsizetype i = 0; i < compras_.size(); ++i)
             if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta) recibidas_ << int(i);
-        // Purchase returns are not drawn: after counts moved the stock, a return moved the tie-outs
-        // of the inventory (2,828,266.19 on 1301) and of the payables (353,607.43 on 2102) apart
-        // (QUIMBO_SEMILLA=165001, documents 84 and 115), not yet worked out.
-        if (!recibidas_.isEmpty()) disponibles << "desactualizar";
+        if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago";
         // A refused case is drawn among the writers that have one.
         QStringList rehusables{"conteo", "conteo", "precios"};
