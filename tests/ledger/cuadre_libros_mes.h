@@ -56,8 +56,9 @@ struct Compra {
 //   type TN without an account (the company's 1199); invoices FR and FC of a non-stock article,
 //   receipts RI, payment agreements AC (their credit note NR), collector batches LC, cash on 1001;
 //   suppliers of type TS (2101) and TB (2102);
-//   articles A1, A2 (1301) and A3 (1300) in warehouses 01 and 02, starting from no stock; counts
-//   through the entry and output types EN and SA;
+//   articles A1, A2 (1301) and A3 (1300) in warehouses 01 and 02, starting from no stock; counts,
+//   entries and outputs through the entry and output types EN and SA on the concept AJ (5103);
+//   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
 //   exchange differences on 4201, purchase discounts on 4103.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
@@ -139,6 +140,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirPago();
     void escribirPrecios();
     void escribirConteo();
+    // ---- (cuadre_libros_mes_inventario.cpp) ----
+    void escribirAjuste();
+    void escribirTransferencia();
+    void escribirCostos();
 };
 
 }  // namespace cuadre_libros_mes

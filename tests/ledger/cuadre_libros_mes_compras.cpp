@@ -8,6 +8,7 @@
 #include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
 #include "inventory/conteo_reglas.h"
+#include "inventory/motorexistencias.h"
 #include "inventory/precios_reglas.h"
 #include "ledger/cuadre_invariantes.h"
 #include "payables/posteotransaccionescxp.h"
@@ -70,7 +71,12 @@ void CuadreLibrosMes::escribirDesactualizar()
     Posteo p = Posteo::Omitido;
     const QString error =
         prueba::rechazo([&] { p = DesactualizarCompra(c(), "CO", x.numero); });
-    if (error == kCompraConAplicaciones || error == kCompraEnDiario) {
+    // Nor one whose goods have left the warehouse since (outputs, transfers, counts).
+    const auto sinExistencia = [&](const QString& texto) {
+        return error.startsWith(texto.left(texto.indexOf("%1")));
+    };
+    if (error == kCompraConAplicaciones || error == kCompraEnDiario ||
+        sinExistencia(kExistenciaArticulo) || sinExistencia(kValorExistenciaArticulo)) {
         s.anotar("it stays posted: " + error);
         EXPECT_EQ(prueba::fotoDatos(c()), foto_) << "a purchase that stays posted moved";
         return;
@@ -105,7 +111,16 @@ void CuadreLibrosMes::escribirDevolucionCompra()
     s.anotar(QString("return of %1 of line %2 of CO-%3").arg(l.cantidad, 0, 'f', 3).arg(d.item).arg(x.numero));
     const qint64 dv = grabarDevolucion(x.numero, x.sup, l, dia_);
     ASSERT_GT(dv, 0);
-    ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); }), "");
+    const QString error = prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); });
+    // A cost update that lowered the stock's value below what the return books refuses it,
+    // naming the article; it is annulled.
+    if (error == kValorExistenciaArticulo.arg(l.art_codigo)) {
+        s.anotar("refused: " + error);
+        ASSERT_EQ(AnularDevolucionesCompra(c(), {{"DC", dv}}), 1);
+        ++escritos_["devolucion compra anulada"];
+        return;
+    }
+    ASSERT_EQ(error, "");
     tasas_[QString("DC-%1").arg(dv)] = x.tasa;
     ++escritos_["devolucion compra"];
 }

@@ -94,10 +94,15 @@ void CuadreLibrosMes::SetUp()
              " par_tdo_ajuste_precios = 'AP', par_tdo_ajuste_costos = 'AK', cdc_codigo_fisico = 'AJ'"
              " where cia_codigo = '01'");
 
+    // Transfers between the two warehouses, through 1190 while on the way; their entries TE.
+    prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E", .secuencia = 40});
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '1190'"
+             " where tdo_codigo in ('TR', 'TE')");
+
     tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
                        "bancos_detalle_contable", "facturas_detalle_contable",
                        "transacciones_cxc_contable"};
-    for (const char* cat : {"1001", "1102", "1104", "1105", "1107", "1112", "1113", "1199",
+    for (const char* cat : {"1001", "1102", "1190", "1104", "1105", "1107", "1112", "1113", "1199",
                             "1300", "1301", "2101", "2102", "2301", "4103", "4104", "4105", "4201",
                             "4401", "5103"})
         cuentaAlCatalogo(cat);
@@ -240,6 +245,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"pago", &CuadreLibrosMes::escribirPago},
         {"precios", &CuadreLibrosMes::escribirPrecios},
         {"conteo", &CuadreLibrosMes::escribirConteo},
+        {"ajuste", &CuadreLibrosMes::escribirAjuste},
+        {"transferencia", &CuadreLibrosMes::escribirTransferencia},
+        {"costos", &CuadreLibrosMes::escribirCostos},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -254,7 +262,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         dia_ = s.dia(hoy);
         fecha_ = dia_;
         rechazo_ = s.rechazo();
-        QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo"};
+        QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
+                                "ajuste", "transferencia", "costos"};
         conDeuda_.clear();
         devolvibles_.clear();
         devueltas_.clear();
