@@ -101,7 +101,10 @@ TEST_P(PosteoInventario, EntradaCostoPromedio)
         {"promedio ponderado", true, 10, 4, {.cantidad = 10, .costo = 5}, 1, {20, 4.5, 5, 3}},
         {"existencia cero", true, 0, 4, {.cantidad = 10, .costo = 5}, 1, {10, 5, 5, 3}},
         {"existencia negativa", true, -3, 4, {.cantidad = 10, .costo = 5}, 1, {7, 5, 5, 3}},
-        {"promedio sin valor", true, 10, 0, {.cantidad = 10, .costo = 5}, 1, {20, 5, 5, 3}},
+        // Stock held at no value keeps none: the 50.00 that came in over its 20 units.
+        {"promedio sin valor", true, 10, 0, {.cantidad = 10, .costo = 5}, 1, {20, 2.5, 5, 3}},
+        {"promedio sin valor, 1,000.00 en 3", true, 1, 0, {.cantidad = 2, .costo = 500}, 1,
+         {3, 333.3333, 500, 3}},
         {"cajas de 12", true, 0, 0, {.cantidad = 2, .costo = 24, .unm = "CJ"}, 1, {24, 2, 2, 3}},
         {"unidad base escrita", true, 0, 0, {.cantidad = 2, .costo = 7, .unm = "UND"}, 1,
          {2, 7, 7, 3}},

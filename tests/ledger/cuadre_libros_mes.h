@@ -77,11 +77,12 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
     // document, at the rate stored), in peso cents.
     qint64 abiertoCxp(const QString& tsu);
-    // What the stock of an inventory account's articles is worth at their averages, in cents, the
-    // units on hand in ten-thousandths, and the purchase discounts its posted receptions'
-    // discount line credited apart (each line's at its reception's rate; a return books none).
+    // What the stock of an inventory account's articles is worth at their averages, in cents (each
+    // stock row to the cent), the units on hand in ten-thousandths, the stock rows, and the
+    // purchase discounts its posted receptions' discount line credited apart (each line's at its
+    // reception's rate; a return books none).
     struct Existencias {
-        qint64 valor = 0, unidades = 0, descuentos = 0;
+        qint64 valor = 0, unidades = 0, descuentos = 0, filas = 0;
     };
     Existencias existencias(const QString& cuenta);
     // The documents' own accounting lines on the accounts (debits less credits), in cents.

@@ -175,6 +175,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
             const prueba::FilaExistencia x = prueba::Existencia(c(), alm, art);
             r.valor += x.valor;
             r.unidades += std::abs(x.cantidad);
+            ++r.filas;
         }
     db::Query q(c());
     q.sql("select d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
@@ -341,8 +342,9 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // discounts its receptions booked apart, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
-        // Half a ten-thousandth of a peso a unit on hand, in cents.
-        const qint64 holgura = x.unidades / 2000000 + 1;
+        // Half a ten-thousandth of a peso a unit on hand, in cents, and half a cent for each stock
+        // row, whose value is carried to the cent.
+        const qint64 holgura = x.unidades / 2000000 + (x.filas + 1) / 2;
         EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
