@@ -47,6 +47,13 @@ void borrarLineas(db::Connection& c, const DocumentoInventario& d)
 
 }  // namespace
 
+QString CuentaInventarioCompania(db::Connection& c, const QString& cia)
+{
+    db::Query q(c);
+    q.sql("select cat_inventario from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
+    return q.isEmpty() ? QString() : q.str("cat_inventario").trimmed();
+}
+
 QString UnirSublineaInventario(const QString& articulo)
 {
     return QString("  left join sublineas sbl on sbl.cia_codigo = %1.cia_codigo"
@@ -61,7 +68,7 @@ void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventar
     db::Query q(c);
     q.sql("select tdo.tdo_entrada_salida, tri.tri_fecha, coalesce(tri.mon_tasa, 0) as mon_tasa,")
         .sql("       coalesce(dti.dti_costo_neto, 0) as dti_costo_neto,")
-        .sql("       coalesce(sbl.cat_inventario, '') as cat_inventario,")
+        .sql("       coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
         .sql("       cdc.cat_codigo as cat_concepto")
         .sql("  from transacciones_inv tri")
         .sql("  join transacciones_inv_detalle dti")
@@ -77,7 +84,8 @@ void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventar
         .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
         .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
         .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :tri")
-        .sql(" order by dti.dti_item");
+        .sql(" order by dti.dti_item")
+        .bind("cat_inventario_cia", CuentaInventarioCompania(c, doc.cia));
     bindDoc(q, doc);
     q.open();
     if (q.isEmpty()) throw db::Error("No se puede generar el desglose contable.");
@@ -114,20 +122,22 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
 {
     // One credit per inventory account, not the whole total on whichever account came first:
     // goods of sublines with different accounts leave each account with its own cost, at this
-    // location and, mirrored at posting, at the receiving one. A line without a subline account
-    // is credited without account, as the entries' lines are, so the credits always make up the
-    // debit.
+    // location and, mirrored at posting, at the receiving one. A line whose subline names no
+    // account is credited on the company's, where its stock was booked when it came in; without
+    // that either, without account, so the credits always make up the debit.
     db::Query q(c);
-    q.sql("select coalesce(sbl.cat_inventario, '') as cat_inventario,")
-        .sql("       sum(coalesce(dti.dti_costo_neto, 0)) as dti_costo_neto")
+    q.sql("select x.cat_inventario, sum(x.dti_costo_neto) as dti_costo_neto from (")
+        .sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
+        .sql("       coalesce(dti.dti_costo_neto, 0) as dti_costo_neto")
         .sql("  from transacciones_inv_detalle dti")
         .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
         .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
         .sql(UnirSublineaInventario("art"))
         .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
-        .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :tri")
-        .sql(" group by coalesce(sbl.cat_inventario, '')")
-        .sql(" order by coalesce(sbl.cat_inventario, '')");
+        .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :tri) x")
+        .sql(" group by x.cat_inventario")
+        .sql(" order by x.cat_inventario")
+        .bind("cat_inventario_cia", CuentaInventarioCompania(c, doc.cia));
     bindDoc(q, doc);
     q.open();
     if (q.isEmpty()) return {};

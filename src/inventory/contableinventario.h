@@ -26,14 +26,16 @@ struct DocumentoInventario {
 // kCuentaInventarioOCompania is then that account, else the company's inventory account bound
 // as :cat_inventario_cia (writers that price stock without an entry's concept fall back on it).
 QString UnirSublineaInventario(const QString& articulo);
+// The company's inventory account (cat_inventario of its accounting parameters); empty when none.
+QString CuentaInventarioCompania(db::Connection& c, const QString& cia);
 inline const QString kCuentaInventarioOCompania =
     QStringLiteral("coalesce(nullif(trim(sbl.cat_inventario), ''), :cat_inventario_cia)");
 
 // Rewrites the document's accounting lines from its lines, in the company's currency: each
 // line's net amount at the document's rate (mon_tasa; 1 when not above 0) to the cent, one line
-// per stock account (cat_inventario of the sub-line) with the sum of its lines, then the
-// concept's line with the total, items from 1, any older item above the last deleted. A document without lines
-// throws "No se puede generar el desglose contable.". Inside the caller's transaction.
+// per stock account (kCuentaInventarioOCompania) with the sum of its lines, then the concept's
+// line with the total, items from 1, any older item above the last deleted. A document without
+// lines throws "No se puede generar el desglose contable.". Inside the caller's transaction.
 void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc);
 
 // One accounting line, before it is written under its item.
@@ -44,10 +46,10 @@ struct LineaContableInventario {
 };
 
 // The accounting lines of a saved transfer: item 1 debits the transfer type's account with the
-// document total, then one credit per inventory account (cat_inventario of the lines' sublines),
-// in account order, each with the sum of its lines' net cost (lines without a subline account
-// under an empty one). Empty when the document has no saved line. The caller writes them (a
-// re-save drops any older item above the last).
+// document total, then one credit per inventory account (kCuentaInventarioOCompania of each
+// line), in account order, each with the sum of its lines' net cost (lines without either
+// account under an empty one). Empty when the document has no saved line. The caller writes
+// them (a re-save drops any older item above the last).
 QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
                                                             const DocumentoInventario& doc,
                                                             const QString& cuentaTipo,

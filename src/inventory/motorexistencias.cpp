@@ -121,11 +121,13 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
             .bind("costo", m.costo)
             .bind("valor", valor).bind("solo", solo);
     } else if (costos) {
+        // Stock held at no value weighs in at none: pricing it at the entry's cost would add to
+        // the stock a value no document booked.
         q.sql("  ara_costo_promedio = " +
               promedioRedondeado(tabla,
                        "case when coalesce(ara_existencia, 0) > 0"
                        "  then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0"
-                       "             then ara_costo_promedio else :costo end)"
+                       "             then ara_costo_promedio else 0 end)"
                        "        + :valor) / (ara_existencia + :cantidad)"
                        "  else :solo end") +
               ",")

@@ -84,8 +84,8 @@ struct MovimientoExistencia {
 // Applies the movement to articulos_almacen. A missing row is created first with zero stock and
 // transit and the three costs at the movement's cost. An entry with afectaCosto sets the last
 // cost and the weighted average: (X0 x A0 + Q x C) / (X0 + Q) when the stock X0 before is above
-// zero (an average not above zero counting as C), else C (promedioAbsoluto: the purchases' rule
-// above); the standard cost never changes.
+// zero (an average not above zero counting as 0: stock held at no value gains none), else C
+// (promedioAbsoluto: the purchases' rule above); the standard cost never changes.
 // An exit leaving less than zero with validarSalida throws ErrorMovimiento(kExistenciaInsuficiente);
 // the caller rolls back.
 void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);

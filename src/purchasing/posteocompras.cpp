@@ -642,12 +642,18 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
         resta -= monto;
     }
     // What the purchase no longer owes goes to the supplier's other open debts of the location in
-    // the return's currency, earliest due first, so the supplier is not paid it again; what is
-    // still left stays open on the return's own row, a credit of the supplier.
+    // the return's currency booked at its rate, earliest due first, so the supplier is not paid
+    // it again; what is still left stays open on the return's own row, a credit of the supplier.
+    // A debt booked at another rate is left alone: the return's entry debits the supplier at the
+    // return's rate and has no line for the exchange difference settling it would make.
+    const auto tasaDe = [&](double t) {
+        const QString mon = d.mon_codigo.trimmed();
+        return mon.isEmpty() || mon == gs_mon_codigo.trimmed() || !(t > 0) ? 1.0 : t;
+    };
     if (resta > kCentavoDevolucion) {
         db::Query otras(c);
         otras.sql("select x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_referencia, x.cxp_ncf,")
-            .sql("       coalesce(x.cxp_balance, 0) as cxp_balance")
+            .sql("       coalesce(x.cxp_balance, 0) as cxp_balance, coalesce(x.mon_tasa, 0) as tasa")
             .sql("  from transacciones_cxp x join tipos_documentos d")
             .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
             .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
@@ -666,6 +672,8 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
             .open();
         for (const db::Row& k : otras.rows()) {
             if (resta <= kCentavoDevolucion) break;
+            if (std::llround(tasaDe(k.dbl("tasa")) * 10000) != std::llround(tasaDe(d.mon_tasa) * 10000))
+                continue;
             const double monto = num::redondearMonto(std::min(resta, k.dbl("cxp_balance")));
             lineas.append({.fecha = d.fecha,
                            .monto = monto,

@@ -75,7 +75,8 @@ bool ComprasAfectanTodosAlmacenes(db::Connection& c);
 
 // Posts one pending purchase return in one transaction (read again under a lock, taken only
 // while pending): with a type that moves payables, the supplier's credit as a posted payable row
-// applied to the purchase's open instalments in instalment order (the rest applied nowhere);
+// applied to the purchase's open instalments in instalment order, then to the supplier's other
+// open debts in its currency booked at its rate (the rest stays open on the return's row);
 // per line the purchase order's first line of the article gives back the quantity, and with a
 // type that moves stock the goods leave the warehouse in base units at what the return books
 // (ValoresLineasRecepcion), the average of what stays worked again from it; one that would leave

@@ -101,7 +101,10 @@ TEST_P(PosteoInventario, EntradaCostoPromedio)
         {"promedio ponderado", true, 10, 4, {.cantidad = 10, .costo = 5}, 1, {20, 4.5, 5, 3}},
         {"existencia cero", true, 0, 4, {.cantidad = 10, .costo = 5}, 1, {10, 5, 5, 3}},
         {"existencia negativa", true, -3, 4, {.cantidad = 10, .costo = 5}, 1, {7, 5, 5, 3}},
-        {"promedio sin valor", true, 10, 0, {.cantidad = 10, .costo = 5}, 1, {20, 5, 5, 3}},
+        // Stock held at no value keeps none: the 50.00 that came in over its 20 units.
+        {"promedio sin valor", true, 10, 0, {.cantidad = 10, .costo = 5}, 1, {20, 2.5, 5, 3}},
+        {"promedio sin valor, 1,000.00 en 3", true, 1, 0, {.cantidad = 2, .costo = 500}, 1,
+         {3, 333.3333, 500, 3}},
         {"cajas de 12", true, 0, 0, {.cantidad = 2, .costo = 24, .unm = "CJ"}, 1, {24, 2, 2, 3}},
         {"unidad base escrita", true, 0, 0, {.cantidad = 2, .costo = 7, .unm = "UND"}, 1,
          {2, 7, 7, 3}},
@@ -543,15 +546,20 @@ TEST_P(PosteoInventario, ListaPendientes)
     EXPECT_TRUE(claves({.hastaFecha = QDate(2026, 3, 1)}).isEmpty());
 }
 
-// Accounting lines: one per stock account of the articles' sub-lines and the concept's account
-// for the total; an exit is the mirror of an entry. Rewriting drops older items beyond the new
-// last one.
+// Accounting lines: one per stock account of the articles' sub-lines (the company's inventory
+// account for a sub-line that names none, as receptions book it) and the concept's account for
+// the total; an exit is the mirror of an entry. Rewriting drops older items beyond the new last
+// one.
 TEST_P(PosteoInventario, DetalleContablePorCuentaDeInventario)
 {
     prueba::lineaSubLinea(c(), {.lin = "L2", .sbl = "S2"});
+    prueba::lineaSubLinea(c(), {.lin = "L3", .sbl = "S3"});
     prueba::articulo(c(), {.art = "B1", .lin = "L2", .sbl = "S2"});
+    prueba::articulo(c(), {.art = "B2", .lin = "L3", .sbl = "S3"});
     ejecutar("update sublineas set cat_inventario = case when lin_codigo = 'L2' then '1102'"
-             " else '1101' end");
+             " when lin_codigo = 'L3' then '' else '1101' end");
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_inventario = '1300'");
     prueba::insertarFila(c(), "conceptos_debitos_creditos",
                          {{"cia_codigo", "01"}, {"cdc_codigo", "C1"}, {"cat_codigo", "5101"}});
     struct Caso {
@@ -559,8 +567,8 @@ TEST_P(PosteoInventario, DetalleContablePorCuentaDeInventario)
         QStringList lineas;  // account:debit:credit by item
     };
     const Caso casos[] = {
-        {"EN", {"1101:30:0", "1102:7.5:0", "5101:0:37.5"}},
-        {"SA", {"1101:0:30", "1102:0:7.5", "5101:37.5:0"}},
+        {"EN", {"1101:30:0", "1102:7.5:0", "1300:10.1:0", "5101:0:47.6"}},
+        {"SA", {"1101:0:30", "1102:0:7.5", "1300:0:10.1", "5101:47.6:0"}},
     };
     qint64 tri = 0;
     for (const Caso& k : casos) {
@@ -568,6 +576,7 @@ TEST_P(PosteoInventario, DetalleContablePorCuentaDeInventario)
         prueba::documentoInventario(c(), {.tdo = k.tdo, .tri = ++tri,
                                           .lineas = {{.cantidad = 2, .costo = 10},
                                                      {.art = "B1", .cantidad = 1, .costo = 7.5},
+                                                     {.art = "B2", .cantidad = 3, .costo = 3.3667},
                                                      {.cantidad = 1, .costo = 10}},
                                           .encabezado = {{"cdc_codigo", "C1"}}});
         prueba::insertarFila(c(), "transacciones_inv_contable",

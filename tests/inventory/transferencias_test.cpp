@@ -151,28 +151,37 @@ TEST_P(Transferencias, SavedPendingWithTwoAccountingLinesAndResavedWithFewer)
 
 // Goods of sublines with different inventory accounts leave each account with its own cost:
 // one credit per account in account order, whatever the order of the lines, mirrored at the
-// receiving location when posted.
+// receiving location when posted. Goods whose sub-line names no account leave the company's
+// inventory account, where their receptions carried them.
 TEST_P(Transferencias, OneCreditPerInventoryAccountMirroredAtTheReceivingLocation)
 {
     prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+    prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S3"});
     ejecutar("update sublineas set cat_inventario = '1102' where sbl_codigo = 'S2'");
+    ejecutar("update sublineas set cat_inventario = '' where sbl_codigo = 'S3'");
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_inventario = '1300'");
     prueba::articulo(c(), {.art = "B1", .sbl = "S2", .existencias = {{"01", 100}}, .costo = 1});
+    prueba::articulo(c(), {.art = "C1", .sbl = "S3", .existencias = {{"01", 100}}, .costo = 3});
     const LineaTransferencia a{"A1", "", "", 50, 2};  // 100.00 on account 1101
     const LineaTransferencia b{"B1", "", "", 50, 1};  // 50.00 on account 1102
+    const LineaTransferencia d{"C1", "", "", 3.333, 3.03};  // 10.10 on the company's 1300
     QList<qint64> numeros;
-    for (const QList<LineaTransferencia>& orden : {QList{a, b}, QList{b, a}}) {
+    for (const QList<LineaTransferencia>& orden : {QList{a, d, b}, QList{d, b, a}}) {
         Transferencia t = transferencia(orden);
         ASSERT_TRUE(GrabarTransferencia(c(), t));
         const QString ref = " TR-" + QString::number(t.numero);
         EXPECT_EQ(contables("TR", "01", t.numero),
-                  QStringList({"1 1190 150/0" + ref, "2 1101 0/100" + ref, "3 1102 0/50" + ref}));
+                  QStringList({"1 1190 160.1/0" + ref, "2 1101 0/100" + ref, "3 1102 0/50" + ref,
+                               "4 1300 0/10.1" + ref}));
         numeros << t.numero;
     }
 
     ASSERT_EQ(ActualizarMovimiento(c(), "TR", numeros[0]), Posteo::Actualizado);
     const QString ref = " TR-" + QString::number(numeros[0]);
     EXPECT_EQ(contables("TE", "02", 41),
-              QStringList({"1 1190 0/150" + ref, "2 1101 100/0" + ref, "3 1102 50/0" + ref}));
+              QStringList({"1 1190 0/160.1" + ref, "2 1101 100/0" + ref, "3 1102 50/0" + ref,
+                           "4 1300 10.1/0" + ref}));
 
     // Saved again with A's article alone: the stale third item goes.
     Transferencia t = transferencia({a});

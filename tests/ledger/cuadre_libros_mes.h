@@ -56,8 +56,9 @@ struct Compra {
 //   type TN without an account (the company's 1199); invoices FR and FC of a non-stock article,
 //   receipts RI, payment agreements AC (their credit note NR), collector batches LC, cash on 1001;
 //   suppliers of type TS (2101) and TB (2102);
-//   articles A1, A2 (1301) and A3 (1300) in warehouses 01 and 02, starting from no stock; counts
-//   through the entry and output types EN and SA;
+//   articles A1, A2 (1301) and A3 (1300) in warehouses 01 and 02, starting from no stock; counts,
+//   entries and outputs through the entry and output types EN and SA on the concept AJ (5103);
+//   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
 //   exchange differences on 4201, purchase discounts on 4103.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
@@ -76,13 +77,12 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
     // document, at the rate stored), in peso cents; liquidations, owed on their own account, apart.
     qint64 abiertoCxp(const QString& tsu);
-    // What the liquidations still owe, in peso cents (cuadre_libros_mes_caja.cpp).
-    qint64 abiertoLiquidaciones();
-    // What the stock of an inventory account's articles is worth at their averages, in cents, the
-    // units on hand in ten-thousandths, and the purchase discounts its posted receptions'
-    // discount line credited apart (each line's at its reception's rate; a return books none).
+    // What the stock of an inventory account's articles is worth at their averages, in cents (each
+    // stock row to the cent), the units on hand in ten-thousandths, the stock rows, and the
+    // purchase discounts its posted receptions' discount line credited apart (each line's at its
+    // reception's rate; a return books none).
     struct Existencias {
-        qint64 valor = 0, unidades = 0, descuentos = 0;
+        qint64 valor = 0, unidades = 0, descuentos = 0, filas = 0;
     };
     Existencias existencias(const QString& cuenta);
     // The documents' own accounting lines on the accounts (debits less credits), in cents.
@@ -171,6 +171,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     double tasaMes_ = 0;  // the rate the till takes dollars at this month
     // "Inventario periódico" ticked: receptions take their goods net of discount, no discount line.
     bool periodico_ = false;
+    // ---- (cuadre_libros_mes_inventario.cpp) ----
+    void escribirAjuste();
+    void escribirTransferencia();
+    void escribirCostos();
 };
 
 }  // namespace cuadre_libros_mes

@@ -105,12 +105,17 @@ void CuadreLibrosMes::SetUp()
              " par_tdo_ajuste_precios = 'AP', par_tdo_ajuste_costos = 'AK', cdc_codigo_fisico = 'AJ'"
              " where cia_codigo = '01'");
 
+    // Transfers between the two warehouses, through 1190 while on the way; their entries TE.
+    prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E", .secuencia = 40});
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '1190'"
+             " where tdo_codigo in ('TR', 'TE')");
+
     tablasContables = {"transacciones_inv_contable", "transacciones_cxp_det_contable",
                        "bancos_detalle_contable", "facturas_detalle_contable",
                        "transacciones_cxc_contable"};
-    for (const char* cat : {"1001", "1102", "1104", "1105", "1107", "1112", "1113", "1199",
-                            "1300", "1301", "2101", "2102", "2103", "2105", "2301", "4103", "4104", "4105",
-                            "4201", "4401", "5103"})
+    for (const char* cat : {"1001", "1102", "1190", "1104", "1105", "1107", "1112", "1113", "1199",
+                            "1300", "1301", "2101", "2102", "2103", "2105", "2301", "4103", "4104",
+                            "4105", "4201", "4401", "5103"})
         cuentaAlCatalogo(cat);
     prepararCaja();
     (*mensajes)->setFallback(true);
@@ -182,6 +187,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
             const prueba::FilaExistencia x = prueba::Existencia(c(), alm, art);
             r.valor += x.valor;
             r.unidades += std::abs(x.cantidad);
+            ++r.filas;
         }
     db::Query q(c());
     q.sql("select d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
@@ -264,6 +270,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"solicitud cheque", &CuadreLibrosMes::escribirSolicitudCheque},
         {"liquidacion", &CuadreLibrosMes::escribirLiquidacion},
         {"nomina", &CuadreLibrosMes::escribirNomina},
+        {"ajuste", &CuadreLibrosMes::escribirAjuste},
+        {"transferencia", &CuadreLibrosMes::escribirTransferencia},
+        {"costos", &CuadreLibrosMes::escribirCostos},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -280,7 +289,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         rechazo_ = s.rechazo();
         QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
                                 "venta caja", "venta caja", "cierre caja", "desembolso",
-                                "liquidacion"};
+                                "liquidacion", "ajuste", "transferencia", "costos"};
         conDeuda_.clear();
         devolvibles_.clear();
         devueltas_.clear();
@@ -301,10 +310,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         recibidas_.clear();
         for (qsizetype i = 0; i < compras_.size(); ++i)
             if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta) recibidas_ << int(i);
-        // Purchase returns are not drawn: after counts moved the stock, a return moved the tie-outs
-        // of the inventory (2,828,266.19 on 1301) and of the payables (353,607.43 on 2102) apart
-        // (QUIMBO_SEMILLA=165001, documents 84 and 115), not yet worked out.
-        if (!recibidas_.isEmpty()) disponibles << "desactualizar";
+        if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque";
         if (!nominaLista_) disponibles << "nomina";
         // The periodic month is there for its receptions.
@@ -378,8 +384,9 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // discounts its receptions booked apart, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
-        // Half a ten-thousandth of a peso a unit on hand, in cents.
-        const qint64 holgura = x.unidades / 2000000 + 1;
+        // Half a ten-thousandth of a peso a unit on hand, in cents, and half a cent for each stock
+        // row, whose value is carried to the cent.
+        const qint64 holgura = x.unidades / 2000000 + (x.filas + 1) / 2;
         EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "

@@ -133,15 +133,21 @@ TEST_P(PosteoDevolucionesCompra, TheCreditConsumesTheOpenInstalmentsInOrder)
 }
 
 // What the purchase no longer owes goes to the supplier's other open debts of the location in
-// the return's currency, earliest due first; what is still left stays open on the return.
+// the return's currency booked at its rate, earliest due first; what is still left stays open on
+// the return. A debt booked at another rate is not touched: settling it would make an exchange
+// difference the return's entry has no line for (a dollar debt at 58.7325 taking 1,000.00 of a
+// credit at 58 would leave the suppliers' account 732.50 away from the open rows).
 TEST_P(PosteoDevolucionesCompra, TheCreditBeyondThePurchaseGoesToTheSuppliersOtherDebts)
 {
     prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaCxp = "S", .debitoCredito = "D"});
     // The purchase itself left no debt; the supplier's invoice was entered as a payable.
     prueba::compraActualizada(c(), {.tri = 1, .cuotas = {}, .mon = "USD", .tasa = 58});
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 6, .sup = "S1", .monto = 1000});
     prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 7, .sup = "S1", .cuotas = 2, .monto = 1000.10});
     prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 8, .sup = "S2", .monto = 500});
-    ejecutar("update transacciones_cxp set mon_codigo = 'USD'");
+    ejecutar("update transacciones_cxp set mon_codigo = 'USD', mon_tasa = 58");
+    ejecutar("update transacciones_cxp set mon_tasa = 58.7325, cxp_fecha_vence = :d"
+             " where cxp_codigo = 6", {{"d", QDate(2025, 1, 1)}});
     ejecutar("update transacciones_cxp set cxp_fecha_vence = :d where cxp_codigo = 7 and cxp_item = 2",
              {{"d", QDate(2026, 2, 1)}});
     prueba::devolucionPendiente(c(), {.tri = 1, .compra = 1, .neto = 1200.35});
@@ -151,6 +157,7 @@ TEST_P(PosteoDevolucionesCompra, TheCreditBeyondThePurchaseGoesToTheSuppliersOth
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 7 and cxp_item = 2 and cxp_balance = 0"), 1);
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 7 and cxp_item = 1 and cxp_balance = 799.85"), 1);
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 8 and cxp_balance = 500"), 1);
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 6 and cxp_balance = 1000"), 1);
     EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'DC' and cxp_balance = 0"), 1);
 
     // More than the supplier owes: the rest stays open on the return.
