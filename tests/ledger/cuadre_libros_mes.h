@@ -77,6 +77,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
     // document, at the rate stored), in peso cents; liquidations, owed on their own account, apart.
     qint64 abiertoCxp(const QString& tsu);
+    // What the liquidations still owe, in peso cents (cuadre_libros_mes_caja.cpp).
+    qint64 abiertoLiquidaciones();
     // What the stock of an inventory account's articles is worth at their averages, in cents (each
     // stock row to the cent), the units on hand in ten-thousandths, the stock rows, and the
     // purchase discounts its posted receptions' discount line credited apart (each line's at its
