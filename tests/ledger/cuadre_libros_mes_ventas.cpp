@@ -57,11 +57,10 @@ void CuadreLibrosMes::escribirFactura()
             if (todas || i == gratis) ls[i].pdescuento = 100;
         ++escritos_[todas ? "factura regalada" : "linea regalada"];
     }
-    // A dollar credit sale, of a customer whose type has a premium account, is not drawn yet: the
-    // invoice books the receivable at its face in dollars, not at the pesos it is worth
-    // (QUIMBO_SEMILLA=165001 document 36 moved 1104 + 1105 by -37,277,604.33).
-    const bool dolar = false;
-    const double tasa = dolar ? s.tasaCambio() : 1;
+    // One credit sale in three of the customer of type TD (1104, its premium 1105) is in
+    // dollars, at par one time in four.
+    const bool dolar = clt == "C2" && tdo == "FR" && s.una(3);
+    const double tasa = dolar ? s.tasaOUno() : 1;
     const qint64 inicial = tdo == "FP" && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
     const int cuotas = s.cuotas();
     const double interes = s.entero(1, 20) / 2.0;
@@ -214,7 +213,9 @@ void CuadreLibrosMes::escribirDevolucionVenta()
 void CuadreLibrosMes::escribirRecibo()
 {
     prueba::Sorteo& s = *s_;
-    const Venta& v = ventas_.at(s.de(conDeuda_));
+    const Venta* en = ventaEnPesos();
+    if (!en) return;
+    const Venta& v = *en;
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas =
         BalanceRecibo(c(), p, "01", "01", v.clt, dia_, false, {}, v.tdo, v.numero);
