@@ -260,11 +260,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         devueltas_.clear();
         for (qsizetype i = 0; i < ventas_.size(); ++i) {
             const Venta& v = ventas_.at(i);
-            // Returns and receipts of dollar sales are not drawn yet.
-            if (v.mon == "RD")
-                (std::any_of(v.quedan.cbegin(), v.quedan.cend(), [](qint64 q) { return q > 0; }) ? devolvibles_
-                                                                                                  : devueltas_)
-                    << int(i);
+            (std::any_of(v.quedan.cbegin(), v.quedan.cend(), [](qint64 q) { return q > 0; }) ? devolvibles_
+                                                                                              : devueltas_)
+                << int(i);
             if (v.credito() &&
                 prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where"
                                            " tdo_codigo = :t and cxc_codigo = :n",

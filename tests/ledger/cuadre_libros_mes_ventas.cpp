@@ -57,9 +57,9 @@ void CuadreLibrosMes::escribirFactura()
             if (todas || i == gratis) ls[i].pdescuento = 100;
         ++escritos_[todas ? "factura regalada" : "linea regalada"];
     }
-    // One credit sale in three of the customer of type TD (1104, its premium 1105) is in
+    // Three credit sales in four of the customer of type TD (1104, its premium 1105) are in
     // dollars, at par one time in four.
-    const bool dolar = clt == "C2" && tdo == "FR" && s.una(3);
+    const bool dolar = clt == "C2" && tdo == "FR" && !s.una(4);
     const double tasa = dolar ? s.tasaOUno() : 1;
     const qint64 inicial = tdo == "FP" && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
     const int cuotas = s.cuotas();
@@ -213,9 +213,7 @@ void CuadreLibrosMes::escribirDevolucionVenta()
 void CuadreLibrosMes::escribirRecibo()
 {
     prueba::Sorteo& s = *s_;
-    const Venta* en = ventaEnPesos();
-    if (!en) return;
-    const Venta& v = *en;
+    const Venta& v = ventas_.at(s.de(conDeuda_));
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas =
         BalanceRecibo(c(), p, "01", "01", v.clt, dia_, false, {}, v.tdo, v.numero);
