@@ -221,8 +221,12 @@ void CuadreLibrosMes::escribirRecibo()
     qint64 ofrecido = 0;
     for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.pendiente);
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
-    // A dollar receivable is collected in dollars, at the rate it was booked at or another.
-    if (v.mon == "US") {
+    // A dollar receivable is collected in dollars, at the rate it was booked at or another. Not
+    // in pesos yet: such a receipt takes its pesos off the dollar row one for one
+    // (QUIMBO_SEMILLA=165001 document 89, RD$ 924,242.88 on FR-47 owing US$ 924,242.88 booked at
+    // 53.2276, moved 1104 + 1105 by 48,270,987.44).
+    const bool enPesos = false;
+    if (v.mon == "US" && !enPesos) {
         r.mon = "US";
         r.tasa = s.otraTasa(v.tasa);
     }
@@ -241,6 +245,7 @@ void CuadreLibrosMes::escribirRecibo()
     cuadre_ventas::Pagar(c(), r, monto, filas);
     ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
     ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    if (v.mon == "US") ++escritos_[enPesos ? "recibo en pesos de dolares" : "recibo en dolares"];
 }
 
 void CuadreLibrosMes::escribirAcuerdo()
