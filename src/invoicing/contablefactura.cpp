@@ -348,18 +348,24 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
     l.credito(con("cat_inventario"), costo);
     QList<CamposFila> filas = l.filas();
-    qint64 tolerancia = cuadre::Centavos(kToleranciaDesglose) + holgura;
+    if (!credito && !e.pagos.isEmpty())
+        if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose) + holgura,
+                                                con("cat_diferencia_redondeo")))
+            filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
+                            : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
     const double tasa = tasaFactura(e.mon_codigo, e.mon_tasa);
     if (tasa != 1) {
-        // The ledger is in pesos: each amount of a foreign invoice at its rate. The receivable
-        // keeps its face on its account and the rest of its pesos on the customer type's premium
-        // account, so the two carry the row at the rate it was booked at; the sale's line takes
-        // what rounding the converted lines leave (a cash sale's, what its breakdown accepted,
-        // in pesos, goes to the rounding-difference account as before).
+        // The ledger is in pesos: each amount of a foreign invoice at its rate (what a cash
+        // sale's breakdown accepted went to the rounding-difference account above, in the sale's
+        // currency, and goes with the rest). The receivable keeps its face on its account and the
+        // rest of its pesos on the customer type's premium account, so the two carry the row at
+        // the rate it was booked at; the sale's line takes what rounding the converted lines
+        // leave.
         for (qsizetype i = 0; i < filas.size(); ++i)
             for (auto& [col, v] : filas[i])
                 if ((col == "tdc_debito" || col == "tdc_credito") && i != aCobrar)
                     v = cambio::Pesos(v.toDouble(), tasa);
+        qsizetype ventaPesos = venta;
         if (aCobrar >= 0) {
             const double cara =
                 num::redondearMonto(e.fac_neto - (e.fac_inicial + e.fac_anticipo));
@@ -370,21 +376,15 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
                 for (auto& [col, v] : filas[aCobrar])
                     if (col == "tdc_debito") v = cambio::Pesos(cara, tasa);
             } else if (!num::esCero(prima)) {
+                // Right after the receivable, before the sale's line.
                 filas.insert(aCobrar + 1,
                              Lineas::fila(e.fac_fecha, cuentaPrima, std::max(prima, 0.0),
                                           std::max(-prima, 0.0)));
+                ++ventaPesos;
             }
         }
-        // The premium line went in before the sale's.
-        const qsizetype ventaPesos = venta + (filas.size() - l.size());
-        tolerancia = cuadre::Centavos(kToleranciaDesglose * tasa) +
-                     qint64(std::ceil(double(holgura) * tasa)) + filas.size();
-        if (credito || e.pagos.isEmpty()) cuadre::Asignar(filas, ventaPesos, filas.size());
+        cuadre::Asignar(filas, ventaPesos, filas.size());
     }
-    if (!credito && !e.pagos.isEmpty())
-        if (const qint64 d = diferenciaDesglose(filas, tolerancia, con("cat_diferencia_redondeo")))
-            filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
-                            : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
     return filas;
 }
 
