@@ -58,7 +58,10 @@ void CuadreLibrosMes::escribirFactura()
         ++escritos_[todas ? "factura regalada" : "linea regalada"];
     }
     // Three credit sales in four of the customer of type TD (1104, its premium 1105) are in
-    // dollars, at par one time in four.
+    // dollars, at par one time in four. Not financed ones yet: the sale books its receivable's
+    // pesos on the whole, its instalments are worth their own pesos each (drawn too,
+    // QUIMBO_SEMILLA=165001 document 32, an FP of 14 instalments at 51.0855, moved 1104 + 1105
+    // by 0.04).
     const bool dolar = clt == "C2" && tdo == "FR" && !s.una(4);
     const double tasa = dolar ? s.tasaOUno() : 1;
     const qint64 inicial = tdo == "FP" && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
