@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -43,6 +44,7 @@ class Lineas {
         agregar(cuenta, 0, monto, siempre);
     }
     QList<CamposFila> filas() const { return filas_; }
+    qsizetype size() const { return filas_.size(); }
 
     static CamposFila fila(const QDate& fecha, const QString& cuenta, double debito, double credito)
     {
@@ -266,6 +268,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     const bool credito = a.credito;
     const QString& anticipos = a.anticipos;
     qint64 holgura = 0;  // cents of the invoice's currency the desk's conversions may leave
+    qsizetype aCobrar = -1;  // the receivable line
     if (credito) {
         QString cxc = a.tipoCliente;
         if (gb_ind_tres_d && gb_transparentar_interes)
@@ -274,6 +277,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             cxc = con("cat_cxc_clientes");
         const double inicial = e.fac_inicial;
         const double anticipo = e.fac_anticipo;
+        aCobrar = l.size();
         l.debito(cxc, e.fac_neto - (inicial + anticipo), true);
         l.debito(anticipos, anticipo);
         if (inicial > 0) {
@@ -339,6 +343,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     l.debito(con("cat_descto_ventas"), descuento);
     l.debito(con(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo);
     // The gross sale, so that the discount debited above is matched.
+    const qsizetype venta = l.size();
     l.credito(a.tdo_cat_codigo, e.fac_subtotal + std::max(descuento, 0.0), true);
     l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
     l.credito(con("cat_inventario"), costo);
@@ -348,6 +353,38 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
                                                 con("cat_diferencia_redondeo")))
             filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
                             : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
+    const double tasa = tasaFactura(e.mon_codigo, e.mon_tasa);
+    if (tasa != 1) {
+        // The ledger is in pesos: each amount of a foreign invoice at its rate (what a cash
+        // sale's breakdown accepted went to the rounding-difference account above, in the sale's
+        // currency, and goes with the rest). The receivable keeps its face on its account and the
+        // rest of its pesos on the customer type's premium account, so the two carry the row at
+        // the rate it was booked at; the sale's line takes what rounding the converted lines
+        // leave.
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            for (auto& [col, v] : filas[i])
+                if ((col == "tdc_debito" || col == "tdc_credito") && i != aCobrar)
+                    v = cambio::Pesos(v.toDouble(), tasa);
+        qsizetype ventaPesos = venta;
+        if (aCobrar >= 0) {
+            const double cara =
+                num::redondearMonto(e.fac_neto - (e.fac_inicial + e.fac_anticipo));
+            const double prima = cambio::Diferencia(cambio::Pesos(cara, tasa), cara);
+            const QString cuentaPrima = a.primaCliente.trimmed();
+            if (cuentaPrima.isEmpty()) {
+                // Without a premium account the receivable's own carries all its pesos.
+                for (auto& [col, v] : filas[aCobrar])
+                    if (col == "tdc_debito") v = cambio::Pesos(cara, tasa);
+            } else if (!num::esCero(prima)) {
+                // Right after the receivable, before the sale's line.
+                filas.insert(aCobrar + 1,
+                             Lineas::fila(e.fac_fecha, cuentaPrima, std::max(prima, 0.0),
+                                          std::max(-prima, 0.0)));
+                ++ventaPesos;
+            }
+        }
+        cuadre::Asignar(filas, ventaPesos, filas.size());
+    }
     return filas;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QSet>
 
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "core/saldoscliente.h"
 #include "core/context/errores.h"
@@ -294,6 +295,40 @@ void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const Devoluc
 
 }  // namespace
 
+QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_codigo,
+                                         const QString& loc_codigo, const QString& tdo_factura,
+                                         qint64 fac_codigo, double credito, bool bloquear)
+{
+    db::Query q(c);
+    q.sql("select cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, pag_codigo,")
+        .sql("       cxc_fecha, coalesce(cxc_balance, 0) as cxc_balance, clt_codigo, mon_codigo,")
+        .sql("       mon_tasa")
+        .sql("  from transacciones_cxc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxc_codigo = :fac")
+        .sql(" order by cxc_item desc")
+        .sql(bloquear ? c.dialect().forUpdate() : QString())
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo)
+        .bind("tdo", tdo_factura.trimmed())
+        .bind("fac", fac_codigo)
+        .open();
+    QList<CuotaAcreditada> r;
+    double restante = num::redondearMonto(credito);
+    for (const db::Row& f : q.rows()) {
+        if (restante <= 0) break;
+        if (f.str("pag_codigo").trimmed().toUpper() == "INI") continue;
+        // A settled instalment takes nothing: an application of zero would only clutter the
+        // customer's statement.
+        const double balance = num::redondearMonto(f.dbl("cxc_balance"));
+        if (balance <= 0) continue;
+        const double monto = std::min(balance, restante);
+        restante = num::redondearMonto(restante - monto);
+        r << CuotaAcreditada{f, balance, monto};
+    }
+    return r;
+}
+
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& k)
 {
     db::Query q(c);
@@ -309,7 +344,9 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("       tdo.tdo_afecta_cxc as tdo_afecta_cxc, dev.dev_fecha as dev_fecha,")
         .sql("       dde.dde_bruto as bruto, dde.dde_descuento as descuento,")
         .sql("       dde.dde_subtotal as subtotal, dde.dde_impuesto as impuesto,")
-        .sql("       dde.dde_neto as neto, dde.dde_costo_total as costo, art.cat_ingresos")
+        .sql("       dde.dde_neto as neto, dde.dde_costo_total as costo, art.cat_ingresos,")
+        .sql("       tcl.cat_codigo_prima as clt_cuenta_prima, fac.mon_codigo, fac.mon_tasa,")
+        .sql("       dev.tdo_codigo_referencia, dev.fac_codigo_referencia, dev.dev_neto")
         .sql("  from devoluciones_ventas dev")
         .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
         .sql("   and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
@@ -322,6 +359,9 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo")
         .sql("   and tdo.tdo_codigo = dev.tdo_codigo")
+        .sql("  left join facturas fac on fac.cia_codigo = dev.cia_codigo")
+        .sql("   and fac.loc_codigo = dev.loc_codigo and fac.tdo_codigo = dev.tdo_codigo_referencia")
+        .sql("   and fac.fac_codigo = dev.fac_codigo_referencia")
         .sql(" where dev.cia_codigo = :cia and dev.loc_codigo = :loc and dev.tdo_codigo = :tdo")
         .sql("   and dev.dev_codigo = :dev")
         .sql(" order by art.cat_ingresos, dde.dde_item")
@@ -394,13 +434,63 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         if (num::redondearMonto(b.descuento) > 0) exigir(p.str("cat_descuento"), kSinCuentaDescuento);
         if (num::redondearMonto(b.impuesto) > 0) exigir(p.str("cat_itbis"), kSinCuentaItbis);
     }
+    QList<qsizetype> dinero;
+    qsizetype ingreso = -1;
+    double ingresoMayor = 0;
     for (const Bloque& b : bloques) {
+        dinero << filas.size();
         linea(cuentaDinero, 0, b.neto);
         linea(cuentaCosto, 0, b.costo);
         if (num::redondearMonto(b.descuento) > 0) linea(p.str("cat_descuento"), 0, b.descuento);
         if (num::redondearMonto(b.impuesto) > 0) linea(p.str("cat_itbis"), b.impuesto, 0);
+        if (ingreso < 0 || b.bruto > ingresoMayor) {
+            ingreso = filas.size();
+            ingresoMayor = b.bruto;
+        }
         linea(b.ingresos, b.bruto, 0);
         linea(p.str("cat_inventario"), b.costo, 0);
+    }
+    const QString mon = p.str("mon_codigo").trimmed();
+    const double tasa = !mon.isEmpty() && mon != gs_mon_codigo.trimmed() && p.dbl("mon_tasa") > 0
+                            ? p.dbl("mon_tasa")
+                            : 1;
+    if (tasa != 1) {
+        // The ledger is in pesos: a return of a foreign sale takes back each amount at the rate
+        // the sale was booked at. A credit return's receivable keeps its face on its account and
+        // its premium account takes what the instalments it credits release over it, each at the
+        // rate it was booked at (a credit left over at the sale's), so the two still carry the
+        // open rows at their rates; the largest income line takes what rounding leaves.
+        double cara = 0;
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            const bool aCobrar = credito && dinero.contains(i);
+            for (auto& [columna, v] : filas[i]) {
+                if (columna != "tdc_debito" && columna != "tdc_credito") continue;
+                if (aCobrar) cara += v.toDouble();
+                else v = cambio::Pesos(v.toDouble(), tasa);
+            }
+        }
+        if (credito) {
+            const bool externa = gb_ind_tres_d && !gs_cia_codigo_externa.trimmed().isEmpty();
+            const double devuelto = num::redondearMonto(p.dbl("dev_neto"));
+            double libera = 0, acreditado = 0;
+            for (const CuotaAcreditada& a :
+                 CuotasAcreditadas(c, externa ? gs_cia_codigo_externa : k.cia_codigo,
+                                   externa ? gs_loc_codigo_externa : k.loc_codigo,
+                                   p.str("tdo_codigo_referencia"), p.integer("fac_codigo_referencia"),
+                                   devuelto, false)) {
+                const double t = a.fila.dbl("mon_tasa") > 0 ? a.fila.dbl("mon_tasa") : tasa;
+                libera += cambio::PesosSaldados(a.balance, a.monto, t);
+                acreditado += a.monto;
+            }
+            libera += cambio::Pesos(devuelto - acreditado, tasa);
+            const double prima = cambio::Diferencia(libera, num::redondearMonto(cara));
+            // Without a premium account the sale put all its pesos on the receivable's own.
+            const QString cuentaPrima = p.str("clt_cuenta_prima").trimmed();
+            if (!num::esCero(prima))
+                linea(cuentaPrima.isEmpty() ? cuentaDinero : cuentaPrima, prima < 0 ? -prima : 0,
+                      prima > 0 ? prima : 0);
+        }
+        cuadre::Asignar(filas, ingreso, filas.size());
     }
     cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;

@@ -167,8 +167,23 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
 // parameters, else the first blank account a line needs (the sale's lines' own texts); lines that
 // still cannot be built or balanced are refused with "No se puede generar el desglose contable.".
 // The save writes them only when both the return's type and its invoice's type book journal
-// entries.
+// entries. A return of a sale in another currency is taken to pesos at the sale's rate; a credit
+// return's receivable keeps its face on its account and the customer type's premium account what
+// the instalments it credits (CuotasAcreditadas) release over it at their rates.
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& devolucion);
+
+// What a credit return of `credito` takes off its invoice's open instalments: from the last back,
+// the initial payment never, each instalment the lesser of its balance and what the return has
+// left. Read in the company and location that own the invoice's receivable; bloquear locks the
+// rows to the caller's commit.
+struct CuotaAcreditada {
+    db::Row fila;  // the instalment's row of transacciones_cxc
+    double balance = 0;
+    double monto = 0;  // what the return takes off it
+};
+QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_codigo,
+                                         const QString& loc_codigo, const QString& tdo_factura,
+                                         qint64 fac_codigo, double credito, bool bloquear);
 
 // Sum of the nets of the pending and posted returns of the invoice, other than the one named.
 double MontoDevuelto(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,

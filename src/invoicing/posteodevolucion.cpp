@@ -77,27 +77,11 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
     double restante = credito;
     double aplicado = 0;
 
-    db::Query q(c);
-    q.sql("select cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item, pag_codigo,")
-        .sql("       cxc_fecha, coalesce(cxc_balance, 0) as cxc_balance, clt_codigo")
-        .sql("  from transacciones_cxc")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxc_codigo = :fac")
-        .sql(" order by cxc_item desc")
-        .sql(c.dialect().forUpdate())
-        .bind("cia", dueno.cia)
-        .bind("loc", dueno.loc)
-        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
-        .bind("fac", d.integer("fac_codigo_referencia"))
-        .open();
-    for (const db::Row& r : q.rows()) {
-        if (restante <= 0) break;
-        if (mayusDevolucion(r.str("pag_codigo")) == "INI") continue;
-        // A settled instalment takes nothing: an application of zero would only clutter the
-        // customer's statement.
-        const double balance = redondear(r.dbl("cxc_balance"));
-        if (balance <= 0) continue;
-        const double monto = std::min(balance, restante);
+    for (const CuotaAcreditada& a :
+         CuotasAcreditadas(c, dueno.cia, dueno.loc, d.str("tdo_codigo_referencia"),
+                           d.integer("fac_codigo_referencia"), credito, true)) {
+        const db::Row& r = a.fila;
+        const double monto = a.monto;
         clientes << r.str("clt_codigo").trimmed();
         aplicado = redondear(aplicado + monto);
         restante = redondear(restante - monto);
@@ -118,7 +102,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
         u.sql("update transacciones_cxc set cxc_balance = :balance")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
             .sql("   and cxc_codigo = :fac and cxc_item = :item")
-            .bind("balance", redondear(balance - monto))
+            .bind("balance", redondear(a.balance - monto))
             .bind("cia", r.value("cia_codigo"))
             .bind("loc", r.value("loc_codigo"))
             .bind("tdo", r.value("tdo_codigo"))
@@ -127,6 +111,17 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
             .exec();
     }
 
+    // The return's credit is in its sale's currency, at the rate the sale was booked at.
+    db::Query m(c);
+    m.sql("select mon_codigo, mon_tasa from facturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", d.value("cia_codigo"))
+        .bind("loc", d.value("loc_codigo"))
+        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
+        .bind("fac", d.integer("fac_codigo_referencia"))
+        .open();
+    const bool extranjera = !m.isEmpty() && !m.str("mon_codigo").trimmed().isEmpty() &&
+                            m.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
     GuardarFilaPorClave(c, "transacciones_cxc",
                         {{"cia_codigo", dueno.cia},
                          {"loc_codigo", dueno.loc},
@@ -141,6 +136,8 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"cxc_monto_original", credito},
                          {"cxc_monto_pagado", aplicado},
                          {"cxc_balance", restante},
+                         {"mon_codigo", extranjera ? m.row().value("mon_codigo") : QVariant()},
+                         {"mon_tasa", extranjera ? m.row().value("mon_tasa") : QVariant()},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
     ActualizarSaldosClientes(c, dueno.cia, clientes);

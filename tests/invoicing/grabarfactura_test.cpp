@@ -142,8 +142,29 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
                  p.mon_tasa = 58.5;
              }
          },
-         {"1:2105:100:0", "2:1101:100:0", "3:1103:209.44:0", "4:2202:48.96:0", "5:2203:13.6:0",
-          "6:4102:20:0", "7:5102:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},
+         // The ledger is in pesos: each dollar amount at 58.5 (card 209.44 x 58.5 = 12,252.24).
+         {"1:2105:5850:0", "2:1101:5850:0", "3:1103:12252.24:0", "4:2202:2864.16:0",
+          "5:2203:795.6:0", "6:4102:1170:0", "7:5102:14625:0", "8:4101:0:25740", "9:2201:0:3042",
+          "10:1301:0:14625"}},
+        // The same at 58.7325, the company without a rounding-difference account: each amount
+        // to the cent (card 209.44 x 58.7325 = 12,300.93), debits 43,579.51 against 43,579.52,
+        // and the sale's 25,842.30 gives up the cent.
+        {"cash in a foreign currency at a rate that leaves a cent",
+         [](factura::Factura& f, EstadoFactura&) {
+             f.clave.tdo_codigo = "FD";
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.7325;
+             f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 100, 100}};
+             f.formasPago = {factura::FormaPago{1, "EF", 200},
+                             factura::FormaPago{2, "TJ", 272, 5, 0, 18}};
+             for (factura::FormaPago& p : f.formasPago) {
+                 p.mon_codigo = "US";
+                 p.mon_tasa = 58.7325;
+             }
+         },
+         {"1:2105:5873.25:0", "2:1101:5873.25:0", "3:1103:12300.93:0", "4:2202:2875.54:0",
+          "5:2203:798.76:0", "6:4102:1174.65:0", "7:5102:14683.13:0", "8:4101:0:25842.29",
+          "9:2201:0:3054.09", "10:1301:0:14683.13"}},
         {"credit, no plan",
          [](factura::Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; },
          {"1:1102:472:0", "2:4102:20:0", "3:5101:250:0", "4:4101:0:440", "5:2201:0:52",

@@ -57,11 +57,13 @@ void CuadreLibrosMes::escribirFactura()
             if (todas || i == gratis) ls[i].pdescuento = 100;
         ++escritos_[todas ? "factura regalada" : "linea regalada"];
     }
-    // A dollar credit sale, of a customer whose type has a premium account, is not drawn yet: the
-    // invoice books the receivable at its face in dollars, not at the pesos it is worth
-    // (QUIMBO_SEMILLA=165001 document 36 moved 1104 + 1105 by -37,277,604.33).
-    const bool dolar = false;
-    const double tasa = dolar ? s.tasaCambio() : 1;
+    // Three credit sales in four of the customer of type TD (1104, its premium 1105) are in
+    // dollars, at par one time in four. Not financed ones yet: the sale books its receivable's
+    // pesos on the whole, its instalments are worth their own pesos each (drawn too,
+    // QUIMBO_SEMILLA=165001 document 32, an FP of 14 instalments at 51.0855, moved 1104 + 1105
+    // by 0.04).
+    const bool dolar = clt == "C2" && tdo == "FR" && !s.una(4);
+    const double tasa = dolar ? s.tasaOUno() : 1;
     const qint64 inicial = tdo == "FP" && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
     const int cuotas = s.cuotas();
     const double interes = s.entero(1, 20) / 2.0;
@@ -222,8 +224,12 @@ void CuadreLibrosMes::escribirRecibo()
     qint64 ofrecido = 0;
     for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.pendiente);
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
-    // A dollar receivable is collected in dollars, at the rate it was booked at or another.
-    if (v.mon == "US") {
+    // A dollar receivable is collected in dollars, at the rate it was booked at or another. Not
+    // in pesos yet: such a receipt takes its pesos off the dollar row one for one
+    // (QUIMBO_SEMILLA=165001 document 89, RD$ 924,242.88 on FR-47 owing US$ 924,242.88 booked at
+    // 53.2276, moved 1104 + 1105 by 48,270,987.44).
+    const bool enPesos = false;
+    if (v.mon == "US" && !enPesos) {
         r.mon = "US";
         r.tasa = s.otraTasa(v.tasa);
     }
@@ -242,6 +248,7 @@ void CuadreLibrosMes::escribirRecibo()
     cuadre_ventas::Pagar(c(), r, monto, filas);
     ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
     ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    if (v.mon == "US") ++escritos_[enPesos ? "recibo en pesos de dolares" : "recibo en dolares"];
 }
 
 void CuadreLibrosMes::escribirAcuerdo()

@@ -1,0 +1,104 @@
+// The books' month (ledger/cuadre_libros_mes.h): the fixed cases of dollar receivables that its
+// draws reached, each on the month's company and worked here in whole cents.
+#include "ledger/cuadre_libros_mes.h"
+
+#include "core/context/globals.h"
+#include "invoicing/devoluciones_reglas.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteodevolucion.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/cuadre_invariantes.h"
+#include "ledger/cuadre_ventas.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "support/rechazo.h"
+
+namespace cuadre_libros_mes {
+
+class CuadreLibrosMesDolares : public CuadreLibrosMes {
+  protected:
+    // Three lines of 100.10 exempt, 3 x 33.33 and 2 x 12.345 at 18 % (99.99 + 18.00,
+    // 24.69 + 4.44): 247.22 in all.
+    static QList<LineaSorteada> tresLineas()
+    {
+        return {{.cantidad = 1, .precio = 100.10, .tasa = 0},
+                {.cantidad = 3, .precio = 33.33},
+                {.cantidad = 2, .precio = 12.345}};
+    }
+
+    // A credit sale FR of the customer of type TD (1104, premium 1105) in dollars at a rate,
+    // saved and posted as the month writes one; its number.
+    qint64 ventaEnDolares(const QList<LineaSorteada>& ls, double tasa)
+    {
+        ContextoLineas k;
+        k.credito = true;
+        factura::Factura f = facturaDe("FR", ls, k);
+        for (factura::Linea& l : f.lineas) {
+            l.art_codigo = "V1";
+            l.lin_codigo = "L3";
+            l.sbl_codigo = "S3";
+            l.unm_codigo = "UND";
+        }
+        f.encabezado.fac_fecha = hoy;
+        f.encabezado.clt_codigo = "C2";
+        f.encabezado.mon_codigo = "US";
+        f.encabezado.mon_tasa = tasa;
+        e = estado();
+        EXPECT_EQ(EnCentavos(f.encabezado.fac_neto), prueba::Totales(ls).neto);
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        db::Transaction t(c());
+        EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+        return f.clave.fac_codigo;
+    }
+};
+
+// The three lines, US$ 247.22 on credit. Its open row is worth 247.22 x 58.7325 = 14,519.84865, 14,519.85 pesos:
+// the type's account holds the face, 247.22, and its premium account the 14,272.63 over it, so
+// the two equal the row at its rate; at par the premium account is not touched. Each sale's
+// lines balance.
+TEST_P(CuadreLibrosMesDolares, DollarCreditSaleCarriesItsOpenRowAtItsRate)
+{
+    struct Caso {
+        double tasa;
+        qint64 cara, prima;  // cents
+    };
+    for (const Caso& k : {Caso{58.7325, 24722, 1427263}, Caso{1, 24722, 0}}) {
+        SCOPED_TRACE(k.tasa);
+        const qint64 cuenta = lineas({"1104"}), prima = lineas({"1105"});
+        ventaEnDolares(tresLineas(), k.tasa);
+        EXPECT_EQ(lineas({"1104"}) - cuenta, k.cara);
+        EXPECT_EQ(lineas({"1105"}) - prima, k.prima);
+        EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"}));
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    }
+}
+
+// The same sale at 58.7325, then 0.030 of its second line given back on credit (1.00 + 0.18,
+// US$ 1.18): its row is left owing 246.04, worth 246.04 x 58.7325 = 14,450.5443, 14,450.54 pesos.
+// The return takes 14,519.85 - 14,450.54 = 69.31 off 1104 + 1105 (1.18 x 58.7325 alone would be
+// 69.30), the face 1.18 of it off 1104; its lines balance.
+TEST_P(CuadreLibrosMesDolares, DollarCreditReturnReleasesWhatItsRowWasBookedAt)
+{
+    const qint64 n = ventaEnDolares(tresLineas(), 58.7325);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FR", n, hoy);
+    ASSERT_EQ(fd.lineas.size(), 3);
+    DevolucionVenta d = cuadre_ventas::Devolucion("DV", "FR", n, "C2", hoy);
+    d.lineas << cuadre_ventas::LineaDevuelta(fd.lineas.at(1), 30);
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(abiertoCxc({"TD"}), 1445054);
+    EXPECT_EQ(lineas({"1104", "1105"}), 1445054);
+    EXPECT_EQ(lineas({"1104"}), 24722 - 118);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+QUIMBO_EN_MOTORES(CuadreLibrosMesDolares);
+
+}  // namespace cuadre_libros_mes
