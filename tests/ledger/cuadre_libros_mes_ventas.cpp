@@ -248,6 +248,12 @@ void CuadreLibrosMes::escribirRecibo()
     cuadre_ventas::Pagar(c(), r, monto, filas);
     ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
     ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    if (r.mon == "US") {
+        // The cashier took the dollars at desk 01: the cash account holds their pesos at the
+        // receipt's rate.
+        dolaresCaja_ += monto;
+        pesosDolaresCaja_ += AlCambio(monto, r.tasa);
+    }
     if (v.mon == "US") ++escritos_[enPesos ? "recibo en pesos de dolares" : "recibo en dolares"];
 }
 
