@@ -343,10 +343,8 @@ void CuadreLibrosMes::escribirLiquidacion()
     QStringList texto;
     for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
         liqimp::LineaLiquidacion x;
-        // Not of A1 or A2, whose sub-line books their stock on 1301: the liquidation debits the
-        // company's inventory account 1300 for every article (QUIMBO_SEMILLA=165101 document 10
-        // moved 1301 by -4,159,874.51 and 1300 by as much), not yet worked out.
-        x.art_codigo = "A3";
+        // A1 and A2 carry their stock on their sub-line's 1301, A3 on the company's 1300.
+        x.art_codigo = s.de(QStringList{"A1", "A2", "A3"});
         x.unm_codigo = "UND";
         const qint64 cantidad = s.entero(1, 6000);  // hundredths
         x.cantidad = cantidad / 100.0;
