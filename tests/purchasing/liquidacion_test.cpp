@@ -345,6 +345,35 @@ TEST_P(Liquidaciones, AnEntryTypeWritesThreeBalancedAccountingLines)
     }
 }
 
+// Goods carried on different inventory accounts: A1's sub-line keeps its stock on 1301, A2's
+// has no account of its own and falls on the company's 1105. 7 and 43 units landed alike share
+// the 68,599.90 of goods (69,600.00 less 1,000.10 of ITBIS) as 9,603.99 and 58,995.91.
+TEST_P(Liquidaciones, EachArticlesGoodsAreDebitedToTheAccountItsStockIsCarriedOn)
+{
+    prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+    ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
+    ejecutar("update articulos set sbl_codigo = 'S2' where art_codigo = 'A2'");
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'LQ'");
+    liqimp::Liquidacion l = liquidacion(0, {"A1", "A2"});
+    l.itbis = 1000.10;
+    l.lineas[0].cantidad = 7;
+    l.lineas[1].cantidad = 43;
+    for (LineaLiquidacion& x : l.lineas) CalcularLineaLiquidacion(x, l.montos, CeldaLiquidacion::Fob);
+    l.totales = CalcularTotalesLiquidacion(l.montos, l.lineas);
+    ASSERT_TRUE(GrabarLiquidacion(c(), l)) << (*mensajes)->last().toStdString();
+    db::Query q(c());
+    q.sql("select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable")
+        .sql(" where tdo_codigo = 'LQ' and tri_codigo = :n order by tdc_item")
+        .bind("n", l.numero)
+        .open();
+    QStringList lineas;
+    for (const db::Row& r : q.rows())
+        lineas << r.str("cat_codigo").trimmed() + " " + QString::number(r.dbl("tdc_debito"), 'f', 2) +
+                      "/" + QString::number(r.dbl("tdc_credito"), 'f', 2);
+    EXPECT_EQ(lineas, (QStringList{"1105 58995.91/0.00", "1301 9603.99/0.00", "1108 1000.10/0.00",
+                                   "2102 0.00/69600.00"}));
+}
+
 TEST_P(Liquidaciones, RefusalsWriteNothing)
 {
     prueba::tipoDocumento(c(), {.tdo = "SA", .tipo = "CO", .entradaSalida = "S"});
