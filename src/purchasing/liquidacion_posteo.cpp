@@ -117,13 +117,15 @@ void escribirEntradaLiq(db::Connection& c, const QString& tdo, qint64 numero, co
         .sql("  tri_costo_bruto, tri_total_descuento, tri_total_itbis, tri_costo_neto, tri_estado,")
         .sql("  fecha_add, hora_add)")
         .sql("values (:cia, :loc, :tdo, :num, :fecha, :vence, :ref, :alm, :sup,")
-        .sql("  :total, 0, 0, :total, 'A', :hoy, :hora)")
+        .sql("  :bienes, 0, :itbis, :total, 'A', :hoy, :hora)")
         .bind("fecha", liq.value("liq_fecha"))
         .bind("vence", vence)
         .bind("ref", liq.str("liq_numero_factura").trimmed())
         .bind("alm", liq.str("alm_codigo").trimmed())
         .bind("sup", liq.str("sup_codigo").trimmed())
         .bind("total", liq.dbl("liq_total"))
+        .bind("bienes", ValorMercanciaLiquidacion(liq.dbl("liq_total"), liq.dbl("liq_itbis")))
+        .bind("itbis", cuadre::Parte(liq.dbl("liq_itbis")))
         .bind("hoy", ahora.date())
         .bind("hora", ahora.time().toString("hh:mm:ss"));
     bindLiq(q, tdo, numero);
@@ -154,8 +156,9 @@ void actualizarArticuloLiq(db::Connection& c, const db::Row& l, bool afectaPreci
     q.exec();
 }
 
+// The line's goods at their stock value, its ITBIS what the line owes beyond them.
 void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int item,
-                      const db::Row& liq, const db::Row& l, double total)
+                      const db::Row& liq, const db::Row& l, double valor, double neto)
 {
     // The quantity stands in the line's own unit; a line without one is in the base unit.
     QString unm = l.str("unm_codigo").trimmed();
@@ -166,7 +169,7 @@ void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int 
         .sql("  dti_costo_unitario, dti_monto_descuento, dti_monto_itbis, dti_costo_total,")
         .sql("  dti_costo_neto)")
         .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :alm, :tpi, :art, :unm, :cantidad,")
-        .sql("  :costo, 0, 0, :total, :total)")
+        .sql("  :costo, 0, :itbis, :valor, :neto)")
         .bind("item", item)
         .bind("fecha", liq.value("liq_fecha"))
         .bind("alm", liq.str("alm_codigo").trimmed())
@@ -175,7 +178,9 @@ void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int 
         .bind("unm", unm)
         .bind("cantidad", l.dbl("lid_cantidad"))
         .bind("costo", l.dbl("lid_costo_unitario"))
-        .bind("total", total);
+        .bind("itbis", cuadre::Resto(neto, {valor}))
+        .bind("valor", valor)
+        .bind("neto", neto);
     bindLiq(q, tdo, numero);
     q.exec();
 }
@@ -399,13 +404,15 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
             DiferenciaFobLiquidacion(cuadre::Monto(fobLineas), liq.dbl("liq_costo_fob"));
         if (!fob.isEmpty()) throw RechazoProceso(fob);
     }
-    // lid_total is the landed cost of one unit of the quantity, rounded: the lines are worth
-    // their shares of the liquidation's total in proportion to it, to the cent, the largest
-    // taking what rounding the shares leaves, so they add up to the entry's header and to the
-    // payable; the goods enter stock at their line's value.
+    // lid_total is the landed cost of one unit of the quantity, rounded: the lines owe their
+    // shares of the liquidation's total in proportion to it, to the cent, so they add up to the
+    // entry's header and to the payable; their goods enter stock at the value the save booked
+    // them at (the total less the ITBIS paid, shared alike).
     QList<double> pesos;
     for (const db::Row& l : lineas) pesos << l.dbl("lid_cantidad") * l.dbl("lid_total");
-    const QList<double> montos = cuadre::Repartir(liq.dbl("liq_total"), pesos);
+    const QList<double> netos = cuadre::Repartir(liq.dbl("liq_total"), pesos);
+    const QList<ValorLineaLiquidacion> valores = ValoresLineasLiquidacion(
+        c, gs_cia_codigo, gs_loc_codigo, tdo, numero, liq.dbl("liq_total"), liq.dbl("liq_itbis"));
     int item = 0;
     for (const db::Row& l : lineas) {
         if (articulo) *articulo = l.str("art_codigo");
@@ -413,11 +420,11 @@ Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo, qint64 numer
         actualizarArticuloLiq(c, l, afectaPrecios);
         const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_base"));
         const double cantidad = l.dbl("lid_cantidad");
-        const double valor = montos.at(item);
+        const double valor = valores.at(item).valor;
         // The goods enter stock at the line's value, so stock, payable and entry agree.
         const double costoBase = cantidad * k > 0 ? num::redondear(valor / (cantidad * k), 4)
                                                   : l.dbl("lid_costo_unitario") / k;
-        escribirLineaLiq(c, tdo, numero, item + 1, liq, l, valor);
+        escribirLineaLiq(c, tdo, numero, item + 1, liq, l, valor, netos.at(item));
         ++item;
         if (mueveExistencia) moverExistenciasLiq(c, liq, l, k, costoBase, valor, &avisos);
     }

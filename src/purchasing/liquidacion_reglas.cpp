@@ -1,8 +1,11 @@
 #include "purchasing/liquidacion_reglas.h"
 
+#include <map>
+
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -350,27 +353,76 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
             .sql("  from parametros_con where cia_codigo = :cia")
             .bind("cia", k.cia_codigo)
             .open();
-        // The ITBIS a share of the total, to the cent; the inventory line takes the rest.
+        // The ITBIS a share of the total, to the cent; the goods take the rest, each article's
+        // share on the account its stock is carried on, as the posting enters them.
         const double total = d2(t.total);
         const double itbis = cuadre::Parte(l.itbis);
+        std::map<QString, qint64> porCuenta;
+        for (const ValorLineaLiquidacion& v :
+             ValoresLineasLiquidacion(cx, k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero, total, l.itbis))
+            porCuenta[v.cuenta] += cuadre::Centavos(v.valor);
+        if (porCuenta.empty())
+            porCuenta[par.eof() ? QString() : par.str("cat_inventario").trimmed()] =
+                cuadre::Centavos(ValorMercanciaLiquidacion(total, l.itbis));
         const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
         auto linea = [&](const QString& cuenta, double debito, double credito) {
             return CamposFila{{"tdc_fecha", fechaLiq(l.fecha)},
                               {"cco_codigo", QString()},
-                              {"cat_codigo", par.eof() ? QString() : par.str(cuenta)},
+                              {"cat_codigo", cuenta},
                               {"tdc_debito", debito},
                               {"tdc_credito", credito},
                               {"tdc_referencia", referencia},
                               {"tdc_estado", "P"}};
         };
-        ReescribirFilasDocumento(cx, "transacciones_inv_contable", "tri_codigo", "tdc_item", k,
-                                 {linea("cat_inventario", cuadre::Resto(total, {itbis}), 0),
-                                  linea("cat_itbis_pagado", itbis, 0),
-                                  linea("cat_cxp_internacionales", 0, total)});
+        auto parametro = [&](const char* cuenta) { return par.eof() ? QString() : par.str(cuenta); };
+        QList<CamposFila> filas;
+        for (const auto& [cuenta, centavos] : porCuenta) filas << linea(cuenta, cuadre::Monto(centavos), 0);
+        filas << linea(parametro("cat_itbis_pagado"), itbis, 0)
+              << linea(parametro("cat_cxp_internacionales"), 0, total);
+        ReescribirFilasDocumento(cx, "transacciones_inv_contable", "tri_codigo", "tdc_item", k, filas);
     };
     if (!g.grabar(c, d)) return false;
     l.numero = d.numero;
     return true;
+}
+
+double ValorMercanciaLiquidacion(double total, double itbis)
+{
+    return cuadre::Resto(total, {cuadre::Parte(itbis)});
+}
+
+QList<ValorLineaLiquidacion> ValoresLineasLiquidacion(db::Connection& c, const QString& cia,
+                                                     const QString& loc, const QString& tdo,
+                                                     qint64 numero, double total, double itbis)
+{
+    db::Query par(c);
+    par.sql("select cat_inventario from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
+    db::Query q(c);
+    q.sql("select d.lid_item, coalesce(d.lid_cantidad, 0) as lid_cantidad,")
+        .sql("       coalesce(d.lid_total, 0) as lid_total, " + kCuentaInventarioOCompania + " as cuenta")
+        .sql("  from liquidacion_detalle d")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(UnirSublineaInventario("art"))
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc")
+        .sql("   and d.tdo_codigo = :tdo and d.liq_numero = :num")
+        .sql(" order by d.lid_item")
+        .bind("cat_inventario_cia", par.eof() ? QString() : par.str("cat_inventario").trimmed())
+        .bind("cia", cia)
+        .bind("loc", loc)
+        .bind("tdo", tdo)
+        .bind("num", numero)
+        .open();
+    const QList<db::Row> filas = q.rows();
+    QList<double> pesos;
+    for (const db::Row& r : filas) pesos << r.dbl("lid_cantidad") * r.dbl("lid_total");
+    const QList<double> valores = cuadre::Repartir(ValorMercanciaLiquidacion(total, itbis), pesos);
+    QList<ValorLineaLiquidacion> out;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        const db::Row& r = filas.at(i);
+        out << ValorLineaLiquidacion{r.toInt("lid_item"), r.str("cuenta").trimmed(), valores.at(i)};
+    }
+    return out;
 }
 
 QList<db::Row> LeerLiquidacion(db::Connection& c, const QString& tdo_codigo, qint64 numero)

@@ -183,13 +183,33 @@ struct Liquidacion {
 };
 
 // Saves the liquidation pending ("P") under the working company and location, in one
-// transaction, with the three accounting lines when the type's tdo_ediario_banco is "E".
+// transaction, with its accounting lines when the type's tdo_ediario_banco is "E" (the goods
+// by ValoresLineasLiquidacion on their accounts, the ITBIS paid, the foreign payable).
 // Refused (message shown, nothing written) without type, warehouse, supplier or invoice number,
 // with an unknown payment condition, when its lines' FOB is not its header's
 // (DiferenciaFobLiquidacion), or over a posted or rejected liquidation; a failure shows
 // kLiqCancelada with its reason.
 bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                        const std::function<void(GrabadorDocumento::Paso)>& trasPaso = {});
+
+// One saved line of a liquidation: what its goods are worth in stock and the inventory account
+// its article's stock is carried on.
+struct ValorLineaLiquidacion {
+    int item = 0;
+    QString cuenta;
+    double valor = 0;
+};
+
+// The goods of a liquidation are worth its total less the ITBIS paid on the import (to the cent),
+// which the books carry apart as ITBIS paid; that value is shared over its saved lines in item
+// order in proportion to quantity × landed unit cost, to the cent, the largest line taking what
+// rounding leaves. Each line's account is its article's sub-line inventory account, else the
+// company's cat_inventario. The save books these values and the posting enters them into stock,
+// so the ledger and the stock agree.
+QList<ValorLineaLiquidacion> ValoresLineasLiquidacion(db::Connection& c, const QString& cia,
+                                                     const QString& loc, const QString& tdo,
+                                                     qint64 numero, double total, double itbis);
+double ValorMercanciaLiquidacion(double total, double itbis);
 
 // The stored liquidation of the working company and location with its lines in item order,
 // joined with the company, type, supplier and article (ART_DESCRIPCION); empty when not found

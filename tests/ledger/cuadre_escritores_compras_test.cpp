@@ -526,8 +526,8 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
 // one to four lines of articles A1 to A4 (quantity with two decimals, FOB unit price, unit
 // customs tax), each line worked out as its FOB and tax cells are left; saved through the save
 // the window calls, posted. Figures worked apart: the total in RD$ from the header, each line's
-// value its share of it by its landed value (the rest at most a cent a line), the payable and
-// the stock's value rising by the lines' values. One time in eight the header's FOB is not its
+// goods its share of it less the ITBIS by its landed value (the rest at most a cent a line), the
+// payable and the stock's value rising by the goods' values. One time in eight the header's FOB is not its
 // lines' FOB: refused at the save, nothing written.
 class CuadreLiquidacion : public prueba::BaseDatos {
   protected:
@@ -696,17 +696,20 @@ TEST_P(CuadreLiquidacion, DrawnLiquidationsSavedPostedAndAddUp)
                     " where tdo_codigo = 'LQ' and tri_codigo = " + n + " order by dti_item");
         q.open();
         ASSERT_EQ(q.rows().size(), pesos.size());
-        qint64 lineas = 0, resto = 0;
+        // The goods are what is owed less the ITBIS paid, which the ledger carries apart.
+        const qint64 bienes = total - EnCentavos(l.itbis);
+        qint64 lineas = 0, netos = 0, resto = 0;
         for (int i = 0; i < q.rows().size(); ++i) {
             const db::Row& r = q.rows().at(i);
             const qint64 valor = EnCentavos(r.dbl("dti_costo_total"));
-            EXPECT_EQ(valor, EnCentavos(r.dbl("dti_costo_neto")));
             lineas += valor;
-            const qint64 parte = suma > 0 ? std::llround(total * pesos.at(i) / suma) : 0;
+            netos += EnCentavos(r.dbl("dti_costo_neto"));
+            const qint64 parte = suma > 0 ? std::llround(bienes * pesos.at(i) / suma) : 0;
             resto += std::llabs(valor - parte);
         }
         EXPECT_LE(resto, 2 * pesos.size()) << "the lines' values against their shares";
-        EXPECT_EQ(lineas, total) << "the lines against the liquidation's total";
+        EXPECT_EQ(lineas, bienes) << "the lines' goods against the liquidation's total less its ITBIS";
+        EXPECT_EQ(netos, total) << "what the lines owe against the liquidation's total";
         EXPECT_EQ(prueba::MontoConsulta(c(), "select tri_costo_neto from transacciones_inv"
                                              " where tdo_codigo = 'LQ' and tri_codigo = " + n),
                   total)
@@ -717,7 +720,7 @@ TEST_P(CuadreLiquidacion, DrawnLiquidationsSavedPostedAndAddUp)
             << "the payable";
         // The stock rises by the lines' values, within the four decimals of its average costs.
         const qint64 holgura = std::llround(std::ceil(existencias() * 0.02)) + 2 * pesos.size();
-        EXPECT_LE(std::llabs(valorExistencias() - valorAntes - total), holgura)
+        EXPECT_LE(std::llabs(valorExistencias() - valorAntes - bienes), holgura)
             << "the stock's value rose by " << valorExistencias() - valorAntes;
     });
     prueba::VerificarEscritos(c());

@@ -343,10 +343,8 @@ void CuadreLibrosMes::escribirLiquidacion()
     QStringList texto;
     for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
         liqimp::LineaLiquidacion x;
-        // Not of A1 or A2, whose sub-line books their stock on 1301: the liquidation debits the
-        // company's inventory account 1300 for every article (QUIMBO_SEMILLA=165101 document 10
-        // moved 1301 by -4,159,874.51 and 1300 by as much), not yet worked out.
-        x.art_codigo = "A3";
+        // A1 and A2 carry their stock on their sub-line's 1301, A3 on the company's 1300.
+        x.art_codigo = s.de(QStringList{"A1", "A2", "A3"});
         x.unm_codigo = "UND";
         const qint64 cantidad = s.entero(1, 6000);  // hundredths
         x.cantidad = cantidad / 100.0;
@@ -364,14 +362,18 @@ void CuadreLibrosMes::escribirLiquidacion()
     l.totales = liqimp::CalcularTotalesLiquidacion(m, l.lineas);
     // What it costs in pesos: the dollars at the rate and the peso expenses.
     const qint64 total = prueba::DividirRedondeando((fob + flete) * tasa, 100) + gastos;
-    s.anotar(QString("liquidation from %1, FOB %2 freight %3 at %4, expenses %5, total %6: %7")
+    // The ITBIS paid at customs, part of what is owed, up to about a fifth of it.
+    const qint64 itbis = s.una(3) ? 0 : s.entero(1, int(std::min<qint64>(total / 5 + 1, 2000000000)));
+    l.itbis = DeCentavos(itbis);
+    s.anotar(QString("liquidation from %1, FOB %2 freight %3 at %4, expenses %5, total %6, ITBIS %8: %7")
                  .arg(sup)
                  .arg(DeCentavos(fob), 0, 'f', 2)
                  .arg(DeCentavos(flete), 0, 'f', 2)
                  .arg(m.tasa, 0, 'f', 2)
                  .arg(DeCentavos(gastos), 0, 'f', 2)
                  .arg(DeCentavos(total), 0, 'f', 2)
-                 .arg(texto.join("; ")));
+                 .arg(texto.join("; "))
+                 .arg(DeCentavos(itbis), 0, 'f', 2));
     ASSERT_TRUE(liqimp::GrabarLiquidacion(c(), l)) << mensajesTexto().toStdString();
     ASSERT_EQ(liqimp::ActualizarLiquidacion(c(), "LQ", l.numero), Posteo::Actualizado) << mensajesTexto().toStdString();
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxp_monto_original) from transacciones_cxp"

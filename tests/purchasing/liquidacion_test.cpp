@@ -5,6 +5,7 @@
 #include "core/context/globals.h"
 #include "platform/db/query.h"
 #include "purchasing/reports/liquidacion_impresion.h"
+#include "purchasing/liquidacion_posteo.h"
 #include "purchasing/liquidacion_reglas.h"
 #include "platform/report/report.h"
 #include <QFileInfo>
@@ -343,6 +344,61 @@ TEST_P(Liquidaciones, AnEntryTypeWritesThreeBalancedAccountingLines)
         EXPECT_EQ(filas[i].str("tdc_referencia").trimmed(), "LQ-5");
         EXPECT_EQ(filas[i].str("tdc_estado").trimmed(), "P");
     }
+}
+
+// Goods carried on different inventory accounts: A1's sub-line keeps its stock on 1301, A2's
+// has no account of its own and falls on the company's 1105. 7 and 43 units landed alike share
+// the 68,599.90 of goods (69,600.00 less 1,000.10 of ITBIS) as 9,603.99 and 58,995.91; posted,
+// each article's stock is worth what its account was debited.
+TEST_P(Liquidaciones, EachArticlesGoodsAreDebitedToTheAccountItsStockIsCarriedOn)
+{
+    prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+    ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
+    ejecutar("update articulos set sbl_codigo = 'S2' where art_codigo = 'A2'");
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'LQ'");
+    liqimp::Liquidacion l = liquidacion(0, {"A1", "A2"});
+    l.itbis = 1000.10;
+    l.lineas[0].cantidad = 7;
+    l.lineas[1].cantidad = 43;
+    for (LineaLiquidacion& x : l.lineas) CalcularLineaLiquidacion(x, l.montos, CeldaLiquidacion::Fob);
+    l.totales = CalcularTotalesLiquidacion(l.montos, l.lineas);
+    ASSERT_TRUE(GrabarLiquidacion(c(), l)) << (*mensajes)->last().toStdString();
+    db::Query q(c());
+    q.sql("select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable")
+        .sql(" where tdo_codigo = 'LQ' and tri_codigo = :n order by tdc_item")
+        .bind("n", l.numero)
+        .open();
+    QStringList lineas;
+    for (const db::Row& r : q.rows())
+        lineas << r.str("cat_codigo").trimmed() + " " + QString::number(r.dbl("tdc_debito"), 'f', 2) +
+                      "/" + QString::number(r.dbl("tdc_credito"), 'f', 2);
+    EXPECT_EQ(lineas.join(", ").toStdString(),
+              "1105 58995.91/0.00, 1301 9603.99/0.00, 1108 1000.10/0.00, 2102 0.00/69600.00");
+
+    ejecutar("insert into parametros_inv (cia_codigo) select '01' where not exists"
+             " (select 1 from parametros_inv where cia_codigo = '01')");
+    ASSERT_EQ(liqimp::ActualizarLiquidacion(c(), "LQ", l.numero), Posteo::Actualizado);
+    db::Query e(c());
+    e.sql("select art_codigo, ara_existencia, ara_costo_promedio from articulos_almacen")
+        .sql(" where alm_codigo = '01' order by art_codigo")
+        .open();
+    QStringList stock;
+    for (const db::Row& r : e.rows())
+        stock << r.str("art_codigo").trimmed() + " " +
+                     QString::number(std::llround(r.dbl("ara_existencia") * r.dbl("ara_costo_promedio") * 100) / 100.0, 'f', 2);
+    EXPECT_EQ(stock.join(", ").toStdString(), "A1 9603.99, A2 58995.91") << "the stock at its average";
+    db::Query h(c());
+    h.sql("select tri_costo_bruto, tri_total_itbis, tri_costo_neto from transacciones_inv")
+        .sql(" where tdo_codigo = 'LQ' and tri_codigo = :n")
+        .bind("n", l.numero)
+        .open();
+    EXPECT_EQ(QString("%1 + %2 = %3")
+                  .arg(h.dbl("tri_costo_bruto"), 0, 'f', 2)
+                  .arg(h.dbl("tri_total_itbis"), 0, 'f', 2)
+                  .arg(h.dbl("tri_costo_neto"), 0, 'f', 2)
+                  .toStdString(),
+              "68599.90 + 1000.10 = 69600.00")
+        << "the entry: its goods, the ITBIS paid and what is owed";
 }
 
 TEST_P(Liquidaciones, RefusalsWriteNothing)
