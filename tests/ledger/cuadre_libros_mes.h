@@ -87,6 +87,14 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         qint64 valor = 0, unidades = 0, descuentos = 0, filas = 0;
     };
     Existencias existencias(const QString& cuenta);
+    // The stock rows of an inventory account's articles, "article warehouse" to their units and
+    // average, both in ten-thousandths.
+    QMap<QString, std::pair<qint64, qint64>> filasExistencia(const QString& cuenta);
+    // What the four-decimal averages may have left between an inventory account and its stock so
+    // far this month, in cents: each time a document works a row's average again, the rounding to
+    // four decimals moves the row's worth by up to half a ten-thousandth a unit then on hand, which
+    // no line books; from one document to the next these do not cancel.
+    QMap<QString, double> redondeoPromedios_;
     // The documents' own accounting lines on the accounts (debits less credits), in cents.
     qint64 lineas(const QStringList& cuentas);
     // Each tie-out worked on the documents' own accounting lines, before any journal: what the

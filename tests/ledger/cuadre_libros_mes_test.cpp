@@ -203,6 +203,21 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
                                  f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1);
     return r;
 }
+QMap<QString, std::pair<qint64, qint64>> CuadreLibrosMes::filasExistencia(const QString& cuenta)
+{
+    db::Query q(c());
+    q.sql("select art_codigo, alm_codigo, coalesce(ara_existencia, 0) as x,")
+        .sql("       coalesce(ara_costo_promedio, 0) as p from articulos_almacen")
+        .sql(" where cia_codigo = '01' and tpi_codigo = '01'")
+        .sql("   and art_codigo in (" + QString(cuenta == "1301" ? "'A1', 'A2'" : "'A3'") + ")")
+        .open();
+    QMap<QString, std::pair<qint64, qint64>> r;
+    for (const db::Row& f : q.rows())
+        r[f.str("art_codigo").trimmed() + " " + f.str("alm_codigo").trimmed()] = {
+            prueba::EnDiezmilesimas(f.dbl("x")), prueba::EnDiezmilesimas(f.dbl("p"))};
+    return r;
+}
+
 qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
 {
     qint64 r = 0;
@@ -276,6 +291,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
+    redondeoPromedios_.clear();
+    QMap<QString, QMap<QString, std::pair<qint64, qint64>>> filas;
+    for (const QString& cuenta : {QString("1301"), QString("1300")}) filas[cuenta] = filasExistencia(cuenta);
     for (int documento = 0; documento < documentos; ++documento) {
         // Printed before the draw: a crash still names the seed and the document.
         std::fprintf(stderr, "[CuadreLibrosMes] QUIMBO_SEMILLA=%llu document %d\n",
@@ -340,6 +358,15 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                              qPrintable(QString::number(DeCentavos(it.value() - deriva.value(it.key())), 'f', 2)),
                              s.notas().toUtf8().constData());
         deriva = ahora;
+        // Each row whose average this document worked again: half a ten-thousandth a unit on
+        // hand after it.
+        for (const QString& cuenta : {QString("1301"), QString("1300")}) {
+            const QMap<QString, std::pair<qint64, qint64>> despues = filasExistencia(cuenta);
+            for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+                if (it.value().second != filas[cuenta].value(it.key(), {0, 0}).second)
+                    redondeoPromedios_[cuenta] += std::abs(it.value().first) / 2000000.0;
+            filas[cuenta] = despues;
+        }
     }
     return true;
 }
@@ -384,9 +411,11 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // discounts its receptions booked apart, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
-        // Half a ten-thousandth of a peso a unit on hand, in cents, and half a cent for each stock
-        // row, whose value is carried to the cent.
-        const qint64 holgura = x.unidades / 2000000 + (x.filas + 1) / 2;
+        // Half a ten-thousandth of a peso a unit on hand, in cents, half a cent for each stock
+        // row, whose value is carried to the cent, and what the averages rounded each time a
+        // document worked them again.
+        const qint64 holgura = qint64(std::ceil(redondeoPromedios_.value(cuenta))) + x.unidades / 2000000 +
+                               (x.filas + 1) / 2;
         EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
@@ -440,7 +469,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
 //   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
-//   discounts the receptions booked apart, within half a ten-thousandth a unit on hand;
+//   discounts the receptions booked apart, within what the four-decimal averages rounded each
+//   time a document worked them again (half a ten-thousandth a unit then on hand) and half a cent
+//   a stock row;
 //   unearned interest: 2301 against the interest the open instalments still carry;
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
