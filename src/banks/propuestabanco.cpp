@@ -1,6 +1,7 @@
 // The proposal of a bank transaction's accounting lines and the value of the documents it pays:
 // rules that read nothing of the database.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -246,6 +247,17 @@ CambioDocumentoBanco CambioDocumento(const DocumentoBanco& d, const QString& mon
     return k;
 }
 
+namespace {
+
+// The document a row is an instalment of.
+QString documentoDeFila(const DocumentoBanco& d)
+{
+    return d.loc_codigo.trimmed() + "|" + d.tdo_codigo.trimmed() + "|" +
+           QString::number(d.cxp_codigo);
+}
+
+}  // namespace
+
 QString ClaveDocumentoBanco(const DocumentoBanco& d)
 {
     return d.loc_codigo.trimmed() + "|" + d.tdo_codigo.trimmed() + "|" +
@@ -263,8 +275,18 @@ ValorDocumentosBanco ValorarDocumentosBanco(const QList<DocumentoBanco>& documen
     ValorDocumentosBanco v;
     const QString base = gs_mon_codigo.trimmed();
     const QString trx = mon_transaccion.trimmed();
-    // What each document still owes before the next of its rows.
-    QHash<QString, double> pendientes;
+    // What each whole document owes before this payment: as read, or else its rows in the list
+    // added up (each row once).
+    QHash<QString, double> leidos, sumados;
+    QSet<QString> filas;
+    for (const DocumentoBanco& d : documentos) {
+        const QString doc = documentoDeFila(d);
+        if (d.pendienteDocumento >= 0 && !leidos.contains(doc))
+            leidos.insert(doc, d.pendienteDocumento);
+        if (!filas.contains(ClaveDocumentoBanco(d))) sumados[doc] += d.pendiente;
+        filas.insert(ClaveDocumentoBanco(d));
+    }
+    cambio::SaldosDocumentos saldos;
     qint64 saldado = 0, descuento = 0;
     for (const DocumentoBanco& d : documentos) {
         if (!DocumentoConMonto(d)) {
@@ -286,11 +308,10 @@ ValorDocumentosBanco ValorarDocumentosBanco(const QList<DocumentoBanco>& documen
             else
                 throw Rechazo(kBcoFaltaTasa);
         }
-        const QString clave = ClaveDocumentoBanco(d);
+        const QString doc = documentoDeFila(d);
         const double salda = num::redondearMonto(d.aplicado) + num::redondearMonto(d.descuento);
-        const double antes = pendientes.contains(clave) ? pendientes.value(clave) : d.pendiente;
-        pendientes.insert(clave, num::redondearMonto(antes - salda));
-        const double pesos = cambio::PesosSaldados(antes, salda, registro);
+        const double pesos = saldos.Liberar(
+            doc, leidos.contains(doc) ? leidos.value(doc) : sumados.value(doc), salda, registro);
         const double pesosDescuento = cambio::Pesos(d.descuento, registro);
         saldado += num::centavos(pesos);
         descuento += num::centavos(pesosDescuento);

@@ -46,6 +46,7 @@ DocumentoBanco documentoDeFila(const db::Row& f)
     d.vence = f.date("cxp_fecha_vence");
     d.referencia = f.str("cxp_referencia").trimmed();
     d.pendiente = f.dbl("cxp_balance");
+    d.pendienteDocumento = f.dbl("cxp_abierto_documento");
     d.balance = d.pendiente;
     d.mon_codigo = f.str("mon_codigo").trimmed();
     d.mon_tasa = f.dbl("mon_tasa");
@@ -69,9 +70,19 @@ std::pair<QString, QString> cuentasSuplidor(db::Connection& c, const QString& ci
     return {q.str("cat_tipo").trimmed(), q.str("cat_codigo").trimmed()};
 }
 
-const char* kColumnasCxp =
-    "select loc_codigo, tdo_codigo, cxp_codigo, pag_codigo, cxp_fecha_vence, cxp_referencia,"
-    "       coalesce(cxp_balance, 0) as cxp_balance, mon_codigo, mon_tasa";
+// What the whole document of the row under the alias owes, over all its instalments.
+QString abiertoDocumento(const QString& alias)
+{
+    return "(select coalesce(sum(y.cxp_balance), 0) from transacciones_cxp y"
+           "  where y.cia_codigo = " + alias + ".cia_codigo and y.loc_codigo = " + alias +
+           ".loc_codigo and y.tdo_codigo = " + alias + ".tdo_codigo and y.cxp_codigo = " + alias +
+           ".cxp_codigo) as cxp_abierto_documento";
+}
+
+const QString kColumnasCxp =
+    "select x.loc_codigo, x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_fecha_vence,"
+    "       x.cxp_referencia, coalesce(x.cxp_balance, 0) as cxp_balance, x.mon_codigo,"
+    "       x.mon_tasa, " + abiertoDocumento("x");
 
 }  // namespace
 
@@ -270,7 +281,7 @@ std::optional<DocumentoBanco> BuscarDocumentoSuplidor(db::Connection& c, const Q
 {
     db::Query q(c);
     q.sql(kColumnasCxp)
-        .sql("  from transacciones_cxp where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("  from transacciones_cxp x where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
         .bind("cia", ciaDe(cia_codigo))
         .bind("loc", loc_codigo.trimmed())
@@ -293,7 +304,7 @@ std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const 
 {
     db::Query q(c);
     q.sql(kColumnasCxp)
-        .sql("  from transacciones_cxp where cia_codigo = :cia and sup_codigo = :sup")
+        .sql("  from transacciones_cxp x where cia_codigo = :cia and sup_codigo = :sup")
         .sql("   and cxp_referencia = :ref")
         .bind("cia", ciaDe(cia_codigo))
         .bind("sup", sup_codigo.trimmed())
@@ -319,7 +330,7 @@ QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QStr
     db::Query q(c);
     q.sql("select x.loc_codigo, x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_fecha_vence,")
         .sql("       x.cxp_referencia, coalesce(x.cxp_balance, 0) as cxp_balance, x.mon_codigo,")
-        .sql("       x.mon_tasa")
+        .sql("       x.mon_tasa, " + abiertoDocumento("x"))
         .sql("  from transacciones_cxp x join tipos_documentos d")
         .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.sup_codigo = :sup and x.cxp_estado = 'A'")
@@ -415,6 +426,7 @@ QList<DocumentoBanco> DocumentosActuales(db::Connection& c, const QString& cia_c
         } else if (const auto actual = BuscarDocumentoSuplidor(
                        c, cia, {}, d.loc_codigo, d.tdo_codigo, d.cxp_codigo, d.pag_codigo)) {
             d.pendiente = actual->pendiente;
+            d.pendienteDocumento = actual->pendienteDocumento;
             d.mon_codigo = actual->mon_codigo;
             d.mon_tasa = actual->mon_tasa;
         }
@@ -523,6 +535,14 @@ EntradaPropuesta EntradaPropuestaDe(db::Connection& c, const TransaccionBanco& t
         if (!q.isEmpty()) e.catConcepto = q.str("cat_codigo").trimmed();
     }
     e.documentos = t.documentos;
+    // Rows as typed carry no figure of their whole document: read it while the payment is not
+    // posted (a posted one has already lowered it).
+    if (t.estado.trimmed().toUpper() != "A")
+        for (DocumentoBanco& d : e.documentos)
+            if (d.pendienteDocumento < 0)
+                if (const auto x = BuscarDocumentoSuplidor(c, cia, {}, d.loc_codigo, d.tdo_codigo,
+                                                           d.cxp_codigo, d.pag_codigo))
+                    d.pendienteDocumento = x->pendienteDocumento;
     e.mon_transaccion = t.mon_codigo;
     e.loc_codigo = gs_loc_codigo;
     e.registroCheque = registroCheque;

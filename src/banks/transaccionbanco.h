@@ -122,6 +122,9 @@ struct DocumentoBanco {
     QDate vence;
     QString referencia;
     double pendiente = 0;  // balance before this payment
+    // What the whole document owes over all its instalments before this payment; below 0 not
+    // read: the rows of the document in the list added up.
+    double pendienteDocumento = -1;
     double aplicado = 0;
     double descuento = 0;
     double balance = 0;  // after this payment and discount
@@ -352,8 +355,8 @@ DocumentoBanco DocumentoDeLineaBanco(const db::Row& f);
 // What the rows of a payment settle, valued as the books hold their documents: each row at the
 // rate its document was booked at (the company's currency at 1; a document of no currency as the
 // transaction's), what it settles (applied and discount) worth what its document's value goes
-// down by (cambio::PesosSaldados from the balance before it, rows of one document one after the
-// other). Rows that apply and discount nothing are left out. Throws kBcoFaltaTasa for a foreign
+// down by (cambio::SaldosDocumentos: from what the whole document owes over all its instalments,
+// rows of one document one after the other). Rows that apply and discount nothing are left out. Throws kBcoFaltaTasa for a foreign
 // document without its rate.
 struct ValorDocumentosBanco {
     bool hayFilas = false;     // a row applies or discounts something

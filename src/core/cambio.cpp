@@ -16,6 +16,15 @@ double PesosSaldados(double pendiente, double saldado, double tasa)
                          cuadre::Centavos(Pesos(pendiente - saldado, tasa)));
 }
 
+double SaldosDocumentos::Liberar(const QString& documento, double pendiente, double parte,
+                                 double tasa)
+{
+    const auto k = pendientes_.find(documento);
+    const double antes = k != pendientes_.end() ? *k : num::redondearMonto(pendiente);
+    pendientes_.insert(documento, num::redondearMonto(antes - parte));
+    return PesosSaldados(antes, parte, tasa);
+}
+
 double Convertir(double monto, double tasaOrigen, double tasaDestino)
 {
     const double pesos = Pesos(monto, tasaOrigen);

@@ -325,23 +325,26 @@ ResumenGrupoComun resumenDeSumas(db::Query& q, const QString& loc)
         s.debito += f.dbl("debito");
         s.credito += f.dbl("credito");
     }
+    // Each account's sum and the totals in whole cents: near the ledger's limit a peso double
+    // holds cents only to a fifth of one, and adding such figures drifts by a cent.
     ResumenGrupoComun r;
+    qint64 debito = 0, credito = 0;
     for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
-        const double d = num::redondearMonto(it->debito);
+        const qint64 d = num::centavos(it->debito);
         if (d > 0) {
-            r.filas << FilaComun{loc, it.key(), it->descripcion, d, 0};
-            r.debito += d;
+            r.filas << FilaComun{loc, it.key(), it->descripcion, d / 100.0, 0};
+            debito += d;
         }
     }
     for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
-        const double cr = num::redondearMonto(it->credito);
+        const qint64 cr = num::centavos(it->credito);
         if (cr > 0) {
-            r.filas << FilaComun{loc, it.key(), it->descripcion, 0, cr};
-            r.credito += cr;
+            r.filas << FilaComun{loc, it.key(), it->descripcion, 0, cr / 100.0};
+            credito += cr;
         }
     }
-    r.debito = num::redondearMonto(r.debito);
-    r.credito = num::redondearMonto(r.credito);
+    r.debito = debito / 100.0;
+    r.credito = credito / 100.0;
     return r;
 }
 

@@ -78,7 +78,11 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
     if (d.sup_codigo.trimmed().isEmpty()) return;
     db::Query abiertas(c);
     abiertas.sql("select x.tdo_codigo, x.cxp_codigo, x.cxp_item,")
-        .sql("       coalesce(x.cxp_balance, 0) as saldo, coalesce(x.mon_tasa, 0) as tasa")
+        .sql("       coalesce(x.cxp_balance, 0) as saldo, coalesce(x.mon_tasa, 0) as tasa,")
+        .sql("       (select coalesce(sum(y.cxp_balance), 0) from transacciones_cxp y")
+        .sql("         where y.cia_codigo = x.cia_codigo and y.loc_codigo = x.loc_codigo")
+        .sql("           and y.tdo_codigo = x.tdo_codigo and y.cxp_codigo = x.cxp_codigo)")
+        .sql("         as documento")
         .sql("  from transacciones_cxp x join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
@@ -102,7 +106,13 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
     qint64 enPesos = 0;
     // What each instalment still owes, in cents, as the credits take it.
     QList<qint64> resto;
-    for (const CuotaCxp& k : cuotas) resto << num::centavos(k.monto);
+    qint64 deuda = 0;
+    for (const CuotaCxp& k : cuotas) {
+        resto << num::centavos(k.monto);
+        deuda += resto.last();
+    }
+    // Each document released part after part across its instalments, the debt and each credit.
+    cambio::SaldosDocumentos saldos;
     for (const db::Row& a : abiertas.rows()) {
         const double tasaCredito = tasaDe(a.dbl("tasa"));
         // At another rate the difference needs the caller's lines.
@@ -140,8 +150,10 @@ void aplicarDevolucionesAbiertas(db::Connection& c, const DocumentoCxp& d, const
                                  -l.monto, l.monto))
                 throw RechazoProceso(kCxpFacturaNoExiste);
             // What the part taken was booked at on each side.
-            enPesos += num::centavos(cambio::PesosSaldados(resto[i] / 100.0, l.monto, tasaDeuda)) -
-                       num::centavos(cambio::PesosSaldados(credito / 100.0, l.monto, tasaCredito));
+            enPesos +=
+                num::centavos(saldos.Liberar({}, deuda / 100.0, l.monto, tasaDeuda)) -
+                num::centavos(saldos.Liberar(tdo + "|" + QString::number(numero),
+                                             a.dbl("documento"), l.monto, tasaCredito));
             resto[i] -= monto;
             credito -= monto;
             aplicado += monto;
@@ -192,13 +204,20 @@ SaldoFilaCxp LeerSaldoFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila
 {
     db::Query q(c);
     q.sql("select coalesce(cxp_balance, 0) as balance, mon_codigo,")
-        .sql("       coalesce(mon_tasa, 0) as mon_tasa from transacciones_cxp");
+        .sql("       coalesce(mon_tasa, 0) as mon_tasa,")
+        .sql("       (select coalesce(sum(y.cxp_balance), 0) from transacciones_cxp y")
+        .sql("         where y.cia_codigo = transacciones_cxp.cia_codigo")
+        .sql("           and y.loc_codigo = transacciones_cxp.loc_codigo")
+        .sql("           and y.tdo_codigo = transacciones_cxp.tdo_codigo")
+        .sql("           and y.cxp_codigo = transacciones_cxp.cxp_codigo) as documento")
+        .sql("  from transacciones_cxp");
     condicionFila(q, fila);
     q.open();
     SaldoFilaCxp r;
     if (q.isEmpty()) return r;
     r.existe = true;
     r.balance = q.dbl("balance");
+    r.balanceDocumento = q.dbl("documento");
     r.mon_codigo = q.str("mon_codigo").trimmed();
     r.mon_tasa = q.dbl("mon_tasa");
     return r;

@@ -33,6 +33,7 @@ double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
 struct SaldoFilaCxp {
     bool existe = false;
     double balance = 0;
+    double balanceDocumento = 0;  // of all the document's instalments
     QString mon_codigo;
     double mon_tasa = 0;
 };
@@ -74,7 +75,7 @@ struct CuotaCxp {
 // and both balances go down, so the next payment sees what is really owed. A credit booked at
 // another rate than the debt's is taken only when the caller books the difference: diferencia
 // then receives, in pesos, what the debt was booked at for the part taken less what the credits
-// were booked at (cambio::PesosSaldados on each row), for the caller's accounting lines (the
+// were booked at (cambio::SaldosDocumentos on each whole document), for the caller's accounting lines (the
 // suppliers' account debited with it, the exchange difference credited); without it such a
 // credit stays open.
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,

@@ -324,8 +324,7 @@ ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const Transaccion
     const QString mon = t.mon_codigo.trimmed().isEmpty() ? base : t.mon_codigo.trimmed();
     const double tasa = mon == base || !(t.mon_tasa > 0) ? 1.0 : t.mon_tasa;
     qint64 pesos = 0;
-    // What each row still owes before the next line on it.
-    QHash<QString, double> saldos;
+    cambio::SaldosDocumentos saldos;
     for (const AplicacionTransaccionCxp& l : t.lineas) {
         const double monto = num::redondearMonto(l.monto);
         if (!(monto > 0) || (tipo && tipo->cargo())) {
@@ -345,12 +344,11 @@ ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const Transaccion
             else
                 throw Rechazo(TextoDocumentoSinTasaCxp(l.tdo_referencia, l.cxp_referencia));
         }
-        const QString clave = l.tdo_referencia.trimmed().toUpper() + "|" +
-                              QString::number(l.cxp_referencia) + "|" + l.pag_referencia.trimmed();
-        const double antes = saldos.contains(clave) ? saldos.value(clave) : fila.balance;
-        saldos.insert(clave, num::redondearMonto(credito ? antes - monto : antes + monto));
-        const double mueve = credito ? cambio::PesosSaldados(antes, monto, tasaFila)
-                                     : -cambio::PesosSaldados(antes, -monto, tasaFila);
+        const QString documento =
+            l.tdo_referencia.trimmed().toUpper() + "|" + QString::number(l.cxp_referencia);
+        const double mueve =
+            credito ? saldos.Liberar(documento, fila.balanceDocumento, monto, tasaFila)
+                    : -saldos.Liberar(documento, fila.balanceDocumento, -monto, tasaFila);
         pesos += num::centavos(mueve);
         const double enDocumento = monFila == mon ? monto : mueve / tasa;
         v.aplicado += enDocumento;

@@ -118,8 +118,8 @@ bool LineaContableValida(double debito, double credito);
 // What a document's application lines take of it and move in the books. Each line is typed in
 // the currency of the document it applies to and taken into the document's own at the rate that
 // document was booked at (a document in the same currency as it is); the supplier's account moves
-// by what each row was booked at before less after (cambio::PesosSaldados), lines on one row one
-// after the other. A document of another currency without its rate refuses, naming it
+// by what each document, over all its instalments, was worth before less after
+// (cambio::SaldosDocumentos), lines on one document one after the other. A document of another currency without its rate refuses, naming it
 // (TextoDocumentoSinTasaCxp).
 struct ValorAplicacionesCxp {
     double aplicado = 0;   // in the document's currency, unrounded

@@ -153,6 +153,32 @@ TEST_P(PosteoBancos, CuotaNombradaOPrimeraFila)
     EXPECT_DOUBLE_EQ(balance("CO", 8, 3), 70);
 }
 
+// US$ 100.00 at 58.7325 in two instalments of 50.00 was booked once, 5,873.25; a peso transfer
+// of 5,873.25 paying both off debits the supplier with exactly that (each half alone would be
+// 2,936.63), books no exchange difference, and posts.
+TEST_P(PosteoBancos, DocumentoEnDolaresEnCuotasSaldaLoQueSeRegistro)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 9, .cuotas = 2, .monto = 50});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58.7325"
+             " where tdo_codigo = 'CO' and cxp_codigo = 9");
+    prueba::transaccionBanco(c(), {.tipo = "TRA", .numero = 4, .sup = "S1", .monto = 5873.25,
+                                   .documentos = {{.tdo = "CO", .cxp = 9, .pag = "01", .monto = 50},
+                                                  {.tdo = "CO", .cxp = 9, .pag = "02", .monto = 50}},
+                                   .lineas = {{"2101", 5873.25, 0}, {"1101", 0, 5873.25}}});
+    const auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "TRA", 4);
+    ASSERT_TRUE(t.has_value());
+    const PropuestaContable p = ProponerLineasContables(EntradaPropuestaDe(c(), *t, false), {});
+    QMap<QString, qint64> centavos;
+    for (const LineaContableBanco& l : p.lineas)
+        centavos[l.cat_codigo] += qRound64(l.debito * 100) - qRound64(l.credito * 100);
+    const QMap<QString, qint64> esperado{{"2101", 587325}, {"1101", -587325}};
+    EXPECT_EQ(centavos, esperado);
+
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), clave("TRA", 4)));
+    EXPECT_DOUBLE_EQ(balance("CO", 9, 1), 0);
+    EXPECT_DOUBLE_EQ(balance("CO", 9, 2), 0);
+}
+
 // A supplier advance leaves an open advance document: of the amount, or of the accounting
 // line on the advances account when the transaction has one; its payment documents stay open.
 TEST_P(PosteoBancos, AvanceDeSuplidor)

@@ -177,11 +177,13 @@ void CuadreLibrosMes::escribirNota()
     const QString mon = pesos ? "RD" : x.mon;
     const double tasa = mon == "RD" ? 1 : s.otraTasa(x.tasa);
     // The line applies an amount of the document's currency; a peso note's net is what that
-    // amount was booked at: what the row was worth before less what it is worth after, so the
-    // parts of a row add up to what it was booked at (QUIMBO_SEMILLA=165002 document 109: US 2.28
-    // of a row of 3.33 at 41.0801 are worth 136.80 - 43.13 = 93.67, not 2.28 x 41.0801 = 93.66).
+    // amount was booked at: what the whole document (all its open instalments) was worth before
+    // less what it is worth after, so the parts of a document add up to what it was booked at
+    // (QUIMBO_SEMILLA=165002 document 109: US 2.28 of 3.33 at 41.0801 are worth
+    // 136.80 - 43.13 = 93.67, not 2.28 x 41.0801 = 93.66).
     const double aplica = s.monto(0.01, fila.balance);
-    const qint64 balance = EnCentavos(fila.balance);
+    qint64 balance = 0;
+    for (const ReferenciaCxp& r : abiertas) balance += EnCentavos(r.balance);
     const double monto = pesos ? DeCentavos(AlCambio(balance, x.tasa) -
                                             AlCambio(balance - EnCentavos(aplica), x.tasa))
                                : aplica;

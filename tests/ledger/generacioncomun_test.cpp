@@ -296,6 +296,26 @@ TEST_P(GeneracionComun, UnbalancedGroupsAreNotWrittenAndAreListedWithTheirDiffer
     }
 }
 
+// Amounts near the ledger's limit: one account holds 8,954,012,097,434.66 and four others small
+// sums, against one credit of their total, 8,954,034,025,808.78. Added up in pesos the debits
+// came to .79 and the group was refused as unbalanced by 0.01; added in cents they balance.
+TEST_P(GeneracionComun, DebitsAndCreditsNearTheLimitAddUpToTheCent)
+{
+    transaccionBanco("CHK", 1, QDate(2025, 3, 5),
+                     {{"1101", 8954012097434.66, 0}, {"2101", 6348693.28, 0},
+                      {"4101", 5731252.99, 0}, {"6101", 71296.30, 0}, {"6102", 9777131.55, 0},
+                      {"2102", 0, 8954034025808.78}});
+    const ResultadoGeneracionComun r = generar(marzo({0}));
+    for (const GrupoNoGenerado& x : r.noGenerados)
+        ADD_FAILURE() << TextoGrupoNoGenerado(x).toStdString();
+    ASSERT_EQ(r.entradas.size(), 1);
+    db::Query q(c());
+    q.sql("select dig_total_debito, dig_total_credito from diario_general").open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(qRound64(q.dbl("dig_total_debito") * 100), 895403402580878LL);
+    EXPECT_EQ(qRound64(q.dbl("dig_total_credito") * 100), 895403402580878LL);
+}
+
 TEST_P(GeneracionComun, PayablesTypesAreGeneratedWhateverTheirStockFlag)
 {
     // As the type screens store it: a supplier invoice type of "Inventario y Compras" is ticked

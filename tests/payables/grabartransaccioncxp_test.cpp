@@ -304,6 +304,33 @@ TEST_P(GrabarCxp, LaLineaDelSuplidorEsElNetoALaTasa)
     }
 }
 
+// US$ 100.00 at 58.7325 in two instalments of 50.00 was booked once, 5,873.25. A peso note's
+// lines release it part by part over the whole document: both halves 5,873.25 (each alone would
+// be 2,936.63), the first half alone 2,936.62, leaving the 50.00 still owed worth 2,936.63.
+TEST_P(GrabarCxp, DocumentoEnDolaresEnCuotasSeLiberaPorDocumento)
+{
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 9, .cuotas = 2, .monto = 50});
+    ejecutar("update transacciones_cxp set mon_codigo = 'US', mon_tasa = 58.7325"
+             " where tdo_codigo = 'CO' and cxp_codigo = 9");
+    struct Caso {
+        QStringList cuotas;
+        qint64 centavos;
+    };
+    for (const Caso& k : {Caso{{"01", "02"}, 587325}, Caso{{"01"}, 293662}}) {
+        SCOPED_TRACE(k.cuotas.join(",").toStdString());
+        TransaccionCxp t = nota({}, 0);
+        for (const QString& pag : k.cuotas) {
+            AplicacionTransaccionCxp a;
+            a.tdo_referencia = "CO";
+            a.cxp_referencia = 9;
+            a.pag_referencia = pag;
+            a.monto = 50;
+            t.lineas.append(a);
+        }
+        EXPECT_EQ(num::centavos(ValorarAplicacionesCxp(c(), t).pesos), k.centavos);
+    }
+}
+
 TEST_P(GrabarCxp, FallaEnCadaPasoNoDejaNada)
 {
     deudas(1);
