@@ -160,17 +160,6 @@ void CuadreLibrosMes::escribirNota()
         if (r.tdo_codigo.trimmed() == x.tdo && r.cxp_codigo == x.numero) abiertas << r;
     if (abiertas.isEmpty()) return;
     const ReferenciaCxp fila = s.de(abiertas);
-    // Not on a dollar document of several instalments: a note values what it settles by the
-    // instalment's own balance at the booked rate, while the document was booked whole, so the
-    // cents its instalments round apart stay on the supplier's account (QUIMBO_SEMILLA=165101
-    // document 10, NC of 7702.09 US on CO-1 02 of a reception booked at 65.6022, moved 2101 by
-    // -0.01 from its open rows at their booked rate), not yet worked out.
-    if (x.mon != "RD" && prueba::MontoConsulta(c(), "select count(*) * 100 from transacciones_cxp"
-                                                    " where tdo_codigo = :t and cxp_codigo = :n",
-                                               {{"t", x.tdo}, {"n", x.numero}}) > 100) {
-        s.anotar(QString("%1-%2 has several instalments: no note drawn").arg(x.tdo).arg(x.numero));
-        return;
-    }
     // In the document's currency at its rate or another; a peso note on a dollar
     // document one time in three.
     const bool pesos = x.mon != "RD" && s.una(3);
