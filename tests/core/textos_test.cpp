@@ -205,6 +205,22 @@ TEST(Numeros, RedondeoYComparacionDeMontos)
     EXPECT_TRUE(num::esCero(-0.004));
 }
 
+// Up to the largest amount a column holds, an amount in whole cents rounds to itself and one of
+// half a cent up, though a double there carries a cent only to about a tenth.
+TEST(Numeros, CentavosHastaElMayorMontoSeRedondeanASiMismos)
+{
+    for (const qint64 c : {959811366430021LL, 991965093810922LL, 928432793562496LL, 932709800311063LL,
+                           931003088331071LL, 999999999999999LL, 90500000000001LL}) {
+        const double v = double(c) / 100.0;
+        EXPECT_EQ(num::redondearMonto(v), v) << c;
+        EXPECT_EQ(num::redondearMonto(-v), -v) << c;
+        // Half a cent above it rounds to the next cent (below the top).
+        if (c < 999999999999999LL) {
+            EXPECT_EQ(num::redondearMonto(double(2 * c + 1) / 200.0), double(c + 1) / 100.0) << c;
+        }
+    }
+}
+
 // A typed quantity takes up to three decimals (trailing zeros add none) and shows the decimals it
 // carries, at least two and at most the four of stock.
 TEST(Numeros, CantidadesComoSeTecleanYSeMuestran)
