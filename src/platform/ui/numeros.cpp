@@ -23,7 +23,9 @@ double redondear(double valor, int decimales)
     // typed (1.005, 9,999,999,999,999.995) or worked out in one or two operations (0.25 x 18 /
     // 100). Any other value rounds as it is, once: no decimal of up to 15 significant digits
     // lies that near a half unless it is one.
-    const double cerca = std::ldexp(y, -51);
+    // Two units of the last place of y's own binade: a bound that grows with y would reach the
+    // tenth of a cent a double errs on a whole cent near 10^13.
+    const double cerca = y > 0 ? std::ldexp(1.0, std::ilogb(y) - 51) : 0.0;
     const double n = std::abs(desdeMedio) <= cerca || desdeMedio > 0 ? piso + 1 : piso;
     const double r = n / escala;
     if (r == 0.0) return 0.0;
