@@ -80,7 +80,7 @@ void CuadreLibrosMes::SetUp()
 
     // Reclassifications RC of suppliers of type TS: the type's account 2105 holds the debts of the
     // purchases type RP they become, beside the type's 2101.
-    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .afectaExistencia = "N",
+    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "NC", .afectaExistencia = "N",
                                 .afectaCxp = "S", .debitoCredito = "C"});
     prueba::tipoDocumento(c(), {.tdo = "RP", .tipo = "CO", .afectaExistencia = "N",
                                 .afectaCxp = "S", .debitoCredito = "D"});
