@@ -94,8 +94,9 @@ void TFProMayorisarEntradasDiario::editdpf_codigoExit()
 void TFProMayorisarEntradasDiario::BtnProcesarClick()
 {
     exigirPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
+    // Enter on the second question goes on, as at every other posting screen.
     if (!ui::confirmarDosVeces("Desea Mayorizar las Entradas de Diario Seleccionadas ?",
-                               "Está Seguro(a) ?"))
+                               "Está Seguro(a) ?", true, ui::kConfirmacion, true))
         return;
     CriterioMayorizacion k;
     k.fechaDesde = editDig_fechad->date();
@@ -234,8 +235,9 @@ void Tfprorecalcularperiodo::editdpf_codigoExit()
 void Tfprorecalcularperiodo::BtnProcesarClick()
 {
     exigirPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
+    // Enter on the second question goes on, as at every other posting screen.
     if (!ui::confirmarDosVeces("Desea Mayorizar las Entradas de Diario Seleccionadas ?",
-                               "Está Seguro(a) ?"))
+                               "Está Seguro(a) ?", true, ui::kConfirmacion, true))
         return;
     AvanceMayorizacion avance;
     try {

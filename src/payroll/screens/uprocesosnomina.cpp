@@ -332,9 +332,10 @@ TFproActualizarNomina::TFproActualizarNomina(QWidget* parent)
 void TFproActualizarNomina::btnActualizarClick()
 {
     const QString tipo = rbRegalia->isChecked() ? "R" : "N";
+    // Enter on the second question goes on, as at every other posting screen.
     if (!ui::confirmarDosVeces("Desea <ACTUALIZAR> esta nomina ?",
                                "Esta seguro(a) de <ACTUALIZAR> esta nomina ?", true,
-                               kConfirmacionNomina))
+                               kConfirmacionNomina, true))
         return;
     if (editnom_periodo->text().trimmed().isEmpty()) {
         ui::informar(kFaltaPeriodo);
