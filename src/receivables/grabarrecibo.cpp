@@ -56,6 +56,22 @@ void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
     if (!sobreaplicados.isEmpty()) throw Rechazo(TextoSobreaplicado(sobreaplicados));
 }
 
+// Refuses lines on a document in a foreign currency other than the receipt's: its row would go
+// down by the receipt's amount one for one, pesos off a dollar row.
+void verificarMonedaLineas(db::Connection& c, const ReciboAGrabar& r)
+{
+    for (const LineaRecibo& l : r.lineas) {
+        if (!LineaReciboConMonto(l) || l.tdo.isEmpty() || l.cxc == 0) continue;
+        db::Query q(c);
+        q.sql("select mon_codigo from transacciones_cxc");
+        AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
+        if (q.isEmpty()) continue;
+        const QString mon = q.str("mon_codigo").trimmed();
+        if (!mon.isEmpty() && mon != r.mon.trimmed() && mon != gs_mon_codigo.trimmed())
+            throw Rechazo(TextoOtraMonedaRecibo(l.tdo, l.cxc, mon));
+    }
+}
+
 // The interest each line of the receipt moves from unearned to earned interest (financing
 // locations; none elsewhere); a line that already holds its own keeps it. Earlier lines of the
 // receipt on the same row count as settled and moved before it.
@@ -291,6 +307,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
     };
     if (esRecibo)
         g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+            verificarMonedaLineas(cx, r);
             verificarSobreaplicado(cx, r.lineas);
             // What each line moves of its row's interest is kept with it: the next receipt of
             // the row moves only what is left.

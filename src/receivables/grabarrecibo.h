@@ -25,6 +25,17 @@ inline const QString kContableDescuadrado =
 inline const QString kReciboCancelado =
     QStringLiteral("El Proceso cancelado. Revise el siguiente mensaje: ");
 
+// Why a receipt is refused that applies to a document in another currency than its own, when
+// that document is not in the company's currency: the receipt would take its amount off the
+// document's row one for one.
+inline QString TextoOtraMonedaRecibo(const QString& tdo, qint64 cxc, const QString& mon)
+{
+    return QStringLiteral("El documento %1-%2 está en %3: cóbrelo con un recibo en %3.")
+        .arg(tdo.trimmed())
+        .arg(cxc)
+        .arg(mon.trimmed());
+}
+
 // Saves the receipt (see the header comment); on success numero holds its number and true is
 // returned. A failure rolls everything back and shows kReciboCancelado with the reason.
 bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r);

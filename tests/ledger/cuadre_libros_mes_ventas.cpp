@@ -224,11 +224,10 @@ void CuadreLibrosMes::escribirRecibo()
     qint64 ofrecido = 0;
     for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.pendiente);
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
-    // A dollar receivable is collected in dollars, at the rate it was booked at or another. Not
-    // in pesos yet: such a receipt takes its pesos off the dollar row one for one
-    // (QUIMBO_SEMILLA=165001 document 89, RD$ 924,242.88 on FR-47 owing US$ 924,242.88 booked at
-    // 53.2276, moved 1104 + 1105 by 48,270,987.44).
-    const bool enPesos = false;
+    // A dollar receivable is collected in dollars, at the rate it was booked at or another; one
+    // time in three a receipt in pesos is tried on it and refused, naming it (it would take its
+    // pesos off the dollar row one for one).
+    const bool enPesos = v.mon == "US" && s.una(3);
     if (v.mon == "US" && !enPesos) {
         r.mon = "US";
         r.tasa = s.otraTasa(v.tasa);
@@ -239,6 +238,18 @@ void CuadreLibrosMes::escribirRecibo()
         EXPECT_FALSE(GrabarRecibo(c(), p, r));
         const QString texto = TextoSobreaplicado({QString::number(v.numero)});
         rehusado(texto, mensajesTexto().contains(texto) ? texto : mensajesTexto());
+        return;
+    }
+    if (enPesos) {
+        const qint64 pesos = s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
+        s.anotar(QString("receipt of RD %1 on %2-%3 of %4 owing US %5").arg(DeCentavos(pesos), 0, 'f', 2)
+                     .arg(v.tdo).arg(v.numero).arg(v.clt).arg(DeCentavos(ofrecido), 0, 'f', 2));
+        cuadre_ventas::Pagar(c(), r, pesos, filas);
+        foto_ = prueba::fotoDatos(c());
+        EXPECT_FALSE(GrabarRecibo(c(), p, r));
+        const QString texto = TextoOtraMonedaRecibo(v.tdo, v.numero, "US");
+        rehusado(texto, mensajesTexto().contains(texto) ? texto : mensajesTexto());
+        ++escritos_["recibo en pesos de dolares"];
         return;
     }
     const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
@@ -254,7 +265,7 @@ void CuadreLibrosMes::escribirRecibo()
         dolaresCaja_ += monto;
         pesosDolaresCaja_ += AlCambio(monto, r.tasa);
     }
-    if (v.mon == "US") ++escritos_[enPesos ? "recibo en pesos de dolares" : "recibo en dolares"];
+    if (v.mon == "US") ++escritos_["recibo en dolares"];
 }
 
 void CuadreLibrosMes::escribirAcuerdo()

@@ -472,6 +472,26 @@ TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
     }
 }
 
+// A receipt in pesos on a dollar instalment (US$ 100.00 booked at 58.7325) would take its pesos
+// off the dollar row one for one: RD$ 51.08 leaving US$ 48.92 owed and 1201 released by 51.08
+// only. Refused naming the document; the row, the receipts and their lines untouched.
+TEST_P(Recibos, APesoReceiptOnADollarDocumentIsRefused)
+{
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325, cxc_balance = 100"
+             " where tdo_codigo = 'FT' and pag_codigo = '01'");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    LineaRecibo l = linea("01", 51.08);
+    l.pendiente = 100;
+    l.balanceActual = 48.92;
+    ReciboAGrabar r = recibo({l});
+    EXPECT_FALSE(GrabarRecibo(c(), p, r));
+    EXPECT_EQ((*mensajes)->last(), kReciboCancelado + TextoOtraMonedaRecibo("FT", 1, "US"));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 100);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'RI'"), 0);
+    EXPECT_EQ(contar("transacciones_cxc_contable", "tdo_codigo = 'RI'"), 0);
+}
+
 // The cashier picks the customer: the balance and the amount due appear; the amount is spread
 // over the instalments, charges first; saved, then posted.
 TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)
