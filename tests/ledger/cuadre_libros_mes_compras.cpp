@@ -50,6 +50,8 @@ void CuadreLibrosMes::escribirRecepcion()
     for (const LineaSorteada& l : ls) conNeto = conNeto || l.esperado().neto > 0;
     if (!conNeto) {
         Recepcion r = recepcion(sup, lineas, tasa, false, 1);
+        // What the refusal is compared with: the supplier drawn for it may be new.
+        foto_ = prueba::fotoDatos(c());
         EXPECT_FALSE(GrabarRecepcion(c(), r, false));
         rehusado(kRecepcionSinLineas,
                  mensajesTexto().contains(kRecepcionSinLineas) ? kRecepcionSinLineas : mensajesTexto());
