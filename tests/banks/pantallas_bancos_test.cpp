@@ -374,6 +374,9 @@ TEST_P(PantallasBancos, TransferenciaParcialConservaElMontoTecleado)
     p.sgBalance->setCurrentCell(fila, 0);
     p.sgBalanceDblClick();
     EXPECT_EQ(p.editbat_monto->text(), "20,000.00");
+    // What the documents take, shown once the lines are proposed again.
+    EXPECT_EQ(p.editaplicado->text(), "20,000.00");
+    EXPECT_EQ(p.editpendienteaplicar->text(), "0.00");
     EXPECT_EQ(p.sgDetalle->cells(6, 0), "44,999.59");
     EXPECT_EQ(p.sgDetalle->cells(7, 0), "20,000.00");
     EXPECT_EQ(p.sgDetalle->cells(9, 0), "24,999.59");
