@@ -573,6 +573,8 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
                                                                : enPantalla);
     editaplicado->setText(num::formatearMonto(p.aplicado));
     editpendienteaplicar->setText(num::formatearMonto(p.pendienteAplicar));
+    // Once documents are applied, the boxes show what they take, as when they were picked.
+    if (conDocumentos()) totalesDocumentos();
     if (p.propuesta) {
         ponerContables(p.lineas);
         propuestas_ = p.lineas;
