@@ -395,8 +395,6 @@ QList<ValorLineaLiquidacion> ValoresLineasLiquidacion(db::Connection& c, const Q
                                                      const QString& loc, const QString& tdo,
                                                      qint64 numero, double total, double itbis)
 {
-    db::Query par(c);
-    par.sql("select cat_inventario from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
     db::Query q(c);
     q.sql("select d.lid_item, coalesce(d.lid_cantidad, 0) as lid_cantidad,")
         .sql("       coalesce(d.lid_total, 0) as lid_total, " + kCuentaInventarioOCompania + " as cuenta")
@@ -407,7 +405,7 @@ QList<ValorLineaLiquidacion> ValoresLineasLiquidacion(db::Connection& c, const Q
         .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc")
         .sql("   and d.tdo_codigo = :tdo and d.liq_numero = :num")
         .sql(" order by d.lid_item")
-        .bind("cat_inventario_cia", par.eof() ? QString() : par.str("cat_inventario").trimmed())
+        .bind("cat_inventario_cia", CuentaInventarioCompania(c, cia))
         .bind("cia", cia)
         .bind("loc", loc)
         .bind("tdo", tdo)
