@@ -465,6 +465,15 @@ QList<CamposFila> contableAcuerdo(db::Connection& c, const QString& tdo, const Q
 
 }  // namespace
 
+QString TextoAcuerdoOtraMoneda(const QString& tdo, qint64 cxc, const QString& mon)
+{
+    return QStringLiteral("El documento %1-%2 está en %3: un acuerdo de pago solo puede reemplazar"
+                          " documentos en %4.")
+        .arg(tdo.trimmed())
+        .arg(cxc)
+        .arg(mon.trimmed(), gs_mon_codigo.trimmed());
+}
+
 std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
                                               const QString& clt)
 {

@@ -150,6 +150,9 @@ QList<CuotaAbiertaCxc> CuotasAbiertasCxc(db::Connection& c, const QString& tdo, 
 inline const QString kFacturaCxcSinBalance =
     QStringLiteral("Esta factura no existe o no tiene balance pendiente.");
 inline const QString kFacturaCxcOtroCliente = QStringLiteral("Esta factura no pertenece a este cliente!!!");
+// Why an agreement may not replace a document in a currency other than the company's: its
+// instalments and the credit note that closes the document are written in pesos.
+QString TextoAcuerdoOtraMoneda(const QString& tdo, qint64 cxc, const QString& mon);
 // Why an agreement of customer clt can no longer replace that invoice: another customer's, not
 // posted, or without open rows in the working company and location; nullopt when it can. The
 // agreement's save asks it inside its transaction, as the state may have changed since loading.

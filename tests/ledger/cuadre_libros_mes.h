@@ -136,6 +136,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // ---- the writers (cuadre_libros_mes_ventas.cpp) ----
     // A credit sale in pesos still owing, drawn; none when there is none.
     const Venta* ventaEnPesos();
+    const Venta* ventaEnDolares(int veces);
     void escribirFactura();
     void escribirDevolucionVenta();
     void escribirRecibo();

@@ -228,6 +228,9 @@ void CuadreLibrosMes::escribirRecibo()
     // time in three a receipt in pesos is tried on it and refused, naming it (it would take its
     // pesos off the dollar row one for one).
     const bool enPesos = v.mon == "US" && s.una(3);
+    // One peso receivable in five is tried with a receipt in dollars, refused naming it likewise
+    // (it would take the dollars off the peso row one for one).
+    const bool enDolares = v.mon != "US" && s.una(5);
     if (v.mon == "US" && !enPesos) {
         r.mon = "US";
         r.tasa = s.otraTasa(v.tasa);
@@ -252,6 +255,27 @@ void CuadreLibrosMes::escribirRecibo()
         ++escritos_["recibo en pesos de dolares"];
         return;
     }
+    if (enDolares) {
+        r.mon = "US";
+        r.tasa = s.tasaCambio();
+        const qint64 dolares = s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
+        s.anotar(QString("receipt of US %1 at %2 on %3-%4 of %5 owing RD %6").arg(DeCentavos(dolares), 0, 'f', 2)
+                     .arg(r.tasa, 0, 'f', 4).arg(v.tdo).arg(v.numero).arg(v.clt).arg(DeCentavos(ofrecido), 0, 'f', 2));
+        cuadre_ventas::Pagar(c(), r, dolares, filas);
+        foto_ = prueba::fotoDatos(c());
+        const bool grabado = GrabarRecibo(c(), p, r);
+        const QString texto = TextoOtraMonedaRecibo(v.tdo, v.numero, gs_mon_codigo);
+        rehusado(texto, !grabado && mensajesTexto().contains(texto) ? texto : mensajesTexto());
+        if (!grabado) {
+            ++escritos_["recibo en dolares de pesos"];
+            return;
+        }
+        // Saved regardless: posted, the tie-outs show what it stores.
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        dolaresCaja_ += dolares;
+        pesosDolaresCaja_ += AlCambio(dolares, r.tasa);
+        return;
+    }
     const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
     s.anotar(QString("receipt of %1 %6 at %7 on %2-%3 of %4 owing %5 (booked at %8)")
                  .arg(DeCentavos(monto), 0, 'f', 2).arg(v.tdo).arg(v.numero).arg(v.clt)
@@ -268,10 +292,22 @@ void CuadreLibrosMes::escribirRecibo()
     if (v.mon == "US") ++escritos_["recibo en dolares"];
 }
 
+// A credit sale in dollars still owing, drawn one time in `veces` when there is one; none
+// otherwise.
+const Venta* CuadreLibrosMes::ventaEnDolares(int veces)
+{
+    QList<int> enDolares;
+    for (int i : std::as_const(conDeuda_))
+        if (ventas_.at(i).mon == "US") enDolares << i;
+    return enDolares.isEmpty() || !s_->una(veces) ? nullptr : &ventas_.at(s_->de(enDolares));
+}
+
 void CuadreLibrosMes::escribirAcuerdo()
 {
     prueba::Sorteo& s = *s_;
-    const Venta* en = ventaEnPesos();
+    // One time in four over a dollar debt: refused naming it (the agreement writes pesos at 1).
+    const Venta* dolar = ventaEnDolares(4);
+    const Venta* en = dolar ? dolar : ventaEnPesos();
     if (!en) return;
     const Venta& v = *en;
     const qint64 debe = prueba::MontoConsulta(
@@ -282,9 +318,9 @@ void CuadreLibrosMes::escribirAcuerdo()
     const qint64 monto = s.una(2) ? debe + s.entero(1, int(std::min<qint64>(debe, 100000000)))
                                   : s.entero(std::max<int>(1, int(debe / 2)), int(debe));
     const int cuotas = s.entero(1, 12);
-    s.anotar(QString("agreement of %1 over %2-%3 of %4 owing %5 in %6")
+    s.anotar(QString("agreement of %1 over %2-%3 of %4 owing %7 %5 in %6")
                  .arg(DeCentavos(monto), 0, 'f', 2).arg(v.tdo).arg(v.numero).arg(v.clt)
-                 .arg(DeCentavos(debe), 0, 'f', 2).arg(cuotas));
+                 .arg(DeCentavos(debe), 0, 'f', 2).arg(cuotas).arg(v.mon));
     CondicionesPlanCxc k;
     k.principal = DeCentavos(monto);
     k.cuotas = cuotas;
@@ -309,14 +345,29 @@ void CuadreLibrosMes::escribirAcuerdo()
     }
     const auto r = VerificarFacturaCxc(c(), d);
     ASSERT_FALSE(r) << r->mensaje.toStdString();
-    ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << mensajesTexto().toStdString();
+    if (dolar) {
+        foto_ = prueba::fotoDatos(c());
+        const bool grabado = GrabarFacturaCxc(c(), d);
+        const QString texto = TextoAcuerdoOtraMoneda(v.tdo, v.numero, "US");
+        rehusado(texto, !grabado && mensajesTexto().endsWith(texto) ? texto : mensajesTexto());
+        if (!grabado) {
+            ++escritos_["acuerdo en dolares"];
+            return;
+        }
+        // Saved regardless: posted below, the tie-outs show what it stores.
+    } else {
+        ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << mensajesTexto().toStdString();
+    }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
 }
 
 void CuadreLibrosMes::escribirLote()
 {
     prueba::Sorteo& s = *s_;
-    const Venta* en = ventaEnPesos();
+    // One time in four on a dollar debt: refused naming it (a batch is money in pesos and would
+    // take them off the dollar row one for one).
+    const Venta* dolar = ventaEnDolares(4);
+    const Venta* en = dolar ? dolar : ventaEnPesos();
     if (!en) return;
     const Venta& v = *en;
     db::Query q(c());
@@ -336,9 +387,9 @@ void CuadreLibrosMes::escribirLote()
     const qint64 aplicado = s.una(2) ? debe : s.entero(1, int(std::min<qint64>(debe, 2000000000)));
     l.aplicado = DeCentavos(aplicado);
     l.fpa = "EF";
-    s.anotar(QString("batch paying %1 of %2-%3 of %4 owing %5")
+    s.anotar(QString("batch paying RD %1 of %2-%3 of %4 owing %6 %5")
                  .arg(l.aplicado, 0, 'f', 2).arg(v.tdo).arg(v.numero).arg(v.clt)
-                 .arg(DeCentavos(debe), 0, 'f', 2));
+                 .arg(DeCentavos(debe), 0, 'f', 2).arg(v.mon));
     LoteCobrador b;
     b.tdo = "LC";
     b.fecha = dia_;
@@ -349,7 +400,18 @@ void CuadreLibrosMes::escribirLote()
     b.turno = "1";
     b.filas = {l};
     const auto error = VerificarLoteCobrador(c(), b);
-    ASSERT_FALSE(error) << error->mensaje.toStdString();
+    if (dolar) {
+        foto_ = prueba::fotoDatos(c());
+        const QString texto = TextoOtraMonedaRecibo(v.tdo, v.numero, "US");
+        rehusado(texto, error ? error->mensaje : QString("accepted"));
+        if (error) {
+            ++escritos_["lote en dolares"];
+            return;
+        }
+        // Accepted regardless: saved and posted, the tie-outs show what it stores.
+    } else {
+        ASSERT_FALSE(error) << error->mensaje.toStdString();
+    }
     ASSERT_TRUE(GrabarLoteCobrador(c(), b)) << mensajesTexto().toStdString();
     const QString e2 = prueba::rechazo(
         [&] { ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "LC", b.numero); });

@@ -25,6 +25,7 @@
 #include "platform/ui/stringgrid.h"
 #include "pos/cuadrecaja.h"
 #include "receivables/cobradores_reglas.h"
+#include "receivables/grabarrecibo.h"
 #include "receivables/screens/ucxcproactualizarrecibocobradores.h"
 #include "receivables/screens/ucxcprorecibocobradores.h"
 #include "receivables/screens/uprorevisarrecibocobradores.h"
@@ -596,6 +597,39 @@ TEST_P(PosteoCobradores, EachReceiptCreditsTheAccountItsCustomersDebtIsOn)
                     " where tdo_codigo = 'RI' and cxc_codigo = " + QString::number(recibos.at(1)) +
                     " order by tdc_item").join(" | ").toStdString(),
               "1101 30.00 0.00 | 1199 0.00 30.00");
+}
+
+// A collector's batch is money in pesos: a line of RD$ 100.00 on C3's instalment owing US$ 100.00
+// booked at 58.7325 (RD$ 5,873.25) would take 100.00 off the dollar row one for one, settling the
+// debt for a hundred pesos. Refused as a peso receipt on it is, naming the document: by the
+// window's check (on its line), by the save whoever calls it, and at posting for a batch stored
+// while the document was still in pesos; nothing is written and no row goes down.
+TEST_P(PosteoCobradores, ABatchLineOnADollarDocumentIsRefused)
+{
+    const qint64 guardado = grabar({linea("7", "C1", 1, "01", 100), linea("9", "C3", 3, "01", 100)});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325, cxc_balance = 100,"
+             " cxc_monto_original = 100 where tdo_codigo = 'FT' and cxc_codigo = 3");
+    const QString texto = TextoOtraMonedaRecibo("FT", 3, "US");
+
+    LoteCobrador l = lote({linea("7", "C1", 1, "01", 100), linea("9", "C3", 3, "01", 100)});
+    const auto r = VerificarLoteCobrador(c(), l);
+    EXPECT_EQ(r ? r->mensaje : QString("accepted"), texto);
+    EXPECT_EQ(r ? r->fila : -1, 1);
+    EXPECT_FALSE(GrabarLoteCobrador(c(), l));
+    EXPECT_EQ((*mensajes)->last(), kLoteCobradorCancelado + texto);
+
+    QString rehusado = "posted";
+    try {
+        ActualizarLoteCobrador(c(), LeerCuentasLoteCobrador(c()), "RC", guardado);
+    } catch (const db::Error& e) {
+        rehusado = e.text();
+    }
+    EXPECT_EQ(rehusado, "Error en recibo manual No. <<< 9 >>>: " + texto);
+    EXPECT_EQ(estado(guardado), "P");
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 100);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+    EXPECT_EQ(valor("select count(*) from cobrador_recibo"), "1");
+    EXPECT_EQ(valor("select count(*) from transacciones_cxc where tdo_codigo = 'RI'"), "0");
 }
 
 // Three paper receipts give three posted receipts with consecutive numbers, skipping the number

@@ -887,6 +887,52 @@ TEST_P(FacturasCxc, PostingRefusesAnAgreementOverAnInvoiceNoLongerOpen)
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", 1));
 }
 
+// FT 7 in dollars at 58.7325: its open US$ 2,500.00 are RD$ 146,831.25 in the books. An
+// agreement writes its instalments in pesos at 1 and zeroes the dollar rows, so posting one for
+// 2,500.00 would leave the customer owing RD$ 2,500.00 where he owed RD$ 146,831.25. Refused naming
+// the document: by the window when the document is typed, by the save, and at posting for an
+// agreement saved while the document was in pesos; nothing is written.
+TEST_P(FacturasCxc, AnAgreementOverADollarDocumentIsRefused)
+{
+    acuerdo();
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325"
+             " where tdo_codigo = 'FT' and cxc_codigo = 7");
+    const QString motivo = TextoAcuerdoOtraMoneda("FT", 7, "US");
+
+    auto& p = desdeMenu<TFAcuerdosPagoCliente>("mniAcuerdosdePago1");
+    p.edittdo_codigo->setText("FT");
+    p.editcxc_codigo->setText("7");
+    EXPECT_FALSE(ui::guarded([&] { p.editcxc_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), motivo);
+
+    FacturaCxcAGrabar d;
+    d.acuerdo = true;
+    d.tdo = "AC";
+    d.fecha = QDate(2025, 1, 30);
+    d.clt = "C1";
+    d.tdoReferencia = "FT";
+    d.cxcReferencia = 7;
+    d.monto = 2500;
+    d.cantidadCuotas = 1;
+    d.cuotas = {{1, "01", QDate(2025, 2, 28), {}, 2500}};
+    EXPECT_FALSE(GrabarFacturaCxc(c(), d));
+    EXPECT_EQ((*mensajes)->last(), "Proceso cancelado debido al siguiente mensaje: " + motivo);
+
+    QString rehusado = "posted";
+    try {
+        ActualizarFacturaCxc(c(), "AC", 1);
+    } catch (const RechazoProceso& e) {
+        rehusado = e.text();
+    }
+    EXPECT_EQ(rehusado, motivo);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo in ('AC', 'NC')"), 0);
+    EXPECT_DOUBLE_EQ(numero("select sum(cxc_balance) from transacciones_cxc where tdo_codigo = 'FT'"
+                            " and cxc_codigo = 7"),
+                     2500.40);
+    EXPECT_EQ(contar("facturas_cxc"), 1);
+    EXPECT_EQ(texto("select fcc_estado from facturas_cxc where tdo_codigo = 'AC'"), "P");
+}
+
 // The agreement screen offers the working location's invoices only; the frame by default (the
 // receipt and the payment-day screens) still lists every location.
 TEST_P(FacturasCxc, AgreementListsTheWorkingLocationsInvoices)

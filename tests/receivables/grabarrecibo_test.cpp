@@ -492,6 +492,24 @@ TEST_P(Recibos, APesoReceiptOnADollarDocumentIsRefused)
     EXPECT_EQ(contar("transacciones_cxc_contable", "tdo_codigo = 'RI'"), 0);
 }
 
+// A receipt of US$ 100.00 at 58.7325 (RD$ 5,873.25) on instalment 01 owing RD$ 500.00 would take
+// 100.00 off the peso row, one for one, leaving 400.00 owed for 5,873.25 received. Refused naming
+// the document and its currency, nothing written; posted regardless, the fault would show.
+TEST_P(Recibos, ADollarReceiptOnAPesoDocumentIsRefused)
+{
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ReciboAGrabar r = recibo({linea("01", 100)});
+    r.mon = "US";
+    r.tasa = 58.7325;
+    const bool grabado = GrabarRecibo(c(), p, r);
+    if (grabado) ActualizarTransaccionCxc(c(), "RI", r.numero);
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ((*mensajes)->last(), kReciboCancelado + TextoOtraMonedaRecibo("FT", 1, "DOP"));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI'"), 0);
+}
+
 // The cashier picks the customer: the balance and the amount due appear; the amount is spread
 // over the instalments, charges first; saved, then posted.
 TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)
