@@ -20,6 +20,7 @@
 #include "platform/ui/numeros.h"
 #include "receivables/consultascxc.h"
 #include "receivables/contablerecibo.h"
+#include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
 
 namespace {
@@ -52,6 +53,21 @@ std::optional<qint64> numeroManual(const QString& texto)
     const qint64 n = texto.trimmed().toLongLong(&ok);
     if (!ok || n <= 0) return std::nullopt;
     return n;
+}
+
+// The first stored row on a document in a currency other than the company's, with why: a batch
+// is money in pesos, and the receipt it posts into would take them off the row one for one.
+std::optional<std::pair<int, QString>> filaOtraMoneda(db::Connection& c,
+                                                      const QList<LineaLoteCobrador>& filas)
+{
+    for (int i = 0; i < filas.size(); ++i) {
+        const LineaLoteCobrador& f = filas.at(i);
+        if (!f.seGraba()) continue;
+        if (const auto motivo = OtraMonedaDocumentoCxc(c, gs_mon_codigo, f.tdo.trimmed(), f.cxc,
+                                                       f.pag.trimmed()))
+            return std::pair{i, *motivo};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -119,6 +135,8 @@ std::optional<RechazoLoteCobrador> VerificarLoteCobrador(db::Connection& c, Lote
             return RechazoLoteCobrador{"STOP!!! Hay campos requeridos que están el blanco.",
                                        C::Lineas, i};
     }
+    if (const auto otra = filaOtraMoneda(c, l.filas))
+        return RechazoLoteCobrador{otra->second, C::Lineas, otra->first};
     return std::nullopt;
 }
 
@@ -154,6 +172,10 @@ bool GrabarLoteCobrador(db::Connection& c, LoteCobrador& l)
     GrabadorDocumento g(kTablasLoteCobrador);
     g.mensajeCancelado = kLoteCobradorCancelado;
     g.relojServidor = true;
+    // Whoever calls the save: a row on a foreign document is refused as the window refuses it.
+    g.verificar = [&l](db::Connection& cx) {
+        if (const auto otra = filaOtraMoneda(cx, l.filas)) throw Rechazo(otra->second);
+    };
     g.alModificar = [](const db::Row& existente) {
         const QString estado = existente.str("cre_estado").trimmed();
         if (estado != "P")
@@ -655,6 +677,10 @@ QList<qint64> ActualizarLoteCobrador(db::Connection& c, const CuentasLoteCobrado
         l.descuento = f.dbl("crd_descuento");
         l.monto = f.dbl("crd_monto");
         l.fpa = f.str("fpa_codigo").trimmed().toUpper();
+        // A batch stored before its rows were checked for the document's currency.
+        if (const auto motivo = OtraMonedaDocumentoCxc(c, gs_mon_codigo, l.tdo, l.cxc, l.pag))
+            throw Rechazo("Error en recibo manual No. <<< " + QString::number(manual) + " >>>: " +
+                          *motivo);
         lineas.append({manual, l});
         if (!manuales.contains(manual)) manuales << manual;
     }

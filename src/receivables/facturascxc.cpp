@@ -91,7 +91,8 @@ void paso(const std::function<void(const QString&)>& f, const char* nombre)
 QList<db::Row> filasReemplazadas(db::Connection& c, const QString& tdo, qint64 cxc, bool bloquear)
 {
     db::Query a(c);
-    a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado")
+    a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado,")
+        .sql("       mon_codigo")
         .sql("  from transacciones_cxc");
     claveCxc(a, tdo, cxc)
         .sql("   and cxc_balance > :abierto order by cxc_item")
@@ -412,6 +413,19 @@ std::optional<QString> motivoNoReemplazableCxc(const QList<db::Row>& abiertas, c
     return std::nullopt;
 }
 
+// An agreement writes its instalments and the credit note that closes the document in pesos at
+// 1: over a document in another currency it would settle its rows one for one.
+std::optional<QString> monedaNoReemplazableCxc(const QList<db::Row>& abiertas, const QString& tdo,
+                                               qint64 cxc)
+{
+    for (const db::Row& r : abiertas) {
+        const QString mon = r.str("mon_codigo").trimmed();
+        if (!mon.isEmpty() && mon != gs_mon_codigo.trimmed())
+            return TextoAcuerdoOtraMoneda(tdo, cxc, mon);
+    }
+    return std::nullopt;
+}
+
 // The accounting lines of an agreement's posting, on its date: what its instalments add up to
 // beyond what the replaced document owed (abierto, in cents) is interest, booked as a financed
 // invoice books it: the receivable debited against unearned interest where receipts move it to
@@ -477,10 +491,14 @@ QString TextoAcuerdoOtraMoneda(const QString& tdo, qint64 cxc, const QString& mo
 std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
                                               const QString& clt)
 {
-    db::Query q(c);
-    q.sql("select clt_codigo, cxc_estado from transacciones_cxc");
-    claveCxc(q, tdo, cxc).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).open();
-    return motivoNoReemplazableCxc(q.rows(), clt);
+    const QList<db::Row> abiertas = filasReemplazadas(c, tdo, cxc, false);
+    if (const auto motivo = motivoNoReemplazableCxc(abiertas, clt)) return motivo;
+    return monedaNoReemplazableCxc(abiertas, tdo, cxc);
+}
+
+std::optional<QString> AcuerdoOtraMonedaCxc(db::Connection& c, const QString& tdo, qint64 cxc)
+{
+    return monedaNoReemplazableCxc(filasReemplazadas(c, tdo, cxc, false), tdo, cxc);
 }
 
 QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,
@@ -553,6 +571,8 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         abiertas = filasReemplazadas(c, tdoRef, referencia, true);
         if (const auto motivo = motivoNoReemplazableCxc(abiertas, clt))
             throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
+        if (const auto motivo = monedaNoReemplazableCxc(abiertas, tdoRef, referencia))
+            throw RechazoProceso(*motivo);
     }
     // Each instalment's capital and interest: an invoice's as saved, an agreement's against what
     // it replaces now (one saved before agreements carried them gets them here).

@@ -154,10 +154,15 @@ inline const QString kFacturaCxcOtroCliente = QStringLiteral("Esta factura no pe
 // instalments and the credit note that closes the document are written in pesos.
 QString TextoAcuerdoOtraMoneda(const QString& tdo, qint64 cxc, const QString& mon);
 // Why an agreement of customer clt can no longer replace that invoice: another customer's, not
-// posted, or without open rows in the working company and location; nullopt when it can. The
+// posted, without open rows in the working company and location, or in another currency;
+// nullopt when it can. The
 // agreement's save asks it inside its transaction, as the state may have changed since loading.
 std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
                                               const QString& clt);
+// Why no agreement may replace that document: its open rows are in a currency other than the
+// company's (TextoAcuerdoOtraMoneda); nullopt when they are not. Part of FacturaReemplazableCxc,
+// asked alone by the window as soon as the document is typed.
+std::optional<QString> AcuerdoOtraMonedaCxc(db::Connection& c, const QString& tdo, qint64 cxc);
 
 // Authorisation request of the "Imprimir" button: one process-log row with notification.
 QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,

@@ -56,19 +56,14 @@ void verificarSobreaplicado(db::Connection& c, const QList<LineaRecibo>& lineas)
     if (!sobreaplicados.isEmpty()) throw Rechazo(TextoSobreaplicado(sobreaplicados));
 }
 
-// Refuses lines on a document in a foreign currency other than the receipt's: its row would go
-// down by the receipt's amount one for one, pesos off a dollar row.
+// Refuses lines on a document in another currency than the receipt's: its row would go down by
+// the receipt's amount one for one, pesos off a dollar row or dollars off a peso row.
 void verificarMonedaLineas(db::Connection& c, const ReciboAGrabar& r)
 {
     for (const LineaRecibo& l : r.lineas) {
-        if (!LineaReciboConMonto(l) || l.tdo.isEmpty() || l.cxc == 0) continue;
-        db::Query q(c);
-        q.sql("select mon_codigo from transacciones_cxc");
-        AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
-        if (q.isEmpty()) continue;
-        const QString mon = q.str("mon_codigo").trimmed();
-        if (!mon.isEmpty() && mon != r.mon.trimmed() && mon != gs_mon_codigo.trimmed())
-            throw Rechazo(TextoOtraMonedaRecibo(l.tdo, l.cxc, mon));
+        if (!LineaReciboConMonto(l)) continue;
+        if (const auto motivo = OtraMonedaDocumentoCxc(c, r.mon, l.tdo, l.cxc, l.pag))
+            throw Rechazo(*motivo);
     }
 }
 
@@ -102,6 +97,22 @@ QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
 }
 
 }  // namespace
+
+std::optional<QString> OtraMonedaDocumentoCxc(db::Connection& c, const QString& mon,
+                                              const QString& tdo, qint64 cxc, const QString& pag)
+{
+    if (tdo.trimmed().isEmpty() || cxc == 0) return std::nullopt;
+    db::Query q(c);
+    q.sql("select mon_codigo from transacciones_cxc");
+    AbrirFilaAfectadaCxc(q, tdo, cxc, pag);
+    if (q.isEmpty()) return std::nullopt;
+    const auto moneda = [](const QString& m) {
+        return m.trimmed().isEmpty() ? gs_mon_codigo.trimmed() : m.trimmed();
+    };
+    const QString documento = moneda(q.str("mon_codigo"));
+    if (documento == moneda(mon)) return std::nullopt;
+    return TextoOtraMonedaRecibo(tdo, cxc, documento);
+}
 
 void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const ReciboAGrabar& r,
                          const QDate& hoy)

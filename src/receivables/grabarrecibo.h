@@ -25,9 +25,8 @@ inline const QString kContableDescuadrado =
 inline const QString kReciboCancelado =
     QStringLiteral("El Proceso cancelado. Revise el siguiente mensaje: ");
 
-// Why a receipt is refused that applies to a document in another currency than its own, when
-// that document is not in the company's currency: the receipt would take its amount off the
-// document's row one for one.
+// Why a receipt is refused that applies to a document in another currency than its own: the
+// receipt would take its amount off the document's row one for one.
 inline QString TextoOtraMonedaRecibo(const QString& tdo, qint64 cxc, const QString& mon)
 {
     return QStringLiteral("El documento %1-%2 está en %3: cóbrelo con un recibo en %3.")
@@ -35,6 +34,13 @@ inline QString TextoOtraMonedaRecibo(const QString& tdo, qint64 cxc, const QStri
         .arg(cxc)
         .arg(mon.trimmed());
 }
+
+// Why money in currency `mon` may not settle the row (tdo, cxc, pag) of a receivable document:
+// the document is in another currency, and its row would go down by the money's amount one for
+// one. nullopt when it may, or when the row is not found. A blank currency is the company's.
+// The receipt's save asks it of each line, and so does every other writer of receipts.
+std::optional<QString> OtraMonedaDocumentoCxc(db::Connection& c, const QString& mon,
+                                              const QString& tdo, qint64 cxc, const QString& pag);
 
 // Saves the receipt (see the header comment); on success numero holds its number and true is
 // returned. A failure rolls everything back and shows kReciboCancelado with the reason.

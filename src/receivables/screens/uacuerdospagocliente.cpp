@@ -142,6 +142,9 @@ void TFAcuerdosPagoCliente::editcxc_codigoExit()
         CuotasAbiertasCxc(Conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty())
         EnfocarYRechazar(editcxc_codigo, kFacturaCxcSinBalance);
+    if (const auto motivo =
+            AcuerdoOtraMonedaCxc(Conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong()))
+        EnfocarYRechazar(editcxc_codigo, *motivo);
     editclt_codigo->setText(filas.first().clt);
     ui::guarded([this] { editclt_codigoExit(); });
     sgDetalle->reset(2);
