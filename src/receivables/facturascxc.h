@@ -155,8 +155,8 @@ inline const QString kFacturaCxcOtroCliente = QStringLiteral("Esta factura no pe
 QString TextoAcuerdoOtraMoneda(const QString& tdo, qint64 cxc, const QString& mon);
 // Why an agreement of customer clt can no longer replace that invoice: another customer's, not
 // posted, without open rows in the working company and location, or in another currency;
-// nullopt when it can. The
-// agreement's save asks it inside its transaction, as the state may have changed since loading.
+// nullopt when it can. The agreement's save asks it inside its transaction, as the state may have
+// changed since loading.
 std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
                                               const QString& clt);
 // Why no agreement may replace that document: its open rows are in a currency other than the
