@@ -177,9 +177,10 @@ TEST_P(AjustesInventario, OutputCreditsInventoryAndRefusesChangesOncePosted)
 
 // An output's line amount, its quantity at the cost the window shows (to the cent), is what
 // leaves the stock and what its lines book, so the inventory account keeps what the stock is
-// worth: 1,000 at 10.10 and 3 at 33.33 (10,200.99, an average of 10.1705), 900 out at 10.17
-// (9,153.00), then the last 103 at 10.17 (1,047.51) take the 1,047.99 left, the 0.48 beside
-// them on the concept.
+// worth: 1,000 at 10.10 and 250 at 33.33 in (18,432.50, an average of 14.746), 850 out at the
+// 14.75 shown (12,537.50) leave 400 worth 5,895.00 (at the average, 5,898.40 would stay); the last
+// 400 out at the 14.74 shown (5,896.00) take the 5,895.00 the stock holds, the 1.00 over it
+// taken back from the concept.
 TEST_P(AjustesInventario, AnOutputTakesWhatItBooksAndTheLastUnitsTakeTheRest)
 {
     ejecutar("update articulos_almacen set ara_existencia = 0, ara_costo_promedio = 0"
@@ -188,8 +189,8 @@ TEST_P(AjustesInventario, AnOutputTakesWhatItBooksAndTheLastUnitsTakeTheRest)
         ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << (*mensajes)->texts().join("\n").toStdString();
         ASSERT_EQ(ActualizarMovimiento(c(), a.tdo_codigo, a.numero), Posteo::Actualizado);
     };
-    // The account's lines, debits less credits, and the stock row's worth (its units at its
-    // average), both in cents.
+    // The account's lines, debits less credits, and the stock row's units and worth (its units at
+    // its average), in cents.
     const auto cuenta = [&](const QString& cat) {
         db::Query q(c(), "select coalesce(sum(tdc_debito - tdc_credito), 0) as m"
                          " from transacciones_inv_contable where cat_codigo = :cat");
@@ -203,18 +204,19 @@ TEST_P(AjustesInventario, AnOutputTakesWhatItBooksAndTheLastUnitsTakeTheRest)
         return std::pair{q.dbl("ara_existencia"),
                          std::llround(q.dbl("ara_existencia") * q.dbl("ara_costo_promedio") * 100)};
     };
-    postear(ajuste("EN", {{"A1", "", 1000, 10.10, 10101.00}}));
-    postear(ajuste("EN", {{"A1", "", 3, 33.33, 99.99}}));
-    ASSERT_EQ(cuenta("1101"), 1020099);
+    postear(ajuste("EN", {{"A1", "", 1000, 10.10, 10100.00}}));
+    postear(ajuste("EN", {{"A1", "", 250, 33.33, 8332.50}}));
+    ASSERT_EQ(cuenta("1101"), 1843250);
+    ASSERT_EQ(existencia(), std::pair(1250.0, qint64(1843250)));
 
-    postear(ajuste("SA", {{"A1", "", 900, 10.17, 9153.00}}));
-    EXPECT_EQ(cuenta("1101"), 104799) << "10,200.99 - 9,153.00";
-    EXPECT_EQ(existencia(), std::pair(103.0, qint64(104799))) << "the stock worth what the account holds";
+    postear(ajuste("SA", {{"A1", "", 850, 14.75, 12537.50}}));
+    EXPECT_EQ(cuenta("1101"), 589500) << "18,432.50 - 12,537.50";
+    EXPECT_EQ(existencia(), std::pair(400.0, qint64(589500))) << "the stock worth what the account holds";
 
-    postear(ajuste("SA", {{"A1", "", 103, 10.17, 1047.51}}));
+    postear(ajuste("SA", {{"A1", "", 400, 14.74, 5896.00}}));
     EXPECT_EQ(existencia(), std::pair(0.0, qint64(0)));
     EXPECT_EQ(cuenta("1101"), 0) << "the account emptied with the stock";
-    // The concept gave 10,200.99 and takes back 9,153.00 + 1,047.51 + 0.48.
+    // The concept gave 18,432.50 and takes back 12,537.50 + 5,896.00 - 1.00.
     EXPECT_EQ(cuenta("4101"), 0);
     db::Query d(c(), "select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable"
                      " where tdo_codigo = 'SA' order by tri_codigo, tdc_item");
@@ -224,8 +226,8 @@ TEST_P(AjustesInventario, AnOutputTakesWhatItBooksAndTheLastUnitsTakeTheRest)
         lineas << QString("%1 %2/%3").arg(r.str("cat_codigo").trimmed())
                       .arg(r.dbl("tdc_debito"), 0, 'f', 2).arg(r.dbl("tdc_credito"), 0, 'f', 2);
     EXPECT_EQ(lineas.join(" | ").toStdString(),
-              "1101 0.00/9153.00 | 4101 9153.00/0.00 | 1101 0.00/1047.51 | 4101 1047.51/0.00"
-              " | 1101 0.00/0.48 | 4101 0.48/0.00");
+              "1101 0.00/12537.50 | 4101 12537.50/0.00 | 1101 0.00/5896.00 | 4101 5896.00/0.00"
+              " | 1101 1.00/0.00 | 4101 0.00/1.00");
 }
 
 // Outputs of a company keeping goods in transit book their quantities at save: a re-save books
