@@ -1,7 +1,9 @@
 #include "inventory/contableinventario.h"
 
+#include <cstdlib>
 #include <map>
 
+#include "core/context/errores.h"
 #include "core/cuadrecontable.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -168,6 +170,54 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
     int item = static_cast<int>(q.integer("item"));
     for (const LineaContableInventario& l : lineas)
         insertarLinea(c, doc, ++item, fecha, l.cat_codigo, l.debito, l.credito, referencia);
+}
+
+void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
+                             const QString& tpi_codigo, const QString& art_codigo,
+                             ContrapartidaSalida contrapartida, double diferencia)
+{
+    const qint64 centavos = num::centavos(diferencia);
+    if (centavos == 0) return;
+    db::Query lineas(c);
+    lineas.sql("select tdc_fecha, tdc_referencia from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri order by tdc_item");
+    bindDoc(lineas, doc);
+    lineas.open();
+    // A type that books no lines has no entry to keep whole.
+    if (lineas.isEmpty()) return;
+
+    db::Query q(c);
+    q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
+        .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado, '')")
+        .sql("         as cat_costo,")
+        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto")
+        .sql("  from transacciones_inv tri")
+        .sql("  left join articulos art on art.cia_codigo = tri.cia_codigo")
+        .sql("       and art.tpi_codigo = :tpi and art.art_codigo = :art")
+        .sql(UnirSublineaInventario("art"))
+        .sql("  left join parametros_con pc on pc.cia_codigo = tri.cia_codigo")
+        .sql("  left join conceptos_debitos_creditos cdc")
+        .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :tri")
+        .bind("tpi", tpi_codigo)
+        .bind("art", art_codigo)
+        .bind("cat_inventario_cia", CuentaInventarioCompania(c, doc.cia));
+    bindDoc(q, doc);
+    q.open();
+    if (q.isEmpty()) return;
+    const QString inventario = q.str("cat_inventario").trimmed();
+    const QString otra = (contrapartida == ContrapartidaSalida::Concepto ? q.str("cat_concepto")
+                                                                          : q.str("cat_costo"))
+                             .trimmed();
+    if (otra.isEmpty()) throw RechazoProceso("Cuenta contable de costo de ventas.");
+    const double monto = cuadre::Monto(std::llabs(centavos));
+    const bool sale = centavos > 0;
+    AgregarLineasContablesInventario(
+        c, doc, lineas.date("tdc_fecha"),
+        {{inventario, sale ? 0 : monto, sale ? monto : 0}, {otra, sale ? monto : 0, sale ? 0 : monto}},
+        lineas.str("tdc_referencia").trimmed());
 }
 
 void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,

@@ -62,6 +62,23 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
                                       const QList<LineaContableInventario>& lineas,
                                       const QString& referencia);
 
+// Where the difference of an exit that took the last units of its stock row goes.
+enum class ContrapartidaSalida {
+    Concepto,       // the document's debit/credit concept's account (outputs)
+    CostoArticulo,  // the article's sub-line cost account, else the company's cost of cash sales
+};
+// An exit that took the last units of its row took the row's whole value, which differs from
+// what the document's lines book by `diferencia` (what left less what was booked, in base
+// currency): appended after the document's accounting lines, a credit of it on the article's
+// inventory account (kCuentaInventarioOCompania) and a debit on the counter-account (the other
+// way round when negative), at the date and reference of its lines, so the stock account keeps
+// no value without units. Nothing when the difference is under a cent or the document has no
+// accounting lines. A counter-account without account is refused with
+// "Cuenta contable de costo de ventas.". Inside the caller's transaction.
+void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
+                             const QString& tpi_codigo, const QString& art_codigo,
+                             ContrapartidaSalida contrapartida, double diferencia);
+
 // Copies the accounting lines of one document to another with debit and credit exchanged (a
 // line with a debit becomes a credit of that amount, any other a debit of its credit), the same
 // items and accounts, the date and reference given, no cost centre, state "P".

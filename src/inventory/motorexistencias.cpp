@@ -192,9 +192,10 @@ namespace {
 
 // An exit at a value: the row, locked until the caller commits, must hold the units that leave
 // and, when some stay, be worth at least what leaves (within what its average's decimals carry).
-// An exit that empties the row takes what is there: a few cents either way are what the
-// averages kept at four decimals carried while the stock was larger.
-void verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
+// An exit that empties the row takes what is there, whatever it is worth: the value that leaves is
+// then the row's whole value (its stock at its average, to the cent), given back so the caller
+// books it; otherwise the value given.
+double verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
 {
     db::Query q(c);
     q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as a")
@@ -211,17 +212,19 @@ void verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
     const bool quedan = x - sale > kToleranciaCantidad;
     if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
         throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
+    return quedan ? num::redondearMonto(*m.valor) : num::redondearMonto(x * a);
 }
 
 }  // namespace
 
-void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
+double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
 {
-    if (m.signo < 0 && m.valor) verificarSalidaValorada(c, m);
+    const double sale = m.signo < 0 && m.valor ? verificarSalidaValorada(c, m) : 0.0;
     // What the exit left, as the row this transaction holds locked gave it back.
     const double queda = moverFila(c, "articulos_almacen", m);
     if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)
         throw ErrorMovimiento(kExistenciaInsuficiente);
+    return sale;
 }
 
 void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& m)

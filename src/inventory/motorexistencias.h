@@ -88,7 +88,11 @@ struct MovimientoExistencia {
 // (promedioAbsoluto: the purchases' rule above); the standard cost never changes.
 // An exit leaving less than zero with validarSalida throws ErrorMovimiento(kExistenciaInsuficiente);
 // the caller rolls back.
-void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
+// An exit at a value gives back the value, in base currency to the cent, that left the row: the
+// value given, or, when it takes the row's last units, the whole value the row held (its stock at
+// its average), which the caller books so the stock account keeps nothing no unit carries (0 for
+// any other movement).
+double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
 
 // The same for each component of an assembled article: cantidad x art_cantidad of the
 // component, at the component's own stock row; costs follow only for entries. An article

@@ -330,7 +330,23 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
         // cents (a rate of 58 makes them tens of cents) away from the inventory account.
         const qint64 valor = num::centavos(num::redondearMonto(l.dbl("dti_costo_neto")) * e.tasa);
         if (e.signo > 0 && valor > 0 && m.cantidad > 0) m.valor = cuadre::Monto(valor);
-        AplicarMovimiento(c, m);
+        // An output leaves at its line's amount, the cost the window showed, as its accounting
+        // lines book it; the average of what stays is worked again from the rest. One that takes
+        // the last units takes their whole value, and the difference is booked beside its lines.
+        const bool salida = e.signo < 0 && e.tipo == "AJ" && m.cantidad > 0;
+        if (salida) m.valor = cuadre::Monto(valor);
+        double salio = 0;
+        try {
+            salio = AplicarMovimiento(c, m);
+        } catch (const ErrorMovimiento& x) {
+            // The inventory screens' own wording for a stock that cannot give the quantity.
+            if (salida && x.text() == kExistenciaArticulo.arg(art.trimmed()))
+                throw ErrorMovimiento(kExistenciaInsuficiente);
+            throw;
+        }
+        if (salida)
+            AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, art,
+                                    ContrapartidaSalida::Concepto, salio - *m.valor);
 
         if (l.flag("art_ind_serial") && l.flag("art_serie_automatica")) {
             db::Query s(c);

@@ -596,12 +596,15 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             if (vacia(e.cuentaAnticipos)) throw Rechazo(kSinCuentaAnticipos);
             linea(e.cuentaAnticipos, anticipos, 0);
         }
-        if (!o.primaSoloExtranjera || extranjera) {
+        // A sale its rate leaves without premium (one in pesos, at 1) has nothing to book on the
+        // premium account: a customer type without one is not refused for it.
+        const bool conPrima = cuadre::Centavos(aCobrar * tasa - aCobrar) != 0;
+        if ((!o.primaSoloExtranjera || extranjera) && (conPrima || !vacia(e.clt_cuenta_prima))) {
             if (vacia(e.clt_cuenta_prima))
                 throw Rechazo(
                     "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
             const qsizetype prima = linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
-            if (cuadre::Centavos(aCobrar * tasa - aCobrar) != 0) resto = prima;
+            if (conPrima) resto = prima;
         }
     }
     // The initial payment is money received once for the whole sale, whatever its groups.

@@ -797,7 +797,13 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         // Without a value (its article gone), a warehouse that never held the article owes it:
         // its row starts below zero.
         m.validarSalida = filaExistencia(c, alm, m.tpi, m.art);
-        conTextoCompras([&] { AplicarMovimiento(c, m); });
+        double salio = 0;
+        conTextoCompras([&] { salio = AplicarMovimiento(c, m); });
+        // The last units take the stock's whole value with them: what it was worth beyond what
+        // the supplier takes back (or short of it) is a cost of the goods, not stock.
+        if (m.valor)
+            AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, m.art,
+                                    ContrapartidaSalida::CostoArticulo, salio - *m.valor);
     }
     marcarEstado(c, tdo, tri, "A");
     t.commit();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "core/context/globals.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/incaute_reglas.h"
@@ -170,6 +173,61 @@ TEST_P(AjustesInventario, OutputCreditsInventoryAndRefusesChangesOncePosted)
     EXPECT_EQ((*mensajes)->last(),
               "Proceso Cancelado debido al siguiente mensaje: " + kEstadoNoModificable);
     EXPECT_EQ(contar("transacciones_inv_detalle"), 2);
+}
+
+// An output's line amount, its quantity at the cost the window shows (to the cent), is what
+// leaves the stock and what its lines book, so the inventory account keeps what the stock is
+// worth: 1,000 at 10.10 and 250 at 33.33 in (18,432.50, an average of 14.746), 850 out at the
+// 14.75 shown (12,537.50) leave 400 worth 5,895.00 (at the average, 5,898.40 would stay); the last
+// 400 out at the 14.74 shown (5,896.00) take the 5,895.00 the stock holds, the 1.00 over it
+// taken back from the concept.
+TEST_P(AjustesInventario, AnOutputTakesWhatItBooksAndTheLastUnitsTakeTheRest)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 0, ara_costo_promedio = 0"
+             " where art_codigo = 'A1'");
+    const auto postear = [&](AjusteInventario a) {
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_EQ(ActualizarMovimiento(c(), a.tdo_codigo, a.numero), Posteo::Actualizado);
+    };
+    // The account's lines, debits less credits, and the stock row's units and worth (its units at
+    // its average), in cents.
+    const auto cuenta = [&](const QString& cat) {
+        db::Query q(c(), "select coalesce(sum(tdc_debito - tdc_credito), 0) as m"
+                         " from transacciones_inv_contable where cat_codigo = :cat");
+        q.bind("cat", cat).open();
+        return std::llround(q.dbl("m") * 100);
+    };
+    const auto existencia = [&] {
+        db::Query q(c(), "select ara_existencia, ara_costo_promedio from articulos_almacen"
+                         " where alm_codigo = '01' and art_codigo = 'A1'");
+        q.open();
+        return std::pair{q.dbl("ara_existencia"),
+                         std::llround(q.dbl("ara_existencia") * q.dbl("ara_costo_promedio") * 100)};
+    };
+    postear(ajuste("EN", {{"A1", "", 1000, 10.10, 10100.00}}));
+    postear(ajuste("EN", {{"A1", "", 250, 33.33, 8332.50}}));
+    ASSERT_EQ(cuenta("1101"), 1843250);
+    ASSERT_EQ(existencia(), std::pair(1250.0, qint64(1843250)));
+
+    postear(ajuste("SA", {{"A1", "", 850, 14.75, 12537.50}}));
+    EXPECT_EQ(cuenta("1101"), 589500) << "18,432.50 - 12,537.50";
+    EXPECT_EQ(existencia(), std::pair(400.0, qint64(589500))) << "the stock worth what the account holds";
+
+    postear(ajuste("SA", {{"A1", "", 400, 14.74, 5896.00}}));
+    EXPECT_EQ(existencia(), std::pair(0.0, qint64(0)));
+    EXPECT_EQ(cuenta("1101"), 0) << "the account emptied with the stock";
+    // The concept gave 18,432.50 and takes back 12,537.50 + 5,896.00 - 1.00.
+    EXPECT_EQ(cuenta("4101"), 0);
+    db::Query d(c(), "select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable"
+                     " where tdo_codigo = 'SA' order by tri_codigo, tdc_item");
+    d.open();
+    QStringList lineas;
+    for (const db::Row& r : d.rows())
+        lineas << QString("%1 %2/%3").arg(r.str("cat_codigo").trimmed())
+                      .arg(r.dbl("tdc_debito"), 0, 'f', 2).arg(r.dbl("tdc_credito"), 0, 'f', 2);
+    EXPECT_EQ(lineas.join(" | ").toStdString(),
+              "1101 0.00/12537.50 | 4101 12537.50/0.00 | 1101 0.00/5896.00 | 4101 5896.00/0.00"
+              " | 1101 1.00/0.00 | 4101 0.00/1.00");
 }
 
 // Outputs of a company keeping goods in transit book their quantities at save: a re-save books

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "inventory/contableinventario.h"
@@ -13,8 +14,12 @@
 namespace {
 
 // Statements of posting a two-line exit and a two-line entry, the same on both engines.
-constexpr qint64 kSentenciasSalida = 11;
+constexpr qint64 kSentenciasSalida = 13;
 constexpr qint64 kSentenciasEntrada = 10;
+// Statements per line: its stock row moved and read back at once; an output, which leaves at
+// its line's value, reads and locks the row first.
+constexpr qint64 kSentenciasLineaSalida = 2;
+constexpr qint64 kSentenciasLineaEntrada = 1;
 
 struct Existencia {
     double existencia = 0;
@@ -186,7 +191,8 @@ TEST_P(PosteoInventario, SalidaHastaCeroYNoMas)
     };
     const Caso casos[] = {
         {"hasta cero", 5, {{.cantidad = 5, .costo = 9}}, true, 0},
-        {"media caja", 12, {{.cantidad = 0.5, .unm = "CJ"}}, true, 6},
+        // At the stock's cost: a box of 12 at 4 a unit.
+        {"media caja", 12, {{.cantidad = 0.5, .costo = 48, .unm = "CJ"}}, true, 6},
         {"una de mas", 5, {{.cantidad = 6}}, false, 5},
         {"dos lineas que juntas pasan", 5, {{.cantidad = 3}, {.cantidad = 3}}, false, 5},
         {"sin fila de existencia", -1, {{.cantidad = 1}}, false, -1},
@@ -219,8 +225,8 @@ TEST_P(PosteoInventario, SalidaHastaCeroYNoMas)
     }
 }
 
-// What posting a document asks of the database: the same statements whatever its size, plus
-// one per line (its stock row, moved and read back at once). Pinned, so a later change cannot
+// What posting a document asks of the database: the same statements whatever its size, plus a
+// fixed few per line (above). Pinned, so a later change cannot
 // put per-line round trips back unseen.
 TEST_P(PosteoInventario, SentenciasPorDocumento)
 {
@@ -233,12 +239,13 @@ TEST_P(PosteoInventario, SentenciasPorDocumento)
         EXPECT_EQ(postear(tdo, tri), "");
         return c().statementCount() - antes;
     };
-    for (const auto& [tdo, fijas] :
-         {std::pair{"SA", kSentenciasSalida}, std::pair{"EN", kSentenciasEntrada}}) {
+    for (const auto& [tdo, fijas, porLinea] :
+         {std::tuple{"SA", kSentenciasSalida, kSentenciasLineaSalida},
+          std::tuple{"EN", kSentenciasEntrada, kSentenciasLineaEntrada}}) {
         SCOPED_TRACE(tdo);
         const qint64 dos = sentencias(tdo, 1, 2);
         EXPECT_EQ(dos, fijas);
-        EXPECT_EQ(sentencias(tdo, 2, 20), dos + 18);
+        EXPECT_EQ(sentencias(tdo, 2, 20), dos + 18 * porLinea);
     }
 }
 

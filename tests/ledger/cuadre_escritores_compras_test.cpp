@@ -10,6 +10,8 @@
 
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
+#include "inventory/ajustes_reglas.h"
+#include "inventory/posteoinventario.h"
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_recepcion.h"
 #include "payables/antiguedad_cxp.h"
@@ -30,6 +32,7 @@
 #include "purchasing/posteofacturascxp.h"
 #include "purchasing/recepcion_reglas.h"
 #include "support/datos.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -82,6 +85,56 @@ TEST_P(CuadreRecepcion, TheSupplierLineIsTheNetAndTheDetailBalances)
     EXPECT_EQ(lineaSuplidor("DC", d.numero), cuadre::Centavos(neto("DC", d.numero)));
     EXPECT_EQ(lineaSuplidor("DC", d.numero), 1194);
     prueba::VerificarEscritos(c());
+}
+
+// A return that takes the last units the warehouse holds takes their whole value off the
+// inventory account, and what the supplier takes back beyond it is a cost of the goods: 3 at
+// 10.10 and 2 at 33.33 (96.96), 3 out at the 19.39 shown (58.17), then the 2 of the second
+// purchase go back for 66.66 while the stock holds 38.79 of value: 1300 credited 66.66 by the
+// return and debited back 27.87 against the cost of sales, which takes the 27.87 off.
+TEST_P(CuadreRecepcion, AReturnOfTheLastUnitsTakesTheirWholeValueOffTheInventoryAccount)
+{
+    ejecutar("update parametros_con set cat_costo_ventas_contado = '5101'");
+    prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                         {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "5103"}});
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', tdo_autorizar_imprimir = 'N'"
+             " where tdo_codigo = 'SA'");
+    const auto cuenta = [&](const QString& cat) {
+        return prueba::MontoConsulta(c(), "select sum(coalesce(tdc_debito, 0) - coalesce(tdc_credito, 0))"
+                                          " from transacciones_inv_contable where cat_codigo = :cat",
+                                     {{"cat", cat}});
+    };
+    const qint64 primera = recibir("S1", {{.art = "A3", .cantidad = 3, .costo = 10.10, .gravada = false}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", primera, false), Posteo::Actualizado);
+    const qint64 segunda = recibir("S1", {{.art = "A3", .cantidad = 2, .costo = 33.33, .gravada = false}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+    ASSERT_EQ(cuenta("1300"), 9696);
+
+    AjusteInventario a;
+    a.tdo_codigo = "SA";
+    a.fecha = QDate(2026, 3, 4);
+    a.alm_codigo = "01";
+    a.mon_codigo = gs_mon_codigo;
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    a.lineas = {{"A3", "", 3, 19.39, 58.17}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarMovimiento(c(), "SA", a.numero), Posteo::Actualizado);
+
+    const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", segunda);
+    ASSERT_EQ(devolvibles.size(), 1);
+    LineaDevolucionCompra l = LineaDevolucionDeCompra(devolvibles.first());
+    l.cantidad = 2;
+    CalcularLineaDevolucion(l);
+    const qint64 dv = grabarDevolucion(segunda, "S1", l, QDate(2026, 3, 5));
+    ASSERT_GT(dv, 0);
+    EXPECT_EQ(lineaSuplidor("DC", dv), 6666);
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); }), "");
+
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 0);
+    EXPECT_EQ(cuenta("1300"), 0) << "96.96 - 58.17 - 66.66 + 27.87";
+    EXPECT_EQ(cuenta("5101"), -2787) << "the cost of sales takes off what the stock was not worth";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
 // The payable of a purchase of 1,000.00 (and one of 1,003.31 with its ITBIS) in 3 instalments:

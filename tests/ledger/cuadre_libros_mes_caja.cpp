@@ -93,9 +93,8 @@ void CuadreLibrosMes::escribirVentaCaja()
     if (tasaMes_ == 0) tasaMes_ = prueba::Sorteo(semilla_, 1000000).tasaCambio();
     prueba::VentaPvtaPrueba v;
     v.tdo = "FD";
-    // Not to C3: the till asks a cash sale's customer type for a premium account, and type TN
-    // has none ("Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.").
-    v.clt = s.de(QStringList{"C1", "C2"});
+    // C3's type TN has no premium account: a sale in pesos books nothing on one.
+    v.clt = s.de(QStringList{"C1", "C2", "C3"});
     v.fecha = dia_;
     v.turno = QString::number(turnoCaja_);
     v.transparentarItbis = ls.first().incluido;

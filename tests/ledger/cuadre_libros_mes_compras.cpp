@@ -7,14 +7,17 @@
 #include "banks/posteobancos.h"
 #include "banks/transaccionbanco.h"
 #include "core/context/globals.h"
+#include "inventory/ajustes_reglas.h"
 #include "inventory/conteo_reglas.h"
 #include "inventory/motorexistencias.h"
+#include "inventory/posteoinventario.h"
 #include "inventory/precios_reglas.h"
 #include "ledger/cuadre_invariantes.h"
 #include "payables/posteotransaccionescxp.h"
 #include "payables/transaccionescxp.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
 #include "support/rechazo.h"
@@ -109,11 +112,28 @@ void CuadreLibrosMes::escribirDevolucionCompra()
     // No more than the warehouse still holds of it (counts and returns took some).
     const double hay = prueba::Existencia(c(), "01", l.art_codigo).cantidad / 10000.0;
     if (hay < 0.001) return;
-    // Not one that takes what the warehouse still holds: its goods leave at what the return books
-    // and what the stock was worth beyond that stays on the inventory account with no unit left
-    // to carry it (QUIMBO_SEMILLA=165004 document 48, 12.760 of line 2 of CO-11, the last the
-    // warehouse held, moved the 1301 tie-out by 2,035,064.68); not yet mended.
-    if (l.cantidad >= std::floor(hay * 1000) / 1000.0) return;
+    // Up to the last units the warehouse holds: their whole value leaves with them.
+    l.cantidad = std::min(l.cantidad, std::floor(hay * 1000) / 1000.0);
+    // One time in three an output first takes all but what goes back (where the quantities
+    // allow it, to the thousandth), at the cost the window shows, so the return takes the last
+    // units the warehouse holds.
+    const double antes = std::round((hay - l.cantidad) * 1000) / 1000.0;
+    if (s.una(3) && antes >= 0.001 && std::abs(hay - l.cantidad - antes) < 0.00005) {
+        AjusteInventario a;
+        a.tdo_codigo = "SA";
+        a.fecha = dia_;
+        a.alm_codigo = "01";
+        a.mon_codigo = gs_mon_codigo;
+        a.cdc_codigo = "AJ";
+        a.autorizada = "S";
+        const std::optional<db::Row> fila = LeerArticuloAlmacen(c(), l.art_codigo, "01");
+        ASSERT_TRUE(fila.has_value());
+        const double costo = num::redondearMonto(CostoSegunMetodo(*fila));
+        a.lineas << LineaAjuste{l.art_codigo, "", antes, costo, num::redondearMonto(antes * costo)};
+        s.anotar(QString("output first of %1 of %2 at %3").arg(antes, 0, 'f', 3).arg(l.art_codigo).arg(costo, 0, 'f', 2));
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "SA", a.numero); }), "");
+    }
     CalcularLineaDevolucion(l);
     s.anotar(QString("return of %1 of line %2 of CO-%3").arg(l.cantidad, 0, 'f', 3).arg(d.item).arg(x.numero));
     const qint64 dv = grabarDevolucion(x.numero, x.sup, l, dia_);

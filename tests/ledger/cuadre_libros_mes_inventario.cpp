@@ -55,11 +55,8 @@ void CuadreLibrosMes::escribirAjuste()
     for (int i = 0, n = s.entero(1, 3); i < n; ++i) {
         const QString art = s.de(QStringList{"A1", "A2", "A3"});
         double cantidad = s.cantidad();
-        // An output takes no more than the warehouse holds, at the stock's cost as it is kept
-        // (four decimals); an entry comes in at a drawn cost. Not at the cost the window shows,
-        // to the cent: the goods leave at their average while the output books the cost shown
-        // (QUIMBO_SEMILLA=165001 document 35, 33.076 of A3 at 61,141.22, moved 1300 by 0.10);
-        // not yet mended.
+        // An output takes no more than the warehouse holds, at the stock's cost as the window
+        // shows it (to the cent); an entry comes in at a drawn cost.
         double costo = s.precio();
         if (salida) {
             double yaSale = 0;
@@ -67,7 +64,7 @@ void CuadreLibrosMes::escribirAjuste()
                 if (l.art_codigo == art) yaSale += l.cantidad;
             cantidad = std::min(cantidad, std::floor((hayEn(c(), alm, art) - yaSale) * 1000 + 1e-6) / 1000.0);
             if (cantidad < 0.001) continue;
-            costo = costoPropuesto(c(), alm, art);
+            costo = num::redondearMonto(costoPropuesto(c(), alm, art));
         } else {
             costo = num::redondearMonto(costo);
             if (costo < 0.01) costo = 0.01;

@@ -7,6 +7,7 @@
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
+#include "invoicing/contablefactura.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/query.h"
@@ -14,6 +15,7 @@
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/puntoventa_prueba.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -339,8 +341,6 @@ TEST_P(RegistroVenta, AMissingAccountRefusesTheWholeSale)
          "Cuenta contable de costo de ventas."},
         {"cash", "update parametros_con set cat_efectivo = null",
          "Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco."},
-        {"premium", "update tipos_clientes set cat_codigo_prima = ' '",
-         "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco."},
         {"discount", "update parametros_con set cat_descto_ventas = ''",
          "Cuenta contable de Descuento en ventas."},
         {"tax", "update parametros_con set cat_itbis_retenido = ''", "Cuenta contable de Itbis."},
@@ -377,6 +377,44 @@ TEST_P(RegistroVenta, AMissingAccountRefusesTheWholeSale)
         EXPECT_EQ(contadorNCF(), "00000500");
         restaurar();
     }
+}
+
+// The till sells in pesos at 1, which leaves no premium: a customer type without a premium
+// account sells and nothing is booked on one. A sale whose rate leaves a premium, in dollars at
+// 58.7325, books it on the type's premium account and without one is refused.
+TEST_P(RegistroVenta, OnlyASaleThatLeavesAPremiumNeedsThePremiumAccount)
+{
+    ejecutar("update tipos_clientes set cat_codigo_prima = ' '");
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 100, .pdescuento = 10, .costo = 60}}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(asientos(v.venta.fac_codigo),
+              QStringList({"1101:106.20:0.00", "5102:60.00:0.00", "4102:10.00:0.00",
+                           "2201:0.00:16.20", "4105:0.00:100.00", "1301:0.00:60.00"}));
+
+    EntradasContablePorIngreso e;
+    e.fac_fecha = QDate(2026, 3, 2);
+    e.fac_neto = 10.10;
+    e.mon_codigo = "US$";
+    e.mon_tasa = 58.7325;
+    e.referencia = "FC-1";
+    e.parametros = {{"cat_efectivo", "1101"}, {"cat_costo_ventas_contado", "5102"},
+                    {"cat_inventario", "1301"}};
+    e.grupos = {{.cat_ingresos = "4105", .neto = 10.10, .costo = 5}};
+    EXPECT_EQ(prueba::rechazo([&] { ConstruirDetalleContablePorIngreso(e); }),
+              "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
+    e.clt_cuenta_prima = "1104";
+    QStringList lineas;
+    for (const CamposFila& f : ConstruirDetalleContablePorIngreso(e)) {
+        QHash<QString, QVariant> x;
+        for (const auto& [columna, valor] : f) x.insert(columna, valor);
+        lineas << x.value("cat_codigo").toString() + ":" +
+                      QString::number(x.value("tdc_debito").toDouble(), 'f', 2) + ":" +
+                      QString::number(x.value("tdc_credito").toDouble(), 'f', 2);
+    }
+    // 10.10 x 58.7325 = 593.19825, income 593.20; the premium the rest over the 10.10 in cash;
+    // the cost 5 x 58.7325 = 293.6625.
+    EXPECT_EQ(lineas, QStringList({"1101:10.10:0.00", "1104:583.10:0.00", "5102:293.66:0.00",
+                                   "4105:0.00:593.20", "1301:0.00:293.66"}));
 }
 
 TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
