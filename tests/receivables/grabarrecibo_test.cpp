@@ -108,6 +108,21 @@ protected:
         ui::guarded([&] { p.btnGrabarClick(); });  // opens the breakdown
         ASSERT_FALSE(p.pnlformas_pago->isHidden());
     }
+    // The accounts of dollar receipts: RI's money 1101, type TC's receivable 1201 and its premium
+    // 1202, the exchange difference 4401.
+    void cuentasDolares()
+    {
+        ejecutar("update tipos_documentos set cat_codigo = '1101' where tdo_codigo = 'RI'");
+        ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
+                 " where tcl_codigo = 'TC'");
+        ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
+                 "(select 1 from parametros_con where cia_codigo = '01')");
+        ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
+        for (const char* cat : {"1101", "1201", "1202", "4401"})
+            prueba::insertarFila(c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
+    }
     static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {
         e->setText(texto);
@@ -447,16 +462,7 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
 // brought above it is an exchange difference; collected at the rate it was booked at, none.
 TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
 {
-    ejecutar("update tipos_documentos set cat_codigo = '1101' where tdo_codigo = 'RI'");
-    ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
-             " where tcl_codigo = 'TC'");
-    ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
-             "(select 1 from parametros_con where cia_codigo = '01')");
-    ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
-    for (const char* cat : {"1101", "1201", "1202", "4401"})
-        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                                       {"cat_descripcion", QString("CUENTA %1").arg(cat)},
-                                                       {"cat_tipo", "D"}});
+    cuentasDolares();
     ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58 where tdo_codigo = 'FT'");
     struct Caso {
         double tasa;
@@ -480,17 +486,8 @@ TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
 // the second one's dollars bring below its release is an exchange difference.
 TEST_P(Recibos, DollarInstalmentsReleaseTheirDocumentsBooking)
 {
-    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '1101'"
-             " where tdo_codigo = 'RI'");
-    ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
-             " where tcl_codigo = 'TC'");
-    ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
-             "(select 1 from parametros_con where cia_codigo = '01')");
-    ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
-    for (const char* cat : {"1101", "1201", "1202", "4401"})
-        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                                       {"cat_descripcion", QString("CUENTA %1").arg(cat)},
-                                                       {"cat_tipo", "D"}});
+    cuentasDolares();
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'RI'");
     prueba::cuota(c(), {.item = 3, .pag = "03", .balance = 333.34, .vence = QDate(2026, 9, 1)});
     ejecutar("update transacciones_cxc set cxc_balance = 333.33 where tdo_codigo = 'FT' and cxc_item < 3");
     ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT'");
