@@ -314,6 +314,9 @@ QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_c
         .bind("fac", fac_codigo)
         .open();
     QList<CuotaAcreditada> r;
+    double documento = 0;
+    for (const db::Row& f : q.rows()) documento += f.dbl("cxc_balance");
+    documento = num::redondearMonto(documento);
     double restante = num::redondearMonto(credito);
     for (const db::Row& f : q.rows()) {
         if (restante <= 0) break;
@@ -324,7 +327,7 @@ QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_c
         if (balance <= 0) continue;
         const double monto = std::min(balance, restante);
         restante = num::redondearMonto(restante - monto);
-        r << CuotaAcreditada{f, balance, monto};
+        r << CuotaAcreditada{f, balance, monto, documento};
     }
     return r;
 }
@@ -457,9 +460,10 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
     if (tasa != 1) {
         // The ledger is in pesos: a return of a foreign sale takes back each amount at the rate
         // the sale was booked at. A credit return's receivable keeps its face on its account and
-        // its premium account takes what the instalments it credits release over it, each at the
-        // rate it was booked at (a credit left over at the sale's), so the two still carry the
-        // open rows at their rates; the largest income line takes what rounding leaves.
+        // its premium account takes what the instalments it credits release over it: the whole
+        // invoice's value before less after, at the rate it was booked at (a credit left over at
+        // the sale's), so the two still carry the invoice at its rate; the largest income line
+        // takes what rounding leaves.
         double cara = 0;
         for (qsizetype i = 0; i < filas.size(); ++i) {
             const bool aCobrar = credito && dinero.contains(i);
@@ -473,13 +477,14 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
             const bool externa = gb_ind_tres_d && !gs_cia_codigo_externa.trimmed().isEmpty();
             const double devuelto = num::redondearMonto(p.dbl("dev_neto"));
             double libera = 0, acreditado = 0;
+            cambio::SaldosDocumentos saldos;
             for (const CuotaAcreditada& a :
                  CuotasAcreditadas(c, externa ? gs_cia_codigo_externa : k.cia_codigo,
                                    externa ? gs_loc_codigo_externa : k.loc_codigo,
                                    p.str("tdo_codigo_referencia"), p.integer("fac_codigo_referencia"),
                                    devuelto, false)) {
                 const double t = a.fila.dbl("mon_tasa") > 0 ? a.fila.dbl("mon_tasa") : tasa;
-                libera += cambio::PesosSaldados(a.balance, a.monto, t);
+                libera += saldos.Liberar({}, a.documento, a.monto, t);
                 acreditado += a.monto;
             }
             libera += cambio::Pesos(devuelto - acreditado, tasa);

@@ -169,7 +169,8 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
 // The save writes them only when both the return's type and its invoice's type book journal
 // entries. A return of a sale in another currency is taken to pesos at the sale's rate; a credit
 // return's receivable keeps its face on its account and the customer type's premium account what
-// the instalments it credits (CuotasAcreditadas) release over it at their rates.
+// the instalments it credits (CuotasAcreditadas) release over it at the invoice's rate, across the
+// whole invoice (cambio::SaldosDocumentos) as its sale booked it whole.
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& devolucion);
 
 // What a credit return of `credito` takes off its invoice's open instalments: from the last back,
@@ -179,7 +180,8 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
 struct CuotaAcreditada {
     db::Row fila;  // the instalment's row of transacciones_cxc
     double balance = 0;
-    double monto = 0;  // what the return takes off it
+    double monto = 0;      // what the return takes off it
+    double documento = 0;  // what the whole invoice owes before the return, all its rows
 };
 QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_codigo,
                                          const QString& loc_codigo, const QString& tdo_factura,

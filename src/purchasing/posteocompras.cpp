@@ -8,6 +8,7 @@
 
 #include "core/cambio.h"
 #include "core/context/errores.h"
+#include "core/documents/documento.h"
 #include "core/documents/existencias.h"
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
@@ -56,7 +57,7 @@ db::Row leerCompra(db::Connection& c, const QString& tdo, qint64 tri)
 {
     db::Query q(c);
     q.sql("select tri.*, tdo.tdo_tipo, tdo.tdo_entrada_salida, tdo.tdo_afecta_cxp,")
-        .sql("       tdo.tdo_afecta_existencia, cpa.cpa_dias")
+        .sql("       tdo.tdo_afecta_existencia, tdo.tdo_ediario_banco, cpa.cpa_dias")
         .sql("  from transacciones_inv tri")
         .sql("  join tipos_documentos tdo")
         .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
@@ -585,25 +586,110 @@ namespace {
 
 constexpr double kCentavoDevolucion = 0.005;
 
-// The supplier's credit for the return, applied at once to the purchase's open instalments in
-// their order; what the purchase no longer owes stays unapplied.
-void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, const db::Row& dev)
+// Where the return's credit goes, as its posting applies it now: the purchase's open instalments
+// in their order, then the supplier's other open debts of the location in the return's currency
+// booked at its rate, earliest due first, so the supplier is not paid it again; what is still
+// left stays open on the return's own row, a credit of the supplier. A debt booked at another
+// rate is left alone: settling it would make an exchange difference the return's entry has no
+// line for. Each document releases what it was booked at across its instalments
+// (cambio::SaldosDocumentos), the credit left open is carried at the return's rate.
+struct RepartoDevolucion {
+    QList<AplicacionCxp> lineas;
+    double abierto = 0;
+    double pesos = 0;
+};
+
+RepartoDevolucion repartirDevolucion(db::Connection& c, const db::Row& dev, double neto,
+                                     bool bloquear)
 {
     const QString tdoCompra = dev.str("tdo_codigo_orden").trimmed();
     const qint64 compra = dev.integer("ord_codigo");
+    const QString mon = dev.str("mon_codigo").trimmed();
+    const auto tasaDe = [&](double t) {
+        return mon.isEmpty() || mon == gs_mon_codigo.trimmed() || !(t > 0) ? 1.0 : t;
+    };
+    const double tasa = tasaDe(dev.dbl("mon_tasa"));
+    const QString documento =
+        "(select coalesce(sum(y.cxp_balance), 0) from transacciones_cxp y"
+        "  where y.cia_codigo = x.cia_codigo and y.loc_codigo = x.loc_codigo"
+        "    and y.tdo_codigo = x.tdo_codigo and y.cxp_codigo = x.cxp_codigo) as documento";
     db::Query abiertas(c);
-    abiertas.sql("select cxp_item, pag_codigo, cxp_referencia, cxp_ncf,")
-        .sql("       coalesce(cxp_balance, 0) as cxp_balance")
-        .sql("  from transacciones_cxp")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxp_codigo = :num and " + CondicionCxpConBalance("transacciones_cxp"))
-        .sql(" order by cxp_item")
-        .sql(c.dialect().forUpdate())
+    abiertas.sql("select x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_referencia, x.cxp_ncf,")
+        .sql("       coalesce(x.cxp_balance, 0) as cxp_balance, coalesce(x.mon_tasa, 0) as tasa,")
+        .sql("       " + documento)
+        .sql("  from transacciones_cxp x")
+        .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.tdo_codigo = :tdo")
+        .sql("   and x.cxp_codigo = :num and " + CondicionCxpConBalance("x"))
+        .sql(" order by x.cxp_item")
+        .sql(bloquear ? c.dialect().forUpdate() : QString())
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdoCompra)
         .bind("num", compra)
         .open();
+
+    RepartoDevolucion r;
+    const QDate fecha = dev.date("tri_fecha");
+    cambio::SaldosDocumentos saldos;
+    qint64 pesos = 0;
+    double resta = neto;
+    const auto tomar = [&](const db::Row& k) {
+        const double monto = num::redondearMonto(std::min(resta, k.dbl("cxp_balance")));
+        const QString tdoDeuda = k.str("tdo_codigo").trimmed();
+        const qint64 numero = k.integer("cxp_codigo");
+        r.lineas.append({.fecha = fecha,
+                         .monto = monto,
+                         .tdo_referencia = tdoDeuda,
+                         .cxp_referencia = numero,
+                         .pag_referencia = k.str("pag_codigo").trimmed(),
+                         .referencia = k.str("cxp_referencia").trimmed(),
+                         .ncf = k.str("cxp_ncf").trimmed()});
+        pesos += num::centavos(saldos.Liberar(tdoDeuda + "|" + QString::number(numero),
+                                              k.dbl("documento"), monto, tasaDe(k.dbl("tasa"))));
+        resta -= monto;
+    };
+    for (const db::Row& k : abiertas.rows()) {
+        if (resta <= kCentavoDevolucion) break;
+        tomar(k);
+    }
+    if (resta > kCentavoDevolucion) {
+        db::Query otras(c);
+        otras.sql("select x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_referencia, x.cxp_ncf,")
+            .sql("       coalesce(x.cxp_balance, 0) as cxp_balance, coalesce(x.mon_tasa, 0) as tasa,")
+            .sql("       " + documento)
+            .sql("  from transacciones_cxp x join tipos_documentos d")
+            .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
+            .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
+            .sql("   and x.cxp_estado = 'A' and " + CondicionCxpConBalance("x"))
+            .sql("   and d.tdo_debito_credito = 'D' and d.tdo_afecta_cxp = 'S'")
+            .sql("   and coalesce(x.mon_codigo, '') = :mon")
+            .sql("   and not (x.tdo_codigo = :tdo and x.cxp_codigo = :num)")
+            .sql(" order by x.cxp_fecha_vence, x.tdo_codigo, x.cxp_codigo, x.cxp_item")
+            .sql(bloquear ? c.dialect().forUpdate() : QString())
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("sup", dev.str("sup_codigo").trimmed())
+            .bind("mon", mon)
+            .bind("tdo", tdoCompra)
+            .bind("num", compra)
+            .open();
+        for (const db::Row& k : otras.rows()) {
+            if (resta <= kCentavoDevolucion) break;
+            if (std::llround(tasaDe(k.dbl("tasa")) * 10000) != std::llround(tasa * 10000)) continue;
+            tomar(k);
+        }
+    }
+    r.abierto = std::max(0.0, num::redondearMonto(resta));
+    pesos += num::centavos(cambio::Pesos(r.abierto, tasa));
+    r.pesos = pesos / 100.0;
+    return r;
+}
+
+// The supplier's credit for the return as a posted payable row, applied where
+// repartirDevolucion puts it; the row owes what was applied nowhere.
+void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, const db::Row& dev)
+{
+    const RepartoDevolucion reparto = repartirDevolucion(c, dev, dev.dbl("tri_costo_neto"), true);
 
     // The return's own row, written anew.
     db::Query borrar(c);
@@ -626,74 +712,13 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
     const QDate vence = dev.isNull("tri_fecha_vence") ? d.fecha : dev.date("tri_fecha_vence");
     EscribirFilasCxp(c, d, {{.item = 1, .vence = vence, .monto = neto,
                              .itbis = dev.dbl("tri_total_itbis")}});
-
-    QList<AplicacionCxp> lineas;
-    double resta = neto;
-    for (const db::Row& k : abiertas.rows()) {
-        if (resta <= kCentavoDevolucion) break;
-        const double monto = std::min(resta, k.dbl("cxp_balance"));
-        lineas.append({.fecha = d.fecha,
-                       .monto = monto,
-                       .tdo_referencia = tdoCompra,
-                       .cxp_referencia = compra,
-                       .pag_referencia = k.str("pag_codigo").trimmed(),
-                       .referencia = k.str("cxp_referencia").trimmed(),
-                       .ncf = k.str("cxp_ncf").trimmed()});
-        resta -= monto;
-    }
-    // What the purchase no longer owes goes to the supplier's other open debts of the location in
-    // the return's currency booked at its rate, earliest due first, so the supplier is not paid
-    // it again; what is still left stays open on the return's own row, a credit of the supplier.
-    // A debt booked at another rate is left alone: the return's entry debits the supplier at the
-    // return's rate and has no line for the exchange difference settling it would make.
-    const auto tasaDe = [&](double t) {
-        const QString mon = d.mon_codigo.trimmed();
-        return mon.isEmpty() || mon == gs_mon_codigo.trimmed() || !(t > 0) ? 1.0 : t;
-    };
-    if (resta > kCentavoDevolucion) {
-        db::Query otras(c);
-        otras.sql("select x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_referencia, x.cxp_ncf,")
-            .sql("       coalesce(x.cxp_balance, 0) as cxp_balance, coalesce(x.mon_tasa, 0) as tasa")
-            .sql("  from transacciones_cxp x join tipos_documentos d")
-            .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
-            .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
-            .sql("   and x.cxp_estado = 'A' and " + CondicionCxpConBalance("x"))
-            .sql("   and d.tdo_debito_credito = 'D' and d.tdo_afecta_cxp = 'S'")
-            .sql("   and coalesce(x.mon_codigo, '') = :mon")
-            .sql("   and not (x.tdo_codigo = :tdo and x.cxp_codigo = :num)")
-            .sql(" order by x.cxp_fecha_vence, x.tdo_codigo, x.cxp_codigo, x.cxp_item")
-            .sql(c.dialect().forUpdate())
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("sup", d.sup_codigo)
-            .bind("mon", d.mon_codigo)
-            .bind("tdo", tdoCompra)
-            .bind("num", compra)
-            .open();
-        for (const db::Row& k : otras.rows()) {
-            if (resta <= kCentavoDevolucion) break;
-            if (std::llround(tasaDe(k.dbl("tasa")) * 10000) != std::llround(tasaDe(d.mon_tasa) * 10000))
-                continue;
-            const double monto = num::redondearMonto(std::min(resta, k.dbl("cxp_balance")));
-            lineas.append({.fecha = d.fecha,
-                           .monto = monto,
-                           .tdo_referencia = k.str("tdo_codigo").trimmed(),
-                           .cxp_referencia = k.integer("cxp_codigo"),
-                           .pag_referencia = k.str("pag_codigo").trimmed(),
-                           .referencia = k.str("cxp_referencia").trimmed(),
-                           .ncf = k.str("cxp_ncf").trimmed()});
-            resta -= monto;
-        }
-    }
-    EscribirAplicacionesCxp(c, tdo, tri, true, lineas);
-    // The return's row owes what was applied nowhere: its open credit.
-    const double abierto = std::max(0.0, num::redondearMonto(resta));
+    EscribirAplicacionesCxp(c, tdo, tri, true, reparto.lineas);
     db::Query saldo(c);
     saldo.sql("update transacciones_cxp set cxp_balance = :abierto, cxp_monto_pagado = :pagado")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxp_codigo = :tri and cxp_item = 1")
-        .bind("abierto", abierto)
-        .bind("pagado", num::redondearMonto(neto - abierto));
+        .bind("abierto", reparto.abierto)
+        .bind("pagado", num::redondearMonto(neto - reparto.abierto));
     bindDoc(saldo, tdo, tri);
     saldo.exec();
 }
@@ -741,6 +766,13 @@ bool filaExistencia(db::Connection& c, const QString& alm, const QString& tpi, c
 
 }  // namespace
 
+double PesosCreditoDevolucionCompra(db::Connection& c, const QString& tdo, qint64 tri, double neto)
+{
+    const db::Row dev = leerCompra(c, tdo, tri);
+    if (dev.isEmpty()) return 0;
+    return repartirDevolucion(c, dev, neto, false).pesos;
+}
+
 Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 tri,
                                   QString* articulo)
 {
@@ -768,12 +800,17 @@ Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 
         }
     }
 
-    if (mayus(dev.str("tdo_afecta_cxp")) == "S") acreditarDevolucion(c, tdo, tri, dev);
-
+    // The entry and the goods' values as the credit applies now, before it moves the rows it
+    // releases: the supplier's line is what they release.
+    const ClaveDocumento clave{gs_cia_codigo, gs_loc_codigo, tdo, tri};
+    if (mayus(dev.str("tdo_ediario_banco")) == "E")
+        ReescribirFilasDocumento(c, "transacciones_inv_contable", "tri_codigo", "tdc_item", clave,
+                                 DetalleContableRecepcion(c, clave, true));
     const bool mueveExistencia = mayus(dev.str("tdo_afecta_existencia")) == "S";
     const QHash<int, double> valores =
-        mueveExistencia ? ValoresLineasRecepcion(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, true)
-                        : QHash<int, double>();
+        mueveExistencia ? ValoresLineasRecepcion(c, clave, true) : QHash<int, double>();
+    if (mayus(dev.str("tdo_afecta_cxp")) == "S") acreditarDevolucion(c, tdo, tri, dev);
+
     for (const db::Row& l : leerLineas(c, tdo, tri)) {
         if (articulo) *articulo = l.str("art_codigo");
         const double q = l.dbl("dti_cantidad");

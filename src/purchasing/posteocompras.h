@@ -85,5 +85,12 @@ bool ComprasAfectanTodosAlmacenes(db::Connection& c);
 Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                                   QString* articulo = nullptr);
 
+// In pesos, what a credit of `neto` (the return's currency) of the pending return takes off the
+// supplier's open rows if posted now: each document it reaches releases what it was booked at
+// across its instalments, the credit left open counts at the return's rate. The return's entry
+// debits the supplier this for its net.
+double PesosCreditoDevolucionCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
+                                    double neto);
+
 // Annuls the pending returns in one transaction, all or nothing: states "R". Returns how many.
 int AnularDevolucionesCompra(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);

@@ -21,6 +21,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
+#include "purchasing/posteocompras.h"
 #include "purchasing/suplidores_reglas.h"
 
 namespace {
@@ -509,6 +510,25 @@ ContableRecepcion armarContableRecepcion(db::Connection& c, const ClaveDocumento
         (esS(e.str("tdo_afecta_cxp")) ? e.str("sup_cuenta") : e.str("tdo_cuenta")).trimmed();
     linea(exigir(acreedora, kCuentaSuplidorNoValida), 0, tasa * cuadre::Monto(neto));
     cuadre::Cuadrar(lineas, resto);
+    // A return's credit takes off the supplier's rows what they were booked at, not its net at
+    // the rate: the supplier's line is that, and the largest inventory line takes the cent
+    // between the two, as it takes the conversion's rounding.
+    if (devolucion && esS(e.str("tdo_afecta_cxp")) && resto >= 0) {
+        const auto mover = [](CamposFila& f, const char* columna, qint64 centavos) {
+            for (auto& [col, v] : f)
+                if (col == columna) v = cuadre::Monto(cuadre::Centavos(v.toDouble()) + centavos);
+        };
+        CamposFila& suplidor = lineas.last();
+        qint64 debito = 0;
+        for (const auto& [col, v] : suplidor)
+            if (col == "tdc_debito") debito = cuadre::Centavos(v.toDouble());
+        const qint64 diferencia =
+            cuadre::Centavos(PesosCreditoDevolucionCompra(c, k.tdo_codigo, k.numero,
+                                                          cuadre::Monto(neto))) -
+            debito;
+        mover(suplidor, "tdc_debito", diferencia);
+        mover(lineas[resto], "tdc_credito", diferencia);
+    }
     if (exigirCuentas) cuadre::Exigir(lineas, kSinDesgloseContable);
     return r;
 }

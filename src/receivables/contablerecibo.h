@@ -52,7 +52,8 @@ struct DatosContablesRecibo {
     QString mon;              // the receipt's currency
     QString monBase;          // the company's currency
     // In pesos, what the receivables the receipt settles (capital and discount) were booked at,
-    // each row at its own rate (cambio::PesosSaldados); none: at the receipt's rate.
+    // each document at its own rate across its instalments (PesosRegistradosRecibo); none: at
+    // the receipt's rate.
     std::optional<double> registrado;
     QList<FormaPagoRecibo> formasPago;
 };

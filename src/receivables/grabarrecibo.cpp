@@ -171,26 +171,29 @@ void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const Rec
 double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r)
 {
     qint64 pesos = 0;
-    // What each row still owes before the next line on it.
-    QHash<QString, double> saldos;
+    // A document was booked once for its whole face: its instalments are released across it,
+    // lines on one document one after the other.
+    cambio::SaldosDocumentos saldos;
     for (const LineaRecibo& l : r.lineas) {
         const double salda = num::redondearMonto(l.aplicado) + num::redondearMonto(l.descuento);
         if (num::esCero(salda)) continue;
         db::Query q(c);
-        q.sql("select coalesce(cxc_balance, 0) as balance, mon_codigo,")
-            .sql("       coalesce(mon_tasa, 0) as tasa from transacciones_cxc");
+        q.sql("select mon_codigo, coalesce(mon_tasa, 0) as tasa,")
+            .sql("       (select coalesce(sum(y.cxc_balance), 0) from transacciones_cxc y")
+            .sql("         where y.cia_codigo = transacciones_cxc.cia_codigo")
+            .sql("           and y.loc_codigo = transacciones_cxc.loc_codigo")
+            .sql("           and y.tdo_codigo = transacciones_cxc.tdo_codigo")
+            .sql("           and y.cxc_codigo = transacciones_cxc.cxc_codigo) as documento")
+            .sql("  from transacciones_cxc");
         AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
         // A row in the receipt's currency leaves at the rate it was booked at; any other as the
         // receipt takes it.
         const bool suya =
             !q.isEmpty() && q.str("mon_codigo").trimmed() == r.mon.trimmed() && q.dbl("tasa") > 0;
-        const QString clave =
-            l.tdo.trimmed() + "|" + QString::number(l.cxc) + "|" + l.pag.trimmed();
-        const double antes = saldos.contains(clave) ? saldos.value(clave)
-                                                    : (q.isEmpty() ? 0.0 : q.dbl("balance"));
-        saldos.insert(clave, num::redondearMonto(antes - salda));
-        pesos += num::centavos(suya ? cambio::PesosSaldados(antes, salda, q.dbl("tasa"))
-                                    : cambio::Pesos(salda, r.tasa));
+        pesos += num::centavos(
+            suya ? saldos.Liberar(l.tdo.trimmed() + "|" + QString::number(l.cxc), q.dbl("documento"),
+                                  salda, q.dbl("tasa"))
+                 : cambio::Pesos(salda, r.tasa));
     }
     return pesos / 100.0;
 }

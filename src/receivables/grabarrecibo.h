@@ -46,9 +46,10 @@ std::optional<QString> OtraMonedaDocumentoCxc(db::Connection& c, const QString& 
 // returned. A failure rolls everything back and shows kReciboCancelado with the reason.
 bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r);
 
-// In pesos, what the rows the receipt's lines settle (capital and discount) were booked at: each
-// row in the receipt's currency at its own rate, what its value goes down by
-// (cambio::PesosSaldados), lines on one row one after the other; any other at the receipt's rate.
+// In pesos, what the rows the receipt's lines settle (capital and discount) were booked at: a
+// document in the receipt's currency at its own rate, what the whole document's value goes down
+// by (cambio::SaldosDocumentos, its instalments one after the other); any other at the receipt's
+// rate.
 double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r);
 // The receipt's accounting lines (see contablerecibo.h); throws Rechazo when they do not
 // balance.

@@ -524,15 +524,17 @@ TEST_P(CuadreRecepcion, DrawnReceptionsPostedUnpostedAndReturned)
             EXPECT_EQ(g.subtotal, netoEsperado - itbisEsperado) << "the return's cost";
             EXPECT_EQ(g.descuento, 0);
             EXPECT_EQ(EnCentavos(neto("DC", dv)), netoEsperado) << "the return's header";
-            EXPECT_EQ(lineaSuplidor("DC", dv),
-                      EnCentavos(prueba::DeCentavos(netoEsperado) * tasa))
+            // The supplier's line is what the credit takes off the purchase, the debt worth
+            // what it owes at its rate before less after, and the credit left open at the rate.
+            const qint64 tomado = std::min(debe, netoEsperado);
+            EXPECT_EQ(lineaSuplidor("DC", dv), AlCambio(debe, tasa) - AlCambio(debe - tomado, tasa) +
+                                                   AlCambio(netoEsperado - tomado, tasa))
                 << "the supplier's line of the return";
             devueltaNeto += netoEsperado;
             devueltaItbis += itbisEsperado;
             entregada = entera;
             if (entera) k = devoluciones;
             ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", dv), Posteo::Actualizado);
-            const qint64 tomado = std::min(debe, netoEsperado);
             debe -= tomado;
             abierto += netoEsperado - tomado;
             EXPECT_EQ(balanceCxp("CO", n), debe) << "what the purchase still owes";

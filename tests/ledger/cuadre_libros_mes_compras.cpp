@@ -96,11 +96,6 @@ void CuadreLibrosMes::escribirDevolucionCompra()
 {
     prueba::Sorteo& s = *s_;
     Compra& x = compras_[s.de(recibidas_)];
-    // Not of a purchase in dollars: the return's entry debits the supplier its net at the rate,
-    // to the cent, while the purchase's open rows release what they were booked at, a cent apart
-    // (QUIMBO_SEMILLA=165001 document 113, 57.759 of line 1 of CO-5 at 48.3797, left 2102 0.01
-    // from its open rows); not yet mended.
-    if (x.mon != "RD") return;
     const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", x.numero);
     QList<LineaCompraDevolvible> conAlgo;
     for (const LineaCompraDevolvible& y : devolvibles)

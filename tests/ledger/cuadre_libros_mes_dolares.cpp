@@ -11,6 +11,9 @@
 #include "ledger/cuadre_ventas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "receivables/grabarrecibo.h"
+#include "receivables/posteocxc.h"
+#include "receivables/recibo_reglas.h"
 #include "support/rechazo.h"
 
 namespace cuadre_libros_mes {
@@ -96,6 +99,82 @@ TEST_P(CuadreLibrosMesDolares, DollarCreditReturnReleasesWhatItsRowWasBookedAt)
     EXPECT_EQ(abiertoCxc({"TD"}), 1445054);
     EXPECT_EQ(lineas({"1104", "1105"}), 1445054);
     EXPECT_EQ(lineas({"1104"}), 24722 - 118);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// The three lines financed in dollars at 58.7325: 3 instalments at 5 % carried in the prices, no
+// initial. A part returned on credit, then each instalment collected in dollars at the rate it was
+// booked at, one receipt an instalment: after every step 1104 + 1105 equal the document's open
+// rows added up and taken to pesos once at its rate, and the last receipt leaves them at 0.00.
+// Released instalment by instalment on its own, the month's QUIMBO_SEMILLA=7 QUIMBO_SORTEOS=250
+// left them cents away (a return of FP-47 -0.04, a receipt on it -0.07).
+TEST_P(CuadreLibrosMesDolares, DollarFinancedSaleReleasesItsBookingInstalmentByInstalment)
+{
+    QList<LineaSorteada> ls = tresLineas();
+    const int cuotas = 3;
+    const cuadre_ventas::Financiacion fi = cuadre_ventas::Financiar(ls, 0, 5, cuotas);
+    ContextoLineas k;
+    k.credito = true;
+    k.interesEnPrecio = true;
+    factura::Factura f = facturaDe("FP", ls, k);
+    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+        factura::Linea& l = f.lineas[i];
+        l.art_codigo = "V1";
+        l.lin_codigo = "L3";
+        l.sbl_codigo = "S3";
+        l.unm_codigo = "UND";
+        l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
+        l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
+    }
+    f.encabezado.fac_fecha = hoy;
+    f.encabezado.clt_codigo = "C2";
+    f.encabezado.mon_codigo = "US";
+    f.encabezado.mon_tasa = 58.7325;
+    e = estado();
+    const QDate primera = hoy.addMonths(1);
+    cuadre_ventas::EstadoPlan(e, true, 5, cuotas, 0, prueba::Totales(ls).neto, primera, primera.day());
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    const qint64 n = f.clave.fac_codigo;
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", n); }), "");
+        t.commit();
+    }
+    ASSERT_EQ(prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = 'FP'"
+                                         " and cxc_codigo = :n and cxc_balance > 0",
+                                    {{"n", n}}),
+              cuotas * 100)
+        << "instalments owing (a count, read as an amount in cents)";
+    EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"})) << "the sale";
+
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FP", n, hoy);
+    ASSERT_EQ(fd.lineas.size(), 3);
+    DevolucionVenta d = cuadre_ventas::Devolucion("DV", "FP", n, "C2", hoy);
+    d.lineas << cuadre_ventas::LineaDevuelta(fd.lineas.at(1), 30);
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DV", d.numero); }), "");
+        t.commit();
+    }
+    EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"})) << "the return";
+
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    for (int i = 0; i < cuotas; ++i) {
+        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C2", hoy, false, {}, "FP", n);
+        ASSERT_FALSE(filas.isEmpty()) << i;
+        ReciboAGrabar r = cuadre_ventas::Recibo(c(), "C2", "CLIENTE C2", hoy);
+        r.mon = "US";
+        r.tasa = 58.7325;
+        cuadre_ventas::Pagar(c(), r, EnCentavos(filas.first().pendiente), filas);
+        ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"})) << "receipt " << i + 1;
+    }
+    EXPECT_EQ(abiertoCxc({"TD"}), 0);
+    EXPECT_EQ(lineas({"1104", "1105"}), 0);
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 

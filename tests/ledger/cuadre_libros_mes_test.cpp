@@ -134,21 +134,30 @@ QString CuadreLibrosMes::proveedorDe(const QString& tsu, bool inclusivo)
 qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
 {
     db::Query q(c());
-    q.sql("select x.cxc_balance, t.tdo_debito_credito, x.mon_codigo, x.mon_tasa")
+    q.sql("select x.loc_codigo, x.tdo_codigo, x.cxc_codigo, x.cxc_balance, t.tdo_debito_credito,")
+        .sql("       x.mon_codigo, x.mon_tasa")
         .sql("  from transacciones_cxc x join clientes k on k.cia_codigo = x.cia_codigo")
         .sql("   and k.clt_codigo = x.clt_codigo join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
         .sql(" where x.cxc_estado = 'A' and coalesce(t.tdo_tipo, '') <> 'NC'")
         .sql("   and k.tcl_codigo in ('" + tipos.join("', '") + "')")
         .open();
-    qint64 r = 0;
+    // A document is one debt, in instalments or not: its open rows added up in its currency,
+    // then taken to pesos once at the rate it was booked at, as its sale booked its whole.
+    QMap<QString, std::pair<qint64, double>> porDocumento;
     for (const db::Row& f : q.rows()) {
+        const QString clave = QString("%1-%2-%3")
+                                  .arg(f.str("loc_codigo").trimmed(), f.str("tdo_codigo").trimmed())
+                                  .arg(f.integer("cxc_codigo"));
         const QString mon = f.str("mon_codigo").trimmed();
         const double tasa = mon.isEmpty() || mon == gs_mon_codigo || f.dbl("mon_tasa") <= 0 ? 1
                                                                                             : f.dbl("mon_tasa");
-        const qint64 b = AlCambio(EnCentavos(f.dbl("cxc_balance")), tasa);
-        r += f.str("tdo_debito_credito").trimmed() == "C" ? -b : b;
+        const qint64 b = EnCentavos(f.dbl("cxc_balance"));
+        porDocumento[clave].first += f.str("tdo_debito_credito").trimmed() == "C" ? -b : b;
+        porDocumento[clave].second = tasa;
     }
+    qint64 r = 0;
+    for (const auto& [saldo, tasa] : porDocumento) r += AlCambio(saldo, tasa);
     return r;
 }
 qint64 CuadreLibrosMes::abiertoCxp(const QString& tsu)

@@ -660,6 +660,49 @@ TEST_P(Devoluciones, AReturnTakesThePurchasesCurrencyAndRate)
     }
 }
 
+// A dollar purchase of US$ 1,000.10 (10 x 100.01) in three instalments booked at 58.7325 owes
+// 58,738.37 as one debt. Returning one unit (US$ 100.01, 5,873.84 at the rate) takes its
+// instalments to 900.09, carried at 52,864.54: the supplier's line is the 5,873.83 that releases,
+// so 2101 keeps what its open rows owe, and the goods leave at that too (the inventory line takes
+// the conversion's cent). At 5,873.84, 2101 was left 0.01 below its open rows.
+TEST_P(Devoluciones, ADollarReturnReleasesWhatThePurchaseWasBookedAt)
+{
+    prueba::documentoInventario(
+        c(), {.tdo = "CO", .tri = 7, .tasa = 58.7325,
+              .lineas = {{.art = "A1", .cantidad = 10, .costo = 100.01}},
+              .encabezado = {{"sup_codigo", "S1"}, {"cpa_codigo", "30"}, {"mon_codigo", "USD"},
+                             {"tri_costo_bruto", 1000.10}, {"tri_costo_neto", 1000.10},
+                             {"tri_total_itbis", 0.0}, {"tri_cantidad_cuotas", 3}}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 7, false), Posteo::Actualizado);
+    DevolucionCompra d = devolucion();
+    d.numeroCompra = 7;
+    LineaDevolucionCompra l{.art_codigo = "A1", .cantidad = 1, .costo = 100.01};
+    CalcularLineaDevolucion(l);
+    d.lineas = {l};
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    const auto lineas = [&] {
+        db::Query e(c());
+        e.sql("select cat_codigo, tdc_debito, tdc_credito from transacciones_inv_contable")
+            .sql(" where tdo_codigo = 'DV' and tri_codigo = :n order by tdc_item")
+            .bind("n", d.numero)
+            .open();
+        QStringList r;
+        for (const db::Row& x : e.rows())
+            r << QString("%1 %2 %3").arg(x.str("cat_codigo").trimmed())
+                     .arg(x.dbl("tdc_debito"), 0, 'f', 2).arg(x.dbl("tdc_credito"), 0, 'f', 2);
+        return r.join(", ").toStdString();
+    };
+    const std::string esperadas = "1101 0.00 5873.83, 2101 5873.83 0.00";
+    EXPECT_EQ(lineas(), esperadas);
+    EXPECT_DOUBLE_EQ(ValoresLineasRecepcion(c(), {"01", "01", "DV", d.numero}, true).value(1), 5873.83);
+
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DV", d.numero), Posteo::Actualizado);
+    EXPECT_EQ(lineas(), esperadas);
+    EXPECT_NEAR(valor("select sum(cxp_balance) as v from transacciones_cxp where tdo_codigo = 'CO'"
+                      " and cxp_codigo = 7"),
+                900.09, 1e-9);
+}
+
 TEST_P(Devoluciones, AReturnNeedsAPostedPurchaseAndAReturnType)
 {
     prueba::documentoInventario(c(), {.tdo = "CO", .tri = 2, .lineas = {{.art = "A1"}},

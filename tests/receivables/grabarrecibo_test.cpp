@@ -108,6 +108,21 @@ protected:
         ui::guarded([&] { p.btnGrabarClick(); });  // opens the breakdown
         ASSERT_FALSE(p.pnlformas_pago->isHidden());
     }
+    // The accounts of dollar receipts: RI's money 1101, type TC's receivable 1201 and its premium
+    // 1202, the exchange difference 4401.
+    void cuentasDolares()
+    {
+        ejecutar("update tipos_documentos set cat_codigo = '1101' where tdo_codigo = 'RI'");
+        ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
+                 " where tcl_codigo = 'TC'");
+        ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
+                 "(select 1 from parametros_con where cia_codigo = '01')");
+        ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
+        for (const char* cat : {"1101", "1201", "1202", "4401"})
+            prueba::insertarFila(c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
+    }
     static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {
         e->setText(texto);
@@ -447,16 +462,7 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
 // brought above it is an exchange difference; collected at the rate it was booked at, none.
 TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
 {
-    ejecutar("update tipos_documentos set cat_codigo = '1101' where tdo_codigo = 'RI'");
-    ejecutar("update tipos_clientes set cat_codigo = '1201', cat_codigo_prima = '1202'"
-             " where tcl_codigo = 'TC'");
-    ejecutar("insert into parametros_con (cia_codigo) select '01' where not exists "
-             "(select 1 from parametros_con where cia_codigo = '01')");
-    ejecutar("update parametros_con set cat_diferencia_prima = '4401' where cia_codigo = '01'");
-    for (const char* cat : {"1101", "1201", "1202", "4401"})
-        prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", cat},
-                                                       {"cat_descripcion", QString("CUENTA %1").arg(cat)},
-                                                       {"cat_tipo", "D"}});
+    cuentasDolares();
     ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58 where tdo_codigo = 'FT'");
     struct Caso {
         double tasa;
@@ -470,6 +476,57 @@ TEST_P(Recibos, ADollarReceivableIsReleasedAtItsBookedRate)
         r.tasa = k.tasa;
         EXPECT_EQ(prueba::textoContable(ContableRecibo(c(), r)), k.lineas) << k.tasa;
     }
+}
+
+// US$ 1,000.00 sold in three instalments (333.33, 333.33, 333.34) booked at 58.7325 as one debt:
+// 1201 D 1,000.00 and 1202 D 57,732.50. Collected instalment by instalment at that rate, each
+// receipt releases what the whole document was worth before less what it is worth after
+// (58,732.50 - 39,155.20, 39,155.20 - 19,577.89, then the 19,577.89 left), so 1201 and 1202 end at
+// 0.00; released instalment by instalment on its own, 1202 kept 0.01 with nothing owed. The cent
+// the second one's dollars bring below its release is an exchange difference.
+TEST_P(Recibos, DollarInstalmentsReleaseTheirDocumentsBooking)
+{
+    cuentasDolares();
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'RI'");
+    prueba::cuota(c(), {.item = 3, .pag = "03", .balance = 333.34, .vence = QDate(2026, 9, 1)});
+    ejecutar("update transacciones_cxc set cxc_balance = 333.33 where tdo_codigo = 'FT' and cxc_item < 3");
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT'");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    struct Paso {
+        QString pag;
+        double aplicado;
+        QStringList lineas;
+    };
+    const QList<Paso> pasos = {
+        {"01", 333.33, {"1101 19577.30 0.00", "1201 0.00 333.33", "1202 0.00 19243.97"}},
+        {"02", 333.33, {"1101 19577.30 0.00", "1201 0.00 333.33", "1202 0.00 19243.98", "4401 0.01 0.00"}},
+        {"03", 333.34, {"1101 19577.89 0.00", "1201 0.00 333.34", "1202 0.00 19244.55"}},
+    };
+    qint64 cxc = 100000, prima = 5773250;  // cents the sale booked on 1201 and 1202
+    for (const Paso& k : pasos) {
+        LineaRecibo l = linea(k.pag, k.aplicado);
+        l.pendiente = k.aplicado;
+        l.balanceActual = 0;
+        ReciboAGrabar r = recibo({l});
+        r.mon = "US";
+        r.tasa = 58.7325;
+        EXPECT_EQ(prueba::textoContable(ContableRecibo(c(), r)).join(", ").toStdString(),
+                  k.lineas.join(", ").toStdString());
+        ASSERT_TRUE(GrabarRecibo(c(), p, r)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        db::Query q(c());
+        q.sql("select cat_codigo, tdc_credito from transacciones_cxc_contable")
+            .sql(" where tdo_codigo = 'RI' and cxc_codigo = :n")
+            .bind("n", r.numero)
+            .open();
+        for (const db::Row& x : q.rows()) {
+            if (x.str("cat_codigo").trimmed() == "1201") cxc -= std::llround(x.dbl("tdc_credito") * 100);
+            if (x.str("cat_codigo").trimmed() == "1202") prima -= std::llround(x.dbl("tdc_credito") * 100);
+        }
+    }
+    EXPECT_EQ(cxc, 0);
+    EXPECT_EQ(prima, 0) << "1202 left with the debt settled";
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 3), 0);
 }
 
 // A receipt in pesos on a dollar instalment (US$ 100.00 booked at 58.7325) would take its pesos
