@@ -554,7 +554,14 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, QS
             m.bonificada = CantidadEnBase(l.dbl("dti_cantidad_bonificada"), k);
             m.valor = valorLinea(valores, l);
             m.afectaCosto = false;
-            conTextoCompras([&] { AplicarMovimiento(c, m); });
+            double salio = 0;
+            conTextoCompras([&] { salio = AplicarMovimiento(c, m); });
+            // Taking the last units takes the row's whole value, while the purchase's lines only
+            // ever book what it brought in: the rest, on its own lines, is a cost of the goods
+            // that left in between, booked when it is posted again with them.
+            if (m.valor)
+                AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, m.art,
+                                        ContrapartidaSalida::CostoArticulo, salio - *m.valor);
         }
     }
     // Posting raised the order's received quantities and let the goods arrive: pending again,

@@ -61,7 +61,10 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 // Takes a posted purchase back to pending: its stock leaves the warehouse again with the value
 // its posting brought in (ValoresLineasRecepcion), the average of what stays worked again from
 // it, so posting it again equals one posting; one that would leave an article's quantity or
-// value below zero is refused naming the article (ErrorMovimiento). Its payable rows are deleted,
+// value below zero is refused naming the article (ErrorMovimiento). Where it takes the last units
+// of a row, their whole value leaves: what that differs from what the line brought in is added to
+// the purchase's own accounting lines (AgregarDiferenciaSalida, against the article's cost
+// account), which reach the ledger with it when it is posted again. Its payable rows are deleted,
 // states "P" and the process log. Sale prices and the last cost stay as the posting left them. A
 // purchase already in a journal entry (its flag, or a line taken) is refused with
 // kCompraEnDiario, one whose debt was paid or had notes applied with kCompraConAplicaciones;

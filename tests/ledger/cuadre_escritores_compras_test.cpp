@@ -87,28 +87,33 @@ TEST_P(CuadreRecepcion, TheSupplierLineIsTheNetAndTheDetailBalances)
     prueba::VerificarEscritos(c());
 }
 
-// A return that takes the last units the warehouse holds takes their whole value off the
-// inventory account, and what the supplier takes back beyond it is a cost of the goods: 3 at
-// 10.10 and 2 at 33.33 (96.96), 3 out at the 19.39 shown (58.17), then the 2 of the second
-// purchase go back for 66.66 while the stock holds 38.79 of value: 1300 credited 66.66 by the
-// return and debited back 27.87 against the cost of sales, which takes the 27.87 off.
-TEST_P(CuadreRecepcion, AReturnOfTheLastUnitsTakesTheirWholeValueOffTheInventoryAccount)
+}  // namespace
+
+namespace cuadre_compras {
+
+qint64 CuadreRecepcion::cuentaInventario(const QString& cat)
+{
+    return prueba::MontoConsulta(c(), "select sum(coalesce(tdc_debito, 0) - coalesce(tdc_credito, 0))"
+                                      " from transacciones_inv_contable where cat_codigo = :cat",
+                                 {{"cat", cat}});
+}
+
+// The stock both rows below start from: 3 of A3 at 10.10 and 2 at 33.33 on a second purchase
+// (96.96), then 3 out at the 19.39 shown (58.17), leaving 2 worth 38.79 while the second purchase
+// brought in 66.66. The cost of cash sales is 5101, the output's concept 5103. Returns the second
+// purchase's number.
+qint64 CuadreRecepcion::dosComprasYUnaSalida()
 {
     ejecutar("update parametros_con set cat_costo_ventas_contado = '5101'");
     prueba::insertarFila(c(), "conceptos_debitos_creditos",
                          {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "5103"}});
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', tdo_autorizar_imprimir = 'N'"
              " where tdo_codigo = 'SA'");
-    const auto cuenta = [&](const QString& cat) {
-        return prueba::MontoConsulta(c(), "select sum(coalesce(tdc_debito, 0) - coalesce(tdc_credito, 0))"
-                                          " from transacciones_inv_contable where cat_codigo = :cat",
-                                     {{"cat", cat}});
-    };
     const qint64 primera = recibir("S1", {{.art = "A3", .cantidad = 3, .costo = 10.10, .gravada = false}});
-    ASSERT_EQ(ActualizarCompra(c(), "CO", primera, false), Posteo::Actualizado);
+    EXPECT_EQ(ActualizarCompra(c(), "CO", primera, false), Posteo::Actualizado);
     const qint64 segunda = recibir("S1", {{.art = "A3", .cantidad = 2, .costo = 33.33, .gravada = false}});
-    ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
-    ASSERT_EQ(cuenta("1300"), 9696);
+    EXPECT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+    EXPECT_EQ(cuentaInventario("1300"), 9696);
 
     AjusteInventario a;
     a.tdo_codigo = "SA";
@@ -118,9 +123,23 @@ TEST_P(CuadreRecepcion, AReturnOfTheLastUnitsTakesTheirWholeValueOffTheInventory
     a.cdc_codigo = "AJ";
     a.autorizada = "S";
     a.lineas = {{"A3", "", 3, 19.39, 58.17}};
-    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
-    ASSERT_EQ(ActualizarMovimiento(c(), "SA", a.numero), Posteo::Actualizado);
+    EXPECT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
+    EXPECT_EQ(ActualizarMovimiento(c(), "SA", a.numero), Posteo::Actualizado);
+    return segunda;
+}
 
+}  // namespace cuadre_compras
+
+namespace {
+
+// A return that takes the last units the warehouse holds takes their whole value off the
+// inventory account, and what the supplier takes back beyond it is a cost of the goods: the 2 of
+// the second purchase go back for 66.66 while the stock holds 38.79 of value: 1300 credited 66.66
+// by the return and debited back 27.87 against the cost of sales, which takes the 27.87 off.
+TEST_P(CuadreRecepcion, AReturnOfTheLastUnitsTakesTheirWholeValueOffTheInventoryAccount)
+{
+    const qint64 segunda = dosComprasYUnaSalida();
+    ASSERT_FALSE(HasFailure());
     const QList<LineaCompraDevolvible> devolvibles = LineasCompraDevolvibles(c(), "CO", segunda);
     ASSERT_EQ(devolvibles.size(), 1);
     LineaDevolucionCompra l = LineaDevolucionDeCompra(devolvibles.first());
@@ -132,8 +151,29 @@ TEST_P(CuadreRecepcion, AReturnOfTheLastUnitsTakesTheirWholeValueOffTheInventory
     ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionCompra(c(), "DC", dv); }), "");
 
     EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 0);
-    EXPECT_EQ(cuenta("1300"), 0) << "96.96 - 58.17 - 66.66 + 27.87";
-    EXPECT_EQ(cuenta("5101"), -2787) << "the cost of sales takes off what the stock was not worth";
+    EXPECT_EQ(cuentaInventario("1300"), 0) << "96.96 - 58.17 - 66.66 + 27.87";
+    EXPECT_EQ(cuentaInventario("5101"), -2787)
+        << "the cost of sales takes off what the stock was not worth";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// Unposting the second purchase takes its 2 units back out, the last the warehouse holds, with
+// the 38.79 they were worth, while its lines debited 1300 66.66: posted again, the stock holds
+// 2 x 33.33 = 66.66 and 1300 must too (30.30 + 66.66 - 58.17 + 27.87), the 27.87 coming off the
+// cost of sales (on the purchase's own lines, which count again with it).
+TEST_P(CuadreRecepcion, UnpostingThePurchaseOfTheLastUnitsLeavesTheAccountWithTheStock)
+{
+    const qint64 segunda = dosComprasYUnaSalida();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", segunda); }), "");
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 0);
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 20000);
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, 6666);
+    EXPECT_EQ(cuentaInventario("1300"), 6666) << "30.30 + 66.66 - 58.17 + 27.87";
+    EXPECT_EQ(cuentaInventario("5101"), -2787);
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 

@@ -3,6 +3,7 @@
 #include "ledger/cuadre_libros_mes.h"
 
 #include <cmath>
+#include <functional>
 
 #include "banks/posteobancos.h"
 #include "banks/transaccionbanco.h"
@@ -23,6 +24,31 @@
 #include "support/rechazo.h"
 
 namespace cuadre_libros_mes {
+
+namespace {
+
+// An output of warehouse 01 of the quantity of the article at the cost the window shows, posted,
+// so what comes after takes the last units the warehouse holds.
+void sacarAntes(db::Connection& c, prueba::Sorteo& s, const QDate& dia, const QString& art,
+                double cantidad, const std::function<QString()>& mensajes)
+{
+    AjusteInventario a;
+    a.tdo_codigo = "SA";
+    a.fecha = dia;
+    a.alm_codigo = "01";
+    a.mon_codigo = gs_mon_codigo;
+    a.cdc_codigo = "AJ";
+    a.autorizada = "S";
+    const std::optional<db::Row> fila = LeerArticuloAlmacen(c, art, "01");
+    ASSERT_TRUE(fila.has_value());
+    const double costo = num::redondearMonto(CostoSegunMetodo(*fila));
+    a.lineas << LineaAjuste{art, "", cantidad, costo, num::redondearMonto(cantidad * costo)};
+    s.anotar(QString("output first of %1 of %2 at %3").arg(cantidad, 0, 'f', 3).arg(art).arg(costo, 0, 'f', 2));
+    ASSERT_TRUE(GrabarAjusteInventario(c, a, false)) << mensajes().toStdString();
+    ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c, "SA", a.numero); }), "");
+}
+
+}  // namespace
 
 void CuadreLibrosMes::escribirRecepcion()
 {
@@ -72,6 +98,26 @@ void CuadreLibrosMes::escribirDesactualizar()
     prueba::Sorteo& s = *s_;
     Compra& x = compras_[s.de(recibidas_)];
     s.anotar(QString("CO-%1 unposted and posted again").arg(x.numero));
+    // One time in two an output first takes all of an article of it but what the purchase
+    // brought in (where the quantities allow it, to the thousandth), so the unposting takes the
+    // last units the warehouse holds, at another average than the purchase's.
+    if (s.una(2) && !x.arts.isEmpty()) {
+        const QString art = s.de(x.arts);
+        db::Query q(c(),
+                    "select sum(dti_cantidad + coalesce(dti_cantidad_bonificada, 0)) as q"
+                    "  from transacciones_inv_detalle"
+                    " where tdo_codigo = 'CO' and tri_codigo = :n and art_codigo = :art");
+        q.bind("n", x.numero).bind("art", art).open();
+        const double trajo = q.dbl("q");
+        const double hay = prueba::Existencia(c(), "01", art).cantidad / 10000.0;
+        const double antes = std::round((hay - trajo) * 1000) / 1000.0;
+        if (antes >= 0.001 && std::abs(hay - trajo - antes) < 0.00005) {
+            sacarAntes(c(), s, dia_, art, antes, [&] { return mensajesTexto(); });
+            if (HasFatalFailure()) return;
+            // What a refused unposting is compared with.
+            foto_ = prueba::fotoDatos(c());
+        }
+    }
     // One paid or noted, or already in a journal entry, stays posted.
     Posteo p = Posteo::Omitido;
     const QString error =
@@ -113,22 +159,8 @@ void CuadreLibrosMes::escribirDevolucionCompra()
     // allow it, to the thousandth), at the cost the window shows, so the return takes the last
     // units the warehouse holds.
     const double antes = std::round((hay - l.cantidad) * 1000) / 1000.0;
-    if (s.una(3) && antes >= 0.001 && std::abs(hay - l.cantidad - antes) < 0.00005) {
-        AjusteInventario a;
-        a.tdo_codigo = "SA";
-        a.fecha = dia_;
-        a.alm_codigo = "01";
-        a.mon_codigo = gs_mon_codigo;
-        a.cdc_codigo = "AJ";
-        a.autorizada = "S";
-        const std::optional<db::Row> fila = LeerArticuloAlmacen(c(), l.art_codigo, "01");
-        ASSERT_TRUE(fila.has_value());
-        const double costo = num::redondearMonto(CostoSegunMetodo(*fila));
-        a.lineas << LineaAjuste{l.art_codigo, "", antes, costo, num::redondearMonto(antes * costo)};
-        s.anotar(QString("output first of %1 of %2 at %3").arg(antes, 0, 'f', 3).arg(l.art_codigo).arg(costo, 0, 'f', 2));
-        ASSERT_TRUE(GrabarAjusteInventario(c(), a, false)) << mensajesTexto().toStdString();
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarMovimiento(c(), "SA", a.numero); }), "");
-    }
+    if (s.una(3) && antes >= 0.001 && std::abs(hay - l.cantidad - antes) < 0.00005)
+        sacarAntes(c(), s, dia_, l.art_codigo, antes, [&] { return mensajesTexto(); });
     CalcularLineaDevolucion(l);
     s.anotar(QString("return of %1 of line %2 of CO-%3").arg(l.cantidad, 0, 'f', 3).arg(d.item).arg(x.numero));
     const qint64 dv = grabarDevolucion(x.numero, x.sup, l, dia_);

@@ -184,6 +184,11 @@ class CuadreRecepcion : public Cuadre {
         q.bind("t", tdo).bind("n", n).open();
         return q.isEmpty() ? -1 : cuadre::Centavos(q.dbl("m"));
     }
+    // What the stock documents' accounting lines hold on an account, debits less credits, in
+    // cents.
+    qint64 cuentaInventario(const QString& cat);
+    // 3 of A3 at 10.10 and 2 at 33.33 on a second purchase, then 3 out: the second's number.
+    qint64 dosComprasYUnaSalida();
     // "account debit credit" of the document's lines.
     QStringList lineas(const QString& tdo, qint64 n)
     {
