@@ -682,23 +682,26 @@ void encabezadoEnMano(PosteoPreparado& a, const DocumentoAGrabar& doc)
 }
 
 // The lines' articles as the master holds them, in one statement: a row per line found, by its
-// place ("fila").
+// place ("fila"). The lines' keys are joined to the master at once: one select per line, joined
+// by "union all", cost the server a scan and a plan per line.
 db::Query& consultaMaestros(db::Query& q, const QList<CamposFila>& lineas)
 {
-    QStringList partes;
+    QStringList filas;
     for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString n = QString::number(i);
         QVariant tpi, art;
         for (const auto& [col, v] : lineas.at(i)) {
             if (col == "tpi_codigo") tpi = v;
             if (col == "art_codigo") art = v;
         }
-        partes << "select " + n + " as fila, art_codigo as art_maestro, unm_codigo as unm_articulo,"
-                  " art_controla_existencia, art_ind_ensamblado from articulos"
-                  " where cia_codigo = :cia and tpi_codigo = ? and art_codigo = ?";
+        filas << "(" + QString::number(i) + ", ?, ?)";
         q.bindNext(tpi).bindNext(art);
     }
-    return q.sql(partes.join(" union all ")).bind("cia", gs_cia_codigo);
+    return q.sql("with l (fila, tpi, art) as (values " + filas.join(", ") + ")")
+        .sql("select l.fila, a.art_codigo as art_maestro, a.unm_codigo as unm_articulo,")
+        .sql("       a.art_controla_existencia, a.art_ind_ensamblado")
+        .sql("  from l join articulos a on a.cia_codigo = :cia and a.tpi_codigo = l.tpi")
+        .sql("   and a.art_codigo = l.art")
+        .bind("cia", gs_cia_codigo);
 }
 
 // The lines a new invoice's save is about to write, as the posting would read them back: their

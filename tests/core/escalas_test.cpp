@@ -66,6 +66,15 @@ TEST(EscalaSentencias, PlaceholdersWrittenToANumericColumnTakeItsScale)
         {"insert into facturas (fac_neto) values (?)", 1, {2}},
         {"insert into facturas_detalle (dfa_cantidad) values (?)", 1, {3}},
         {"insert into facturas_detalle (dfa_precio) values (?)", 1, {}},
+        // The statement a "with" of reads leads to writes as it would alone.
+        {"with v as (select (select max(fac_neto) from facturas where fac_codigo = ?) as valor)"
+         " insert into facturas (fac_neto, fac_codigo) values (?, (select valor from v))",
+         2,
+         {-1, 2}},
+        {"with x (a) as (values (?)), y as (select 1) update transacciones_cxp set cxp_balance ="
+         " cxp_balance - ? where cxp_codigo in (select a from x)",
+         2,
+         {-1, 2}},
     };
     for (const Caso& k : casos)
         EXPECT_EQ(db::placeholderScales(k.sql, k.marcas), k.esperado) << k.sql;

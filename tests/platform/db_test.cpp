@@ -656,13 +656,29 @@ TEST_P(Consultas, ValuesTheServerWorksOutStandForTheirExpression)
             .bindNext("A4")
             .bindNext(7)
             .send();
+        // Bound into several rows of one statement, also of a statement with a "with" of its
+        // own: every row reads the same value.
+        db::Query(c(), "insert into prueba_t (codigo, cantidad) values (?, ?), (?, ?), (?, :n)")
+            .bindNext("B1")
+            .bindNext(siguiente)
+            .bindNext("B2")
+            .bindNext(siguiente)
+            .bindNext("B3")
+            .bind("n", siguiente)
+            .send();
+        db::Query(c(), "with x (codigo, cantidad) as (values ('C1', ?), ('C2', ?))"
+                       " insert into prueba_t (codigo, cantidad) select codigo, cantidad from x")
+            .bindNext(siguiente)
+            .bindNext(siguiente)
+            .send();
         t.commit();
     }
     db::Query q(c(), "select codigo, cantidad, nota from prueba_t order by codigo");
     QStringList filas;
     for (const db::Row& r : q.open().rows())
         filas << r.str("codigo").trimmed() + "=" + r.str("cantidad") + ":" + r.str("nota");
-    EXPECT_EQ(filas, QStringList({"A1=41:", "A2=42::n ?", "A3=43:", "A4=7:"}));
+    EXPECT_EQ(filas, QStringList({"A1=41:", "A2=42::n ?", "A3=43:", "A4=7:", "B1=44:", "B2=44:",
+                                  "B3=44:", "C1=44:", "C2=44:"}));
 }
 
 // What the engine itself holds prepared on the connection for statements whose text holds the

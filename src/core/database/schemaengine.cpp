@@ -221,7 +221,35 @@ Registro& Registro::global()
     // The field and grid helpers bound their input by the program's own schema.
     static const bool fuente = [] {
         db::setColumnLimitsSource([](const QString& tabla, const QString& columna) {
-            return limitesColumna(r, tabla, columna);
+            if (tabla.isEmpty()) return limitesColumna(r, tabla, columna);
+            // Asked per field typed and per column of every line saved: each thread keeps what
+            // it worked out of a table's column, until a table or a column is declared since.
+            struct Visto {
+                const Tabla* tabla = nullptr;
+                qsizetype columnas = 0;
+                db::ColumnLimits limites;
+            };
+            struct Memoria {
+                qsizetype tablas = -1;
+                QHash<QString, Visto> vistos;
+            };
+            thread_local Memoria m;
+            const qsizetype tablas = qsizetype(r.tablas().size());
+            if (m.tablas != tablas) {
+                m.vistos.clear();
+                m.tablas = tablas;
+            }
+            const QString clave = tabla + QLatin1Char('.') + columna;
+            const auto it = m.vistos.constFind(clave);
+            if (it != m.vistos.cend() &&
+                (!it->tabla || qsizetype(it->tabla->columnas().size()) == it->columnas))
+                return it->limites;
+            Visto v;
+            v.tabla = r.buscar(tabla);
+            v.columnas = v.tabla ? qsizetype(v.tabla->columnas().size()) : 0;
+            v.limites = limitesColumna(r, tabla, columna);
+            m.vistos.insert(clave, v);
+            return v.limites;
         });
         return true;
     }();

@@ -176,11 +176,15 @@ class Lector {
     int escala(const QString& col) const { return columnLimits(tabla_, columna(col)).scale; }
 
     // A "with" whose parts write ("n as (update ...), i as (insert ...)"): each part read as a
-    // statement of its own.
+    // statement of its own, and so the statement the parts lead to.
     void partes()
     {
         int nivel = 0;
         for (qsizetype i = 1; i < t_.size(); ++i) {
+            if (nivel == 0 && (palabra(i, "insert") || palabra(i, "update"))) {
+                Lector(t_.mid(i), escalas_).leer();
+                return;
+            }
             if (nivel == 0 && palabra(i, "as") && i + 1 < t_.size() &&
                 t_[i + 1].kind == Token::Open) {
                 const qsizetype f = cierre(i + 1);

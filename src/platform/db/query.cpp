@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 #include <cmath>
@@ -338,9 +339,16 @@ void Query::expandirValoresEnServidor()
             if (params_[i].first == nombre) return &params_[i].second;
         return nullptr;
     };
+    // Each place of the text a value the server works out goes, found in one pass; written once
+    // it is known how many places each expression has.
+    struct Lugar {
+        qsizetype en = 0;  // in out
+        ValorEnServidor valor;
+    };
+    QList<Lugar> lugares;
+    QHash<QString, int> veces;
     QString out;
     QVariantList posicionales;
-    QList<QPair<QString, QVariant>> suyos;
     qsizetype siguiente = 0;
     recorrerMarcas(text(), out, [&](const QString& nombre, QStringView marca) {
         const QVariant* v = nullptr;
@@ -354,12 +362,50 @@ void Query::expandirValoresEnServidor()
             out += marca;
             return;
         }
-        const ValorEnServidor e = v->value<ValorEnServidor>();
-        out += '(' + e.sql + ')';
-        suyos += e.valores;
+        lugares.append({out.size(), v->value<ValorEnServidor>()});
+        ++veces[lugares.last().valor.sql];
     });
     for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
-    lines_ = QStringList{out};
+    // An expression in several places (a document's number in each of its lines) is worked out
+    // once, in a part of the statement's "with" that those places read, not once per row; its
+    // expression then gives its own type (the number's, a cast's), not the column's.
+    QHash<QString, QString> partes;  // expression -> the name of its part
+    QStringList conParte;
+    QList<QPair<QString, QVariant>> suyos;
+    QString texto;
+    texto.reserve(out.size() + lugares.size() * 40);
+    qsizetype desde = 0;
+    for (const Lugar& l : std::as_const(lugares)) {
+        texto += QStringView(out).mid(desde, l.en - desde);
+        desde = l.en;
+        if (veces.value(l.valor.sql) < 2) {
+            texto += '(' + l.valor.sql + ')';
+            suyos += l.valor.valores;
+            continue;
+        }
+        auto it = partes.constFind(l.valor.sql);
+        if (it == partes.cend()) {
+            it = partes.insert(l.valor.sql,
+                               "valor_servidor_" + QString::number(partes.size() + 1));
+            conParte << *it + " as (select (" + l.valor.sql + ") as valor)";
+            suyos += l.valor.valores;
+        }
+        texto += "(select valor from " + *it + ')';
+    }
+    texto += QStringView(out).mid(desde);
+    if (!conParte.isEmpty()) {
+        // Its parts go first in the statement's own "with", when it has one.
+        static const QRegularExpression conWith(
+            QStringLiteral("^\\s*with(\\s+recursive)?\\s"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = conWith.match(texto);
+        const QString partesWith = conParte.join(", ");
+        if (m.hasMatch())
+            texto = m.captured(0) + partesWith + ", " + texto.mid(m.capturedEnd());
+        else
+            texto = "with " + partesWith + ' ' + texto;
+    }
+    lines_ = QStringList{texto};
     positional_ = std::move(posicionales);
     for (const auto& [nombre, valor] : suyos) bind(nombre, valor);
 }
