@@ -60,7 +60,8 @@ struct Compra {
 //   entries and outputs through the entry and output types EN and SA on the concept AJ (5103);
 //   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
-//   exchange differences on 4201, purchase discounts on 4103.
+//   exchange differences on 4201, purchase discounts on 4103, the bank's notes on the concepts NB
+//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;
@@ -147,9 +148,15 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDevolucionCompra();
     void escribirCargo();
     void escribirNota();
+    // The month's document's open payable rows, as the payables window offers them.
+    QList<ReferenciaCxp> abiertasDe(const Compra& x);
     void escribirReclasificacion();
     void escribirDeposito();
     void escribirPago();
+    // Bank debit and credit notes on the concepts NB (5110) and IB (5111), either account.
+    void escribirNotaBanco();
+    // Takes so many dollars out of account 200's book at the rate it carries them at.
+    void sacarDolares(qint64 dolares);
     void escribirPrecios();
     void escribirConteo();
     // ---- (cuadre_libros_mes_caja.cpp) ----
@@ -166,6 +173,17 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // a drawn discount.
     void aplicarSorteado(DocumentoBanco& d);
     void escribirLiquidacion();
+    // ---- (cuadre_libros_mes_ordenes.cpp) ----
+    // Purchase orders OC, saved and authorised; receptions of what they still wait for.
+    void escribirOrden();
+    void escribirRecepcionOrden();
+    QList<Compra> ordenes_;
+    // How far the order lines' pending quantities stand from what they ordered less what the
+    // posted receptions took in and their posted returns gave back, in thousandths; 0 when
+    // every line ties.
+    qint64 desvioOrdenes();
+    // Supplier invoices FG typed in payables, in pesos.
+    void escribirFacturaSuplidor();
     // ---- (cuadre_libros_mes_nomina.cpp) ----
     // One payroll in the month: its nets owed on 2501, what it withholds on 2502 to 2504.
     void escribirNomina();
