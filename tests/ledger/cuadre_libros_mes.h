@@ -148,6 +148,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDevolucionCompra();
     void escribirCargo();
     void escribirNota();
+    // A purchase return typed in payables (type DS, of the purchase returns' kind).
+    void escribirDevolucionCxp();
     // The month's document's open payable rows, as the payables window offers them.
     QList<ReferenciaCxp> abiertasDe(const Compra& x);
     void escribirReclasificacion();

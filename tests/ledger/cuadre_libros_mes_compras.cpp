@@ -161,6 +161,30 @@ QList<ReferenciaCxp> CuadreLibrosMes::abiertasDe(const Compra& x)
     return r;
 }
 
+void CuadreLibrosMes::escribirDevolucionCxp()
+{
+    prueba::Sorteo& s = *s_;
+    // Goods given back, typed in payables with the purchase returns' type DS (kind DC, as the
+    // purchasing types screen stores it, on 5112): part or all of an open row, in the document's
+    // currency at its rate or another one.
+    const Compra& x = s.de(compras_);
+    const QList<ReferenciaCxp> abiertas = abiertasDe(x);
+    if (abiertas.isEmpty()) return;
+    const ReferenciaCxp fila = s.de(abiertas);
+    const double aplica = s.una(3) ? fila.balance : s.monto(0.01, fila.balance);
+    const double tasa = x.mon == "RD" ? 1 : s.otraTasa(x.tasa);
+    s.anotar(QString("DS of %1 %2 at %3 on %4-%5 %6 owing %7 at %8")
+                 .arg(aplica, 0, 'f', 2).arg(x.mon).arg(tasa, 0, 'f', 4).arg(x.tdo).arg(x.numero)
+                 .arg(fila.pag_codigo).arg(fila.balance, 0, 'f', 2).arg(x.tasa, 0, 'f', 4));
+    TransaccionCxp t = transaccion("DS", x.sup, aplica, x.mon, tasa, {{fila, aplica}});
+    t.fecha = dia_;
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "DS", t.numero), PosteoCxp::Actualizado);
+    tasas_[QString("DS-%1").arg(t.numero)] = tasa;
+    ++escritos_["devolucion en cxp"];
+}
+
 void CuadreLibrosMes::escribirNota()
 {
     prueba::Sorteo& s = *s_;

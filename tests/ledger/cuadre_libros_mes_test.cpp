@@ -89,6 +89,12 @@ void CuadreLibrosMes::SetUp()
     prueba::siFalta(c(), "parametros_cxp", {{"cia_codigo", "01"}});
     ejecutar("update parametros_cxp set tdo_compras = 'RP' where cia_codigo = '01'");
 
+    // A purchase returns' type as the purchasing types screen stores it (it affects payables
+    // and moves stock), which the payables window takes as well: DS, its counter-entry 5112.
+    prueba::tipoDocumento(c(), {.tdo = "DS", .tipo = "DC", .entradaSalida = "S",
+                                .afectaExistencia = "S", .afectaCxp = "S", .debitoCredito = "C"});
+    ejecutar("update tipos_documentos set cat_codigo = '5112', tdo_ediario_banco = 'E'"
+             " where tdo_codigo = 'DS'");
     // Purchase orders OC, whose goods the receptions CO take in.
     prueba::tipoDocumento(c(), {.tdo = "OC", .tipo = "OC", .afectaExistencia = "N"});
 
@@ -126,7 +132,7 @@ void CuadreLibrosMes::SetUp()
                        "transacciones_cxc_contable"};
     for (const char* cat : {"1001", "1102", "1190", "1104", "1105", "1107", "1112", "1113", "1199",
                             "1300", "1301", "2101", "2102", "2103", "2105", "2301", "4103", "4104",
-                            "4105", "4201", "4401", "5103", "5110", "5111"})
+                            "4105", "4201", "4401", "5103", "5110", "5111", "5112"})
         cuentaAlCatalogo(cat);
     prepararCaja();
     (*mensajes)->setFallback(true);
@@ -286,6 +292,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"devolucion", &CuadreLibrosMes::escribirDevolucionCompra},
         {"cargo", &CuadreLibrosMes::escribirCargo},
         {"nota", &CuadreLibrosMes::escribirNota},
+        {"devolucion cxp", &CuadreLibrosMes::escribirDevolucionCxp},
         {"reclasificacion", &CuadreLibrosMes::escribirReclasificacion},
         {"deposito", &CuadreLibrosMes::escribirDeposito},
         {"pago", &CuadreLibrosMes::escribirPago},
@@ -347,7 +354,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         for (qsizetype i = 0; i < compras_.size(); ++i)
             if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta) recibidas_ << int(i);
         if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
-        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque";
+        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque"
+                                            << "devolucion cxp";
         if (!nominaLista_) disponibles << "nomina";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
