@@ -171,31 +171,17 @@ void CuadreLibrosMes::escribirFacturaSuplidor()
     const Compra x = previa ? compras_.at(s.de(enPesos)) : Compra{};
     const QString tsu = previa ? x.tsu : s.una(2) ? "TS" : "TB";
     const QString sup = previa ? x.sup : proveedorDe(tsu, false);
-    const qint64 bruto = EnCentavos(s.montoAmplio());
-    const qint64 itbis = prueba::DividirRedondeando(bruto * s.tasaItbis(), 100);
-    const qint64 otros = s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
-    const qint64 isr = s.una(4) ? prueba::DividirRedondeando(bruto * 10, 100) : 0;
-    const qint64 neto = bruto + itbis + otros - isr;
-    FacturaCxp f;
-    f.tdo_codigo = "FG";
-    f.fecha = dia_;
-    f.sup_codigo = sup;
-    f.cpa_codigo = "30";
-    f.referencia = QString("FG-%1-%2").arg(semilla_).arg(documento_);
-    f.concepto = "SERVICIOS";
-    f.montos = {DeCentavos(bruto), DeCentavos(itbis), 0, DeCentavos(otros), 0, DeCentavos(isr)};
+    const ImportesFactura k = importesFactura(s);
+    FacturaCxp f = facturaSuplidor(sup, dia_, QString("FG-%1-%2").arg(semilla_).arg(documento_), k);
     // A net of fewer cents than instalments is owed in one.
-    f.cantidadCuotas = neto < 3 ? 1 : s.entero(1, 3);
+    f.cantidadCuotas = k.neto() < 3 ? 1 : s.entero(1, 3);
     f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, f.fecha);
     s.anotar(QString("supplier invoice of %1 (%2): %3 + ITBIS %4 + other %5 - ISR %6 in %7")
-                 .arg(sup, tsu).arg(DeCentavos(bruto), 0, 'f', 2).arg(DeCentavos(itbis), 0, 'f', 2)
-                 .arg(DeCentavos(otros), 0, 'f', 2).arg(DeCentavos(isr), 0, 'f', 2).arg(f.cantidadCuotas));
-    ASSERT_FALSE(f.cuotas.isEmpty()) << "a net of " << DeCentavos(neto);
+                 .arg(sup, tsu).arg(DeCentavos(k.bruto), 0, 'f', 2).arg(DeCentavos(k.itbis), 0, 'f', 2)
+                 .arg(DeCentavos(k.otros), 0, 'f', 2).arg(DeCentavos(k.isr), 0, 'f', 2).arg(f.cantidadCuotas));
+    ASSERT_FALSE(f.cuotas.isEmpty()) << "a net of " << DeCentavos(k.neto());
     f.montoCuotas = f.cuotas.first().monto;
-    f.contables = {{"01", "5101", {}, DeCentavos(bruto + otros), 0}};
-    if (itbis) f.contables << ContableFacturaCxp{"01", "1401", {}, DeCentavos(itbis), 0};
-    if (isr) f.contables << ContableFacturaCxp{"01", "2106", {}, 0, DeCentavos(isr)};
-    f.contables << ContableFacturaCxp{"01", tsu == "TS" ? "2101" : "2102", {}, 0, DeCentavos(neto)};
+    f.contables = contablesFactura(k, tsu == "TS" ? "2101" : "2102");
     const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(ActualizarFacturaCxp(c(), "FG", f.numero), PosteoCxp::Actualizado);
