@@ -338,7 +338,7 @@ void CuadreLibrosMes::escribirNotaBanco()
         dolares200_ += centavos;
         pesos200_ += AlCambio(centavos, tasa);
     }
-    ++escritos_[debito ? "nota debito banco" : "nota credito banco"];
+    ++escritos_[QString(debito ? "nota debito banco" : "nota credito banco") + (dolar ? " en dolares" : "")];
 }
 
 void CuadreLibrosMes::escribirPago()

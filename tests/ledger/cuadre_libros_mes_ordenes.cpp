@@ -80,7 +80,7 @@ void CuadreLibrosMes::escribirRecepcionOrden()
                         .gravada = f.str("art_ind_impuesto").trimmed() == "S",
                         .tasa = gr_cia_itbis};
         items << int(f.integer("dti_item"));
-        nota << QString("%1 of %2 at %3, %4 %% off (line %5, %6 pending)")
+        nota << QString("%1 of %2 at %3, %4 % off (line %5, %6 pending)")
                     .arg(cantidad, 0, 'f', 3).arg(lineas.last().art).arg(lineas.last().costo, 0, 'f', 4)
                     .arg(lineas.last().descuento, 0, 'f', 2).arg(items.last()).arg(falta, 0, 'f', 3);
     }

@@ -263,7 +263,8 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
         const Existencias x = existencias(cuenta);
         r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos;
     }
-    r["orders' pending quantities (thousandths)"] = desvioOrdenes();
+    // In thousandths of a unit, which the row prints over 100: units x 10.
+    r["orders' pending quantities (units x 10)"] = desvioOrdenes();
     return r;
 }
 
@@ -331,7 +332,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
                                 "venta caja", "venta caja", "cierre caja", "desembolso",
                                 "liquidacion", "ajuste", "transferencia", "costos", "nota banco",
-                                "orden", "factura suplidor"};
+                                "nota banco", "orden", "factura suplidor"};
         if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden";
         conDeuda_.clear();
         devolvibles_.clear();
