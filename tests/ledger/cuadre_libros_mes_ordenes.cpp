@@ -90,6 +90,7 @@ void CuadreLibrosMes::escribirRecepcionOrden()
     Recepcion r = recepcion(o.sup, lineas, tasa, false, s.entero(1, 3));
     r.tdo_codigo_orden = "OC";
     r.ord_codigo = o.numero;
+    r.ord_fecha = pendientes.first().date("tri_fecha");
     for (qsizetype i = 0; i < r.lineas.size(); ++i) r.lineas[i].itemOrden = items.at(i);
     // Lines whose whole discount, or a cost of a fraction of a cent, leaves them nothing: the
     // window refuses the reception.
