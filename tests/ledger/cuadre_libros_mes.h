@@ -179,10 +179,22 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // Purchase orders OC, saved and authorised; receptions of what they still wait for.
     void escribirOrden();
     void escribirRecepcionOrden();
+    void escribirCancelarOrden();
     QList<Compra> ordenes_;
+    QList<qint64> ordenesCanceladas_;
+    // "order-item": what the order's cancellation is to cancel of the line, in thousandths.
+    QMap<QString, qint64> canceladas_;
+    // Each order line, "order-item", in thousandths: what it ordered, what it says it waits for
+    // and has cancelled, and what the posted receptions naming it took in less what their posted
+    // returns gave back.
+    struct LineaOrdenMes {
+        qint64 pedido = 0, pendiente = 0, cancelada = 0, tomado = 0;
+    };
+    QMap<QString, LineaOrdenMes> lineasOrdenes();
     // How far the order lines' pending quantities stand from what they ordered less what the
-    // posted receptions took in and their posted returns gave back, in thousandths; 0 when
-    // every line ties.
+    // posted receptions took in (their posted returns given back) and their cancellation
+    // cancelled, and their cancelled quantities from what they waited for then, in
+    // thousandths; 0 when every line ties.
     qint64 desvioOrdenes();
     // Supplier invoices FG typed in payables, in pesos.
     void escribirFacturaSuplidor();

@@ -60,7 +60,9 @@ void CuadreLibrosMes::escribirRecepcionOrden()
     // An order with goods still to come, as the reception window offers its lines.
     QList<int> conPendiente;
     for (qsizetype i = 0; i < ordenes_.size(); ++i)
-        if (!LeerOrdenParaRecepcion(c(), "OC", ordenes_.at(i).numero).isEmpty()) conPendiente << int(i);
+        if (!ordenesCanceladas_.contains(ordenes_.at(i).numero) &&
+            !LeerOrdenParaRecepcion(c(), "OC", ordenes_.at(i).numero).isEmpty())
+            conPendiente << int(i);
     if (conPendiente.isEmpty()) return;
     const Compra o = ordenes_.at(s.de(conPendiente));
     const QList<db::Row> pendientes = LeerOrdenParaRecepcion(c(), "OC", o.numero);
@@ -116,13 +118,11 @@ void CuadreLibrosMes::escribirRecepcionOrden()
     ++escritos_["recepcion de orden"];
 }
 
-qint64 CuadreLibrosMes::desvioOrdenes()
+QMap<QString, CuadreLibrosMes::LineaOrdenMes> CuadreLibrosMes::lineasOrdenes()
 {
-    // Each order line: what it says it still waits for against what it ordered less what the
-    // posted receptions naming it took in, less what posted returns of those reception lines
-    // gave back, in thousandths.
     db::Query q(c());
     q.sql("select d.tri_codigo, d.dti_item, d.dti_cantidad, v.dti_cantidad_pendiente,")
+        .sql("       d.dti_cantidad_cancelada,")
         .sql("       (select coalesce(sum(r.dti_cantidad), 0) from transacciones_inv_detalle r")
         .sql("          join transacciones_inv h on h.cia_codigo = r.cia_codigo")
         .sql("           and h.loc_codigo = r.loc_codigo and h.tdo_codigo = r.tdo_codigo")
@@ -148,13 +148,53 @@ qint64 CuadreLibrosMes::desvioOrdenes()
         .sql(" where d.tdo_codigo = 'OC'")
         .open();
     const auto milesimas = [](double x) { return std::llround(x * 1000); };
+    QMap<QString, LineaOrdenMes> r;
+    for (const db::Row& f : q.rows())
+        r[QString("%1-%2").arg(f.integer("tri_codigo")).arg(f.integer("dti_item"))] = {
+            milesimas(f.dbl("dti_cantidad")), milesimas(f.dbl("dti_cantidad_pendiente")),
+            milesimas(f.dbl("dti_cantidad_cancelada")),
+            milesimas(f.dbl("recibido")) - milesimas(f.dbl("devuelto"))};
+    return r;
+}
+
+qint64 CuadreLibrosMes::desvioOrdenes()
+{
+    // Each order line: what it says it still waits for against what it ordered less what the
+    // posted receptions naming it took in (less what posted returns of those reception lines
+    // gave back) and less what its order's cancellation cancelled; and that cancelled quantity
+    // against what the line still waited for then.
     qint64 r = 0;
-    for (const db::Row& f : q.rows()) {
-        const qint64 espera =
-            milesimas(f.dbl("dti_cantidad")) - milesimas(f.dbl("recibido")) + milesimas(f.dbl("devuelto"));
-        r += std::abs(milesimas(f.dbl("dti_cantidad_pendiente")) - espera);
+    const QMap<QString, LineaOrdenMes> lineas = lineasOrdenes();
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it) {
+        const qint64 cancelada = canceladas_.value(it.key(), 0);
+        r += std::abs(it->pendiente - (it->pedido - it->tomado - cancelada)) + std::abs(it->cancelada - cancelada);
     }
     return r;
+}
+
+void CuadreLibrosMes::escribirCancelarOrden()
+{
+    prueba::Sorteo& s = *s_;
+    // An order still pending with goods to come, cancelled where orders are authorised: each
+    // line cancels what it still waits for; the reception window no longer takes it.
+    QList<qint64> abiertas;
+    for (const Compra& o : std::as_const(ordenes_))
+        if (!ordenesCanceladas_.contains(o.numero) && !LeerOrdenParaRecepcion(c(), "OC", o.numero).isEmpty())
+            abiertas << o.numero;
+    if (abiertas.isEmpty()) return;
+    const qint64 numero = s.de(abiertas);
+    QStringList nota;
+    const QMap<QString, LineaOrdenMes> lineas = lineasOrdenes();
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it)
+        if (it.key().startsWith(QString::number(numero) + "-")) {
+            canceladas_[it.key()] = std::max<qint64>(0, it->pedido - it->tomado);
+            nota << QString("line %1 %2 of %3").arg(it.key()).arg(canceladas_[it.key()] / 1000.0, 0, 'f', 3)
+                        .arg(it->pedido / 1000.0, 0, 'f', 3);
+        }
+    s.anotar(QString("OC-%1 cancelled: %2").arg(numero).arg(nota.join(", ")));
+    ASSERT_EQ(prueba::rechazo([&] { ordenes::CancelarOrdenCompra(c(), "OC", numero); }), "");
+    ordenesCanceladas_ << numero;
+    ++escritos_["orden cancelada"];
 }
 
 void CuadreLibrosMes::escribirFacturaSuplidor()

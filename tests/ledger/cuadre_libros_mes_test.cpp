@@ -300,6 +300,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"nota banco", &CuadreLibrosMes::escribirNotaBanco},
         {"orden", &CuadreLibrosMes::escribirOrden},
         {"recepcion orden", &CuadreLibrosMes::escribirRecepcionOrden},
+        {"cancelar orden", &CuadreLibrosMes::escribirCancelarOrden},
         {"factura suplidor", &CuadreLibrosMes::escribirFacturaSuplidor},
         {"precios", &CuadreLibrosMes::escribirPrecios},
         {"conteo", &CuadreLibrosMes::escribirConteo},
@@ -333,7 +334,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                                 "venta caja", "venta caja", "cierre caja", "desembolso",
                                 "liquidacion", "ajuste", "transferencia", "costos", "nota banco",
                                 "nota banco", "orden", "factura suplidor"};
-        if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden";
+        if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden" << "cancelar orden";
         conDeuda_.clear();
         devolvibles_.clear();
         devueltas_.clear();
@@ -481,8 +482,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // applied or typed apart, dollar ones out of the dollar account at another rate when it holds the
 // dollars, in part or whole, with a discount now and then; reclassifications of part or all of a
 // row of a supplier of type TS into instalments of a new debt, at its rate or another one;
-// purchase orders of one to three articles, saved and authorised, and receptions of part or all
-// of what their lines still wait for, at the order's rate or another; supplier invoices typed in
+// purchase orders of one to three articles, saved and authorised, receptions of part or all of
+// what their lines still wait for, at the order's rate or another, and now and then an order
+// cancelled with goods still to come; supplier invoices typed in
 // payables in pesos, with ITBIS, other charges and ISR withheld, in one to three instalments;
 // the bank's debit and credit notes on either account, dollar ones at the rate the account
 // carries its dollars at (a debit) or at the note's (a credit);
@@ -512,7 +514,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   taken at, less what the deposits took from the cash account to the bank;
 //   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld;
 //   purchase orders: each line's pending quantity against what it ordered less what the posted
-//   receptions naming it took in and their posted returns gave back.
+//   receptions naming it took in (their posted returns given back) and what its cancellation
+//   cancelled, which is what the line still waited for then.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
