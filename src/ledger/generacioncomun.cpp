@@ -189,14 +189,25 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             if (!k.cta_numero.trimmed().isEmpty())
                 q.sql("   and " + v("cta_numero") + " = :cta").bind("cta", k.cta_numero.trimmed());
             break;
-        case GrupoComun::Cxp:
+        case GrupoComun::Cxp: {
             // Whatever the type's stock flag: no writer of the payables lines moves stock (a
             // reception books its stock through the inventory lines), and the type screens store
             // the flag ticked on types that never move any.
+            // The payables window takes any type that affects payables, such as a purchase
+            // returns' type: a document of a kind other than a charge or a note moves the
+            // payable all the same, and goes with the notes of its side.
+            QStringList lados;
+            if (k.modulos.contains(5)) lados << "D";
+            if (k.modulos.contains(6)) lados << "C";
             q.sql("   and " + v.afecta("cxp"))
                 .sql("   and " + tdo + " in (" + tiposCia)
-                .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
+                .sql("        and (t.tdo_tipo in " + lista(q, "tipo", tipos));
+            if (!lados.isEmpty())
+                q.sql("             or (coalesce(t.tdo_tipo, '') not in ('CO', 'ND', 'NC')")
+                    .sql("                 and t.tdo_debito_credito in " + lista(q, "lado", lados) + ")");
+            q.sql("       ))");
             break;
+        }
         case GrupoComun::Facturacion:
             q.sql("   and (" + tdo + " in (" + tiposCia)
                 .sql("         and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')")

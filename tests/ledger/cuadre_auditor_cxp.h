@@ -98,6 +98,47 @@ class CuadreAuditorCxpPagos : public CuadreAuditorCxp {
         ejecutar("update suplidores set tsu_codigo = 'TS' where sup_codigo = :s", {{"s", sup}});
         return sup;
     }
+    // A supplier invoice's amounts, in cents, drawn: a gross, its ITBIS at a drawn rate, one time
+    // in three other charges and one in four 10 % of ISR withheld.
+    struct ImportesFactura {
+        qint64 bruto = 0, itbis = 0, otros = 0, isr = 0;
+        qint64 neto() const { return bruto + itbis + otros - isr; }
+    };
+    static ImportesFactura importesFactura(prueba::Sorteo& s)
+    {
+        ImportesFactura k;
+        k.bruto = prueba::EnCentavos(s.montoAmplio());
+        k.itbis = prueba::DividirRedondeando(k.bruto * s.tasaItbis(), 100);
+        k.otros = s.una(3) ? prueba::EnCentavos(s.monto(0.01, 500)) : 0;
+        k.isr = s.una(4) ? prueba::DividirRedondeando(k.bruto * 10, 100) : 0;
+        return k;
+    }
+    // The supplier invoice FG of those amounts as its window takes it, without instalments or
+    // lines yet.
+    static FacturaCxp facturaSuplidor(const QString& sup, const QDate& fecha, const QString& referencia,
+                                      const ImportesFactura& k)
+    {
+        FacturaCxp f;
+        f.tdo_codigo = "FG";
+        f.fecha = fecha;
+        f.sup_codigo = sup;
+        f.cpa_codigo = "30";
+        f.referencia = referencia;
+        f.concepto = "SERVICIOS";
+        f.montos = {prueba::DeCentavos(k.bruto), prueba::DeCentavos(k.itbis), 0,
+                    prueba::DeCentavos(k.otros), 0, prueba::DeCentavos(k.isr)};
+        return f;
+    }
+    // Its accounting lines as the user types them: the expense on 5101, the ITBIS on 1401, the
+    // ISR withheld on 2106 and what is owed credited to the supplier's account.
+    static QList<ContableFacturaCxp> contablesFactura(const ImportesFactura& k, const QString& cuenta)
+    {
+        QList<ContableFacturaCxp> r{{"01", "5101", {}, prueba::DeCentavos(k.bruto + k.otros), 0}};
+        if (k.itbis) r << ContableFacturaCxp{"01", "1401", {}, prueba::DeCentavos(k.itbis), 0};
+        if (k.isr) r << ContableFacturaCxp{"01", "2106", {}, 0, prueba::DeCentavos(k.isr)};
+        r << ContableFacturaCxp{"01", cuenta, {}, 0, prueba::DeCentavos(k.neto())};
+        return r;
+    }
     // The month's journal with the banks' lines too.
     void generarYMayorizar()
     {

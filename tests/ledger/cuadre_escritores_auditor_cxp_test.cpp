@@ -287,20 +287,10 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
             const QString sup = s.una(2) && !docs.isEmpty()
                                     ? docs.at(s.entero(0, int(docs.size()) - 1)).sup
                                     : proveedor(false);
-            const qint64 bruto = EnCentavos(s.montoAmplio());
-            const qint64 itbis = prueba::DividirRedondeando(bruto * s.tasaItbis(), 100);
-            const qint64 otros = s.una(3) ? EnCentavos(s.monto(0.01, 500)) : 0;
-            const qint64 isr = s.una(4) ? prueba::DividirRedondeando(bruto * 10, 100) : 0;
-            const qint64 neto = bruto + itbis + otros - isr;
-            FacturaCxp f;
-            f.tdo_codigo = "FG";
-            f.fecha = hoy;
-            f.sup_codigo = sup;
-            f.cpa_codigo = "30";
-            f.referencia = QString("FG-%1").arg(++tecleados_);
-            f.concepto = "SERVICIOS";
-            f.montos = {prueba::DeCentavos(bruto), prueba::DeCentavos(itbis), 0,
-                        prueba::DeCentavos(otros), 0, prueba::DeCentavos(isr)};
+            const ImportesFactura k = importesFactura(s);
+            const qint64 bruto = k.bruto, itbis = k.itbis, otros = k.otros, isr = k.isr;
+            const qint64 neto = k.neto();
+            FacturaCxp f = facturaSuplidor(sup, hoy, QString("FG-%1").arg(++tecleados_), k);
             f.cantidadCuotas = s.entero(1, 3);
             f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), f.cantidadCuotas, f.fecha);
             if (f.cuotas.isEmpty()) {
@@ -314,10 +304,7 @@ TEST_P(CuadreAuditorCxpPagos, DrawnPayablesPaidAndReturnedOwedAsTheLedgerHoldsTh
                 continue;
             }
             f.montoCuotas = f.cuotas.first().monto;
-            f.contables = {{"01", "5101", {}, prueba::DeCentavos(bruto + otros), 0}};
-            if (itbis) f.contables << ContableFacturaCxp{"01", "1401", {}, prueba::DeCentavos(itbis), 0};
-            if (isr) f.contables << ContableFacturaCxp{"01", "2106", {}, 0, prueba::DeCentavos(isr)};
-            f.contables << ContableFacturaCxp{"01", "2101", {}, 0, prueba::DeCentavos(neto)};
+            f.contables = contablesFactura(k, "2101");
             s.anotar(QString("invoice of %1 + ITBIS %2 + other %3 - ISR %4 in %5")
                          .arg(prueba::DeCentavos(bruto), 0, 'f', 2)
                          .arg(prueba::DeCentavos(itbis), 0, 'f', 2)

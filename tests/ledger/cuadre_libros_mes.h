@@ -60,7 +60,8 @@ struct Compra {
 //   entries and outputs through the entry and output types EN and SA on the concept AJ (5103);
 //   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
-//   exchange differences on 4201, purchase discounts on 4103.
+//   exchange differences on 4201, purchase discounts on 4103, the bank's notes on the concepts NB
+//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;
@@ -148,9 +149,17 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDevolucionCompra();
     void escribirCargo();
     void escribirNota();
+    // A purchase return typed in payables (type DS, of the purchase returns' kind).
+    void escribirDevolucionCxp();
+    // The month's document's open payable rows, as the payables window offers them.
+    QList<ReferenciaCxp> abiertasDe(const Compra& x);
     void escribirReclasificacion();
     void escribirDeposito();
     void escribirPago();
+    // Bank debit and credit notes on the concepts NB (5110) and IB (5111), either account.
+    void escribirNotaBanco();
+    // Takes so many dollars out of account 200's book at the rate it carries them at.
+    void sacarDolares(qint64 dolares);
     void escribirPrecios();
     void escribirConteo();
     // ---- (cuadre_libros_mes_caja.cpp) ----
@@ -167,6 +176,29 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // a drawn discount.
     void aplicarSorteado(DocumentoBanco& d);
     void escribirLiquidacion();
+    // ---- (cuadre_libros_mes_ordenes.cpp) ----
+    // Purchase orders OC, saved and authorised; receptions of what they still wait for.
+    void escribirOrden();
+    void escribirRecepcionOrden();
+    void escribirCancelarOrden();
+    QList<Compra> ordenes_;
+    QList<qint64> ordenesCanceladas_;
+    // "order-item": what the order's cancellation is to cancel of the line, in thousandths.
+    QMap<QString, qint64> canceladas_;
+    // Each order line, "order-item", in thousandths: what it ordered, what it says it waits for
+    // and has cancelled, and what the posted receptions naming it took in less what their posted
+    // returns gave back.
+    struct LineaOrdenMes {
+        qint64 pedido = 0, pendiente = 0, cancelada = 0, tomado = 0;
+    };
+    QMap<QString, LineaOrdenMes> lineasOrdenes();
+    // How far the order lines' pending quantities stand from what they ordered less what the
+    // posted receptions took in (their posted returns given back) and their cancellation
+    // cancelled, and their cancelled quantities from what they waited for then, in
+    // thousandths; 0 when every line ties.
+    qint64 desvioOrdenes();
+    // Supplier invoices FG typed in payables, in pesos.
+    void escribirFacturaSuplidor();
     // ---- (cuadre_libros_mes_nomina.cpp) ----
     // One payroll in the month: its nets owed on 2501, what it withholds on 2502 to 2504.
     void escribirNomina();

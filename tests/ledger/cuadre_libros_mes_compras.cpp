@@ -200,13 +200,43 @@ void CuadreLibrosMes::escribirCargo()
     compras_ << Compra{"CG", t.numero, sup, tsu, mon, tasa, {}, {}, false, false};
 }
 
+QList<ReferenciaCxp> CuadreLibrosMes::abiertasDe(const Compra& x)
+{
+    QList<ReferenciaCxp> r;
+    for (const ReferenciaCxp& f : DocumentosPendientesCxp(c(), x.sup))
+        if (f.tdo_codigo.trimmed() == x.tdo && f.cxp_codigo == x.numero) r << f;
+    return r;
+}
+
+void CuadreLibrosMes::escribirDevolucionCxp()
+{
+    prueba::Sorteo& s = *s_;
+    // Goods given back, typed in payables with the purchase returns' type DS (kind DC, as the
+    // purchasing types screen stores it, on 5112): part or all of an open row, in the document's
+    // currency at its rate or another one.
+    const Compra& x = s.de(compras_);
+    const QList<ReferenciaCxp> abiertas = abiertasDe(x);
+    if (abiertas.isEmpty()) return;
+    const ReferenciaCxp fila = s.de(abiertas);
+    const double aplica = s.una(3) ? fila.balance : s.monto(0.01, fila.balance);
+    const double tasa = x.mon == "RD" ? 1 : s.otraTasa(x.tasa);
+    s.anotar(QString("DS of %1 %2 at %3 on %4-%5 %6 owing %7 at %8")
+                 .arg(aplica, 0, 'f', 2).arg(x.mon).arg(tasa, 0, 'f', 4).arg(x.tdo).arg(x.numero)
+                 .arg(fila.pag_codigo).arg(fila.balance, 0, 'f', 2).arg(x.tasa, 0, 'f', 4));
+    TransaccionCxp t = transaccion("DS", x.sup, aplica, x.mon, tasa, {{fila, aplica}});
+    t.fecha = dia_;
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(c(), t);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "DS", t.numero), PosteoCxp::Actualizado);
+    tasas_[QString("DS-%1").arg(t.numero)] = tasa;
+    ++escritos_["devolucion en cxp"];
+}
+
 void CuadreLibrosMes::escribirNota()
 {
     prueba::Sorteo& s = *s_;
     const Compra& x = s.de(compras_);
-    QList<ReferenciaCxp> abiertas;
-    for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), x.sup))
-        if (r.tdo_codigo.trimmed() == x.tdo && r.cxp_codigo == x.numero) abiertas << r;
+    const QList<ReferenciaCxp> abiertas = abiertasDe(x);
     if (abiertas.isEmpty()) return;
     const ReferenciaCxp fila = s.de(abiertas);
     // In the document's currency at its rate or another; a peso note on a dollar
@@ -246,9 +276,7 @@ void CuadreLibrosMes::escribirReclasificacion()
         if (compras_.at(i).tsu == "TS") deTs << int(i);
     if (deTs.isEmpty()) return;
     const Compra x = compras_.at(s.de(deTs));
-    QList<ReferenciaCxp> abiertas;
-    for (const ReferenciaCxp& r : DocumentosPendientesCxp(c(), x.sup))
-        if (r.tdo_codigo.trimmed() == x.tdo && r.cxp_codigo == x.numero) abiertas << r;
+    const QList<ReferenciaCxp> abiertas = abiertasDe(x);
     if (abiertas.isEmpty()) return;
     const ReferenciaCxp fila = s.de(abiertas);
     // Part or all of a row, into one to three instalments of a new debt in the document's
@@ -302,6 +330,62 @@ void CuadreLibrosMes::escribirDeposito()
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", "200", "DPT", t.bat_numero}));
     dolares200_ += EnCentavos(monto);
     pesos200_ += AlCambio(EnCentavos(monto), tasa);
+}
+
+void CuadreLibrosMes::sacarDolares(qint64 dolares)
+{
+    // The premium the account's dollars carry, for so many of them: their share of what its
+    // pesos hold above its dollars, rounded half away from zero (worked wide: a month of
+    // six-digit deposits at 70 overflows 64 bits once multiplied).
+    __extension__ typedef __int128 Ancho;
+    const Ancho n = Ancho(pesos200_ - dolares200_) * dolares;
+    const Ancho q = (2 * (n < 0 ? -n : n) + dolares200_) / (2 * Ancho(dolares200_));
+    const qint64 llevado = qint64(n < 0 ? -q : q);
+    // Dollars leave at the rate the account carries them at: the pesos of its book over its
+    // dollars, in the order the book was written.
+    pesos200_ -= dolares + llevado;
+    dolares200_ -= dolares;
+}
+
+void CuadreLibrosMes::escribirNotaBanco()
+{
+    prueba::Sorteo& s = *s_;
+    // A debit note (the bank's charges, on the concept NB) or a credit note (interest it pays,
+    // on IB), entered in the bank window with the lines it proposes; out of the dollar account
+    // one time in two, a debit only when it holds the dollars.
+    const bool debito = s.una(2);
+    const double monto = s.montoAmplio();
+    const bool dolar = s.una(2) && (!debito || EnCentavos(monto) <= dolares200_);
+    const double tasa = dolar ? s.tasaCambio() : 1;
+    TransaccionBanco t;
+    t.ban_codigo = "B1";
+    t.cta_numero = dolar ? "200" : "100";
+    t.bat_tipo = debito ? "DEB" : "CRE";
+    t.fecha = dia_;
+    t.beneficiario = "BANCO";
+    t.concepto = debito ? "CARGOS BANCARIOS" : "INTERESES GANADOS";
+    t.cdc_codigo = debito ? "NB" : "IB";
+    t.mon_codigo = dolar ? "US" : "RD";
+    t.mon_tasa = tasa;
+    t.monto = monto;
+    s.anotar(QString("%1 of %2 %3 at %4 on account %5")
+                 .arg(t.bat_tipo).arg(monto, 0, 'f', 2).arg(t.mon_codigo).arg(tasa, 0, 'f', 4)
+                 .arg(t.cta_numero));
+    proponer(t, false);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", t.cta_numero, t.bat_tipo, t.bat_numero}));
+    const qint64 centavos = EnCentavos(monto);
+    if (!dolar) {
+        banco100_ += debito ? -centavos : centavos;
+    } else if (debito) {
+        sacarDolares(centavos);
+    } else {
+        // Dollars come in at the note's rate, as a deposit's.
+        dolares200_ += centavos;
+        pesos200_ += AlCambio(centavos, tasa);
+    }
+    ++escritos_[QString(debito ? "nota debito banco" : "nota credito banco") + (dolar ? " en dolares" : "")];
 }
 
 void CuadreLibrosMes::escribirPago()
@@ -359,19 +443,7 @@ void CuadreLibrosMes::escribirPago()
     ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", cta, t.bat_tipo, t.bat_numero}));
     if (dolar) {
-        // The premium the account's dollars carry, for so many of them: their share of what its
-        // pesos hold above its dollars, rounded half away from zero (worked wide: a month of
-        // six-digit deposits at 70 overflows 64 bits once multiplied).
-        __extension__ typedef __int128 Ancho;
-        const auto llevado = [&](qint64 dolares) {
-            const Ancho n = Ancho(pesos200_ - dolares200_) * dolares;
-            const Ancho q = (2 * (n < 0 ? -n : n) + dolares200_) / (2 * Ancho(dolares200_));
-            return qint64(n < 0 ? -q : q);
-        };
-        // Dollars leave at the rate the account carries them at: the pesos of its book over its
-        // dollars, in the order the book was written.
-        pesos200_ -= monto + llevado(monto);
-        dolares200_ -= monto;
+        sacarDolares(monto);
         ++escritos_["pago en dolares"];
     } else {
         banco100_ -= monto;

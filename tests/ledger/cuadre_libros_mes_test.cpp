@@ -89,6 +89,15 @@ void CuadreLibrosMes::SetUp()
     prueba::siFalta(c(), "parametros_cxp", {{"cia_codigo", "01"}});
     ejecutar("update parametros_cxp set tdo_compras = 'RP' where cia_codigo = '01'");
 
+    // A purchase returns' type as the purchasing types screen stores it (it affects payables
+    // and moves stock), which the payables window takes as well: DS, its counter-entry 5112.
+    prueba::tipoDocumento(c(), {.tdo = "DS", .tipo = "DC", .entradaSalida = "S",
+                                .afectaExistencia = "S", .afectaCxp = "S", .debitoCredito = "C"});
+    ejecutar("update tipos_documentos set cat_codigo = '5112', tdo_ediario_banco = 'E'"
+             " where tdo_codigo = 'DS'");
+    // Purchase orders OC, whose goods the receptions CO take in.
+    prueba::tipoDocumento(c(), {.tdo = "OC", .tipo = "OC", .afectaExistencia = "N"});
+
     // The dollar account (200 on 1112, its premium 1113) comes with the payables company.
     ejecutar("update bancos_cuentas set cta_chk_automaticos = 'S', cta_dpt_automaticos = 'S'");
 
@@ -105,6 +114,14 @@ void CuadreLibrosMes::SetUp()
              " par_tdo_ajuste_precios = 'AP', par_tdo_ajuste_costos = 'AK', cdc_codigo_fisico = 'AJ'"
              " where cia_codigo = '01'");
 
+    // The bank's debit notes for its charges (5110) and credit notes for the interest it pays
+    // (5111).
+    for (const auto& [cdc, cat, texto] : {std::tuple{"NB", "5110", "CARGOS BANCARIOS"},
+                                          std::tuple{"IB", "5111", "INTERESES GANADOS"}})
+        prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                             {{"cia_codigo", "01"}, {"cdc_codigo", cdc}, {"cat_codigo", cat},
+                              {"cdc_descripcion", texto}});
+
     // Transfers between the two warehouses, through 1190 while on the way; their entries TE.
     prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E", .secuencia = 40});
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '1190'"
@@ -115,7 +132,7 @@ void CuadreLibrosMes::SetUp()
                        "transacciones_cxc_contable"};
     for (const char* cat : {"1001", "1102", "1190", "1104", "1105", "1107", "1112", "1113", "1199",
                             "1300", "1301", "2101", "2102", "2103", "2105", "2301", "4103", "4104",
-                            "4105", "4201", "4401", "5103"})
+                            "4105", "4201", "4401", "5103", "5110", "5111", "5112"})
         cuentaAlCatalogo(cat);
     prepararCaja();
     (*mensajes)->setFallback(true);
@@ -255,6 +272,8 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
         const Existencias x = existencias(cuenta);
         r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos;
     }
+    // In thousandths of a unit, which the row prints over 100: units x 10.
+    r["orders' pending quantities (units x 10)"] = desvioOrdenes();
     return r;
 }
 
@@ -283,9 +302,15 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"devolucion", &CuadreLibrosMes::escribirDevolucionCompra},
         {"cargo", &CuadreLibrosMes::escribirCargo},
         {"nota", &CuadreLibrosMes::escribirNota},
+        {"devolucion cxp", &CuadreLibrosMes::escribirDevolucionCxp},
         {"reclasificacion", &CuadreLibrosMes::escribirReclasificacion},
         {"deposito", &CuadreLibrosMes::escribirDeposito},
         {"pago", &CuadreLibrosMes::escribirPago},
+        {"nota banco", &CuadreLibrosMes::escribirNotaBanco},
+        {"orden", &CuadreLibrosMes::escribirOrden},
+        {"recepcion orden", &CuadreLibrosMes::escribirRecepcionOrden},
+        {"cancelar orden", &CuadreLibrosMes::escribirCancelarOrden},
+        {"factura suplidor", &CuadreLibrosMes::escribirFacturaSuplidor},
         {"precios", &CuadreLibrosMes::escribirPrecios},
         {"conteo", &CuadreLibrosMes::escribirConteo},
         {"venta caja", &CuadreLibrosMes::escribirVentaCaja},
@@ -316,7 +341,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         rechazo_ = s.rechazo();
         QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
                                 "venta caja", "venta caja", "cierre caja", "desembolso",
-                                "liquidacion", "ajuste", "transferencia", "costos"};
+                                "liquidacion", "ajuste", "transferencia", "costos", "nota banco",
+                                "nota banco", "orden", "factura suplidor"};
+        if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden" << "cancelar orden";
         conDeuda_.clear();
         devolvibles_.clear();
         devueltas_.clear();
@@ -338,7 +365,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         for (qsizetype i = 0; i < compras_.size(); ++i)
             if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta) recibidas_ << int(i);
         if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
-        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque";
+        if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque"
+                                            << "devolucion cxp";
         if (!nominaLista_) disponibles << "nomina";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
@@ -412,6 +440,9 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
                                          " and mon_codigo = 'US' and coalesce(ccd_estado, 'A') <> 'R'"),
               dolaresCaja_)
         << donde.toStdString() << "the dollars desk 01 holds";
+    // Purchase orders: each line waits for what it ordered less what the receptions took in.
+    EXPECT_EQ(desvioOrdenes(), 0) << donde.toStdString()
+        << "order lines' pending quantities against what their receptions and returns moved";
     // The payroll: the nets it owes and what it withheld.
     EXPECT_EQ(-mayor("2501"), netosNomina_) << donde.toStdString() << "2501 against the payroll's nets";
     EXPECT_EQ(-(mayor("2502") + mayor("2503") + mayor("2504")), retenidoNomina_)
@@ -460,6 +491,12 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // applied or typed apart, dollar ones out of the dollar account at another rate when it holds the
 // dollars, in part or whole, with a discount now and then; reclassifications of part or all of a
 // row of a supplier of type TS into instalments of a new debt, at its rate or another one;
+// purchase orders of one to three articles, saved and authorised, receptions of part or all of
+// what their lines still wait for, at the order's rate or another, and now and then an order
+// cancelled with goods still to come; supplier invoices typed in
+// payables in pesos, with ITBIS, other charges and ISR withheld, in one to three instalments;
+// the bank's debit and credit notes on either account, dollar ones at the rate the account
+// carries its dollars at (a debit) or at the note's (a credit);
 // physical counts of an article; till sales at desk 01 paid in cash, by card, or in dollars at
 // the month's rate with the rest in cash, the desk closed and opened again on the next shift,
 // disbursements out of it; check requests paying a supplier's peso documents, approved into
@@ -484,7 +521,10 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   unearned interest: 2301 against the interest the open instalments still carry;
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
-//   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld.
+//   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld;
+//   purchase orders: each line's pending quantity against what it ordered less what the posted
+//   receptions naming it took in (their posted returns given back) and what its cancellation
+//   cancelled, which is what the line still waited for then.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;

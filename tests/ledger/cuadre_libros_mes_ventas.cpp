@@ -227,7 +227,8 @@ void CuadreLibrosMes::escribirRecibo()
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
     // A dollar receivable is collected in dollars, at the rate it was booked at or another; one
     // time in three a receipt in pesos is tried on it and refused, naming it (it would take its
-    // pesos off the dollar row one for one).
+    // pesos off the dollar row one for one). A receipt paying more than is owed is tried in the
+    // sale's currency: one in pesos is refused for its currency first.
     const bool enPesos = !rechazo_ && v.mon == "US" && s.una(3);
     // One peso receivable in five is tried with a receipt in dollars, refused naming it likewise
     // (it would take the dollars off the peso row one for one).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "core/context/errores.h"
@@ -357,6 +358,44 @@ TEST_P(GeneracionComun, PayablesTypesAreGeneratedWhateverTheirStockFlag)
     ASSERT_EQ(d.noGenerados.size(), 1);
     EXPECT_EQ(TextoGrupoNoGenerado(d.noGenerados[0]),
               "01 - ECXP no generada: débitos y créditos no cuadran (diferencia 0.01).");
+}
+
+// A purchase returns' type as the purchasing types screen stores it (kind DC, a credit that
+// affects payables and stock), which the payables window takes too: a payables document of it
+// moves the payable, so its lines go with the suppliers' credit notes; the same type's purchase
+// return posted from purchasing keeps its lines in inventory's table, taken there once.
+TEST_P(GeneracionComun, APayablesDocumentOfAPurchaseReturnsTypeGoesWithTheCreditNotes)
+{
+    prueba::insertarFila(c(), "tipos_documentos",
+                         {{"cia_codigo", "01"},
+                          {"tdo_codigo", "DVS"},
+                          {"tdo_descripcion", "DEVOLUCION SUPLIDOR"},
+                          {"tdo_tipo", "DC"},
+                          {"tdo_debito_credito", "C"},
+                          {"tdo_entrada_salida", "S"},
+                          {"tdo_afecta_cxp", "S"},
+                          {"tdo_afecta_existencia", "S"}});
+    documento("CXP", "DVS", 1, QDate(2025, 3, 10), {{"2101", 1010.10, 0}, {"5112", 0, 1010.10}});
+    documento("INV", "DVS", 2, QDate(2025, 3, 11), {{"2101", 333.33, 0}, {"1301", 0, 333.33}});
+    // An entry's debits, in cents.
+    const auto total = [&](const QString& cdi) {
+        db::Query q(c());
+        q.sql("select coalesce(sum(dig_total_debito), 0) as t from diario_general")
+            .sql(" where cdi_codigo = :c")
+            .bind("c", cdi)
+            .open();
+        return std::llround(q.dbl("t") * 100);
+    };
+    // Charges and debit notes leave it.
+    generar(marzo({kFacturasSuplidores, 5}));
+    EXPECT_EQ(total("ECXP"), 0);
+    generar(marzo({6}));
+    EXPECT_EQ(total("ECXP"), 101010);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "tdc_estado = 'G'"), 2);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'G'"), 0);
+    generar(marzo({kCompras}));
+    EXPECT_EQ(total("EINV"), 33333);
+    EXPECT_EQ(total("ECXP"), 101010);
 }
 
 TEST_P(GeneracionComun, NothingChosenWritesNothing)
