@@ -284,6 +284,12 @@ TEST_P(CuadrePagoNomina, TheEmployersSharesAreBookedOnceByTheEntryOrByTheDebit)
     verificarQuincena(1);
     const EntradaNomina e = PrepararEntradaNomina(c(), "QUIN", 2025, 1, "01", "DG");
     const OrigenNomina o(e);
+    // A share without its account is refused by the parameter's name, nothing written.
+    ejecutar("update parametros_con set cat_pasivo_sfs = null");
+    EXPECT_EQ(prueba::rechazo([&] { ResumirEntradaNomina(c(), o); }),
+              kFaltaCuentaAporteNomina.arg("Pasivo SFS"));
+    EXPECT_EQ(contar("diario_general"), 0);
+    ejecutar("update parametros_con set cat_pasivo_sfs = '2202'");
     qint64 n = 0;
     ASSERT_EQ(prueba::rechazo([&] { n = GenerarEntradaNomina(c(), o, ResumirEntradaNomina(c(), o)); }),
               "");
