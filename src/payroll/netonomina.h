@@ -43,8 +43,8 @@ QString CuentaSueldoNomina(const QString& cat_sueldo, const QString& ttr_cat_cod
 
 // The employer's shares of payroll lines (AFP, SFS, INFOTEP, occupational risk), each booked as
 // an expense against a liability on the accounts of the accounting parameters. Whatever books a
-// payroll line books its shares: the journal entry and the bank debit each take a line once, so
-// the ledger holds each share once.
+// payroll line books its shares: the journal entry, the bank debit and the cheque requests each
+// take a line once, so the ledger holds each share once.
 //
 //   AportesNomina a;
 //   for (const db::Row& f : lineas) a.sumar(f);
