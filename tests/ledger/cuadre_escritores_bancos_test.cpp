@@ -1006,21 +1006,7 @@ class CuadreChequesNomina : public prueba::CuadreNominaBase {
     {
         CuadreNominaBase::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* cat : {"6104", "6105", "6106", "2202", "2203", "2204"})
-            prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"},
-                                  {"cat_codigo", cat},
-                                  {"cat_descripcion", QString(QString("CUENTA ") + cat)},
-                                  {"cat_cuenta_control", ""},
-                                  {"cat_tipo", "D"},
-                                  {"cat_clase", QString(cat).left(1)},
-                                  {"cat_nivel", 1},
-                                  {"cat_utiliza_centros", "N"}});
-        ejecutar(
-            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
-            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
-            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
-            " cat_pasivo_riesgo_laboral = '2204'");
+        cuentasAportes();
     }
     // Generates and posts the fortnight, checks every employee's lines against the figures worked
     // here, then writes its requests and checks them; their numbers.

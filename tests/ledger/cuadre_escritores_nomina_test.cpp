@@ -66,25 +66,11 @@ class CuadrePagoNomina : public prueba::CuadreNominaBase {
     {
         CuadreNominaBase::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* cat :
-             {"2102", "2103", "2104", "6104", "6105", "6106", "2202", "2203", "2204"})
-            prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"},
-                                  {"cat_codigo", cat},
-                                  {"cat_descripcion", QString(QString("CUENTA ") + cat)},
-                                  {"cat_cuenta_control", ""},
-                                  {"cat_tipo", "D"},
-                                  {"cat_clase", QString(cat).left(1)},
-                                  {"cat_nivel", 1},
-                                  {"cat_utiliza_centros", "N"}});
+        cuentas({"2102", "2103", "2104"});
+        cuentasAportes();
         ejecutar("update tipos_transacciones set cat_codigo = '2104' where ttr_codigo = 'ISR'");
         ejecutar("update tipos_transacciones set cat_codigo = '2102' where ttr_codigo = 'AFP'");
         ejecutar("update tipos_transacciones set cat_codigo = '2103' where ttr_codigo = 'SFS'");
-        ejecutar(
-            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
-            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
-            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
-            " cat_pasivo_riesgo_laboral = '2204'");
         ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E1'");
     }
     void generarYPostear(int periodo)
