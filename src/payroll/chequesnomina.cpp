@@ -43,7 +43,8 @@ QString tipoSueldoCheque(db::Connection& c)
 QList<db::Row> lineasChequeNomina(db::Connection& c, const PeriodoChequesNomina& p)
 {
     db::Query q(c);
-    q.sql("select n.emp_codigo, n.ttr_codigo, n.dep_codigo, n.nom_monto, t.ttr_origen,")
+    q.sql("select n.emp_codigo, n.ttr_codigo, n.dep_codigo, n.nom_monto, n.cia_afp, n.cia_sfs,")
+        .sql("       n.cia_infotep, n.cia_accidente_trabajo, t.ttr_origen,")
         .sql("       t.cat_codigo as ttr_cat_codigo, d.cat_sueldo, emp.emp_nombres,")
         .sql("       emp.emp_apellidos,")
         .sql("       (select tc.cat_codigo from tipos_transacciones_cuentas tc")
@@ -171,6 +172,7 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
     // Employees first: who is paid at all.
     VistaChequesNomina v;
     QList<ChequeEmpleadoNomina> todos;
+    QMap<QString, AportesNomina> aportes;  // the employer's shares, by employee
     for (const db::Row& f : filas) {
         const QString emp = f.str("emp_codigo").trimmed();
         if (todos.isEmpty() || todos.last().emp_codigo != emp) {
@@ -185,11 +187,13 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
         const double monto = cuadre::Parte(f.dbl("nom_monto"));
         e.neto += NetoLineaNomina(f.str("ttr_origen"), monto);
         e.claves << QVariantList{f.value("emp_codigo"), f.value("ttr_codigo")};
+        aportes[emp].sumar(f);
         const QString cat = f.str("ttr_cat_codigo").trimmed();
         agregarLinea(e.lineas, cat, descripcion(cat) + " (" + ttr + ")", f.str("ttr_origen"),
                      monto);
     }
     QMap<QString, bool> pagados;
+    AportesNomina aportesPagados;
     for (ChequeEmpleadoNomina& e : todos) {
         e.neto = num::redondearMonto(e.neto);
         if (e.neto <= 0) {
@@ -198,12 +202,25 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
         }
         e.lineas << LineaChequeNomina{p.tno_cat_codigo, netoDescripcion, 0, e.neto};
         pagados[e.emp_codigo] = true;
+        for (int k = 0; k < AportesNomina::kTipos; ++k)
+            aportesPagados.centavos[k] += aportes[e.emp_codigo].centavos[k];
         v.neto += e.neto;
         v.empleados << e;
     }
     v.neto = num::redondearMonto(v.neto);
     if (v.empleados.isEmpty()) throw Rechazo(kChqNomSinRegistros);
-    if (porEmpleado) return v;
+    // The employer's shares of the lines paid, expense against liability, as the bank debit and
+    // the journal entry book them for the lines they take.
+    const CuentasAportesNomina cuentasAportes = aportesPagados.cuentas(c);
+    const auto agregarAportes = [&](QList<LineaChequeNomina>& lineas, const AportesNomina& a) {
+        for (const LineaAporteNomina& l : a.lineas(cuentasAportes))
+            lineas << LineaChequeNomina{l.cat_codigo, descripcion(l.cat_codigo), l.debito / 100.0,
+                                        l.credito / 100.0};
+    };
+    if (porEmpleado) {
+        for (ChequeEmpleadoNomina& e : v.empleados) agregarAportes(e.lineas, aportes[e.emp_codigo]);
+        return v;
+    }
 
     // Per payroll: per department block, one line per type; the salary on the department's
     // account, a location account of the type preferred.
@@ -235,6 +252,7 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
         agregarLinea(v.lineas, g.cat, descripcion(g.cat) + " (" + g.ttr + ")", g.origen,
                      cuadre::Parte(g.monto));
     v.lineas << LineaChequeNomina{p.tno_cat_codigo, netoDescripcion, 0, v.neto};
+    agregarAportes(v.lineas, aportesPagados);
     return v;
 }
 

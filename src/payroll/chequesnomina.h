@@ -2,9 +2,10 @@
 
 // Cheque requests of a posted payroll: the posted lines of one payroll type, pay period, location
 // and kind whose employees are paid by cheque and that no entry or payment has taken become
-// requests of the banks module (one for the whole payroll, or one per employee), written through
-// the banks' request writer. The lines of the requests written are claimed in nominas and
-// nomina_historico inside the same transaction, so a second workstation pays nothing twice.
+// requests of the banks module (one for the whole payroll, or one per employee, each with the
+// employer's shares of the lines it pays), written through the banks' request writer. The lines
+// of the requests written are claimed in nominas and nomina_historico inside the same
+// transaction, so a second workstation pays nothing twice.
 // An employee whose net is zero or negative gets no request and his lines stay free.
 
 #include <QDate>
@@ -68,21 +69,25 @@ struct ChequeEmpleadoNomina {
     QString emp_codigo;
     QString nombre;  // emp_nombres + " " + emp_apellidos
     double neto = 0;
-    QList<LineaChequeNomina> lineas;  // the type's accounts, then the net on the payroll's
-    QList<QVariantList> claves;       // emp, ttr of each line read
+    // The type's accounts, the net on the payroll's, then his employer's shares (expenses, then
+    // liabilities).
+    QList<LineaChequeNomina> lineas;
+    QList<QVariantList> claves;  // emp, ttr of each line read
 };
 
 struct VistaChequesNomina {
     QList<ChequeEmpleadoNomina> empleados;  // net above zero, by code
     QStringList sinCheque;                  // codes of nets of zero or less
     // Per payroll: per department block the types' (or location's) accounts, the salary on the
-    // department's, and the whole net credited on the payroll type's account.
+    // department's, the whole net credited on the payroll type's account, then the employer's
+    // shares of the employees paid.
     QList<LineaChequeNomina> lineas;
     double neto = 0;
 };
 
 // The preview. Per payroll the lines group the employees with a net above zero; per employee
-// each one carries his own lines. Nothing to pay: Rechazo("No se encontraron registros.").
+// each one carries his own lines. Nothing to pay: Rechazo("No se encontraron registros."); an
+// employer's share with an amount and no account: Rechazo(kFaltaCuentaAporteNomina).
 VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
                                        bool porEmpleado);
 

@@ -126,16 +126,6 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
     if (p.nom_periodo <= 0) throw Rechazo(kChqNomFaltaPeriodo);
     if (p.loc_codigo.isEmpty()) throw Rechazo(kDebNomFaltaLocalidad);
 
-    db::Query par(c);
-    par.sql("select cat_gasto_afp, cat_gasto_sfs, cat_gasto_infotep, cat_gasto_riesgo_laboral,")
-        .sql("       cat_pasivo_afp, cat_pasivo_sfs, cat_pasivo_infotep, cat_pasivo_riesgo_laboral")
-        .sql("  from parametros_con where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    const auto parametro = [&](const char* col) {
-        return par.isEmpty() ? QString() : par.str(col).trimmed();
-    };
-
     const QList<db::Row> filas = lineasDebNom(c, p);
     if (filas.isEmpty()) throw Rechazo(kChqNomSinRegistros);
     const QString sueldo = tipoSueldoDebNom(c);
@@ -156,7 +146,7 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
     };
 
     double neto = 0;
-    double aportes[4] = {};  // AFP, SFS, INFOTEP, occupational risk
+    AportesNomina aportes;
     for (qsizetype i = 0; i < filas.size();) {
         // A department block: the rows of one salary account.
         const QString catSueldo = filas[i].str("cat_sueldo").trimmed();
@@ -173,10 +163,7 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
                 const db::Row& f = filas[i];
                 // Each line in cents, as the net counts it (netonomina.h).
                 monto += cuadre::Parte(f.dbl("nom_monto"));
-                aportes[0] += f.dbl("cia_afp");
-                aportes[1] += f.dbl("cia_sfs");
-                aportes[2] += f.dbl("cia_infotep");
-                aportes[3] += f.dbl("cia_accidente_trabajo");
+                aportes.sumar(f);
                 ++i;
             }
             neto += NetoLineaNomina(origen, monto);
@@ -199,24 +186,8 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
     }
     v.neto = num::redondearMonto(neto);
     v.lineas << LineaChequeNomina{p.tno_cat_codigo, descripcion(p.tno_cat_codigo), 0, v.neto};
-    const char* gastos[4] = {"cat_gasto_afp", "cat_gasto_sfs", "cat_gasto_infotep",
-                             "cat_gasto_riesgo_laboral"};
-    const char* pasivos[4] = {"cat_pasivo_afp", "cat_pasivo_sfs", "cat_pasivo_infotep",
-                              "cat_pasivo_riesgo_laboral"};
-    // A contribution with an amount needs both its accounts: said here, by the parameter's
-    // name, rather than by an account missing from the chart when the debit is written.
-    const char* titulos[4] = {"AFP", "SFS", "Infotep", "Riesgo Laboral"};
-    for (int k = 0; k < 4; ++k) {
-        if (cuadre::Centavos(aportes[k]) == 0) continue;
-        if (parametro(gastos[k]).isEmpty())
-            throw Rechazo(kDebNomFaltaCuentaAporte.arg(QStringLiteral("Gasto ") + titulos[k]));
-        if (parametro(pasivos[k]).isEmpty())
-            throw Rechazo(kDebNomFaltaCuentaAporte.arg(QStringLiteral("Pasivo ") + titulos[k]));
-    }
-    for (int k = 0; k < 4; ++k)
-        agregar(parametro(gastos[k]), descripcion(parametro(gastos[k])), aportes[k], 0);
-    for (int k = 0; k < 4; ++k)
-        agregar(parametro(pasivos[k]), descripcion(parametro(pasivos[k])), 0, aportes[k]);
+    for (const LineaAporteNomina& l : aportes.lineas(aportes.cuentas(c)))
+        agregar(l.cat_codigo, descripcion(l.cat_codigo), l.debito / 100.0, l.credito / 100.0);
     BalancearDebitoNomina(v);
     return v;
 }

@@ -14,6 +14,7 @@
 
 #include "banks/transaccionbanco.h"
 #include "payroll/chequesnomina.h"
+#include "payroll/netonomina.h"
 
 namespace db {
 class Connection;
@@ -28,9 +29,6 @@ inline const QString kDebNomConcluidoSinArchivo = QStringLiteral(
     "pantalla no escribe archivo: el archivo de la transferencia se genera en \"Nomina > "
     "Reportes > Nómina Electrónica\".");
 inline const QString kDebNomFaltaLocalidad = QStringLiteral("Debe especificar una localidad.");
-// %1: the account's caption on the accounting parameters ("Gasto AFP", "Pasivo SFS", ...).
-inline const QString kDebNomFaltaCuentaAporte =
-    QStringLiteral("Debe definir la cuenta '%1' en los Parámetros de Contabilidad.");
 
 struct VistaDebitoNomina {
     QList<LineaChequeNomina> lineas;  // in the order of the preview
@@ -43,8 +41,8 @@ struct VistaDebitoNomina {
 
 // The preview. Throws Rechazo: a blank location, nothing to pay ("No se encontraron
 // registros."), an employer contribution with an amount whose expense or liability account is
-// not set in the accounting parameters (named), or a debit-credit difference beyond the
-// rounding of the shown amounts.
+// not set in the accounting parameters (kFaltaCuentaAporteNomina, named), or a debit-credit
+// difference beyond the rounding of the shown amounts.
 VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomina& p);
 
 // A difference of at most one cent per line goes to the credit of the last line; a larger one

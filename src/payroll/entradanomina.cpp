@@ -31,6 +31,17 @@ QString descripcionCuenta(db::Connection& c, const QString& cat)
     return q.isEmpty() ? QString() : q.str("cat_descripcion").trimmed();
 }
 
+// A share's line of the summary carries its payroll line's key and its place among the
+// shares' lines: the expenses (0-3) before the liabilities (4-7).
+int claveAporte(const LineaAporteNomina& a)
+{
+    return (a.pasivo ? AportesNomina::kTipos : 0) + a.aporte;
+}
+bool esLineaAporte(const LineaResumida& l)
+{
+    return l.clave.size() > kClaveLineaNomina.size();
+}
+
 void periodoNominaUtilizable(const EntradaNomina& e)
 {
     if (e.estadoNomina != "A") throw Rechazo(kPeriodoNoActualizadoEntrada);
@@ -143,7 +154,8 @@ ResumenGeneracion OrigenNomina::resumir(db::Connection& c, const CriterioGenerac
 {
     db::Query q(c);
     q.sql("select n.tno_codigo, n.nom_periodo, n.nom_ano, n.emp_codigo, n.ttr_codigo,")
-        .sql("       n.nom_tipo, n.nom_monto, t.ttr_origen, t.ttr_ind_cxc,")
+        .sql("       n.nom_tipo, n.nom_monto, n.cia_afp, n.cia_sfs, n.cia_infotep,")
+        .sql("       n.cia_accidente_trabajo, t.ttr_origen, t.ttr_ind_cxc,")
         .sql("       t.cat_codigo as ttr_cat_codigo, d.cat_sueldo, d.cat_cxc")
         .sql("  from nominas n")
         .sql("  join empleados emp")
@@ -173,6 +185,11 @@ ResumenGeneracion OrigenNomina::resumir(db::Connection& c, const CriterioGenerac
     };
     ResumenGeneracion r;
     r.tablaLineas = QStringLiteral("nominas");
+    // The employer's shares of the lines taken go with them: the accounts are checked once for
+    // the whole entry.
+    AportesNomina aportes;
+    for (const db::Row& f : q.rows()) aportes.sumar(f);
+    const CuentasAportesNomina cuentasAportes = aportes.cuentas(c);
     for (const db::Row& f : q.rows()) {
         LineaResumida l;
         for (const QString& col : kClaveLineaNomina) l.clave << f.value(col);
@@ -194,6 +211,19 @@ ResumenGeneracion OrigenNomina::resumir(db::Connection& c, const CriterioGenerac
         }
         l.cat_descripcion = descripcion(l.cat_codigo) + " (" + ttr + ")";
         r.lineas << l;
+
+        AportesNomina deLinea;
+        deLinea.sumar(f);
+        for (const LineaAporteNomina& a : deLinea.lineas(cuentasAportes)) {
+            LineaResumida la;
+            la.clave = l.clave;
+            la.clave << claveAporte(a);
+            la.cat_codigo = a.cat_codigo;
+            la.cat_descripcion = descripcion(a.cat_codigo);
+            la.debito = a.debito / 100.0;
+            la.credito = a.credito / 100.0;
+            r.lineas << la;
+        }
     }
     r.filas = agrupar(r.lineas);
     return r;
@@ -209,7 +239,15 @@ QList<FilaGeneracion> OrigenNomina::agrupar(const QList<LineaResumida>& lineas) 
     // Salary per account first, then each other type per account.
     QMap<QString, Suma> sueldos;
     QMap<QPair<QString, QString>, Suma> otros;
+    QMap<QPair<int, QString>, Suma> aportes;  // after the balancing line, as the debit books them
     for (const LineaResumida& l : lineas) {
+        if (esLineaAporte(l)) {
+            Suma& s = aportes[{l.clave.last().toInt(), l.cat_codigo}];
+            s.descripcion = l.cat_descripcion;
+            s.debito += l.debito;
+            s.credito += l.credito;
+            continue;
+        }
         Suma& s = l.tdo_codigo == e_.ttr_sueldo ? sueldos[l.cat_codigo]
                                                 : otros[{l.tdo_codigo, l.cat_codigo}];
         s.descripcion = l.cat_descripcion;
@@ -244,6 +282,8 @@ QList<FilaGeneracion> OrigenNomina::agrupar(const QList<LineaResumida>& lineas) 
     if (saldo >= 0) cuadre.credito = saldo;
     else cuadre.debito = -saldo;
     filas << cuadre;
+    // Each share's expense against its liability: they balance by themselves.
+    for (auto it = aportes.cbegin(); it != aportes.cend(); ++it) agregar({}, it.key().second, *it);
     return filas;
 }
 
@@ -254,6 +294,7 @@ void OrigenNomina::marcar(db::Connection& c, const ResumenGeneracion& r, const Q
         " where cia_codigo = :cia and tno_codigo = :tno and nom_periodo = :periodo"
         " and nom_ano = :ano and emp_codigo = :emp and ttr_codigo = :ttr and nom_tipo = :tipo";
     for (const LineaResumida& l : r.lineas) {
+        if (esLineaAporte(l)) continue;  // its payroll line is marked
         for (const char* tabla : {"nominas", "nomina_historico"}) {
             db::Query q(c);
             q.sql(QString("update ") + tabla + " set nom_entrada_generada = 'S'" + donde)

@@ -3,10 +3,12 @@
 // The journal entry of a posted pay period: the period's posted payroll lines of one payroll type
 // and location that no entry or payment has taken, summarised as salary by the departments'
 // salary accounts, the other transaction types by their accounts (deductions of receivable
-// types by the departments' receivable accounts) and a balancing credit on the payroll type's
-// account. It is a source of the ledger's generation: staging, printing, numbering and the entry
-// itself are the generation's, and the lines summarised are marked in nominas and
-// nomina_historico so that neither a second entry nor a payment takes them again.
+// types by the departments' receivable accounts), a balancing credit on the payroll type's
+// account, and the employer's shares of those lines as expense against liability (as the bank
+// debit books them for the lines it takes instead). It is a source of the ledger's generation:
+// staging, printing, numbering and the entry itself are the generation's, and the lines
+// summarised are marked in nominas and nomina_historico so that neither a second entry nor a
+// payment takes them again.
 
 #include <QDate>
 #include <QString>
@@ -82,8 +84,9 @@ class OrigenNomina : public OrigenGeneracion {
     EntradaNomina e_;
 };
 
-// "&Buscar": the preview rows (salary, other types, balancing line); location required, the
-// fiscal period open; nothing free: Rechazo("No se encontraron registros.").
+// "&Buscar": the preview rows (salary, other types, balancing line, the employer's shares);
+// location required, the fiscal period open; nothing free: Rechazo("No se encontraron
+// registros."); a share with an amount and no account: Rechazo(kFaltaCuentaAporteNomina).
 ResumenGeneracion ResumirEntradaNomina(db::Connection& c, const OrigenNomina& o);
 // "&Generar": the entry of exactly the lines of the preview, numbered by the location's counter
 // of the journal code; returns its number. Throws db::Error (Rechazo) with the reason.

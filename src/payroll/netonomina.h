@@ -11,7 +11,13 @@
 //   for (const db::Row& f : lineas) neto += NetoLineaNomina(f.str("ttr_origen"), f.dbl("nom_monto"));
 //   q.sql("select n.emp_codigo, " + ExpresionNetoNomina() + " as neto ...");
 
+#include <QList>
 #include <QString>
+
+namespace db {
+class Connection;
+class Row;
+}  // namespace db
 
 // The signed amount a payroll line adds to its employee's net.
 double NetoLineaNomina(const QString& ttr_origen, double nom_monto);
@@ -34,3 +40,40 @@ inline const QString kSinCuentaSueldoNomina = QStringLiteral(
     "transacción del sueldo (\"Tipos de Transacciones\").");
 QString CuentaSueldoNomina(const QString& cat_sueldo, const QString& ttr_cat_codigo,
                            const QString& emp_codigo);
+
+// The employer's shares of payroll lines (AFP, SFS, INFOTEP, occupational risk), each booked as
+// an expense against a liability on the accounts of the accounting parameters. Whatever books a
+// payroll line books its shares: the journal entry, the bank debit and the cheque requests each
+// take a line once, so the ledger holds each share once.
+//
+//   AportesNomina a;
+//   for (const db::Row& f : lineas) a.sumar(f);
+//   for (const LineaAporteNomina& l : a.lineas(c)) ...   // expenses, then liabilities
+inline const QString kFaltaCuentaAporteNomina =
+    QStringLiteral("Debe definir la cuenta '%1' en los Parámetros de Contabilidad.");
+// The payroll line's columns of the shares, in booking order.
+inline const char* const kColumnasAportesNomina[] = {"cia_afp", "cia_sfs", "cia_infotep",
+                                                     "cia_accidente_trabajo"};
+struct LineaAporteNomina {
+    QString cat_codigo;
+    qint64 debito = 0;  // cents
+    qint64 credito = 0;
+    int aporte = 0;      // index in kColumnasAportesNomina
+    bool pasivo = false;  // the liability's line, else the expense's
+};
+struct CuentasAportesNomina {
+    QString gasto[4];
+    QString pasivo[4];
+};
+struct AportesNomina {
+    static constexpr int kTipos = 4;
+    qint64 centavos[kTipos] = {};
+    // Adds the line's shares, each to the cent as stored.
+    void sumar(const db::Row& linea);
+    // The accounts of the shares. A share with an amount needs both its accounts: Rechazo
+    // naming the parameter missing ("Gasto AFP", "Pasivo SFS", ...).
+    CuentasAportesNomina cuentas(db::Connection& c) const;
+    // The expense lines (debit), then the liability lines (credit), shares without an amount
+    // left out; a negative share (a correction) books the other way round.
+    QList<LineaAporteNomina> lineas(const CuentasAportesNomina& k) const;
+};

@@ -998,9 +998,16 @@ TEST_P(CuadreNotasBanco, DrawnNotesTypedIntoTheEntryProposedAndPosted)
 // ---------------------------------------------------------------- payroll cheque requests
 
 // The payroll's base (ledger/cuadre_nomina.h); employees paid by cheque are generated, posted
-// and paid by requests per employee (period 1) and per payroll (period 2).
+// and paid by requests per employee (period 1) and per payroll (period 2). The employer's
+// shares go on an expense and a liability account each.
 class CuadreChequesNomina : public prueba::CuadreNominaBase {
   protected:
+    void SetUp() override
+    {
+        CuadreNominaBase::SetUp();
+        if (HasFatalFailure()) return;
+        cuentasAportes();
+    }
     // Generates and posts the fortnight, checks every employee's lines against the figures worked
     // here, then writes its requests and checks them; their numbers.
     QList<qint64> pagar(int periodo, bool porEmpleado)
@@ -1043,6 +1050,26 @@ class CuadreChequesNomina : public prueba::CuadreNominaBase {
         EXPECT_EQ(r.size(), porEmpleado ? netos.size() : (total > 0 ? 1 : 0))
             << "requests of period " << periodo;
         EXPECT_EQ(pagado, total) << "paid in period " << periodo;
+        // The employer's shares of the employees paid, each expense against its liability.
+        for (const auto& [col, gasto, pasivo] :
+             {std::tuple{"cia_afp", "6102", "2201"}, std::tuple{"cia_sfs", "6104", "2202"},
+              std::tuple{"cia_infotep", "6105", "2203"},
+              std::tuple{"cia_accidente_trabajo", "6106", "2204"}}) {
+            qint64 esperado = 0;
+            for (auto it = netos.cbegin(); it != netos.cend(); ++it)
+                esperado += aportes(it.key(), periodo, col);
+            for (const auto& [cat, signo] : {std::pair{gasto, 1}, std::pair{pasivo, -1}}) {
+                qint64 lineas = 0;
+                for (const qint64 n : r)
+                    lineas += prueba::MontoConsulta(
+                        c(),
+                        "select sum(bdc_debito - bdc_credito) from solicitud_cheques_det_contable"
+                        " where bat_numero = :n and cat_codigo = :cat",
+                        {{"n", n}, {"cat", QString(cat)}});
+                EXPECT_EQ(lineas, signo * esperado)
+                    << cat << " in the requests of period " << periodo;
+            }
+        }
         return r;
     }
 };

@@ -66,25 +66,11 @@ class CuadrePagoNomina : public prueba::CuadreNominaBase {
     {
         CuadreNominaBase::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* cat :
-             {"2102", "2103", "2104", "6104", "6105", "6106", "2202", "2203", "2204"})
-            prueba::insertarFila(c(), "catalogo_cuentas",
-                                 {{"cia_codigo", "01"},
-                                  {"cat_codigo", cat},
-                                  {"cat_descripcion", QString(QString("CUENTA ") + cat)},
-                                  {"cat_cuenta_control", ""},
-                                  {"cat_tipo", "D"},
-                                  {"cat_clase", QString(cat).left(1)},
-                                  {"cat_nivel", 1},
-                                  {"cat_utiliza_centros", "N"}});
+        cuentas({"2102", "2103", "2104"});
+        cuentasAportes();
         ejecutar("update tipos_transacciones set cat_codigo = '2104' where ttr_codigo = 'ISR'");
         ejecutar("update tipos_transacciones set cat_codigo = '2102' where ttr_codigo = 'AFP'");
         ejecutar("update tipos_transacciones set cat_codigo = '2103' where ttr_codigo = 'SFS'");
-        ejecutar(
-            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
-            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
-            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
-            " cat_pasivo_riesgo_laboral = '2204'");
         ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E1'");
     }
     void generarYPostear(int periodo)
@@ -202,6 +188,14 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
         esperado["2102"] = -t.afp;
         esperado["2103"] = -t.sfs;
         esperado["2101"] = -t.neto;
+        // The employer's shares, each expense against its liability, whichever books the
+        // fortnight.
+        for (const auto& [gasto, pasivo, monto] :
+             {std::tuple{"6102", "2201", t.ciaAfp}, std::tuple{"6104", "2202", t.ciaSfs},
+              std::tuple{"6105", "2203", t.infotep}, std::tuple{"6106", "2204", t.riesgo}}) {
+            esperado[gasto] = monto;
+            esperado[pasivo] = -monto;
+        }
         for (auto it = esperado.begin(); it != esperado.end();)
             it = it.value() == 0 ? esperado.erase(it) : std::next(it);
         if (periodo % 2) {
@@ -215,14 +209,6 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
                                             {{"n", k.bat_numero}}),
                       t.neto)
                 << "the debit pays the nets";
-            // The employer's shares: each expense against its liability.
-            for (const auto& [gasto, pasivo, monto] :
-                 {std::tuple{"6102", "2201", t.ciaAfp}, std::tuple{"6104", "2202", t.ciaSfs},
-                  std::tuple{"6105", "2203", t.infotep}, std::tuple{"6106", "2204", t.riesgo}})
-                if (monto != 0) {
-                    esperado[gasto] = monto;
-                    esperado[pasivo] = -monto;
-                }
             EXPECT_EQ(
                 NetoPorCuenta(c(),
                               "select cat_codigo, bdc_debito as d, bdc_credito as c from"
@@ -269,6 +255,67 @@ TEST_P(CuadrePagoNomina, DrawnFortnightsPaidByDebitOrBooked)
     }
     (void)rechazos;
     prueba::VerificarEscritos(c());
+}
+
+// The employer's shares reach the ledger once, whichever books the fortnight: two employees of
+// 25,000.00 and 33,333.33 a month. The first fortnight (12,500.00 and 16,666.67) is booked by the
+// journal entry, which holds the shares at the fixture's rates (AFP and SFS 7 %, INFOTEP and
+// occupational risk 1 %), and the debit then finds nothing to pay; the second is paid by the
+// debit, which holds its shares, and the entry then finds nothing.
+TEST_P(CuadrePagoNomina, TheEmployersSharesAreBookedOnceByTheEntryOrByTheDebit)
+{
+    empleados({25000, 33333.33}, 1, "N");
+    generarYPostear(1);
+    ASSERT_FALSE(HasFatalFailure());
+    verificarQuincena(1);
+    const EntradaNomina e = PrepararEntradaNomina(c(), "QUIN", 2025, 1, "01", "DG");
+    const OrigenNomina o(e);
+    // A share without its account is refused by the parameter's name, nothing written.
+    ejecutar("update parametros_con set cat_pasivo_sfs = null");
+    EXPECT_EQ(prueba::rechazo([&] { ResumirEntradaNomina(c(), o); }),
+              kFaltaCuentaAporteNomina.arg("Pasivo SFS"));
+    EXPECT_EQ(contar("diario_general"), 0);
+    ejecutar("update parametros_con set cat_pasivo_sfs = '2202'");
+    qint64 n = 0;
+    ASSERT_EQ(prueba::rechazo([&] { n = GenerarEntradaNomina(c(), o, ResumirEntradaNomina(c(), o)); }),
+              "");
+    // Worked by hand: AFP 875.00 + 1,166.67, SFS the same, INFOTEP and risk 125.00 + 166.67;
+    // the employees' 3 % each 375.00 + 500.00; no income tax below 400,000.00 a year.
+    const QMap<QString, qint64> entrada = {
+        {"6101", 2916667},  {"2102", -87500},  {"2103", -87500},  {"2101", -2741667},
+        {"6102", 204167},   {"2201", -204167}, {"6104", 204167},  {"2202", -204167},
+        {"6105", 29167},    {"2203", -29167},  {"6106", 29167},   {"2204", -29167}};
+    EXPECT_EQ(NetoPorCuenta(c(),
+                            "select cat_codigo, dgd_debito as d, dgd_credito as c from"
+                            " diario_general_detalle where cdi_codigo = 'DG' and dig_codigo = :n",
+                            {{"n", n}}),
+              entrada);
+    EXPECT_EQ(prueba::rechazo([&] {
+                  BuscarDebitoNomina(c(), PrepararChequesNomina(c(), "QUIN", 2025, 1, "01", "N"));
+              }),
+              kChqNomSinRegistros);
+
+    generarYPostear(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const PeriodoChequesNomina p = PrepararChequesNomina(c(), "QUIN", 2025, 2, "01", "N");
+    const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, BuscarDebitoNomina(c(), p));
+    const QMap<QString, qint64> debito = NetoPorCuenta(
+        c(),
+        "select cat_codigo, bdc_debito as d, bdc_credito as c from bancos_detalle_contable"
+        " where bat_tipo = 'DEB' and bat_numero = :n",
+        {{"n", k.bat_numero}});
+    // The second fortnight: 12,500.00 and 16,666.66, whose 7 % is 1,166.67 again.
+    for (const auto& [gasto, pasivo, monto] :
+         {std::tuple{"6102", "2201", 204167}, std::tuple{"6104", "2202", 204167},
+          std::tuple{"6105", "2203", 29167}, std::tuple{"6106", "2204", 29167}}) {
+        EXPECT_EQ(debito.value(gasto), monto) << gasto;
+        EXPECT_EQ(debito.value(pasivo), -monto) << pasivo;
+    }
+    EXPECT_EQ(prueba::rechazo([&] {
+                  const OrigenNomina o2(PrepararEntradaNomina(c(), "QUIN", 2025, 2, "01", "DG"));
+                  ResumirEntradaNomina(c(), o2);
+              }),
+              kSinRegistrosMayor);
 }
 
 // ---------------------------------------------------------------- loans and recurring deductions

@@ -200,10 +200,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // Supplier invoices FG typed in payables, in pesos.
     void escribirFacturaSuplidor();
     // ---- (cuadre_libros_mes_nomina.cpp) ----
-    // One payroll in the month: its nets owed on 2501, what it withholds on 2502 to 2504.
+    // One payroll in the month: its nets owed on 2501, what it withholds on 2502 to 2504, the
+    // employer's shares on 6105 to 6108 against 2505 to 2508.
     void escribirNomina();
     bool nominaLista_ = false;
-    qint64 netosNomina_ = 0, retenidoNomina_ = 0;
+    qint64 netosNomina_ = 0, retenidoNomina_ = 0, aportesNomina_ = 0;
     // What desk 01 holds, in peso cents: its peso cash rows, money in less money out, and the
     // dollars it took at the pesos they came in at.
     qint64 enCaja();

@@ -22,7 +22,9 @@ void CuadreLibrosMes::escribirNomina()
     prueba::Sorteo& s = *s_;
     const int ano = hoy.year();
     // The payroll of the month's first fortnight: salaries on 6101, the income tax, AFP and SFS
-    // withheld on 2502, 2503 and 2504, the nets owed on 2501, the payroll's own accounts.
+    // withheld on 2502, 2503 and 2504, the nets owed on 2501, the payroll's own accounts; the
+    // employer's AFP, SFS, INFOTEP and occupational risk on the expenses 6105 to 6108 against
+    // the liabilities 2505 to 2508.
     if (!nominaLista_) {
         prueba::parametrosNomina(c());
         prueba::escalasIsr(c());
@@ -37,7 +39,13 @@ void CuadreLibrosMes::escribirNomina()
         prueba::equivalencias(c(), {{"1", "SUE"}, {"2", "ISR"}, {"4", "AFP"}, {"9", "SFS"}});
         prueba::organizacion(c());
         prueba::posicion(c());
-        for (const char* cat : {"2501", "2502", "2503", "2504", "6101"}) cuentaAlCatalogo(cat);
+        for (const char* cat : {"2501", "2502", "2503", "2504", "2505", "2506", "2507", "2508",
+                                "6101", "6105", "6106", "6107", "6108"})
+            cuentaAlCatalogo(cat);
+        ejecutar("update parametros_con set cat_gasto_afp = '6105', cat_pasivo_afp = '2505',"
+                 " cat_gasto_sfs = '6106', cat_pasivo_sfs = '2506', cat_gasto_infotep = '6107',"
+                 " cat_pasivo_infotep = '2507', cat_gasto_riesgo_laboral = '6108',"
+                 " cat_pasivo_riesgo_laboral = '2508'");
         nominaLista_ = true;
     }
     const int periodo = 2 * hoy.month() - 1;
@@ -60,6 +68,10 @@ void CuadreLibrosMes::escribirNomina()
         total.afp += e.afp;
         total.sfs += e.sfs;
         total.isr += e.isr;
+        total.ciaAfp += e.ciaAfp;
+        total.ciaSfs += e.ciaSfs;
+        total.infotep += e.infotep;
+        total.riesgo += e.riesgo;
     }
     s.anotar(QString("payroll of fortnight %1 of %2: salaries %3, net %4")
                  .arg(periodo).arg(ano).arg(prueba::Texto([&] {
@@ -81,11 +93,17 @@ void CuadreLibrosMes::escribirNomina()
     const OrigenNomina o(e);
     qint64 n = 0;
     ASSERT_EQ(prueba::rechazo([&] { n = GenerarEntradaNomina(c(), o, ResumirEntradaNomina(c(), o)); }), "");
-    // The entry: the salaries against what is withheld and the nets owed.
+    // The entry: the salaries against what is withheld and the nets owed, the employer's shares
+    // each against its liability.
     QStringList esperado;
-    for (const auto& [cat, monto] : {std::pair{"2501", -total.neto()}, std::pair{"2502", -total.isr},
-                                     std::pair{"2503", -total.afp}, std::pair{"2504", -total.sfs},
-                                     std::pair{"6101", total.sueldo}})
+    for (const auto& [cat, monto] :
+         {std::pair{"2501", -total.neto()}, std::pair{"2502", -total.isr},
+          std::pair{"2503", -total.afp}, std::pair{"2504", -total.sfs},
+          std::pair{"2505", -total.ciaAfp}, std::pair{"2506", -total.ciaSfs},
+          std::pair{"2507", -total.infotep}, std::pair{"2508", -total.riesgo},
+          std::pair{"6101", total.sueldo}, std::pair{"6105", total.ciaAfp},
+          std::pair{"6106", total.ciaSfs}, std::pair{"6107", total.infotep},
+          std::pair{"6108", total.riesgo}})
         if (monto) esperado << QString("%1 %2").arg(cat).arg(DeCentavos(monto), 0, 'f', 2);
     db::Query q(c());
     q.sql("select cat_codigo, sum(dgd_debito - dgd_credito) as neto from diario_general_detalle")
@@ -101,6 +119,7 @@ void CuadreLibrosMes::escribirNomina()
         << "the payroll's entry: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     netosNomina_ += total.neto();
     retenidoNomina_ += total.isr + total.afp + total.sfs;
+    aportesNomina_ += total.ciaAfp + total.ciaSfs + total.infotep + total.riesgo;
 }
 
 }  // namespace cuadre_libros_mes

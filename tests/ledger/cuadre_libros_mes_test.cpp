@@ -447,6 +447,10 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     EXPECT_EQ(-mayor("2501"), netosNomina_) << donde.toStdString() << "2501 against the payroll's nets";
     EXPECT_EQ(-(mayor("2502") + mayor("2503") + mayor("2504")), retenidoNomina_)
         << donde.toStdString() << "2502 to 2504 against what the payroll withheld";
+    EXPECT_EQ(-(mayor("2505") + mayor("2506") + mayor("2507") + mayor("2508")), aportesNomina_)
+        << donde.toStdString() << "2505 to 2508 against the employer's shares of the payroll";
+    EXPECT_EQ(mayor("6105") + mayor("6106") + mayor("6107") + mayor("6108"), aportesNomina_)
+        << donde.toStdString() << "6105 to 6108 against the employer's shares of the payroll";
     // Inventory: each account against its articles' stock at their averages, plus the purchase
     // discounts its receptions booked apart, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
@@ -521,7 +525,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   unearned interest: 2301 against the interest the open instalments still carry;
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
-//   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld;
+//   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld, 2505 to 2508 and
+//   the expenses 6105 to 6108 against the employer's shares;
 //   purchase orders: each line's pending quantity against what it ordered less what the posted
 //   receptions naming it took in (their posted returns given back) and what its cancellation
 //   cancelled, which is what the line still waited for then.

@@ -115,6 +115,32 @@ class CuadreNominaBase : public BaseDatos {
     }
     bool sqlite() const { return GetParam() == db::Engine::Sqlite; }
 
+    // Detail accounts of the chart, each of the class of its first digit.
+    void cuentas(std::initializer_list<const char*> cats)
+    {
+        for (const char* cat : cats)
+            insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"},
+                          {"cat_codigo", cat},
+                          {"cat_descripcion", QString(QString("CUENTA ") + cat)},
+                          {"cat_cuenta_control", ""},
+                          {"cat_tipo", "D"},
+                          {"cat_clase", QString(cat).left(1)},
+                          {"cat_nivel", 1},
+                          {"cat_utiliza_centros", "N"}});
+    }
+    // The employer's shares on an expense and a liability account each: AFP on 6102 and 2201,
+    // SFS on 6104 and 2202, INFOTEP on 6105 and 2203, occupational risk on 6106 and 2204.
+    void cuentasAportes()
+    {
+        cuentas({"6104", "6105", "6106", "2202", "2203", "2204"});
+        ejecutar(
+            "update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201',"
+            " cat_gasto_sfs = '6104', cat_pasivo_sfs = '2202', cat_gasto_infotep = '6105',"
+            " cat_pasivo_infotep = '2203', cat_gasto_riesgo_laboral = '6106',"
+            " cat_pasivo_riesgo_laboral = '2204'");
+    }
+
     // The company's rates and caps as the parameter screen stores them.
     void tasas(const TasasNomina& t)
     {

@@ -714,9 +714,9 @@ TEST_P(PagoElectronicoPrueba, TheDebitPreviewNamesAMissingContributionAccount)
         QString mensaje;
     };
     for (const Caso& k : {Caso{"cat_gasto_sfs = null, cat_pasivo_sfs = '2201'",
-                               kDebNomFaltaCuentaAporte.arg("Gasto SFS")},
+                               kFaltaCuentaAporteNomina.arg("Gasto SFS")},
                           Caso{"cat_gasto_sfs = '6102', cat_pasivo_sfs = ''",
-                               kDebNomFaltaCuentaAporte.arg("Pasivo SFS")}}) {
+                               kFaltaCuentaAporteNomina.arg("Pasivo SFS")}}) {
         ejecutar(QString("update parametros_con set ") + k.parametros);
         EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), periodo()); }), k.mensaje);
     }

@@ -40,21 +40,36 @@ class PantallasProcesosNomina : public prueba::PantallaConNavegador {
 };
 QUIMBO_EN_MOTORES(PantallasProcesosNomina);
 
-// A run for one employee leaves the employee filter empty: the next run is for everyone.
+// A run for one employee leaves the employee filter empty: the next run is for everyone, in
+// the payroll's generation and in the Christmas salary's.
 TEST_P(PantallasProcesosNomina, TheEmployeeFilterIsClearedAfterARun)
 {
     prueba::empleado(c(), {.emp = "E2", .nombres = "ANA", .apellidos = "DIAZ",
                            .cedula = "001-0000002-1"});
-    auto& g = periodo(abrir<TFproGenerarNomina>(), "2025", "1");
-    g.editemp_codigo->setText("E1");
-    g.btnGenerar->click();
-    EXPECT_EQ((*mensajes)->last(), kProcesoTerminadoNomina);
-    EXPECT_GT(contar("nominas", "emp_codigo = 'E1'"), 0);
-    EXPECT_EQ(contar("nominas", "emp_codigo = 'E2'"), 0);
-    EXPECT_TRUE(g.editemp_codigo->text().isEmpty());
-    EXPECT_TRUE(g.editempleado->text().isEmpty());
-    g.btnGenerar->click();
-    EXPECT_GT(contar("nominas", "emp_codigo = 'E2'"), 0);
+    const auto dosCorridas = [&](auto& g, const QString& tipo) {
+        g.editemp_codigo->setText("E1");
+        g.editemp_codigo->setFocus();
+        g.btnGenerar->setFocus();  // leaving the field names the employee
+        g.btnGenerar->click();
+        EXPECT_EQ((*mensajes)->last(), kProcesoTerminadoNomina);
+        EXPECT_GT(contar("nominas", "emp_codigo = 'E1' and nom_tipo = '" + tipo + "'"), 0);
+        EXPECT_EQ(contar("nominas", "emp_codigo = 'E2' and nom_tipo = '" + tipo + "'"), 0);
+        EXPECT_TRUE(g.editemp_codigo->text().isEmpty());
+        EXPECT_TRUE(g.editempleado->text().isEmpty());
+        g.btnGenerar->click();
+        EXPECT_GT(contar("nominas", "emp_codigo = 'E2' and nom_tipo = '" + tipo + "'"), 0);
+    };
+    {
+        SCOPED_TRACE("payroll");
+        dosCorridas(periodo(abrir<TFproGenerarNomina>(), "2025", "1"), "N");
+    }
+    pantalla->close();
+    pantalla = nullptr;
+    {
+        SCOPED_TRACE("Christmas salary");
+        ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = 'U'");
+        dosCorridas(periodo(abrir<TFproGeneraRegalia>(), "2025", "24"), "R");
+    }
 }
 
 TEST_P(PantallasProcesosNomina, GenerateThenPostAFortnight)

@@ -184,7 +184,7 @@ TEST_P(PantallaRecepcion, TheExchangeRateKeepsItsFourDecimals)
 }
 
 // The lines picked up from an order come in the unit they were ordered in; an invoice number
-// typed before the supplier stays, and is checked once the supplier is there.
+// typed before the supplier is taken without a word, and checked once the supplier is there.
 TEST_P(PantallaRecepcion, TheOrderGivesEachLinesUnitAndTheInvoiceNumberWaitsForTheSupplier)
 {
     ejecutar("insert into unidades_medidas (unm_codigo, unm_descripcion) values ('CJA', 'CAJA')");
@@ -195,10 +195,12 @@ TEST_P(PantallaRecepcion, TheOrderGivesEachLinesUnitAndTheInvoiceNumberWaitsForT
     ejecutar("update orden_compra_detalle set unm_codigo = 'CJA' where art_codigo = 'A1'");
     R& p = abrir();
     escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
-    p.edittri_referencia->setText("F-77");
+    (*mensajes)->clear();
+    p.edittri_referencia->setFocus();
     escribir(p.edittri_referencia, "F-77", [&] { p.edittri_referenciaExit(); });
-    EXPECT_EQ((*mensajes)->last(), kFaltaSuplidorRecepcion);
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
     EXPECT_EQ(p.edittri_referencia->text(), "F-77");
+    EXPECT_FALSE(p.editsup_codigo->hasFocus());
 
     p.edittdo_codigo_orden->setText("OC");
     escribir(p.editord_codigo, "1", [&] { p.editord_codigoExit(); });
@@ -207,6 +209,63 @@ TEST_P(PantallaRecepcion, TheOrderGivesEachLinesUnitAndTheInvoiceNumberWaitsForT
     EXPECT_EQ(p.sgDetalle->cells(R::cArticulo, 0), "A1");
     EXPECT_EQ(p.sgDetalle->cells(R::cUnm, 0), "CJA");
     EXPECT_EQ(p.sgDetalle->cells(R::cUnm, 1), "UND");
+}
+
+// The invoice number and the NCF come before the supplier on the form: typed first they are
+// taken without a word; one the supplier already invoiced is refused when the supplier is
+// entered, and at save when he was filled in without leaving his field.
+TEST_P(PantallaRecepcion, AnInvoiceNumberOrNcfTypedFirstIsCheckedWhenTheSupplierComesAndAtSave)
+{
+    const auto llenar = [&](R& p, const QString& factura, const QString& ncf) {
+        escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+        escribir(p.edittri_referencia, factura, [&] { p.edittri_referenciaExit(); });
+        escribir(p.edittri_ncf, ncf, [&] { p.edittri_ncfExit(); });
+        escribir(p.editcpa_codigo, "30", [&] { p.editcpa_codigoExit(); });
+        p.edittri_fecha_recepcion->setDate(QDate(2026, 3, 1));
+        escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        ASSERT_TRUE(p.sgDetalle->enterText(R::cArticulo, 0, "A1"));
+        ASSERT_TRUE(p.sgDetalle->enterText(R::cCantidad, 0, "3"));
+        ASSERT_TRUE(p.sgDetalle->enterText(R::cCosto, 0, "10.10"));
+    };
+    R& p = abrir();
+    llenar(p, "F-5", "B0100000005");
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(p.edittri_ncf->text(), "B0100000005");
+    escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
+    EXPECT_EQ(p.edittri_referencia->text(), "F-5");
+    p.btnGrabarClick();
+    ASSERT_EQ(p.edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
+
+    struct Caso {
+        const char* nombre;
+        QString factura, ncf;
+        QString mensaje;
+        QLineEdit* R::*limpio;  // the field refused, cleared
+        QString repetido;       // what it held
+    };
+    for (const Caso& k : {Caso{"number", "F-5", "B0100000006",
+                               "Esta Factura ya existe para este suplidor: CO: 1",
+                               &R::edittri_referencia, "F-5"},
+                          Caso{"NCF", "F-6", "B0100000005",
+                               "Este NCF ya existe para este suplidor: CO: 1", &R::edittri_ncf,
+                               "B0100000005"}}) {
+        SCOPED_TRACE(k.nombre);
+        p.btnLimpiarClick();
+        (*mensajes)->clear();
+        llenar(p, k.factura, k.ncf);
+        EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+        p.editsup_codigo->setFocus();  // as the user leaves the supplier for the next field
+        escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
+        EXPECT_EQ((*mensajes)->last(), k.mensaje);
+        EXPECT_TRUE((p.*k.limpio)->text().isEmpty());
+
+        // Typed again with the supplier filled in but never left: the save refuses it.
+        (p.*k.limpio)->setText(k.repetido);
+        p.btnGrabarClick();
+        EXPECT_TRUE((*mensajes)->last().endsWith(kFacturaONcfExiste + "CO: 1"))
+            << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'CO'"), 1);
+    }
 }
 
 TEST_P(PantallaRecepcion, AReceptionTaxedOtherwiseThanItsOrderAsksBeforeSaving)

@@ -289,12 +289,7 @@ void TFproGenerarNomina::btnGenerarClick()
         return;
     }
     const SeleccionNomina s = seleccion();
-    // The run shows each employee in the employee edits; once it ends, however it ends, the
-    // edits are cleared, so the next run is not limited to the last one shown.
-    struct Limpieza {
-        TFproGenerarNomina* p;
-        ~Limpieza() { p->mostrarEmpleado({}, {}); }
-    } limpieza{this};
+    const LimpiarEmpleadoAlTerminar limpieza{this};
     GenerarNomina(fdatamodulo->principal(), s,
                   {.paso = [this](int hechos, int total, const db::Row& e) {
                       mostrarEmpleado(e.str("emp_codigo").trimmed(), nombreDe(e));
@@ -456,15 +451,11 @@ void TFproGeneraRegalia::btnGenerarClick()
         return;
     }
     const SeleccionNomina s = seleccion();
+    const LimpiarEmpleadoAlTerminar limpieza{this};
     GenerarRegalia(fdatamodulo->principal(), s, ConvertirTextoANumero(editproyeccion->text()),
                    {.paso = [this](int hechos, int total, const db::Row& e) {
                        mostrarEmpleado(e.str("emp_codigo").trimmed(), nombreDe(e));
                        avance(std::min(hechos + 1, total), total);
                    }});
-    if (!s.emp_codigo.isEmpty()) {
-        mostrarEmpleado(s.emp_codigo, editempleado->text());
-    } else {
-        mostrarEmpleado({}, {});
-    }
     finAvance();
 }

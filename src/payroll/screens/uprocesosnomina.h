@@ -73,6 +73,12 @@ class TFproNominaBase : public ui::ChildWindow {
     void avance(int hechos, int total);
     void finAvance();
     void mostrarEmpleado(const QString& codigo, const QString& nombre);
+    // A run shows each employee in the employee edits; once it ends, however it ends, they are
+    // cleared, so the next run is not limited to the last one shown.
+    struct LimpiarEmpleadoAlTerminar {
+        TFproNominaBase* p;
+        ~LimpiarEmpleadoAlTerminar() { p->mostrarEmpleado({}, {}); }
+    };
 };
 
 class TFproGenerarNomina : public TFproNominaBase {

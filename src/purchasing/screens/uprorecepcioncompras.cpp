@@ -270,19 +270,16 @@ void TFProRecepcionComprasII::editsup_codigoExit()
     editSuplidor->setText(BuscarSuplidorEdit(editsup_codigo, &sup));
     suplidor_ = sup;
     if (!edittri_referencia->text().trimmed().isEmpty()) edittri_referenciaExit();
+    if (!edittri_ncf->text().trimmed().isEmpty()) edittri_ncfExit();
 }
 
 void TFProRecepcionComprasII::edittri_referenciaExit()
 {
     const QString factura = edittri_referencia->text().trimmed();
     if (factura.isEmpty()) return;
-    // The older form checks the invoice only once a supplier is there.
-    if (antigua_ && editsup_codigo->text().trimmed().isEmpty()) return;
-    // The number stays: it is checked against the supplier's invoices once he is entered.
-    if (editsup_codigo->text().trimmed().isEmpty()) {
-        editsup_codigo->setFocus();
-        throw Rechazo(kFaltaSuplidorRecepcion);
-    }
+    // The number may come before the supplier (the form asks for it first): it is checked
+    // against his invoices when he is entered, and again at save.
+    if (editsup_codigo->text().trimmed().isEmpty()) return;
     db::Row otra;
     if (ExisteFacturaSuplidor(editsup_codigo->text().trimmed(), editTdo_codigo->text().trimmed(),
                               factura, edittri_codigo->text().trimmed().toLongLong(), QString(),
@@ -297,12 +294,8 @@ void TFProRecepcionComprasII::edittri_referenciaExit()
 void TFProRecepcionComprasII::edittri_ncfExit()
 {
     const QString ncf = edittri_ncf->text().trimmed();
-    if (ncf.isEmpty() || antigua_) return;
-    if (editsup_codigo->text().trimmed().isEmpty()) {
-        edittri_ncf->clear();
-        editsup_codigo->setFocus();
-        throw Rechazo(kFaltaSuplidorRecepcion);
-    }
+    // As the invoice number: checked once the supplier is there, and at save.
+    if (ncf.isEmpty() || antigua_ || editsup_codigo->text().trimmed().isEmpty()) return;
     db::Row otra;
     if (ExisteFacturaSuplidor(editsup_codigo->text().trimmed(), editTdo_codigo->text().trimmed(),
                               QString(), edittri_codigo->text().trimmed().toLongLong(), ncf,
