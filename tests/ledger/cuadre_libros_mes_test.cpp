@@ -118,6 +118,7 @@ void CuadreLibrosMes::SetUp()
                             "4105", "4201", "4401", "5103"})
         cuentaAlCatalogo(cat);
     prepararCaja();
+    prepararEntregas();
     (*mensajes)->setFallback(true);
 }
 
@@ -197,6 +198,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
         .sql("   and d.art_codigo in ('" + arts.join("', '") + "')")
         .open();
     // Periodic inventory takes the goods in net of their discount and books none apart.
+    std::tie(r.porEntregar, r.lineasPorEntregar) = porEntregar(arts);
     if (!periodico_)
         for (const db::Row& f : q.rows())
             r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
@@ -225,8 +227,10 @@ qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
         const QString p = t.startsWith("bancos") ? "bdc_" : t.startsWith("desembolsos") ? "dec_" : "tdc_";
         const QString d = p + "debito";
         const QString k = p + "credito";
+        // An annulled document's lines are booked by no journal.
         r += prueba::MontoConsulta(c(), "select sum(coalesce(" + d + ", 0) - coalesce(" + k + ", 0)) from " +
-                                            t + " where cat_codigo in ('" + cuentas.join("', '") + "')");
+                                            t + " where cat_codigo in ('" + cuentas.join("', '") + "')" +
+                                            " and coalesce(" + p + "estado, '') <> 'R'");
     }
     return r;
 }
@@ -244,7 +248,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["desk 01 (1001)"] = lineas({"1001"}) - enCaja() + depositado();
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
-        r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos;
+        r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos + x.porEntregar;
     }
     return r;
 }
@@ -288,6 +292,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"ajuste", &CuadreLibrosMes::escribirAjuste},
         {"transferencia", &CuadreLibrosMes::escribirTransferencia},
         {"costos", &CuadreLibrosMes::escribirCostos},
+        {"factura retiro", &CuadreLibrosMes::escribirFacturaRetiro},
+        {"conduce", &CuadreLibrosMes::escribirConduce},
+        {"desactualizar factura", &CuadreLibrosMes::escribirDesactualizarFactura},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -331,12 +338,22 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque";
         if (!nominaLista_) disponibles << "nomina";
+        conRetiro_.clear();
+        for (qsizetype i = 0; i < retiros_.size(); ++i)
+            if (!retiros_.at(i).anulada &&
+                std::any_of(retiros_.at(i).pendientes.cbegin(), retiros_.at(i).pendientes.cend(),
+                            [](qint64 q) { return q > 0; }))
+                conRetiro_ << int(i);
+        disponibles << "factura retiro";
+        if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
+        if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
         QStringList rehusables{"conteo", "conteo", "precios", "desembolso"};
         if (!conDeuda_.isEmpty()) rehusables << "recibo";
         if (!devolvibles_.isEmpty()) rehusables << "devolucion venta";
+        if (!conRetiro_.isEmpty()) rehusables << "conduce";
         const QString escritor = rechazo_ ? s.de(rehusables) : s.de(disponibles);
         // What a refused case, or a document that must move nothing, is compared with.
         foto_ = rechazo_ || escritor == "desactualizar" || escritor == "devolucion venta" ? prueba::fotoDatos(c()) : QMap<QString, QStringList>();
@@ -414,12 +431,15 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         // Half a ten-thousandth of a peso a unit on hand, in cents, half a cent for each stock
         // row, whose value is carried to the cent, and what the averages rounded each time a
         // document worked them again.
+        // Half a cent too for each invoice line whose goods wait for delivery, its pending
+        // quantity's cost taken to the cent.
         const qint64 holgura = qint64(std::ceil(redondeoPromedios_.value(cuenta))) + x.unidades / 2000000 +
-                               (x.filas + 1) / 2;
-        EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos), holgura)
+                               (x.filas + x.lineasPorEntregar + 1) / 2;
+        EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos + x.porEntregar), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
-            << DeCentavos(x.descuentos);
+            << DeCentavos(x.descuentos) << " less the goods sold still to deliver "
+            << DeCentavos(x.porEntregar);
     }
     // Unearned interest against the interest the open instalments still carry; a location that
     // does not finance earns interest when it is charged and keeps none unearned.

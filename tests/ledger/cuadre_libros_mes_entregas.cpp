@@ -1,0 +1,293 @@
+// The books' month (ledger/cuadre_libros_mes.h): credit invoices of stock goods handed over in
+// parts by delivery notes, and invoices unposted within the month, then posted again or annulled.
+#include "ledger/cuadre_libros_mes.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+#include "invoicing/anulacionventas.h"
+#include "invoicing/conduces_generacion.h"
+#include "invoicing/desactualizacionfactura.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
+#include "ledger/cuadre_invariantes.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "support/datos.h"
+#include "support/rechazo.h"
+
+namespace cuadre_libros_mes {
+
+void CuadreLibrosMes::prepararEntregas()
+{
+    // Notes CD move the goods of the lines marked "Retiro" out of warehouse 01 as they are
+    // delivered, by truck T1 and driver CH1; the invoice's posting leaves those goods in.
+    prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
+    ejecutar("update parametros_fac set par_tdo_codigo_conduces = 'CD',"
+             " par_conduce_informativo = 'N', par_sf_conduce = 'N'");
+    gs_tdo_codigo_conduces = "CD";
+    prueba::insertarFila(c(), "medios_transporte",
+                         {{"cia_codigo", "01"}, {"mtr_codigo", "T1"}, {"mtr_descripcion", "CAMION"}});
+    prueba::insertarFila(c(), "choferes",
+                         {{"cia_codigo", "01"}, {"cho_codigo", "CH1"}, {"cho_nombres", "PEDRO"}});
+    // A1 and A2 sell on their sub-line's income 4110 and cost of sales 5120.
+    ejecutar("update sublineas set cat_ingreso = '4110', cat_costo = '5120' where lin_codigo = 'L1'");
+    for (const char* cat : {"4110", "5120"}) cuentaAlCatalogo(cat);
+}
+
+std::pair<qint64, qint64> CuadreLibrosMes::porEntregar(const QStringList& arts)
+{
+    // What each posted line still to deliver cost when it was sold: its pending quantity at the
+    // unit cost the invoice booked, to the cent.
+    db::Query q(c());
+    q.sql("select d.dfa_pendientes, d.dfa_costo_unitario from facturas_detalle d")
+        .sql("  join facturas f on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo")
+        .sql("   and f.tdo_codigo = d.tdo_codigo and f.fac_codigo = d.fac_codigo")
+        .sql(" where f.fac_estado = 'A' and d.art_despacho_conduce = 'S' and d.dfa_pendientes > 0")
+        .sql("   and d.art_codigo in ('" + arts.join("', '") + "')")
+        .open();
+    qint64 r = 0;
+    for (const db::Row& f : q.rows())
+        r += prueba::DividirRedondeando(std::llround(f.dbl("dfa_pendientes") * 1000) *
+                                            prueba::EnDiezmilesimas(f.dbl("dfa_costo_unitario")),
+                                        100000);
+    return {r, q.rows().size()};
+}
+
+namespace {
+// What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
+// delivered, in thousandths.
+qint64 Disponible(db::Connection& c, const QString& art)
+{
+    const qint64 existencia = prueba::Existencia(c, "01", art).cantidad / 10;
+    // In thousandths: the query's figure read as cents is the quantity times 1,000.
+    const qint64 pendiente =
+        prueba::MontoConsulta(c, "select sum(d.dfa_pendientes) * 10 from facturas_detalle d join facturas f"
+                                 "    on f.cia_codigo = d.cia_codigo and f.loc_codigo = d.loc_codigo"
+                                 "   and f.tdo_codigo = d.tdo_codigo and f.fac_codigo = d.fac_codigo"
+                                 " where f.fac_estado in ('A', 'P') and d.art_despacho_conduce = 'S'"
+                                 "   and d.alm_codigo = '01' and d.art_codigo = :a",
+                              {{"a", art}});
+    return existencia - pendiente;
+}
+}  // namespace
+
+void CuadreLibrosMes::escribirFacturaRetiro()
+{
+    prueba::Sorteo& s = *s_;
+    // One or two lines of A1 and A2 out of warehouse 01, within what it holds beyond the goods
+    // other invoices still owe; most wait for delivery, one in four goes at once.
+    QList<LineaSorteada> ls = s.lineasDeUnaTasa(2);
+    QStringList arts;
+    QList<bool> retiro;
+    QList<LineaSorteada> tomadas;
+    QMap<QString, qint64> queda{{"A1", Disponible(c(), "A1")}, {"A2", Disponible(c(), "A2")}};
+    for (LineaSorteada l : ls) {
+        const QString art = s.de(QStringList{"A1", "A2"});
+        if (queda.value(art) < 1) continue;
+        const qint64 q = s.entero(1, int(std::min<qint64>(queda.value(art), 60000)));
+        queda[art] -= q;
+        l.cantidad = q / 1000.0;
+        l.factor = 1;
+        tomadas << l;
+        arts << art;
+        retiro << !s.una(4);
+    }
+    if (tomadas.isEmpty()) return;
+    if (!retiro.contains(true)) retiro.first() = true;
+    const QString clt = s.de(QStringList{"C1", "C2", "C3"});
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", tomadas, k);
+    QStringList texto;
+    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+        factura::Linea& l = f.lineas[i];
+        l.art_codigo = arts.at(i);
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
+        l.alm_codigo = "01";
+        l.art_despacho_conduce = retiro.at(i) ? "S" : "N";
+        // The window takes the line's cost from the warehouse's average.
+        db::Query p(c(), "select ara_costo_promedio from articulos_almacen where cia_codigo = '01'"
+                         " and alm_codigo = '01' and art_codigo = :a");
+        p.bind("a", l.art_codigo).open();
+        l.dfa_costo_unitario = p.isEmpty() ? 0 : p.dbl("ara_costo_promedio");
+        l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
+        texto << QString("%1 %2%3").arg(l.art_codigo, tomadas.at(i).texto(), retiro.at(i) ? " to deliver" : "");
+    }
+    sumarEncabezado(f);
+    f.encabezado.fac_fecha = dia_;
+    f.encabezado.clt_codigo = clt;
+    s.anotar(QString("FR of %1 %2").arg(clt, texto.join(", ")));
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
+                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    // The posting issues the lines delivered at once and leaves the others to their notes.
+    QMap<QString, qint64> salen;
+    Retiro r{"FR", f.clave.fac_codigo, {}, {}};
+    for (qsizetype i = 0; i < tomadas.size(); ++i) {
+        const qint64 q = std::llround(tomadas.at(i).cantidad * 1000);
+        if (!retiro.at(i)) salen[arts.at(i)] += q * 10;
+        r.arts << arts.at(i);
+        r.pendientes << (retiro.at(i) ? q : 0);
+    }
+    for (const QString& art : {QString("A1"), QString("A2")})
+        EXPECT_EQ(antes.value(art) - prueba::Existencia(c(), "01", art).cantidad, salen.value(art))
+            << art.toStdString() << " leaving 01 at the posting: QUIMBO_SEMILLA=" << semilla_ << " document "
+            << documento_ << ": " << s.notas().toStdString();
+    retiros_ << r;
+}
+
+void CuadreLibrosMes::escribirConduce()
+{
+    prueba::Sorteo& s = *s_;
+    Retiro& r = retiros_[s.de(conRetiro_)];
+    FacturaPorEntregar f;
+    ASSERT_EQ(prueba::rechazo([&] { f = CargarFacturaPorEntregar(c(), r.tdo, r.numero); }), "")
+        << r.tdo.toStdString() << "-" << r.numero;
+    // What the window offers of each line is what the month has left to deliver of it.
+    QList<qint64> ofrecido(r.pendientes.size(), 0);
+    for (const LineaPorEntregar& l : f.lineas) ofrecido[l.item - 1] = std::llround(l.pendientes * 1000);
+    EXPECT_EQ(ofrecido, r.pendientes) << "what the note window offers of " << r.tdo.toStdString() << "-" << r.numero
+                                      << ": QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    // Each line all it has pending, a drawn part, or nothing this time, within what warehouse 01
+    // holds of the article (a count or a transfer may have taken the goods); the refused case
+    // asks a thousandth beyond what a line has pending.
+    QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
+                              {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
+    QMap<QString, qint64> salen;
+    QList<qint64> tomadas(r.pendientes.size(), 0);
+    QStringList anotado;
+    const int demas = rechazo_ ? s.entero(0, int(f.lineas.size()) - 1) : -1;
+    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+        LineaPorEntregar& l = f.lineas[i];
+        const qint64 pendiente = std::llround(l.pendientes * 1000);
+        qint64 q = 0;
+        if (i == demas) {
+            q = pendiente + 1;
+        } else if (demas < 0) {
+            const qint64 tope = std::min(pendiente, hay.value(l.art));
+            if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
+        }
+        l.marcada = q > 0;
+        l.cantidad = q / 1000.0;
+        if (!q) continue;
+        hay[l.art] -= q;
+        salen[l.art] += q * 10;
+        if (i != demas) tomadas[l.item - 1] = q;
+        anotado << QString("line %1 %2: %3").arg(l.item).arg(l.art).arg(q / 1000.0, 0, 'f', 3);
+    }
+    if (anotado.isEmpty()) return;
+    s.anotar(QString("note of %1-%2: %3").arg(r.tdo).arg(r.numero).arg(anotado.join(", ")));
+    const NotaEntrega n{.factura = f, .mtr = "T1", .cho = "CH1", .usuario = "ANA", .ahora = QDateTime(dia_, QTime(9, 0))};
+    const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
+                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
+    QString error;
+    {
+        db::Transaction t(c());
+        error = prueba::rechazo([&] { GenerarConduce(c(), n); });
+        if (error.isEmpty()) t.commit();
+    }
+    if (demas >= 0) {
+        rehusado(kCantidadNoValida, error);
+        return;
+    }
+    ASSERT_EQ(error, "") << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
+    // The goods leave when they are delivered, once.
+    for (const QString& art : {QString("A1"), QString("A2")})
+        EXPECT_EQ(antes.value(art) - prueba::Existencia(c(), "01", art).cantidad, salen.value(art))
+            << art.toStdString() << " leaving 01 with the note: QUIMBO_SEMILLA=" << semilla_ << " document "
+            << documento_ << ": " << s.notas().toStdString();
+    for (qsizetype i = 0; i < r.pendientes.size(); ++i) r.pendientes[i] -= tomadas.at(i);
+    // Pending and delivered add up to what was sold on every line.
+    db::Query q(c());
+    q.sql("select dfa_item, dfa_cantidad, dfa_pendientes, dfa_entregadas from facturas_detalle")
+        .sql(" where tdo_codigo = :t and fac_codigo = :n and art_despacho_conduce = 'S' order by dfa_item")
+        .bind("t", r.tdo)
+        .bind("n", r.numero)
+        .open();
+    for (const db::Row& x : q.rows()) {
+        const int item = int(x.integer("dfa_item"));
+        EXPECT_EQ(std::llround(x.dbl("dfa_pendientes") * 1000), r.pendientes.value(item - 1))
+            << "line " << item << " pending: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+        EXPECT_EQ(std::llround(x.dbl("dfa_pendientes") * 1000) + std::llround(x.dbl("dfa_entregadas") * 1000),
+                  std::llround(x.dbl("dfa_cantidad") * 1000))
+            << "line " << item << " pending and delivered: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    }
+    ++r.notas;
+}
+
+void CuadreLibrosMes::escribirDesactualizarFactura()
+{
+    prueba::Sorteo& s = *s_;
+    // A credit invoice nothing has paid, returned or replaced yet, or one of goods to deliver;
+    // one that has delivery notes is refused and stays.
+    QList<int> ventas;
+    for (int i : std::as_const(conDeuda_)) {
+        const Venta& v = ventas_.at(i);
+        if (v.tdo != "FR" || v.devuelto) continue;
+        const qint64 debe = prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                                       " where tdo_codigo = :t and cxc_codigo = :n",
+                                                  {{"t", v.tdo}, {"n", v.numero}});
+        if (debe == v.neto) ventas << i;
+    }
+    QList<int> retiros;
+    for (qsizetype i = 0; i < retiros_.size(); ++i)
+        if (!retiros_.at(i).anulada) retiros << int(i);
+    const bool deRetiro = ventas.isEmpty() || (!retiros.isEmpty() && s.una(2));
+    if (deRetiro && retiros.isEmpty()) return;
+    const int i = s.de(deRetiro ? retiros : ventas);
+    const QString tdo = deRetiro ? retiros_.at(i).tdo : ventas_.at(i).tdo;
+    const qint64 numero = deRetiro ? retiros_.at(i).numero : ventas_.at(i).numero;
+    const bool conNotas = deRetiro && retiros_.at(i).notas > 0;
+    // Posted again, or annulled.
+    const bool anular = s.una(2);
+    s.anotar(QString("unposting %1-%2%3").arg(tdo).arg(numero).arg(conNotas ? " with notes" : anular ? ", annulled" : ", posted again"));
+    if (conNotas) {
+        foto_ = prueba::fotoDatos(c());
+        rehusado(kDesConConduces, prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }));
+        ++escritos_["desactualizar factura con conduces"];
+        return;
+    }
+    const QStringList antes = prueba::Saldos(c(), "articulos_almacen", {"alm_codigo", "art_codigo"},
+                                             {"ara_existencia", "ara_costo_promedio"});
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }), "")
+        << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = :t"
+                                         " and cxc_codigo = :n and cxc_estado = 'A'",
+                                    {{"t", tdo}, {"n", numero}}),
+              0)
+        << "the receivable unposting leaves: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    db::Transaction t(c());
+    if (anular) {
+        ASSERT_EQ(prueba::rechazo([&] { AnularDocumentoVenta(c(), tdo, numero, "01", dia_); }), "")
+            << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
+    } else {
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), tdo, numero); }), "")
+            << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
+    }
+    t.commit();
+    if (anular) {
+        if (deRetiro) retiros_[i].anulada = true;
+        else ventas_.removeAt(i);
+        ++escritos_["factura anulada"];
+    } else {
+        // Posted again: the goods it issued at once leave again at the same cost.
+        EXPECT_EQ(prueba::Saldos(c(), "articulos_almacen", {"alm_codigo", "art_codigo"},
+                                 {"ara_existencia", "ara_costo_promedio"}),
+                  antes)
+            << "the stock posting again leaves: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+        ++escritos_["factura posteada de nuevo"];
+    }
+}
+
+}  // namespace cuadre_libros_mes
