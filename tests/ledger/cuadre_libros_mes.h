@@ -199,13 +199,14 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirTransferencia();
     void escribirCostos();
     // ---- (cuadre_libros_mes_entregas.cpp) ----
-    // Delivery notes CD of the goods of credit invoices of A1 and A2 (sold on 4110, their cost on
-    // 5120) whose lines wait for delivery; unposting of credit invoices, then posted again or
-    // annulled.
+    // Delivery notes CD of the goods of credit invoices of A1 and A2 whose lines wait for
+    // delivery; unposting of credit invoices, then posted again or annulled.
     void prepararEntregas();
     void escribirFacturaRetiro();
     void escribirConduce();
     void escribirDesactualizarFactura();
+    // Whether the invoice line's unit cost is still its article's average in 01.
+    bool mismoCosto(const Retiro& r, int item, const QString& art);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,
     // and the lines they are on.
     std::pair<qint64, qint64> porEntregar(const QStringList& arts);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
