@@ -226,8 +226,9 @@ void CuadreLibrosMes::escribirRecibo()
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
     // A dollar receivable is collected in dollars, at the rate it was booked at or another; one
     // time in three a receipt in pesos is tried on it and refused, naming it (it would take its
-    // pesos off the dollar row one for one).
-    const bool enPesos = v.mon == "US" && s.una(3);
+    // pesos off the dollar row one for one). The receipt paying more than it owes is drawn in
+    // the row's own currency: in pesos the currency is refused first.
+    const bool enPesos = v.mon == "US" && !rechazo_ && s.una(3);
     if (v.mon == "US" && !enPesos) {
         r.mon = "US";
         r.tasa = s.otraTasa(v.tasa);
