@@ -368,4 +368,38 @@ TEST_P(CuadreLibrosMes, CreditSaleTakesEachArticlesCostOffItsOwnInventoryAccount
               antes);
 }
 
+// A credit sale to C1 of 3 at 10.10 with 18 % (30.30 + 5.45 = 35.75) posted and taken into the
+// month's journal: unposting it now would take away a receivable the ledger keeps. Refused, the
+// receivable stays open and the ledger's account with it.
+TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
+{
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 3, .precio = 10.10, .tasa = 18}}, k);
+    for (factura::Linea& l : f.lineas) {
+        l.art_codigo = "V1";
+        l.lin_codigo = "L3";
+        l.sbl_codigo = "S3";
+        l.unm_codigo = "UND";
+    }
+    f.encabezado.fac_fecha = hoy;
+    f.encabezado.clt_codigo = "C1";
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    generarYMayorizar();
+    ASSERT_EQ(abiertoCxc({"TC"}), 3575);
+    const QMap<QString, QStringList> antes = prueba::fotoDatos(c());
+    EXPECT_NE(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", f.clave.fac_codigo, "PRUEBA"); }), "");
+    EXPECT_EQ(prueba::fotoDatos(c()), antes) << "a refused unposting wrote";
+    EXPECT_EQ(abiertoCxc({"TC"}), 3575);
+    EXPECT_EQ(mayor("1102") + mayor("1107"), 3575);
+}
+
 }  // namespace cuadre_libros_mes
