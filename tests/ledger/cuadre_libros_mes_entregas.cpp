@@ -14,8 +14,10 @@
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "receivables/procesoscxc.h"
 #include "support/datos.h"
 #include "support/rechazo.h"
 
@@ -270,9 +272,18 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
     const QString tdo = deRetiro ? retiros_.at(i).tdo : ventas_.at(i).tdo;
     const qint64 numero = deRetiro ? retiros_.at(i).numero : ventas_.at(i).numero;
     const bool conNotas = deRetiro && retiros_.at(i).notas > 0;
+    // One of an earlier month of the row, which that month's journal took: refused and kept.
+    const bool enDiario = DocumentoConLineaTomada(
+        c(), kTablaContableFacturas, {.cia_codigo = "01", .loc_codigo = "01", .tdo_codigo = tdo, .numero = numero});
     // Posted again, or annulled.
     const bool anular = s.una(2);
     s.anotar(QString("unposting %1-%2%3").arg(tdo).arg(numero).arg(conNotas ? " with notes" : anular ? ", annulled" : ", posted again"));
+    if (enDiario) {
+        foto_ = prueba::fotoDatos(c());
+        rehusado(kCxcDocumentoEnDiario, prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }));
+        ++escritos_["desactualizar factura en diario"];
+        return;
+    }
     if (conNotas) {
         foto_ = prueba::fotoDatos(c());
         rehusado(kDesConConduces, prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }));
@@ -396,7 +407,8 @@ TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
     generarYMayorizar();
     ASSERT_EQ(abiertoCxc({"TC"}), 3575);
     const QMap<QString, QStringList> antes = prueba::fotoDatos(c());
-    EXPECT_NE(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", f.clave.fac_codigo, "PRUEBA"); }), "");
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", f.clave.fac_codigo, "PRUEBA"); }),
+              kCxcDocumentoEnDiario);
     EXPECT_EQ(prueba::fotoDatos(c()), antes) << "a refused unposting wrote";
     EXPECT_EQ(abiertoCxc({"TC"}), 3575);
     EXPECT_EQ(mayor("1102") + mayor("1107"), 3575);
