@@ -207,6 +207,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDesactualizarFactura();
     // Whether the invoice line's unit cost is still its article's average in 01.
     bool mismoCosto(const Retiro& r, int item, const QString& art);
+    // Whether the invoice line's goods go with delivery notes rather than at the posting.
+    bool porConduce(const Retiro& r, int item);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,
     // and the lines they are on.
     std::pair<qint64, qint64> porEntregar(const QStringList& arts);
