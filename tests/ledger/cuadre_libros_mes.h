@@ -205,6 +205,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirFacturaRetiro();
     void escribirConduce();
     void escribirDesactualizarFactura();
+    void escribirReciboMora();
     // Whether the invoice line's unit cost is still its article's average in 01.
     bool mismoCosto(const Retiro& r, int item, const QString& art);
     // Whether the invoice line's goods go with delivery notes rather than at the posting.

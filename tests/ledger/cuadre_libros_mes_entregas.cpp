@@ -17,7 +17,12 @@
 #include "ledger/lineascontables.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "ledger/cuadre_ventas.h"
+#include "receivables/grabarrecibo.h"
+#include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
+#include "receivables/recibo_reglas.h"
+#include "receivables/transaccionescxc.h"
 #include "support/datos.h"
 #include "support/rechazo.h"
 
@@ -35,6 +40,10 @@ void CuadreLibrosMes::prepararEntregas()
                          {{"cia_codigo", "01"}, {"mtr_codigo", "T1"}, {"mtr_descripcion", "CAMION"}});
     prueba::insertarFila(c(), "choferes",
                          {{"cia_codigo", "01"}, {"cho_codigo", "CH1"}, {"cho_nombres", "PEDRO"}});
+    // The location's division charges 2.5 % a period after 3 days of grace, on the days the
+    // company computes late charges (receipts with late charges switch them on).
+    ejecutar("update divisiones set div_porciento_mora = 2.5, div_diasgracia_mora = 3"
+             " where div_codigo in (select div_codigo from localidades where loc_codigo = '01')");
 }
 
 std::pair<qint64, qint64> CuadreLibrosMes::porEntregar(const QStringList& arts)
@@ -73,6 +82,79 @@ qint64 Disponible(db::Connection& c, const QString& art)
     return existencia - pendiente;
 }
 }  // namespace
+
+void CuadreLibrosMes::escribirReciboMora()
+{
+    prueba::Sorteo& s = *s_;
+    // A receipt in pesos on a credit sale's instalment past its due date and grace, on a day the
+    // company charges late fees: 2.5 % of what is pending, once for each started 30 days beyond
+    // the grace of 3 days.
+    QList<int> vencidas;
+    for (int i : std::as_const(conDeuda_)) {
+        const Venta& v = ventas_.at(i);
+        if (v.tdo == "FR" && v.mon == "RD" &&
+            prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = :t and cxc_codigo = :n"
+                                       " and cxc_balance > 0 and cxc_fecha_vence < :d",
+                                  {{"t", v.tdo}, {"n", v.numero}, {"d", dia_.addDays(-3)}}) > 0)
+            vencidas << i;
+    }
+    if (vencidas.isEmpty()) return;
+    const Venta& v = ventas_.at(s.de(vencidas));
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = 'S'");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ejecutar("update parametros_cxc set par_cargos_auto = 'N', cargo_acumulativo = 'N'");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", v.clt, dia_, false, {}, v.tdo, v.numero);
+    ASSERT_FALSE(filas.isEmpty()) << v.tdo.toStdString() << "-" << v.numero;
+    // Each instalment's charge worked apart: what it has pending, in cents, at 2.5 % a period.
+    qint64 mora = 0, pendiente = 0;
+    QStringList anotado;
+    for (const FilaBalance& f : filas) {
+        const qint64 dias = f.vence.daysTo(dia_) - 3;
+        const qint64 periodos = dias <= 0 ? 0 : dias < 30 ? 1 : dias / 30 + 1;
+        const qint64 cargo = prueba::DividirRedondeando(EnCentavos(f.pendiente) * 25 * periodos, 1000);
+        EXPECT_EQ(EnCentavos(f.mora), cargo)
+            << "the charge on " << f.tdo.toStdString() << "-" << f.cxc << " " << f.pag.toStdString() << " due "
+            << f.vence.toString("dd/MM/yyyy").toStdString() << ": QUIMBO_SEMILLA=" << semilla_ << " document "
+            << documento_;
+        mora += cargo;
+        pendiente += EnCentavos(f.pendiente);
+        anotado << QString("%1 due %2 owing %3, charge %4")
+                       .arg(f.pag, f.vence.toString("dd/MM/yyyy"))
+                       .arg(DeCentavos(EnCentavos(f.pendiente)), 0, 'f', 2)
+                       .arg(DeCentavos(cargo), 0, 'f', 2);
+    }
+    if (mora == 0) return;
+    // The charges and all or part of the capital.
+    const qint64 capital = s.una(2) ? pendiente : s.entero(1, int(std::min<qint64>(pendiente, 2000000000)));
+    s.anotar(QString("receipt with late charges on %1-%2 of %3: %4; capital %5")
+                 .arg(v.tdo).arg(v.numero).arg(v.clt, anotado.join(", "))
+                 .arg(DeCentavos(capital), 0, 'f', 2));
+    ReciboAGrabar r = cuadre_ventas::Recibo(c(), v.clt, "CLIENTE " + v.clt, dia_);
+    cuadre_ventas::Pagar(c(), r, mora + capital, filas);
+    const qint64 antes = prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                                    " where tdo_codigo = :t and cxc_codigo = :n",
+                                               {{"t", v.tdo}, {"n", v.numero}});
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    // The charge is income and leaves the receivable alone: the sale owes its capital less what
+    // was paid of it, the income account takes the charges, the cash all of it.
+    EXPECT_EQ(antes - prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                                 " where tdo_codigo = :t and cxc_codigo = :n",
+                                            {{"t", v.tdo}, {"n", v.numero}}),
+              capital)
+        << "what the receipt took off the sale: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
+        << s.notas().toStdString();
+    const auto enCuenta = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from transacciones_cxc_contable"
+                                          " where tdo_codigo = 'RI' and cxc_codigo = :n and cat_codigo = :c",
+                                     {{"n", r.numero}, {"c", cuenta}});
+    };
+    EXPECT_EQ(enCuenta("4104"), mora) << "the charges' income: QUIMBO_SEMILLA=" << semilla_ << " document "
+                                      << documento_ << ": " << s.notas().toStdString();
+    EXPECT_EQ(-enCuenta("1001"), mora + capital) << "the cash: QUIMBO_SEMILLA=" << semilla_ << " document "
+                                                 << documento_ << ": " << s.notas().toStdString();
+    ++escritos_["recibo con cargos cobrados"];
+}
 
 void CuadreLibrosMes::escribirFacturaRetiro()
 {
@@ -429,6 +511,55 @@ TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
     EXPECT_EQ(prueba::fotoDatos(c()), antes) << "a refused unposting wrote";
     EXPECT_EQ(abiertoCxc({"TC"}), 3575);
     EXPECT_EQ(mayor("1102") + mayor("1107"), 3575);
+}
+
+// A credit sale to C1 of 3 at 10.10 with 18 % (35.75) on the first of the month, due that day,
+// collected on the 20th with late charges on: 16 days past the grace of 3, one period at 2.5 %
+// of 35.75, 0.89. A receipt of 10.89 pays the charge and 10.00 of capital: the sale owes 25.75,
+// the income account takes 0.89 and the cash 10.89.
+TEST_P(CuadreLibrosMes, ReceiptCollectsTheLateChargeAsIncome)
+{
+    const QDate primero(hoy.year(), hoy.month(), 1);
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 3, .precio = 10.10, .tasa = 18}}, k);
+    for (factura::Linea& l : f.lineas) {
+        l.art_codigo = "V1";
+        l.lin_codigo = "L3";
+        l.sbl_codigo = "S3";
+        l.unm_codigo = "UND";
+    }
+    f.encabezado.fac_fecha = primero;
+    f.encabezado.clt_codigo = "C1";
+    e = estado();
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+    }
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = 'S'");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    const QDate cobro = primero.addDays(19);
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", cobro, false, {}, "FR", f.clave.fac_codigo);
+    ASSERT_EQ(filas.size(), 1);
+    ASSERT_EQ(filas.first().vence, primero);
+    EXPECT_EQ(EnCentavos(filas.first().mora), 89);
+    ReciboAGrabar r = cuadre_ventas::Recibo(c(), "C1", "CLIENTE C1", cobro);
+    cuadre_ventas::Pagar(c(), r, 1089, filas);
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    EXPECT_EQ(abiertoCxc({"TC"}), 2575);
+    const auto enCuenta = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
+                                          " where tdo_codigo = 'RI' and cxc_codigo = :n and cat_codigo = :c",
+                                     {{"n", r.numero}, {"c", cuenta}});
+    };
+    EXPECT_EQ(enCuenta("4104"), -89);
+    EXPECT_EQ(enCuenta("1001"), 1089);
+    EXPECT_EQ(enCuenta("1102") + enCuenta("1107"), -1000);
 }
 
 }  // namespace cuadre_libros_mes

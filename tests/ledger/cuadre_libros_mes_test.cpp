@@ -296,6 +296,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"factura retiro", &CuadreLibrosMes::escribirFacturaRetiro},
         {"conduce", &CuadreLibrosMes::escribirConduce},
         {"desactualizar factura", &CuadreLibrosMes::escribirDesactualizarFactura},
+        {"recibo mora", &CuadreLibrosMes::escribirReciboMora},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -348,6 +349,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         disponibles << "factura retiro";
         if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
         if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
+        if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
@@ -476,10 +478,16 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // the month's rate with the rest in cash, the desk closed and opened again on the next shift,
 // disbursements out of it; check requests paying a supplier's peso documents, approved into
 // checks and posted; import liquidations posted; one payroll generated, posted and booked by its
-// entry. About one document in eight is one a window refuses (a receipt paying more than an
-// instalment owes, a count with a negative quantity or five decimals, a mass price decrease of
-// 150 %, a disbursement crediting the desk another amount than it pays out): refused with its
-// text, nothing written. Then the month's journal is generated and posted and each control
+// entry; credit invoices of A1 and A2 whose lines wait for delivery notes, their goods left in
+// the stock by the posting and issued by notes of all or part of what a line has pending; credit
+// invoices unposted, then posted again (the stock as before) or annulled, one with notes or
+// already in a journal entry refused; receipts collecting an overdue instalment's late charge
+// (2.5 % a started period after 3 days of grace, worked apart), the charge on the income account
+// and the receivable lowered by the capital alone. About one document in eight is one a window
+// refuses (a receipt paying more than an instalment owes, a count with a negative quantity or
+// five decimals, a mass price decrease of 150 %, a disbursement crediting the desk another amount
+// than it pays out, a delivery note a thousandth beyond what a line has pending): refused with
+// its text, nothing written. Then the month's journal is generated and posted and each control
 // account is tied to its subledger, every tie-out checked:
 //   receivables: 1102 + 1107 (type TC), 1104 + 1105 (type TD) and the company's 1199 (type TN)
 //   against their customers' open rows at their booked rates;
@@ -490,7 +498,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
 //   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
-//   discounts the receptions booked apart, within what the four-decimal averages rounded each
+//   discounts the receptions booked apart, less the goods sold and still to deliver at the cost
+//   their invoices booked, within what the four-decimal averages rounded each
 //   time a document worked them again (half a ten-thousandth a unit then on hand) and half a cent
 //   a stock row;
 //   unearned interest: 2301 against the interest the open instalments still carry;
