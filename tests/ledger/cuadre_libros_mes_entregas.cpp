@@ -203,17 +203,10 @@ void CuadreLibrosMes::escribirFacturaRetiro()
     f.encabezado.fac_fecha = dia_;
     f.encabezado.clt_codigo = clt;
     s.anotar(QString("FR of %1 %2").arg(clt, texto.join(", ")));
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
     const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
                                       {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    e = estado();
+    ASSERT_TRUE(facturarYPostear(f, k));
     // The posting issues the lines delivered at once and leaves the others to their notes.
     QMap<QString, qint64> salen;
     Retiro r{"FR", f.clave.fac_codigo, {}, {}};
@@ -448,14 +441,7 @@ TEST_P(CuadreLibrosMes, CreditSaleTakesEachArticlesCostOffItsOwnInventoryAccount
     f.encabezado.fac_fecha = hoy;
     f.encabezado.clt_codigo = "C1";
     e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    ASSERT_TRUE(facturarYPostear(f, k));
     const auto saldo = [&](const QString& cuenta) {
         return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from facturas_detalle_contable"
                                           " where tdo_codigo = 'FR' and fac_codigo = :n and cat_codigo = :c",
@@ -478,10 +464,7 @@ TEST_P(CuadreLibrosMes, CreditSaleTakesEachArticlesCostOffItsOwnInventoryAccount
               antes);
 }
 
-// A credit sale to C1 of 3 at 10.10 with 18 % (30.30 + 5.45 = 35.75) posted and taken into the
-// month's journal: unposting it now would take away a receivable the ledger keeps. Refused, the
-// receivable stays open and the ledger's account with it.
-TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
+qint64 CuadreLibrosMes::ventaC1(const QDate& fecha)
 {
     ContextoLineas k;
     k.credito = true;
@@ -492,21 +475,23 @@ TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
         l.sbl_codigo = "S3";
         l.unm_codigo = "UND";
     }
-    f.encabezado.fac_fecha = hoy;
+    f.encabezado.fac_fecha = fecha;
     f.encabezado.clt_codigo = "C1";
     e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    return facturarYPostear(f, k) ? f.clave.fac_codigo : 0;
+}
+
+// A credit sale to C1 of 3 at 10.10 with 18 % (30.30 + 5.45 = 35.75) posted and taken into the
+// month's journal: unposting it now would take away a receivable the ledger keeps. Refused, the
+// receivable stays open and the ledger's account with it.
+TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
+{
+    const qint64 fac = ventaC1(hoy);
+    ASSERT_GT(fac, 0);
     generarYMayorizar();
     ASSERT_EQ(abiertoCxc({"TC"}), 3575);
     const QMap<QString, QStringList> antes = prueba::fotoDatos(c());
-    EXPECT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", f.clave.fac_codigo, "PRUEBA"); }),
+    EXPECT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", fac, "PRUEBA"); }),
               kCxcDocumentoEnDiario);
     EXPECT_EQ(prueba::fotoDatos(c()), antes) << "a refused unposting wrote";
     EXPECT_EQ(abiertoCxc({"TC"}), 3575);
@@ -520,30 +505,12 @@ TEST_P(CuadreLibrosMes, InvoiceAlreadyInTheJournalIsNotUnposted)
 TEST_P(CuadreLibrosMes, ReceiptCollectsTheLateChargeAsIncome)
 {
     const QDate primero(hoy.year(), hoy.month(), 1);
-    ContextoLineas k;
-    k.credito = true;
-    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 3, .precio = 10.10, .tasa = 18}}, k);
-    for (factura::Linea& l : f.lineas) {
-        l.art_codigo = "V1";
-        l.lin_codigo = "L3";
-        l.sbl_codigo = "S3";
-        l.unm_codigo = "UND";
-    }
-    f.encabezado.fac_fecha = primero;
-    f.encabezado.clt_codigo = "C1";
-    e = estado();
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
-        t.commit();
-    }
+    const qint64 fac = ventaC1(primero);
+    ASSERT_GT(fac, 0);
     ejecutar("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = 'S'");
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QDate cobro = primero.addDays(19);
-    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", cobro, false, {}, "FR", f.clave.fac_codigo);
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", cobro, false, {}, "FR", fac);
     ASSERT_EQ(filas.size(), 1);
     ASSERT_EQ(filas.first().vence, primero);
     EXPECT_EQ(EnCentavos(filas.first().mora), 89);
