@@ -1,6 +1,7 @@
 #include "invoicing/contablefactura.h"
 
 #include <QDate>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -203,7 +204,23 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
                 x.dbl("fpa_monto_cargo"), x.str("mon_codigo"),     x.dbl("mon_tasa"),
                 x.toInt("fpa_item")};
     }
+    e.costos = CostoPorInventarioFactura(c, k);
     return ConstruirDetalleContableFactura(e);
+}
+
+QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Connection& c,
+                                                                           const ClaveDocumento& k)
+{
+    const QString cuenta = "coalesce(trim(sbl.cat_inventario), '')";
+    db::Query q(c);
+    q.sql("select " + cuenta + " as cuenta, sum(dfa.dfa_costo_total) as costo")
+        .sql("  from facturas_detalle dfa")
+        .sql("  left join sublineas sbl on sbl.cia_codigo = dfa.cia_codigo")
+        .sql("   and sbl.lin_codigo = dfa.lin_codigo and sbl.sbl_codigo = dfa.sbl_codigo");
+    porFactura(q, "dfa", k).sql(" group by " + cuenta).sql(" order by 1").open();
+    QList<EntradasContableFactura::CostoInventario> r;
+    for (const db::Row& x : q.rows()) r << EntradasContableFactura::CostoInventario{x.str("cuenta"), x.dbl("costo")};
+    return r;
 }
 
 CuentasContableFactura CuentasContableFactura::De(const db::Row& r)
@@ -346,7 +363,27 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     const qsizetype venta = l.size();
     l.credito(a.tdo_cat_codigo, e.fac_subtotal + std::max(descuento, 0.0), true);
     l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
-    l.credito(con("cat_inventario"), costo);
+    // The goods leave the stock account they were carried on: their sub-line's where it has
+    // one, so that each inventory account keeps what its articles' stock is worth.
+    {
+        QMap<QString, qint64> porCuenta;
+        qint64 propias = 0;
+        for (const EntradasContableFactura::CostoInventario& x : e.costos) {
+            const QString cuenta = x.cuenta.trimmed();
+            if (cuenta.isEmpty() || cuenta == con("cat_inventario").trimmed()) continue;
+            porCuenta[cuenta] += cuadre::Centavos(x.costo);
+            propias += cuadre::Centavos(x.costo);
+        }
+        // The company's account takes the rest, so the credits add up to the cost debited.
+        const qint64 total = cuadre::Centavos(costo);
+        if (std::abs(propias) > std::abs(total)) {
+            porCuenta.clear();
+            propias = 0;
+        }
+        l.credito(con("cat_inventario"), cuadre::Monto(total - propias));
+        for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it)
+            l.credito(it.key(), cuadre::Monto(it.value()));
+    }
     QList<CamposFila> filas = l.filas();
     if (!credito && !e.pagos.isEmpty())
         if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose) + holgura,

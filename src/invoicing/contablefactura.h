@@ -90,7 +90,19 @@ struct EntradasContableFactura {
         int item = 0;  // the row's fpa_item: the advances come off the rows in this order
     };
     QList<Pago> pagos;
+    // The lines' cost by the inventory account of their sub-line (blank where it has none), in
+    // the order of the accounts: each credits its own stock account, the sub-lines without one
+    // and whatever of fac_costo no line here carries the company's. None: all of it there.
+    struct CostoInventario {
+        QString cuenta;
+        double costo = 0;
+    };
+    QList<CostoInventario> costos;
 };
+// The stored lines' cost of the invoice by their sub-line's inventory account (blank for none),
+// in account order.
+QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Connection& c,
+                                                                           const ClaveDocumento& factura);
 // A cash invoice debits each payment account with what its rows left in the desk (the advances
 // taken off as the desk takes them, a foreign row at its rate; a card's surcharge and tax only the
 // part of them that goes with what the row left) and the advances' account with the advances; a difference the payment breakdown accepted (kToleranciaDesglose) goes to the

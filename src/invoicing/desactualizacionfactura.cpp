@@ -9,9 +9,12 @@
 #include "core/context/seguridad.h"
 #include "core/saldoscliente.h"
 #include "inventory/motorexistencias.h"
+#include "invoicing/contablefactura.h"
 #include "invoicing/posteofactura.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "receivables/procesoscxc.h"
 
 namespace {
 
@@ -170,6 +173,13 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     if (!actualizada && (estado != "P" || !PuedeDesactualizarNoActualizada(c)))
         throw RechazoProceso(kDesNoActualizada);
     comprobarFecha(c, f);
+    // Once a journal entry has summarised its lines the ledger keeps the sale: unposted, its
+    // receivable and stock would come back while the ledger still holds them.
+    const ClaveDocumento clave{.cia_codigo = gs_cia_codigo, .loc_codigo = gs_loc_codigo, .tdo_codigo = tdo,
+                               .numero = fac};
+    if (DocumentoConLineaTomada(c, kTablaContableFacturas, clave) ||
+        DocumentoConLineaTomada(c, "transacciones_cxc_contable", clave))
+        throw RechazoProceso(kCxcDocumentoEnDiario);
 
     db::Query p(c);
     p.sql("select par_sf_conduce from parametros_fac where cia_codigo = :cia")

@@ -32,6 +32,9 @@ inline const QString kDesConAnticipos = QStringLiteral(
 inline const QString kDesCancelado =
     QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
+// An invoice whose accounting lines (or its receivable's) a journal entry took is refused with
+// receivables' kCxcDocumentoEnDiario.
+
 // The profile option that lets a user unpost an invoice that is not posted (its leftovers under
 // the invoice's key are cleared). With profiles in force only the users whose group shows it;
 // without profiles the administrators; without a log-in the program's one user.

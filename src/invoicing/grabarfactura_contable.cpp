@@ -179,6 +179,37 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
     return e;
 }
 
+// The lines' cost by their sub-line's inventory account, as CostoPorInventarioFactura reads the
+// stored lines.
+QList<EntradasContableFactura::CostoInventario> Escritura::costosPorInventario(
+    db::Connection& c, const ClaveDocumento& k) const
+{
+    const auto clave = [](const QString& x, const QString& y) -> QString { return x + QChar(0x1f) + y; };
+    QStringList sublineas;
+    db::Query q(c);
+    for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
+        const factura::Linea& l = f_.lineas.at(i);
+        const QString n = QString::number(i);
+        sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
+        q.bind("l" + n, l.lin_codigo).bind("s" + n, l.sbl_codigo);
+    }
+    QHash<QString, QString> cuentas;
+    if (!sublineas.isEmpty()) {
+        q.sql("select lin_codigo, sbl_codigo, coalesce(trim(cat_inventario), '') as cuenta from sublineas")
+            .sql(" where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
+            .bind("cia", k.cia_codigo)
+            .open();
+        for (const db::Row& r : q.rows())
+            cuentas.insert(clave(r.str("lin_codigo").trimmed(), r.str("sbl_codigo").trimmed()), r.str("cuenta"));
+    }
+    QMap<QString, double> porCuenta;
+    for (const factura::Linea& l : f_.lineas)
+        porCuenta[cuentas.value(clave(l.lin_codigo.trimmed(), l.sbl_codigo.trimmed()))] += l.dfa_costo_total;
+    QList<EntradasContableFactura::CostoInventario> r;
+    for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it) r.append({it.key(), it.value()});
+    return r;
+}
+
 // What the accounting lines of the invoice in hand are built from: its amounts, plan,
 // advances and payment rows as the save writes them, and the accounts they read.
 EntradasContableFactura Escritura::entradasContables(db::Connection& c, const ClaveDocumento& k,
@@ -205,6 +236,7 @@ EntradasContableFactura Escritura::entradasContables(db::Connection& c, const Cl
         e.fac_inicial = f_.plan->fac_inicial;
         e.fac_anticipo = f_.plan->fac_anticipo;
     }
+    e.costos = costosPorInventario(c, k);
     if (e.cuentas.credito) return e;
     for (const factura::AnticipoAplicado& a : vigentes_)
         e.anticiposAplicados += num::redondearMonto(a.ana_monto);

@@ -126,11 +126,13 @@
 //     one drawn month per seed of invoices, receipts, payment agreements, collectors' batches,
 //     receptions posted and unposted, purchase returns, payables charges and notes, dollar
 //     deposits, transfers from a peso and a dollar account and physical counts on shared
-//     customers, suppliers, articles and bank accounts, with the refused cases of their windows;
+//     customers, suppliers, articles and bank accounts, credit invoices of stock goods delivered
+//     in parts by delivery notes, invoices unposted then posted again or annulled, receipts
+//     collecting late charges, with the refused cases of their windows;
 //     the month's journal generated and posted, then every control account tied to its
 //     subledger in pesos: receivables per customer type with its premium account, payables per
 //     supplier type, each bank account with its premium, inventory per account against the stock
-//     at its average, unearned interest                    CuadreLibrosMes
+//     at its average less the goods sold still to deliver, unearned interest   CuadreLibrosMes
 //
 // Each document's seed and place are printed before it is drawn ("[ sorteo   ] ... QUIMBO_SEMILLA=
 // ... document ..."), so a row that dies on one still names it; a seed's run stops at its first

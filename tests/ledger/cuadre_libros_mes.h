@@ -37,6 +37,15 @@ struct Venta {
     double tasa = 1;
     bool credito() const { return tdo != "FC"; }
 };
+// A credit invoice of stock goods with lines waiting for delivery notes.
+struct Retiro {
+    QString tdo;
+    qint64 numero = 0;
+    QStringList arts;          // of each line
+    QList<qint64> pendientes;  // what each line has left to deliver, in thousandths
+    int notas = 0;             // delivery notes written
+    bool anulada = false;
+};
 struct Compra {
     QString tdo;
     qint64 numero = 0;
@@ -86,6 +95,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // reception's rate; a return books none).
     struct Existencias {
         qint64 valor = 0, unidades = 0, descuentos = 0, filas = 0;
+        // Goods sold and still to be delivered: still in the stock, their cost already booked
+        // out of the account by their invoice's posting (cents at the invoices' unit costs), and
+        // the invoice lines they are on.
+        qint64 porEntregar = 0, lineasPorEntregar = 0;
     };
     Existencias existencias(const QString& cuenta);
     // The stock rows of an inventory account's articles, "article warehouse" to their units and
@@ -219,6 +232,26 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirAjuste();
     void escribirTransferencia();
     void escribirCostos();
+    // ---- (cuadre_libros_mes_entregas.cpp) ----
+    // Delivery notes CD of the goods of credit invoices of A1 and A2 whose lines wait for
+    // delivery; unposting of credit invoices, then posted again or annulled.
+    void prepararEntregas();
+    void escribirFacturaRetiro();
+    void escribirConduce();
+    void escribirDesactualizarFactura();
+    void escribirReciboMora();
+    // A credit sale FR to C1 of 3 at 10.10 with 18 % (35.75) of V1, saved and posted; its number
+    // (0 when refused, the failure added).
+    qint64 ventaC1(const QDate& fecha);
+    // Whether the invoice line's unit cost is still its article's average in 01.
+    bool mismoCosto(const Retiro& r, int item, const QString& art);
+    // Whether the invoice line's goods go with delivery notes rather than at the posting.
+    bool porConduce(const Retiro& r, int item);
+    // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,
+    // and the lines they are on.
+    std::pair<qint64, qint64> porEntregar(const QStringList& arts);
+    QList<Retiro> retiros_;
+    QList<int> conRetiro_;  // invoices with goods still to deliver
 };
 
 }  // namespace cuadre_libros_mes

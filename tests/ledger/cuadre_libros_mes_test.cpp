@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "core/context/globals.h"
 #include "ledger/cuadre_invariantes.h"
@@ -135,6 +136,7 @@ void CuadreLibrosMes::SetUp()
                             "4105", "4201", "4401", "5103", "5110", "5111", "5112"})
         cuentaAlCatalogo(cat);
     prepararCaja();
+    prepararEntregas();
     (*mensajes)->setFallback(true);
 }
 
@@ -223,6 +225,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
         .sql("   and d.art_codigo in ('" + arts.join("', '") + "')")
         .open();
     // Periodic inventory takes the goods in net of their discount and books none apart.
+    std::tie(r.porEntregar, r.lineasPorEntregar) = porEntregar(arts);
     if (!periodico_)
         for (const db::Row& f : q.rows())
             r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
@@ -251,8 +254,10 @@ qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
         const QString p = t.startsWith("bancos") ? "bdc_" : t.startsWith("desembolsos") ? "dec_" : "tdc_";
         const QString d = p + "debito";
         const QString k = p + "credito";
+        // An annulled document's lines are booked by no journal.
         r += prueba::MontoConsulta(c(), "select sum(coalesce(" + d + ", 0) - coalesce(" + k + ", 0)) from " +
-                                            t + " where cat_codigo in ('" + cuentas.join("', '") + "')");
+                                            t + " where cat_codigo in ('" + cuentas.join("', '") + "')" +
+                                            " and coalesce(" + p + "estado, '') <> 'R'");
     }
     return r;
 }
@@ -270,7 +275,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["desk 01 (1001)"] = lineas({"1001"}) - enCaja() + depositado();
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
-        r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos;
+        r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos + x.porEntregar;
     }
     // In thousandths of a unit, which the row prints over 100: units x 10.
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
@@ -322,6 +327,10 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"ajuste", &CuadreLibrosMes::escribirAjuste},
         {"transferencia", &CuadreLibrosMes::escribirTransferencia},
         {"costos", &CuadreLibrosMes::escribirCostos},
+        {"factura retiro", &CuadreLibrosMes::escribirFacturaRetiro},
+        {"conduce", &CuadreLibrosMes::escribirConduce},
+        {"desactualizar factura", &CuadreLibrosMes::escribirDesactualizarFactura},
+        {"recibo mora", &CuadreLibrosMes::escribirReciboMora},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -368,12 +377,23 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque"
                                             << "devolucion cxp";
         if (!nominaLista_) disponibles << "nomina";
+        conRetiro_.clear();
+        for (qsizetype i = 0; i < retiros_.size(); ++i)
+            if (!retiros_.at(i).anulada &&
+                std::any_of(retiros_.at(i).pendientes.cbegin(), retiros_.at(i).pendientes.cend(),
+                            [](qint64 q) { return q > 0; }))
+                conRetiro_ << int(i);
+        disponibles << "factura retiro";
+        if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
+        if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
+        if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
         QStringList rehusables{"conteo", "conteo", "precios", "desembolso"};
         if (!conDeuda_.isEmpty()) rehusables << "recibo";
         if (!devolvibles_.isEmpty()) rehusables << "devolucion venta";
+        if (!conRetiro_.isEmpty()) rehusables << "conduce";
         const QString escritor = rechazo_ ? s.de(rehusables) : s.de(disponibles);
         // What a refused case, or a document that must move nothing, is compared with.
         foto_ = rechazo_ || escritor == "desactualizar" || escritor == "devolucion venta" ? prueba::fotoDatos(c()) : QMap<QString, QStringList>();
@@ -458,12 +478,15 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         // Half a ten-thousandth of a peso a unit on hand, in cents, half a cent for each stock
         // row, whose value is carried to the cent, and what the averages rounded each time a
         // document worked them again.
+        // Half a cent too for each invoice line whose goods wait for delivery, its pending
+        // quantity's cost taken to the cent.
         const qint64 holgura = qint64(std::ceil(redondeoPromedios_.value(cuenta))) + x.unidades / 2000000 +
-                               (x.filas + 1) / 2;
-        EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos), holgura)
+                               (x.filas + x.lineasPorEntregar + 1) / 2;
+        EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos + x.porEntregar), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
-            << DeCentavos(x.descuentos);
+            << DeCentavos(x.descuentos) << " less the goods sold still to deliver "
+            << DeCentavos(x.porEntregar);
     }
     // Unearned interest against the interest the open instalments still carry; a location that
     // does not finance earns interest when it is charged and keeps none unearned.
@@ -505,10 +528,16 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // the month's rate with the rest in cash, the desk closed and opened again on the next shift,
 // disbursements out of it; check requests paying a supplier's peso documents, approved into
 // checks and posted; import liquidations posted; one payroll generated, posted and booked by its
-// entry. About one document in eight is one a window refuses (a receipt paying more than an
-// instalment owes, a count with a negative quantity or five decimals, a mass price decrease of
-// 150 %, a disbursement crediting the desk another amount than it pays out): refused with its
-// text, nothing written. Then the month's journal is generated and posted and each control
+// entry; credit invoices of A1 and A2 whose lines wait for delivery notes, their goods left in
+// the stock by the posting and issued by notes of all or part of what a line has pending; credit
+// invoices unposted, then posted again (the stock as before) or annulled, one with notes or
+// already in a journal entry refused; receipts collecting an overdue instalment's late charge
+// (2.5 % a started period after 3 days of grace, worked apart), the charge on the income account
+// and the receivable lowered by the capital alone. About one document in eight is one a window
+// refuses (a receipt paying more than an instalment owes, a count with a negative quantity or
+// five decimals, a mass price decrease of 150 %, a disbursement crediting the desk another amount
+// than it pays out, a delivery note a thousandth beyond what a line has pending): refused with
+// its text, nothing written. Then the month's journal is generated and posted and each control
 // account is tied to its subledger, every tie-out checked:
 //   receivables: 1102 + 1107 (type TC), 1104 + 1105 (type TD) and the company's 1199 (type TN)
 //   against their customers' open rows at their booked rates;
@@ -519,7 +548,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   holds at the rate they came in at, each payment taking its dollars out at the pesos over the
 //   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
-//   discounts the receptions booked apart, within what the four-decimal averages rounded each
+//   discounts the receptions booked apart, less the goods sold and still to deliver at the cost
+//   their invoices booked, within what the four-decimal averages rounded each
 //   time a document worked them again (half a ten-thousandth a unit then on hand) and half a cent
 //   a stock row;
 //   unearned interest: 2301 against the interest the open instalments still carry;
