@@ -8,7 +8,9 @@
 
 report::Data LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f)
 {
-    const bool historico = f.corte != f.hoy;
+    // Only a past day has a closing of its own; today and any later day age the live rows at
+    // that day, as they stand.
+    const bool historico = f.corte < f.hoy;
     const QString dias = c.dialect().daysBetween("cxp.cxp_fecha_vence", ":corte");
     // A purchase return's credit applied nowhere is the supplier's open credit: it lowers what
     // he is owed.

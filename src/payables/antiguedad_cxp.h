@@ -1,7 +1,8 @@
 #pragma once
 
 // The aging of the posted purchase debts by supplier at a cut-off date: the live rows when the
-// cut-off is today, else the closing snapshot of exactly that date.
+// cut-off is today or later (aged at the cut-off), else the closing snapshot of exactly that
+// past date.
 
 #include <QDate>
 #include <QList>
@@ -22,7 +23,7 @@ struct FiltroAntiguedadCxp {
     QString tsu_codigo;
     QString sup_codigo;
     QDate corte;
-    QDate hoy;  // the workstation's today: the live rows are read only on it
+    QDate hoy;  // the workstation's today: a cut-off before it reads that day's snapshot
     bool incluirNoVencido = true;
 };
 

@@ -218,8 +218,25 @@ TEST_P(AntiguedadCxp, PastCutOffReadsTheSnapshotOfThatDate)
     EXPECT_EQ(leer(f), esperados);
 }
 
+// A later day has no closing: the live rows are aged at it, what falls due by then in its bucket.
+TEST_P(AntiguedadCxp, FutureCutOffAgesTheLiveRowsAtThatDay)
+{
+    deuda(1, {25});
+    deuda(2, {-5});
+    deuda(3, {-20});
+    deuda(4, {100, -40});
+    FiltroAntiguedadCxp f{.corte = QDate::currentDate().addDays(10), .hoy = QDate::currentDate()};
+    EXPECT_EQ(leer(f), (QStringList{"CO 1/1 31-60 Dias 35", "CO 2/1 01-30 Dias 5",
+                                    "CO 3/1 No Vencido -10", "CO 4/1 91-120 Dias 110",
+                                    "CO 4/2 No Vencido -30"}));
+    f.incluirNoVencido = false;
+    EXPECT_EQ(leer(f), (QStringList{"CO 1/1 31-60 Dias 35", "CO 2/1 01-30 Dias 5",
+                                    "CO 4/1 91-120 Dias 110"}));
+}
+
 TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
 {
+    ejecutar("update companias set cia_descripcion = 'FERRETERIA LA ESCUADRA'");
     gs_mon_codigo = "RD$";
     prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD$"}}, {{"mon_descripcion", "PESOS"}});
     deuda(1, {10, 40});
@@ -244,7 +261,8 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
 
     pantalla->editcxp_fecha_corte->setDate(QDate::currentDate());
     pantalla->btnImprimir->click();
-    for (const char* t : {"Antiguedad de Saldos Cuentas por Pagar", "Formato Detallado",
+    // Every location: headed by the company, as the other reports are.
+    for (const char* t : {"FERRETERIA LA ESCUADRA", "Antiguedad de Saldos Cuentas por Pagar", "Formato Detallado",
                           "SUPLIDOR", "OTRO SUPLIDOR", "F-1 - 01", "F-1 - 02", "F-2",
                           "SubTotal RD$", "Total RD$", "Aplicado A", "450.00", "530.00"})
         EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
@@ -257,6 +275,16 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
     for (const char* t : {"F-1 - 01", "SubTotal RD$", "Aplicado A"})
         EXPECT_FALSE(textos.contains(t)) << t;
 
+    // A later cut-off ages the live rows at it.
+    pantalla->setOpcion("rgTipo", 1);
+    pantalla->editcxp_fecha_corte->setDate(QDate::currentDate().addDays(30));
+    textos.clear();
+    pantalla->btnImprimir->click();
+    const QStringList futuros = {"FERRETERIA LA ESCUADRA", "F-1 - 01", "F-2", "Total RD$", "530.00",
+                                 "Fecha Corte: " + QDate::currentDate().addDays(30).toString("dd/MM/yyyy")};
+    for (const QString& t : futuros)
+        EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " in " << textos.join("|").toStdString();
+
     // A past cut-off with no closing stored.
     pantalla->editcxp_fecha_corte->setDate(QDate::currentDate().addDays(-1));
     pantalla->btnImprimir->click();
@@ -265,8 +293,8 @@ TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
 
 // What the aging prints, pinned from the report as it read every row before it named its
 // columns: the live rows at a fixed cut-off given as today, and a past cut-off's snapshot
-// through the screen, both formats. Two suppliers, two currencies, instalments, every bucket
-// and a return's open credit.
+// through the screen, both formats, headed by the company. Two suppliers, two currencies,
+// instalments, every bucket and a return's open credit.
 TEST_P(AntiguedadCxp, PrintsAsPinned)
 {
     gs_mon_codigo = "RD$";
@@ -316,7 +344,7 @@ TEST_P(AntiguedadCxp, PrintsAsPinned)
         pantalla->setOpcion("rgTipo", tipo);
         huella.clear();
         pantalla->btnImprimir->click();
-        EXPECT_EQ(huella, tipo == 1 ? "c264c4634e69fafc" : "a01fd8f0a45c81fa") << tipo << ": " << texto.toStdString();
+        EXPECT_EQ(huella, tipo == 1 ? "34864e33d8108113" : "872e710069b6ed0d") << tipo << ": " << texto.toStdString();
         ASSERT_NE(pantalla->ppReporte(), nullptr);
         EXPECT_TRUE(pantalla->ppReporte()->el("lblTitulo").font().underline);
     }

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "core/context/errores.h"
@@ -317,6 +318,32 @@ TEST_P(ImpresionPuntoVenta, TextTicketMatchesItsGoldenWithAndWithoutMargin)
     EXPECT_EQ(memo, golden("ticket_memo.txt", memo));
     const QStringList consulta = lineas(pvta::TicketConsultaPvta(d, opciones()).text());
     EXPECT_EQ(consulta, golden("ticket_consulta.txt", consulta));
+}
+
+// A fiscal ticket names its issuer, once and before its RNC, whatever heading the type and the
+// location print: the text ticket and the inquiry reprint.
+TEST_P(ImpresionPuntoVenta, FiscalTicketsNameTheCompanyAboveItsRnc)
+{
+    const qint64 fac = venta();
+    struct Caso {
+        const char* encabezados;
+        const char* locNcf;
+    };
+    for (const Caso& k : {Caso{"S", "S"}, Caso{"N", "S"}, Caso{"S", "N"}, Caso{"N", "N"}}) {
+        SCOPED_TRACE(std::string("headings ") + k.encabezados + ", NCF location " + k.locNcf);
+        ejecutar("update tipos_documentos set tdo_ind_encabezados = :e", {{"e", k.encabezados}});
+        ejecutar("update localidades set loc_ind_ncf = :n", {{"n", k.locNcf}});
+        const pvta::DocumentoPvta d = leer(fac);
+        const QStringList texto = lineas(pvta::TicketTextoPvta(d, opciones()).text());
+        const QStringList consulta = lineas(pvta::TicketConsultaPvta(d, opciones()).text());
+        for (const auto& [t, ancho] : {std::pair{texto, 32}, std::pair{consulta, 40}}) {
+            const qsizetype rnc = t.indexOf(QRegularExpression("^ *RNC:101000001 *$"));
+            ASSERT_GT(rnc, 0) << t.join('\n').toStdString();
+            const qsizetype nombre = t.indexOf(QRegularExpression("^ *FERRETERIA EL CLAVO *$"));
+            EXPECT_TRUE(nombre >= 0 && nombre < rnc) << ancho << "\n" << t.join('\n').toStdString();
+            EXPECT_EQ(t.filter("FERRETERIA EL CLAVO").size(), 1) << ancho;
+        }
+    }
 }
 
 TEST_P(ImpresionPuntoVenta, TextTicketGoesToThePortThenToItsCopyAndMarksTheSale)

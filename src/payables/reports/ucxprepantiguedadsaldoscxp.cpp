@@ -151,7 +151,9 @@ std::unique_ptr<report::Report> TFCxpRepAntiguedadSaldosCxp::generarReporte()
     const report::Data filas = LeerAntiguedadCxp(fdatamodulo->principal(), f);
     if (filas.isEmpty()) throw db::Error(kCxpAntiguedadSinRegistros);
     EncabezadoReporte e = encabezado("Antiguedad de Saldos Cuentas por Pagar");
-    e.compania = ObtenerTituloReporte(editloc_codigo->text().trimmed());
+    // Every location (blank) keeps the working location's heading: the company's name.
+    const QString loc = editloc_codigo->text().trimmed();
+    if (!loc.isEmpty()) e.compania = ObtenerTituloReporte(loc);
     e.destacado = filas.value(0, "loc_ind_ncf").toString().trimmed() == "S";
     return ReporteAntiguedadCxp(filas, e,
                                 {.detallado = opcion("rgTipo") == 1,

@@ -190,7 +190,8 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
     const QString guiones(32, '-');
 
     devices::CommandStream s;
-    if (si(f.tdo_ind_encabezados)) {
+    const bool encabezado = si(f.tdo_ind_encabezados);
+    if (encabezado) {
         if (d.loc_ind_ncf)
             s.line(M + centro(32, f.cia_descripcion)).line(M + centro(32, f.cia_slogan));
         else
@@ -201,6 +202,8 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
         s.lineIf(largo > 64, M + centro(32, f.loc_direccion.mid(64, 32)));
         s.line(M + centro(32, f.loc_telefono));
     }
+    // A tax receipt names who issues it: the company's name goes with its RNC.
+    s.lineIf(ncf && !(encabezado && d.loc_ind_ncf), M + centro(32, f.cia_descripcion));
     s.lineIf(ncf, M + centro(33, "RNC:" + f.cia_rnc));
     s.line(" ").line(M + centro(33, f.tdo_descripcion));
     s.line(M + "Numero: " + QString::number(f.fac_codigo));
@@ -333,8 +336,11 @@ devices::CommandStream TicketConsultaPvta(const DocumentoPvta& d, const Opciones
     const ClienteTicket cl = clienteTicket(f, false);
     const QString guiones(40, '-');
     devices::CommandStream s(40);
-    if (si(f.tdo_ind_encabezados))
+    const bool encabezado = si(f.tdo_ind_encabezados);
+    if (encabezado)
         s.center(f.cia_descripcion).center(f.cia_slogan).center(f.loc_direccion).center(f.loc_telefono);
+    // The company's name goes with its RNC.
+    if (ncf && !encabezado) s.center(f.cia_descripcion);
     if (ncf) s.center("RNC:" + f.cia_rnc);
     s.line(" ").center(f.tdo_descripcion).line("Numero: " + QString::number(f.fac_codigo));
     s.line("Fecha.: " + f.fac_fecha.toString("dd/MM/yyyy") + "   " + o.ahora.time().toString("hh:mm"));
