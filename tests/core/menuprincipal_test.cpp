@@ -440,6 +440,41 @@ TEST_P(MenuPrincipal, LogInAppliesRightsPanelsAndCaption)
     EXPECT_FALSE(BuscarOpcionMenu(w.menuBar(), "Salir1")->isVisible());
 }
 
+// A shortcut button opens only what the user's menu lets them reach: with the customers' item
+// hidden by their option group (or the menu above it), the panel's "Clientes" stays disabled.
+TEST_P(MenuPrincipal, ShortcutButtonsFollowTheUsersMenuRights)
+{
+    if (!VentanaRegistrada("TFdefClientes"))
+        RegistrarVentana("TFdefClientes", [] { return new ui::ChildWindow("TFdefClientes"); });
+    crearUsuario(c(), "ANA", 5, "SECRETA", {{"usr_accesos_operaciones", "S"}});
+    prueba::enlazarCompania(c(), "ANA", "01");
+    prueba::enlazarLocalidad(c(), "ANA", "01", "01");
+    prueba::activarAcceso(c(), "01", "ANA");
+    struct Caso {
+        const char* nombre;
+        QList<QPair<QString, QString>> opciones;
+        bool habilitado;
+    };
+    const QList<Caso> casos{
+        {"item and its menus shown", {{"ClientesySolicitudesdeCredito1", "S"}, {"Clientes3", "S"}, {"Clientes1", "S"}}, true},
+        {"item hidden", {{"ClientesySolicitudesdeCredito1", "S"}, {"Clientes3", "S"}, {"Clientes1", "N"}}, false},
+        {"menu above it hidden", {{"ClientesySolicitudesdeCredito1", "S"}, {"Clientes3", "N"}, {"Clientes1", "S"}}, false},
+    };
+    int grupo = 1;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const char* t : {"grupo_opciones_usuario", "grupo_opciones_detalle", "grupo_opciones"})
+            ejecutar(QString("delete from %1").arg(t));
+        prueba::crearGrupo(c(), grupo++, "01", k.opciones, {5});
+        VentanaPrueba w;
+        w.guion = entrar("ANA", "SECRETA");
+        ASSERT_TRUE(w.FormCreate());
+        auto* clientes = w.findChild<QToolButton*>("AdvToolButton1");
+        ASSERT_NE(clientes, nullptr);
+        EXPECT_EQ(clientes->isEnabled(), k.habilitado);
+    }
+}
+
 TEST_P(MenuPrincipal, CancelledLogInEndsTheProgram)
 {
     crearUsuario(c(), "ANA", 5, "SECRETA");
