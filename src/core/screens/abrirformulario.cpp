@@ -443,6 +443,26 @@ void ActualizarDisponibilidadMenu(QMenuBar* barra) {
     actualizarAcciones(barra->findChildren<QAction*>());
 }
 
+bool MenuAlcanzaClase(QMenuBar* barra, const QString& clase) {
+    if (!barra) return true;
+    const auto& items = menu::Items();
+    bool hayItem = false;
+    for (QAction* a : barra->findChildren<QAction*>()) {
+        bool ok = false;
+        const int i = a->property(kPropiedadItem).toInt(&ok);
+        if (!ok || i < 0 || i >= static_cast<int>(items.size()) || a->menu()) continue;
+        if (!menu::ClasesPosibles(items[static_cast<size_t>(i)]).contains(clase, Qt::CaseInsensitive))
+            continue;
+        hayItem = true;
+        // Hidden by a right, or under a menu that is.
+        bool visible = a->isVisible();
+        for (QObject* p = a->parent(); visible && p && p != barra; p = p->parent())
+            if (auto* m = qobject_cast<QMenu*>(p)) visible = m->menuAction()->isVisible();
+        if (visible) return true;
+    }
+    return !hayItem;
+}
+
 bool EjecutarOpcionMenu(const QString& nombre) {
     const menu::Item* item = menu::BuscarItem(nombre);
     if (!item) return false;

@@ -47,6 +47,9 @@ void ConstruirMenuPrincipal(QMenuBar* barra);
 // Re-reads the registry: enables the items whose screens are registered now. Each submenu also
 // does it for its own items when it opens.
 void ActualizarDisponibilidadMenu(QMenuBar* barra);
+// Whether the menu, as the user's rights left it, reaches the form class: some item that opens
+// it is shown, with every menu above it. A class no item opens is true (its screen checks itself).
+bool MenuAlcanzaClase(QMenuBar* barra, const QString& clase);
 
 // Runs what choosing the menu item of that component name does (selectors, presets, guards);
 // reports errors to the user. False when no item has that name.

@@ -370,7 +370,9 @@ void TFMenuPrincipal::habilitarAccesos()
 {
     for (const auto& [boton, clases] : std::as_const(accesos_)) {
         bool alguna = false;
-        for (const QString& c : clases) alguna = alguna || VentanaRegistrada(c);
+        // A button opens no screen the user's menu keeps from them.
+        for (const QString& c : clases)
+            alguna = alguna || (VentanaRegistrada(c) && MenuAlcanzaClase(menuBar(), c));
         boton->setEnabled(alguna);
     }
 }
