@@ -142,6 +142,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirRecibo();
     void escribirAcuerdo();
     void escribirLote();
+    // ---- (cuadre_libros_mes_notascxc.cpp) ----
+    // A debit or credit note on a sale still owing, in the sale's currency.
+    void escribirNotaCxc();
     // ---- (cuadre_libros_mes_compras.cpp) ----
     void escribirRecepcion();
     void escribirDesactualizar();
