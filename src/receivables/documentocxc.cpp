@@ -56,13 +56,13 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
         const double cargo = num::redondearMonto(num::redondearMonto(d.cargo) - perdonado);
         debito(k.tipoDocumento, neto);
         if (desc > 0) debito(k.descuento, desc);
-        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cxc);
+        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcCliente(), cxc);
         if (cargo > 0) credito(k.cargoMora, cargo);
     } else if (d.credito) {
         debito(k.efectivo, neto);
         credito(k.tipoDocumento, neto);
     } else {
-        debito(k.cxcTipoCliente, neto);
+        debito(k.cxcCliente(), neto);
         credito(k.tipoDocumento, neto);
     }
     return r;
