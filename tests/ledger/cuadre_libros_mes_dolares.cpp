@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "receivables/grabarrecibo.h"
+#include "receivables/notascxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/recibo_reglas.h"
 #include "support/rechazo.h"
@@ -210,6 +211,41 @@ TEST_P(CuadreLibrosMesDolares, DollarInitialPaymentIsHeldInDollarsAtTheInvoiceRa
     EXPECT_EQ(AlCambio(EnCentavos(r.dbl("trs_monto")), r.dbl("mon_tasa")), 587912);
     EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"}));
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// A US$ 100.00 exempt credit sale at 58.7325 (1104 100.00, 1105 5,773.25), then a credit note of
+// US$ 33.33 at 60.0000 (1,999.80 on 4105): the debt goes to 66.67, worth 66.67 x 58.7325 =
+// 3,915.695775, 3,915.70, so the note releases 5,873.25 - 3,915.70 = 1,957.55 of 1104 + 1105,
+// 33.33 of it off 1104, and the 1,999.80 - 1,957.55 = 42.25 over it is an exchange difference
+// credited on 4201. Then a debit note of US$ 10.10 at 60.0000 (606.00 on 4104) takes the debt to
+// 76.77, worth 76.77 x 58.7325 = 4,508.894..., 4,508.89, 593.19 more, 10.10 of it on 1104; the
+// 606.00 - 593.19 = 12.81 are debited on 4201. Each step: 1104 + 1105 equal the open rows.
+TEST_P(CuadreLibrosMesDolares, DollarNotesMoveTheDebtAtItsBookedRate)
+{
+    ejecutar("update parametros_con set cat_diferencia_prima = '4201'");
+    const qint64 n = ventaEnDolares({{.cantidad = 1, .precio = 100.00, .tasa = 0}}, 58.7325);
+    ASSERT_FALSE(HasFailure()) << mensajesTexto().toStdString();
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    struct Paso {
+        bool credito;
+        qint64 monto, abierto, cara, diferencia;  // cents; diferencia: debits less credits on 4201
+    };
+    for (const Paso& k : {Paso{true, 3333, 391570, 6667, -4225}, Paso{false, 1010, 450889, 7677, 1281}}) {
+        SCOPED_TRACE(k.credito ? "credit note" : "debit note");
+        const qint64 dif = lineas({"4201"});
+        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C2", hoy, false, {}, "FR", n);
+        ASSERT_EQ(filas.size(), 1);
+        NotaCxcAGrabar d = notaCxc("C2", k.credito, filas.first(), k.monto, "US", 60);
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << mensajesTexto().toStdString();
+        if (!d.actualizado) {
+            ASSERT_EQ(ActualizarTransaccionCxc(c(), d.tipo.tdo_codigo, d.numero), QString());
+        }
+        EXPECT_EQ(abiertoCxc({"TD"}), k.abierto);
+        EXPECT_EQ(lineas({"1104", "1105"}), k.abierto);
+        EXPECT_EQ(lineas({"1104"}), k.cara);
+        EXPECT_EQ(lineas({"4201"}) - dif, k.diferencia);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    }
 }
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesDolares);

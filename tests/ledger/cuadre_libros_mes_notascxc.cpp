@@ -16,21 +16,51 @@
 
 namespace cuadre_libros_mes {
 
+void CuadreLibrosMes::tiposNotasCxc()
+{
+    // Credit notes NX on the sales discounts' 4105, debit notes NY on other income 4104; each
+    // carries its own accounting lines and posts when saved.
+    if (prueba::MontoConsulta(c(), "select count(*) from tipos_documentos where tdo_codigo = 'NX'") > 0) return;
+    prueba::tipoDocumento(c(), {.tdo = "NX", .tipo = "NC", .afectaExistencia = "N", .debitoCredito = "C"});
+    prueba::tipoDocumento(c(), {.tdo = "NY", .tipo = "ND", .afectaExistencia = "N", .debitoCredito = "D"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_cxp = 'N',"
+             " tdo_ediario_banco = 'E', tdo_autorizar = 'N', cat_codigo = '4105'"
+             " where tdo_codigo = 'NX'");
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_cxp = 'N',"
+             " tdo_ediario_banco = 'E', tdo_autorizar = 'N', cat_codigo = '4104'"
+             " where tdo_codigo = 'NY'");
+}
+
+NotaCxcAGrabar CuadreLibrosMes::notaCxc(const QString& clt, bool credito, const FilaBalance& f, qint64 monto,
+                                        const QString& mon, double tasa)
+{
+    tiposNotasCxc();
+    NotaCxcAGrabar d;
+    d.tipo = *LeerTipoDocumentoCxc(c(), "01", credito ? "NX" : "NY");
+    d.fecha = d.vence = dia_.isValid() ? dia_ : hoy;
+    d.clt = clt;
+    d.cltNombre = "CLIENTE " + clt;
+    d.cob = "CO";
+    d.ven = "VE";
+    d.concepto = "NOTA";
+    d.mon = mon;
+    d.tasa = tasa;
+    d.neto = DeCentavos(monto);
+    LineaNotaCxc l;
+    l.tdo = f.tdo;
+    l.cxc = f.cxc;
+    l.pag = f.pag;
+    l.vence = f.vence;
+    l.pendiente = f.pendiente;
+    l.aplicado = d.neto;
+    l.balanceActual = BalanceActualNotaCxc(d.tipo, l);
+    d.lineas << l;
+    return d;
+}
+
 void CuadreLibrosMes::escribirNotaCxc()
 {
     prueba::Sorteo& s = *s_;
-    // Credit notes NX on the sales discounts' 4105, debit notes NY on other income 4104; each
-    // carries its own accounting lines and posts when saved.
-    if (prueba::MontoConsulta(c(), "select count(*) from tipos_documentos where tdo_codigo = 'NX'") == 0) {
-        prueba::tipoDocumento(c(), {.tdo = "NX", .tipo = "NC", .afectaExistencia = "N", .debitoCredito = "C"});
-        prueba::tipoDocumento(c(), {.tdo = "NY", .tipo = "ND", .afectaExistencia = "N", .debitoCredito = "D"});
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_cxp = 'N',"
-                 " tdo_ediario_banco = 'E', tdo_autorizar = 'N', cat_codigo = '4105'"
-                 " where tdo_codigo = 'NX'");
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_cxp = 'N',"
-                 " tdo_ediario_banco = 'E', tdo_autorizar = 'N', cat_codigo = '4104'"
-                 " where tdo_codigo = 'NY'");
-    }
     const Venta& v = ventas_.at(s.de(conDeuda_));
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas =
@@ -42,27 +72,10 @@ void CuadreLibrosMes::escribirNotaCxc()
     // A credit note takes part or all of the instalment; a debit note adds to it.
     const qint64 monto = credito ? (s.una(3) ? debe : s.entero(1, int(std::min<qint64>(debe, 2000000000))))
                                  : s.entero(1, 5000000);
-    NotaCxcAGrabar d;
-    d.tipo = *LeerTipoDocumentoCxc(c(), "01", credito ? "NX" : "NY");
-    d.fecha = d.vence = dia_;
-    d.clt = v.clt;
-    d.cltNombre = "CLIENTE " + v.clt;
-    d.cob = "CO";
-    d.ven = "VE";
-    d.concepto = "NOTA";
     // In the sale's currency: a dollar note at the sale's rate or another.
-    d.mon = v.mon == "US" ? QString("US") : gs_mon_codigo;
-    d.tasa = v.mon == "US" ? s.otraTasa(v.tasa) : 1;
-    d.neto = DeCentavos(monto);
-    LineaNotaCxc l;
-    l.tdo = f.tdo;
-    l.cxc = f.cxc;
-    l.pag = f.pag;
-    l.vence = f.vence;
-    l.pendiente = f.pendiente;
-    l.aplicado = d.neto;
-    l.balanceActual = BalanceActualNotaCxc(d.tipo, l);
-    d.lineas << l;
+    const bool dolar = v.mon == "US";
+    NotaCxcAGrabar d = notaCxc(v.clt, credito, f, monto, dolar ? QString("US") : gs_mon_codigo,
+                               dolar ? s.otraTasa(v.tasa) : 1);
     s.anotar(QString("%1 note of %2 %3 at %4 on %5-%6/%7 of %8 owing %9 (booked at %10)")
                  .arg(credito ? "credit" : "debit", d.mon)
                  .arg(DeCentavos(monto), 0, 'f', 2)
@@ -74,7 +87,7 @@ void CuadreLibrosMes::escribirNotaCxc()
     if (!d.actualizado) {
         ASSERT_EQ(ActualizarTransaccionCxc(c(), d.tipo.tdo_codigo, d.numero), QString());
     }
-    ++escritos_[QString("nota cxc %1%2").arg(credito ? "credito" : "debito", v.mon == "US" ? " en dolares" : "")];
+    ++escritos_[QString("nota cxc %1%2").arg(credito ? "credito" : "debito", dolar ? " en dolares" : "")];
 }
 
 }  // namespace cuadre_libros_mes
