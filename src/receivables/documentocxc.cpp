@@ -1,6 +1,7 @@
 #include "receivables/documentocxc.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "core/cambio.h"
 #include "core/context/errores.h"
@@ -129,7 +130,12 @@ DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumento
         if (credito.value(tdo)) d.aplicaACredito = true;
     }
     const QString m = mon.trimmed();
-    if (!m.isEmpty() && m != gs_mon_codigo.trimmed() && !d.aplicaACredito) {
+    // Only where every row named is in the note's currency: a row of another one goes down one for
+    // one, and its lines stay as they stood.
+    const bool suyas = std::none_of(partes.cbegin(), partes.cend(), [&](const ParteDocumentoCxc& p) {
+        return OtraMonedaDocumentoCxc(c, m, p.tdo, p.cxc, p.pag).has_value();
+    });
+    if (!m.isEmpty() && m != gs_mon_codigo.trimmed() && !d.aplicaACredito && suyas) {
         d.tasa = tasa > 0 ? tasa : 1;
         // A debit note's parts are below 0: what they raise the rows by, above 0.
         const double pesos = PesosRegistradosCxc(c, m, d.tasa, partes);
