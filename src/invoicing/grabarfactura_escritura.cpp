@@ -514,8 +514,16 @@ void Escritura::cuadre(db::Connection& c, const ClaveDocumento& k)
     if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
         const factura::PlanFinanciamiento& p = *f_.plan;
         QList<MovimientoCaja> inicial;
-        if (p.fac_inicial > 0)
-            inicial << movimientoCaja(1, h, e_, p.fac_inicial, gs_mon_codigo, p.fpa_codigo);
+        if (p.fac_inicial > 0) {
+            // The initial is paid in the invoice's currency: a foreign one is held as such at the
+            // invoice's rate, as a receipt in it is, so the desk's pesos are those the ledger books.
+            const QString mon = h.mon_codigo.trimmed();
+            const bool extranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
+            MovimientoCaja m = movimientoCaja(1, h, e_, p.fac_inicial,
+                                              extranjera ? mon : gs_mon_codigo, p.fpa_codigo);
+            if (extranjera && h.mon_tasa > 0) m.mon_tasa = h.mon_tasa;
+            inicial << m;
+        }
         escribirCaja(c, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo}, inicial);
     }
 }

@@ -1,7 +1,9 @@
 #include "receivables/documentocxc.h"
 
 #include <QHash>
+#include <algorithm>
 
+#include "core/cambio.h"
 #include "core/context/errores.h"
 #include "core/context/globals.h"
 #include "core/movimientoscaja.h"
@@ -44,6 +46,14 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
     if (!(neto > 0) || k.tipoDocumento.trimmed().isEmpty()) return r;
     auto debito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, monto, 0}); };
     auto credito = [&r](const QString& cat, double monto) { r.append({cat, {}, {}, 0, monto}); };
+    // Debit above 0, credit below; nothing at 0.
+    auto lado = [&](const QString& cat, double monto) {
+        if (monto > 0) debito(cat, monto);
+        if (monto < 0) credito(cat, -monto);
+    };
+    auto prima = [&](double monto) { lado(k.primaTipoCliente, monto); };
+    // What balances the entry once the rows move at their booked pesos: a credit above 0.
+    auto diferencia = [&](double monto) { lado(k.diferencia, -monto); };
     const bool sinAplicaciones = d.tipo == "FT" || d.tipo == "RE" || d.tipo == "OI";
     if (d.credito && !sinAplicaciones) {
         // The receivable is credited with what the lines settle, which is what posting takes
@@ -54,31 +64,57 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
                                                num::redondearMonto(d.descuentoConCargo));
         const double desc = num::redondearMonto(num::redondearMonto(d.descuento) - perdonado);
         const double cargo = num::redondearMonto(num::redondearMonto(d.cargo) - perdonado);
+        if (d.registrado && !d.aplicaACredito) {
+            const double pesosNeto = cambio::Pesos(neto, d.tasa);
+            const double pesosDesc = desc > 0 ? cambio::Pesos(desc, d.tasa) : 0;
+            const double pesosCargo = cargo > 0 ? cambio::Pesos(cargo, d.tasa) : 0;
+            debito(k.tipoDocumento, pesosNeto);
+            if (desc > 0) debito(k.descuento, pesosDesc);
+            if (cxc > 0) {
+                credito(k.cxcCliente(), cxc);
+                prima(-num::redondearMonto(*d.registrado - cxc));
+            }
+            if (cargo > 0) credito(k.cargoMora, pesosCargo);
+            diferencia(num::redondearMonto(pesosNeto + pesosDesc - (*d.registrado + pesosCargo)));
+            return r;
+        }
         debito(k.tipoDocumento, neto);
         if (desc > 0) debito(k.descuento, desc);
-        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcTipoCliente, cxc);
+        if (cxc > 0) credito(d.aplicaACredito ? k.efectivo : k.cxcCliente(), cxc);
         if (cargo > 0) credito(k.cargoMora, cargo);
     } else if (d.credito) {
         debito(k.efectivo, neto);
         credito(k.tipoDocumento, neto);
+    } else if (d.registrado) {
+        // The rows go up by the face at what their documents were booked at.
+        const double pesosNeto = cambio::Pesos(neto, d.tasa);
+        debito(k.cxcCliente(), neto);
+        prima(num::redondearMonto(*d.registrado - neto));
+        credito(k.tipoDocumento, pesosNeto);
+        diferencia(num::redondearMonto(*d.registrado - pesosNeto));
     } else {
-        debito(k.cxcTipoCliente, neto);
+        debito(k.cxcCliente(), neto);
         credito(k.tipoDocumento, neto);
     }
     return r;
 }
 
 DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumentoCxc& tipo,
-                                          double neto, const QList<AplicacionDocumentoCxc>& lineas)
+                                          double neto, const QList<AplicacionDocumentoCxc>& lineas,
+                                          const QString& mon, double tasa)
 {
     DatosContablesDocumentoCxc d;
     d.tipo = tipo.tipo;
     d.credito = tipo.credito;
     d.neto = neto;
     QHash<QString, bool> credito;  // by referenced type
+    QList<ParteDocumentoCxc> partes;
     for (const AplicacionDocumentoCxc& l : lineas) {
         const double a = num::redondearMonto(l.aplicado);
         const double desc = num::redondearMonto(l.descuento);
+        // What posting takes off the row (a credit) or adds to it (a debit).
+        partes << ParteDocumentoCxc{l.tdo, l.cxc, l.pag,
+                                    tipo.credito ? SaldadoLineaCxc(tipo, a, l.cargo, desc) : -a};
         d.aplicado += a;
         d.descuento += desc;
         d.cargo += num::redondearMonto(l.cargo);
@@ -93,13 +129,26 @@ DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumento
         }
         if (credito.value(tdo)) d.aplicaACredito = true;
     }
+    const QString m = mon.trimmed();
+    // Only where every row named is in the note's currency: a row of another one goes down one for
+    // one, and its lines stay as they stood.
+    const bool suyas = std::none_of(partes.cbegin(), partes.cend(), [&](const ParteDocumentoCxc& p) {
+        return OtraMonedaDocumentoCxc(c, m, p.tdo, p.cxc, p.pag).has_value();
+    });
+    if (!m.isEmpty() && m != gs_mon_codigo.trimmed() && !d.aplicaACredito && suyas) {
+        d.tasa = tasa > 0 ? tasa : 1;
+        // A debit note's parts are below 0: what they raise the rows by, above 0.
+        const double pesos = PesosRegistradosCxc(c, m, d.tasa, partes);
+        d.registrado = tipo.credito ? pesos : -pesos;
+    }
     return d;
 }
 
 QList<LineaContableCxc> ProponerContableDocumentoCxc(db::Connection& c,
                                                       const TipoDocumentoCxc& tipo,
                                                       const QString& clt, double neto,
-                                                      const QList<AplicacionDocumentoCxc>& lineas)
+                                                      const QList<AplicacionDocumentoCxc>& lineas,
+                                                      const QString& mon, double tasa)
 {
     if (!tipo.diarioPropio) return {};
     // The save writes the lines with an amount applied; the entry is made of the same.
@@ -107,7 +156,8 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(db::Connection& c,
     for (const AplicacionDocumentoCxc& l : lineas)
         if (l.aplicado > 0) aplicadas.append(l);
     const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, clt, tipo.tdo_codigo);
-    QList<LineaContableCxc> r = ProponerContableDocumentoCxc(k, DatosContables(c, tipo, neto, aplicadas));
+    QList<LineaContableCxc> r =
+        ProponerContableDocumentoCxc(k, DatosContables(c, tipo, neto, aplicadas, mon, tasa));
     for (LineaContableCxc& l : r)
         if (!l.cat.isEmpty()) l.descripcion = descripcionCuenta(c, l.cat);
     return r;
@@ -197,7 +247,7 @@ bool GrabarDocumentoCxc(db::Connection& c, DocumentoCxcAGrabar& d)
     d.sobreaplicado.clear();
     d.actualizado = false;
     if (d.tipo.diarioPropio && !tieneCuentas(d.contables))
-        d.contables = ProponerContableDocumentoCxc(c, d.tipo, d.clt, d.neto, d.lineas);
+        d.contables = ProponerContableDocumentoCxc(c, d.tipo, d.clt, d.neto, d.lineas, d.mon, d.tasa);
 
     GrabadorDocumento g(kTablasDocumentoCxc);
     g.mensajeCancelado = kDocumentoCxcCancelado;

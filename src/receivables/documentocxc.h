@@ -56,6 +56,11 @@ struct DatosContablesDocumentoCxc {
     // alone: descuentoConCargo is their part of D, cargoPerdonado what their charges absorb of it.
     double descuentoConCargo = 0;
     double cargoPerdonado = 0;
+    // A document in another currency: its rate, and in pesos what the rows its lines settle (or a
+    // debit note raises) were booked at, each document at its own rate (PesosRegistradosCxc).
+    // None: the company's currency, every amount as it stands.
+    double tasa = 1;
+    std::optional<double> registrado;
 };
 
 // The lines proposed for a document or a note, in order (account and amounts; no description).
@@ -65,21 +70,29 @@ struct DatosContablesDocumentoCxc {
 // debits cash; a debit document debits the customer. Nothing when the net is 0 or less or the
 // document type has no account. An account left blank in the parameters stays blank on its
 // line, so the save refuses the entry as unbalanced instead of writing half of it.
+// In another currency (registrado set) the receivable moves by the face on the customer's
+// account and what the rows were booked at over it on the type's premium account; the type's,
+// discount and charge lines take their pesos at the document's rate; what is left between the two
+// is an exchange difference (cat_diferencia_prima).
 QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
                                                       const DatosContablesDocumentoCxc& d);
 
 // The sums of the lines given (every one counts), by the line rule of the document's type, with
 // F read from the types of the documents the lines name.
+// A foreign currency `mon` (blank: the company's) adds the rate and what the lines' rows were
+// booked at.
 DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumentoCxc& tipo,
                                           double neto,
-                                          const QList<AplicacionDocumentoCxc>& lineas);
+                                          const QList<AplicacionDocumentoCxc>& lineas,
+                                          const QString& mon = {}, double tasa = 1);
 
 // The proposal for the document, over its lines with an amount applied, with each account's
 // description; nothing for a type without its own entry.
 QList<LineaContableCxc> ProponerContableDocumentoCxc(db::Connection& c,
                                                       const TipoDocumentoCxc& tipo,
                                                       const QString& clt, double neto,
-                                                      const QList<AplicacionDocumentoCxc>& lineas);
+                                                      const QList<AplicacionDocumentoCxc>& lineas,
+                                                      const QString& mon = {}, double tasa = 1);
 
 // The rows written for the grid: one per line with an account, in order (the save numbers
 // them 1, 2 ...). Throws Rechazo with kContableDescuadrado when their debits and credits differ.

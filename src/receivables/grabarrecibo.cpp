@@ -170,12 +170,22 @@ void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const Rec
 
 double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r)
 {
+    QList<ParteDocumentoCxc> partes;
+    for (const LineaRecibo& l : r.lineas)
+        partes << ParteDocumentoCxc{l.tdo, l.cxc, l.pag,
+                                    num::redondearMonto(l.aplicado) + num::redondearMonto(l.descuento)};
+    return PesosRegistradosCxc(c, r.mon, r.tasa, partes);
+}
+
+double PesosRegistradosCxc(db::Connection& c, const QString& mon, double tasa,
+                           const QList<ParteDocumentoCxc>& partes)
+{
     qint64 pesos = 0;
     // A document was booked once for its whole face: its instalments are released across it,
     // lines on one document one after the other.
     cambio::SaldosDocumentos saldos;
-    for (const LineaRecibo& l : r.lineas) {
-        const double salda = num::redondearMonto(l.aplicado) + num::redondearMonto(l.descuento);
+    for (const ParteDocumentoCxc& l : partes) {
+        const double salda = num::redondearMonto(l.salda);
         if (num::esCero(salda)) continue;
         db::Query q(c);
         q.sql("select mon_codigo, coalesce(mon_tasa, 0) as tasa,")
@@ -186,14 +196,14 @@ double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r)
             .sql("           and y.cxc_codigo = transacciones_cxc.cxc_codigo) as documento")
             .sql("  from transacciones_cxc");
         AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
-        // A row in the receipt's currency leaves at the rate it was booked at; any other as the
-        // receipt takes it.
+        // A row in the document's currency leaves at the rate it was booked at; any other as the
+        // document takes it.
         const bool suya =
-            !q.isEmpty() && q.str("mon_codigo").trimmed() == r.mon.trimmed() && q.dbl("tasa") > 0;
+            !q.isEmpty() && q.str("mon_codigo").trimmed() == mon.trimmed() && q.dbl("tasa") > 0;
         pesos += num::centavos(
             suya ? saldos.Liberar(l.tdo.trimmed() + "|" + QString::number(l.cxc), q.dbl("documento"),
                                   salda, q.dbl("tasa"))
-                 : cambio::Pesos(salda, r.tasa));
+                 : cambio::Pesos(salda, tasa));
     }
     return pesos / 100.0;
 }

@@ -51,6 +51,17 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
 // by (cambio::SaldosDocumentos, its instalments one after the other); any other at the receipt's
 // rate.
 double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r);
+// What a line of a receipt or a note settles of the row it names; below 0 it raises it (a debit
+// note).
+struct ParteDocumentoCxc {
+    QString tdo;
+    qint64 cxc = 0;
+    QString pag;
+    double salda = 0;
+};
+// The same for any document of currency `mon` at rate `tasa` settling (or raising) the parts given.
+double PesosRegistradosCxc(db::Connection& c, const QString& mon, double tasa,
+                           const QList<ParteDocumentoCxc>& partes);
 // The receipt's accounting lines (see contablerecibo.h); throws Rechazo when they do not
 // balance.
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r);

@@ -316,14 +316,15 @@ QString ValidarAplicadoLineaNotaCxc(bool credito, double neto, const LineaNotaCx
 
 QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDocumentoCxc& tipo,
                                                 const QString& clt, double neto,
-                                                const QList<LineaNotaCxc>& lineas)
+                                                const QList<LineaNotaCxc>& lineas,
+                                                const QString& mon, double tasa)
 {
     if (!tipo.diarioPropio) return {};
     // Every row that names a type counts, as the window shows them.
     QList<AplicacionDocumentoCxc> filas;
     for (const LineaNotaCxc& l : lineas)
         if (!l.tdo.trimmed().isEmpty()) filas.append(l);
-    const DatosContablesDocumentoCxc d = DatosContables(c, tipo, neto, filas);
+    const DatosContablesDocumentoCxc d = DatosContables(c, tipo, neto, filas, mon, tasa);
     const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, clt, tipo.tdo_codigo);
     QList<LineaContableCxc> r = ProponerContableDocumentoCxc(k, d);
     for (LineaContableCxc& l : r) {
@@ -421,7 +422,7 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
         // Whoever called: a note stored with its applied amount would carry an entry on its net.
         if (num::compararMontos(d.aplicado(), r2(d.neto)) > 0) throw Rechazo(kAplicadoMayorNeto);
         if (d.tipo.diarioPropio && !tieneCuentasNota(d.contables))
-            d.contables = ProponerContableNotaCxc(c, d.tipo, d.clt, d.neto, d.lineas);
+            d.contables = ProponerContableNotaCxc(c, d.tipo, d.clt, d.neto, d.lineas, d.mon, d.tasa);
         if (d.tipo.diarioPropio) contables = FilasContablesCxc(d.contables, d.fecha);
     } catch (const db::Error& e) {
         ui::mostrarError(kNotaCxcCancelada + e.text());

@@ -110,7 +110,8 @@ QString ValidarAplicadoLineaNotaCxc(bool credito, double neto, const LineaNotaCx
 // of 0. The sums cover every grid row that names a type.
 QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDocumentoCxc& tipo,
                                                 const QString& clt, double neto,
-                                                const QList<LineaNotaCxc>& lineas);
+                                                const QList<LineaNotaCxc>& lineas,
+                                                const QString& mon = {}, double tasa = 1);
 
 // ---- The note ----
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include "ledger/cuadre_auditor_cxp.h"
+#include "receivables/notascxc.h"
+#include "receivables/recibo_reglas.h"
 #include "support/sorteo.h"
 
 // A namespace of its own: the table's files are compiled together in batches.
@@ -156,6 +158,15 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirRecibo();
     void escribirAcuerdo();
     void escribirLote();
+    // ---- (cuadre_libros_mes_notascxc.cpp) ----
+    // A debit or credit note on a sale still owing, in the sale's currency.
+    void escribirNotaCxc();
+    // The note types NX (credit, 4105) and NY (debit, 4104), made once.
+    void tiposNotasCxc();
+    // A note NX (credit) or NY (debit) of `monto` cents applied whole to the row, in the currency
+    // and at the rate given, on the day drawn.
+    NotaCxcAGrabar notaCxc(const QString& clt, bool credito, const FilaBalance& f, qint64 monto, const QString& mon,
+                           double tasa);
     // ---- (cuadre_libros_mes_compras.cpp) ----
     void escribirRecepcion();
     void escribirDesactualizar();

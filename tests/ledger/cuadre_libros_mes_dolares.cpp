@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "receivables/grabarrecibo.h"
+#include "receivables/notascxc.h"
 #include "receivables/posteocxc.h"
 #include "receivables/recibo_reglas.h"
 #include "support/rechazo.h"
@@ -53,6 +54,41 @@ class CuadreLibrosMesDolares : public CuadreLibrosMes {
         EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
         db::Transaction t(c());
         EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", f.clave.fac_codigo); }), "");
+        t.commit();
+        return f.clave.fac_codigo;
+    }
+
+    // The lines financed FP in dollars at 58.7325 by the customer C2: `cuotas` instalments at 5 %
+    // carried in the prices, an initial of `inicial` cents paid in cash; saved and posted, its
+    // number.
+    qint64 financiadaEnDolares(QList<LineaSorteada>& ls, qint64 inicial, int cuotas)
+    {
+        const cuadre_ventas::Financiacion fi = cuadre_ventas::Financiar(ls, inicial, 5, cuotas);
+        ContextoLineas k;
+        k.credito = true;
+        k.interesEnPrecio = true;
+        factura::Factura f = facturaDe("FP", ls, k);
+        for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+            factura::Linea& l = f.lineas[i];
+            l.art_codigo = "V1";
+            l.lin_codigo = "L3";
+            l.sbl_codigo = "S3";
+            l.unm_codigo = "UND";
+            l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
+            l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
+        }
+        f.encabezado.fac_fecha = hoy;
+        f.encabezado.clt_codigo = "C2";
+        f.encabezado.mon_codigo = "US";
+        f.encabezado.mon_tasa = 58.7325;
+        e = estado();
+        const QDate primera = hoy.addMonths(1);
+        cuadre_ventas::EstadoPlan(e, true, 5, cuotas, inicial, prueba::Totales(ls).neto, primera, primera.day());
+        GrabacionFactura g;
+        g.verificarExistencias = k;
+        EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+        db::Transaction t(c());
+        EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
         t.commit();
         return f.clave.fac_codigo;
     }
@@ -112,36 +148,8 @@ TEST_P(CuadreLibrosMesDolares, DollarFinancedSaleReleasesItsBookingInstalmentByI
 {
     QList<LineaSorteada> ls = tresLineas();
     const int cuotas = 3;
-    const cuadre_ventas::Financiacion fi = cuadre_ventas::Financiar(ls, 0, 5, cuotas);
-    ContextoLineas k;
-    k.credito = true;
-    k.interesEnPrecio = true;
-    factura::Factura f = facturaDe("FP", ls, k);
-    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
-        factura::Linea& l = f.lineas[i];
-        l.art_codigo = "V1";
-        l.lin_codigo = "L3";
-        l.sbl_codigo = "S3";
-        l.unm_codigo = "UND";
-        l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
-        l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
-    }
-    f.encabezado.fac_fecha = hoy;
-    f.encabezado.clt_codigo = "C2";
-    f.encabezado.mon_codigo = "US";
-    f.encabezado.mon_tasa = 58.7325;
-    e = estado();
-    const QDate primera = hoy.addMonths(1);
-    cuadre_ventas::EstadoPlan(e, true, 5, cuotas, 0, prueba::Totales(ls).neto, primera, primera.day());
-    GrabacionFactura g;
-    g.verificarExistencias = k;
-    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-    const qint64 n = f.clave.fac_codigo;
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", n); }), "");
-        t.commit();
-    }
+    const qint64 n = financiadaEnDolares(ls, 0, cuotas);
+    ASSERT_FALSE(HasFailure()) << mensajesTexto().toStdString();
     ASSERT_EQ(prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = 'FP'"
                                          " and cxc_codigo = :n and cxc_balance > 0",
                                     {{"n", n}}),
@@ -176,6 +184,68 @@ TEST_P(CuadreLibrosMesDolares, DollarFinancedSaleReleasesItsBookingInstalmentByI
     EXPECT_EQ(abiertoCxc({"TD"}), 0);
     EXPECT_EQ(lineas({"1104", "1105"}), 0);
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// US$ 1,000.00 exempt financed at 58.7325 with an initial of US$ 100.10 paid in cash: the desk
+// holds the initial as US$ 100.10 at 58.7325 under the initial's own document, worth
+// 100.10 x 58.7325 = 5,879.12325, 5,879.12 pesos, and the cash account 1001 moves by those 5,879.12
+// (one for one the desk would hold 100.10 pesos against them). The receivable carries the rest at
+// its rate and the lines balance.
+TEST_P(CuadreLibrosMesDolares, DollarInitialPaymentIsHeldInDollarsAtTheInvoiceRate)
+{
+    QList<LineaSorteada> ls{{.cantidad = 1, .precio = 1000.00, .tasa = 0}};
+    const qint64 caja = lineas({"1001"});
+    const qint64 n = financiadaEnDolares(ls, 10010, 3);
+    ASSERT_FALSE(HasFailure()) << mensajesTexto().toStdString();
+    EXPECT_EQ(lineas({"1001"}) - caja, 587912);
+    db::Query q(c());
+    q.sql("select d.mon_codigo, d.trs_monto, d.mon_tasa from cuadre_caja_detalle d")
+        .sql("  join facturas_desglose p on p.cxc_tdo_codigo = d.tdo_codigo and p.cxc_codigo = d.trs_numero")
+        .sql(" where p.tdo_codigo = 'FP' and p.fac_codigo = :n")
+        .bind("n", n)
+        .open();
+    ASSERT_EQ(q.rows().size(), 1) << "the initial's desk row";
+    const db::Row& r = q.rows().first();
+    EXPECT_EQ(r.str("mon_codigo").trimmed(), "US");
+    EXPECT_EQ(EnCentavos(r.dbl("trs_monto")), 10010);
+    EXPECT_EQ(AlCambio(EnCentavos(r.dbl("trs_monto")), r.dbl("mon_tasa")), 587912);
+    EXPECT_EQ(lineas({"1104", "1105"}), abiertoCxc({"TD"}));
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+// A US$ 100.00 exempt credit sale at 58.7325 (1104 100.00, 1105 5,773.25), then a credit note of
+// US$ 33.33 at 60.0000 (1,999.80 on 4105): the debt goes to 66.67, worth 66.67 x 58.7325 =
+// 3,915.695775, 3,915.70, so the note releases 5,873.25 - 3,915.70 = 1,957.55 of 1104 + 1105,
+// 33.33 of it off 1104, and the 1,999.80 - 1,957.55 = 42.25 over it is an exchange difference
+// credited on 4201. Then a debit note of US$ 10.10 at 60.0000 (606.00 on 4104) takes the debt to
+// 76.77, worth 76.77 x 58.7325 = 4,508.894..., 4,508.89, 593.19 more, 10.10 of it on 1104; the
+// 606.00 - 593.19 = 12.81 are debited on 4201. Each step: 1104 + 1105 equal the open rows.
+TEST_P(CuadreLibrosMesDolares, DollarNotesMoveTheDebtAtItsBookedRate)
+{
+    ejecutar("update parametros_con set cat_diferencia_prima = '4201'");
+    const qint64 n = ventaEnDolares({{.cantidad = 1, .precio = 100.00, .tasa = 0}}, 58.7325);
+    ASSERT_FALSE(HasFailure()) << mensajesTexto().toStdString();
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    struct Paso {
+        bool credito;
+        qint64 monto, abierto, cara, diferencia;  // cents; diferencia: debits less credits on 4201
+    };
+    for (const Paso& k : {Paso{true, 3333, 391570, 6667, -4225}, Paso{false, 1010, 450889, 7677, 1281}}) {
+        SCOPED_TRACE(k.credito ? "credit note" : "debit note");
+        const qint64 dif = lineas({"4201"});
+        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C2", hoy, false, {}, "FR", n);
+        ASSERT_EQ(filas.size(), 1);
+        NotaCxcAGrabar d = notaCxc("C2", k.credito, filas.first(), k.monto, "US", 60);
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << mensajesTexto().toStdString();
+        if (!d.actualizado) {
+            ASSERT_EQ(ActualizarTransaccionCxc(c(), d.tipo.tdo_codigo, d.numero), QString());
+        }
+        EXPECT_EQ(abiertoCxc({"TD"}), k.abierto);
+        EXPECT_EQ(lineas({"1104", "1105"}), k.abierto);
+        EXPECT_EQ(lineas({"1104"}), k.cara);
+        EXPECT_EQ(lineas({"4201"}) - dif, k.diferencia);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    }
 }
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesDolares);

@@ -302,6 +302,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"recibo", &CuadreLibrosMes::escribirRecibo},
         {"acuerdo", &CuadreLibrosMes::escribirAcuerdo},
         {"lote", &CuadreLibrosMes::escribirLote},
+        {"nota cxc", &CuadreLibrosMes::escribirNotaCxc},
         {"recepcion", &CuadreLibrosMes::escribirRecepcion},
         {"desactualizar", &CuadreLibrosMes::escribirDesactualizar},
         {"devolucion", &CuadreLibrosMes::escribirDevolucionCompra},
@@ -369,6 +370,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         }
         if (!conDeuda_.isEmpty()) disponibles << "acuerdo" << "lote";
         if (!conDeuda_.isEmpty()) disponibles << "recibo" << "recibo";
+        if (!conDeuda_.isEmpty()) disponibles << "nota cxc";
         if (!devolvibles_.isEmpty()) disponibles << "devolucion venta";
         recibidas_.clear();
         for (qsizetype i = 0; i < compras_.size(); ++i)

@@ -61,11 +61,7 @@ void CuadreLibrosMes::escribirFactura()
     // dollars, at par one time in four, financed ones too.
     const bool dolar = clt == "C2" && (tdo == "FR" || tdo == "FP") && !s.una(4);
     const double tasa = dolar ? s.tasaOUno() : 1;
-    // No initial payment on a dollar plan: the desk takes its dollars in as pesos one for one
-    // while the ledger books their pesos at the rate (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250
-    // document 75, an initial of 165,144.48 at 48.3288, moved 1001 by 7,816,090.07); not yet
-    // mended.
-    const qint64 inicial = tdo == "FP" && !dolar && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
+    const qint64 inicial = tdo == "FP" && s.una(2) ? s.entero(1, int(antesDeInteres / 2)) : 0;
     const int cuotas = s.cuotas();
     const double interes = s.entero(1, 20) / 2.0;
     const cuadre_ventas::Financiacion fi =
@@ -116,6 +112,13 @@ void CuadreLibrosMes::escribirFactura()
     Venta v{tdo, f.clave.fac_codigo, clt, dia_, ls, {}, neto, 0, inicial, dolar ? "US" : "RD", tasa};
     for (const LineaSorteada& l : ls) v.quedan << std::llround(l.cantidad * 1000);
     ventas_ << v;
+    if (dolar && inicial > 0) {
+        // The cashier took the initial in the invoice's dollars: the desk holds them, the cash
+        // account their pesos at the invoice's rate.
+        dolaresCaja_ += inicial;
+        pesosDolaresCaja_ += AlCambio(inicial, tasa);
+        ++escritos_["inicial en dolares"];
+    }
     if (tdo == "FP") ++escritos_["factura financiada"];
     if (dolar) ++escritos_["factura en dolares"];
 }

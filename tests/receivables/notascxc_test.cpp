@@ -99,11 +99,23 @@ TEST(NotasCxcContable, WorkedNotes)
     k.descuento = "DESC";
     k.cxcTipoCliente = "CXC";
     k.tipoDocumento = "TIPO";
+    k.primaTipoCliente = "PRIMA";
+    k.diferencia = "DIF";
     CuentasRecibo sinCuenta = k;
     sinCuenta.tipoDocumento.clear();
+    CuentasRecibo sinCuentaCliente = k;
+    sinCuentaCliente.cxcTipoCliente.clear();
+    sinCuentaCliente.cxcClientes = "CLIENTES";
     auto d = [](const char* tipo, bool credito, double neto, double a = 0, double desc = 0, double cargo = 0,
                 bool f = false, double descCargo = 0, double perdonado = 0) {
         return DatosContablesDocumentoCxc{tipo, credito, neto, a, desc, cargo, f, descCargo, perdonado};
+    };
+    // A note in dollars applying all its net, at its rate, its rows moving by `registrado` pesos.
+    auto dolar = [&](const char* tipo, bool credito, double neto, double tasa, double registrado) {
+        DatosContablesDocumentoCxc r = d(tipo, credito, neto, neto);
+        r.tasa = tasa;
+        r.registrado = registrado;
+        return r;
     };
     struct Caso {
         const char* nombre;
@@ -128,6 +140,23 @@ TEST(NotasCxcContable, WorkedNotes)
          {"TIPO 305.00 0.00", "DESC 20.00 0.00", "CXC 0.00 320.00", "MORA 0.00 5.00"}},
         {"type without an account", sinCuenta, d("NC", true, 1000, 1000), {}},
         {"net of zero", k, d("NC", true, 0, 0), {}},
+        // A customer type with no account of its own: the company's customers' account, where
+        // his sale booked the receivable.
+        {"debit note, customer type without an account", sinCuentaCliente, d("ND", false, 250, 250),
+         {"CLIENTES 250.00 0.00", "TIPO 0.00 250.00"}},
+        {"credit note, customer type without an account", sinCuentaCliente, d("NC", true, 250, 250),
+         {"TIPO 250.00 0.00", "CLIENTES 0.00 250.00"}},
+        // US$ 33.33 at 60.0000 = 1,999.80 on a US$ 100.00 debt booked at 58.7325, which it takes
+        // from 5,873.25 to 66.67 x 58.7325 = 3,915.70: it releases 1,957.55, 33.33 of it the face
+        // and 1,924.22 premium; 1,999.80 - 1,957.55 = 42.25 is an exchange difference.
+        {"credit note in dollars at another rate", k, dolar("NC", true, 33.33, 60, 1957.55),
+         {"TIPO 1999.80 0.00", "CXC 0.00 33.33", "PRIMA 0.00 1924.22", "DIF 0.00 42.25"}},
+        // US$ 10.10 at 60.0000 = 606.00 raising that debt to 110.10 x 58.7325 = 6,466.45, by
+        // 593.20 (10.10 face, 583.10 premium): 12.80 less than the note's pesos.
+        {"debit note in dollars at another rate", k, dolar("ND", false, 10.10, 60, 593.20),
+         {"CXC 10.10 0.00", "PRIMA 583.10 0.00", "TIPO 0.00 606.00", "DIF 12.80 0.00"}},
+        // At par on a debt at par: no premium and no difference line of 0.00.
+        {"dollars at par", k, dolar("NC", true, 100, 1, 100), {"TIPO 100.00 0.00", "CXC 0.00 100.00"}},
     };
     for (const Caso& c : casos) EXPECT_EQ(textoContable(ProponerContableDocumentoCxc(c.k, c.d)), c.esperado) << c.nombre;
 }

@@ -610,7 +610,7 @@ void Tfproregistronotasdebitocredito::DetalleContable()
     if (!(num::redondearMonto(d.neto) > 0)) return;
     // Lines loaded, typed or proposed before stay as they are; only the totals are recounted.
     if (detalleContable->vacio()) {
-        const QList<LineaContableCxc> l = ProponerContableNotaCxc(Conexion(), d.tipo, d.clt, d.neto, d.lineas);
+        const QList<LineaContableCxc> l = ProponerContableNotaCxc(Conexion(), d.tipo, d.clt, d.neto, d.lineas, d.mon, d.tasa);
         if (!l.isEmpty()) detalleContable->mostrar(contablesAGrid(l));
     }
     detalleContable->recalcularTotales();
