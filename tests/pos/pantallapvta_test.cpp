@@ -443,6 +443,8 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, ADollarFormTakesItsCurrencyAndTheAmountTh
                          {{"cia_codigo", "01"}, {"fpa_codigo", "US"},
                           {"fpa_descripcion", "DOLARES EN EFECTIVO"}, {"fpa_porciento_cargo", 0.0},
                           {"mon_codigo", "US$"}, {"fpa_estado", "A"}, {"fpa_tipo", "EFECTIVO"}});
+    ejecutar("update formas_pago set mon_codigo = '" + gs_mon_codigo + "' where fpa_codigo = 'EF'");
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
     ASSERT_TRUE(abrirPagos());
     QTableWidget* g = w->sgDesglose;
     ASSERT_EQ(g->item(0, 3)->text(), gs_mon_codigo);
@@ -466,6 +468,15 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, ADollarFormTakesItsCurrencyAndTheAmountTh
                                              "mon_codigo = 'US$' and abs(mon_tasa - 58.7325) < 0.00001"),
               1)
         << (*mensajes)->texts().join("\n").toStdString();
+    // The 0.43 the dollars passed the ticket by is the rounding difference's, and the sale's
+    // lines still balance.
+    EXPECT_EQ(contar("facturas_detalle_contable",
+                     "cat_codigo = '6999' and abs(tdc_credito - 0.43) < 0.001 and tdc_debito = 0"),
+              1);
+    EXPECT_EQ(contar("(select sum(tdc_debito) - sum(tdc_credito) as d"
+                     "   from facturas_detalle_contable where tdo_codigo = 'FD') x",
+                     "abs(x.d) < 0.001"),
+              1);
 }
 
 // Enter in the payment grid moves right, then closes the row with its checks; in the advances
