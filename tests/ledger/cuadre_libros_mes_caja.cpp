@@ -194,7 +194,7 @@ void CuadreLibrosMes::escribirCierreCaja()
               }),
               "");
     // Closed: none of the cashier's movements is left open, and the desk holds what it held.
-    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", usr, "01").isEmpty())
+    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "01").isEmpty())
         << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     EXPECT_EQ(enCaja(), antes) << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     ++turnoCaja_;

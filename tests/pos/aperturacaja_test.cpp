@@ -199,7 +199,7 @@ TEST_P(AperturaCajas, ResumenYCierre)
     EXPECT_EQ(ultima->hora, "0800");
     EXPECT_FALSE(LeerUltimaApertura(c(), "01", "02", "C1"));
 
-    const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1");
+    const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "C1");
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].mon_codigo, "RD$");
     EXPECT_DOUBLE_EQ(r[0].ingresos, 1950);
@@ -221,7 +221,7 @@ TEST_P(AperturaCajas, ResumenYCierre)
     EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C'"), 8);
     // Location 02 was not the one closed: its movement stays active.
     EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'A' and loc_codigo = '02'"), 1);
-    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1").isEmpty());
+    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "C1").isEmpty());
 }
 
 TEST_P(AperturaCajas, LocalidadesDeListaYDivision)
