@@ -334,8 +334,10 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             caja[porItem.at(k)] = enOrden.at(k);
             enCaja[porItem.at(k)] = montos.at(k);
         }
-        holgura = qint64(
-            std::ceil(double(HolguraCajaVenta(enOrden, e.anticiposAplicados * tasa)) / tasa));
+        // Besides, the first cent of another currency that covers the sale passes it.
+        holgura = qint64(std::ceil(double(HolguraCajaVenta(enOrden, e.anticiposAplicados * tasa) +
+                                          HolguraMonedaExtranjera(enOrden)) /
+                                   tasa));
         for (qsizetype i = 0; i < pagos.size();) {
             const QString cuenta = pagos.at(i).cuenta;
             double monto = 0, itbis = 0, cargo = 0;
@@ -586,8 +588,8 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     for (const EntradasContablePorIngreso::Pago& r : e.pagos)
         caja << PagoCajaDe(r.monto, r.mon_codigo, r.mon_tasa, e.mon_codigo, tasa, gs_mon_codigo);
     const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
-    const qint64 hasta =
-        cuadre::Centavos(kToleranciaDesglose * tasa) + HolguraCajaVenta(caja, anticipos * tasa);
+    const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) +
+                         HolguraCajaVenta(caja, anticipos * tasa) + HolguraMonedaExtranjera(caja);
     // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
     // the rounding-difference account.
     bool desdeCaja = false;

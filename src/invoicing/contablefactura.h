@@ -105,7 +105,8 @@ QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Co
                                                                            const ClaveDocumento& factura);
 // A cash invoice debits each payment account with what its rows left in the desk (the advances
 // taken off as the desk takes them, a foreign row at its rate; a card's surcharge and tax only the
-// part of them that goes with what the row left) and the advances' account with the advances; a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
+// part of them that goes with what the row left) and the advances' account with the advances; a difference the payment breakdown accepted (kToleranciaDesglose, and the cent of
+// another currency that covers the sale, HolguraMonedaExtranjera) goes to the
 // rounding-difference account, refused with kSinCuentaRedondeo when there is none.
 QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e);
 
@@ -124,8 +125,8 @@ struct OpcionesContablePorIngreso {
     // it (the part of them that goes with what the row left), each at the payment row's own rate; a form without account is refused. Without this
     // the whole amount goes to the cash account: for an invoice in the company's currency, what
     // its payment rows left in the desk. Either way the advances applied are debited to their
-    // account, and a difference the payment breakdown accepted (kToleranciaDesglose) goes to the
-    // rounding-difference account (kSinCuentaRedondeo when there is none).
+    // account, and a difference the payment breakdown accepted (kToleranciaDesglose, and the cent of
+    // another currency that covers the sale) goes to the rounding-difference account (kSinCuentaRedondeo when there is none).
     bool porFormaPago = false;
     // The premium line only for an invoice in another currency, and the receivable's initial
     // payment at the invoice's rate, so that the entry balances.

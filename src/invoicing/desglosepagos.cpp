@@ -26,9 +26,20 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
     return num::redondearMonto(suma);
 }
 
-bool DesgloseCuadra(double desglosado, double montoDocumento)
+bool DesgloseCuadra(double desglosado, double montoDocumento, qint64 exceso)
 {
-    return num::compararMontos(std::abs(desglosado - montoDocumento), kToleranciaDesglose) <= 0;
+    const double hasta = kToleranciaDesglose + double(std::max<qint64>(exceso, 0)) / 100.0;
+    return num::compararMontos(montoDocumento - desglosado, kToleranciaDesglose) <= 0 &&
+           num::compararMontos(desglosado - montoDocumento, hasta) <= 0;
+}
+
+qint64 HolguraMonedaExtranjera(const QList<PagoCaja>& pagos)
+{
+    qint64 holgura = 0;
+    for (const PagoCaja& p : pagos)
+        if (!p.monedaCompania && num::compararMontos(p.monto, 0) > 0 && p.tasa > 0)
+            holgura += qint64(std::ceil(p.tasa));
+    return holgura;
 }
 
 PagoCaja PagoCajaDe(double monto, const QString& mon_codigo, double tasa,

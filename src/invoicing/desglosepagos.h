@@ -57,8 +57,9 @@ using ConsultaOperador = std::function<OperadorTasa(const QString& mon_codigo)>;
 double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDocumento,
                        double tasaDocumento, const ConsultaOperador& operador);
 
-// The breakdown matches the document when it differs by at most the tolerance.
-bool DesgloseCuadra(double desglosado, double montoDocumento);
+// The breakdown matches the document when it differs by at most the tolerance; `exceso` (cents
+// of the document's currency) lets it pass the document by that much more, never fall short.
+bool DesgloseCuadra(double desglosado, double montoDocumento, qint64 exceso = 0);
 
 // A payment row as the cash desk counts it: its amount in its own currency and what one unit of
 // that currency is worth in the company's currency (1 for the company's own).
@@ -90,6 +91,12 @@ QList<double> MontosCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
 // each such row's currency at its rate, for every row the advances (as MontosCajaVenta takes
 // them) reached, also when its rest comes back to what was handed over.
 qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
+
+// Paid in another currency, the first cent amount that covers the document passes it by up to
+// a cent of that currency at its rate: what the breakdown lets such rows pass the document by
+// (and the ledger takes to the rounding-difference account), in cents of the company's
+// currency, one cent of its currency for every foreign row with an amount.
+qint64 HolguraMonedaExtranjera(const QList<PagoCaja>& pagos);
 
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);

@@ -227,7 +227,6 @@ std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QStrin
 
 QList<ResumenMoneda> ResumenMovimientosActivos(db::Connection& c, const QString& cia_codigo,
                                                const QString& loc_codigo,
-                                               const QString& usr_codigo,
                                                const QString& caj_codigo)
 {
     db::Query q(c);
@@ -235,13 +234,12 @@ QList<ResumenMoneda> ResumenMovimientosActivos(db::Connection& c, const QString&
         .sql("  from cuadre_caja_detalle d")
         .sql("  left join tipos_documentos t")
         .sql("    on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo")
-        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.usr_codigo = :usr")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc")
         .sql("   and d.caj_codigo = :caj and d.ccd_estado = 'A'")
         .sql(" group by d.mon_codigo, t.tdo_tipo, d.fpa_codigo")
         .sql(" order by d.mon_codigo")
         .bind("cia", cia_codigo)
         .bind("loc", loc_codigo.trimmed())
-        .bind("usr", usr_codigo.trimmed())
         .bind("caj", caj_codigo.trimmed())
         .open();
     const QString efectivo = FormaPagoEfectivoParametro(c, cia_codigo);
@@ -274,12 +272,13 @@ void CerrarCaja(db::Connection& c, const CierreCaja& k)
         .exec();
 
     db::Query d(c);
+    // The desk's movements, whoever recorded them: a supervisor's receipt taken into the
+    // cashier's open desk is in her drawer.
     d.sql("update cuadre_caja_detalle set ccd_estado = 'C'")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and usr_codigo = :usr")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and caj_codigo = :caj and coalesce(ccd_estado, 'A') <> 'R'")
         .bind("cia", k.cia_codigo)
         .bind("loc", loc)
-        .bind("usr", k.usr_codigo.trimmed())
         .bind("caj", k.caj_codigo.trimmed())
         .exec();
 

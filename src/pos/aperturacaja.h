@@ -87,7 +87,7 @@ std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QStrin
                                                  const QString& caj_codigo);
 
 // Income and outgoings of one currency since the opening, from the active movements of the
-// cashier at the desk, signed as the reconciliation signs them (SignoRecuento): money in as
+// desk, whoever recorded them (the turn's money is the drawer's), signed as the reconciliation signs them (SignoRecuento): money in as
 // income, refunds, notes and disbursements as outgoings; other kinds do not count. The part of
 // their net taken in other forms than cash (cards, cheques) is kept apart, as the
 // reconciliation keeps it, so the cash to count is the float and the rest.
@@ -97,10 +97,9 @@ struct ResumenMoneda {
     double egresos = 0;
     double otrasFormas = 0;
 };
-// Empty when the desk has no active movement of the cashier.
+// Empty when the desk has no active movement.
 QList<ResumenMoneda> ResumenMovimientosActivos(db::Connection& c, const QString& cia_codigo,
                                                const QString& loc_codigo,
-                                               const QString& usr_codigo,
                                                const QString& caj_codigo);
 
 struct CierreCaja {
@@ -112,6 +111,6 @@ struct CierreCaja {
     QString caj_codigo;
 };
 
-// Closes the desk, the cashier's movements at it (rejected ones stay "R") and the openings, and
+// Closes the desk, its movements whoever recorded them (rejected ones stay "R") and the openings, and
 // blanks the cashier's desk. Throws db::Error.
 void CerrarCaja(db::Connection& c, const CierreCaja& k);

@@ -14,12 +14,17 @@ PagoDesglose pago(const QString& fpa, double monto, const QString& moneda = "RD"
     return p;
 }
 
+// Within 0.20 either way. Dollars alone besides: 1,475.00 at 58.7325 is covered first by
+// US$ 25.12 (1,475.36), which passes it by less than a cent of a dollar (0.59); US$ 25.11
+// (1,474.77) still falls 0.23 short, and a whole dollar over (1,534.09) is no cover but an
+// overpayment. That leeway comes from the foreign rows only, one cent of each.
 TEST(DesglosePagos, CuadraConLaFacturaDentroDeVeinteCentavos)
 {
     struct Caso {
         const char* nombre;
         QList<PagoDesglose> filas;
         bool cuadra;
+        double factura = 1000;
     };
     const Caso casos[] = {
         {"exacto", {pago("EF", 600), pago("TC", 400)}, true},
@@ -30,11 +35,22 @@ TEST(DesglosePagos, CuadraConLaFacturaDentroDeVeinteCentavos)
         // A row without an amount counts nothing, even one left with a negative.
         {"filas sin monto", {pago("EF", 1000), pago("TC", 0), pago("CK", -50)}, true},
         {"vacio", {}, false},
+        {"US$ 25.12", {pago("US", 25.12, "US", 58.7325)}, true, 1475},
+        {"US$ 25.11", {pago("US", 25.11, "US", 58.7325)}, false, 1475},
+        {"US$ 26.12", {pago("US", 26.12, "US", 58.7325)}, false, 1475},
+        {"pesos y US$ 20.01", {pago("EF", 300), pago("US", 20.01, "US", 58.7325)}, true, 1475},
+        {"pesos 0.36 de mas", {pago("EF", 1475.36)}, false, 1475},
     };
     const auto directo = [](const QString&) { return OperadorTasa::Directo; };
-    for (const Caso& k : casos)
-        EXPECT_EQ(DesgloseCuadra(MontoDesglosado(k.filas, "RD", 1, directo), 1000), k.cuadra)
+    for (const Caso& k : casos) {
+        QList<PagoCaja> caja;
+        for (const PagoDesglose& p : k.filas)
+            caja << PagoCajaDe(p.monto, p.mon_codigo, p.tasa, "RD", 1, "RD");
+        EXPECT_EQ(DesgloseCuadra(MontoDesglosado(k.filas, "RD", 1, directo), k.factura,
+                                 HolguraMonedaExtranjera(caja)),
+                  k.cuadra)
             << k.nombre;
+    }
 }
 
 TEST(DesglosePagos, FilasEnOtraMoneda)

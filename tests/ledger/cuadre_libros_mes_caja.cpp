@@ -34,6 +34,8 @@ void CuadreLibrosMes::prepararCaja()
     // whole money whatever it was paid with; its cashier ANA takes what is written with nobody
     // logged in.
     ejecutar("update caja set cat_codigo = '1001' where caj_codigo = '01'");
+    // What a sale paid in dollars alone takes over its net goes to other income.
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '4104'");
     prueba::siFalta(c(), "usuarios", {{"usr_codigo", "ANA"}},
                     {{"usuarioid", 9001}, {"usr_nombre", "ANA"}, {"usr_estado", "A"}});
     ejecutar("update usuarios set caj_codigo = '01' where usr_codigo = 'ANA'");
@@ -115,13 +117,19 @@ void CuadreLibrosMes::escribirVentaCaja()
     } else if (forma == 3 && neto > 1) {
         tarjeta = s.entero(1, int(std::min<qint64>(neto - 1, 2000000000)));
         pesos = neto - tarjeta;
+    } else if (forma == 2 && s.una(3)) {
+        // Dollars alone: the first cent amount whose pesos at the rate cover the net, which
+        // passes it by up to a cent of a dollar.
+        dolares = std::max<qint64>(neto * 10000 / std::llround(tasaMes_ * 10000), 1);
+        while (AlCambio(dolares, tasaMes_) < neto) ++dolares;
+        while (dolares > 1 && AlCambio(dolares - 1, tasaMes_) >= neto) --dolares;
     } else if (forma == 2) {
         // Dollars whose pesos at the rate do not pass the net.
         const qint64 tope = neto * 10000 / std::llround(tasaMes_ * 10000);
         if (tope >= 1) dolares = s.entero(1, int(std::min<qint64>(tope, 2000000000)));
     }
     const qint64 convertidos = AlCambio(dolares, tasaMes_);
-    pesos -= convertidos;
+    pesos = std::max<qint64>(pesos - convertidos, 0);
     s.anotar(QString("till sale FD of %1 %2: %3 pesos, %4 card, US %5 at %6")
                  .arg(v.clt, prueba::Texto(ls))
                  .arg(DeCentavos(pesos), 0, 'f', 2)
@@ -186,7 +194,7 @@ void CuadreLibrosMes::escribirCierreCaja()
               }),
               "");
     // Closed: none of the cashier's movements is left open, and the desk holds what it held.
-    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", usr, "01").isEmpty())
+    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "01").isEmpty())
         << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     EXPECT_EQ(enCaja(), antes) << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     ++turnoCaja_;

@@ -187,6 +187,11 @@ TEST_P(AperturaCajas, ResumenYCierre)
     movimiento("FC", 6, 900, "R");                 // rejected
     movimiento("FC", 7, 10, "A", "01", "US$");
     movimiento("FC", 8, 500, "A", "02");           // another location
+    // A receipt and a return that another user (ADMIN) took into ANA's open desk are the desk's
+    // money as well.
+    movimiento("RC", 9, 400);
+    movimiento("DV", 10, 33.33);
+    ejecutar("update cuadre_caja_detalle set usr_codigo = 'ADMIN' where trs_numero in (9, 10)");
 
     const auto ultima = LeerUltimaApertura(c(), "01", "01", "C1");
     ASSERT_TRUE(ultima);
@@ -194,11 +199,11 @@ TEST_P(AperturaCajas, ResumenYCierre)
     EXPECT_EQ(ultima->hora, "0800");
     EXPECT_FALSE(LeerUltimaApertura(c(), "01", "02", "C1"));
 
-    const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1");
+    const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "C1");
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].mon_codigo, "RD$");
-    EXPECT_DOUBLE_EQ(r[0].ingresos, 1550);
-    EXPECT_DOUBLE_EQ(r[0].egresos, 120);
+    EXPECT_DOUBLE_EQ(r[0].ingresos, 1950);
+    EXPECT_DOUBLE_EQ(r[0].egresos, 153.33);
     EXPECT_EQ(r[1].mon_codigo, "US$");
     EXPECT_DOUBLE_EQ(r[1].ingresos, 10);
 
@@ -213,10 +218,10 @@ TEST_P(AperturaCajas, ResumenYCierre)
     EXPECT_EQ(cajaUsuario(), "");
     EXPECT_EQ(contar("cuadre_caja_moneda", "cca_estado = 'A'"), 0);
     EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'R'"), 1);
-    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C'"), 6);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C'"), 8);
     // Location 02 was not the one closed: its movement stays active.
     EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'A' and loc_codigo = '02'"), 1);
-    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1").isEmpty());
+    EXPECT_TRUE(ResumenMovimientosActivos(c(), "01", "01", "C1").isEmpty());
 }
 
 TEST_P(AperturaCajas, LocalidadesDeListaYDivision)

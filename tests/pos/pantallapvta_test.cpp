@@ -432,6 +432,53 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, APaymentsRateKeepsItsFourDecimals)
     w->BitBtn2Click();
 }
 
+// A dollar ticket: choosing the dollar form fills its currency and the day's rate, and the
+// first cent amount that covers the 100.00 ticket (US$ 1.71 = 100.43 at 58.7325, over it by
+// less than a cent of a dollar) pays it alone; US$ 1.69 (99.26) leaves too much unpaid, and back
+// on the cash form the row is in pesos again.
+TEST_P(PantallaPuntoVentaEsperaYPagos, ADollarFormTakesItsCurrencyAndTheAmountThatCoversTheTicket)
+{
+    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "US"},
+                          {"fpa_descripcion", "DOLARES EN EFECTIVO"}, {"fpa_porciento_cargo", 0.0},
+                          {"mon_codigo", "US$"}, {"fpa_estado", "A"}, {"fpa_tipo", "EFECTIVO"}});
+    ejecutar("update formas_pago set mon_codigo = '" + gs_mon_codigo + "' where fpa_codigo = 'EF'");
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    ASSERT_TRUE(abrirPagos());
+    QTableWidget* g = w->sgDesglose;
+    ASSERT_EQ(g->item(0, 3)->text(), gs_mon_codigo);
+    celda(g, 0, 0, "EF");
+    celda(g, 0, 0, "US");
+    EXPECT_EQ(g->item(0, 3)->text(), "US$");
+    EXPECT_EQ(g->item(0, 4)->text(), "58.7325");
+    celda(g, 0, 0, "EF");
+    EXPECT_EQ(g->item(0, 3)->text(), gs_mon_codigo);
+    EXPECT_EQ(g->item(0, 4)->text(), "1.00");
+    celda(g, 0, 0, "US");
+
+    celda(g, 0, 2, "1.69");
+    w->btnAceptarClick();
+    EXPECT_EQ((*mensajes)->last(), "El monto Desglosado debe ser igual al Monto de la Factura.");
+    EXPECT_EQ(contar("facturas"), 0);
+    celda(g, 0, 2, "1.71");
+    EXPECT_EQ(w->editpendiente->text(), "-0.43");
+    w->btnAceptarClick();
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_codigo = 'US' and fpa_monto = 1.71 and "
+                                             "mon_codigo = 'US$' and abs(mon_tasa - 58.7325) < 0.00001"),
+              1)
+        << (*mensajes)->texts().join("\n").toStdString();
+    // The 0.43 the dollars passed the ticket by is the rounding difference's, and the sale's
+    // lines still balance.
+    EXPECT_EQ(contar("facturas_detalle_contable",
+                     "cat_codigo = '6999' and abs(tdc_credito - 0.43) < 0.001 and tdc_debito = 0"),
+              1);
+    EXPECT_EQ(contar("(select sum(tdc_debito) - sum(tdc_credito) as d"
+                     "   from facturas_detalle_contable where tdo_codigo = 'FD') x",
+                     "abs(x.d) < 0.001"),
+              1);
+}
+
 // Enter in the payment grid moves right, then closes the row with its checks; in the advances
 // grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
 // what its offer charges.

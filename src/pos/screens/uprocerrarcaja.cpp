@@ -122,7 +122,7 @@ void TFProCerrarcaja::editcaj_codigoExit()
     sgMonedas->setCells(3, 0, num::formatearMonto(0));
 
     const QList<ResumenMoneda> resumen = ResumenMovimientosActivos(
-        Conexion(), gs_cia_codigo, gs_loc_codigo, apertura->usr_codigo, caja->caj_codigo);
+        Conexion(), gs_cia_codigo, gs_loc_codigo, caja->caj_codigo);
     if (resumen.isEmpty()) return;
     editfecha_fin->clear();
     edithora_fin->clear();

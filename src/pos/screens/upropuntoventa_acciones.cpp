@@ -137,10 +137,20 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
     if (llenandoGrid_) return;
     llenandoGrid_ = true;
     const QString texto = celdaTabla(sgDesglose, fila, col).trimmed();
+    // The row's currency with the day's rate of it (1 for the company's own).
+    const auto ponerMoneda = [this, fila](const QString& moneda) {
+        ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, moneda);
+        if (moneda == gs_mon_codigo.trimmed().toUpper())
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, "1.00");
+        else
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa,
+                            num::formatearTasa(ObtenerTasaConversion(moneda, gs_mon_codigo,
+                                                                     editfac_fecha->text())));
+    };
     if (col == kColPagoForma && !texto.isEmpty()) {
         ponerCeldaTabla(sgDesglose, fila, kColPagoForma, texto.toUpper());
-        db::Query f(Conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
-                                "where cia_codigo = :cia and fpa_codigo = :f");
+        db::Query f(Conexion(), "select fpa_descripcion, fpa_porciento_cargo, mon_codigo "
+                                "from formas_pago where cia_codigo = :cia and fpa_codigo = :f");
         f.bind("cia", gs_cia_codigo).bind("f", texto.toUpper()).open();
         if (f.isEmpty()) {
             ponerCeldaTabla(sgDesglose, fila, kColPagoForma, {});
@@ -153,10 +163,12 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
         } else {
             ponerCeldaTabla(sgDesglose, fila, kColPagoDescripcion, f.str("fpa_descripcion"));
             ponerCeldaTabla(sgDesglose, fila, kColPagoCargo, QString::number(f.dbl("fpa_porciento_cargo")));
-            if (celdaTabla(sgDesglose, fila, kColPagoMoneda).trimmed().isEmpty()) {
-                ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, gs_mon_codigo);
-                ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, "1.00");
-            }
+            // A form of its own currency (dollars in cash) pays in it at the day's rate.
+            const QString monedaForma = f.str("mon_codigo").trimmed().toUpper();
+            if (!monedaForma.isEmpty())
+                ponerMoneda(monedaForma);
+            else if (celdaTabla(sgDesglose, fila, kColPagoMoneda).trimmed().isEmpty())
+                ponerMoneda(gs_mon_codigo.trimmed().toUpper());
         }
     } else if (col == kColPagoMoneda && !texto.isEmpty()) {
         ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, texto.toUpper());
@@ -165,12 +177,8 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
         if (m.isEmpty()) {
             ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, {});
             ui::advertir("Moneda no encontrada.");
-        } else if (texto.toUpper() == gs_mon_codigo.trimmed().toUpper()) {
-            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, "1.00");
         } else {
-            const double tasa =
-                ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo, editfac_fecha->text());
-            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatearTasa(tasa));
+            ponerMoneda(texto.toUpper());
         }
     } else if (col == kColPagoMonto && !texto.isEmpty()) {
         ponerCeldaTabla(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), report::kMascaraMonto));

@@ -464,7 +464,14 @@ void TFProPuntoVenta::btnAceptarClick()
             return;
         }
     }
-    if (!DesgloseCuadra(montoDesglosado(), totales_.neto)) {
+    // Dollars alone pay the ticket with the first cent amount that covers it.
+    QList<PagoCaja> pagos;
+    for (int r = 0; r < sgDesglose->rowCount(); ++r)
+        pagos << PagoCajaDe(ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto)),
+                            celda(sgDesglose, r, kPagoMoneda),
+                            ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa)), gs_mon_codigo,
+                            1, gs_mon_codigo);
+    if (!DesgloseCuadra(montoDesglosado(), totales_.neto, HolguraMonedaExtranjera(pagos))) {
         ui::advertir(kDesgloseNoCuadra);
         sgDesglose->setFocus();
         return;
