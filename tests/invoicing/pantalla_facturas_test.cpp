@@ -125,6 +125,48 @@ TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
     EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
 }
 
+// The line is priced and counted whatever cell the user leaves it by: a Tab out of the quantity
+// then a double click on RETIRO, or the quantity typed again and left by a click elsewhere.
+TEST_P(PantallaFacturas, LineCountedWhicheverCellItIsLeftBy)
+{
+    F& f = abrir();
+    ui::StringGrid* g = f.sgDetalle;
+    auto dobleClic = [&](int col, int fila) {
+        // The first press of a double click selects the cell, the second one acts.
+        g->scrollTo(g->model()->index(fila, col));
+        const QPoint punto = g->visualRect(g->model()->index(fila, col)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+        QApplication::processEvents();
+    };
+    auto teclear = [](const QString& texto) {
+        for (const QChar ch : texto) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    ASSERT_TRUE(g->enterText(F::cArt, 0, "A1"));
+    g->setFocus();
+    ASSERT_TRUE(g->setCurrent(F::cCantidad, 0));
+    teclear("3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    dobleClic(F::cRetiro, 0);
+    EXPECT_EQ(g->cells(F::cRetiro, 0), "S");
+    // 118.00 holds the tax: 3 x 100.00 net, 54.00 of tax.
+    EXPECT_EQ(g->cells(F::cImpuesto, 0), "54.00");
+    EXPECT_EQ(g->cells(F::cTotal, 0), "354.00");
+    EXPECT_EQ(f.total(F::tNeto), "354.00");
+
+    dobleClic(F::cCantidad, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear("2");
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(g->model()->index(0, F::cDescripcion)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g->cells(F::cCantidad, 0), "2.00");
+    EXPECT_EQ(g->cells(F::cTotal, 0), "236.00");
+    EXPECT_EQ(f.total(F::tImpuesto), "36.00");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+    EXPECT_EQ(g->cells(F::cRetiro, 0), "S");
+}
+
 // A line typed into the grid fills itself from the article and the totals follow it.
 TEST_P(PantallaFacturas, LineEnteredTotalsFollow)
 {
