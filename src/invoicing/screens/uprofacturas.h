@@ -298,6 +298,7 @@ class TFProFacturas : public TFormaDocumento {
     bool almacenExit(int row);
     bool articuloExit(int row);
     bool unidadExit(int row);
+    void calcularFila(int row);
     bool cantidadExit(int row);
     bool precioExit(int row);
     bool descuentoExit(int row);
