@@ -279,9 +279,10 @@ void TFproGeneracionConduces::btnGrabarClick()
         else if (n.cho.isEmpty()) cbcho_codigo->setFocus();
         throw;
     }
+    // Enter on the second question goes on, as at every posting screen.
     if (!ui::confirmarDosVeces("Desea Generar este documento?",
                                "Está seguro(a) de Generar Este Documento?", true,
-                               ui::kConfirmacionEnfatica))
+                               ui::kConfirmacionEnfatica, true))
         return;
     qint64 numero = 0;
     try {
