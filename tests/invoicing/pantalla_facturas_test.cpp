@@ -322,9 +322,35 @@ TEST_P(PantallaFacturas, DefaultsOnFirstActivationAndOnClearing)
     EXPECT_EQ(f.editTdo_codigo->text(), "") << "a second activation keeps what is there";
     ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
     f.sgDetalle->setFocus();
+    (*mensajes)->answer(true);  // the line is given up
     QTest::keyClick(f.sgDetalle, Qt::Key_F9);
     EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
     EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+}
+
+// Clearing a new invoice that holds lines asks first, by the button or by F9: No keeps the
+// lines, Yes clears them; an invoice without lines clears without asking.
+TEST_P(PantallaFacturas, ClearingANewInvoiceWithLinesAsksFirst)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    (*mensajes)->answer(false);
+    QTest::mouseClick(f.btnLimpiar, Qt::LeftButton);
+    EXPECT_EQ((*mensajes)->last(), kLimpiarSinGrabar);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 0), "2.00");
+
+    f.sgDetalle->setFocus();
+    (*mensajes)->answer(true);
+    QTest::keyClick(f.sgDetalle, Qt::Key_F9);
+    EXPECT_EQ((*mensajes)->last(), kLimpiarSinGrabar);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+    EXPECT_EQ(f.total(F::tNeto), "0.00");
+
+    (*mensajes)->clear();
+    QTest::mouseClick(f.btnLimpiar, Qt::LeftButton);
+    EXPECT_FALSE((*mensajes)->contains(kLimpiarSinGrabar));
 }
 
 // Typing a price without the right asks for a supervisor who has it; refused, the price stays.
