@@ -496,7 +496,7 @@ bool TFProFacturas::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (k->key() == Qt::Key_F9) {
-            ui::guarded([this] { btnLimpiarClick(); });
+            ui::guarded([this] { limpiarSiSeConfirma(); });
             return true;
         }
         if (k->key() == Qt::Key_F6) {
