@@ -142,17 +142,8 @@ TEST_P(PantallaConduces, EntregaParteDeLoPendiente)
     P& p = abrir<P>();
     cargar(p);
     ui::StringGrid* g = p.sgTransacciones;
-    auto dobleClic = [&](int col, int fila) {
-        // The first press of a double click selects the cell, the second one acts.
-        g->scrollTo(g->model()->index(fila, col));
-        const QPoint punto = g->visualRect(g->model()->index(fila, col)).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
-        QApplication::processEvents();
-    };
-    auto teclear = [](const QString& texto) {
-        for (const QChar ch : texto) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    };
+    auto dobleClic = [&](int col, int fila) { prueba::dobleClicCelda(g, col, fila); };
+    auto teclear = [](const QString& texto) { prueba::teclearEnFoco(texto); };
     g->setFocus();
     dobleClic(P::kCantidad, 0);
     EXPECT_EQ(g->cells(P::kMarca, 0), "") << "the double click edits, it does not mark";

@@ -29,6 +29,7 @@
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -131,17 +132,8 @@ TEST_P(PantallaFacturas, LineCountedWhicheverCellItIsLeftBy)
 {
     F& f = abrir();
     ui::StringGrid* g = f.sgDetalle;
-    auto dobleClic = [&](int col, int fila) {
-        // The first press of a double click selects the cell, the second one acts.
-        g->scrollTo(g->model()->index(fila, col));
-        const QPoint punto = g->visualRect(g->model()->index(fila, col)).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
-        QApplication::processEvents();
-    };
-    auto teclear = [](const QString& texto) {
-        for (const QChar ch : texto) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    };
+    auto dobleClic = [&](int col, int fila) { prueba::dobleClicCelda(g, col, fila); };
+    auto teclear = [](const QString& texto) { prueba::teclearEnFoco(texto); };
     ASSERT_TRUE(g->enterText(F::cArt, 0, "A1"));
     g->setFocus();
     ASSERT_TRUE(g->setCurrent(F::cCantidad, 0));
