@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QApplication>
+#include <QTest>
 
 #include "conduces_prueba.h"
 #include "core/menu/menu.h"
@@ -131,6 +132,56 @@ TEST_P(PantallaConduces, GeneraDesdeLaFactura)
     cargar(p);
     ASSERT_EQ(p.sgTransacciones->rowCount(), 2);
     EXPECT_EQ(p.sgTransacciones->cells(TFproGeneracionConduces::kCodigo, 0), "SER");
+}
+
+// The user types how much of a line to deliver: more than is pending is refused and the cursor
+// stays; a part leaves the rest pending for the next note.
+TEST_P(PantallaConduces, EntregaParteDeLoPendiente)
+{
+    using P = TFproGeneracionConduces;
+    P& p = abrir<P>();
+    cargar(p);
+    ui::StringGrid* g = p.sgTransacciones;
+    auto dobleClic = [&](int col, int fila) { prueba::dobleClicCelda(g, col, fila); };
+    auto teclear = [](const QString& texto) { prueba::teclearEnFoco(texto); };
+    g->setFocus();
+    dobleClic(P::kCantidad, 0);
+    EXPECT_EQ(g->cells(P::kMarca, 0), "") << "the double click edits, it does not mark";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear("5.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), kCantidadNoValida);
+    EXPECT_EQ(g->col(), P::kCantidad);
+    EXPECT_EQ(g->row(), 0);
+    for (const QString& malo : {QString("-1"), QString("x")}) {
+        (*mensajes)->clear();
+        teclear(malo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ((*mensajes)->last(), kCantidadNoValida) << malo.toStdString();
+    }
+    teclear("1.25");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(g->cells(P::kCantidad, 0), "1.25");
+    EXPECT_FALSE(g->row() == 0 && g->col() == P::kCantidad) << "the cursor moved on";
+
+    dobleClic(P::kCodigo, 0);
+    EXPECT_EQ(g->cells(P::kMarca, 0), "#");
+    p.cbmtr_codigo->setCode("T1");
+    p.cbcho_codigo->setCode("CH1");
+    g->setCells(P::kSerie, 1, "SN-9");
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    db::Query q(c());
+    q.sql("select con_cantidad, con_pendientes from conduces").open();
+    EXPECT_DOUBLE_EQ(q.dbl("con_cantidad"), 1.25);
+    EXPECT_DOUBLE_EQ(q.dbl("con_pendientes"), 3.75);
+    EXPECT_DOUBLE_EQ(existencia(), 48.75);
+
+    p.btnLimpiarClick();
+    cargar(p);
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 3);
+    EXPECT_EQ(p.sgTransacciones->cells(P::kCantidad, 0), "3.75");
 }
 
 // A note saved neither initiated nor sent, lines 1 and 3 of the invoice.

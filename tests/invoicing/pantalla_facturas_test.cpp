@@ -29,6 +29,7 @@
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -123,6 +124,39 @@ TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
     // The company's own currency needs no rate row.
     EXPECT_EQ(f.editmon_tasa->text(), "1.0000");
     EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
+}
+
+// The line is priced and counted whatever cell the user leaves it by: a Tab out of the quantity
+// then a double click on RETIRO, or the quantity typed again and left by a click elsewhere.
+TEST_P(PantallaFacturas, LineCountedWhicheverCellItIsLeftBy)
+{
+    F& f = abrir();
+    ui::StringGrid* g = f.sgDetalle;
+    auto dobleClic = [&](int col, int fila) { prueba::dobleClicCelda(g, col, fila); };
+    auto teclear = [](const QString& texto) { prueba::teclearEnFoco(texto); };
+    ASSERT_TRUE(g->enterText(F::cArt, 0, "A1"));
+    g->setFocus();
+    ASSERT_TRUE(g->setCurrent(F::cCantidad, 0));
+    teclear("3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    dobleClic(F::cRetiro, 0);
+    EXPECT_EQ(g->cells(F::cRetiro, 0), "S");
+    // 118.00 holds the tax: 3 x 100.00 net, 54.00 of tax.
+    EXPECT_EQ(g->cells(F::cImpuesto, 0), "54.00");
+    EXPECT_EQ(g->cells(F::cTotal, 0), "354.00");
+    EXPECT_EQ(f.total(F::tNeto), "354.00");
+
+    dobleClic(F::cCantidad, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    teclear("2");
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(g->model()->index(0, F::cDescripcion)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g->cells(F::cCantidad, 0), "2.00");
+    EXPECT_EQ(g->cells(F::cTotal, 0), "236.00");
+    EXPECT_EQ(f.total(F::tImpuesto), "36.00");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+    EXPECT_EQ(g->cells(F::cRetiro, 0), "S");
 }
 
 // A line typed into the grid fills itself from the article and the totals follow it.
@@ -280,9 +314,35 @@ TEST_P(PantallaFacturas, DefaultsOnFirstActivationAndOnClearing)
     EXPECT_EQ(f.editTdo_codigo->text(), "") << "a second activation keeps what is there";
     ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
     f.sgDetalle->setFocus();
+    (*mensajes)->answer(true);  // the line is given up
     QTest::keyClick(f.sgDetalle, Qt::Key_F9);
     EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
     EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+}
+
+// Clearing a new invoice that holds lines asks first, by the button or by F9: No keeps the
+// lines, Yes clears them; an invoice without lines clears without asking.
+TEST_P(PantallaFacturas, ClearingANewInvoiceWithLinesAsksFirst)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    (*mensajes)->answer(false);
+    QTest::mouseClick(f.btnLimpiar, Qt::LeftButton);
+    EXPECT_EQ((*mensajes)->last(), kLimpiarSinGrabar);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 0), "2.00");
+
+    f.sgDetalle->setFocus();
+    (*mensajes)->answer(true);
+    QTest::keyClick(f.sgDetalle, Qt::Key_F9);
+    EXPECT_EQ((*mensajes)->last(), kLimpiarSinGrabar);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+    EXPECT_EQ(f.total(F::tNeto), "0.00");
+
+    (*mensajes)->clear();
+    QTest::mouseClick(f.btnLimpiar, Qt::LeftButton);
+    EXPECT_FALSE((*mensajes)->contains(kLimpiarSinGrabar));
 }
 
 // Typing a price without the right asks for a supervisor who has it; refused, the price stays.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTableWidget>
+#include <QTest>
 #include <memory>
 
 #include "platform/ui/childwindow.h"
@@ -17,6 +19,23 @@ inline void activarVentana(ui::ChildWindow* w)
     QApplication::setActiveWindow(w);
     Q_EMIT w->activated();
     QApplication::processEvents();
+}
+
+// A double click on a grid cell as the mouse gives it: the cell scrolled into view, the first
+// press selecting it, the second one acting.
+inline void dobleClicCelda(QTableWidget* g, int col, int fila)
+{
+    g->scrollTo(g->model()->index(fila, col));
+    const QPoint punto = g->visualRect(g->model()->index(fila, col)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+    QApplication::processEvents();
+}
+
+// Types the text, key by key, into whatever has the focus.
+inline void teclearEnFoco(const QString& texto)
+{
+    for (const QChar ch : texto) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
 }
 
 // Closes the window a test opened, if still open, and frees it.

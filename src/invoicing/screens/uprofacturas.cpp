@@ -213,6 +213,16 @@ void TFProFacturas::escribirTotales(const TotalesFactura& t)
     pantallafactura::EscribirTotales(*this, t);
 }
 
+void TFProFacturas::limpiarSiSeConfirma()
+{
+    // A saved or loaded invoice is in the database already; a new one's lines exist only here.
+    bool conLineas = false;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+        if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) conLineas = true;
+    if (numeroEnMano_ == 0 && conLineas && !ui::preguntar(kLimpiarSinGrabar)) return;
+    btnLimpiarClick();
+}
+
 void TFProFacturas::btnLimpiarClick()
 {
     gs_prefactura.clear();

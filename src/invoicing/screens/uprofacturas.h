@@ -30,6 +30,10 @@ struct VarianteFactura;
 struct VentanaFactura;
 enum class FormaImpresion;
 class ImpresoraFiscal;
+// What clearing a new invoice that holds lines asks first (No by default).
+inline const QString kLimpiarSinGrabar =
+    QStringLiteral("Existen cambios sin grabar. Desea limpiar la pantalla y perder los cambios?");
+
 class TFProFacturas;
 class TFrameAnticipos;
 class TFrameprefacturas;
@@ -230,6 +234,8 @@ class TFProFacturas : public TFormaDocumento {
     // The defaults of a new invoice from the invoicing parameters.
     void ParametrosDefecto();
     void btnLimpiarClick() override;
+    // "Limpiar" and F9: a new invoice with lines asks before it is lost.
+    void limpiarSiSeConfirma();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
 
@@ -298,6 +304,7 @@ class TFProFacturas : public TFormaDocumento {
     bool almacenExit(int row);
     bool articuloExit(int row);
     bool unidadExit(int row);
+    void calcularFila(int row);
     bool cantidadExit(int row);
     bool precioExit(int row);
     bool descuentoExit(int row);

@@ -351,13 +351,29 @@ bool TFProFacturas::unidadExit(int row)
     }
     estado.gr_unm_cantidad = l.factor_unidad;
     escribirFila(row, l);
+    calcularFila(row);
     return true;
+}
+
+// The line priced and the totals written from what its cells hold now: whichever cell the user
+// leaves next (another column, another row, a double click on RETIRO), the line is counted.
+void TFProFacturas::calcularFila(int row)
+{
+    Linea l = lineaDeFila(row);
+    if (!l.art_codigo.isEmpty()) {
+        CalcularLineaFactura(l, CondicionesLinea(contextoLineas(), l));
+        escribirFila(row, l);
+    }
+    showTotales();
 }
 
 bool TFProFacturas::cantidadExit(int row)
 {
     Linea l = lineaDeFila(row);
-    if (!(l.dfa_cantidad > 0) || l.art_codigo.isEmpty()) return true;
+    if (!(l.dfa_cantidad > 0) || l.art_codigo.isEmpty()) {
+        calcularFila(row);
+        return true;
+    }
     if (!l.unm_codigo.isEmpty()) {
         const db::Row art = LeerArticulo(Conexion(), l.art_codigo);
         if (!art.isEmpty() && art.str("unm_codigo").trimmed() == l.unm_codigo) l.factor_unidad = 1;
@@ -379,6 +395,7 @@ bool TFProFacturas::cantidadExit(int row)
         l.dfa_sin_existencia = "S";
     }
     escribirFila(row, l);
+    calcularFila(row);
     return true;
 }
 
@@ -400,6 +417,7 @@ bool TFProFacturas::precioExit(int row)
         l.dfa_debajo_precio_minimo = "S";
     }
     escribirFila(row, l);
+    calcularFila(row);
     estado.gb_precio_editado = false;
     estado.gb_autorizar_precio = false;
     return true;
@@ -409,11 +427,7 @@ bool TFProFacturas::descuentoExit(int row)
 {
     Linea l = lineaDeFila(row);
     VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
-    if (!l.art_codigo.isEmpty()) {
-        CalcularLineaFactura(l, CondicionesLinea(contextoLineas(), l));
-        escribirFila(row, l);
-    }
-    showTotales();
+    calcularFila(row);
     return true;
 }
 
@@ -482,7 +496,7 @@ bool TFProFacturas::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if (k->key() == Qt::Key_F9) {
-            ui::guarded([this] { btnLimpiarClick(); });
+            ui::guarded([this] { limpiarSiSeConfirma(); });
             return true;
         }
         if (k->key() == Qt::Key_F6) {

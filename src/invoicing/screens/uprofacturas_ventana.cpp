@@ -244,6 +244,9 @@ void TFProFacturas::construir()
     btnImprimir->setToolTip("Imprime la factura.");
     btnLimpiar->setText("Limpiar(F9)");
     btnLimpiar->setToolTip("Limpiar la pantalla.");
+    disconnect(btnLimpiar, &QPushButton::clicked, this, nullptr);
+    connect(btnLimpiar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { limpiarSiSeConfirma(); }); });
     btnDesglose = agregarBoton("Desglose", "btnDesglose", "Hacer desglose de pagos.");
     btnAnticipo = agregarBoton("Anticipo", "btnAnticipo");
     btnRecibo = agregarBoton("Recibo", "btnRecibo", "Imprime el recibo de pago.");

@@ -22,6 +22,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
 namespace {
@@ -67,9 +68,15 @@ TFproGeneracionConduces::TFproGeneracionConduces(QWidget* parent)
         {"S", "Almacén", "Codigo", "Descripción", "Referencia", "Serie", "Cantidad"});
     const int anchos[] = {20, 60, 100, 260, 100, 110, 80};
     for (int i = 0; i < kPendientes; ++i) sgTransacciones->setColWidth(i, anchos[i]);
-    // Only the reference and the serial take typing; only the serial is saved.
+    // The reference, the serial and the quantity take typing: a note may deliver part of what
+    // is pending. The reference is not saved.
     for (int i = 0; i < kColumnas; ++i)
-        if (i != kReferencia && i != kSerie) sgTransacciones->setReadOnlyColumn(i);
+        if (i != kReferencia && i != kSerie && i != kCantidad) sgTransacciones->setReadOnlyColumn(i);
+    sgTransacciones->onCanEdit = [this](int, int fila) { return fila < factura_.lineas.size(); };
+    sgTransacciones->onCellLeave = [this](int col, int fila) {
+        if (col == kCantidad) cantidadLeave(fila);
+        return true;
+    };
     sgTransacciones->setRightAligned(kCantidad);
     for (int i = kPendientes; i < kColumnas; ++i) sgTransacciones->setColumnHidden(i, true);
 
@@ -100,8 +107,10 @@ TFproGeneracionConduces::TFproGeneracionConduces(QWidget* parent)
     ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
     ui::onExit(editfad_codigod, [this] { editfad_codigodExit(); });
     ui::onExit(editConduce, [this] { editConduceExit(); });
-    connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this,
-            [this] { sgTransaccionesDblClick(); });
+    // A double click on the quantity opens it for typing instead of marking the line.
+    connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+        if (col != kCantidad) sgTransaccionesDblClick();
+    });
     connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnGrabarClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
@@ -215,6 +224,19 @@ void TFproGeneracionConduces::sgTransaccionesDblClick()
                               sgTransacciones->cells(kMarca, fila) == "#" ? QString() : "#");
 }
 
+void TFproGeneracionConduces::cantidadLeave(int fila)
+{
+    if (fila < 0 || fila >= factura_.lineas.size()) return;
+    const QString texto = sgTransacciones->cells(kCantidad, fila).trimmed();
+    bool ok = false;
+    const double cantidad = num::leerCampo(texto, &ok);
+    if (!ok || cantidad < 0 || !num::cantidadAdmitida(texto) ||
+        num::redondearCantidad(cantidad) >
+            num::redondearCantidad(factura_.lineas[fila].pendientes))
+        throw Rechazo(kCantidadNoValida);
+    sgTransacciones->setCells(kCantidad, fila, num::formatearCantidad(cantidad));
+}
+
 NotaEntrega TFproGeneracionConduces::notaDeLaPantalla() const
 {
     NotaEntrega n;
@@ -257,9 +279,10 @@ void TFproGeneracionConduces::btnGrabarClick()
         else if (n.cho.isEmpty()) cbcho_codigo->setFocus();
         throw;
     }
+    // Enter on the second question goes on, as at every posting screen.
     if (!ui::confirmarDosVeces("Desea Generar este documento?",
                                "Está seguro(a) de Generar Este Documento?", true,
-                               ui::kConfirmacionEnfatica))
+                               ui::kConfirmacionEnfatica, true))
         return;
     qint64 numero = 0;
     try {

@@ -66,6 +66,8 @@ class TFproGeneracionConduces : public ui::ChildWindow {
     void editConduceExit();
     void btnBuscarClick();
     void sgTransaccionesDblClick();
+    // Refuses a quantity to deliver that is no number, negative or more than is pending.
+    void cantidadLeave(int fila);
     void btnGrabarClick();
     void btnImprimirClick();
     void btnLimpiarClick();

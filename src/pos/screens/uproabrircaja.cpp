@@ -252,8 +252,9 @@ void TFProAbrircaja::btnAbrirClick()
         ui::advertir(repetida);
         return;
     }
+    // Enter on the last question goes on, as at every posting screen: the first No stops.
     if (!ui::preguntar("¿Desea abrir esta caja?") ||
-        !ui::preguntar("¿Está seguro(a) de abrir esta caja?"))
+        !ui::preguntar("¿Está seguro(a) de abrir esta caja?", true))
         return;
     a.hora = QTime::currentTime().toString("hh:mm");
     editcca_hora_inicio->setText(a.hora);

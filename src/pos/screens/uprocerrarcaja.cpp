@@ -177,8 +177,9 @@ void TFProCerrarcaja::btnCerrarClick()
         editcaj_codigoExit();
         if (editusr_codigo->text().trimmed().isEmpty()) return;
     }
+    // Enter on the last question goes on, as at every posting screen: the first No stops.
     if (!ui::preguntar("¿Desea cerrar esta caja?") ||
-        !ui::preguntar("¿Está seguro(a) de cerrar esta caja?"))
+        !ui::preguntar("¿Está seguro(a) de cerrar esta caja?", true))
         return;
     editfecha_fin->setText(QDate::currentDate().toString("dd/MM/yyyy"));
     edithora_fin->setText(QTime::currentTime().toString("hh:mm"));
