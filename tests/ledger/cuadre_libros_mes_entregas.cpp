@@ -225,12 +225,7 @@ void CuadreLibrosMes::escribirFacturaRetiro()
 
 bool CuadreLibrosMes::mismoCosto(const Retiro& r, int item, const QString& art)
 {
-    // The note issues the goods at the average of the day while their invoice booked them out of
-    // the account at the average of its own day: a reception, a count, a transfer or a cost
-    // update between the two moves the stock's worth away from the account by the difference
-    // (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250, document 14, a note of FR-48 of 0.883 and 25.633 of
-    // A1, moved 1301 by 875,479.64). Not mended yet: a line is delivered only while its
-    // article's average in 01 is still the cost its invoice booked.
+    // Whether the article's average in 01 is still the cost the invoice line booked.
     db::Query q(c());
     q.sql("select d.dfa_costo_unitario, a.ara_costo_promedio from facturas_detalle d")
         .sql("  join articulos_almacen a on a.cia_codigo = d.cia_codigo and a.alm_codigo = '01'")
@@ -279,7 +274,7 @@ void CuadreLibrosMes::escribirConduce()
         qint64 q = 0;
         if (i == demas) {
             q = pendiente + 1;
-        } else if (demas < 0 && mismoCosto(r, l.item, l.art)) {
+        } else if (demas < 0) {
             const qint64 tope = std::min(pendiente, hay.value(l.art));
             if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
         }
