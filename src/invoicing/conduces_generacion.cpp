@@ -11,6 +11,7 @@
 #include "core/context/parametros.h"
 #include "core/documents/reimpresion.h"
 #include "invoicing/conduces_reglas.h"
+#include "invoicing/contablefactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -150,15 +151,20 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
     const qint64 numero = IncrementarSecuenciaDocumento(c, tdo, gs_loc_codigo);
     const QString hora = n.ahora.time().toString("hh:mm:ss");
     int item = 0;
+    QHash<int, double> valores;
     for (const LineaPorEntregar& l : n.factura.lineas) {
         if (!l.marcada || l.cantidad <= 0) continue;
         // The pending quantity as it stands now, not as it was loaded: another note may have
         // taken the goods since.
         db::Query d(c);
         // The note line counts in the invoice line's unit, so the stock moves its base units.
-        d.sql("select fad.dfa_pendientes, fad.dfa_entregadas,")
+        d.sql("select fad.dfa_pendientes, fad.dfa_entregadas, coalesce(fad.dfa_cantidad, 0) as dfa_cantidad,")
+            .sql("       coalesce(fad.dfa_costo_total, 0) as dfa_costo_total, fac.mon_codigo,")
+            .sql("       coalesce(fac.mon_tasa, 0) as mon_tasa,")
             .sql("       coalesce(nullif(trim(fad.unm_codigo), ''), art.unm_codigo) as unm_codigo")
             .sql("  from facturas_detalle fad")
+            .sql("  join facturas fac on fac.cia_codigo = fad.cia_codigo and fac.loc_codigo = fad.loc_codigo")
+            .sql("   and fac.tdo_codigo = fad.tdo_codigo and fac.fac_codigo = fad.fac_codigo")
             .sql("  left join articulos art on art.cia_codigo = fad.cia_codigo")
             .sql("   and art.tpi_codigo = fad.tpi_codigo and art.art_codigo = fad.art_codigo")
             .sql(" where fad.cia_codigo = :cia and fad.loc_codigo = :loc")
@@ -179,6 +185,16 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
         const double llevan = num::redondearCantidad(entregadas + cantidad);
 
         ++item;
+        // The invoice's posting booked the line's whole cost out of the stock account: its
+        // deliveries take that cost out of the stock, share by share, the last one what is left,
+        // so the account and the stock stay together whatever the average did in between.
+        {
+            const double total = d.dbl("dfa_costo_total") * TasaFactura(d.str("mon_codigo"), d.dbl("mon_tasa"));
+            const double vendidas = d.dbl("dfa_cantidad");
+            if (vendidas > 0)
+                valores.insert(item, num::redondearMonto(total * std::min(llevan, vendidas) / vendidas) -
+                                         num::redondearMonto(total * std::min(entregadas, vendidas) / vendidas));
+        }
         QVariantHash fila{{"cia_codigo", gs_cia_codigo},
                           {"loc_codigo", gs_loc_codigo},
                           {"tdo_codigo", tdo},
@@ -236,7 +252,7 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
             .exec();
     }
     // Moves no stock where notes are informative or the invoice posting issued the goods.
-    AfectaInventario(c, numero);
+    AfectaInventario(c, numero, valores);
     return numero;
 }
 

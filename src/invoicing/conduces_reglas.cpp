@@ -5,6 +5,7 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ ModoConduces LeerModoConduces(db::Connection& c)
             .alFacturar = mayus(q.str("par_sf_conduce")) == "S"};
 }
 
-int AfectaInventario(db::Connection& c, qint64 con_numero)
+int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores)
 {
     if (!LeerModoConduces(c).notasMuevenExistencia()) return 0;
     const QString tdo = TipoConduces(c);
     db::Query q(c);
     q.sql("select con.con_item, con.con_fecha, con.alm_codigo, con.art_codigo, con.unm_codigo,")
-        .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base")
+        .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base,")
+        .sql("       art.art_ind_ensamblado")
         .sql("  from conduces con")
         .sql("  join articulos art on art.cia_codigo = con.cia_codigo")
         .sql("   and art.tpi_codigo = con.tpi_codigo and art.art_codigo = con.art_codigo")
@@ -83,6 +85,21 @@ int AfectaInventario(db::Connection& c, qint64 con_numero)
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
         const double cantidad = CantidadEnBase(r.dbl("con_cantidad"), factor);
+        const QString alm = r.str("alm_codigo").trimmed();
+        const QString art = r.str("art_codigo");
+        // The goods leave at what their invoice booked for them when the row keeps units after
+        // them and is worth that much. An assembled article's components, goods the row lacks (a
+        // company that lets the stock go below zero), the row's last units or a row worth less
+        // than the goods booked leave by quantity at the average as before: what the row would
+        // keep or lack in value has no entry of the note to go to.
+        const auto valor = valores.constFind(r.integer("con_item"));
+        std::optional<double> valorada;
+        if (valor != valores.cend() && mayus(r.str("art_ind_ensamblado")) != "S") {
+            const std::optional<db::Row> fila = LeerArticuloAlmacen(c, art, alm);
+            const double queda = fila ? num::redondearExistencia(fila->dbl("ara_existencia") - cantidad) : -1;
+            const double vale = fila ? num::redondearMonto(fila->dbl("ara_existencia") * fila->dbl("ara_costo_promedio")) : 0;
+            if (queda > 0 && num::compararMontos(vale, *valor) >= 0) valorada = *valor;
+        }
         ++item;
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},
@@ -96,15 +113,27 @@ int AfectaInventario(db::Connection& c, qint64 con_numero)
                              {"art_codigo", r.value("art_codigo")},
                              {"unm_codigo", unmBase.isEmpty() ? unm : unmBase},
                              {"dti_cantidad", cantidad},
-                             {"dti_costo_unitario", 0.0},
-                             {"dti_costo_total", 0.0},
-                             {"dti_costo_neto", 0.0},
+                             {"dti_costo_unitario", valorada && cantidad > 0 ? *valorada / cantidad : 0.0},
+                             {"dti_costo_total", valorada.value_or(0)},
+                             {"dti_costo_neto", valorada.value_or(0)},
                              {"dti_monto_descuento", 0.0},
                              {"dti_monto_itbis", 0.0},
                              {"dti_estado", "A"}},
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
-        ActualizarExistenciaArticulo(c, r.str("alm_codigo"), r.str("art_codigo"), "S", false,
-                                     cantidad);
+        if (!valorada) {
+            ActualizarExistenciaArticulo(c, alm, art, "S", false, cantidad);
+            continue;
+        }
+        AplicarMovimiento(c, {.cia = gs_cia_codigo,
+                              .alm = alm,
+                              .tpi = gs_tpi_codigo,
+                              .art = art,
+                              .signo = -1,
+                              .cantidad = cantidad,
+                              .costo = cantidad > 0 ? *valorada / cantidad : 0,
+                              .valor = *valorada,
+                              .afectaCosto = false,
+                              .validarSalida = ControlaExistenciaVentas(c)});
     }
     return item;
 }

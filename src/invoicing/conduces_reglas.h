@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -36,12 +37,15 @@ struct ModoConduces {
 ModoConduces LeerModoConduces(db::Connection& c);
 
 // Issues from stock the lines of note con_numero whose article keeps stock, when the note's type
-// moves stock: one inventory transaction (no cost) with a line per note line in article order,
+// moves stock: one inventory transaction with a line per note line in article order,
 // quantities in the article's base unit, and the stock of each line lowered through the stock
 // routine, which refuses what the stock does not cover when the company controls it. Returns the
 // number of lines issued. In the modes where notes move no stock nothing is written, so the
 // goods an invoice posting already issued never leave twice. Refusals throw ErrorMovimiento.
-int AfectaInventario(db::Connection& c, qint64 con_numero);
+// A line with a value in valores (by con_item, in pesos to the cent: the share of its invoice
+// line's booked cost) leaves its row at that value through the stock engine when the row keeps
+// units after it and is worth that value; other lines leave by quantity, at no cost.
+int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores = {});
 
 enum class EtapaConduce { Iniciado = 1, Enviado = 2, Entregado = 3 };
 

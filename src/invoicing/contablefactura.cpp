@@ -71,13 +71,6 @@ class Lineas {
     QList<CamposFila> filas_;
 };
 
-// The rate of the invoice's amounts to the company's currency: 1 for the company's own.
-double tasaFactura(const QString& mon_codigo, double mon_tasa)
-{
-    const bool extranjera =
-        !mon_codigo.trimmed().isEmpty() && mon_codigo.trimmed() != gs_mon_codigo.trimmed();
-    return extranjera && mon_tasa > 0 ? mon_tasa : 1.0;
-}
 
 // What a cash sale's lines leave unbalanced (debits less credits, in cents) when it is a
 // difference its payment breakdown accepted, at most hasta cents: the rounding-difference
@@ -121,6 +114,13 @@ QString texto(const db::Row& r, const QString& col)
 }
 
 }  // namespace
+
+double TasaFactura(const QString& mon_codigo, double mon_tasa)
+{
+    const bool extranjera =
+        !mon_codigo.trimmed().isEmpty() && mon_codigo.trimmed() != gs_mon_codigo.trimmed();
+    return extranjera && mon_tasa > 0 ? mon_tasa : 1.0;
+}
 
 double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& k)
 {
@@ -314,7 +314,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
         // Runs of payment rows by account, a blank account counting as cash: each row with what
         // it left in the desk (the advances taken off as the desk takes them), turned into the
         // invoice's currency.
-        const double tasa = tasaFactura(e.mon_codigo, e.mon_tasa);
+        const double tasa = TasaFactura(e.mon_codigo, e.mon_tasa);
         const QList<EntradasContableFactura::Pago>& pagos = e.pagos;
         QList<qsizetype> porItem;
         for (qsizetype i = 0; i < pagos.size(); ++i) porItem << i;
@@ -392,7 +392,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
                                                 con("cat_diferencia_redondeo")))
             filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
                             : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
-    const double tasa = tasaFactura(e.mon_codigo, e.mon_tasa);
+    const double tasa = TasaFactura(e.mon_codigo, e.mon_tasa);
     if (tasa != 1) {
         // The ledger is in pesos: each amount of a foreign invoice at its rate (what a cash
         // sale's breakdown accepted went to the rounding-difference account above, in the sale's

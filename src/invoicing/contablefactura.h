@@ -99,6 +99,9 @@ struct EntradasContableFactura {
     };
     QList<CostoInventario> costos;
 };
+// The rate of an invoice's amounts to the company's currency: 1 for the company's own.
+double TasaFactura(const QString& mon_codigo, double mon_tasa);
+
 // The stored lines' cost of the invoice by their sub-line's inventory account (blank for none),
 // in account order.
 QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Connection& c,

@@ -337,6 +337,49 @@ TEST_P(GeneracionConduces, ConduceAlImprimirLaFactura)
     EXPECT_EQ(contar("conduces"), 3);
 }
 
+// The invoice booked its line's cost out of the stock account when it was posted; the average has
+// moved since (a reception at another cost). Each note takes its share of that booked cost out of
+// the stock, the last one what is left, so the stock's worth falls by what the account gave up:
+// 1,000.00 for 3 units delivered one by one leaves 333.33, 333.34 and 333.33, and 50 units held at
+// 33.33 (1,666.50) end as 47 worth 666.50.
+TEST_P(GeneracionConduces, SaleAlCostoQueLaFacturaContabilizo)
+{
+    ejecutar("update facturas_detalle set dfa_cantidad = 3, dfa_pendientes = 3, dfa_costo_unitario = 333.3333,"
+             " dfa_costo_total = 1000 where dfa_item = 1");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 33.33 where art_codigo = 'A1'");
+    auto valorExistencia = [&] {
+        db::Query q(c());
+        q.sql("select ara_existencia, ara_costo_promedio from articulos_almacen where art_codigo = 'A1'").open();
+        return std::llround(q.dbl("ara_existencia") * q.dbl("ara_costo_promedio") * 100);
+    };
+    auto salio = [&](qint64 numero) {
+        db::Query q(c());
+        q.sql("select dti_costo_total from transacciones_inv_detalle where tdo_codigo = 'CD' and tri_codigo = :n")
+            .bind("n", numero)
+            .open();
+        return std::llround(q.dbl("dti_costo_total") * 100);
+    };
+    const struct {
+        qint64 sale;
+        qint64 queda;
+    } pasos[] = {{33333, 133317}, {33334, 99983}, {33333, 66650}};
+    for (const auto& p : pasos) {
+        qint64 numero = 0;
+        ASSERT_EQ(generar(nota(1, 1), &numero), "");
+        EXPECT_EQ(salio(numero), p.sale) << "note " << numero;
+        EXPECT_EQ(valorExistencia(), p.queda) << "note " << numero;
+    }
+    EXPECT_DOUBLE_EQ(existencia("A1"), 47);
+
+    // A row worth less than that share (a cost update since) lets the goods go at its average.
+    ejecutar("update facturas_detalle set dfa_pendientes = 3, dfa_entregadas = 0 where dfa_item = 1");
+    ejecutar("update articulos_almacen set ara_existencia = 10, ara_costo_promedio = 10 where art_codigo = 'A1'");
+    qint64 numero = 0;
+    ASSERT_EQ(generar(nota(1, 1), &numero), "");
+    EXPECT_EQ(salio(numero), 0);
+    EXPECT_EQ(valorExistencia(), 9000);
+}
+
 QUIMBO_EN_MOTORES(GeneracionConduces);
 
 }  // namespace

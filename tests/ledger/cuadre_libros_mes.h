@@ -256,6 +256,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 ventaC1(const QDate& fecha);
     // Whether the invoice line's unit cost is still its article's average in 01.
     bool mismoCosto(const Retiro& r, int item, const QString& art);
+    qint64 costoLinea(const Retiro& r, int item);
     // Whether the invoice line's goods go with delivery notes rather than at the posting.
     bool porConduce(const Retiro& r, int item);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,

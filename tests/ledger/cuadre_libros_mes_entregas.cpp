@@ -225,12 +225,7 @@ void CuadreLibrosMes::escribirFacturaRetiro()
 
 bool CuadreLibrosMes::mismoCosto(const Retiro& r, int item, const QString& art)
 {
-    // The note issues the goods at the average of the day while their invoice booked them out of
-    // the account at the average of its own day: a reception, a count, a transfer or a cost
-    // update between the two moves the stock's worth away from the account by the difference
-    // (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250, document 14, a note of FR-48 of 0.883 and 25.633 of
-    // A1, moved 1301 by 875,479.64). Not mended yet: a line is delivered only while its
-    // article's average in 01 is still the cost its invoice booked.
+    // Whether the article's average in 01 is still the cost the invoice line booked.
     db::Query q(c());
     q.sql("select d.dfa_costo_unitario, a.ara_costo_promedio from facturas_detalle d")
         .sql("  join articulos_almacen a on a.cia_codigo = d.cia_codigo and a.alm_codigo = '01'")
@@ -243,6 +238,14 @@ bool CuadreLibrosMes::mismoCosto(const Retiro& r, int item, const QString& art)
         .open();
     return !q.isEmpty() && prueba::EnDiezmilesimas(q.dbl("dfa_costo_unitario")) ==
                                prueba::EnDiezmilesimas(q.dbl("ara_costo_promedio"));
+}
+
+qint64 CuadreLibrosMes::costoLinea(const Retiro& r, int item)
+{
+    // The unit cost the invoice line booked, in ten-thousandths.
+    return prueba::MontoConsulta(c(), "select dfa_costo_unitario * 100 from facturas_detalle"
+                                      " where tdo_codigo = :t and fac_codigo = :n and dfa_item = :i",
+                                 {{"t", r.tdo}, {"n", r.numero}, {"i", item}});
 }
 
 bool CuadreLibrosMes::porConduce(const Retiro& r, int item)
@@ -270,6 +273,7 @@ void CuadreLibrosMes::escribirConduce()
     QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
                               {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
     QMap<QString, qint64> salen;
+    QMap<QString, qint64> valen;
     QList<qint64> tomadas(r.pendientes.size(), 0);
     QStringList anotado;
     const int demas = rechazo_ ? s.entero(0, int(f.lineas.size()) - 1) : -1;
@@ -279,9 +283,21 @@ void CuadreLibrosMes::escribirConduce()
         qint64 q = 0;
         if (i == demas) {
             q = pendiente + 1;
-        } else if (demas < 0 && mismoCosto(r, l.item, l.art)) {
+        } else if (demas < 0) {
             const qint64 tope = std::min(pendiente, hay.value(l.art));
             if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
+            // The note takes the goods out at what their invoice booked, but the last units of a
+            // row, or goods worth more than the whole row holds (a count or a cost update since
+            // the sale), still leave at the day's average, the difference having no entry to go
+            // to (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250, document 159, a note of FR-51 emptying A2
+            // in 01, worth 37.83, for goods booked at 1,670,581.11). Not mended yet: a line is
+            // delivered only while the row keeps units after it and is worth what it takes.
+            if (q > 0) {
+                const qint64 vale = prueba::Existencia(c(), "01", l.art).valor - valen.value(l.art);
+                const qint64 sale = prueba::DividirRedondeando(q * costoLinea(r, l.item), 100000) + 1;
+                if (hay.value(l.art) - q <= 0 || vale < sale) q = 0;
+                else valen[l.art] += sale;
+            }
         }
         l.marcada = q > 0;
         l.cantidad = q / 1000.0;
