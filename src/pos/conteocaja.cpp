@@ -192,8 +192,9 @@ void CerrarTurnoCaja(db::Connection& c, const TurnoCaja& t, const QString& usr_c
         .bind("caj", t.caj_codigo.trimmed())
         .bind("turno", t.turno.trimmed())
         .bind("mon", t.mon_codigo.trimmed());
+    // The shift's movements whoever recorded them, as the desk's closing takes them: a
+    // supervisor's receipt taken into the cashier's desk is in her drawer.
     cajasql::enLista(d, "loc_codigo", locs);
-    if (!usr_codigo.trimmed().isEmpty()) d.sql("   and usr_codigo = :usr").bind("usr", usr_codigo.trimmed());
     cajasql::delDia(d, "trs_fecha", t.fecha).exec();
 
     db::Query m(c);

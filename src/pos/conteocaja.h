@@ -66,7 +66,7 @@ std::optional<ConteoCaja> LeerConteoCaja(db::Connection& c, const TurnoCaja& t,
                                          const QString& usr_codigo);
 
 // Closes the shift: the desk in the locations (typed, or every one of the division), the
-// movements of the shift, date and currency not rejected (of the cashier when given), the
+// movements of the shift, date and currency not rejected (whoever recorded them), the
 // cashier's opening rows (usrApertura) and the cashier's desk. Throws db::Error.
 void CerrarTurnoCaja(db::Connection& c, const TurnoCaja& t, const QString& usr_codigo,
                      const QString& usrApertura);

@@ -61,7 +61,9 @@ QList<db::Row> movimientos(db::Connection& c, const CriteriosCuadre& k)
     if (k.desde.isValid()) q.sql("   and trs_fecha >= :desde").bind("desde", k.desde);
     if (k.hasta.isValid()) q.sql("   and trs_fecha < :hasta").bind("hasta", k.hasta.addDays(1));
     siDado(q, "mon_codigo", k.mon_codigo, "mon");
-    siDado(q, "usr_codigo", k.usr_codigo, "usr");
+    // A desk's movements are in its drawer whoever recorded them (a supervisor's receipt taken
+    // into the cashier's desk): the user narrows only a report of every desk.
+    if (k.caj_codigo.trimmed().isEmpty()) siDado(q, "usr_codigo", k.usr_codigo, "usr");
     siDado(q, "caj_codigo", k.caj_codigo, "caj");
     siDado(q, "ccd_turno", k.turno, "turno");
     q.sql(" order by cia_codigo, mon_codigo, caj_codigo, fpa_codigo, tdo_codigo, trs_numero,")
@@ -138,7 +140,7 @@ QList<db::Row> creditosCaja(db::Connection& c, const CriteriosCuadre& k, const Q
     if (!todas) cajasql::enLista(q, "f.loc_codigo", locs, "loc");
     if (k.desde.isValid()) q.sql("   and f.fac_fecha >= :desde").bind("desde", k.desde);
     if (k.hasta.isValid()) q.sql("   and f.fac_fecha < :hasta").bind("hasta", k.hasta.addDays(1));
-    siDado(q, "f.usr_codigo_add", k.usr_codigo, "usr");
+    if (k.caj_codigo.trimmed().isEmpty()) siDado(q, "f.usr_codigo_add", k.usr_codigo, "usr");
     q.sql(" order by f.cia_codigo, f.fac_fecha, f.loc_codigo, f.tdo_codigo, f.fac_codigo").open();
     return q.rows();
 }

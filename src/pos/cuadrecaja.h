@@ -24,6 +24,8 @@ struct CriteriosCuadre {
     QString div_codigo;
     QDate desde, hasta;  // invalid: no bound
     QString mon_codigo, usr_codigo, caj_codigo, turno;  // blank: any
+    // With a desk typed the user is its cashier: the desk's movements count whoever recorded
+    // them, as its closing counts them; the user still picks the cashier's count.
     QString modo;  // blank: every movement not rejected; else only movements in that state
 };
 

@@ -341,6 +341,36 @@ TEST_P(UsuariosClaves, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChang
     cerrar(w);
 }
 
+// A user being edited (the name changed first) still gets a new password: "Cambiar Password"
+// stays usable, the password goes into its own hidden field, and the name keeps what was typed.
+TEST_P(UsuariosClaves, PasswordChangedWhileTheUserIsBeingEdited)
+{
+    auto& w = abrir<TFSeguridad>();
+    w.qryUsuarios->append();
+    w.qryUsuarios->setText("usr_codigo", "pepe");
+    w.qryUsuarios->setText("usr_nombre", "Pedro Perez");
+    w.editusr_password->setText("VIEJA1");
+    w.editConfirmacion->setText("VIEJA1");
+    w.qryUsuarios->post();
+
+    w.qryUsuarios->setText("usr_nombre", "Pedro Gomez");
+    ASSERT_TRUE(w.qryUsuarios->isEditing());
+    EXPECT_TRUE(w.chkCambiarPassword->isEnabled());
+    w.chkCambiarPassword->click();
+    ASSERT_TRUE(w.chkCambiarPassword->isChecked());
+    EXPECT_TRUE(w.editusr_password->isEnabled());
+    EXPECT_EQ(w.editusr_password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.editConfirmacion->echoMode(), QLineEdit::Password);
+    w.editusr_password->setText("NUEVA2");
+    w.editConfirmacion->setText("NUEVA2");
+    w.qryUsuarios->post();
+    EXPECT_EQ(LeerUsuario(c(), "PEPE").str("usr_nombre"), "PEDRO GOMEZ");
+    ValidadorAcceso acceso(c());
+    EXPECT_EQ(acceso.Aceptar("PEPE", "NUEVA2").estado, ValidadorAcceso::Estado::Aceptado);
+    EXPECT_NE(acceso.Aceptar("PEPE", "VIEJA1").estado, ValidadorAcceso::Estado::Aceptado);
+    cerrar(w);
+}
+
 TEST_P(UsuariosClaves, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
 {
     crearUsuario(c(), "JEFE", 1, "X", {{"usr_ind_administrador", "S"}});

@@ -378,6 +378,54 @@ TEST_P(CuadreCaja, CerrarTurno)
     EXPECT_THROW(GrabarConteoCaja(c(), {"01", "D1", {}, "C1", "2", dia, "RD$"}, {}), std::exception);
 }
 
+// A receipt LUIS took into ANA's open desk, before her first sale, is in her drawer: the shift
+// close typed with ANA closes it with hers, and the closing detail (the desk and the cashier its
+// screen proposes, closed movements only) lists it with hers, as the desk's closing counts it.
+TEST_P(CuadreCaja, OtroUsuarioEnLaCajaDelCajero)
+{
+    prueba::insertarFila(c(), "cuadre_caja_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"},
+                          {"trs_numero", 8}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                          {"fpa_codigo", "EF"}, {"usr_codigo", "LUIS"}, {"trs_fecha", dia},
+                          {"trs_hora", "0830"}, {"trs_monto", 125.35}, {"mon_codigo", "RD$"},
+                          {"ccd_estado", "A"}, {"ccd_turno", "1"}});
+    const TurnoCaja t{"01", "D1", {}, "C1", "1", dia, "RD$"};
+    CerrarTurnoCaja(c(), t, "ANA", "ANA");
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'A'"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C' and usr_codigo = 'LUIS'"), 1);
+
+    for (const QString cajero : {"ANA", "LUIS", ""}) {
+        SCOPED_TRACE(cajero.toStdString());
+        CriteriosCuadre k = criterios();
+        k.usr_codigo = cajero;
+        k.modo = "C";
+        const ResultadoCuadre r = CalcularCuadre(c(), k, false);
+        // 400.00 + 200.00 + 125.35 + 100.00 - 50.00 - 30.00, the rejected 999.00 left out.
+        EXPECT_EQ(r.movimientos.size(), 7);
+        EXPECT_DOUBLE_EQ(r.neto, 745.35);
+        EXPECT_DOUBLE_EQ(r.cajas.value(ResultadoCuadre::Clave("RD$", "C1")).balanceFinal, 1745.35);
+    }
+
+    TFRepCuadreCajaTurno w;
+    gs_modo_cuadre = "C";
+    int presentados = 0;
+    w.presentar = [&](report::Report&) { ++presentados; };
+    w.editfac_fechad->setDate(dia);
+    w.editfac_fechah->setDate(dia);
+    w.editdiv_codigo->setText("D1");
+    w.editusr_codigo->clear();
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    (*mensajes)->clear();
+    w.btnImprimir->click();
+    EXPECT_EQ(presentados, 1) << (*mensajes)->texts().join("\n").toStdString();
+    const report::Document d = w.ppReporte()->generate();
+    QStringList todo;
+    for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+    EXPECT_TRUE(todo.contains("1,745.35")) << todo.join("|").toStdString();
+    gs_modo_cuadre.clear();
+}
+
 TEST_P(CuadreCaja, PantallaImprimeElCuadre)
 {
     TFRepCuadreCajaTurno w;

@@ -8,10 +8,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 #include <thread>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/screens/abrirformulario.h"
 #include "core/context/globals.h"
@@ -20,6 +22,7 @@
 #include "support/cxc_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/keyfilter.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/contablerecibo.h"
 #include "receivables/descuentos_reglas.h"
@@ -605,6 +608,69 @@ TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)
     EXPECT_FALSE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(),
               "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
+}
+
+// The amount typed and "Grabar" clicked: straight from the amount, after Enter, after going
+// back into the amount (unchanged, or typed again) once it was spread. The first click saves
+// what the screen shows, spread once, with nothing said about the detail.
+TEST_P(RecibosPantalla, FirstGrabarAfterTypingTheAmountSavesIt)
+{
+    // The program's keys: Enter moves on as Tab does.
+    ui::KeyFilter* teclas = ui::KeyFilter::install();
+    teclas->setEnabled(true);
+    const auto fin = qScopeGuard([teclas] { teclas->setEnabled(false); });
+    struct Caso {
+        const char* como;
+        bool enter;
+        QString otraVez;  // typed again after going back into the amount; empty: left as it was
+        QString aplicado;
+        QList<double> lineas;  // dcc_monto of the saved lines
+    } casos[] = {
+        {"Grabar straight from the amount", false, {}, "600.00", {500, 50}},
+        {"Enter, then Grabar", true, {}, "600.00", {500, 50}},
+        {"back into the amount unchanged", true, "=", "600.00", {500, 50}},
+        {"back into the amount, 320.10 typed", true, "320.10", "320.10", {270.10}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.como);
+        ejecutar("delete from transacciones_cxc_detalle where tdo_codigo = 'RI'");
+        ejecutar("delete from transacciones_cxc where tdo_codigo = 'RI'");
+        R& p = abrirDesdeMenu();
+        p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+        ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
+        p.editmonto->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), p.editmonto);
+        p.editmonto->selectAll();
+        QTest::keyClicks(p.editmonto, "600");
+        if (k.enter) QTest::keyClick(p.editmonto, Qt::Key_Return);
+        QApplication::processEvents();
+        (*mensajes)->clear();
+        if (!k.otraVez.isEmpty()) {
+            p.editmonto->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            if (k.otraVez != "=") {
+                p.editmonto->selectAll();
+                QTest::keyClicks(p.editmonto, k.otraVez);
+            }
+        }
+        QTest::mouseClick(p.btnGrabar, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE((*mensajes)->contains(
+            "No se puede distribuir el monto debido a que el detalle no está en blanco."));
+        ASSERT_FALSE((*mensajes)->texts().isEmpty());
+        EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+        EXPECT_EQ(p.editaplicado->text(), k.aplicado);
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+        // The charges (50.00) go first, then instalment 01, then 02.
+        EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'RI'"), k.lineas.size());
+        for (double m : k.lineas)
+            EXPECT_EQ(contar("transacciones_cxc_detalle",
+                             QString("tdo_codigo = 'RI' and dcc_monto = %1").arg(m, 0, 'f', 2)),
+                      1)
+                << m;
+        p.close();
+    }
 }
 
 // A line filled by a double-click in the balance list counts as if its amount had been typed:

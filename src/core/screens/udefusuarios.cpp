@@ -547,7 +547,9 @@ void TFSeguridad::usuariosEstado()
         chkCambiarPassword->setChecked(false);
     }
     estadoAnterior_ = estado;
-    chkCambiarPassword->setEnabled(!editando && qryUsuarios->isOpen());
+    // A user being edited may still get a new password; a new one must be given one.
+    chkCambiarPassword->setEnabled(qryUsuarios->isOpen() &&
+                                   estado != db::TableDataset::State::Insert);
     const bool claves = chkCambiarPassword->isChecked();
     editusr_password->setEnabled(claves);
     editConfirmacion->setEnabled(claves);
@@ -669,11 +671,8 @@ void TFSeguridad::pcSeguridadChange(int tab)
 
 void TFSeguridad::chkCambiarPasswordClick()
 {
-    // The box follows the row: it can change only while the user is not being edited.
-    if (qryUsuarios->isEditing()) {
-        chkCambiarPassword->setChecked(!chkCambiarPassword->isChecked());
-        return;
-    }
+    // Ticked or not while the user is being edited: the save reads it; unticked, what was typed
+    // in the password fields is dropped.
     usuariosEstado();
     if (chkCambiarPassword->isChecked()) editusr_password->setFocus();
 }

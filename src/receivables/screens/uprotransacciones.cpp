@@ -706,6 +706,8 @@ void TFProTransacciones::editmon_codigoExit()
 void TFProTransacciones::limpiar()
 {
     TFormaDocumento::limpiar();
+    montoDistribuido_ = 0;
+    detalleDistribuido_.clear();
     mmoconcepto->clear();
     sgBalance->reset(0);
     sgBalance->hide();
@@ -851,14 +853,22 @@ void TFProTransacciones::editmontoExit()
     // Only a receipt (RI) is spread over the documents: other income (OI) saves no lines, so
     // it neither distributes nor fills the balance.
     if (!(tdo_tipo_ == "FT" && credito()) && tdo_tipo_ == "RI") {
-        aDistribuir_ = true;
-        try {
-            distribuirpago(leer(editmonto));
-        } catch (...) {
+        const bool delReparto =
+            !detalleDistribuido_.isEmpty() && firmaDetalle() == detalleDistribuido_;
+        // Back in the amount and out again unchanged (the click on "Grabar" does it): it is
+        // spread already. A new amount over the detail the spread wrote replaces it; lines typed
+        // by hand stay, and the spread says why it leaves them.
+        if (!delReparto || leer(editmonto) != montoDistribuido_) {
+            if (delReparto) sgDetalle->reset(0);
+            aDistribuir_ = true;
+            try {
+                distribuirpago(leer(editmonto));
+            } catch (...) {
+                aDistribuir_ = false;
+                throw;
+            }
             aDistribuir_ = false;
-            throw;
         }
-        aDistribuir_ = false;
     }
     editNetoAplicarExit();
     mmoconcepto->setFocus();
@@ -885,6 +895,16 @@ void TFProTransacciones::distribuirpago(double montoPago)
     ponerMonto(editaplicado, TotalAplicado(lineas));
     ponerMonto(editpendienteaplicar, leer(editNetoAplicar) - TotalAplicado(lineas));
     sgBalance->hide();
+    montoDistribuido_ = montoPago;
+    detalleDistribuido_ = firmaDetalle();
+}
+
+QString TFProTransacciones::firmaDetalle() const
+{
+    QStringList celdas;
+    for (int row : filasConDatos())
+        for (int col = 0; col < kColumnas; ++col) celdas << sgDetalle->cells(col, row);
+    return celdas.join(QChar('\x1f'));
 }
 
 void TFProTransacciones::editNetoAplicarExit()

@@ -214,6 +214,11 @@ class TFProTransacciones : public TFormaDocumento {
     bool aShowBalance_ = false;
     bool aImprimiendo_ = false;
     bool aDistribuir_ = false;
+    // The amount last spread and the detail it wrote: leaving the amount again unchanged spreads
+    // nothing, a new amount replaces a detail still as the spread wrote it.
+    double montoDistribuido_ = 0;
+    QString detalleDistribuido_;
+    QString firmaDetalle() const;
     bool bloqueoCiaLoc_ = false;
     QList<FilaBalance> balance_;
     QString tdoCola_;
