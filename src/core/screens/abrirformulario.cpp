@@ -443,24 +443,26 @@ void ActualizarDisponibilidadMenu(QMenuBar* barra) {
     actualizarAcciones(barra->findChildren<QAction*>());
 }
 
-bool MenuAlcanzaClase(QMenuBar* barra, const QString& clase) {
-    if (!barra) return true;
+QHash<QString, bool> ClasesAlcanzadasMenu(QMenuBar* barra) {
+    QHash<QString, bool> r;
+    if (!barra) return r;
     const auto& items = menu::Items();
-    bool hayItem = false;
     for (QAction* a : barra->findChildren<QAction*>()) {
         bool ok = false;
         const int i = a->property(kPropiedadItem).toInt(&ok);
         if (!ok || i < 0 || i >= static_cast<int>(items.size()) || a->menu()) continue;
-        if (!menu::ClasesPosibles(items[static_cast<size_t>(i)]).contains(clase, Qt::CaseInsensitive))
-            continue;
-        hayItem = true;
+        const QStringList clases = menu::ClasesPosibles(items[static_cast<size_t>(i)]);
+        if (clases.isEmpty()) continue;
         // Hidden by a right, or under a menu that is.
         bool visible = a->isVisible();
         for (QObject* p = a->parent(); visible && p && p != barra; p = p->parent())
             if (auto* m = qobject_cast<QMenu*>(p)) visible = m->menuAction()->isVisible();
-        if (visible) return true;
+        for (const QString& clase : clases) {
+            bool& alcanzada = r[clase.toLower()];
+            alcanzada = alcanzada || visible;
+        }
     }
-    return !hayItem;
+    return r;
 }
 
 bool EjecutarOpcionMenu(const QString& nombre) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class QMdiArea;
@@ -47,9 +48,9 @@ void ConstruirMenuPrincipal(QMenuBar* barra);
 // Re-reads the registry: enables the items whose screens are registered now. Each submenu also
 // does it for its own items when it opens.
 void ActualizarDisponibilidadMenu(QMenuBar* barra);
-// Whether the menu, as the user's rights left it, reaches the form class: some item that opens
-// it is shown, with every menu above it. A class no item opens is true (its screen checks itself).
-bool MenuAlcanzaClase(QMenuBar* barra, const QString& clase);
+// The form classes the menu's items open (in lower case), each true when the user's rights leave
+// one of its items shown, with every menu above it. A class no item opens is absent.
+QHash<QString, bool> ClasesAlcanzadasMenu(QMenuBar* barra);
 
 // Runs what choosing the menu item of that component name does (selectors, presets, guards);
 // reports errors to the user. False when no item has that name.

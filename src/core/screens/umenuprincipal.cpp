@@ -368,11 +368,13 @@ void TFMenuPrincipal::crearPaneles()
 
 void TFMenuPrincipal::habilitarAccesos()
 {
+    // A button opens no screen the user's menu keeps from them; a screen no item opens checks
+    // itself.
+    const QHash<QString, bool> alcanzadas = ClasesAlcanzadasMenu(menuBar());
     for (const auto& [boton, clases] : std::as_const(accesos_)) {
         bool alguna = false;
-        // A button opens no screen the user's menu keeps from them.
         for (const QString& c : clases)
-            alguna = alguna || (VentanaRegistrada(c) && MenuAlcanzaClase(menuBar(), c));
+            alguna = alguna || (VentanaRegistrada(c) && alcanzadas.value(c.toLower(), true));
         boton->setEnabled(alguna);
     }
 }
