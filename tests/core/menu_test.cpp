@@ -169,6 +169,7 @@ TEST(BarraMenu, BarMirrorsTheItemsInOrderWithTheirNamesAndCaptions) {
 }
 
 TEST(BarraMenu, ItemsOfUnbuiltScreensAreDisabledUntilTheScreenIsRegistered) {
+    VaciarRegistroVentanas();  // another test of this program may have registered every screen
     QMenuBar barra;
     ConstruirMenuPrincipal(&barra);
     auto accion = [&](const char* nombre) { return barra.findChild<QAction*>(nombre); };
@@ -197,6 +198,7 @@ class MenuAcciones : public prueba::BaseDatos {
   protected:
     void SetUp() override {
         BaseDatos::SetUp();
+        VaciarRegistroVentanas();  // only these, whatever an earlier test registered
         for (const char* clase : {"TFcxcProRecibosCobradores", "TFcxcproActualizarReciboCobradores",
                                   "TFProTransferenciaInventario", "Tffondopuntoventa",
                                   "TFProPuntoVenta", "TFproActualizacionFacDev", "TFProFacturas_mv",

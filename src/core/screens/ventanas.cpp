@@ -31,6 +31,12 @@ void RegistrarVentana(const QString& clase, FabricaVentana fabrica)
     if (!modulos().actual.isEmpty()) modulos().deClase.insert(clase.toLower(), modulos().actual);
 }
 
+void VaciarRegistroVentanas()
+{
+    registro().clear();
+    modulos() = Modulos{};
+}
+
 void RegistrarVentanasDelModulo(const QString& modulo, void (*registrar)())
 {
     Modulos& m = modulos();

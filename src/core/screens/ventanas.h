@@ -23,6 +23,9 @@ QStringList VentanasRegistradas();
 // any, in the order the program registers them.
 QStringList VentanasDelModulo(const QString& modulo);
 QStringList ModulosConVentanas();
+// Empties the registry, as before the program registers its screens: the menu then shows every
+// screen as not built (the menu's own tests start from there).
+void VaciarRegistroVentanas();
 // Registers the screens of one module: what `registrar` registers is kept under `modulo`.
 void RegistrarVentanasDelModulo(const QString& modulo, void (*registrar)());
 
