@@ -174,7 +174,8 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
 
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
-                             ContrapartidaSalida contrapartida, double diferencia)
+                             ContrapartidaSalida contrapartida, double diferencia,
+                             const QString& referencia)
 {
     const qint64 centavos = num::centavos(diferencia);
     if (centavos == 0) return;
@@ -217,7 +218,32 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     AgregarLineasContablesInventario(
         c, doc, lineas.date("tdc_fecha"),
         {{inventario, sale ? 0 : monto, sale ? monto : 0}, {otra, sale ? monto : 0, sale ? 0 : monto}},
-        lineas.str("tdc_referencia").trimmed());
+        referencia.isEmpty() ? lineas.str("tdc_referencia").trimmed() : referencia);
+}
+
+QList<CamposFila> LineasContablesReferencia(db::Connection& c, const DocumentoInventario& doc,
+                                            const QString& referencia)
+{
+    db::Query q(c);
+    q.sql("select tdc_fecha, cat_codigo, cco_codigo, coalesce(tdc_debito, 0) as tdc_debito,")
+        .sql("       coalesce(tdc_credito, 0) as tdc_credito, tdc_referencia, tdc_estado")
+        .sql("  from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri and tdc_referencia = :referencia")
+        .sql(" order by tdc_item")
+        .bind("referencia", referencia.left(20));
+    bindDoc(q, doc);
+    q.open();
+    QList<CamposFila> filas;
+    for (const db::Row& r : q.rows())
+        filas << CamposFila{{"tdc_fecha", r.value("tdc_fecha")},
+                            {"cat_codigo", r.value("cat_codigo")},
+                            {"cco_codigo", r.value("cco_codigo")},
+                            {"tdc_debito", r.dbl("tdc_debito")},
+                            {"tdc_credito", r.dbl("tdc_credito")},
+                            {"tdc_referencia", r.value("tdc_referencia")},
+                            {"tdc_estado", r.value("tdc_estado")}};
+    return filas;
 }
 
 void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,
