@@ -192,12 +192,15 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
         .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado, '')")
         .sql("         as cat_costo,")
-        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto")
+        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto,")
+        .sql("       coalesce(tdo.cat_codigo, '') as cat_tipo")
         .sql("  from transacciones_inv tri")
         .sql("  left join articulos art on art.cia_codigo = tri.cia_codigo")
         .sql("       and art.tpi_codigo = :tpi and art.art_codigo = :art")
         .sql(UnirSublineaInventario("art"))
         .sql("  left join parametros_con pc on pc.cia_codigo = tri.cia_codigo")
+        .sql("  left join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
         .sql("  left join conceptos_debitos_creditos cdc")
         .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
         .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
@@ -210,9 +213,11 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     if (q.isEmpty()) return;
     const QString inventario = q.str("cat_inventario").trimmed();
     const QString otra = (contrapartida == ContrapartidaSalida::Concepto ? q.str("cat_concepto")
-                                                                          : q.str("cat_costo"))
+                          : contrapartida == ContrapartidaSalida::Tipo ? q.str("cat_tipo")
+                                                                       : q.str("cat_costo"))
                              .trimmed();
-    if (otra.isEmpty()) throw RechazoProceso("Cuenta contable de costo de ventas.");
+    if (otra.isEmpty() && contrapartida != ContrapartidaSalida::Tipo)
+        throw RechazoProceso("Cuenta contable de costo de ventas.");
     const double monto = cuadre::Monto(std::llabs(centavos));
     const bool sale = centavos > 0;
     AgregarLineasContablesInventario(
