@@ -174,7 +174,8 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
 
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
-                             ContrapartidaSalida contrapartida, double diferencia)
+                             ContrapartidaSalida contrapartida, double diferencia,
+                             const QString& referencia)
 {
     const qint64 centavos = num::centavos(diferencia);
     if (centavos == 0) return;
@@ -191,12 +192,15 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
         .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado, '')")
         .sql("         as cat_costo,")
-        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto")
+        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto,")
+        .sql("       coalesce(tdo.cat_codigo, '') as cat_tipo")
         .sql("  from transacciones_inv tri")
         .sql("  left join articulos art on art.cia_codigo = tri.cia_codigo")
         .sql("       and art.tpi_codigo = :tpi and art.art_codigo = :art")
         .sql(UnirSublineaInventario("art"))
         .sql("  left join parametros_con pc on pc.cia_codigo = tri.cia_codigo")
+        .sql("  left join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
         .sql("  left join conceptos_debitos_creditos cdc")
         .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
         .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
@@ -209,15 +213,42 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     if (q.isEmpty()) return;
     const QString inventario = q.str("cat_inventario").trimmed();
     const QString otra = (contrapartida == ContrapartidaSalida::Concepto ? q.str("cat_concepto")
-                                                                          : q.str("cat_costo"))
+                          : contrapartida == ContrapartidaSalida::Tipo ? q.str("cat_tipo")
+                                                                       : q.str("cat_costo"))
                              .trimmed();
-    if (otra.isEmpty()) throw RechazoProceso("Cuenta contable de costo de ventas.");
+    if (otra.isEmpty() && contrapartida != ContrapartidaSalida::Tipo)
+        throw RechazoProceso("Cuenta contable de costo de ventas.");
     const double monto = cuadre::Monto(std::llabs(centavos));
     const bool sale = centavos > 0;
     AgregarLineasContablesInventario(
         c, doc, lineas.date("tdc_fecha"),
         {{inventario, sale ? 0 : monto, sale ? monto : 0}, {otra, sale ? monto : 0, sale ? 0 : monto}},
-        lineas.str("tdc_referencia").trimmed());
+        referencia.isEmpty() ? lineas.str("tdc_referencia").trimmed() : referencia);
+}
+
+QList<CamposFila> LineasContablesReferencia(db::Connection& c, const DocumentoInventario& doc,
+                                            const QString& referencia)
+{
+    db::Query q(c);
+    q.sql("select tdc_fecha, cat_codigo, cco_codigo, coalesce(tdc_debito, 0) as tdc_debito,")
+        .sql("       coalesce(tdc_credito, 0) as tdc_credito, tdc_referencia, tdc_estado")
+        .sql("  from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri and tdc_referencia = :referencia")
+        .sql(" order by tdc_item")
+        .bind("referencia", referencia.left(20));
+    bindDoc(q, doc);
+    q.open();
+    QList<CamposFila> filas;
+    for (const db::Row& r : q.rows())
+        filas << CamposFila{{"tdc_fecha", r.value("tdc_fecha")},
+                            {"cat_codigo", r.value("cat_codigo")},
+                            {"cco_codigo", r.value("cco_codigo")},
+                            {"tdc_debito", r.dbl("tdc_debito")},
+                            {"tdc_credito", r.dbl("tdc_credito")},
+                            {"tdc_referencia", r.value("tdc_referencia")},
+                            {"tdc_estado", r.value("tdc_estado")}};
+    return filas;
 }
 
 void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "core/documents/documento.h"
+
 namespace db {
 class Connection;
 }
@@ -66,6 +68,7 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
 enum class ContrapartidaSalida {
     Concepto,       // the document's debit/credit concept's account (outputs)
     CostoArticulo,  // the article's sub-line cost account, else the company's cost of cash sales
+    Tipo,           // the document type's account (a transfer's goods on the way)
 };
 // An exit that took the last units of its row took the row's whole value, which differs from
 // what the document's lines book by `diferencia` (what left less what was booked, in base
@@ -73,11 +76,19 @@ enum class ContrapartidaSalida {
 // inventory account (kCuentaInventarioOCompania) and a debit on the counter-account (the other
 // way round when negative), at the date and reference of its lines, so the stock account keeps
 // no value without units. Nothing when the difference is under a cent or the document has no
-// accounting lines. A counter-account without account is refused with
-// "Cuenta contable de costo de ventas.". Inside the caller's transaction.
+// accounting lines. A concept or cost counter-account without account is refused with
+// "Cuenta contable de costo de ventas." (the type's goes as the document's own lines have it).
+// referencia, when given, replaces the lines' own (a purchase's unposting marks its lines apart).
+// Inside the caller's transaction.
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
-                             ContrapartidaSalida contrapartida, double diferencia);
+                             ContrapartidaSalida contrapartida, double diferencia,
+                             const QString& referencia = {});
+
+// The document's accounting lines of the reference, in item order, as rows a save writes again
+// (date, account, cost centre, debit, credit, reference, state).
+QList<CamposFila> LineasContablesReferencia(db::Connection& c, const DocumentoInventario& doc,
+                                            const QString& referencia);
 
 // Copies the accounting lines of one document to another with debit and credit exchanged (a
 // line with a debit becomes a credit of that amount, any other a debit of its credit), the same

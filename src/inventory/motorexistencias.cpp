@@ -194,8 +194,8 @@ namespace {
 // and, when some stay, be worth at least what leaves (within what its average's decimals carry).
 // An exit that empties the row takes what is there, whatever it is worth: the value that leaves is
 // then the row's whole value (its stock at its average, to the cent), given back so the caller
-// books it; otherwise the value given.
-double verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
+// books it; otherwise the value given. An exit at the average is given its value here.
+double verificarSalidaValorada(db::Connection& c, MovimientoExistencia& m)
 {
     db::Query q(c);
     q.sql("select coalesce(ara_existencia, 0) as x, coalesce(ara_costo_promedio, 0) as a")
@@ -210,16 +210,21 @@ double verificarSalidaValorada(db::Connection& c, const MovimientoExistencia& m)
     if (x - sale < -kToleranciaCantidad)
         throw ErrorMovimiento(kExistenciaArticulo.arg(m.art.trimmed()));
     const bool quedan = x - sale > kToleranciaCantidad;
-    if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
+    // At the average the units take their share of the row's value, which it always holds.
+    if (!m.valor)
+        m.valor = num::redondearMonto(sale * a);
+    else if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
         throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
     return quedan ? num::redondearMonto(*m.valor) : num::redondearMonto(x * a);
 }
 
 }  // namespace
 
-double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
+double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& movimiento)
 {
-    const double sale = m.signo < 0 && m.valor ? verificarSalidaValorada(c, m) : 0.0;
+    MovimientoExistencia m = movimiento;
+    const double sale =
+        m.signo < 0 && (m.valor || m.alPromedio) ? verificarSalidaValorada(c, m) : 0.0;
     // What the exit left, as the row this transaction holds locked gave it back.
     const double queda = moverFila(c, "articulos_almacen", m);
     if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)

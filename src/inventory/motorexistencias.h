@@ -61,6 +61,9 @@ struct MovimientoExistencia {
     std::optional<double> valor;
     bool afectaCosto = true;     // entries: last and average cost follow the line
     bool validarSalida = true;   // exits: refuse a stock left below zero
+    // Exits without a value: they leave at the row's average, quantity x average to the cent,
+    // as an exit at that value (a transfer, whose receiving entry takes in what left).
+    bool alPromedio = false;
     // Entries: the average weighs the stock before by its size whatever its sign, with the
     // average as stored: (|X0| x A0 + Q x C) / (|X0| + Q). Purchases price their goods so.
     bool promedioAbsoluto = false;
@@ -88,10 +91,10 @@ struct MovimientoExistencia {
 // (promedioAbsoluto: the purchases' rule above); the standard cost never changes.
 // An exit leaving less than zero with validarSalida throws ErrorMovimiento(kExistenciaInsuficiente);
 // the caller rolls back.
-// An exit at a value gives back the value, in base currency to the cent, that left the row: the
-// value given, or, when it takes the row's last units, the whole value the row held (its stock at
-// its average), which the caller books so the stock account keeps nothing no unit carries (0 for
-// any other movement).
+// An exit at a value (or at the average) gives back the value, in base currency to the cent, that
+// left the row: the value given, or, when it takes the row's last units, the whole value the row
+// held (its stock at its average), which the caller books so the stock account keeps nothing no
+// unit carries (0 for any other movement).
 double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
 
 // The same for each component of an assembled article: cantidad x art_cantidad of the

@@ -1,5 +1,7 @@
 #include "inventory/posteoinventario.h"
 
+#include <QHash>
+
 #include "core/documents/funciones.h"
 #include "core/context/globals.h"
 #include "core/cuadrecontable.h"
@@ -176,8 +178,11 @@ void crearCxpDevolucion(db::Connection& c, const QString& tdo, qint64 tri, const
 }
 
 // The transfer's lines have left the sending warehouse: the entry that receives them waits,
-// pending, at the receiving location.
-void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri, const db::Row& h)
+// pending, at the receiving location. salidas: by item, what each line took out of the sending
+// warehouse, which its entry line brings in (the transfer's lines book it too), so a transfer
+// moves the stock's value and never makes or loses any.
+void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri, const db::Row& h,
+                               const QHash<int, double>& salidas)
 {
     const QString tdoEntrada = h.str("tdo_codigo_entrada").trimmed();
     if (tdoEntrada.isEmpty())
@@ -197,6 +202,29 @@ void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri
 
     const QDateTime ahora = MomentoServidor(c);
 
+    // Each line's worth as it arrives: what left for it, else (a line that moved no stock) its
+    // amount.
+    db::Query l(c);
+    l.sql("select dti_item, dti_fecha, alm_destino, tpi_codigo, art_codigo, unm_codigo,")
+        .sql("       dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento,")
+        .sql("       dti_monto_itbis, dti_costo_neto, dti_estado")
+        .sql("  from transacciones_inv_detalle")
+        .sql(kWhereDoc)
+        .sql(" order by dti_item");
+    bindDoc(l, tdo, tri);
+    l.open();
+    QHash<int, QVariant> valores;
+    qint64 total = 0;
+    for (const db::Row& r : l.rows()) {
+        const int item = r.toInt("dti_item");
+        const QVariant v = salidas.contains(item) ? QVariant(salidas.value(item))
+                                                  : r.value("dti_costo_neto");
+        valores.insert(item, v);
+        total += num::centavos(v.toDouble());
+    }
+    const QVariant totalEntrada = salidas.isEmpty() ? h.value("tri_costo_neto")
+                                                    : QVariant(cuadre::Monto(total));
+
     // The currency and rate go along: the line costs are in the transfer's currency.
     db::Query e(c);
     e.sql("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,")
@@ -215,10 +243,10 @@ void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri
         .bind("ref", referencia)
         .bind("concepto", concepto.left(200))
         .bind("alm", h.value("alm_destino"))
-        .bind("bruto", h.value("tri_costo_bruto"))
+        .bind("bruto", salidas.isEmpty() ? h.value("tri_costo_bruto") : totalEntrada)
         .bind("descuento", h.value("tri_total_descuento"))
         .bind("itbis", h.value("tri_total_itbis"))
-        .bind("neto", h.value("tri_costo_neto"))
+        .bind("neto", totalEntrada)
         .bind("mon", h.value("mon_codigo"))
         .bind("tasa", h.value("mon_tasa"))
         .bind("fecha_add", ahora.date())
@@ -227,17 +255,8 @@ void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri
         .bind("estado", h.value("tri_estado"))
         .exec();
 
-    // Each line keeps its unit, so 2 boxes that leave arrive as 2 boxes (and cost per box). A
-    // line without a receiving warehouse of its own goes to the header's.
-    db::Query l(c);
-    l.sql("select dti_item, dti_fecha, alm_destino, tpi_codigo, art_codigo, unm_codigo,")
-        .sql("       dti_cantidad, dti_costo_unitario, dti_costo_total, dti_monto_descuento,")
-        .sql("       dti_monto_itbis, dti_costo_neto, dti_estado")
-        .sql("  from transacciones_inv_detalle")
-        .sql(kWhereDoc)
-        .sql(" order by dti_item");
-    bindDoc(l, tdo, tri);
-    l.open();
+    // Each line keeps its unit, so 2 boxes that leave arrive as 2 boxes (and cost per box), and
+    // is worth what left. A line without a receiving warehouse of its own goes to the header's.
     for (const db::Row& r : l.rows()) {
         const QString almLinea = r.str("alm_destino").trimmed();
         db::Query i(c);
@@ -259,10 +278,10 @@ void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri
             .bind("unm", r.value("unm_codigo"))
             .bind("cantidad", r.value("dti_cantidad"))
             .bind("costo", r.value("dti_costo_unitario"))
-            .bind("total", r.value("dti_costo_total"))
+            .bind("total", valores.value(r.toInt("dti_item")))
             .bind("descuento", r.value("dti_monto_descuento"))
             .bind("itbis", r.value("dti_monto_itbis"))
-            .bind("neto", r.value("dti_costo_neto"))
+            .bind("neto", valores.value(r.toInt("dti_item")))
             .bind("estado", r.value("dti_estado"))
             .exec();
     }
@@ -308,9 +327,12 @@ void crearEntradaTransferencia(db::Connection& c, const QString& tdo, qint64 tri
                               false);
 }
 
-void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Encabezado& e,
-                   const QList<db::Row>& lineas, QString* articulo)
+// Returns, by item, what the lines of a transfer took out of the sending warehouse.
+QHash<int, double> aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri,
+                                 const Encabezado& e, const QList<db::Row>& lineas,
+                                 QString* articulo)
 {
+    QHash<int, double> salidas;
     for (const db::Row& l : lineas) {
         const QString art = l.str("art_codigo");
         if (articulo) *articulo = art;
@@ -329,24 +351,37 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
         // its accounting lines book it: quantity x unit cost x rate would leave the stock's value
         // cents (a rate of 58 makes them tens of cents) away from the inventory account.
         const qint64 valor = num::centavos(num::redondearMonto(l.dbl("dti_costo_neto")) * e.tasa);
-        if (e.signo > 0 && valor > 0 && m.cantidad > 0) m.valor = cuadre::Monto(valor);
+        // A transfer's entry brings what left the sending warehouse, even nothing.
+        if (e.signo > 0 && (valor > 0 || e.tipo == "TR") && m.cantidad > 0)
+            m.valor = cuadre::Monto(valor);
         // An output leaves at its line's amount, the cost the window showed, as its accounting
         // lines book it; the average of what stays is worked again from the rest. One that takes
         // the last units takes their whole value, and the difference is booked beside its lines.
         const bool salida = e.signo < 0 && e.tipo == "AJ" && m.cantidad > 0;
         if (salida) m.valor = cuadre::Monto(valor);
+        // A transfer's goods leave at the sending warehouse's average (all it holds, their whole
+        // value) and their entry takes in just that: at the line's cost, which may be the last
+        // cost or typed, the stock's value would change with no line in the ledger. Its lines
+        // book what left beside their amount, against the type's account where the goods wait.
+        const bool transferencia = e.signo < 0 && e.tipo == "TR" && m.cantidad > 0;
+        m.alPromedio = transferencia;
         double salio = 0;
         try {
             salio = AplicarMovimiento(c, m);
         } catch (const ErrorMovimiento& x) {
             // The inventory screens' own wording for a stock that cannot give the quantity.
-            if (salida && x.text() == kExistenciaArticulo.arg(art.trimmed()))
+            if ((salida || transferencia) && x.text() == kExistenciaArticulo.arg(art.trimmed()))
                 throw ErrorMovimiento(kExistenciaInsuficiente);
             throw;
         }
         if (salida)
             AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, art,
                                     ContrapartidaSalida::Concepto, salio - *m.valor);
+        if (transferencia) {
+            salidas.insert(l.toInt("dti_item"), salio);
+            AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, art,
+                                    ContrapartidaSalida::Tipo, salio - cuadre::Monto(valor));
+        }
 
         if (l.flag("art_ind_serial") && l.flag("art_serie_automatica")) {
             db::Query s(c);
@@ -363,6 +398,7 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
                                       art);
         }
     }
+    return salidas;
 }
 
 }  // namespace
@@ -432,9 +468,9 @@ Posteo ActualizarMovimiento(db::Connection& c, const QString& tdo, qint64 tri, Q
     if (e.tipo == "DC" && e.afectaCxp) crearCxpDevolucion(c, tdo, tri, e.fila);
 
     const QList<db::Row> lineas = leerLineas(c, tdo, tri);
-    aplicarLineas(c, tdo, tri, e, lineas, articulo);
+    const QHash<int, double> salidas = aplicarLineas(c, tdo, tri, e, lineas, articulo);
     liberarTransitoSalida(c, e, lineas);
-    if (e.tipo == "TR" && e.signo < 0) crearEntradaTransferencia(c, tdo, tri, e.fila);
+    if (e.tipo == "TR" && e.signo < 0) crearEntradaTransferencia(c, tdo, tri, e.fila, salidas);
 
     marcarEstado(c, tdo, tri, "A", false);
     RegistrarProcesoEjecutado(c, "actualizacion", tdo, QString::number(tri), {}, false);

@@ -559,9 +559,12 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, QS
             // Taking the last units takes the row's whole value, while the purchase's lines only
             // ever book what it brought in: the rest, on its own lines, is a cost of the goods
             // that left in between, booked when it is posted again with them.
+            // Marked apart: saving it again in the reception window writes its own lines anew
+            // and must keep these, or the ledger would hold the value taken with no line for it.
             if (m.valor)
                 AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, m.tpi, m.art,
-                                        ContrapartidaSalida::CostoArticulo, salio - *m.valor);
+                                        ContrapartidaSalida::CostoArticulo, salio - *m.valor,
+                                        ReferenciaDiferenciaDesactualizacion(tdo, tri));
         }
     }
     // Posting raised the order's received quantities and let the goods arrive: pending again,
@@ -585,6 +588,11 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, QS
     RegistrarProcesoEjecutado(c, "desactualizacion", tdo, QString::number(tri), {}, false);
     t.commit();
     return Posteo::Actualizado;
+}
+
+QString ReferenciaDiferenciaDesactualizacion(const QString& tdo, qint64 tri)
+{
+    return tdo.trimmed() + "-" + QString::number(tri) + " DIF";
 }
 
 // ---------------------------------------------------------------- purchase returns

@@ -64,7 +64,9 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 // value below zero is refused naming the article (ErrorMovimiento). Where it takes the last units
 // of a row, their whole value leaves: what that differs from what the line brought in is added to
 // the purchase's own accounting lines (AgregarDiferenciaSalida, against the article's cost
-// account), which reach the ledger with it when it is posted again. Its payable rows are deleted,
+// account) under ReferenciaDiferenciaDesactualizacion, which the reception's save keeps when it
+// writes the purchase's lines anew, so they reach the ledger with it when it is posted again
+// whatever it was saved again with. Its payable rows are deleted,
 // states "P" and the process log. Sale prices and the last cost stay as the posting left them. A
 // purchase already in a journal entry (its flag, or a line taken) is refused with
 // kCompraEnDiario, one whose debt was paid or had notes applied with kCompraConAplicaciones;
@@ -72,6 +74,10 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 // the quantities are on the way again. Commits on success; Omitido when no longer posted.
 Posteo DesactualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                            QString* articulo = nullptr);
+
+// The reference of the accounting lines an unposting adds to the purchase's own: its type and
+// number marked apart ("CO-12 DIF"), so that a save writing its lines anew can tell them.
+QString ReferenciaDiferenciaDesactualizacion(const QString& tdo_codigo, qint64 tri_codigo);
 
 // Whether the company's purchases copy their new costs to every warehouse of the article.
 bool ComprasAfectanTodosAlmacenes(db::Connection& c);

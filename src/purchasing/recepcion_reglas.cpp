@@ -315,7 +315,12 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (tipo.str("tdo_ediario_banco").trimmed() != "E") return QList<CamposFila>();
-        return DetalleContableRecepcion(cx, k, false, r.antigua);
+        // What an unposting booked for the last units it took stays with the purchase: its lines
+        // are written anew from the figures, those after them as they were.
+        return DetalleContableRecepcion(cx, k, false, r.antigua) +
+               LineasContablesReferencia(
+                   cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                   ReferenciaDiferenciaDesactualizacion(k.tdo_codigo, k.numero));
     };
 
     const int cuotas = r.cuotas > 0 ? r.cuotas : 1;

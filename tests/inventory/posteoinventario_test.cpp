@@ -357,6 +357,7 @@ TEST_P(PosteoInventario, TransferenciaCreaEntradaEnDestino)
         .sql("   and k.loc_codigo = h.loc_codigo and k.tdo_codigo = h.tdo_codigo")
         .sql("   and k.tri_codigo = h.tri_codigo")
         .sql(" where h.loc_codigo = '02' and h.tdo_codigo = 'TE' and h.tri_codigo = 41")
+        .sql("   and k.tdc_item = 1")
         .open();
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_EQ(l.str("alm_codigo"), "02");
@@ -372,9 +373,11 @@ TEST_P(PosteoInventario, TransferenciaCreaEntradaEnDestino)
 
     gs_loc_codigo = "02";
     ASSERT_EQ(postear("TE", 41), "");
+    // The goods arrive worth what left: 24 units at the sending average of 1.50 (36.00), not at
+    // the line's 2.00 a unit, which would have made 12.00 of stock out of nothing.
     const Existencia destino = fila("A1", "02");
     EXPECT_NEAR(destino.existencia, 24, 1e-6);
-    EXPECT_NEAR(destino.promedio, 2, 1e-6);
+    EXPECT_NEAR(destino.promedio, 1.5, 1e-6);
 }
 
 // A transfer without an entry type, or whose receiving location has no sequence for it, stays

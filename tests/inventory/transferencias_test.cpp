@@ -177,11 +177,13 @@ TEST_P(Transferencias, OneCreditPerInventoryAccountMirroredAtTheReceivingLocatio
         numeros << t.numero;
     }
 
+    // C1 leaves at its average, 3.333 x 3.00 = 10.00, 0.10 under its line: the posting books
+    // the 0.10 back on 1300 against 1190, and the entry mirrors that too.
     ASSERT_EQ(ActualizarMovimiento(c(), "TR", numeros[0]), Posteo::Actualizado);
     const QString ref = " TR-" + QString::number(numeros[0]);
     EXPECT_EQ(contables("TE", "02", 41),
               QStringList({"1 1190 0/160.1" + ref, "2 1101 100/0" + ref, "3 1102 50/0" + ref,
-                           "4 1300 10.1/0" + ref}));
+                           "4 1300 10.1/0" + ref, "5 1300 0/0.1" + ref, "6 1190 0.1/0" + ref}));
 
     // Saved again with A's article alone: the stale third item goes.
     Transferencia t = transferencia({a});
@@ -190,6 +192,64 @@ TEST_P(Transferencias, OneCreditPerInventoryAccountMirroredAtTheReceivingLocatio
     const QString ref2 = " TR-" + QString::number(t.numero);
     EXPECT_EQ(contables("TR", "01", t.numero),
               QStringList({"1 1190 100/0" + ref2, "2 1101 0/100" + ref2}));
+}
+
+// A transfer moves the stock's value and never makes or loses any: its goods leave the sending
+// warehouse at their share of its value (all of it when they are all it holds) and their entry
+// takes in just that, whatever cost the line went at. A2 holds 3 units worth 33.33 (11.11 each,
+// last bought at 12.00) and goes at the last cost, as a requisition hands it to a company costing
+// at it: all 3 (36.00 on the line) take 33.33 out of 01 into 02; 2 of them (24.00) take 22.22 and
+// leave 1 worth 11.11. The transfer's lines book what left on 1101 and on 1190, where the goods
+// wait until their entry is posted, which takes both back.
+TEST_P(Transferencias, TheGoodsArriveWorthWhatLeftAndTheStockKeepsItsValue)
+{
+    const auto valor = [&](const QString& alm) {
+        db::Query q(c(), "select coalesce(ara_existencia * ara_costo_promedio, 0) as v"
+                         "  from articulos_almacen where cia_codigo = '01' and alm_codigo = :alm"
+                         "   and art_codigo = 'A2'");
+        q.bind("alm", alm).open();
+        return q.isEmpty() ? 0 : qRound64(q.dbl("v") * 100);
+    };
+    // Debits less credits of a document's lines on an account, in cents.
+    const auto cuenta = [&](const QString& tdo, const QString& loc, qint64 numero, const QString& cat) {
+        db::Query q(c(), "select coalesce(sum(tdc_debito - tdc_credito), 0) as m"
+                         "  from transacciones_inv_contable where tdo_codigo = :tdo"
+                         "   and loc_codigo = :loc and tri_codigo = :num and cat_codigo = :cat");
+        q.bind("tdo", tdo).bind("loc", loc).bind("num", numero).bind("cat", cat).open();
+        return qRound64(q.dbl("m") * 100);
+    };
+    struct Caso {
+        const char* nombre;
+        double cantidad;
+        qint64 sale;    // what leaves 01 and arrives at 02, cents
+        qint64 queda;   // what 01 keeps
+    };
+    const Caso casos[] = {{"all 3 at 12.00", 3, 3333, 0}, {"2 of 3 at 12.00", 2, 2222, 1111}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        gs_loc_codigo = "01";
+        ejecutar("delete from articulos_almacen where art_codigo = 'A2' and alm_codigo = '02'");
+        ejecutar("update articulos_almacen set ara_existencia = 3, ara_costo_promedio = 11.11,"
+                 " ara_ultimo_costo = 12 where art_codigo = 'A2' and alm_codigo = '01'");
+        Transferencia t = transferencia({{"A2", "", "", k.cantidad, 12}});
+        ASSERT_TRUE(GrabarTransferencia(c(), t));
+        ASSERT_EQ(ActualizarMovimiento(c(), "TR", t.numero), Posteo::Actualizado);
+        EXPECT_EQ(valor("01"), k.queda);
+        EXPECT_EQ(cuenta("TR", "01", t.numero, "1101"), -k.sale);
+        EXPECT_EQ(cuenta("TR", "01", t.numero, "1190"), k.sale) << "the goods on the way";
+
+        db::Query e(c(), "select tri_codigo from transacciones_inv where tdo_codigo = 'TE'"
+                         "   and loc_codigo = '02' and tri_referencia = :ref");
+        e.bind("ref", QString("TR-%1").arg(t.numero)).open();
+        ASSERT_FALSE(e.isEmpty());
+        const qint64 entrada = e.integer("tri_codigo");
+        gs_loc_codigo = "02";
+        ASSERT_EQ(ActualizarMovimiento(c(), "TE", entrada), Posteo::Actualizado);
+        EXPECT_EQ(valor("02"), k.sale);
+        EXPECT_EQ(valor("01") + valor("02"), 3333) << "the stock's value, before and after";
+        EXPECT_EQ(cuenta("TE", "02", entrada, "1101"), k.sale);
+        EXPECT_EQ(cuenta("TE", "02", entrada, "1190"), -k.sale);
+    }
 }
 
 TEST_P(Transferencias, HeaderAndDestinationChecks)

@@ -177,6 +177,48 @@ TEST_P(CuadreRecepcion, UnpostingThePurchaseOfTheLastUnitsLeavesTheAccountWithTh
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// Saved again in the reception window while it waits unposted, the purchase's lines are written
+// anew from what it is saved with, and the 27.87 its unposting booked on the cost of sales stays
+// beside them, once: saved again as it was, then unposted again (its 2 units now worth the 66.66
+// it brought, nothing more to book) and saved at 2 x 10.10 less 5 %, which books 20.20 on 1300
+// and 1.01 on 4103, so the stock holds 19.19 and 1300 30.30 + 20.20 - 58.17 + 27.87 = 20.20.
+TEST_P(CuadreRecepcion, AnUnpostedPurchaseSavedAgainKeepsWhatItsUnpostingBooked)
+{
+    const qint64 segunda = dosComprasYUnaSalida();
+    ASSERT_FALSE(HasFailure());
+    struct Caso {
+        const char* nombre;
+        Linea linea;
+        qint64 valor;       // the stock's, posted again
+        qint64 inventario;  // 1300
+        qint64 descuento;   // 4103
+    };
+    const Caso casos[] = {
+        {"as it was", {.art = "A3", .cantidad = 2, .costo = 33.33, .gravada = false}, 6666, 6666, 0},
+        {"2 at 10.10 less 5 %",
+         {.art = "A3", .cantidad = 2, .costo = 10.10, .descuento = 5, .gravada = false},
+         1919,
+         2020,
+         -101},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", segunda); }), "");
+        Recepcion r = recepcion("S1", {k.linea});
+        r.numero = segunda;
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
+        EXPECT_EQ(cuentaInventario("5101"), -2787) << "the unposting's line, kept once";
+        ASSERT_EQ(ActualizarCompra(c(), "CO", segunda, false), Posteo::Actualizado);
+
+        EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 20000);
+        EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, k.valor);
+        EXPECT_EQ(cuentaInventario("1300"), k.inventario);
+        EXPECT_EQ(cuentaInventario("4103"), k.descuento);
+        EXPECT_EQ(cuentaInventario("5101"), -2787);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    }
+}
+
 // The payable of a purchase of 1,000.00 (and one of 1,003.31 with its ITBIS) in 3 instalments:
 // in cents, the last taking the rest, the same on both engines.
 TEST_P(CuadreRecepcion, ThePurchasesInstalmentsAddUpExactly)

@@ -134,6 +134,31 @@ void CuadreLibrosMes::escribirDesactualizar()
     }
     ASSERT_EQ(error, "");
     ASSERT_EQ(p, Posteo::Actualizado);
+    // One time in two it is saved again in the reception window before it is posted again, as
+    // the window loads it: the same lines, supplier and rate, its dates, reference and fiscal
+    // receipt as stored.
+    if (s.una(2)) {
+        s.anotar(QString("CO-%1 saved again").arg(x.numero));
+        QList<Linea> lineas;
+        for (qsizetype i = 0; i < x.ls.size(); ++i) {
+            const LineaSorteada& l = x.ls.at(i);
+            lineas << Linea{.art = x.arts.at(i), .cantidad = l.cantidad, .costo = l.precio,
+                            .descuento = l.pdescuento, .gravada = l.tasa != 0,
+                            .tasa = double(l.tasa)};
+        }
+        Recepcion r = recepcion(x.sup, lineas, x.tasa, false, 1);
+        db::Query h(c(), "select tri_fecha, tri_fecha_recepcion, tri_referencia, tri_ncf"
+                         "  from transacciones_inv where tdo_codigo = 'CO' and tri_codigo = :n");
+        h.bind("n", x.numero).open();
+        ASSERT_FALSE(h.isEmpty());
+        r.numero = x.numero;
+        r.fecha = h.date("tri_fecha");
+        r.fechaRecepcion = h.date("tri_fecha_recepcion");
+        r.referencia = h.str("tri_referencia").trimmed();
+        r.ncf = h.str("tri_ncf").trimmed();
+        ASSERT_TRUE(GrabarRecepcion(c(), r, false)) << mensajesTexto().toStdString();
+        ++escritos_["desactualizada y grabada de nuevo"];
+    }
     ASSERT_EQ(ActualizarCompra(c(), "CO", x.numero, false), Posteo::Actualizado);
     ++escritos_["desactualizada"];
 }

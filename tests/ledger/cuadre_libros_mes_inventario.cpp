@@ -98,12 +98,20 @@ void CuadreLibrosMes::escribirTransferencia()
     t.mtr_codigo = "M1";
     t.cho_codigo = "C1";
     QStringList texto;
+    // One time in three the lines take all the warehouse holds of their articles; one time in
+    // three they go at the last cost, as a requisition hands them to a company costing at it,
+    // which receptions and cost updates leave apart from the average.
+    const bool todo = s.una(3);
+    const bool ultimo = s.una(3);
     for (const QString& art : {QString("A1"), QString("A2"), QString("A3")}) {
         if (!s.una(2)) continue;
-        const double cantidad = std::min(s.cantidad(), hayEn(c(), t.alm_codigo, art));
+        const double hay = hayEn(c(), t.alm_codigo, art);
+        const double cantidad = todo ? hay : std::min(s.cantidad(), hay);
         if (cantidad < 0.001) continue;
-        // At the stock's own cost, as a requisition hands it.
-        const double costo = costoPropuesto(c(), t.alm_codigo, art);
+        // At the stock's own cost as the window proposes it, or at its last cost.
+        const std::optional<db::Row> fila = LeerArticuloAlmacen(c(), art, t.alm_codigo);
+        const double costo = ultimo && fila ? fila->dbl("ara_ultimo_costo")
+                                            : costoPropuesto(c(), t.alm_codigo, art);
         t.lineas << LineaTransferencia{.art_codigo = art, .cantidad = cantidad, .costo = costo};
         texto << QString("%1 %2 at %3").arg(art).arg(cantidad, 0, 'f', 3).arg(costo, 0, 'f', 4);
     }
