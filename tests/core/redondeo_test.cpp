@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -111,6 +112,44 @@ TEST(Redondeo, LinesOfAnEntryAtARateRoundOnceEachToTheCent)
     EXPECT_EQ(num::centavos(5909837084.88 * 66.9104), pesos2);
     EXPECT_EQ(num::centavos(999024.20 * 66.9104) + num::centavos(5909837084.88 * 66.9104),
               39549640839298);
+}
+
+// A foreign amount in pesos at its rate, worked here in whole numbers (cents × ten-thousandths, to
+// the cent half away from zero): past 10^11 pesos the double product of the two can no longer tell
+// …040.154998 from a half.
+TEST(Redondeo, AForeignAmountAtItsRateRoundsOnceToTheCent)
+{
+    struct Caso {
+        const char* monto;
+        const char* tasa;
+    };
+    const Caso casos[] = {{"7058929091.38", "53.9971"}, {"-7058929091.38", "53.9971"},
+                          {"5943419345.07", "66.0935"}, {"9999999999.99", "99.9999"},
+                          {"100.10", "58.7325"},        {"1000.00", "1"},
+                          {"123.45", "0.5"},            {"0.01", "0.0001"}};
+    const auto enteros = [](const QString& texto, int decimales) {
+        const QStringList partes = texto.split('.');
+        const QString fraccion = partes.value(1).leftJustified(decimales, '0');
+        const qint64 n = (partes.at(0).startsWith('-') ? partes.at(0).mid(1) : partes.at(0)).toLongLong();
+        qint64 escala = 1;
+        for (int i = 0; i < decimales; ++i) escala *= 10;
+        const qint64 v = n * escala + fraccion.toLongLong();
+        return texto.startsWith('-') ? -v : v;
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.monto) + " x " + k.tasa);
+        const qint64 centavos = enteros(k.monto, 2);
+        const qint64 diezmil = enteros(k.tasa, 4);
+        // centavos × diezmil < 10^13 × 10^6: split the product to stay in 64 bits.
+        const qint64 alto = centavos / 10000, bajo = centavos % 10000;
+        const qint64 resto = bajo * diezmil;
+        qint64 esperado = alto * diezmil + resto / 10000;
+        const qint64 fraccion = std::abs(resto % 10000);
+        if (fraccion * 2 >= 10000) esperado += centavos < 0 ? -1 : 1;
+        EXPECT_EQ(cuadre::Centavos(cambio::Pesos(QString(k.monto).toDouble(),
+                                                 QString(k.tasa).toDouble())),
+                  esperado);
+    }
 }
 
 class RedondeoGuardado : public prueba::BaseDatos {};
