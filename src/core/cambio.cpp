@@ -1,13 +1,43 @@
 #include "core/cambio.h"
 
+#include <cmath>
+
 #include "core/cuadrecontable.h"
 #include "platform/ui/numeros.h"
 
 namespace cambio {
 
+namespace {
+__extension__ using Entero128 = __int128;
+
+// `valor` × `escala` as a whole number when it is one (a stored amount of cents, a rate of four
+// decimals), else nothing.
+bool Entero(double valor, double escala, qint64& entero)
+{
+    const double v = valor * escala;
+    if (!std::isfinite(v) || std::abs(v) >= 1e15) return false;
+    const double r = std::nearbyint(v);
+    if (std::abs(v - r) > 1e-3) return false;
+    entero = static_cast<qint64>(r);
+    return true;
+}
+}  // namespace
+
 double Pesos(double monto, double tasa)
 {
-    return num::redondearMonto(tasa > 0 ? monto * tasa : monto);
+    if (!(tasa > 0)) return num::redondearMonto(monto);
+    // An amount in cents at a rate of four decimals is worked in whole numbers: past 10^11 pesos
+    // the double product can no longer tell a ten-thousandth of a cent from a half
+    // (7,058,929,091.38 x 53.9971 is 381,161,700,040.154998, not …040.155).
+    qint64 centavos = 0, diezmilesimas = 0;
+    if (Entero(monto, 100.0, centavos) && Entero(tasa, 10000.0, diezmilesimas)) {
+        const Entero128 producto = static_cast<Entero128>(centavos) * diezmilesimas;
+        const Entero128 absoluto = producto < 0 ? -producto : producto;
+        const Entero128 redondo = absoluto / 10000 + ((absoluto % 10000) * 2 >= 10000 ? 1 : 0);
+        if (redondo < static_cast<Entero128>(1000000000000000LL))
+            return cuadre::Monto(static_cast<qint64>(producto < 0 ? -redondo : redondo));
+    }
+    return num::redondearMonto(monto * tasa);
 }
 
 double PesosSaldados(double pendiente, double saldado, double tasa)
