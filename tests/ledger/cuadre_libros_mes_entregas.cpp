@@ -273,7 +273,6 @@ void CuadreLibrosMes::escribirConduce()
     QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
                               {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
     QMap<QString, qint64> salen;
-    QMap<QString, qint64> valen;
     QList<qint64> tomadas(r.pendientes.size(), 0);
     QStringList anotado;
     const int demas = rechazo_ ? s.entero(0, int(f.lineas.size()) - 1) : -1;
@@ -286,18 +285,6 @@ void CuadreLibrosMes::escribirConduce()
         } else if (demas < 0) {
             const qint64 tope = std::min(pendiente, hay.value(l.art));
             if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
-            // The note takes the goods out at what their invoice booked, but the last units of a
-            // row, or goods worth more than the whole row holds (a count or a cost update since
-            // the sale), still leave at the day's average, the difference having no entry to go
-            // to (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250, document 159, a note of FR-51 emptying A2
-            // in 01, worth 37.83, for goods booked at 1,670,581.11). Not mended yet: a line is
-            // delivered only while the row keeps units after it and is worth what it takes.
-            if (q > 0) {
-                const qint64 vale = prueba::Existencia(c(), "01", l.art).valor - valen.value(l.art);
-                const qint64 sale = prueba::DividirRedondeando(q * costoLinea(r, l.item), 100000) + 1;
-                if (hay.value(l.art) - q <= 0 || vale < sale) q = 0;
-                else valen[l.art] += sale;
-            }
         }
         l.marcada = q > 0;
         l.cantidad = q / 1000.0;
