@@ -72,12 +72,15 @@ enum class ContrapartidaSalida {
 // currency): appended after the document's accounting lines, a credit of it on the article's
 // inventory account (kCuentaInventarioOCompania) and a debit on the counter-account (the other
 // way round when negative), at the date and reference of its lines, so the stock account keeps
-// no value without units. Nothing when the difference is under a cent or the document has no
-// accounting lines. A counter-account without account is refused with
+// no value without units. Nothing when the difference is under a cent, or when the document has
+// no accounting lines and no date is given; with a date, a document that books nothing else (a
+// delivery note, whose invoice booked the goods' cost) takes the two lines at that date and
+// reference. A counter-account without account is refused with
 // "Cuenta contable de costo de ventas.". Inside the caller's transaction.
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
-                             ContrapartidaSalida contrapartida, double diferencia);
+                             ContrapartidaSalida contrapartida, double diferencia,
+                             const QDate& fecha = {}, const QString& referencia = {});
 
 // Copies the accounting lines of one document to another with debit and credit exchanged (a
 // line with a debit becomes a credit of that amount, any other a debit of its credit), the same
