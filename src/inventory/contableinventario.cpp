@@ -175,7 +175,7 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
                              ContrapartidaSalida contrapartida, double diferencia,
-                             const QString& referencia)
+                             const QString& referencia, const QDate& fecha)
 {
     const qint64 centavos = num::centavos(diferencia);
     if (centavos == 0) return;
@@ -185,8 +185,8 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
         .sql("   and tri_codigo = :tri order by tdc_item");
     bindDoc(lineas, doc);
     lineas.open();
-    // A type that books no lines has no entry to keep whole.
-    if (lineas.isEmpty()) return;
+    // A type that books no lines has no entry to keep whole, unless the caller dates one.
+    if (lineas.isEmpty() && !fecha.isValid()) return;
 
     db::Query q(c);
     q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
@@ -221,7 +221,7 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     const double monto = cuadre::Monto(std::llabs(centavos));
     const bool sale = centavos > 0;
     AgregarLineasContablesInventario(
-        c, doc, lineas.date("tdc_fecha"),
+        c, doc, lineas.isEmpty() ? fecha : lineas.date("tdc_fecha"),
         {{inventario, sale ? 0 : monto, sale ? monto : 0}, {otra, sale ? monto : 0, sale ? 0 : monto}},
         referencia.isEmpty() ? lineas.str("tdc_referencia").trimmed() : referencia);
 }

@@ -75,15 +75,17 @@ enum class ContrapartidaSalida {
 // currency): appended after the document's accounting lines, a credit of it on the article's
 // inventory account (kCuentaInventarioOCompania) and a debit on the counter-account (the other
 // way round when negative), at the date and reference of its lines, so the stock account keeps
-// no value without units. Nothing when the difference is under a cent or the document has no
-// accounting lines. A concept or cost counter-account without account is refused with
-// "Cuenta contable de costo de ventas." (the type's goes as the document's own lines have it).
-// referencia, when given, replaces the lines' own (a purchase's unposting marks its lines apart).
+// no value without units. Nothing when the difference is under a cent, or when the document has
+// no accounting lines and no date is given; with a date, a document that books nothing else (a
+// delivery note, whose invoice booked the goods' cost) takes the two lines at that date. A concept
+// or cost counter-account without account is refused with "Cuenta contable de costo de ventas."
+// (the type's goes as the document's own lines have it). referencia, when given, replaces the
+// lines' own (a purchase's unposting marks its lines apart; a note without lines names itself).
 // Inside the caller's transaction.
 void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
                              ContrapartidaSalida contrapartida, double diferencia,
-                             const QString& referencia = {});
+                             const QString& referencia = {}, const QDate& fecha = {});
 
 // The document's accounting lines of the reference, in item order, as rows a save writes again
 // (date, account, cost centre, debit, credit, reference, state).

@@ -3,6 +3,7 @@
 #include "core/filaclave.h"
 #include "core/context/globals.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -87,20 +88,35 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
         const double cantidad = CantidadEnBase(r.dbl("con_cantidad"), factor);
         const QString alm = r.str("alm_codigo").trimmed();
         const QString art = r.str("art_codigo");
-        // The goods leave at what their invoice booked for them when the row keeps units after
-        // them and is worth that much. An assembled article's components, goods the row lacks (a
-        // company that lets the stock go below zero), the row's last units or a row worth less
-        // than the goods booked leave by quantity at the average as before: what the row would
-        // keep or lack in value has no entry of the note to go to.
+        // The goods leave at what their invoice booked for them: the invoice's posting took that
+        // cost off the stock account. The row's last units take its whole value instead, and the
+        // difference is booked beside the note, on the article's stock account against its cost
+        // account, so the account keeps no value without units. Goods worth more than a row that
+        // keeps units holds are refused by the engine, as for every exit at a value. An assembled
+        // article's components, and goods the row lacks (a company that lets the stock go below
+        // zero), leave by quantity at the average.
         const auto valor = valores.constFind(r.integer("con_item"));
         std::optional<double> valorada;
         if (valor != valores.cend() && mayus(r.str("art_ind_ensamblado")) != "S") {
             const std::optional<db::Row> fila = LeerArticuloAlmacen(c, art, alm);
-            const double queda = fila ? num::redondearExistencia(fila->dbl("ara_existencia") - cantidad) : -1;
-            const double vale = fila ? num::redondearMonto(fila->dbl("ara_existencia") * fila->dbl("ara_costo_promedio")) : 0;
-            if (queda > 0 && num::compararMontos(vale, *valor) >= 0) valorada = *valor;
+            if (fila && num::redondearExistencia(fila->dbl("ara_existencia") - cantidad) >= 0) valorada = *valor;
         }
+        double salio = 0;
+        if (valorada)
+            salio = AplicarMovimiento(c, {.cia = gs_cia_codigo,
+                                          .alm = alm,
+                                          .tpi = gs_tpi_codigo,
+                                          .art = art,
+                                          .signo = -1,
+                                          .cantidad = cantidad,
+                                          .costo = cantidad > 0 ? *valorada / cantidad : 0,
+                                          .valor = *valorada,
+                                          .afectaCosto = false,
+                                          .validarSalida = ControlaExistenciaVentas(c)});
+        else
+            ActualizarExistenciaArticulo(c, alm, art, "S", false, cantidad);
         ++item;
+        // The line carries what left the stock.
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},
                              {"loc_codigo", gs_loc_codigo},
@@ -113,27 +129,17 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                              {"art_codigo", r.value("art_codigo")},
                              {"unm_codigo", unmBase.isEmpty() ? unm : unmBase},
                              {"dti_cantidad", cantidad},
-                             {"dti_costo_unitario", valorada && cantidad > 0 ? *valorada / cantidad : 0.0},
-                             {"dti_costo_total", valorada.value_or(0)},
-                             {"dti_costo_neto", valorada.value_or(0)},
+                             {"dti_costo_unitario", valorada && cantidad > 0 ? salio / cantidad : 0.0},
+                             {"dti_costo_total", salio},
+                             {"dti_costo_neto", salio},
                              {"dti_monto_descuento", 0.0},
                              {"dti_monto_itbis", 0.0},
                              {"dti_estado", "A"}},
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
-        if (!valorada) {
-            ActualizarExistenciaArticulo(c, alm, art, "S", false, cantidad);
-            continue;
-        }
-        AplicarMovimiento(c, {.cia = gs_cia_codigo,
-                              .alm = alm,
-                              .tpi = gs_tpi_codigo,
-                              .art = art,
-                              .signo = -1,
-                              .cantidad = cantidad,
-                              .costo = cantidad > 0 ? *valorada / cantidad : 0,
-                              .valor = *valorada,
-                              .afectaCosto = false,
-                              .validarSalida = ControlaExistenciaVentas(c)});
+        if (valorada)
+            AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, con_numero}, gs_tpi_codigo, art,
+                                    ContrapartidaSalida::CostoArticulo, salio - *valorada,
+                                    tdo + "-" + QString::number(con_numero), r.date("con_fecha"));
     }
     return item;
 }

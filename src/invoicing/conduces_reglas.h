@@ -43,8 +43,11 @@ ModoConduces LeerModoConduces(db::Connection& c);
 // number of lines issued. In the modes where notes move no stock nothing is written, so the
 // goods an invoice posting already issued never leave twice. Refusals throw ErrorMovimiento.
 // A line with a value in valores (by con_item, in pesos to the cent: the share of its invoice
-// line's booked cost) leaves its row at that value through the stock engine when the row keeps
-// units after it and is worth that value; other lines leave by quantity, at no cost.
+// line's booked cost) leaves its row at that value through the stock engine when the row holds
+// its units; one that takes the row's last units takes the row's whole value, the difference
+// booked on the note's accounting lines (AgregarDiferenciaSalida, against the article's cost
+// account), and one worth more than a row that keeps units is refused by the engine
+// (kValorExistenciaArticulo). Other lines leave by quantity, at no cost.
 int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores = {});
 
 enum class EtapaConduce { Iniciado = 1, Enviado = 2, Entregado = 3 };

@@ -228,9 +228,15 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             q.sql("       )");
             break;
         case GrupoComun::Inventario:
-            q.sql("   and " + tdo + " in (" + tiposCia)
+            q.sql("   and (" + tdo + " in (" + tiposCia)
                 .sql("        and t.tdo_afecta_existencia = 'S'")
                 .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
+            // A delivery note books only what the last units of a row were worth beyond what
+            // its invoice booked for them: an adjustment of the stock's value.
+            if (k.modulos.contains(12))
+                q.sql("        or " + tdo + " in (select p.par_tdo_codigo_conduces from parametros_fac p")
+                    .sql("             where p.cia_codigo = :cia)");
+            q.sql("       )");
             break;
         case GrupoComun::Caja:
             q.sql("   and coalesce(" + v("caj_codigo") + ", 'N') <> ''");

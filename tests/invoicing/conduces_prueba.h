@@ -1,7 +1,8 @@
 #pragma once
 
 // A credit invoice FZ 1 at location 01 with goods still to deliver: line 1 five of A1 (stock
-// 50), line 2 two of SER, whose dispatch needs a serial (stock 10), line 3 one more of A1.
+// 50), line 2 two of SER, whose dispatch needs a serial (stock 10), line 3 one more of A1, each
+// at the 40.00 a unit its stock is held at.
 // Notes are written under CD, transport T1 "CAMION", driver CH1 "PEDRO".
 
 #include "core/context/globals.h"
@@ -29,8 +30,8 @@ inline void facturaPorEntregar(db::Connection& c)
                   {"par_conduce_informativo", "N"},
                   {"par_sf_conduce", "N"},
                   {"par_controlar_existencia_pos", "S"}});
-    articulo(c, {.art = "A1", .existencias = {{"01", 50}}});
-    articulo(c, {.art = "SER", .existencias = {{"01", 10}}});
+    articulo(c, {.art = "A1", .existencias = {{"01", 50}}, .costo = 40});
+    articulo(c, {.art = "SER", .existencias = {{"01", 10}}, .costo = 40});
     ejecutar("update articulos set art_control_serie_despacho = 'S' where art_codigo = 'SER'");
     cliente(c, "C1", "MARIA");
     insertarFila(c, "medios_transporte",

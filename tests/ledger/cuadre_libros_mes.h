@@ -257,6 +257,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // Whether the invoice line's unit cost is still its article's average in 01.
     bool mismoCosto(const Retiro& r, int item, const QString& art);
     qint64 costoLinea(const Retiro& r, int item);
+    // 3 of A1 at 10.10 in 01 sold on credit for a note, a cost run on A1 in 01 by `porciento` up
+    // or down, then a note of `entrega` of them: the note's number and its refusal.
+    std::pair<qint64, QString> entregaTrasCostos(bool aumentar, double porciento, double entrega);
     // Whether the invoice line's goods go with delivery notes rather than at the posting.
     bool porConduce(const Retiro& r, int item);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,

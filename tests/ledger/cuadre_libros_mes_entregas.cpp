@@ -13,6 +13,9 @@
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
+#include "inventory/motorexistencias.h"
+#include "inventory/posteoinventario.h"
+#include "inventory/precios_reglas.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/query.h"
@@ -273,7 +276,12 @@ void CuadreLibrosMes::escribirConduce()
     QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
                               {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
     QMap<QString, qint64> salen;
-    QMap<QString, qint64> valen;
+    // What each row is worth beyond what the note's earlier lines take of it; the articles whose
+    // row may refuse the note (goods worth about as much as, or more than, a row that keeps units)
+    // and those whose row must.
+    QMap<QString, qint64> valen{{"A1", prueba::Existencia(c(), "01", "A1").valor},
+                                {"A2", prueba::Existencia(c(), "01", "A2").valor}};
+    QStringList puedenRehusar, debenRehusar;
     QList<qint64> tomadas(r.pendientes.size(), 0);
     QStringList anotado;
     const int demas = rechazo_ ? s.entero(0, int(f.lineas.size()) - 1) : -1;
@@ -286,17 +294,14 @@ void CuadreLibrosMes::escribirConduce()
         } else if (demas < 0) {
             const qint64 tope = std::min(pendiente, hay.value(l.art));
             if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
-            // The note takes the goods out at what their invoice booked, but the last units of a
-            // row, or goods worth more than the whole row holds (a count or a cost update since
-            // the sale), still leave at the day's average, the difference having no entry to go
-            // to (QUIMBO_SEMILLA=7, QUIMBO_SORTEOS=250, document 159, a note of FR-51 emptying A2
-            // in 01, worth 37.83, for goods booked at 1,670,581.11). Not mended yet: a line is
-            // delivered only while the row keeps units after it and is worth what it takes.
-            if (q > 0) {
-                const qint64 vale = prueba::Existencia(c(), "01", l.art).valor - valen.value(l.art);
-                const qint64 sale = prueba::DividirRedondeando(q * costoLinea(r, l.item), 100000) + 1;
-                if (hay.value(l.art) - q <= 0 || vale < sale) q = 0;
-                else valen[l.art] += sale;
+            // The goods leave at what the invoice booked for them (about the quantity at the line's
+            // unit cost); the last units of a row take whatever it is worth.
+            if (q > 0 && hay.value(l.art) - q > 0) {
+                const qint64 sale = prueba::DividirRedondeando(q * costoLinea(r, l.item), 100000);
+                const qint64 vale = valen.value(l.art);
+                if (vale < sale + 2) puedenRehusar << l.art;
+                if (vale + 2 < sale) debenRehusar << l.art;
+                valen[l.art] -= sale;
             }
         }
         l.marcada = q > 0;
@@ -312,6 +317,7 @@ void CuadreLibrosMes::escribirConduce()
     const NotaEntrega n{.factura = f, .mtr = "T1", .cho = "CH1", .usuario = "ANA", .ahora = QDateTime(dia_, QTime(9, 0))};
     const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
                                       {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
+    if (demas < 0 && !puedenRehusar.isEmpty()) foto_ = prueba::fotoDatos(c());
     QString error;
     {
         db::Transaction t(c());
@@ -322,6 +328,21 @@ void CuadreLibrosMes::escribirConduce()
         rehusado(kCantidadNoValida, error);
         return;
     }
+    // Goods worth more than a row that keeps units holds are refused, as every exit at a value.
+    if (!debenRehusar.isEmpty()) {
+        EXPECT_NE(error, "") << "a note of goods worth more than the row of " << debenRehusar.join(", ").toStdString()
+                             << ": QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
+                             << s.notas().toStdString();
+    }
+    for (const QString& art : std::as_const(puedenRehusar))
+        if (error == kValorExistenciaArticulo.arg(art)) {
+            s.anotar("refused: " + error);
+            EXPECT_EQ(prueba::fotoDatos(c()), foto_)
+                << "a refused note wrote: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
+                << s.notas().toStdString();
+            ++escritos_["conduce de mas valor que la existencia"];
+            return;
+        }
     ASSERT_EQ(error, "") << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     // The goods leave when they are delivered, once.
     for (const QString& art : {QString("A1"), QString("A2")})
@@ -478,6 +499,100 @@ TEST_P(CuadreLibrosMes, CreditSaleTakesEachArticlesCostOffItsOwnInventoryAccount
     EXPECT_EQ(prueba::Saldos(c(), "facturas_detalle_contable", {"tdc_item"},
                              {"cat_codigo", "tdc_debito", "tdc_credito"}),
               antes);
+}
+
+// 3 of A1 held at an average of 10.10 sold on credit and left for a delivery note: the invoice
+// takes their cost off 1301. A cost run on A1 in 01 then moves the average, and the note
+// delivers `entrega` of them. Returns the note's number (0 when refused) and the refusal.
+std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, double porciento, double entrega)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 3, ara_costo_promedio = 10.1"
+             " where alm_codigo = '01' and art_codigo = 'A1'");
+    ContextoLineas k;
+    k.credito = true;
+    factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 3, .precio = 20.20, .tasa = 0}}, k);
+    factura::Linea& l = f.lineas.first();
+    l.art_codigo = "A1";
+    l.lin_codigo = "L1";
+    l.sbl_codigo = "S1";
+    l.alm_codigo = "01";
+    l.art_despacho_conduce = "S";
+    l.dfa_costo_unitario = 10.1;
+    l.dfa_costo_total = 30.3;
+    sumarEncabezado(f);
+    f.encabezado.fac_fecha = hoy;
+    f.encabezado.clt_codigo = "C1";
+    e = estado();
+    if (!facturarYPostear(f, k)) return {0, "the invoice"};
+
+    CambioPrecioCosto cambio;
+    cambio.modo = ModoCambio::Costos;
+    cambio.aumentar = aumentar;
+    cambio.porciento = porciento;
+    cambio.criterio.art = "A1";
+    cambio.almacenes = {"01"};
+    cambio.cat_concepto = "5103";
+    ResultadoCambio r;
+    const QString error = prueba::rechazo([&] { r = ActualizarPrecioCosto(c(), cambio); });
+    if (!error.isEmpty()) return {0, "the cost run: " + error};
+    for (const auto& [loc, numero] : std::as_const(r.documentos))
+        if (const QString e2 = prueba::rechazo([&] { ActualizarCostos(c(), "AK", numero); }); !e2.isEmpty())
+            return {0, "the cost posting: " + e2};
+
+    NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "FR", f.clave.fac_codigo),
+                  .mtr = "T1",
+                  .cho = "CH1",
+                  .usuario = "ANA",
+                  .ahora = QDateTime(hoy, QTime(9, 0))};
+    for (LineaPorEntregar& x : n.factura.lineas) {
+        x.marcada = true;
+        x.cantidad = entrega;
+    }
+    foto_ = prueba::fotoDatos(c());
+    qint64 numero = 0;
+    db::Transaction t(c());
+    const QString rehusa = prueba::rechazo([&] { numero = GenerarConduce(c(), n); });
+    if (rehusa.isEmpty()) t.commit();
+    return {numero, rehusa};
+}
+
+// A cost run of 10 % puts the 3 held for the note at 11.11 (33.33, 3.03 more on 1301). The note
+// that delivers them empties the row: its whole 33.33 leaves, 3.03 beyond what the invoice
+// booked, and the note books that from 1301 to the company's cost of sales (5102: the sub-line
+// names none). The stock is then worth nothing and, after the month's journal, 1301 moved by
+// what the stock lost (30.30), the invoice's cost of sales took 30.30, the note's 3.03, and the
+// run's concept gave 3.03.
+TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
+{
+    const auto [numero, error] = entregaTrasCostos(true, 10, 3);
+    ASSERT_EQ(error, "");
+    const qint64 nota = numero;
+    const prueba::FilaExistencia x = prueba::Existencia(c(), "01", "A1");
+    EXPECT_EQ(x.cantidad, 0);
+    EXPECT_EQ(x.valor, 0);
+    const auto enNota = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_inv_contable"
+                                          " where tdo_codigo = 'CD' and tri_codigo = :n and cat_codigo = :c",
+                                     {{"n", nota}, {"c", cuenta}});
+    };
+    EXPECT_EQ(enNota("1301"), -303);
+    EXPECT_EQ(enNota("5102"), 303);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), -3030);
+    EXPECT_EQ(mayor("5101"), 3030);
+    EXPECT_EQ(mayor("5102"), 303);
+    EXPECT_EQ(mayor("5103"), -303);
+}
+
+// A cost run of 50 % down leaves the 3 at 5.05 (15.15): the 2 a note would take, booked by the
+// invoice at 20.20, are worth more than the whole row while a unit stays. Refused as every exit
+// at a value is, naming the article, and nothing written.
+TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsIsRefused)
+{
+    const auto [nota, error] = entregaTrasCostos(false, 50, 2);
+    EXPECT_EQ(error, kValorExistenciaArticulo.arg("A1"));
+    EXPECT_EQ(nota, 0);
+    EXPECT_EQ(prueba::fotoDatos(c()), foto_) << "a refused note wrote";
 }
 
 qint64 CuadreLibrosMes::ventaC1(const QDate& fecha)
