@@ -213,8 +213,10 @@ double verificarSalidaValorada(db::Connection& c, MovimientoExistencia& m)
     // At the average the units take their share of the row's value, which it always holds.
     if (!m.valor)
         m.valor = num::redondearMonto(sale * a);
-    else if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005))
-        throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
+    else if (quedan && x * a - *m.valor < -(std::abs(x) * kToleranciaCantidad + 0.005)) {
+        if (!m.promedioSiNoAlcanza) throw ErrorMovimiento(kValorExistenciaArticulo.arg(m.art.trimmed()));
+        m.valor = num::redondearMonto(sale * a);
+    }
     return quedan ? num::redondearMonto(*m.valor) : num::redondearMonto(x * a);
 }
 

@@ -64,6 +64,10 @@ struct MovimientoExistencia {
     // Exits without a value: they leave at the row's average, quantity x average to the cent,
     // as an exit at that value (a transfer, whose receiving entry takes in what left).
     bool alPromedio = false;
+    // Exits at a value from a row that keeps units but is worth less than the value: the units
+    // leave at the average instead of being refused (goods already sold and booked must still be
+    // delivered; the caller books the difference from what this gives back).
+    bool promedioSiNoAlcanza = false;
     // Entries: the average weighs the stock before by its size whatever its sign, with the
     // average as stored: (|X0| x A0 + Q x C) / (|X0| + Q). Purchases price their goods so.
     bool promedioAbsoluto = false;

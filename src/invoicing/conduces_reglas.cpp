@@ -92,7 +92,8 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
         // cost off the stock account. The row's last units take its whole value instead, and the
         // difference is booked beside the note, on the article's stock account against its cost
         // account, so the account keeps no value without units. Goods worth more than a row that
-        // keeps units holds are refused by the engine, as for every exit at a value. An assembled
+        // keeps units holds leave at its average, the difference booked alike: goods sold must
+        // be delivered whatever the stock is worth now. An assembled
         // article's components, and goods the row lacks (a company that lets the stock go below
         // zero), leave by quantity at the average.
         const auto valor = valores.constFind(r.integer("con_item"));
@@ -112,7 +113,8 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                                           .costo = cantidad > 0 ? *valorada / cantidad : 0,
                                           .valor = *valorada,
                                           .afectaCosto = false,
-                                          .validarSalida = ControlaExistenciaVentas(c)});
+                                          .validarSalida = ControlaExistenciaVentas(c),
+                                          .promedioSiNoAlcanza = true});
         else
             ActualizarExistenciaArticulo(c, alm, art, "S", false, cantidad);
         ++item;

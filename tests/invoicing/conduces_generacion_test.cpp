@@ -5,7 +5,6 @@
 #include "core/context/globals.h"
 #include "core/documents/reimpresion.h"
 #include "conduces_prueba.h"
-#include "inventory/motorexistencias.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/conduces_reglas.h"
 #include "invoicing/impresionfactura.h"
@@ -372,16 +371,16 @@ TEST_P(GeneracionConduces, SaleAlCostoQueLaFacturaContabilizo)
     }
     EXPECT_DOUBLE_EQ(existencia("A1"), 47);
 
-    // A row worth less than that share while units stay (a cost update since, 10 units at 10.00)
-    // refuses the note, naming the article, as every exit at a value; nothing leaves.
+    // A row worth less than that share while units stay (a cost update since, 10 units at 10.00):
+    // the goods sold still leave, at the average; the note books what the invoice took beyond it.
     ejecutar("update facturas_detalle set dfa_pendientes = 3, dfa_entregadas = 0 where dfa_item = 1");
     ejecutar("update articulos_almacen set ara_existencia = 10, ara_costo_promedio = 10 where art_codigo = 'A1'");
-    const qint64 antes = secuencia();
-    EXPECT_EQ(generar(nota(1, 1)), kValorExistenciaArticulo.arg("A1"));
-    EXPECT_EQ(valorExistencia(), 10000);
-    EXPECT_DOUBLE_EQ(existencia("A1"), 10);
-    EXPECT_DOUBLE_EQ(pendientes(1), 3);
-    EXPECT_EQ(secuencia(), antes);
+    qint64 numero = 0;
+    ASSERT_EQ(generar(nota(1, 1), &numero), "");
+    EXPECT_EQ(salio(numero), 1000);
+    EXPECT_EQ(valorExistencia(), 9000);
+    EXPECT_DOUBLE_EQ(existencia("A1"), 9);
+    EXPECT_DOUBLE_EQ(pendientes(1), 2);
 }
 
 QUIMBO_EN_MOTORES(GeneracionConduces);

@@ -276,12 +276,6 @@ void CuadreLibrosMes::escribirConduce()
     QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
                               {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
     QMap<QString, qint64> salen;
-    // What each row is worth beyond what the note's earlier lines take of it; the articles whose
-    // row may refuse the note (goods worth about as much as, or more than, a row that keeps units)
-    // and those whose row must.
-    QMap<QString, qint64> valen{{"A1", prueba::Existencia(c(), "01", "A1").valor},
-                                {"A2", prueba::Existencia(c(), "01", "A2").valor}};
-    QStringList puedenRehusar, debenRehusar;
     QList<qint64> tomadas(r.pendientes.size(), 0);
     QStringList anotado;
     const int demas = rechazo_ ? s.entero(0, int(f.lineas.size()) - 1) : -1;
@@ -293,16 +287,8 @@ void CuadreLibrosMes::escribirConduce()
             q = pendiente + 1;
         } else if (demas < 0) {
             const qint64 tope = std::min(pendiente, hay.value(l.art));
+            // Whatever the row is worth now: goods booked at more than it holds still leave.
             if (tope > 0 && !s.una(4)) q = s.una(2) ? tope : s.entero(1, int(std::min<qint64>(tope, 2000000000)));
-            // The goods leave at what the invoice booked for them (about the quantity at the line's
-            // unit cost); the last units of a row take whatever it is worth.
-            if (q > 0 && hay.value(l.art) - q > 0) {
-                const qint64 sale = prueba::DividirRedondeando(q * costoLinea(r, l.item), 100000);
-                const qint64 vale = valen.value(l.art);
-                if (vale < sale + 2) puedenRehusar << l.art;
-                if (vale + 2 < sale) debenRehusar << l.art;
-                valen[l.art] -= sale;
-            }
         }
         l.marcada = q > 0;
         l.cantidad = q / 1000.0;
@@ -317,7 +303,6 @@ void CuadreLibrosMes::escribirConduce()
     const NotaEntrega n{.factura = f, .mtr = "T1", .cho = "CH1", .usuario = "ANA", .ahora = QDateTime(dia_, QTime(9, 0))};
     const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
                                       {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
-    if (demas < 0 && !puedenRehusar.isEmpty()) foto_ = prueba::fotoDatos(c());
     QString error;
     {
         db::Transaction t(c());
@@ -328,21 +313,6 @@ void CuadreLibrosMes::escribirConduce()
         rehusado(kCantidadNoValida, error);
         return;
     }
-    // Goods worth more than a row that keeps units holds are refused, as every exit at a value.
-    if (!debenRehusar.isEmpty()) {
-        EXPECT_NE(error, "") << "a note of goods worth more than the row of " << debenRehusar.join(", ").toStdString()
-                             << ": QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
-                             << s.notas().toStdString();
-    }
-    for (const QString& art : std::as_const(puedenRehusar))
-        if (error == kValorExistenciaArticulo.arg(art)) {
-            s.anotar("refused: " + error);
-            EXPECT_EQ(prueba::fotoDatos(c()), foto_)
-                << "a refused note wrote: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
-                << s.notas().toStdString();
-            ++escritos_["conduce de mas valor que la existencia"];
-            return;
-        }
     ASSERT_EQ(error, "") << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     // The goods leave when they are delivered, once.
     for (const QString& art : {QString("A1"), QString("A2")})
@@ -584,15 +554,31 @@ TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
     EXPECT_EQ(mayor("5103"), -303);
 }
 
-// A cost run of 50 % down leaves the 3 at 5.05 (15.15): the 2 a note would take, booked by the
-// invoice at 20.20, are worth more than the whole row while a unit stays. Refused as every exit
-// at a value is, naming the article, and nothing written.
-TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsIsRefused)
+// A cost run of 50 % down leaves the 3 at 5.05 (15.15, 1301 credited 15.15 against 5103): the 2
+// a note takes, booked by the invoice at 20.20, are worth more than the whole row while a unit
+// stays. They still leave, at the average (10.10), and the note books the 10.10 the invoice took
+// beyond that back on 1301 against 5102. After the journal 1301 has lost 30.30 + 15.15 - 10.10 =
+// 35.35: the row went from 30.30 to 5.05, and the unit still to deliver was booked at 10.10.
+TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsLeavesAtItsAverage)
 {
     const auto [nota, error] = entregaTrasCostos(false, 50, 2);
-    EXPECT_EQ(error, kValorExistenciaArticulo.arg("A1"));
-    EXPECT_EQ(nota, 0);
-    EXPECT_EQ(prueba::fotoDatos(c()), foto_) << "a refused note wrote";
+    ASSERT_EQ(error, "");
+    ASSERT_GT(nota, 0);
+    const prueba::FilaExistencia x = prueba::Existencia(c(), "01", "A1");
+    EXPECT_EQ(x.cantidad, 10000);
+    EXPECT_EQ(x.valor, 505);
+    const auto enNota = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_inv_contable"
+                                          " where tdo_codigo = 'CD' and tri_codigo = :n and cat_codigo = :c",
+                                     {{"n", nota}, {"c", cuenta}});
+    };
+    EXPECT_EQ(enNota("1301"), 1010);
+    EXPECT_EQ(enNota("5102"), -1010);
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), -3535);
+    EXPECT_EQ(mayor("5101"), 3030);
+    EXPECT_EQ(mayor("5102"), -1010);
+    EXPECT_EQ(mayor("5103"), 1515);
 }
 
 qint64 CuadreLibrosMes::ventaC1(const QDate& fecha)
