@@ -251,8 +251,17 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
             .bind("item", l.item)
             .exec();
     }
-    // Moves no stock where notes are informative or the invoice posting issued the goods.
-    AfectaInventario(c, numero, valores);
+    // Moves no stock where notes are informative or the invoice posting issued the goods. What the
+    // goods are worth beyond what the invoice booked goes to the ledger only where it booked them.
+    db::Query contable(c);
+    contable.sql("select count(*) as n from facturas_detalle_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", n.factura.tdo)
+        .bind("fac", n.factura.fac)
+        .open();
+    AfectaInventario(c, numero, valores, contable.integer("n") > 0);
     return numero;
 }
 

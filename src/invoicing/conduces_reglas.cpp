@@ -38,7 +38,8 @@ ModoConduces LeerModoConduces(db::Connection& c)
             .alFacturar = mayus(q.str("par_sf_conduce")) == "S"};
 }
 
-int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores)
+int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores,
+                     bool asientaDiferencia)
 {
     if (!LeerModoConduces(c).notasMuevenExistencia()) return 0;
     const QString tdo = TipoConduces(c);
@@ -141,7 +142,8 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
         if (valorada)
             AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, con_numero}, gs_tpi_codigo, art,
                                     ContrapartidaSalida::CostoArticulo, salio - *valorada,
-                                    tdo + "-" + QString::number(con_numero), r.date("con_fecha"));
+                                    tdo + "-" + QString::number(con_numero),
+                                    asientaDiferencia ? r.date("con_fecha") : QDate());
     }
     return item;
 }

@@ -46,9 +46,11 @@ ModoConduces LeerModoConduces(db::Connection& c);
 // line's booked cost) leaves its row at that value through the stock engine when the row holds
 // its units; one that takes the row's last units takes the row's whole value, the difference
 // booked on the note's accounting lines (AgregarDiferenciaSalida, against the article's cost
-// account), and one worth more than a row that keeps units is refused by the engine
-// (kValorExistenciaArticulo). Other lines leave by quantity, at no cost.
-int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores = {});
+// account), and one worth more than a row that keeps units leaves at the row's average, the
+// difference booked alike. Other lines leave by quantity, at no cost.
+// asientaDiferencia false (an invoice that booked no accounting lines): no difference is booked.
+int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores = {},
+                     bool asientaDiferencia = true);
 
 enum class EtapaConduce { Iniciado = 1, Enviado = 2, Entregado = 3 };
 
