@@ -1086,6 +1086,30 @@ TEST_P(NotasCxc, SummaryReprintNeedsTheRightOrASupervisor)
     p.close();
 }
 
+// A peso credit note on a dollar invoice types its line in dollars: RD$ 100.00 is no part of a
+// US$ 100.00 invoice booked at 58.7325 (RD$ 5,873.25) it could take whole, and US$ 1.70 of it
+// is worth RD$ 99.85 (US$ 98.30 left is 5,773.40), released from the customer's account (its
+// face) and its premium.
+TEST_P(NotasCxc, PesoNoteOnADollarInvoiceTakesItAtItsBookedRate)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "1202"}, {"cat_descripcion", "PRIMA"}, {"cat_tipo", "D"}});
+    ejecutar("update tipos_clientes set cat_codigo_prima = '1202' where tcl_codigo = 'TC'");
+    prueba::cuota(c(), {.cxc = 3, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 3");
+
+    NotaCxcAGrabar toda = nota("NC", 100, {lineaNota("FT", 3, "01", 100, 100)});
+    if (GrabarNotaCxc(c(), toda, false)) ActualizarTransaccionCxc(c(), "NC", toda.numero);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 100) << "RD$ 100.00 took US$ 100.00 off FT-3";
+
+    NotaCxcAGrabar d = nota("NC", 99.85, {lineaNota("FT", 3, "01", 1.70, 100)});
+    ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(textoContable(LeerContableDocumentoCxc(c(), "NC", d.numero)),
+              (QStringList{"4301 99.85 0.00", "1201 0.00 1.70", "1202 0.00 98.15"}));
+    EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", d.numero), QString());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 98.30);
+}
+
 QUIMBO_EN_MOTORES(NotasCxc);
 
 }  // namespace
