@@ -79,13 +79,24 @@ void CuadreLibrosMes::escribirNotaCxc()
     const bool dolar = (v.mon == "US") != otra;
     NotaCxcAGrabar d = notaCxc(v.clt, credito, f, monto, dolar ? QString("US") : gs_mon_codigo,
                                dolar ? s.otraTasa(v.mon == "US" ? v.tasa : 58.7325) : 1);
-    s.anotar(QString("%1 note of %2 %3 at %4 on %5-%6/%7 of %8 owing %9 (booked at %10)")
+    if (otra) {
+        // The note's net is what its line takes, in the note's currency at the sale's booked
+        // rate; a line worth less than a cent of the note is refused as the window refuses it.
+        d.neto = AplicadoNotaCxc(c(), d);
+        if (const auto r = VerificarMontosNotaCxc(c(), d)) {
+            EXPECT_EQ(r->mensaje, "Debe afectar por lo menos una factura.") << s.notas().toStdString();
+            ++escritos_["nota cxc de menos de un centavo"];
+            return;
+        }
+    }
+    s.anotar(QString("%1 note of %2 %3 at %4 on %5-%6/%7 of %8 owing %9 (booked at %10), its line %11")
                  .arg(credito ? "credit" : "debit", d.mon)
-                 .arg(DeCentavos(monto), 0, 'f', 2)
+                 .arg(d.neto, 0, 'f', 2)
                  .arg(d.tasa, 0, 'f', 4)
                  .arg(f.tdo).arg(f.cxc).arg(f.pag, v.clt)
                  .arg(DeCentavos(debe), 0, 'f', 2)
-                 .arg(v.tasa, 0, 'f', 4));
+                 .arg(v.tasa, 0, 'f', 4)
+                 .arg(DeCentavos(monto), 0, 'f', 2));
     ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << mensajesTexto().toStdString();
     if (!d.actualizado) {
         ASSERT_EQ(ActualizarTransaccionCxc(c(), d.tipo.tdo_codigo, d.numero), QString());
