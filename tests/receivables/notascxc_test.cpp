@@ -1211,6 +1211,54 @@ TEST_P(NotasCxc, NoteOnADocumentOfAnotherCurrencyMovesItAtItsBookedRate)
     EXPECT_EQ(dolares, (QStringList{"3", "6"}));
 }
 
+// The window: its distribution spreads a peso net over the peso rows alone, and a line typed on
+// the dollar invoice saves at the invoice's booked rate.
+TEST_P(NotasCxc, FormTakesALineOfAnotherCurrencyAtItsBookedRate)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "1202"}, {"cat_descripcion", "PRIMA"}, {"cat_tipo", "D"}});
+    ejecutar("update tipos_clientes set cat_codigo_prima = '1202' where tcl_codigo = 'TC'");
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'NC'");
+    prueba::cuota(c(), {.cxc = 3, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 3");
+    using F = Tfproregistronotasdebitocredito;
+    auto abrir = [](F& p) {
+        p.show();
+        p.edittdo_codigo->setText("NC");
+        p.edittdo_codigoExit();
+        p.editclt_codigo->setText("C1");
+        p.editclt_codigoExit();
+        p.editven_codigo->setText("VE");
+        p.editven_codigoExit();
+    };
+    {
+        F p;
+        abrir(p);
+        p.editNetoAplicar->setText("2000");
+        (*mensajes)->answer(true);
+        p.editNetoAplicarExit();
+        EXPECT_EQ(p.editaplicado->text(), "1,300.00");
+        QStringList numeros;
+        for (const LineaNotaCxc& l : p.lineas()) numeros << QString::number(l.cxc) + "/" + l.pag;
+        EXPECT_EQ(numeros, (QStringList{"1/01", "1/02"}));
+        p.close();
+    }
+    F p;
+    abrir(p);
+    p.sgDetalle->setRowCount(2);
+    const QStringList celdas{"FT", "3", "01", "01/05/2026", "100.00", "0.00", "0.00", "1.70", "98.30"};
+    for (int col = 0; col < celdas.size(); ++col) p.sgDetalle->setCells(col, 0, celdas.at(col));
+    p.editNetoAplicar->setText("99.85");
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_TRUE((*mensajes)->contains(kNotaCxcTerminada)) << (*mensajes)->texts().join(" | ").toStdString();
+    const qint64 numero = p.editcxc_codigo->text().toLongLong();
+    EXPECT_EQ(textoContable(LeerContableDocumentoCxc(c(), "NC", numero)),
+              (QStringList{"4301 99.85 0.00", "1201 0.00 1.70", "1202 0.00 98.15"}));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 98.30);
+    p.close();
+}
+
 QUIMBO_EN_MOTORES(NotasCxc);
 
 }  // namespace
