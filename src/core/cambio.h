@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace cambio {
 
@@ -48,6 +49,44 @@ public:
 private:
     QHash<QString, double> pendientes_;
 };
+
+// Application lines of a document (a note) on others of its own or another currency. Each line is
+// typed in the currency of the document it applies to and taken into the applying one's at the
+// rate that document was booked at: US$ 1.70 of a dollar document booked at 58.7325 is worth
+// RD$ 99.85 to a peso note, and RD$ 5,873.25 settles the whole of it with no difference. A
+// document of the company's currency is at 1, one of no currency (blank) is taken as the applying
+// one's, at its rate; any other without a rate has no value here.
+//
+//   cambio::Aplicaciones a("RD", 1, "RD");
+//   a.Aplicar("CO-9", "US", 58.7325, 100.00, 1.70);  // {99.85, 99.85}
+class Aplicaciones {
+public:
+    // What one line moves: the pesos its document's booking moves by (Liberar) and the same in the
+    // applying document's currency, unrounded (a sum is rounded once). Below 0 where it raises it.
+    struct Valor {
+        double pesos = 0;
+        double enMoneda = 0;
+    };
+    // moneda and tasa: the applying document's currency (blank: the company's) and rate; base: the
+    // company's currency.
+    Aplicaciones(const QString& moneda, double tasa, const QString& base);
+    // A part of the document keyed `documento` (its parts follow on from each other), in its
+    // currency `monedaDocumento` booked at `tasaDocumento`, owing `pendiente` over all its
+    // instalments before the first part: above 0 settles it, below 0 raises it. nullopt: a
+    // document of another currency with no rate.
+    std::optional<Valor> Aplicar(const QString& documento, const QString& monedaDocumento,
+                                 double tasaDocumento, double pendiente, double parte);
+
+private:
+    SaldosDocumentos saldos_;
+    QString moneda_;
+    QString base_;
+    double tasa_ = 1;
+};
+
+// Why a document's line is refused where the document has no rate to take it at:
+// "El documento CG-5 no tiene la tasa a la que se registró."
+QString TextoDocumentoSinTasa(const QString& tdo, qint64 numero);
 
 // An amount of one currency in another: into the company's currency at its own rate, to the cent
 // (what it was booked at), and out of it at the other's, unrounded (a sum is rounded once shown).

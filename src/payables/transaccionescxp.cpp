@@ -309,22 +309,13 @@ QList<LineaContableCxp> ProponerContablesCxp(const TipoTransaccionCxp& tipo,
     return r;
 }
 
-QString TextoDocumentoSinTasaCxp(const QString& tdo_codigo, qint64 cxp_codigo)
-{
-    return "El documento " + tdo_codigo.trimmed() + "-" + QString::number(cxp_codigo) +
-           " no tiene la tasa a la que se registró.";
-}
-
 ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const TransaccionCxp& t)
 {
     ValorAplicacionesCxp v;
     const auto tipo = LeerTipoTransaccionCxp(c, t.tdo_codigo);
     const bool credito = !tipo || tipo->credito();
-    const QString base = gs_mon_codigo.trimmed();
-    const QString mon = t.mon_codigo.trimmed().isEmpty() ? base : t.mon_codigo.trimmed();
-    const double tasa = mon == base || !(t.mon_tasa > 0) ? 1.0 : t.mon_tasa;
     qint64 pesos = 0;
-    cambio::SaldosDocumentos saldos;
+    cambio::Aplicaciones aplicaciones(t.mon_codigo, t.mon_tasa, gs_mon_codigo);
     for (const AplicacionTransaccionCxp& l : t.lineas) {
         const double monto = num::redondearMonto(l.monto);
         if (!(monto > 0) || (tipo && tipo->cargo())) {
@@ -334,23 +325,14 @@ ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const Transaccion
         const FilaReferenciadaCxp ref{l.tdo_referencia, l.cxp_referencia, l.pag_referencia,
                                       t.sup_codigo};
         const SaldoFilaCxp fila = LeerSaldoFilaCxp(c, ref);
-        const QString monFila = fila.mon_codigo.isEmpty() ? mon : fila.mon_codigo;
-        double tasaFila = 1;
-        if (monFila != base) {
-            if (fila.mon_tasa > 0)
-                tasaFila = fila.mon_tasa;
-            else if (fila.mon_codigo.isEmpty())
-                tasaFila = tasa;  // a document of no currency is taken as this one's
-            else
-                throw Rechazo(TextoDocumentoSinTasaCxp(l.tdo_referencia, l.cxp_referencia));
-        }
-        const QString documento =
-            l.tdo_referencia.trimmed().toUpper() + "|" + QString::number(l.cxp_referencia);
-        const double mueve =
-            credito ? saldos.Liberar(documento, fila.balanceDocumento, monto, tasaFila)
-                    : -saldos.Liberar(documento, fila.balanceDocumento, -monto, tasaFila);
-        pesos += num::centavos(mueve);
-        const double enDocumento = monFila == mon ? monto : mueve / tasa;
+        // A debit document raises what it names.
+        const auto valor = aplicaciones.Aplicar(
+            l.tdo_referencia.trimmed().toUpper() + "|" + QString::number(l.cxp_referencia),
+            fila.mon_codigo, fila.mon_tasa, fila.balanceDocumento, credito ? monto : -monto);
+        if (!valor)
+            throw Rechazo(cambio::TextoDocumentoSinTasa(l.tdo_referencia, l.cxp_referencia));
+        pesos += num::centavos(credito ? valor->pesos : -valor->pesos);
+        const double enDocumento = credito ? valor->enMoneda : -valor->enMoneda;
         v.aplicado += enDocumento;
         v.enDocumento << enDocumento;
     }

@@ -119,16 +119,14 @@ bool LineaContableValida(double debito, double credito);
 // the currency of the document it applies to and taken into the document's own at the rate that
 // document was booked at (a document in the same currency as it is); the supplier's account moves
 // by what each document, over all its instalments, was worth before less after
-// (cambio::SaldosDocumentos), lines on one document one after the other. A document of another currency without its rate refuses, naming it
-// (TextoDocumentoSinTasaCxp).
+// (cambio::Aplicaciones), lines on one document one after the other. A document of another
+// currency without its rate refuses, naming it (cambio::TextoDocumentoSinTasa).
 struct ValorAplicacionesCxp {
     double aplicado = 0;   // in the document's currency, unrounded
     double pesos = 0;      // what the supplier's account moves by, in pesos (always above 0)
     QList<double> enDocumento;  // each line in the document's currency
 };
 ValorAplicacionesCxp ValorarAplicacionesCxp(db::Connection& c, const TransaccionCxp& t);
-// "El documento CG-5 no tiene la tasa a la que se registró."
-QString TextoDocumentoSinTasaCxp(const QString& tdo_codigo, qint64 cxp_codigo);
 // The lines ProponerContablesCxp proposes for the document as typed: its type, its supplier's
 // account, the accounting parameters, the desk it pays from and what its lines apply.
 QList<LineaContableCxp> ProponerContablesTransaccionCxp(db::Connection& c, const TransaccionCxp& t);

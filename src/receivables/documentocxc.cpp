@@ -9,6 +9,7 @@
 #include "core/movimientoscaja.h"
 #include "fiscal/ncf.h"
 #include "platform/db/query.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "receivables/formaspagorecibo.h"
 #include "receivables/posteocxc.h"
@@ -86,10 +87,12 @@ QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
         debito(k.efectivo, neto);
         credito(k.tipoDocumento, neto);
     } else if (d.registrado) {
-        // The rows go up by the face at what their documents were booked at.
+        // The rows go up by their lines' face, each in its document's currency, at what their
+        // documents were booked at.
         const double pesosNeto = cambio::Pesos(neto, d.tasa);
-        debito(k.cxcCliente(), neto);
-        prima(num::redondearMonto(*d.registrado - neto));
+        const double cara = num::redondearMonto(d.aplicado);
+        debito(k.cxcCliente(), cara);
+        prima(num::redondearMonto(*d.registrado - cara));
         credito(k.tipoDocumento, pesosNeto);
         diferencia(num::redondearMonto(*d.registrado - pesosNeto));
     } else {
@@ -130,12 +133,12 @@ DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumento
         if (credito.value(tdo)) d.aplicaACredito = true;
     }
     const QString m = mon.trimmed();
-    // Only where every row named is in the note's currency: a row of another one goes down one for
-    // one, and its lines stay as they stood.
-    const bool suyas = std::none_of(partes.cbegin(), partes.cend(), [&](const ParteDocumentoCxc& p) {
+    // A line on a document of another currency is typed in that currency and leaves at the rate
+    // the document was booked at, as every line of a foreign note does.
+    const bool otras = std::any_of(partes.cbegin(), partes.cend(), [&](const ParteDocumentoCxc& p) {
         return OtraMonedaDocumentoCxc(c, m, p.tdo, p.cxc, p.pag).has_value();
     });
-    if (!m.isEmpty() && m != gs_mon_codigo.trimmed() && !d.aplicaACredito && suyas) {
+    if (((!m.isEmpty() && m != gs_mon_codigo.trimmed()) || otras) && !d.aplicaACredito) {
         d.tasa = tasa > 0 ? tasa : 1;
         // A debit note's parts are below 0: what they raise the rows by, above 0.
         const double pesos = PesosRegistradosCxc(c, m, d.tasa, partes);
@@ -246,6 +249,15 @@ bool GrabarDocumentoCxc(db::Connection& c, DocumentoCxcAGrabar& d)
 {
     d.sobreaplicado.clear();
     d.actualizado = false;
+    // Its lines come off their rows as they stand: a document of another currency is refused, as
+    // a receipt refuses it.
+    if (!d.sinLineas())
+        for (const AplicacionDocumentoCxc& l : d.lineas)
+            if (num::redondearMonto(l.aplicado) > 0)
+                if (const auto motivo = OtraMonedaDocumentoCxc(c, d.mon, l.tdo, l.cxc, l.pag)) {
+                    ui::mostrarError(kDocumentoCxcCancelado + *motivo);
+                    return false;
+                }
     if (d.tipo.diarioPropio && !tieneCuentas(d.contables))
         d.contables = ProponerContableDocumentoCxc(c, d.tipo, d.clt, d.neto, d.lineas, d.mon, d.tasa);
 

@@ -56,9 +56,10 @@ struct DatosContablesDocumentoCxc {
     // alone: descuentoConCargo is their part of D, cargoPerdonado what their charges absorb of it.
     double descuentoConCargo = 0;
     double cargoPerdonado = 0;
-    // A document in another currency: its rate, and in pesos what the rows its lines settle (or a
-    // debit note raises) were booked at, each document at its own rate (PesosRegistradosCxc).
-    // None: the company's currency, every amount as it stands.
+    // A document in another currency, or with a line on a document of another currency than its
+    // own (a line typed in that document's currency): its rate, and in pesos what the rows its
+    // lines settle (or a debit note raises) were booked at, each document at its own rate
+    // (PesosRegistradosCxc). None: every amount as it stands, in the company's currency.
     double tasa = 1;
     std::optional<double> registrado;
 };
@@ -70,17 +71,17 @@ struct DatosContablesDocumentoCxc {
 // debits cash; a debit document debits the customer. Nothing when the net is 0 or less or the
 // document type has no account. An account left blank in the parameters stays blank on its
 // line, so the save refuses the entry as unbalanced instead of writing half of it.
-// In another currency (registrado set) the receivable moves by the face on the customer's
-// account and what the rows were booked at over it on the type's premium account; the type's,
-// discount and charge lines take their pesos at the document's rate; what is left between the two
-// is an exchange difference (cat_diferencia_prima).
+// In another currency (registrado set) the receivable moves by the face (each line in its
+// document's currency) on the customer's account and what the rows were booked at over it on the
+// type's premium account; the type's, discount and charge lines take their pesos at the
+// document's rate; what is left between the two is an exchange difference (cat_diferencia_prima).
 QList<LineaContableCxc> ProponerContableDocumentoCxc(const CuentasRecibo& k,
                                                       const DatosContablesDocumentoCxc& d);
 
 // The sums of the lines given (every one counts), by the line rule of the document's type, with
 // F read from the types of the documents the lines name.
-// A foreign currency `mon` (blank: the company's) adds the rate and what the lines' rows were
-// booked at.
+// A foreign currency `mon` (blank: the company's), or a line on a document of another currency,
+// adds the rate and what the lines' rows were booked at.
 DatosContablesDocumentoCxc DatosContables(db::Connection& c, const TipoDocumentoCxc& tipo,
                                           double neto,
                                           const QList<AplicacionDocumentoCxc>& lineas,
@@ -158,8 +159,9 @@ inline const QString kAplicadoMayorNeto =
 // Saves the document pending in one transaction: number (drawn last), header (its NCF drawn on
 // creation), application lines, cash-desk line, accounting lines (proposed first when the grid
 // holds none) and, when the type does not wait for the posting screen, its posting. A failure
-// rolls everything back and shows kDocumentoCxcCancelado with the reason. Call
-// VerificarDocumentoCxc first.
+// rolls everything back and shows kDocumentoCxcCancelado with the reason; a line on a document
+// of another currency than the document's is refused first (OtraMonedaDocumentoCxc), its lines
+// coming off their rows as they stand. Call VerificarDocumentoCxc first.
 bool GrabarDocumentoCxc(db::Connection& c, DocumentoCxcAGrabar& d);
 
 // A saved document as the form shows it again.

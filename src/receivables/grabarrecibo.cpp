@@ -98,20 +98,26 @@ QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
 
 }  // namespace
 
-std::optional<QString> OtraMonedaDocumentoCxc(db::Connection& c, const QString& mon,
-                                              const QString& tdo, qint64 cxc, const QString& pag)
+std::optional<QString> MonedaDocumentoCxc(db::Connection& c, const QString& tdo, qint64 cxc,
+                                          const QString& pag)
 {
     if (tdo.trimmed().isEmpty() || cxc == 0) return std::nullopt;
     db::Query q(c);
     q.sql("select mon_codigo from transacciones_cxc");
     AbrirFilaAfectadaCxc(q, tdo, cxc, pag);
     if (q.isEmpty()) return std::nullopt;
-    const auto moneda = [](const QString& m) {
-        return m.trimmed().isEmpty() ? gs_mon_codigo.trimmed() : m.trimmed();
-    };
-    const QString documento = moneda(q.str("mon_codigo"));
-    if (documento == moneda(mon)) return std::nullopt;
-    return TextoOtraMonedaRecibo(tdo, cxc, documento);
+    const QString m = q.str("mon_codigo").trimmed();
+    return m.isEmpty() ? gs_mon_codigo.trimmed() : m;
+}
+
+std::optional<QString> OtraMonedaDocumentoCxc(db::Connection& c, const QString& mon,
+                                              const QString& tdo, qint64 cxc, const QString& pag)
+{
+    const auto documento = MonedaDocumentoCxc(c, tdo, cxc, pag);
+    if (!documento) return std::nullopt;
+    if (*documento == (mon.trimmed().isEmpty() ? gs_mon_codigo.trimmed() : mon.trimmed()))
+        return std::nullopt;
+    return TextoOtraMonedaRecibo(tdo, cxc, *documento);
 }
 
 void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const ReciboAGrabar& r,
@@ -180,13 +186,23 @@ double PesosRegistradosRecibo(db::Connection& c, const ReciboAGrabar& r)
 double PesosRegistradosCxc(db::Connection& c, const QString& mon, double tasa,
                            const QList<ParteDocumentoCxc>& partes)
 {
+    return ValorarPartesCxc(c, mon, tasa, partes).pesos;
+}
+
+ValorPartesCxc ValorarPartesCxc(db::Connection& c, const QString& mon, double tasa,
+                                const QList<ParteDocumentoCxc>& partes)
+{
+    ValorPartesCxc v;
     qint64 pesos = 0;
-    // A document was booked once for its whole face: its instalments are released across it,
-    // lines on one document one after the other.
-    cambio::SaldosDocumentos saldos;
+    const QString base = gs_mon_codigo.trimmed();
+    const QString propia = mon.trimmed().isEmpty() ? base : mon.trimmed();
+    cambio::Aplicaciones aplicaciones(propia, tasa, base);
     for (const ParteDocumentoCxc& l : partes) {
         const double salda = num::redondearMonto(l.salda);
-        if (num::esCero(salda)) continue;
+        if (num::esCero(salda)) {
+            v.enMonedaPartes << 0.0;
+            continue;
+        }
         db::Query q(c);
         q.sql("select mon_codigo, coalesce(mon_tasa, 0) as tasa,")
             .sql("       (select coalesce(sum(y.cxc_balance), 0) from transacciones_cxc y")
@@ -196,16 +212,28 @@ double PesosRegistradosCxc(db::Connection& c, const QString& mon, double tasa,
             .sql("           and y.cxc_codigo = transacciones_cxc.cxc_codigo) as documento")
             .sql("  from transacciones_cxc");
         AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
-        // A row in the document's currency leaves at the rate it was booked at; any other as the
-        // document takes it.
-        const bool suya =
-            !q.isEmpty() && q.str("mon_codigo").trimmed() == mon.trimmed() && q.dbl("tasa") > 0;
-        pesos += num::centavos(
-            suya ? saldos.Liberar(l.tdo.trimmed() + "|" + QString::number(l.cxc), q.dbl("documento"),
-                                  salda, q.dbl("tasa"))
-                 : cambio::Pesos(salda, tasa));
+        if (q.isEmpty()) {
+            // A row not found is taken as the applying document's own.
+            pesos += num::centavos(cambio::Pesos(salda, tasa));
+            v.enMoneda += salda;
+            v.enMonedaPartes << salda;
+            continue;
+        }
+        // A receivable of no currency is in the company's; one of the applying document's
+        // currency with no rate is taken at the applying one's.
+        const QString documento =
+            q.str("mon_codigo").trimmed().isEmpty() ? base : q.str("mon_codigo").trimmed();
+        const double tasaDocumento = q.dbl("tasa") > 0 || documento != propia ? q.dbl("tasa") : tasa;
+        const auto valor =
+            aplicaciones.Aplicar(l.tdo.trimmed().toUpper() + "|" + QString::number(l.cxc), documento,
+                                 tasaDocumento, q.dbl("documento"), salda);
+        if (!valor) throw Rechazo(cambio::TextoDocumentoSinTasa(l.tdo, l.cxc));
+        pesos += num::centavos(valor->pesos);
+        v.enMoneda += valor->enMoneda;
+        v.enMonedaPartes << valor->enMoneda;
     }
-    return pesos / 100.0;
+    v.pesos = pesos / 100.0;
+    return v;
 }
 
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r)

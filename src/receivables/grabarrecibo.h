@@ -35,6 +35,11 @@ inline QString TextoOtraMonedaRecibo(const QString& tdo, qint64 cxc, const QStri
         .arg(mon.trimmed());
 }
 
+// The currency of the row (tdo, cxc, pag) of a receivable document, the company's where it has
+// none; nullopt when the row is not found.
+std::optional<QString> MonedaDocumentoCxc(db::Connection& c, const QString& tdo, qint64 cxc,
+                                          const QString& pag);
+
 // Why money in currency `mon` may not settle the row (tdo, cxc, pag) of a receivable document:
 // the document is in another currency, and its row would go down by the money's amount one for
 // one. nullopt when it may, or when the row is not found. A blank currency is the company's.
@@ -62,6 +67,18 @@ struct ParteDocumentoCxc {
 // The same for any document of currency `mon` at rate `tasa` settling (or raising) the parts given.
 double PesosRegistradosCxc(db::Connection& c, const QString& mon, double tasa,
                            const QList<ParteDocumentoCxc>& partes);
+// What the parts given are worth to a document of currency `mon` (blank: the company's) at rate
+// `tasa` that applies them, each part typed in its own document's currency
+// (cambio::Aplicaciones): in pesos, what the documents' bookings move by, and in `mon` each part
+// and their sum, unrounded; below 0 where a part raises its row. A document of another currency
+// with no rate throws Rechazo naming it.
+struct ValorPartesCxc {
+    double pesos = 0;
+    double enMoneda = 0;
+    QList<double> enMonedaPartes;  // one per part given
+};
+ValorPartesCxc ValorarPartesCxc(db::Connection& c, const QString& mon, double tasa,
+                                const QList<ParteDocumentoCxc>& partes);
 // The receipt's accounting lines (see contablerecibo.h); throws Rechazo when they do not
 // balance.
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r);

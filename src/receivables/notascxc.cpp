@@ -157,14 +157,17 @@ QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt, c
 }
 
 QList<LineaNotaCxc> ListaDistribucionNotaCxc(db::Connection& c, const QString& clt, const QString& tdoNota,
-                                              qint64 numNota, bool credito)
+                                              qint64 numNota, bool credito, const QString& mon)
 {
     // Only the return of an initial payment gives back what the customer paid in advance; every
     // other note settles or raises what he owes.
     const QString devolucion = TipoDocumentoDevolucionInicial(c, gs_cia_codigo).trimmed();
     const bool aAnticipos = !devolucion.isEmpty() && devolucion.compare(tdoNota.trimmed(), Qt::CaseInsensitive) == 0;
-    return ListaBalanceNotaCxc(c, clt, tdoNota, numNota, credito, {},
-                               aAnticipos ? LadoListaNotaCxc::Credito : LadoListaNotaCxc::Debito);
+    QList<LineaNotaCxc> r = ListaBalanceNotaCxc(c, clt, tdoNota, numNota, credito, {},
+                                                aAnticipos ? LadoListaNotaCxc::Credito : LadoListaNotaCxc::Debito);
+    // The amount is spread as it stands: over the rows of the note's own currency alone.
+    r.removeIf([&](const LineaNotaCxc& l) { return OtraMonedaDocumentoCxc(c, mon, l.tdo, l.cxc, l.pag).has_value(); });
+    return r;
 }
 
 QList<LineaNotaCxc> DistribuirNotaCxc(const QList<LineaNotaCxc>& lista, double monto, bool credito)
@@ -337,10 +340,42 @@ QList<LineaContableCxc> ProponerContableNotaCxc(db::Connection& c, const TipoDoc
 
 // ---- The note ----
 
-double NotaCxcAGrabar::aplicado() const
+std::optional<QString> VerificarMonedaLineasNotaCxc(db::Connection& c, const NotaCxcAGrabar& d)
 {
-    if (tipo.sinAplicaciones()) return r2(neto);
-    return AplicadoNotaCxc(lineas);
+    if (d.tipo.sinAplicaciones()) return std::nullopt;
+    const QString mon = d.mon.trimmed().isEmpty() ? gs_mon_codigo.trimmed() : d.mon.trimmed();
+    for (const LineaNotaCxc& l : d.lineas) {
+        const auto documento = MonedaDocumentoCxc(c, l.tdo, l.cxc, l.pag);
+        if (!documento || *documento == mon) continue;
+        // What an advance gives back is money of its own currency; a charge or a discount would
+        // need a rate of its own.
+        const auto tipo = LeerTipoDocumentoCxc(c, gs_cia_codigo, l.tdo.trimmed().toUpper());
+        if (tipo && tipo->credito) return TextoOtraMonedaNotaCxc(l.tdo, l.cxc, *documento);
+        if (!num::esCero(r2(l.cargo)) || !num::esCero(r2(l.descuento)))
+            return TextoCargoOtraMonedaNotaCxc(l.tdo, l.cxc, *documento);
+    }
+    return std::nullopt;
+}
+
+double AplicadoNotaCxc(db::Connection& c, const NotaCxcAGrabar& d)
+{
+    if (d.tipo.sinAplicaciones()) return r2(d.neto);
+    double aplicado = 0;
+    QList<ParteDocumentoCxc> otras;
+    for (const LineaNotaCxc& l : d.lineas) {
+        if (!OtraMonedaDocumentoCxc(c, d.mon, l.tdo, l.cxc, l.pag)) {
+            aplicado += AplicadoLineaCxc(l.aplicado, l.cargo, l.descuento);
+            continue;
+        }
+        // A debit note raises the row.
+        const double a = r2(l.aplicado);
+        otras << ParteDocumentoCxc{l.tdo, l.cxc, l.pag, d.tipo.credito ? a : -a};
+    }
+    if (!otras.isEmpty()) {
+        const double enNota = ValorarPartesCxc(c, d.mon, d.tasa, otras).enMoneda;
+        aplicado += d.tipo.credito ? enNota : -enNota;
+    }
+    return r2(aplicado);
 }
 
 std::optional<RechazoNotaCxc> VerificarCabeceraNotaCxc(const NotaCxcAGrabar& d, bool locIndNcf)
@@ -360,12 +395,18 @@ std::optional<RechazoNotaCxc> VerificarCabeceraNotaCxc(const NotaCxcAGrabar& d, 
     return std::nullopt;
 }
 
-std::optional<RechazoNotaCxc> VerificarMontosNotaCxc(const NotaCxcAGrabar& d)
+std::optional<RechazoNotaCxc> VerificarMontosNotaCxc(db::Connection& c, const NotaCxcAGrabar& d)
 {
     using C = CampoNotaCxc;
     auto no = [](const QString& texto, C campo) { return std::optional<RechazoNotaCxc>(RechazoNotaCxc{texto, campo}); };
+    if (const auto motivo = VerificarMonedaLineasNotaCxc(c, d)) return no(*motivo, C::Ninguno);
     const double neto = r2(d.neto);
-    const double aplicado = d.aplicado();
+    double aplicado = 0;
+    try {
+        aplicado = AplicadoNotaCxc(c, d);
+    } catch (const Rechazo& e) {
+        return no(e.text(), C::Ninguno);
+    }
     if (num::compararMontos(neto, aplicado) > 0)
         return no(QStringLiteral("Verifique el balance pendiente en el neto a aplicar."), C::Ninguno);
     if (num::compararMontos(aplicado, neto) > 0) return no(kAplicadoMayorNeto, C::Ninguno);
@@ -418,9 +459,12 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
     d.sobreaplicado.clear();
     d.actualizado = false;
     QList<CamposFila> contables;
+    double aplicado = 0;  // in the note's currency
     try {
         // Whoever called: a note stored with its applied amount would carry an entry on its net.
-        if (num::compararMontos(d.aplicado(), r2(d.neto)) > 0) throw Rechazo(kAplicadoMayorNeto);
+        if (const auto motivo = VerificarMonedaLineasNotaCxc(c, d)) throw Rechazo(*motivo);
+        aplicado = AplicadoNotaCxc(c, d);
+        if (num::compararMontos(aplicado, r2(d.neto)) > 0) throw Rechazo(kAplicadoMayorNeto);
         if (d.tipo.diarioPropio && !tieneCuentasNota(d.contables))
             d.contables = ProponerContableNotaCxc(c, d.tipo, d.clt, d.neto, d.lineas, d.mon, d.tasa);
         if (d.tipo.diarioPropio) contables = FilasContablesCxc(d.contables, d.fecha);
@@ -440,7 +484,6 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
     };
 
     const double neto = r2(d.neto);
-    const double aplicado = d.aplicado();
     const bool cargo = d.tipo.tipo == "FT";
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tipo.tdo_codigo;

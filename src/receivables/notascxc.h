@@ -63,9 +63,11 @@ QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt,
                                          LadoListaNotaCxc lado = LadoListaNotaCxc::Ambos);
 
 // The list the automatic distribution spreads over: the customer's advances for the return of
-// an initial payment (the invoicing parameters' type), his debit rows for every other note.
+// an initial payment (the invoicing parameters' type), his debit rows for every other note; of
+// those, the rows in the note's currency `mon` (blank: the company's) alone.
 QList<LineaNotaCxc> ListaDistribucionNotaCxc(db::Connection& c, const QString& clt,
-                                              const QString& tdoNota, qint64 numNota, bool credito);
+                                              const QString& tdoNota, qint64 numNota, bool credito,
+                                              const QString& mon = {});
 
 // The lines of the amount spread over the list in order, each taking the smaller of what remains
 // and what the row has open; the balance after moves down (credit) or up (debit).
@@ -143,9 +145,36 @@ struct NotaCxcAGrabar {
     bool actualizado = false;
 
     bool sinLineas() const { return tipo.tipo == "FT" || tipo.tipo == "OI"; }
-    // "Aplicado": the net for advances, charges and income; else AplicadoNotaCxc.
-    double aplicado() const;
 };
+
+// A row of the grid names a document of the note's currency or of another one. Each line is typed
+// in its document's currency: one of another currency than the note's is taken into the note's at
+// the rate its document was booked at (ValorarPartesCxc), so US$ 1.70 of a dollar invoice booked
+// at 58.7325 takes RD$ 99.85 of a peso note.
+
+// "Aplicado" in the note's currency: the net for advances, charges and income; else each line of
+// the note's currency as AplicadoNotaCxc adds it and each of another currency at its document's
+// booked rate. Throws Rechazo naming a document of another currency with no rate.
+double AplicadoNotaCxc(db::Connection& c, const NotaCxcAGrabar& d);
+// Why a line of another currency than the note's is refused: it names a credit document (what an
+// advance gives back is money of its own currency) or carries a charge or a discount. nullopt:
+// every line may be taken at its document's booked rate.
+std::optional<QString> VerificarMonedaLineasNotaCxc(db::Connection& c, const NotaCxcAGrabar& d);
+inline QString TextoOtraMonedaNotaCxc(const QString& tdo, qint64 cxc, const QString& mon)
+{
+    return QStringLiteral("El documento %1-%2 está en %3: aplíquelo con una nota en %3.")
+        .arg(tdo.trimmed())
+        .arg(cxc)
+        .arg(mon.trimmed());
+}
+inline QString TextoCargoOtraMonedaNotaCxc(const QString& tdo, qint64 cxc, const QString& mon)
+{
+    return QStringLiteral("El documento %1-%2 está en %3: desde una nota en otra moneda se le "
+                          "aplica solo un monto, sin cargo ni descuento.")
+        .arg(tdo.trimmed())
+        .arg(cxc)
+        .arg(mon.trimmed());
+}
 
 enum class CampoNotaCxc { Ninguno, Tipo, Vence, Fecha, Cliente, Cobrador, Vendedor, Caja, Ncf, Moneda, Numero };
 struct RechazoNotaCxc {
@@ -155,8 +184,8 @@ struct RechazoNotaCxc {
 // The header checks, before the accounting lines are generated (locIndNcf: the location issues
 // NCF).
 std::optional<RechazoNotaCxc> VerificarCabeceraNotaCxc(const NotaCxcAGrabar& d, bool locIndNcf);
-// The amount checks that follow.
-std::optional<RechazoNotaCxc> VerificarMontosNotaCxc(const NotaCxcAGrabar& d);
+// The amount checks that follow, the lines of another currency first.
+std::optional<RechazoNotaCxc> VerificarMontosNotaCxc(db::Connection& c, const NotaCxcAGrabar& d);
 
 inline const QString kNotaCxcCancelada = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 inline const QString kNotaCxcTerminada = QStringLiteral("Proceso terminado satisfactoriamente.");

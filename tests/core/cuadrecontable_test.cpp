@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <optional>
 
+#include "core/cambio.h"
 #include "core/cuadrecontable.h"
 #include "core/context/errores.h"
 
@@ -167,4 +169,43 @@ TEST(CuadreContable, RandomConversionsAlwaysBalance)
         cuadre::Cuadrar(filas, cuadre::LineaMayor(filas));
         ASSERT_TRUE(cuadre::Sumar(filas).cuadra()) << "vez " << vez << " tasa " << tasa;
     }
+}
+
+// A note's lines, each typed in its own document's currency, valued for a peso note and a
+// dollar one at 60.0000: what the booking moves by and what that is in the note's currency.
+// US$ 100.00 at 58.7325 is 5,873.25, US$ 98.30 of it 5,773.40 (5,773.4048).
+TEST(CambioAplicaciones, EachLineAtItsDocumentsBookedRate)
+{
+    struct Caso {
+        const char* nombre;
+        QString moneda;  // of the note
+        double tasa;
+        QString monedaDocumento;
+        double tasaDocumento;
+        double pendiente, parte;
+        std::optional<std::pair<double, double>> esperado;  // pesos, in the note's currency
+    };
+    const Caso casos[] = {
+        {"US$ 1.70 of a dollar invoice to a peso note", "RD", 1, "US", 58.7325, 100, 1.70, {{99.85, 99.85}}},
+        {"the whole of it", "RD", 1, "US", 58.7325, 100, 100, {{5873.25, 5873.25}}},
+        {"raised by US$ 1.70", "RD", 1, "US", 58.7325, 100, -1.70, {{-99.85, -99.85}}},
+        {"RD$ 1,000.00 to a dollar note", "US", 60, "RD", 1, 6000, 1000, {{1000, 1000 / 60.0}}},
+        {"a dollar note on its own currency", "US", 60, "US", 58.7325, 100, 1.70, {{99.85, 1.70}}},
+        {"a document of no currency is the note's", "US", 60, "", 0, 100, 1.70, {{102, 1.70}}},
+        {"another currency without its rate", "RD", 1, "US", 0, 100, 1.70, std::nullopt},
+    };
+    for (const Caso& k : casos) {
+        cambio::Aplicaciones a(k.moneda, k.tasa, "RD");
+        const auto v = a.Aplicar("FT|1", k.monedaDocumento, k.tasaDocumento, k.pendiente, k.parte);
+        ASSERT_EQ(v.has_value(), k.esperado.has_value()) << k.nombre;
+        if (!v) continue;
+        EXPECT_DOUBLE_EQ(v->pesos, k.esperado->first) << k.nombre;
+        EXPECT_NEAR(v->enMoneda, k.esperado->second, 1e-9) << k.nombre;
+    }
+    // Two parts of one document follow on from each other and add up to its booking.
+    cambio::Aplicaciones a("RD", 1, "RD");
+    const double primera = a.Aplicar("FT|1", "US", 58.7325, 100, 50)->pesos;
+    const double segunda = a.Aplicar("FT|1", "US", 58.7325, 100, 50)->pesos;
+    EXPECT_DOUBLE_EQ(primera, 2936.62);
+    EXPECT_DOUBLE_EQ(segunda, 2936.63);
 }

@@ -72,22 +72,38 @@ void CuadreLibrosMes::escribirNotaCxc()
     // A credit note takes part or all of the instalment; a debit note adds to it.
     const qint64 monto = credito ? (s.una(3) ? debe : s.entero(1, int(std::min<qint64>(debe, 2000000000))))
                                  : s.entero(1, 5000000);
-    // In the sale's currency: a dollar note at the sale's rate or another.
-    const bool dolar = v.mon == "US";
+    // In the sale's currency (a dollar note at the sale's rate or another), or one time in five in
+    // the other one: a peso note on a dollar sale, a dollar note on a peso sale. The line is typed
+    // in the sale's currency either way.
+    const bool otra = s.una(5);
+    const bool dolar = (v.mon == "US") != otra;
     NotaCxcAGrabar d = notaCxc(v.clt, credito, f, monto, dolar ? QString("US") : gs_mon_codigo,
-                               dolar ? s.otraTasa(v.tasa) : 1);
-    s.anotar(QString("%1 note of %2 %3 at %4 on %5-%6/%7 of %8 owing %9 (booked at %10)")
+                               dolar ? s.otraTasa(v.mon == "US" ? v.tasa : 58.7325) : 1);
+    if (otra) {
+        // The note's net is what its line takes, in the note's currency at the sale's booked
+        // rate; a line worth less than a cent of the note is refused as the window refuses it.
+        d.neto = AplicadoNotaCxc(c(), d);
+        if (const auto r = VerificarMontosNotaCxc(c(), d)) {
+            EXPECT_EQ(r->mensaje, "Debe afectar por lo menos una factura.") << s.notas().toStdString();
+            ++escritos_["nota cxc de menos de un centavo"];
+            return;
+        }
+    }
+    s.anotar(QString("%1 note of %2 %3 at %4 on %5-%6/%7 of %8 owing %9 (booked at %10), its line %11")
                  .arg(credito ? "credit" : "debit", d.mon)
-                 .arg(DeCentavos(monto), 0, 'f', 2)
+                 .arg(d.neto, 0, 'f', 2)
                  .arg(d.tasa, 0, 'f', 4)
                  .arg(f.tdo).arg(f.cxc).arg(f.pag, v.clt)
                  .arg(DeCentavos(debe), 0, 'f', 2)
-                 .arg(v.tasa, 0, 'f', 4));
+                 .arg(v.tasa, 0, 'f', 4)
+                 .arg(DeCentavos(monto), 0, 'f', 2));
     ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << mensajesTexto().toStdString();
     if (!d.actualizado) {
         ASSERT_EQ(ActualizarTransaccionCxc(c(), d.tipo.tdo_codigo, d.numero), QString());
     }
-    ++escritos_[QString("nota cxc %1%2").arg(credito ? "credito" : "debito", dolar ? " en dolares" : "")];
+    ++escritos_[QString("nota cxc %1%2%3")
+                    .arg(credito ? "credito" : "debito", dolar ? " en dolares" : "",
+                         otra ? " sobre otra moneda" : "")];
 }
 
 }  // namespace cuadre_libros_mes

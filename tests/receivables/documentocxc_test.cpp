@@ -634,6 +634,19 @@ TEST_P(DocumentosCxc, PickListUnderTheLines)
     p.close();
 }
 
+// The hand-entered document's lines come off their rows as they stand: one on a document of
+// another currency is refused, as a receipt's is, and nothing is written.
+TEST_P(DocumentosCxc, LineOnADocumentOfAnotherCurrencyIsRefused)
+{
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 1");
+    DocumentoCxcAGrabar d = documento("NC", 100);
+    d.lineas = {linea("01", 100)};
+    EXPECT_FALSE(GrabarDocumentoCxc(c(), d));
+    EXPECT_EQ((*mensajes)->last(), kDocumentoCxcCancelado + "El documento FT-1 está en US: cóbrelo con un recibo en US.");
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), 0);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+}
+
 QUIMBO_EN_MOTORES(DocumentosCxc);
 
 }  // namespace

@@ -473,7 +473,7 @@ TEST_P(NotasCxc, SaveChecksInOrder)
     for (const Caso& k : montos) {
         NotaCxcAGrabar d = nota("NC", 500, {lineaNota("FT", 1, "01", 500, 600)});
         k.cambio(d);
-        const auto r = VerificarMontosNotaCxc(d);
+        const auto r = VerificarMontosNotaCxc(c(), d);
         EXPECT_EQ(r ? r->mensaje : QString(), k.esperado) << k.nombre;
     }
 }
@@ -556,8 +556,10 @@ TEST_P(NotasCxc, CashLineNumbersAndPostingInOneTransaction)
               "00000010");
     const qint64 antes = ConsultarSiguienteNumero(c(), "NC", "transacciones_cxc", "cxc_codigo");
 
-    // A dollar note posted at save, with its NCF drawn once.
-    NotaCxcAGrabar d = nota("NC", 100, {lineaNota("FT", 1, "01", 100, 600)});
+    // A dollar note posted at save, with its NCF drawn once. Its line takes RD$ 100.00 off the
+    // peso invoice: US$ 1.71 at 58.50 (1.7094), the 0.04 over on the exchange difference.
+    ejecutar("update parametros_con set cat_diferencia_prima = '4101' where cia_codigo = '01'");
+    NotaCxcAGrabar d = nota("NC", 1.71, {lineaNota("FT", 1, "01", 100, 600)});
     d.caj = "01";
     d.turno = "3";
     d.fpa = "EFE";
@@ -577,7 +579,7 @@ TEST_P(NotasCxc, CashLineNumbersAndPostingInOneTransaction)
     const db::Row caja = fila("select * from cuadre_caja_detalle where tdo_codigo = 'NC'");
     EXPECT_EQ(caja.str("mon_codigo").trimmed(), "US");
     EXPECT_DOUBLE_EQ(caja.dbl("mon_tasa"), 58.5);
-    EXPECT_DOUBLE_EQ(caja.dbl("trs_monto"), 100);
+    EXPECT_DOUBLE_EQ(caja.dbl("trs_monto"), 1.71);
     EXPECT_EQ(caja.str("ccd_turno").trimmed(), "3");
 
     // A second save of the posted note: the posting refuses, nothing changes, one cash line.
@@ -587,8 +589,8 @@ TEST_P(NotasCxc, CashLineNumbersAndPostingInOneTransaction)
     EXPECT_EQ(fila("select ncf_secuencia from tipos_documentos where tdo_codigo = 'NC'").str("ncf_secuencia"),
               "00000011");
 
-    // A pending dollar note saved twice keeps one cash line in dollars.
-    NotaCxcAGrabar nd = nota("ND", 40, {lineaNota("FT", 1, "02", 40, 700)});
+    // A pending dollar note saved twice keeps one cash line in dollars (RD$ 40.00 is US$ 0.68).
+    NotaCxcAGrabar nd = nota("ND", 0.68, {lineaNota("FT", 1, "02", 40, 700)});
     nd.numero = 77;  // manual numbering: a number that does not exist creates the note
     nd.caj = "01";
     nd.mon = "US";
@@ -667,7 +669,7 @@ TEST_P(NotasCxc, ChargeAndDiscountOnOneNoteBalanceLineByLine)
     EXPECT_FALSE(GrabarNotaCxc(c(), mas, false));
     EXPECT_EQ((*mensajes)->last(), kNotaCxcCancelada + "El monto aplicado es mayor al neto a aplicar.");
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), notas);
-    EXPECT_EQ(VerificarMontosNotaCxc(mas)->mensaje, kAplicadoMayorNeto);
+    EXPECT_EQ(VerificarMontosNotaCxc(c(), mas)->mensaje, kAplicadoMayorNeto);
 }
 
 // A debit note (and a bounced cheque, posted the same way) raises the instalment by what its
@@ -1083,6 +1085,177 @@ TEST_P(NotasCxc, SummaryReprintNeedsTheRightOrASupervisor)
     EXPECT_TRUE(todo.contains("Monto: 80.00")) << todo.toStdString();
     EXPECT_EQ(gs_usr_codigo, "ANA");
     TFormaDocumento::pedirSupervisor() = anterior;
+    p.close();
+}
+
+// A peso credit note on a dollar invoice types its line in dollars: RD$ 100.00 is no part of a
+// US$ 100.00 invoice booked at 58.7325 (RD$ 5,873.25) it could take whole, and US$ 1.70 of it
+// is worth RD$ 99.85 (US$ 98.30 left is 5,773.40), released from the customer's account (its
+// face) and its premium.
+TEST_P(NotasCxc, PesoNoteOnADollarInvoiceTakesItAtItsBookedRate)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "1202"}, {"cat_descripcion", "PRIMA"}, {"cat_tipo", "D"}});
+    ejecutar("update tipos_clientes set cat_codigo_prima = '1202' where tcl_codigo = 'TC'");
+    prueba::cuota(c(), {.cxc = 3, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 3");
+
+    NotaCxcAGrabar toda = nota("NC", 100, {lineaNota("FT", 3, "01", 100, 100)});
+    if (GrabarNotaCxc(c(), toda, false)) ActualizarTransaccionCxc(c(), "NC", toda.numero);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 100) << "RD$ 100.00 took US$ 100.00 off FT-3";
+
+    NotaCxcAGrabar d = nota("NC", 99.85, {lineaNota("FT", 3, "01", 1.70, 100)});
+    ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(textoContable(LeerContableDocumentoCxc(c(), "NC", d.numero)),
+              (QStringList{"4301 99.85 0.00", "1201 0.00 1.70", "1202 0.00 98.15"}));
+    EXPECT_EQ(ActualizarTransaccionCxc(c(), "NC", d.numero), QString());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 98.30);
+}
+
+// A note on a document of another currency: each line typed in the document's currency, taken
+// into the note's at the rate the document was booked at, the customer's account and its
+// premium released at that booking and what is left between them and the note's pesos on the
+// exchange difference. Figures: US$ 100.00 booked at 58.7325 is RD$ 5,873.25; US$ 98.30 left
+// is 5,773.40 (5,773.4048), so US$ 1.70 releases 99.85; US$ 101.70 is 5,973.10 (5,973.0953),
+// so raising it by 1.70 books 99.85 too.
+TEST_P(NotasCxc, NoteOnADocumentOfAnotherCurrencyMovesItAtItsBookedRate)
+{
+    for (const char* cat : {"1202", "4102"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA %1").arg(cat)}, {"cat_tipo", "D"}});
+    ejecutar("update tipos_clientes set cat_codigo_prima = '1202' where tcl_codigo = 'TC'");
+    ejecutar("update parametros_con set cat_diferencia_prima = '4102' where cia_codigo = '01'");
+    // FT 3: US$ 100.00 booked at 58.7325. FT 4: RD$ 6,000.00.
+    prueba::cuota(c(), {.cxc = 3, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 3");
+    prueba::cuota(c(), {.cxc = 4, .pag = "01", .balance = 6000});
+    ejecutar("update transacciones_cxc set mon_codigo = 'DOP', mon_tasa = 1 where tdo_codigo = 'FT' and cxc_codigo = 4");
+
+    struct Caso {
+        const char* nombre;
+        const char* tdo;
+        QString mon;
+        double tasa;
+        double neto;
+        LineaNotaCxc linea;
+        QStringList contables;
+        double balance;  // of the row named, after posting
+    };
+    const Caso casos[] = {
+        {"a peso credit note settling the whole dollar invoice", "NC", "DOP", 1, 5873.25,
+         lineaNota("FT", 3, "01", 100, 100), {"4301 5873.25 0.00", "1201 0.00 100.00", "1202 0.00 5773.25"}, 0},
+        {"a peso debit note raising it by US$ 1.70", "ND", "DOP", 1, 99.85, lineaNota("FT", 3, "01", 1.70, 100),
+         {"1201 1.70 0.00", "1202 98.15 0.00", "4301 0.00 99.85"}, 101.70},
+        // RD$ 1,000.00 at 60.0000 is US$ 16.6667: a note of US$ 16.67, worth 1,000.20.
+        {"a dollar credit note taking RD$ 1,000.00", "NC", "US", 60, 16.67, lineaNota("FT", 4, "01", 1000, 6000),
+         {"4301 1000.20 0.00", "1201 0.00 1000.00", "4102 0.00 0.20"}, 5000},
+    };
+    for (const Caso& k : casos) {
+        ejecutar("update transacciones_cxc set cxc_balance = 100 where tdo_codigo = 'FT' and cxc_codigo = 3");
+        ejecutar("update transacciones_cxc set cxc_balance = 6000 where tdo_codigo = 'FT' and cxc_codigo = 4");
+        NotaCxcAGrabar d = nota(k.tdo, k.neto, {k.linea});
+        d.mon = k.mon;
+        d.tasa = k.tasa;
+        EXPECT_DOUBLE_EQ(AplicadoNotaCxc(c(), d), k.neto) << k.nombre;
+        EXPECT_FALSE(VerificarMontosNotaCxc(c(), d)) << k.nombre;
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << k.nombre << (*mensajes)->last().toStdString();
+        EXPECT_EQ(textoContable(LeerContableDocumentoCxc(c(), k.tdo, d.numero)), k.contables) << k.nombre;
+        EXPECT_DOUBLE_EQ(fila(QString("select cxc_monto_original from transacciones_cxc where tdo_codigo = '%1'"
+                                      " and cxc_codigo = %2").arg(k.tdo).arg(d.numero)).dbl("cxc_monto_original"),
+                         k.neto) << k.nombre;
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), k.tdo, d.numero), QString()) << k.nombre;
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", k.linea.cxc, 1), k.balance) << k.nombre;
+    }
+
+    // What the line takes is worth what the net says, or the note is refused; a document of another
+    // currency without its rate, a charge or a discount on such a line, and an advance of another
+    // currency given back are refused before anything is written.
+    prueba::cuota(c(), {.cxc = 6, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 0 where tdo_codigo = 'FT' and cxc_codigo = 6");
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'AF'");
+    struct Rechazado {
+        const char* nombre;
+        double neto;
+        LineaNotaCxc linea;
+        QString esperado;
+    };
+    const Rechazado rechazados[] = {
+        {"RD$ 100.00 for US$ 1.70", 100, lineaNota("FT", 3, "01", 1.70, 100),
+         "Verifique el balance pendiente en el neto a aplicar."},
+        {"US$ 1.71 is worth 100.43", 99.85, lineaNota("FT", 3, "01", 1.71, 100), kAplicadoMayorNeto},
+        {"no rate", 1, lineaNota("FT", 6, "01", 1, 100), "El documento FT-6 no tiene la tasa a la que se registró."},
+        {"a discount", 99.85, lineaNota("FT", 3, "01", 1.70, 100, 0, 0.10),
+         "El documento FT-3 está en US: desde una nota en otra moneda se le aplica solo un monto, sin cargo ni descuento."},
+        {"an advance", 10, lineaNota("AF", 5, "", 10, 215.40),
+         "El documento AF-5 está en US: aplíquelo con una nota en US."},
+    };
+    const int notas = contar("transacciones_cxc", "tdo_codigo = 'NC'");
+    for (const Rechazado& k : rechazados) {
+        const NotaCxcAGrabar d = nota("NC", k.neto, {k.linea});
+        const auto r = VerificarMontosNotaCxc(c(), d);
+        EXPECT_EQ(r ? r->mensaje : QString(), k.esperado) << k.nombre;
+    }
+    for (const Rechazado& k : {rechazados[2], rechazados[3], rechazados[4]}) {
+        NotaCxcAGrabar d = nota("NC", k.neto, {k.linea});
+        EXPECT_FALSE(GrabarNotaCxc(c(), d, false)) << k.nombre;
+        EXPECT_EQ((*mensajes)->last(), kNotaCxcCancelada + k.esperado) << k.nombre;
+    }
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'NC'"), notas);
+
+    // The automatic distribution spreads the net as it stands: over the rows of the note's currency.
+    QStringList pesos, dolares;
+    for (const LineaNotaCxc& l : ListaDistribucionNotaCxc(c(), "C1", "NC", 0, true, "DOP")) pesos << QString::number(l.cxc);
+    for (const LineaNotaCxc& l : ListaDistribucionNotaCxc(c(), "C1", "NC", 0, true, "US")) dolares << QString::number(l.cxc);
+    EXPECT_EQ(pesos, (QStringList{"1", "1", "4"}));
+    EXPECT_EQ(dolares, (QStringList{"3", "6"}));
+}
+
+// The window: its distribution spreads a peso net over the peso rows alone, and a line typed on
+// the dollar invoice saves at the invoice's booked rate.
+TEST_P(NotasCxc, FormTakesALineOfAnotherCurrencyAtItsBookedRate)
+{
+    prueba::insertarFila(c(), "catalogo_cuentas",
+                         {{"cia_codigo", "01"}, {"cat_codigo", "1202"}, {"cat_descripcion", "PRIMA"}, {"cat_tipo", "D"}});
+    ejecutar("update tipos_clientes set cat_codigo_prima = '1202' where tcl_codigo = 'TC'");
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'NC'");
+    prueba::cuota(c(), {.cxc = 3, .pag = "01", .balance = 100});
+    ejecutar("update transacciones_cxc set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FT' and cxc_codigo = 3");
+    using F = Tfproregistronotasdebitocredito;
+    auto abrir = [](F& p) {
+        p.show();
+        p.edittdo_codigo->setText("NC");
+        p.edittdo_codigoExit();
+        p.editclt_codigo->setText("C1");
+        p.editclt_codigoExit();
+        p.editven_codigo->setText("VE");
+        p.editven_codigoExit();
+    };
+    {
+        F p;
+        abrir(p);
+        p.editNetoAplicar->setText("2000");
+        (*mensajes)->answer(true);
+        p.editNetoAplicarExit();
+        EXPECT_EQ(p.editaplicado->text(), "1,300.00");
+        QStringList numeros;
+        for (const LineaNotaCxc& l : p.lineas()) numeros << QString::number(l.cxc) + "/" + l.pag;
+        EXPECT_EQ(numeros, (QStringList{"1/01", "1/02"}));
+        p.close();
+    }
+    F p;
+    abrir(p);
+    p.sgDetalle->setRowCount(2);
+    const QStringList celdas{"FT", "3", "01", "01/05/2026", "100.00", "0.00", "0.00", "1.70", "98.30"};
+    for (int col = 0; col < celdas.size(); ++col) p.sgDetalle->setCells(col, 0, celdas.at(col));
+    p.editNetoAplicar->setText("99.85");
+    (*mensajes)->clear();
+    p.btnGrabarClick();
+    EXPECT_TRUE((*mensajes)->contains(kNotaCxcTerminada)) << (*mensajes)->texts().join(" | ").toStdString();
+    const qint64 numero = p.editcxc_codigo->text().toLongLong();
+    EXPECT_EQ(textoContable(LeerContableDocumentoCxc(c(), "NC", numero)),
+              (QStringList{"4301 99.85 0.00", "1201 0.00 1.70", "1202 0.00 98.15"}));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 3, 1), 98.30);
     p.close();
 }
 

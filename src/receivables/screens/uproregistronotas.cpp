@@ -452,7 +452,14 @@ bool Tfproregistronotasdebitocredito::hayDuplicado() const
 
 void Tfproregistronotasdebitocredito::recalcularAplicado()
 {
-    const double aplicado = sinAplicaciones() ? leer(editNetoAplicar) : AplicadoNotaCxc(lineas());
+    // Lines on a document of another currency count at the rate it was booked at; one that cannot
+    // be taken was refused on its cell, and the save refuses it again.
+    double aplicado = 0;
+    try {
+        aplicado = sinAplicaciones() ? leer(editNetoAplicar) : AplicadoNotaCxc(Conexion(), nota());
+    } catch (const Rechazo&) {
+        aplicado = AplicadoNotaCxc(lineas());
+    }
     ponerMonto(editaplicado, aplicado);
     ponerMonto(editpendienteaplicar, leer(editNetoAplicar) - aplicado);
 }
@@ -489,7 +496,10 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
         }
         const double pendiente = num::redondearMonto(p.balance + p.pendienteAplicar);
         sgDetalle->setCells(cPendiente, row, num::formatearMonto(pendiente));
-        if (num::compararMontos(leer(editpendienteaplicar), pendiente) < 0)
+        // What is left to apply is in the note's currency: on a row of another it is typed.
+        if (num::compararMontos(leer(editpendienteaplicar), pendiente) < 0 &&
+            !OtraMonedaDocumentoCxc(c, editmon_codigo->text(), linea(row).tdo, linea(row).cxc,
+                                    linea(row).pag))
             sgDetalle->setCells(cAplicado, row, editpendienteaplicar->text());
         if (!(numero(cAplicado, row) > 0)) {
             sgDetalle->setCells(cCargo, row, "0.00");
@@ -515,6 +525,10 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
         }
         sgDetalle->setCells(cAplicado, row, num::formatearMonto(l.aplicado));
         sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(reglaLinea(), l)));
+        // A line on a document of another currency: only an amount, and its document's rate.
+        const NotaCxcAGrabar d = nota();
+        if (const auto motivo = VerificarMonedaLineasNotaCxc(c, d)) throw Rechazo(*motivo);
+        AplicadoNotaCxc(c, d);
         recalcularAplicado();
         if (num::compararMontos(leer(editNetoAplicar), leer(editaplicado)) < 0)
             EnfocarYRechazar(editNetoAplicar, kAplicadoMayorNeto);
@@ -585,7 +599,8 @@ void Tfproregistronotasdebitocredito::distribuirpago(double monto)
     if (clt.isEmpty()) return;
     const QList<LineaNotaCxc> lista =
         ListaDistribucionNotaCxc(Conexion(), clt, edittdo_codigo->text().trimmed().toUpper(),
-                                 editcxc_codigo->text().trimmed().toLongLong(), credito());
+                                 editcxc_codigo->text().trimmed().toLongLong(), credito(),
+                                 editmon_codigo->text().trimmed());
     if (lista.isEmpty()) {
         ui::informar(kNotaCxcSinPendientes);
         return;
@@ -670,7 +685,7 @@ void Tfproregistronotasdebitocredito::btnGrabarClick()
     if (const auto r = VerificarCabeceraNotaCxc(nota(), gb_loc_ind_ncf)) rechazar(*r);
     DetalleContable();
     NotaCxcAGrabar d = nota();
-    if (const auto r = VerificarMontosNotaCxc(d)) rechazar(*r);
+    if (const auto r = VerificarMontosNotaCxc(Conexion(), d)) rechazar(*r);
     if (!GrabarNotaCxc(Conexion(), d, gb_loc_ind_ncf)) {
         btnGrabar->setEnabled(true);
         return;
