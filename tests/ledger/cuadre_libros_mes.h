@@ -254,11 +254,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A credit sale FR to C1 of 3 at 10.10 with 18 % (35.75) of V1, saved and posted; its number
     // (0 when refused, the failure added).
     qint64 ventaC1(const QDate& fecha);
-    // Whether the invoice line's unit cost is still its article's average in 01.
-    bool mismoCosto(const Retiro& r, int item, const QString& art);
     qint64 costoLinea(const Retiro& r, int item);
-    // Whether the invoice line's goods go with delivery notes rather than at the posting.
-    bool porConduce(const Retiro& r, int item);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,
     // and the lines they are on.
     std::pair<qint64, qint64> porEntregar(const QStringList& arts);
