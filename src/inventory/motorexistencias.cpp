@@ -482,13 +482,13 @@ QHash<QString, double> leerFilasVenta(db::Connection& c,
     return quedan;
 }
 
-// ":a0, :a1, ..." bound to the codes, for an "in" list.
-QString listaCodigos(db::Query& q, const QStringList& codigos)
+// ":a0, :a1, ..." bound to the codes, for an "in" list (another prefix for a second list).
+QString listaCodigos(db::Query& q, const QStringList& codigos, const QString& prefijo = "a")
 {
     QStringList marcas;
     marcas.reserve(codigos.size());
     for (qsizetype i = 0; i < codigos.size(); ++i) {
-        const QString n = "a" + QString::number(i);
+        const QString n = prefijo + QString::number(i);
         marcas << ":" + n;
         q.bind(n, codigos.at(i));
     }
@@ -632,16 +632,11 @@ QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
         if (!articulos.contains(m.art.trimmed())) articulos << m.art.trimmed();
     }
     db::Query q(c);
-    QStringList marcas;
-    for (qsizetype i = 0; i < almacenes.size(); ++i) {
-        marcas << ":w" + QString::number(i);
-        q.bind("w" + QString::number(i), almacenes.at(i));
-    }
     q.sql("select alm_codigo, art_codigo, coalesce(ara_existencia, 0) as x,")
         .sql("       coalesce(ara_costo_promedio, 0) as a")
         .sql("  from articulos_almacen")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
-        .sql("   and alm_codigo in (" + marcas.join(", ") + ")")
+        .sql("   and alm_codigo in (" + listaCodigos(q, almacenes, "w") + ")")
         .sql("   and art_codigo in (" + listaCodigos(q, articulos) + ")")
         .sql(" order by alm_codigo, art_codigo");
     if (bloquear) q.sql(c.dialect().forUpdate());
