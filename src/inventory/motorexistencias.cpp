@@ -648,10 +648,15 @@ QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
     return filas;
 }
 
-// Whether the value differs, to the cent, from what the quantity takes at the average.
-bool valorAparte(double valor, double cantidad, double promedio)
+// Whether a sale's goods move at their value over a row holding x at the average a: the value
+// differs, to the cent, from what the quantity takes at the average, and the row does not hold
+// less than nothing (an entry) or keeps units worth at least the value after it (an exit).
+bool alValor(const MovimientoVenta& m, double valor, double x, double a)
 {
-    return num::centavos(valor) != num::centavos(num::redondearExistencia(cantidad) * promedio);
+    const double q = num::redondearExistencia(m.cantidad);
+    if (!(q > 0) || num::centavos(valor) == num::centavos(q * a)) return false;
+    if (m.movimiento == "E") return x >= -kToleranciaCantidad;
+    return x - q > kToleranciaCantidad && num::centavos(x * a) >= num::centavos(valor);
 }
 
 }  // namespace
@@ -673,15 +678,10 @@ bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, d
     if (ensamblado || !(m.cantidad > 0)) return false;
     const auto filas = leerFilasValoradas(c, {m}, true);
     const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), art));
-    if (fila == filas.cend()) return false;
-    const auto [x, a] = *fila;
-    const double q = num::redondearExistencia(m.cantidad);
     const double v = num::redondearMonto(valor);
-    if (!valorAparte(v, q, a)) return false;
+    if (fila == filas.cend() || !alValor(m, v, fila->first, fila->second)) return false;
+    const double q = num::redondearExistencia(m.cantidad);
     const bool entrada = m.movimiento == "E";
-    if (entrada && x < -kToleranciaCantidad) return false;
-    if (!entrada && (x - q <= kToleranciaCantidad || num::centavos(x * a) < num::centavos(v)))
-        return false;
     AplicarMovimiento(c, {.cia = gs_cia_codigo,
                           .alm = m.alm,
                           .tpi = gs_tpi_codigo,
@@ -708,7 +708,7 @@ void MoverExistenciasVentaValoradas(db::Connection& c, const QList<MovimientoVen
             const MovimientoVenta& m = movimientos.at(i);
             const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
             aparte = fila != filas.cend() && !m.ensamblado.value_or(false) &&
-                     valorAparte(valores.value(i), m.cantidad, fila->second);
+                     alValor(m, num::redondearMonto(valores.value(i)), fila->first, fila->second);
         }
     }
     if (!aparte) {

@@ -426,18 +426,22 @@ TEST_P(PosteoDeFactura, ProyectosYSolicitud)
 TEST_P(PosteoDeFactura, SentenciasPorFactura)
 {
     for (int i = 3; i <= 20; ++i)
-        prueba::articulo(c(), {.art = "B" + QString::number(i), .existencias = {{"01", 100}}});
+        prueba::articulo(c(), {.art = "B" + QString::number(i), .existencias = {{"01", 100}}, .costo = 10});
     auto sentencias = [&](qint64 fac, const QList<LineaFac>& l) {
         factura({.fac = fac, .lineas = l});
         const qint64 antes = c().statementCount();
         EXPECT_EQ(postear("FC", fac), "");
         return c().statementCount() - antes;
     };
+    // Each line costed at its article's average, as the invoice window costs it: a line booked at
+    // another cost leaves at its value, on a statement of its own.
     auto lineas = [](int n, bool repetidas) {
         QList<LineaFac> l;
-        for (int i = 0; i < n; ++i)
-            l << LineaFac{.art = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
-                                                    : "B" + QString::number(i + 1)};
+        for (int i = 0; i < n; ++i) {
+            const QString art = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
+                                                   : "B" + QString::number(i + 1);
+            l << LineaFac{.art = art, .costo = art == "A2" ? 20.0 : 10.0};
+        }
         return l;
     };
     const qint64 dos = sentencias(1, lineas(2, false));
