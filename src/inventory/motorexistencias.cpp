@@ -96,7 +96,7 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
               ",")
             .bind("valor", valor).bind("solo", solo);
         // Goods that came at no cost leave the last cost paid as it was.
-        if (m.costo > 0) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
+        if (m.costo > 0 && m.fijaUltimoCosto) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
     } else if (costos && m.promedioComoGuardado && m.existenciaPrevia) {
         // Averaged from another row read before the entry: worked out here.
         const double x0 = *m.existenciaPrevia;
@@ -105,9 +105,8 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
         const double promedio = std::abs(divisor) > 1e-9
                                     ? (x0 * m.promedioPrevio.value_or(0) + peso * m.costo) / divisor
                                     : m.costo;
-        q.sql("  ara_costo_promedio = :promedio, ara_ultimo_costo = :costo,")
-            .bind("promedio", promedio)
-            .bind("costo", m.costo);
+        q.sql("  ara_costo_promedio = :promedio,").bind("promedio", promedio);
+        if (m.fijaUltimoCosto) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
     } else if (costos && m.promedioComoGuardado) {
         // A stock before that cancels the entry out leaves no weight: the entry's cost.
         q.sql("  ara_costo_promedio = " +
@@ -117,9 +116,8 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "        + :valor) / (coalesce(ara_existencia, 0) + :cantidad)"
                        "  else :solo end") +
               ",")
-            .sql("  ara_ultimo_costo = :costo,")
-            .bind("costo", m.costo)
             .bind("valor", valor).bind("solo", solo);
+        if (m.fijaUltimoCosto) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
     } else if (costos) {
         // Stock held at no value weighs in at none: pricing it at the entry's cost would add to
         // the stock a value no document booked.
@@ -131,9 +129,8 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
                        "        + :valor) / (ara_existencia + :cantidad)"
                        "  else :solo end") +
               ",")
-            .sql("  ara_ultimo_costo = :costo,")
-            .bind("costo", m.costo)
             .bind("valor", valor).bind("solo", solo);
+        if (m.fijaUltimoCosto) q.sql("  ara_ultimo_costo = :costo,").bind("costo", m.costo);
     }
     if (m.atenderBackorder && m.signo > 0) {
         // The back order takes the entry first; both columns from the row as it stood.
@@ -492,13 +489,13 @@ QHash<QString, double> leerFilasVenta(db::Connection& c,
     return quedan;
 }
 
-// ":a0, :a1, ..." bound to the codes, for an "in" list.
-QString listaCodigos(db::Query& q, const QStringList& codigos)
+// ":a0, :a1, ..." bound to the codes, for an "in" list (another prefix for a second list).
+QString listaCodigos(db::Query& q, const QStringList& codigos, const QString& prefijo = "a")
 {
     QStringList marcas;
     marcas.reserve(codigos.size());
     for (qsizetype i = 0; i < codigos.size(); ++i) {
-        const QString n = "a" + QString::number(i);
+        const QString n = prefijo + QString::number(i);
         marcas << ":" + n;
         q.bind(n, codigos.at(i));
     }
@@ -626,6 +623,108 @@ std::function<void()> EnviarExistenciasVenta(db::Connection& c,
     for (const FilaVenta& f : filas) moverFilaVentaSola(c, f);
     if (!rechazo.isEmpty()) throw ErrorMovimiento(rechazo);
     return {};
+}
+
+namespace {
+
+// The stock and average of the sales rows (working company and inventory type) of the articles
+// in the warehouses, by claveFilaVenta; locked until the caller commits when bloquear.
+QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
+                                                             const QList<MovimientoVenta>& ms,
+                                                             bool bloquear)
+{
+    QStringList almacenes, articulos;
+    for (const MovimientoVenta& m : ms) {
+        if (!almacenes.contains(m.alm.trimmed())) almacenes << m.alm.trimmed();
+        if (!articulos.contains(m.art.trimmed())) articulos << m.art.trimmed();
+    }
+    db::Query q(c);
+    q.sql("select alm_codigo, art_codigo, coalesce(ara_existencia, 0) as x,")
+        .sql("       coalesce(ara_costo_promedio, 0) as a")
+        .sql("  from articulos_almacen")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
+        .sql("   and alm_codigo in (" + listaCodigos(q, almacenes, "w") + ")")
+        .sql("   and art_codigo in (" + listaCodigos(q, articulos) + ")")
+        .sql(" order by alm_codigo, art_codigo");
+    if (bloquear) q.sql(c.dialect().forUpdate());
+    q.bind("cia", gs_cia_codigo).bind("tpi", gs_tpi_codigo).open();
+    QHash<QString, std::pair<double, double>> filas;
+    for (const db::Row& r : q.rows())
+        filas.insert(claveFilaVenta(r.str("alm_codigo").trimmed(), r.str("art_codigo").trimmed()),
+                     {r.dbl("x"), r.dbl("a")});
+    return filas;
+}
+
+// Whether a sale's goods move at their value over a row holding x at the average a: the value
+// differs, to the cent, from what the quantity takes at the average, and the row does not hold
+// less than nothing (an entry) or keeps units worth at least the value after it (an exit).
+bool alValor(const MovimientoVenta& m, double valor, double x, double a)
+{
+    const double q = num::redondearExistencia(m.cantidad);
+    if (!(q > 0) || num::centavos(valor) == num::centavos(q * a)) return false;
+    if (m.movimiento == "E") return x >= -kToleranciaCantidad;
+    return x - q > kToleranciaCantidad && num::centavos(x * a) >= num::centavos(valor);
+}
+
+}  // namespace
+
+bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, double valor)
+{
+    const QString art = m.art.trimmed();
+    bool ensamblado = m.ensamblado.value_or(false);
+    if (!m.ensamblado) {
+        db::Query a(c);
+        a.sql("select art_ind_ensamblado from articulos")
+            .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+            .bind("cia", gs_cia_codigo)
+            .bind("tpi", gs_tpi_codigo)
+            .bind("art", art)
+            .open();
+        ensamblado = !a.isEmpty() && a.str("art_ind_ensamblado").trimmed().toUpper() == "S";
+    }
+    if (ensamblado || !(m.cantidad > 0)) return false;
+    const auto filas = leerFilasValoradas(c, {m}, true);
+    const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), art));
+    const double v = num::redondearMonto(valor);
+    if (fila == filas.cend() || !alValor(m, v, fila->first, fila->second)) return false;
+    const double q = num::redondearExistencia(m.cantidad);
+    const bool entrada = m.movimiento == "E";
+    AplicarMovimiento(c, {.cia = gs_cia_codigo,
+                          .alm = m.alm,
+                          .tpi = gs_tpi_codigo,
+                          .art = art,
+                          .signo = entrada ? 1 : -1,
+                          .cantidad = q,
+                          .costo = v / q,
+                          .valor = v,
+                          .afectaCosto = entrada,
+                          .fijaUltimoCosto = false,
+                          .validarSalida = m.controlar});
+    return true;
+}
+
+void MoverExistenciasVentaValoradas(db::Connection& c, const QList<MovimientoVenta>& movimientos,
+                                    const QList<double>& valores)
+{
+    // A first look, unlocked, only picks the path: each line moving on its own reads its row
+    // again, locked.
+    bool aparte = false;
+    if (!movimientos.isEmpty()) {
+        const auto filas = leerFilasValoradas(c, movimientos, false);
+        for (qsizetype i = 0; i < movimientos.size() && !aparte; ++i) {
+            const MovimientoVenta& m = movimientos.at(i);
+            const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
+            aparte = fila != filas.cend() && !m.ensamblado.value_or(false) &&
+                     alValor(m, num::redondearMonto(valores.value(i)), fila->first, fila->second);
+        }
+    }
+    if (!aparte) {
+        MoverExistenciasVenta(c, movimientos);
+        return;
+    }
+    for (qsizetype i = 0; i < movimientos.size(); ++i)
+        if (!MoverExistenciaVentaValorada(c, movimientos.at(i), valores.value(i)))
+            MoverExistenciaVenta(c, movimientos.at(i));
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

@@ -60,6 +60,9 @@ struct MovimientoExistencia {
     // article, whatever validarSalida says.
     std::optional<double> valor;
     bool afectaCosto = true;     // entries: last and average cost follow the line
+    // Entries with afectaCosto: false leaves the last cost as it was, the average alone weighing
+    // the line (goods a sale gives back were bought at no new price).
+    bool fijaUltimoCosto = true;
     bool validarSalida = true;   // exits: refuse a stock left below zero
     // Exits without a value: they leave at the row's average, quantity x average to the cent,
     // as an exit at that value (a transfer, whose receiving entry takes in what left).
@@ -164,6 +167,24 @@ void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movi
 // checked already (the line-by-line path).
 std::function<void()> EnviarExistenciasVenta(db::Connection& c,
                                              const QList<MovimientoVenta>& movimientos);
+
+// Goods of a sale moving at what the sale's ledger lines book for them (valor: pesos, to the
+// cent) instead of by quantity at the average, so that the stock account and the stock move
+// together when the average is no longer the one the sale was costed at. True when they moved so:
+// an entry (an unposted sale giving its goods back) weighs the average with the value and keeps
+// the last cost; an exit leaves what stays worth the rest. False, nothing moved, where the goods
+// move as every sale's do, by quantity (the caller moves them): the value is what the quantity
+// takes at the average to the cent, the article is assembled, it has no row in the warehouse, the
+// row holds less than nothing (an entry), or would keep no units or be worth less than the value
+// (an exit: what it would keep or lack has no line of the sale to go to).
+bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, double valor);
+
+// MoverExistenciasVenta for a posting whose lines each carry the value its ledger lines book
+// (valores, in the order of the movements): when every line's value is what its quantity takes at
+// its row's average the lines move together by quantity; otherwise line by line, in the order
+// given, each at its value where MoverExistenciaVentaValorada moves it, else by quantity.
+void MoverExistenciasVentaValoradas(db::Connection& c, const QList<MovimientoVenta>& movimientos,
+                                    const QList<double>& valores);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the
 // routine the sales screens call, once per line, inside their own transaction.

@@ -14,6 +14,7 @@
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "receivables/procesoscxc.h"
 
 namespace {
@@ -98,8 +99,9 @@ void comprobarAnticipos(db::Connection& c, const QString& tdo, qint64 fac)
 }
 
 // The stock the invoice's inventory transaction took (components for an assembled article, as
-// the posting moved them) comes back, in the posting's lock order.
-void devolverExistencia(db::Connection& c, const QString& tdo, qint64 fac)
+// the posting moved them) comes back, in the posting's lock order, worth what the posting issued
+// it at: the ledger takes back the cost the invoice booked, whatever the average did since.
+void devolverExistencia(db::Connection& c, const db::Row& f, const QString& tdo, qint64 fac)
 {
     db::Query t(c);
     t.sql("select tdo_entrada_salida from tipos_documentos")
@@ -111,16 +113,22 @@ void devolverExistencia(db::Connection& c, const QString& tdo, qint64 fac)
                                   ? QStringLiteral("S")
                                   : QStringLiteral("E");
     db::Query q(c);
-    q.sql("select alm_codigo, art_codigo, coalesce(dti_cantidad, 0) as dti_cantidad")
+    q.sql("select alm_codigo, art_codigo, coalesce(dti_cantidad, 0) as dti_cantidad,")
+        .sql("       coalesce(dti_costo_total, 0) as dti_costo_total")
         .sql("  from transacciones_inv_detalle");
     porFacturaDesactualizada(q, "tri_codigo", tdo, fac).sql(" order by alm_codigo, art_codigo, dti_item").open();
-    for (const db::Row& l : q.rows())
-        MoverExistenciaVenta(c, {.alm = l.str("alm_codigo").trimmed(),
-                                 .art = l.str("art_codigo"),
-                                 .movimiento = contrario,
-                                 .ado = true,
-                                 .cantidad = l.dbl("dti_cantidad"),
-                                 .controlar = false});
+    // The posting stored each line's cost in the invoice's currency.
+    const double tasa = TasaFactura(f.str("mon_codigo"), f.dbl("mon_tasa"));
+    for (const db::Row& l : q.rows()) {
+        const MovimientoVenta m{.alm = l.str("alm_codigo").trimmed(),
+                                .art = l.str("art_codigo"),
+                                .movimiento = contrario,
+                                .ado = true,
+                                .cantidad = l.dbl("dti_cantidad"),
+                                .controlar = false};
+        if (!MoverExistenciaVentaValorada(c, m, num::redondearMonto(l.dbl("dti_costo_total") * tasa)))
+            MoverExistenciaVenta(c, m);
+    }
 }
 
 QString comentario(db::Connection& c, const db::Row& f, const QString& causa)
@@ -207,7 +215,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     const QString clienteCxc = CargoClienteFactura(c, tdo, fac).clt;
     const QStringList clientes = clienteCxc.isEmpty() ? QStringList() : QStringList{clienteCxc};
 
-    devolverExistencia(c, tdo, fac);
+    devolverExistencia(c, f, tdo, fac);
 
     // The receivable's accounting lines go with it: left behind they would wait for the ledger
     // as the lines of a receivable that no longer exists. Posting again writes them again.

@@ -149,6 +149,8 @@ struct PosteoPreparado {
     bool salida = false;  // the goods leave stock
     QDateTime momento;    // of the inventory transaction
     QList<MovimientoVenta> movimientos;
+    // What the ledger lines book for each movement's goods, in the invoice's currency.
+    QList<double> costos;
     // Base quantities by warehouse and article already out of stock: the authorisations of the
     // pro-formas merged into the invoice released them.
     QHash<QString, double> yaFuera;
@@ -226,6 +228,7 @@ void prepararSalida(db::Connection& c, PosteoPreparado& a, const QString& movimi
                                          .cantidad = cantidad,
                                          .controlar = controlar,
                                          .ensamblado = ensamblado};
+        a.costos << costoTotal;
         // In the order of kColumnasDetalle, the number last.
         a.detalle << QVariantList{gs_cia_codigo,
                                   gs_loc_codigo,
@@ -540,10 +543,15 @@ void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bo
 }
 
 // The goods leave stock, the stock left read back for the refusal of a stock that would fall
-// short. Needs no number.
+// short. Needs no number. A saved invoice may have been costed at an average that has changed
+// since (one unposted gave its goods back at their cost): its goods leave at what its lines book.
 void moverExistencias(db::Connection& c, const PosteoPreparado& a)
 {
-    if (a.salida) MoverExistenciasVenta(c, a.movimientos);
+    if (!a.salida) return;
+    const double tasa = TasaFactura(a.f.str("mon_codigo"), a.f.dbl("mon_tasa"));
+    QList<double> valores;
+    for (double costo : a.costos) valores << num::redondearMonto(costo * tasa);
+    MoverExistenciasVentaValoradas(c, a.movimientos, valores);
 }
 
 // The posting's writes once the goods have left stock, the invoice numbered fac. estados: the

@@ -5,6 +5,7 @@
 #include "core/context/parametros.h"
 #include "core/context/seguridad.h"
 #include "core/screens/ventanas.h"
+#include "inventory/motorexistencias.h"
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/screens/uprodesactualizacionfacturas.h"
 #include "platform/ui/childwindow.h"
@@ -126,6 +127,75 @@ TEST_P(Desactualizacion, PostearDesactualizarPostear)
 
         ASSERT_EQ(postear(k.factura.tdo, k.factura.fac), "");
         EXPECT_EQ(foto(), posteada);
+    }
+}
+
+// The goods come back worth what the posting issued them at, which is what the ledger takes
+// back, not at the day's average: 2 sold at an average of 10.10 (20.20), then 3 received at 33.33
+// (99.99) move the average to 16.4355, and unposting gives back 20.20, not 2 x 16.4355 = 32.87.
+// A dollar invoice stored its cost in dollars: 0.70 at 58.7325 gives back 41.11. Posting again
+// takes out what it books once more. The last cost stays the reception's.
+TEST_P(Desactualizacion, LasMercanciasVuelvenAlCostoConQueSalieron)
+{
+    struct Caso {
+        const char* nombre;
+        QString art;
+        double promedio;
+        Factura factura;
+        qint64 antes;  // the stock's value before the sale, in cents
+        qint64 vuelve;  // what the posting booked for the goods, in pesos, in cents
+    };
+    const QList<Caso> casos = {
+        {"en pesos", "A1", 10.10, {.fac = 1, .lineas = {{.cantidad = 2, .costo = 10.10}}}, 10100, 2020},
+        {"en dolares",
+         "A2",
+         20.5564,
+         {.fac = 2,
+          .lineas = {{.art = "A2", .cantidad = 2, .costo = 0.35}},
+          .encabezado = {{"mon_codigo", "US"}, {"mon_tasa", 58.7325}}},
+         20556,
+         4111},
+    };
+    // The row's value, existence x average, to the cent; its stock and last cost.
+    auto fila = [&](const QString& art) {
+        db::Query q(c());
+        q.sql("select ara_existencia, ara_costo_promedio, ara_ultimo_costo from articulos_almacen")
+            .sql(" where alm_codigo = '01' and art_codigo = :art")
+            .bind("art", art)
+            .open();
+        return std::tuple{std::llround(q.dbl("ara_existencia") * q.dbl("ara_costo_promedio") * 100),
+                          q.dbl("ara_existencia"), q.dbl("ara_ultimo_costo")};
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update articulos_almacen set ara_existencia = 10, ara_costo_promedio = :p,"
+                 " ara_ultimo_costo = :p where alm_codigo = '01' and art_codigo = :art",
+                 {{"p", k.promedio}, {"art", k.art}});
+        factura(k.factura);
+        ASSERT_EQ(postear("FC", k.factura.fac), "");
+        {
+            db::Transaction t(c());
+            AplicarMovimiento(c(), {.cia = "01", .alm = "01", .tpi = "01", .art = k.art, .signo = 1,
+                                    .cantidad = 3, .costo = 33.33, .valor = 99.99});
+            t.commit();
+        }
+        const auto [recibido, enExistencia, ultimo] = fila(k.art);
+        EXPECT_EQ(enExistencia, 11);
+        EXPECT_EQ(ultimo, 33.33);
+        ASSERT_EQ(desactualizar("FC", k.factura.fac), "");
+        const auto [devuelto, devueltas, ultimoDevuelto] = fila(k.art);
+        EXPECT_EQ(devueltas, 13);
+        EXPECT_EQ(devuelto - recibido, k.vuelve);
+        EXPECT_EQ(ultimoDevuelto, 33.33);
+        // Worked apart: what there was, less what the sale booked, plus the reception, plus what
+        // comes back; within what the four-decimal average rounds (13 units, under a cent).
+        EXPECT_EQ(devuelto, k.antes - k.vuelve + 9999 + k.vuelve);
+
+        ASSERT_EQ(postear("FC", k.factura.fac), "");
+        const auto [otraVez, quedan, ultimoOtraVez] = fila(k.art);
+        EXPECT_EQ(quedan, 11);
+        EXPECT_EQ(otraVez, k.antes - k.vuelve + 9999);
+        EXPECT_EQ(ultimoOtraVez, 33.33);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/textos.h"
+#include "inventory/motorexistencias.h"
 #include "invoicing/screens/uprofacturasdesglose.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -418,6 +419,33 @@ TEST_P(PosteoDeFactura, ProyectosYSolicitud)
     EXPECT_EQ(contar("solicitud_credito", "clt_estado = 'A'"), 1);
 }
 
+// An invoice saved while the average was 10.10 books 2 x 10.10 = 20.20 for its goods; a reception
+// of 3 at 33.33 before it is posted moves the average to 15.4608 (13 units worth 200.99). The
+// posting takes out what the invoice books, leaving 200.99 - 20.20 = 180.79, not 2 x 15.4608.
+TEST_P(PosteoDeFactura, UnaFacturaGrabadaAntesDeUnaRecepcionSacaLoQueAsienta)
+{
+    ejecutar("update articulos_almacen set ara_existencia = 10, ara_costo_promedio = 10.1"
+             " where alm_codigo = '01' and art_codigo = 'A1'");
+    factura({.lineas = {{.cantidad = 2, .costo = 10.10}}});
+    {
+        db::Transaction t(c());
+        AplicarMovimiento(c(), {.cia = "01", .alm = "01", .tpi = "01", .art = "A1", .signo = 1,
+                                .cantidad = 3, .costo = 33.33, .valor = 99.99});
+        t.commit();
+    }
+    auto valor = [&] {
+        db::Query q(c());
+        q.sql("select ara_existencia * ara_costo_promedio as v from articulos_almacen")
+            .sql(" where alm_codigo = '01' and art_codigo = 'A1'")
+            .open();
+        return std::llround(q.dbl("v") * 100);
+    };
+    ASSERT_EQ(valor(), 10100 + 9999);
+    ASSERT_EQ(postear("FC", 1), "");
+    EXPECT_EQ(existencia("A1"), 11);
+    EXPECT_EQ(valor(), 10100 + 9999 - 2020);
+}
+
 // What posting an invoice asks of the database: the same statements whatever its size while each
 // line moves a stock row of its own (one statement moves them all and reads them back); lines
 // that share a stock row (an article repeated, a kit's component also on a line) move one
@@ -426,18 +454,22 @@ TEST_P(PosteoDeFactura, ProyectosYSolicitud)
 TEST_P(PosteoDeFactura, SentenciasPorFactura)
 {
     for (int i = 3; i <= 20; ++i)
-        prueba::articulo(c(), {.art = "B" + QString::number(i), .existencias = {{"01", 100}}});
+        prueba::articulo(c(), {.art = "B" + QString::number(i), .existencias = {{"01", 100}}, .costo = 10});
     auto sentencias = [&](qint64 fac, const QList<LineaFac>& l) {
         factura({.fac = fac, .lineas = l});
         const qint64 antes = c().statementCount();
         EXPECT_EQ(postear("FC", fac), "");
         return c().statementCount() - antes;
     };
+    // Each line costed at its article's average, as the invoice window costs it: a line booked at
+    // another cost leaves at its value, on a statement of its own.
     auto lineas = [](int n, bool repetidas) {
         QList<LineaFac> l;
-        for (int i = 0; i < n; ++i)
-            l << LineaFac{.art = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
-                                                    : "B" + QString::number(i + 1)};
+        for (int i = 0; i < n; ++i) {
+            const QString art = i < 2 || repetidas ? QString(i % 2 ? "A2" : "A1")
+                                                   : "B" + QString::number(i + 1);
+            l << LineaFac{.art = art, .costo = art == "A2" ? 20.0 : 10.0};
+        }
         return l;
     };
     const qint64 dos = sentencias(1, lineas(2, false));

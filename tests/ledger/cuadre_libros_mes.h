@@ -254,8 +254,6 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A credit sale FR to C1 of 3 at 10.10 with 18 % (35.75) of V1, saved and posted; its number
     // (0 when refused, the failure added).
     qint64 ventaC1(const QDate& fecha);
-    // Whether the invoice line's unit cost is still its article's average in 01.
-    bool mismoCosto(const Retiro& r, int item, const QString& art);
     qint64 costoLinea(const Retiro& r, int item);
     // 3 of A1 at 10.10 in 01 sold on credit for a note, a cost run on A1 in 01 by `porciento` up
     // or down, then a note of `entrega` of them: the note's number and its refusal.

@@ -226,36 +226,12 @@ void CuadreLibrosMes::escribirFacturaRetiro()
     retiros_ << r;
 }
 
-bool CuadreLibrosMes::mismoCosto(const Retiro& r, int item, const QString& art)
-{
-    // Whether the article's average in 01 is still the cost the invoice line booked.
-    db::Query q(c());
-    q.sql("select d.dfa_costo_unitario, a.ara_costo_promedio from facturas_detalle d")
-        .sql("  join articulos_almacen a on a.cia_codigo = d.cia_codigo and a.alm_codigo = '01'")
-        .sql("   and a.tpi_codigo = d.tpi_codigo and a.art_codigo = d.art_codigo")
-        .sql(" where d.tdo_codigo = :t and d.fac_codigo = :n and d.dfa_item = :i and d.art_codigo = :a")
-        .bind("t", r.tdo)
-        .bind("n", r.numero)
-        .bind("i", item)
-        .bind("a", art)
-        .open();
-    return !q.isEmpty() && prueba::EnDiezmilesimas(q.dbl("dfa_costo_unitario")) ==
-                               prueba::EnDiezmilesimas(q.dbl("ara_costo_promedio"));
-}
-
 qint64 CuadreLibrosMes::costoLinea(const Retiro& r, int item)
 {
     // The unit cost the invoice line booked, in ten-thousandths.
     return prueba::MontoConsulta(c(), "select dfa_costo_unitario * 100 from facturas_detalle"
                                       " where tdo_codigo = :t and fac_codigo = :n and dfa_item = :i",
                                  {{"t", r.tdo}, {"n", r.numero}, {"i", item}});
-}
-
-bool CuadreLibrosMes::porConduce(const Retiro& r, int item)
-{
-    return prueba::MontoConsulta(c(), "select count(*) from facturas_detalle where tdo_codigo = :t"
-                                      " and fac_codigo = :n and dfa_item = :i and art_despacho_conduce = 'S'",
-                                 {{"t", r.tdo}, {"n", r.numero}, {"i", item}}) > 0;
 }
 
 void CuadreLibrosMes::escribirConduce()
@@ -352,19 +328,9 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
                                                   {{"t", v.tdo}, {"n", v.numero}});
         if (debe == v.neto) ventas << i;
     }
-    // Unposting gives the goods its posting issued back at the average of the day, while the
-    // ledger takes back what they were issued at: a change of the average between the two moves
-    // 1301 away from the stock (QUIMBO_SEMILLA=880101, QUIMBO_SORTEOS=250, document 52, FR-53
-    // unposted and annulled, moved 1301 by 34,227.33). Not mended yet: an invoice of goods is
-    // unposted only while each line its posting issued still has its cost as the average.
     QList<int> retiros;
-    for (qsizetype i = 0; i < retiros_.size(); ++i) {
-        const Retiro& r = retiros_.at(i);
-        bool mismos = !r.anulada;
-        for (qsizetype j = 0; mismos && j < r.arts.size(); ++j)
-            if (r.pendientes.at(j) == 0 && !porConduce(r, int(j) + 1)) mismos = mismoCosto(r, int(j) + 1, r.arts.at(j));
-        if (mismos) retiros << int(i);
-    }
+    for (qsizetype i = 0; i < retiros_.size(); ++i)
+        if (!retiros_.at(i).anulada) retiros << int(i);
     const bool deRetiro = ventas.isEmpty() || (!retiros.isEmpty() && s.una(2));
     if (deRetiro && retiros.isEmpty()) return;
     const int i = s.de(deRetiro ? retiros : ventas);
