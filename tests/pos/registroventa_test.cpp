@@ -11,6 +11,7 @@
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/query.h"
+#include "pos/aperturacaja.h"
 #include "pos/ventapos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -526,6 +527,34 @@ TEST_P(RegistroVenta, AnAdvanceComesOffInTheCompanysCurrency)
     const QStringList a1 = asientos(v.venta.fac_codigo, "FD");
     EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:700.00:0.00"});
     EXPECT_EQ(a1.filter(QRegularExpression("^2105:")), QStringList{"2105:300.00:0.00"});
+    EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
+}
+
+// A ticket of 1,000.00 paid with US$ 20.00 at 58.7325 (1,174.65): the desk gives RD$ 174.65 back.
+// The drawer holds the US$ 20.00 handed over and 174.65 fewer pesos, its count by currency says
+// so, and the ledger's cash takes the sale's 1,000.00 with nothing on the rounding account.
+TEST_P(RegistroVenta, DollarsBeyondTheTicketTakeTheirChangeInPesos)
+{
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    VentaPvtaPrueba v{.tdo = "FD",
+                      .lineas = {{.art = "A2", .precio = 1000, .costo = 100, .itbis = 0}},
+                      .pagos = {{.fpa = "US", .monto = 20, .mon = "US$", .tasa = 58.7325}}};
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "US"}, {"fpa_descripcion", "DOLARES"},
+                          {"mon_codigo", "US$"}, {"fpa_estado", "A"}});
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    ASSERT_DOUBLE_EQ(v.venta.totales.neto, 1000);
+    const QString numero = QString::number(v.venta.fac_codigo);
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "mon_codigo", "trs_monto"},
+                    "tdo_codigo = 'FD' and trs_numero = " + numero),
+              QStringList({"1:US:US$:20", "2:EF:" + gs_mon_codigo + ":-174.65"}));
+    QMap<QString, QString> recuento;
+    for (const ResumenMoneda& m : ResumenMovimientosActivos(c(), "01", "01", "01"))
+        recuento[m.mon_codigo.trimmed()] = QString::number(m.ingresos - m.egresos, 'f', 2);
+    EXPECT_EQ(recuento, (QMap<QString, QString>{{"US$", "20.00"}, {gs_mon_codigo, "-174.65"}}));
+    const QStringList a1 = asientos(v.venta.fac_codigo, "FD");
+    EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:1000.00:0.00"});
+    EXPECT_TRUE(a1.filter(QRegularExpression("^6999:")).isEmpty()) << a1.join(" ").toStdString();
     EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
 }
 
