@@ -471,11 +471,18 @@ void TFProPuntoVenta::btnAceptarClick()
                             celda(sgDesglose, r, kPagoMoneda),
                             ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa)), gs_mon_codigo,
                             1, gs_mon_codigo);
-    if (!DesgloseCuadra(montoDesglosado(), totales_.neto, HolguraMonedaExtranjera(pagos))) {
+    // Dollars beyond the ticket are money handed over for change, given back in pesos.
+    const bool conCambio = !DesgloseCuadra(montoDesglosado(), totales_.neto, HolguraMonedaExtranjera(pagos));
+    if (conCambio && !DesgloseConCambio(pagos, totales_.neto)) {
         ui::advertir(kDesgloseNoCuadra);
         sgDesglose->setFocus();
         return;
     }
+    // What was handed over is in the grid: received and change follow it.
+    if (conCambio)
+        editValorPagado->setText(num::formatear(
+            totales_.neto + double(CambioMonedaCompania(pagos, 0, totales_.neto)) / 100.0,
+            report::kMascaraMonto));
     const double recibido = ConvertirTextoANumero(editValorPagado->text());
     const QString error = ValidarMontoRecibido(recibido, totales_.neto, false);
     if (!error.isEmpty()) {
