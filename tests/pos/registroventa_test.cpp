@@ -558,6 +558,53 @@ TEST_P(RegistroVenta, DollarsBeyondTheTicketTakeTheirChangeInPesos)
     EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
 }
 
+// Where each payment books on its form's account, the same ticket debits the dollar account with
+// the US$ 20.00 at 58.7325 (1,174.65) and credits the cash account with the 174.65 given back:
+// the point of sale's rule by income account and the invoice form's rule alike.
+TEST_P(RegistroVenta, TheChangeInPesosLeavesTheCashAccountWherePaymentsBookOnTheirForms)
+{
+    const QHash<QString, QString> parametros{{"cat_efectivo", "1101"},
+                                             {"cat_costo_ventas_contado", "5102"},
+                                             {"cat_inventario", "1301"},
+                                             {"cat_diferencia_redondeo", "6999"}};
+    auto texto = [](const QList<CamposFila>& filas) {
+        QStringList r;
+        for (const CamposFila& f : filas) {
+            QHash<QString, QVariant> x;
+            for (const auto& [columna, valor] : f) x.insert(columna, valor);
+            r << x.value("cat_codigo").toString().trimmed() + ":" +
+                     QString::number(x.value("tdc_debito").toDouble(), 'f', 2) + ":" +
+                     QString::number(x.value("tdc_credito").toDouble(), 'f', 2);
+        }
+        r.sort();
+        return r;
+    };
+    EntradasContablePorIngreso e;
+    e.fac_fecha = QDate(2026, 3, 2);
+    e.fac_neto = 1000;
+    e.mon_codigo = gs_mon_codigo;
+    e.mon_tasa = 1;
+    e.referencia = "FD-1";
+    e.parametros = parametros;
+    e.grupos = {{.cat_ingresos = "4105", .neto = 1000, .costo = 100}};
+    e.pagos = {{.cuenta = "1106", .monto = 20, .mon_codigo = "US$", .mon_tasa = 58.7325}};
+    EXPECT_EQ(texto(ConstruirDetalleContablePorIngreso(e, {.porFormaPago = true})),
+              QStringList({"1101:0.00:174.65", "1106:1174.65:0.00", "1301:0.00:100.00",
+                           "4105:0.00:1000.00", "5102:100.00:0.00"}));
+
+    EntradasContableFactura f;
+    f.cuentas.tdo_cat_codigo = "4105";
+    f.cuentas.parametros = parametros;
+    f.fac_fecha = e.fac_fecha;
+    f.mon_codigo = gs_mon_codigo;
+    f.fac_subtotal = f.fac_neto = 1000;
+    f.fac_costo = 100;
+    f.pagos = {{.cuenta = "1106", .monto = 20, .mon_codigo = "US$", .mon_tasa = 58.7325, .item = 1}};
+    EXPECT_EQ(texto(ConstruirDetalleContableFactura(f)),
+              QStringList({"1101:0.00:174.65", "1106:1174.65:0.00", "1301:0.00:100.00",
+                           "4105:0.00:1000.00", "5102:100.00:0.00"}));
+}
+
 // A sale of 472.00 paid 471.90: the drawer holds 471.90 and so does the ledger's cash; the
 // 0.10 the breakdown accepted is the rounding-difference account's. Without that account the
 // sale is refused, naming it.
