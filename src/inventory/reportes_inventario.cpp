@@ -59,6 +59,16 @@ QString columnaOrden(OrdenReporte o)
     return "ara.art_codigo";
 }
 
+// A stock row's value as the books hold it: to the cent, half a cent up. Its quantity at its
+// four-decimal cost is exact at eight decimals, so half a hundred-millionth toward its sign
+// restores what the binary product lost before the rounding, on both engines alike. The totals
+// then add what the rows print.
+QString valorAlCentavo(const QString& valor)
+{
+    return "round(cast((" + valor + ") as numeric) + case when (" + valor +
+           ") < 0 then -0.000000005 else 0.000000005 end, 2)";
+}
+
 // What every listing per warehouse prints or breaks on: the warehouse and the article.
 const char* kColumnasArticulo =
     "       ara.alm_codigo, ara.art_codigo, alm.alm_descripcion,\n"
@@ -99,7 +109,7 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
     // The columns the listing prints and breaks on, no more: it may read a whole warehouse.
     q->select("select ara.alm_codigo, ara.art_codigo, ara.ara_existencia,")
         .select("       (" + costo + " / :tasa) * " + factor + " as costo_articulo,")
-        .select("       ((ara.ara_existencia * " + costo + ") / :tasa) * " + factor +
+        .select("       " + valorAlCentavo("((ara.ara_existencia * " + costo + ") / :tasa) * " + factor) +
                 " as costo_total,")
         .select("       alm.alm_descripcion, art.art_descripcion as descripcion_articulo,")
         .select("       art.art_referencia as referencia_articulo, art.lin_codigo, art.sbl_codigo,")
@@ -144,7 +154,8 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioMultiCompanias(db::Connectio
         .select("       ara.art_descripcion, ara.art_referencia, ara.lin_descripcion,")
         .select("       ara.sbl_descripcion, ara.ara_existencia,")
         .select("       (" + costo + " / :tasa) * :factor as costo_unitario,")
-        .select("       ((ara.ara_existencia * " + costo + ") / :tasa) * :factor as costo_total,")
+        .select("       " + valorAlCentavo("((ara.ara_existencia * " + costo + ") / :tasa) * :factor") +
+                " as costo_total,")
         .select("       (select max(v.tri_fecha) from vwtransacciones_inv_detalle v")
         .select("         where v.cia_codigo = ara.cia_codigo and v.alm_codigo = ara.alm_codigo")
         .select("           and v.art_codigo = ara.art_codigo and v.tdo_entrada_salida = 'E'")
@@ -226,7 +237,7 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioUnidades(db::Connection& c,
         " else (select umc.unm_cantidad from unidades_medidas_conversion umc"
         " where umc.unm_codigo = uma.unm_codigo and umc.unm_codigo_base = art.unm_codigo) end)";
     q->select("select ara.tpi_codigo, tpi.tpi_descripcion, uma.unm_codigo as unidad,")
-        .select("       ara.ara_existencia * " + costo + " as costo_total,")
+        .select("       " + valorAlCentavo("ara.ara_existencia * " + costo) + " as costo_total,")
         .select("       ara.ara_existencia / " + factor + " as existencia_unidad,")
         .select("       ara.ara_costo_promedio * " + factor + " as costo_unidad,")
         .select(kColumnasArticulo)

@@ -355,6 +355,11 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
             l.debito(con("cat_itbis_tarjeta"), itbis);
             l.debito(con("cat_cargo_tarjeta"), cargo);
         }
+        // Another currency handed over beyond a sale in pesos: the desk gave the change back in
+        // cash.
+        if (tasa == 1)
+            l.credito(con("cat_efectivo"),
+                      cuadre::Monto(CambioMonedaCompania(enOrden, e.anticiposAplicados, e.fac_neto)));
     }
 
     const double descuento = e.fac_descuento;
@@ -590,6 +595,9 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
     const QList<double> enCaja = MontosCajaVenta(caja, anticipos * tasa);
     const qint64 hasta = cuadre::Centavos(kToleranciaDesglose * tasa) +
                          HolguraCajaVenta(caja, anticipos * tasa) + HolguraMonedaExtranjera(caja);
+    // Another currency handed over beyond a sale in pesos: the desk gave the change back in cash.
+    const qint64 cambio =
+        credito || extranjera ? 0 : CambioMonedaCompania(caja, anticipos * tasa, aCobrar);
     // The money lines hold the desk's amounts: a difference the breakdown accepted is left for
     // the rounding-difference account.
     bool desdeCaja = false;
@@ -616,6 +624,10 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             if (vacia(e.cuentaAnticipos)) throw Rechazo(kSinCuentaAnticipos);
             linea(e.cuentaAnticipos, anticipos * tasa, 0);
         }
+        if (cambio > 0) {
+            if (vacia(con("cat_efectivo"))) throw Rechazo(kSinCuentaEfectivo);
+            linea(con("cat_efectivo"), 0, cuadre::Monto(cambio));
+        }
     } else {
         if (vacia(cuentaDinero)) throw Rechazo(kSinCuentaEfectivo);
         // An invoice in the company's currency paid with rows: what they left in the desk.
@@ -625,6 +637,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             double enDesk = 0;
             for (qsizetype i = 0; i < enCaja.size(); ++i)
                 enDesk += cuadre::Parte(enCaja.at(i) * caja.at(i).tasa);
+            enDesk -= cuadre::Monto(cambio);
             // Rows that do not make up the sale (beyond what the breakdown accepts) are not
             // what it was paid with: the sale's amount stays the money.
             desdeCaja = std::llabs(cuadre::Centavos(enDesk) - cuadre::Centavos(dinero)) <= hasta;

@@ -121,6 +121,45 @@ qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, double anticipos)
     return holgura;
 }
 
+namespace {
+
+bool conMonedaExtranjera(const QList<PagoCaja>& pagos)
+{
+    for (const PagoCaja& p : pagos)
+        if (!p.monedaCompania && num::compararMontos(p.monto, 0) > 0 && p.tasa > 0) return true;
+    return false;
+}
+
+}  // namespace
+
+qint64 CambioMonedaCompania(const QList<PagoCaja>& pagos, double anticipos, double montoDocumento)
+{
+    if (!conMonedaExtranjera(pagos)) return 0;
+    const QList<double> enCaja = MontosCajaVenta(pagos, anticipos);
+    qint64 recibido = 0;
+    for (qsizetype i = 0; i < pagos.size(); ++i)
+        recibido += num::centavos(enCaja.at(i) * (pagos.at(i).monedaCompania ? 1.0 : pagos.at(i).tasa));
+    const qint64 exceso =
+        recibido - num::centavos(montoDocumento - std::max(anticipos, 0.0));
+    const qint64 aceptado = num::centavos(kToleranciaDesglose) + HolguraCajaVenta(pagos, anticipos) +
+                            HolguraMonedaExtranjera(pagos);
+    return exceso > aceptado ? exceso : 0;
+}
+
+bool DesgloseConCambio(const QList<PagoCaja>& pagos, double montoDocumento)
+{
+    if (!conMonedaExtranjera(pagos)) return false;
+    qint64 propias = 0, total = 0;
+    for (const PagoCaja& p : pagos) {
+        if (num::compararMontos(p.monto, 0) <= 0) continue;
+        const qint64 centavos = num::centavos(p.monto * (p.monedaCompania ? 1.0 : p.tasa));
+        total += centavos;
+        if (p.monedaCompania) propias += centavos;
+    }
+    const qint64 documento = num::centavos(montoDocumento);
+    return propias < documento && total > documento;
+}
+
 QString ValidarPagoDesglose(const PagoDesglose& p)
 {
     if (p.fpa_codigo.trimmed().isEmpty()) return kFaltaFormaPago;

@@ -98,6 +98,18 @@ qint64 HolguraCajaVenta(const QList<PagoCaja>& pagos, double anticipos);
 // currency, one cent of its currency for every foreign row with an amount.
 qint64 HolguraMonedaExtranjera(const QList<PagoCaja>& pagos);
 
+// Paid with another currency beyond what covers the document, the desk gives the rest back in
+// the company's currency: that change, in cents of the company's currency, or 0. There is change
+// only where rows in another currency carry what the desk keeps of the rows (MontosCajaVenta,
+// each at its rate) past the document's amount less its advances by more than the breakdown lets
+// them pass it (kToleranciaDesglose, HolguraCajaVenta and HolguraMonedaExtranjera): within that,
+// the difference stays the rounding-difference account's. Amounts in the company's currency.
+qint64 CambioMonedaCompania(const QList<PagoCaja>& pagos, double anticipos, double montoDocumento);
+// Whether a breakdown that passes the document by more than DesgloseCuadra accepts is money
+// handed over for change: rows in another currency carry it past the document while the rows in
+// the company's currency alone fall short of it.
+bool DesgloseConCambio(const QList<PagoCaja>& pagos, double montoDocumento);
+
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);
 

@@ -502,11 +502,18 @@ void Escritura::cuadre(db::Connection& c, const ClaveDocumento& k)
         const bool porDefecto = !t_.desglose;
         const QList<double> montos =
             MontosCajaVenta(pagosCaja(porDefecto), anticiposEnMonedaCompania());
+        int ultimo = 0;
         for (qsizetype i = 0; i < f_.formasPago.size(); ++i) {
             const factura::FormaPago& p = f_.formasPago.at(i);
             movimientos << movimientoCaja(p.fpa_item, h, e_, montos.at(i),
                                           porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
+            ultimo = std::max(ultimo, p.fpa_item);
         }
+        // Another currency handed over beyond the sale: the change leaves the desk in cash of
+        // the company's currency, a line of its own after the payments.
+        if (const qint64 cambio = cambioEnCaja(porDefecto))
+            movimientos << movimientoCaja(ultimo + 1, h, e_, -double(cambio) / 100.0, gs_mon_codigo,
+                                          FormaPagoEfectivo(c, k.cia_codigo));
     }
     escribirCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.valorNumero()}, movimientos);
 
@@ -538,6 +545,16 @@ QList<PagoCaja> Escritura::pagosCaja(bool porDefecto) const
         pagos << PagoCajaDe(p.fpa_monto, porDefecto ? QString() : p.mon_codigo, p.mon_tasa,
                             h.mon_codigo, h.mon_tasa, gs_mon_codigo);
     return pagos;
+}
+
+// The change a sale in the company's currency gives back for another currency handed over
+// beyond it (CambioMonedaCompania), in cents; 0 for a document in another currency.
+qint64 Escritura::cambioEnCaja(bool porDefecto) const
+{
+    const QString mon = f_.encabezado.mon_codigo.trimmed();
+    if (porDefecto || (!mon.isEmpty() && mon != gs_mon_codigo.trimmed())) return 0;
+    return CambioMonedaCompania(pagosCaja(false), anticiposEnMonedaCompania(),
+                                f_.encabezado.fac_neto);
 }
 
 // The advances are in the invoice's currency; the desk takes them off in the company's.

@@ -155,6 +155,7 @@ class Escritura {
     void cuadre(db::Connection& c, const ClaveDocumento& k);
     QList<PagoCaja> pagosCaja(bool porDefecto) const;
     double anticiposEnMonedaCompania() const;
+    qint64 cambioEnCaja(bool porDefecto) const;
     void escribirCaja(db::Connection& c, const DocumentoCaja& d,
                       const QList<MovimientoCaja>& movimientos);
     void cerrarPrefactura(db::Connection& c, const ClaveDocumento& k, const QString& loc,

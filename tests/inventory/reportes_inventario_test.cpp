@@ -14,6 +14,7 @@
 #include "core/menu/menu.h"
 #include "core/screens/ventanas.h"
 #include "inventory/comprasventas_reglas.h"
+#include "inventory/motorexistencias.h"
 #include "inventory/reports/replistados.h"
 #include "inventory/reports/reptransacciones.h"
 #include "inventory/reportes_inventario.h"
@@ -351,6 +352,45 @@ TEST_P(ReportesInventario, CurrentStockPrintsGroupsPerWarehouseAndLineWithTheirT
     // Nothing to print: the message, and no report.
     p.editalm_codigo->setText("99");
     EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+// Each row is worth what the stock holds to the cent, as the books do: 3 units entered worth
+// 33.33 (average 11.1100), 7 worth 10.00 (average 1.4286, 10.0002 at it) and twice 80 worth 100.30
+// (average 1.2538, 100.304 at it). The report prints each row so and totals what it printed,
+// 243.93 as the inventory account holds it, never the 243.94 of the unrounded rows.
+TEST_P(ReportesInventario, CurrentStockTotalsTheRowsToTheCentAsTheBooksHoldThem)
+{
+    struct Entrada {
+        const char* art;
+        double cantidad, valor;
+    };
+    const Entrada entradas[] = {{"A1", 3, 33.33}, {"A2", 7, 10.00}, {"A3", 80, 100.30}, {"A4", 80, 100.30}};
+    for (const Entrada& e : entradas) {
+        prueba::articulo(c(), {.art = e.art});
+        itbis(e.art, 0);
+        MovimientoExistencia m{.cia = "01", .alm = "01", .tpi = "01", .art = e.art,
+                               .cantidad = e.cantidad, .costo = e.valor / e.cantidad};
+        m.valor = e.valor;
+        db::Transaction t(c());
+        AplicarMovimiento(c(), m);
+        t.commit();
+    }
+    FiltroInventarioActual f;
+    f.costoUtilizado = "P";
+    auto q = ConsultaInventarioActual(c(), f);
+    const auto r = filas(*q);
+    ASSERT_EQ(r.size(), 4);
+    for (const Entrada& e : entradas)
+        EXPECT_EQ(qRound64(r[e.art].dbl("costo_total") * 1000000), qRound64(e.valor * 1000000)) << e.art;
+
+    TFRepInventarioActual p;
+    report::Report* recibido = nullptr;
+    p.presentar = [&](report::Report& x) { recibido = &x; };
+    p.btnImprimirClick();
+    ASSERT_NE(recibido, nullptr);
+    const QStringList t = recibido->generate(report::Device::Pdf).texts(0);
+    EXPECT_TRUE(t.contains("243.93")) << t.join(" | ").toStdString();
+    EXPECT_FALSE(t.contains("243.94")) << t.join(" | ").toStdString();
 }
 
 TEST_P(ReportesInventario, EveryStockReportOpensFromTheMenuAndPrintsItsRows)

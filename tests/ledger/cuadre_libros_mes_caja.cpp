@@ -110,7 +110,7 @@ void CuadreLibrosMes::escribirVentaCaja()
                                              .sbl = "S3"};
     // Cash, card, dollars with the rest in cash, or cash and card.
     const int forma = s.entero(0, 3);
-    qint64 pesos = neto, tarjeta = 0, dolares = 0;
+    qint64 pesos = neto, tarjeta = 0, dolares = 0, cambio = 0;
     if (forma == 1) {
         tarjeta = neto;
         pesos = 0;
@@ -123,6 +123,8 @@ void CuadreLibrosMes::escribirVentaCaja()
         dolares = std::max<qint64>(neto * 10000 / std::llround(tasaMes_ * 10000), 1);
         while (AlCambio(dolares, tasaMes_) < neto) ++dolares;
         while (dolares > 1 && AlCambio(dolares - 1, tasaMes_) >= neto) --dolares;
+        // Or a few dollars more, handed over for change in pesos.
+        if (s.una(2)) cambio = AlCambio(dolares += s.entero(100, 2000), tasaMes_) - neto;
     } else if (forma == 2) {
         // Dollars whose pesos at the rate do not pass the net.
         const qint64 tope = neto * 10000 / std::llround(tasaMes_ * 10000);
@@ -130,12 +132,13 @@ void CuadreLibrosMes::escribirVentaCaja()
     }
     const qint64 convertidos = AlCambio(dolares, tasaMes_);
     pesos = std::max<qint64>(pesos - convertidos, 0);
-    s.anotar(QString("till sale FD of %1 %2: %3 pesos, %4 card, US %5 at %6")
+    s.anotar(QString("till sale FD of %1 %2: %3 pesos, %4 card, US %5 at %6, %7 change")
                  .arg(v.clt, prueba::Texto(ls))
                  .arg(DeCentavos(pesos), 0, 'f', 2)
                  .arg(DeCentavos(tarjeta), 0, 'f', 2)
                  .arg(DeCentavos(dolares), 0, 'f', 2)
-                 .arg(tasaMes_, 0, 'f', 4));
+                 .arg(tasaMes_, 0, 'f', 4)
+                 .arg(DeCentavos(cambio), 0, 'f', 2));
     if (neto <= 0) {
         s.anotar("nothing to pay");
         return;
@@ -152,22 +155,23 @@ void CuadreLibrosMes::escribirVentaCaja()
     EXPECT_EQ(EnCentavos(v.venta.totales.neto), neto)
         << "what the till offered: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     // The till books what the desk took on the cash account: the pesos, the card and the
-    // dollars at the rate they were taken at.
+    // dollars at the rate they were taken at, less the pesos given back as change.
     EXPECT_EQ(prueba::MontoConsulta(c(),
                                     "select sum(tdc_debito - tdc_credito) from facturas_detalle_contable"
                                     " where tdo_codigo = 'FD' and fac_codigo = :n and cat_codigo = '1001'",
                                     {{"n", n}}),
-              pesos + tarjeta + convertidos)
+              pesos + tarjeta + convertidos - cambio)
         << "the cash: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     QMap<QString, qint64> caja = prueba::Caja(c(), "FD", n);
     caja.removeIf([](auto x) { return x.value() == 0; });
-    QMap<QString, qint64> esperada{{gs_mon_codigo, pesos + tarjeta}, {"US", dolares}};
+    QMap<QString, qint64> esperada{{gs_mon_codigo, pesos + tarjeta - cambio}, {"US", dolares}};
     esperada.removeIf([](auto x) { return x.value() == 0; });
     EXPECT_EQ(caja, esperada) << "the desk by currency: QUIMBO_SEMILLA=" << semilla_ << " document "
                               << documento_;
     dolaresCaja_ += dolares;
     pesosDolaresCaja_ += convertidos;
     if (dolares) ++escritos_["venta caja dolares"];
+    if (cambio) ++escritos_["venta caja dolares con cambio"];
     if (tarjeta) ++escritos_["venta caja tarjeta"];
 }
 

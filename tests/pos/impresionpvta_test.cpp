@@ -320,8 +320,9 @@ TEST_P(ImpresionPuntoVenta, TextTicketMatchesItsGoldenWithAndWithoutMargin)
     EXPECT_EQ(consulta, golden("ticket_consulta.txt", consulta));
 }
 
-// A fiscal ticket names its issuer, once and before its RNC, whatever heading the type and the
-// location print: the text ticket and the inquiry reprint.
+// A ticket that prints the company's RNC names its issuer, once and before it, whatever heading
+// the type and the location print: the text ticket, the memo ticket (whose heading names the
+// location) and the inquiry reprint.
 TEST_P(ImpresionPuntoVenta, FiscalTicketsNameTheCompanyAboveItsRnc)
 {
     const qint64 fac = venta();
@@ -336,7 +337,9 @@ TEST_P(ImpresionPuntoVenta, FiscalTicketsNameTheCompanyAboveItsRnc)
         const pvta::DocumentoPvta d = leer(fac);
         const QStringList texto = lineas(pvta::TicketTextoPvta(d, opciones()).text());
         const QStringList consulta = lineas(pvta::TicketConsultaPvta(d, opciones()).text());
-        for (const auto& [t, ancho] : {std::pair{texto, 32}, std::pair{consulta, 40}}) {
+        const QStringList memo = pvta::TicketMemoPvta(d, opciones());
+        for (const auto& [t, ancho] :
+             {std::pair{texto, 32}, std::pair{consulta, 40}, std::pair{memo, 33}}) {
             const qsizetype rnc = t.indexOf(QRegularExpression("^ *RNC:101000001 *$"));
             ASSERT_GT(rnc, 0) << t.join('\n').toStdString();
             const qsizetype nombre = t.indexOf(QRegularExpression("^ *FERRETERIA EL CLAVO *$"));

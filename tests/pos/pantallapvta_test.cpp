@@ -129,6 +129,15 @@ class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {
         w->btnGrabarClick();
         return !w->panelfpa->isHidden();
     }
+    // The dollar cash form "US" and the day's rate of 58.7325.
+    void formaDolares()
+    {
+        prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
+        prueba::insertarFila(c(), "formas_pago",
+                             {{"cia_codigo", "01"}, {"fpa_codigo", "US"},
+                              {"fpa_descripcion", "DOLARES EN EFECTIVO"}, {"fpa_porciento_cargo", 0.0},
+                              {"mon_codigo", "US$"}, {"fpa_estado", "A"}, {"fpa_tipo", "EFECTIVO"}});
+    }
 };
 QUIMBO_EN_MOTORES(PantallaPuntoVenta);
 QUIMBO_EN_MOTORES(PantallaPuntoVentaEsperaYPagos);
@@ -438,11 +447,7 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, APaymentsRateKeepsItsFourDecimals)
 // on the cash form the row is in pesos again.
 TEST_P(PantallaPuntoVentaEsperaYPagos, ADollarFormTakesItsCurrencyAndTheAmountThatCoversTheTicket)
 {
-    prueba::tasaCambio(c(), "US$", gs_mon_codigo, 58.7325);
-    prueba::insertarFila(c(), "formas_pago",
-                         {{"cia_codigo", "01"}, {"fpa_codigo", "US"},
-                          {"fpa_descripcion", "DOLARES EN EFECTIVO"}, {"fpa_porciento_cargo", 0.0},
-                          {"mon_codigo", "US$"}, {"fpa_estado", "A"}, {"fpa_tipo", "EFECTIVO"}});
+    formaDolares();
     ejecutar("update formas_pago set mon_codigo = '" + gs_mon_codigo + "' where fpa_codigo = 'EF'");
     ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
     ASSERT_TRUE(abrirPagos());
@@ -476,6 +481,45 @@ TEST_P(PantallaPuntoVentaEsperaYPagos, ADollarFormTakesItsCurrencyAndTheAmountTh
     EXPECT_EQ(contar("(select sum(tdc_debito) - sum(tdc_credito) as d"
                      "   from facturas_detalle_contable where tdo_codigo = 'FD') x",
                      "abs(x.d) < 0.001"),
+              1);
+}
+
+// Dollars beyond the ticket are money handed over for change: US$ 20.00 at 58.7325 (1,174.65) on
+// a ticket of 1,000.00 shows, and saves the sale with, 1,174.65 received and 174.65 given back,
+// the desk paying those pesos out. With pesos enough for the ticket besides, the dollars are no
+// change and the breakdown is refused as before.
+TEST_P(PantallaPuntoVentaEsperaYPagos, DollarsBeyondTheTicketGiveTheChangeInPesos)
+{
+    formaDolares();
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+    w->btnLimpiarClick();
+    vender("A2", "10");
+    ASSERT_EQ(w->edittotal->text(), "1,000.00");
+    w->btnGrabarClick();
+    ASSERT_FALSE(w->panelfpa->isHidden());
+    QTableWidget* g = w->sgDesglose;
+    celda(g, 0, 0, "US");
+    celda(g, 0, 2, "20.00");
+    celda(g, 1, 0, "EF");
+    celda(g, 1, 2, "1,000.00");
+    w->btnAceptarClick();
+    EXPECT_EQ((*mensajes)->last(), "El monto Desglosado debe ser igual al Monto de la Factura.");
+    EXPECT_EQ(contar("facturas"), 0);
+
+    celda(g, 1, 2, "0.00");
+    EXPECT_EQ(w->editpendiente->text(), "-174.65");
+    EXPECT_EQ(w->editValorPagado->text(), "1,174.65");
+    EXPECT_EQ(w->EditDevuelta->text(), "174.65");
+    w->btnAceptarClick();
+    EXPECT_EQ(w->editValorPagado->text(), "1,174.65");
+    EXPECT_EQ(w->EditDevuelta->text(), "174.65");
+    EXPECT_EQ(contar("facturas", "abs(fac_monto_recibido - 1174.65) < 0.001 and "
+                                 "abs(fac_monto_devuelto - 174.65) < 0.001"),
+              1)
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("cuadre_caja_detalle", "mon_codigo = 'US$' and trs_monto = 20"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "mon_codigo = '" + gs_mon_codigo +
+                                                "' and abs(trs_monto + 174.65) < 0.001"),
               1);
 }
 

@@ -11,6 +11,7 @@
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/query.h"
+#include "pos/aperturacaja.h"
 #include "pos/ventapos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -527,6 +528,81 @@ TEST_P(RegistroVenta, AnAdvanceComesOffInTheCompanysCurrency)
     EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:700.00:0.00"});
     EXPECT_EQ(a1.filter(QRegularExpression("^2105:")), QStringList{"2105:300.00:0.00"});
     EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
+}
+
+// A ticket of 1,000.00 paid with US$ 20.00 at 58.7325 (1,174.65): the desk gives RD$ 174.65 back.
+// The drawer holds the US$ 20.00 handed over and 174.65 fewer pesos, its count by currency says
+// so, and the ledger's cash takes the sale's 1,000.00 with nothing on the rounding account.
+TEST_P(RegistroVenta, DollarsBeyondTheTicketTakeTheirChangeInPesos)
+{
+    ejecutar("update parametros_con set cat_diferencia_redondeo = '6999'");
+    VentaPvtaPrueba v{.tdo = "FD",
+                      .lineas = {{.art = "A2", .precio = 1000, .costo = 100, .itbis = 0}},
+                      .pagos = {{.fpa = "US", .monto = 20, .mon = "US$", .tasa = 58.7325}}};
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "US"}, {"fpa_descripcion", "DOLARES"},
+                          {"mon_codigo", "US$"}, {"fpa_estado", "A"}});
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    ASSERT_DOUBLE_EQ(v.venta.totales.neto, 1000);
+    const QString numero = QString::number(v.venta.fac_codigo);
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "mon_codigo", "trs_monto"},
+                    "tdo_codigo = 'FD' and trs_numero = " + numero),
+              QStringList({"1:US:US$:20", "2:EF:" + gs_mon_codigo + ":-174.65"}));
+    QMap<QString, QString> recuento;
+    for (const ResumenMoneda& m : ResumenMovimientosActivos(c(), "01", "01", "01"))
+        recuento[m.mon_codigo.trimmed()] = QString::number(m.ingresos - m.egresos, 'f', 2);
+    EXPECT_EQ(recuento, (QMap<QString, QString>{{"US$", "20.00"}, {gs_mon_codigo, "-174.65"}}));
+    const QStringList a1 = asientos(v.venta.fac_codigo, "FD");
+    EXPECT_EQ(a1.filter(QRegularExpression("^1101:")), QStringList{"1101:1000.00:0.00"});
+    EXPECT_TRUE(a1.filter(QRegularExpression("^6999:")).isEmpty()) << a1.join(" ").toStdString();
+    EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FD"), 0, 0.005);
+}
+
+// Where each payment books on its form's account, the same ticket debits the dollar account with
+// the US$ 20.00 at 58.7325 (1,174.65) and credits the cash account with the 174.65 given back:
+// the point of sale's rule by income account and the invoice form's rule alike.
+TEST_P(RegistroVenta, TheChangeInPesosLeavesTheCashAccountWherePaymentsBookOnTheirForms)
+{
+    const QHash<QString, QString> parametros{{"cat_efectivo", "1101"},
+                                             {"cat_costo_ventas_contado", "5102"},
+                                             {"cat_inventario", "1301"},
+                                             {"cat_diferencia_redondeo", "6999"}};
+    auto texto = [](const QList<CamposFila>& filas) {
+        QStringList r;
+        for (const CamposFila& f : filas) {
+            QHash<QString, QVariant> x;
+            for (const auto& [columna, valor] : f) x.insert(columna, valor);
+            r << x.value("cat_codigo").toString().trimmed() + ":" +
+                     QString::number(x.value("tdc_debito").toDouble(), 'f', 2) + ":" +
+                     QString::number(x.value("tdc_credito").toDouble(), 'f', 2);
+        }
+        r.sort();
+        return r;
+    };
+    EntradasContablePorIngreso e;
+    e.fac_fecha = QDate(2026, 3, 2);
+    e.fac_neto = 1000;
+    e.mon_codigo = gs_mon_codigo;
+    e.mon_tasa = 1;
+    e.referencia = "FD-1";
+    e.parametros = parametros;
+    e.grupos = {{.cat_ingresos = "4105", .neto = 1000, .costo = 100}};
+    e.pagos = {{.cuenta = "1106", .monto = 20, .mon_codigo = "US$", .mon_tasa = 58.7325}};
+    EXPECT_EQ(texto(ConstruirDetalleContablePorIngreso(e, {.porFormaPago = true})),
+              QStringList({"1101:0.00:174.65", "1106:1174.65:0.00", "1301:0.00:100.00",
+                           "4105:0.00:1000.00", "5102:100.00:0.00"}));
+
+    EntradasContableFactura f;
+    f.cuentas.tdo_cat_codigo = "4105";
+    f.cuentas.parametros = parametros;
+    f.fac_fecha = e.fac_fecha;
+    f.mon_codigo = gs_mon_codigo;
+    f.fac_subtotal = f.fac_neto = 1000;
+    f.fac_costo = 100;
+    f.pagos = {{.cuenta = "1106", .monto = 20, .mon_codigo = "US$", .mon_tasa = 58.7325, .item = 1}};
+    EXPECT_EQ(texto(ConstruirDetalleContableFactura(f)),
+              QStringList({"1101:0.00:174.65", "1106:1174.65:0.00", "1301:0.00:100.00",
+                           "4105:0.00:1000.00", "5102:100.00:0.00"}));
 }
 
 // A sale of 472.00 paid 471.90: the drawer holds 471.90 and so does the ledger's cash; the

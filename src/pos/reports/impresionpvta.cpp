@@ -65,6 +65,14 @@ bool fiscal(const DocumentoPvta& d, const OpcionesTicketPvta& o)
     return si(d.f.tdo_ind_ncf) && o.locIndNcf;
 }
 
+// A ticket that prints the company's RNC names who issues it above it: the company's name,
+// unless the ticket's heading printed it already. Empty when no line is due.
+std::optional<QString> nombreSobreRnc(const FacturaImpresion& f, bool conRnc, bool nombreImpreso)
+{
+    if (!conRnc || nombreImpreso) return std::nullopt;
+    return f.cia_descripcion;
+}
+
 }  // namespace
 
 QString DocumentoPvta::venceNcf() const
@@ -202,8 +210,8 @@ devices::CommandStream TicketTextoPvta(const DocumentoPvta& d, const OpcionesTic
         s.lineIf(largo > 64, M + centro(32, f.loc_direccion.mid(64, 32)));
         s.line(M + centro(32, f.loc_telefono));
     }
-    // A tax receipt names who issues it: the company's name goes with its RNC.
-    s.lineIf(ncf && !(encabezado && d.loc_ind_ncf), M + centro(32, f.cia_descripcion));
+    if (const auto nombre = nombreSobreRnc(f, ncf, encabezado && d.loc_ind_ncf))
+        s.line(M + centro(32, *nombre));
     s.lineIf(ncf, M + centro(33, "RNC:" + f.cia_rnc));
     s.line(" ").line(M + centro(33, f.tdo_descripcion));
     s.line(M + "Numero: " + QString::number(f.fac_codigo));
@@ -282,6 +290,8 @@ QStringList TicketMemoPvta(const DocumentoPvta& d, const OpcionesTicketPvta& o)
         if (largo > 66) l << c33(f.loc_direccion.mid(66, 33));
         l << c33(f.loc_telefono);
     }
+    // The heading prints the location's name, never the company's.
+    if (const auto nombre = nombreSobreRnc(f, o.locIndNcf, false)) l << c33(*nombre);
     if (o.locIndNcf) l << c33("RNC:" + f.cia_rnc);
     l << " " << c33(f.tdo_descripcion);
     if (si(f.fac_ind_impresa))
@@ -339,8 +349,7 @@ devices::CommandStream TicketConsultaPvta(const DocumentoPvta& d, const Opciones
     const bool encabezado = si(f.tdo_ind_encabezados);
     if (encabezado)
         s.center(f.cia_descripcion).center(f.cia_slogan).center(f.loc_direccion).center(f.loc_telefono);
-    // The company's name goes with its RNC.
-    if (ncf && !encabezado) s.center(f.cia_descripcion);
+    if (const auto nombre = nombreSobreRnc(f, ncf, encabezado)) s.center(*nombre);
     if (ncf) s.center("RNC:" + f.cia_rnc);
     s.line(" ").center(f.tdo_descripcion).line("Numero: " + QString::number(f.fac_codigo));
     s.line("Fecha.: " + f.fac_fecha.toString("dd/MM/yyyy") + "   " + o.ahora.time().toString("hh:mm"));

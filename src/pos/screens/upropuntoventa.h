@@ -13,6 +13,8 @@
 #include "platform/ui/childwindow.h"
 #include "pos/ventapos.h"
 
+struct PagoCaja;
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -180,6 +182,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void prepararPagos();
     void pagoCeldaCambiada(int fila, int col);
     double montoDesglosado() const;
+    QList<PagoCaja> pagosEnGrid() const;
+    std::optional<qint64> cambioEnGrid() const;
     void anticipoCeldaCambiada(int fila, int col);
     // Enter in the payment grid and in the advances grid: the next column, or the row checked
     // and the next row.

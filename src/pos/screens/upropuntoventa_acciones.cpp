@@ -132,6 +132,29 @@ double TFProPuntoVenta::montoDesglosado() const
     return num::redondearMonto(suma);
 }
 
+// The grid's rows as the desk counts them: each in its currency at its rate.
+QList<PagoCaja> TFProPuntoVenta::pagosEnGrid() const
+{
+    QList<PagoCaja> pagos;
+    for (int r = 0; r < sgDesglose->rowCount(); ++r)
+        pagos << PagoCajaDe(ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoMonto)),
+                            celdaTabla(sgDesglose, r, kColPagoMoneda),
+                            ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoTasa)),
+                            gs_mon_codigo, 1, gs_mon_codigo);
+    return pagos;
+}
+
+// What the grid leaves to give back in pesos, in cents: 0 when it matches the ticket (dollars
+// alone pay it with the first cent amount that covers it); the change when dollars carry it past
+// the ticket; nothing when it does not pay the ticket.
+std::optional<qint64> TFProPuntoVenta::cambioEnGrid() const
+{
+    const QList<PagoCaja> pagos = pagosEnGrid();
+    if (DesgloseCuadra(montoDesglosado(), totales_.neto, HolguraMonedaExtranjera(pagos))) return 0;
+    if (!DesgloseConCambio(pagos, totales_.neto)) return std::nullopt;
+    return CambioMonedaCompania(pagos, 0, totales_.neto);
+}
+
 void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
 {
     if (llenandoGrid_) return;
@@ -190,6 +213,12 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
         sgDesglose->setRowCount(fila + 2);
     llenandoGrid_ = false;
     editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
+    // Dollars handed over for change: the cashier sees what was received and what to give back.
+    if (const std::optional<qint64> cambio = cambioEnGrid(); cambio && *cambio > 0) {
+        editValorPagado->setText(
+            num::formatear(totales_.neto + double(*cambio) / 100.0, report::kMascaraMonto));
+        EditDevuelta->setText(num::formatear(double(*cambio) / 100.0, report::kMascaraMonto));
+    }
 }
 
 void TFProPuntoVenta::editValorPagadoExit()

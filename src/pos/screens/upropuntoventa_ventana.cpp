@@ -464,18 +464,17 @@ void TFProPuntoVenta::btnAceptarClick()
             return;
         }
     }
-    // Dollars alone pay the ticket with the first cent amount that covers it.
-    QList<PagoCaja> pagos;
-    for (int r = 0; r < sgDesglose->rowCount(); ++r)
-        pagos << PagoCajaDe(ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto)),
-                            celda(sgDesglose, r, kPagoMoneda),
-                            ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa)), gs_mon_codigo,
-                            1, gs_mon_codigo);
-    if (!DesgloseCuadra(montoDesglosado(), totales_.neto, HolguraMonedaExtranjera(pagos))) {
+    // Dollars beyond the ticket are money handed over for change, given back in pesos.
+    const std::optional<qint64> cambio = cambioEnGrid();
+    if (!cambio) {
         ui::advertir(kDesgloseNoCuadra);
         sgDesglose->setFocus();
         return;
     }
+    // What was handed over is in the grid: received and change follow it.
+    if (*cambio > 0)
+        editValorPagado->setText(
+            num::formatear(totales_.neto + double(*cambio) / 100.0, report::kMascaraMonto));
     const double recibido = ConvertirTextoANumero(editValorPagado->text());
     const QString error = ValidarMontoRecibido(recibido, totales_.neto, false);
     if (!error.isEmpty()) {
