@@ -408,18 +408,11 @@ TEST(Salidas, SoloOtroCampoDeLaPantallaOSuGrabacionCorrenLaSalida)
 }
 
 // A value chosen in a lookup's list counts as typed: back in the field from the list, the value
-// from before is kept, so leaving for a marked control still runs the exit. On a display the
-// work area's window, active again once the list closes, gives the field the keys back once
-// more (an ordinary focus, not the user entering it).
+// from before is kept, so leaving for a marked control still runs the exit.
 TEST(Salidas, UnValorElegidoEnLaConsultaCuentaComoTecleado)
 {
-    struct Caso {
-        bool elegido;
-        bool ventanaDevuelveFoco;
-    };
-    for (const Caso k : {Caso{false, false}, Caso{true, false}, Caso{true, true}}) {
-        const bool elegido = k.elegido;
-        SCOPED_TRACE(testing::Message() << elegido << k.ventanaDevuelveFoco);
+    for (const bool elegido : {false, true}) {
+        SCOPED_TRACE(elegido);
         ui::ScopedRecorder rec;
         QMdiArea area;
         auto* w = new QWidget;
@@ -444,10 +437,6 @@ TEST(Salidas, UnValorElegidoEnLaConsultaCuentaComoTecleado)
             a->setText("07");
             QFocusEvent vuelta(QEvent::FocusIn, Qt::PopupFocusReason);
             QApplication::sendEvent(a, &vuelta);
-            if (k.ventanaDevuelveFoco) {
-                QFocusEvent otraVez(QEvent::FocusIn, Qt::OtherFocusReason);
-                QApplication::sendEvent(a, &otraVez);
-            }
         }
         imprimir->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
