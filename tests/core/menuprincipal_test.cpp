@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/context/globals.h"
+#include "core/menu/variantes.h"
 #include "core/screens/permisosmenu.h"
 #include "core/context/seguridad.h"
 #include "core/screens/umenuprincipal.h"
@@ -492,7 +493,21 @@ QUIMBO_EN_MOTORES(PanelesPerfilesIniciales);
 
 TEST_P(PanelesPerfilesIniciales, EachUserHasEnabledOnlyTheShortcutsTheirMenuShows)
 {
-    registrarVentanas();
+    // The panels' screens, built (a stand-in where this program has not registered one yet).
+    QStringList clases{"TFdefClientes", "TFdefsolicitudcredito", "TFProTransacciones",
+                       "TFproGeneracionConduces", "TFproImprimirConduces", "TFDefNotasClientes",
+                       "TFRepNotasClientes", "TFConCuentasporCobrarAvanzada",
+                       "TFFacProCotizaciones", "TfReporteestadisticasseguimiento",
+                       "TFProreciboscola", "TFOpeArticulos", "TFCxpRepAntiguedadSaldosCxp",
+                       "TFopesuplidores", "TFProOrdenesCompras", "TFRepAntiguedadSaldos",
+                       "TFProRecepcionComprasII", "TFProDesembolsosCaja",
+                       "TFCxpProRegistrarTransacciones", "Tfproregistronotasdebitocredito",
+                       "TFProFacturascxp", "TFProRegistroCheque",
+                       "TFProRegistrarTransaccionesBancos"};
+    clases << VariantesFactura() << VariantesPreFactura();
+    for (const QString& clase : clases)
+        if (!VentanaRegistrada(clase))
+            RegistrarVentana(clase, [clase] { return new ui::ChildWindow(clase); });
     ejecutar("update usuarios set usr_password = :p where usr_codigo = 'ADMIN'",
              {{"p", prueba::hashRapido("JEFE1")}});
     crearUsuario(c(), "MARIA", 2, "CAJA1",
