@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/context/globals.h"
+#include "core/menu/variantes.h"
 #include "core/screens/permisosmenu.h"
 #include "core/context/seguridad.h"
 #include "core/screens/umenuprincipal.h"
@@ -472,6 +473,74 @@ TEST_P(MenuPrincipal, ShortcutButtonsFollowTheUsersMenuRights)
         auto* clientes = w.findChild<QToolButton*>("AdvToolButton1");
         ASSERT_NE(clientes, nullptr);
         EXPECT_EQ(clientes->isEnabled(), k.habilitado);
+    }
+}
+
+// The shortcut panels as a new database's cashier (profile CAJERO) and its administrator see
+// them once logged in: the cashier's enabled buttons are those whose screens her menu shows
+// (the receipts), none that opens a screen no menu item opens (the follow-up statistics, the
+// customer-notes alert); the administrator has every one.
+class PanelesPerfilesIniciales : public MenuPrincipal {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();  // the users and profiles a new database starts with
+        ReiniciarFiltrosDefecto();
+        TFPassWord::setTerminarAplicacion([] {});
+    }
+};
+QUIMBO_EN_MOTORES(PanelesPerfilesIniciales);
+
+TEST_P(PanelesPerfilesIniciales, EachUserHasEnabledOnlyTheShortcutsTheirMenuShows)
+{
+    // The panels' screens, built (a stand-in where this program has not registered one yet).
+    QStringList clases{"TFdefClientes", "TFdefsolicitudcredito", "TFProTransacciones",
+                       "TFproGeneracionConduces", "TFproImprimirConduces", "TFDefNotasClientes",
+                       "TFRepNotasClientes", "TFConCuentasporCobrarAvanzada",
+                       "TFFacProCotizaciones", "TfReporteestadisticasseguimiento",
+                       "TFProreciboscola", "TFOpeArticulos", "TFCxpRepAntiguedadSaldosCxp",
+                       "TFopesuplidores", "TFProOrdenesCompras", "TFRepAntiguedadSaldos",
+                       "TFProRecepcionComprasII", "TFProDesembolsosCaja",
+                       "TFCxpProRegistrarTransacciones", "Tfproregistronotasdebitocredito",
+                       "TFProFacturascxp", "TFProRegistroCheque",
+                       "TFProRegistrarTransaccionesBancos"};
+    clases << VariantesFactura() << VariantesPreFactura();
+    for (const QString& clase : clases)
+        if (!VentanaRegistrada(clase))
+            RegistrarVentana(clase, [clase] { return new ui::ChildWindow(clase); });
+    ejecutar("update usuarios set usr_password = :p where usr_codigo = 'ADMIN'",
+             {{"p", prueba::hashRapido("JEFE1")}});
+    crearUsuario(c(), "MARIA", 2, "CAJA1",
+                 {{"usr_ind_cajero", "S"}, {"caj_codigo", "01"}, {"cia_codigo", "01"},
+                  {"usr_accesos_operaciones", "S"}, {"usr_accesos_finanzas", "S"}});
+    insertar(c(), "usuario_compania",
+             {{"usr_codigo", "MARIA"}, {"cia_codigo", "01"}, {"id_grupo_opciones", 2}});
+    insertar(c(), "grupo_opciones_usuario", {{"id_grupo_opciones", 2}, {"usuarioid", 2}});
+    prueba::enlazarLocalidad(c(), "MARIA", "01", "01");
+    prueba::activarAcceso(c(), "01", "ADMIN");
+    struct Caso {
+        const char* usuario;
+        const char* clave;
+        QStringList habilitados;  // empty: every button
+    } casos[] = {{"MARIA", "CAJA1", {"btn2", "btninicial"}}, {"ADMIN", "JEFE1", {}}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.usuario);
+        VentanaPrueba w;
+        w.guion = entrar(k.usuario, k.clave);
+        ASSERT_TRUE(w.FormCreate());
+        ASSERT_EQ(gs_usr_codigo, k.usuario);
+        QStringList habilitados, todos;
+        for (QWidget* panel : {static_cast<QWidget*>(w.pnlAccesosOperaciones),
+                               static_cast<QWidget*>(w.pnlAccesosFinanzas)})
+            for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+                if (b->text() == "Ocultar") continue;
+                todos << b->objectName();
+                if (b->isEnabled()) habilitados << b->objectName();
+            }
+        habilitados.sort();
+        todos.sort();
+        EXPECT_EQ(habilitados.join(' ').toStdString(),
+                  (k.habilitados.isEmpty() ? todos : k.habilitados).join(' ').toStdString());
     }
 }
 

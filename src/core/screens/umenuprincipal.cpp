@@ -338,7 +338,10 @@ void TFMenuPrincipal::crearPaneles()
     botonPanel(op, "btn24", "Reporte Notas", "TFRepNotasClientes");
     botonPanel(op, "btn12", "Consulta CXC", "TFConCuentasporCobrarAvanzada");
     botonPanel(op, "btn25", "Cotizaciones", "TFFacProCotizaciones");
-    botonPanel(op, "btn31", "Seguimiento", "TfReporteestadisticasseguimiento");
+    // No menu item opens the follow-up statistics: they go with the customer notes they count.
+    accesos_.append({botonPanel(op, "btn31", "Seguimiento", {},
+                                [this] { AbrirVentana("TfReporteestadisticasseguimiento"); }),
+                     {"TFDefNotasClientes", "TFRepNotasClientes"}});
     botonPanel(op, "btn32", "Pre-Recibos", "TFProreciboscola");
     accesos_.append({botonPanel(op, "btn9", "Pre-Facturas", {}, [] { AbrirPreFacturas(); }),
                      VariantesPreFactura()});
@@ -347,7 +350,7 @@ void TFMenuPrincipal::crearPaneles()
 
     pnlAccesosFinanzas = crearPanel("pnlAccesosFinanzas");
     QFrame* fi = pnlAccesosFinanzas;
-    botonPanel(fi, "btn26", "Show Alert", {}, [this] { JvDesktopAlert1->Execute(); });
+    btnAlerta_ = botonPanel(fi, "btn26", "Show Alert", {}, [this] { JvDesktopAlert1->Execute(); });
     botonPanel(fi, "btn29", "Artículos", "TFOpeArticulos");
     botonPanel(fi, "btn28", "A. Saldo CXP", "TFCxpRepAntiguedadSaldosCxp");
     botonPanel(fi, "btn14", "Suplidores", "TFopesuplidores");
@@ -377,6 +380,10 @@ void TFMenuPrincipal::habilitarAccesos()
             alguna = alguna || (VentanaRegistrada(c) && alcanzadas.value(c.toLower(), true));
         boton->setEnabled(alguna);
     }
+    // The alert is the panel's own, but clicked it opens the customer notes: not for a user whose
+    // menu hides them.
+    if (btnAlerta_)
+        btnAlerta_->setEnabled(alcanzadas.value(QStringLiteral("tfdefnotasclientes"), true));
 }
 
 // ---------------------------------------------------------------- creation

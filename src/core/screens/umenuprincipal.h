@@ -128,6 +128,7 @@ class TFMenuPrincipal : public QMainWindow {
     bool baseRechazada_ = false;
     // Buttons opening a screen, enabled only while it is registered: button -> class names.
     QList<QPair<QToolButton*, QStringList>> accesos_;
+    QToolButton* btnAlerta_ = nullptr;  // "Show Alert"
 };
 
 inline TFMenuPrincipal* FMenuPrincipal = nullptr;
