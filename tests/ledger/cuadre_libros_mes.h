@@ -37,6 +37,7 @@ struct Venta {
     qint64 inicial = 0;
     QString mon = "RD";
     double tasa = 1;
+    bool existencias = false;  // some line is of a stock article
     bool credito() const { return tdo != "FC"; }
 };
 // A credit invoice of stock goods with lines waiting for delivery notes.
@@ -264,6 +265,18 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     std::pair<qint64, qint64> porEntregar(const QStringList& arts);
     QList<Retiro> retiros_;
     QList<int> conRetiro_;  // invoices with goods still to deliver
+    // ---- (cuadre_libros_mes_formas.cpp) ----
+    // Cash and credit sales of the single-note form (a seller on every line) and the transport
+    // form, whose accounting lines go by income account and payment form, in pesos or dollars,
+    // of V1 and of the stock articles, saved and posted.
+    void escribirFacturaForma();
+    // A run of the late-charge generation over the open invoice rows, to the day drawn or a later
+    // cut-off, for every customer or one, every type or one.
+    void escribirGeneracionCargos();
 };
+
+// What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
+// delivered, in thousandths.
+qint64 Disponible(db::Connection& c, const QString& art);
 
 }  // namespace cuadre_libros_mes

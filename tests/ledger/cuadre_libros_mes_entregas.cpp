@@ -65,9 +65,6 @@ std::pair<qint64, qint64> CuadreLibrosMes::porEntregar(const QStringList& arts)
     return {r, q.rows().size()};
 }
 
-namespace {
-// What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
-// delivered, in thousandths.
 qint64 Disponible(db::Connection& c, const QString& art)
 {
     const qint64 existencia = prueba::Existencia(c, "01", art).cantidad / 10;
@@ -81,7 +78,6 @@ qint64 Disponible(db::Connection& c, const QString& art)
                               {{"a", art}});
     return existencia - pendiente;
 }
-}  // namespace
 
 void CuadreLibrosMes::escribirReciboMora()
 {
@@ -355,7 +351,8 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
     QList<int> ventas;
     for (int i : std::as_const(conDeuda_)) {
         const Venta& v = ventas_.at(i);
-        if (v.tdo != "FR" || v.devuelto) continue;
+        // A sale of stock goods stays posted: unposting it meets the fault told below.
+        if (v.tdo != "FR" || v.devuelto || v.existencias) continue;
         const qint64 debe = prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
                                                        " where tdo_codigo = :t and cxc_codigo = :n",
                                                   {{"t", v.tdo}, {"n", v.numero}});

@@ -332,6 +332,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"conduce", &CuadreLibrosMes::escribirConduce},
         {"desactualizar factura", &CuadreLibrosMes::escribirDesactualizarFactura},
         {"recibo mora", &CuadreLibrosMes::escribirReciboMora},
+        {"factura forma", &CuadreLibrosMes::escribirFacturaForma},
+        {"generacion cargos", &CuadreLibrosMes::escribirGeneracionCargos},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -352,7 +354,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
                                 "venta caja", "venta caja", "cierre caja", "desembolso",
                                 "liquidacion", "ajuste", "transferencia", "costos", "nota banco",
-                                "nota banco", "orden", "factura suplidor"};
+                                "nota banco", "orden", "factura suplidor", "factura forma", "factura forma"};
         if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden" << "cancelar orden";
         conDeuda_.clear();
         devolvibles_.clear();
@@ -389,6 +391,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
         if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
         if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
+        if (!conDeuda_.isEmpty()) disponibles << "generacion cargos";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
