@@ -150,6 +150,26 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          },
          {"1:1101:744:0", "2:1103:192.92:0", "3:2203:6:0", "4:2202:1.08:0", "5:5102:500:0",
           "6:4102:48:0", "7:2201:0:104", "8:4110:0:888", "9:1301:0:500"}},
+        // Sub-lines of one income account on two stock accounts: each gives up what its own
+        // goods cost, not the largest account all of it.
+        {"one income account over two stock accounts",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             ejecutar("update sublineas set cat_ingreso = '4110', cat_inventario = '1300' where sbl_codigo = 'S2'");
+             f.lineas[1].sbl_codigo = "S2";
+         },
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444", "6:1300:0:100",
+          "7:1301:0:150"}},
+        // The same in dollars at 58.7325: 100.00 and 150.00 of cost are 5,873.25 and 8,809.88.
+        {"one income account over two stock accounts, in dollars",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[1].sbl_codigo = "S2";
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.7325;
+         },
+         {"1:1102:472:0", "2:1105:27249.74:0", "3:5101:14683.13:0", "4:4102:1409.58:0", "5:2201:0:3054.09",
+          "6:4110:0:26077.23", "7:1300:0:5873.25", "8:1301:0:8809.88"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
