@@ -233,6 +233,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // What desk 01 holds, in peso cents: its peso cash rows, money in less money out, and the
     // dollars it took at the pesos they came in at.
     qint64 enCaja();
+    // The dollars desk 01 holds: its dollar rows, money in less money out.
+    qint64 dolaresEnCaja();
     // What the deposits took to the bank out of the cash account, in peso cents: each at its rate.
     qint64 depositado();
     qint64 dolaresCaja_ = 0, pesosDolaresCaja_ = 0;  // the desk's dollars and their pesos
