@@ -590,8 +590,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
     // The money side at the invoice's rate where every amount is converted alike.
     const double tasaDinero = o.primaSoloExtranjera ? tasa : 1;
-    // The line that takes the rounding of the converted amounts: the premium, which the rate
-    // makes the rest of the receivable, or else the largest line.
+    // The premium line, which the rate makes the rest of the receivable (-1: none).
     qsizetype resto = -1;
     // A cash sale's money is what its payment rows left in the desk: each row in its own
     // currency at its own rate, the advances (a debit of their own) taken off as the desk takes
@@ -703,9 +702,9 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             linea(it.key(), 0, it.value() * tasa);
         }
     }
-    cuadre::Cuadrar(filas, resto >= 0 ? resto
-                           : desdeCaja ? ingreso
-                                       : cuadre::LineaMayor(filas));
+    // The receivable with its premium is the net at the invoice's rate to the cent, what its open
+    // row is carried at: the conversions' rounding goes to the largest income line instead.
+    cuadre::Cuadrar(filas, (resto >= 0 || desdeCaja) && ingreso >= 0 ? ingreso : cuadre::LineaMayor(filas));
     // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
     // in the invoice's currency), and what turning back the foreign rows the advances reached
     // left, is the rounding-difference account's.

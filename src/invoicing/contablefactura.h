@@ -117,8 +117,9 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
 // the premium account's exchange difference, the initial payment of a financed sale once, then
 // per income account (the sub-line's, else the document type's, in account order) cost of
 // sales, discount, tax, income and inventory (each stock account its own goods' cost). Converted
-// amounts are taken to the cent by the balance rule (core/cuadrecontable.h), the premium line
-// (else the largest) taking the rounding.
+// amounts are taken to the cent by the balance rule (core/cuadrecontable.h): the receivable with
+// its premium is the net at the rate to the cent, and the largest income line (else the largest
+// line) takes the rounding.
 // Throws a Rechazo naming the account that is missing, or kSinDesgloseContable when debits and
 // credits still differ, so the caller's save writes nothing.
 //

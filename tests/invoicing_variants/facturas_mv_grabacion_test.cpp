@@ -170,6 +170,18 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          },
          {"1:1102:472:0", "2:1105:27249.74:0", "3:5101:14683.13:0", "4:4102:1409.58:0", "5:2201:0:3054.09",
           "6:4110:0:26077.23", "7:1300:0:5873.25", "8:1301:0:8809.88"}},
+        // At 58.7331 the converted lines leave a cent: the receivable with its premium stays the
+        // 472.00 at the rate, 27,722.02, what its open row is carried at; the income takes the cent
+        // (26,077.50 less 0.01).
+        {"a rate whose conversions leave a cent",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[1].sbl_codigo = "S1";
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.7331;
+         },
+         {"1:1102:472:0", "2:1105:27250.02:0", "3:5101:14683.28:0", "4:4102:1409.59:0", "5:2201:0:3054.12",
+          "6:4110:0:26077.49", "7:1301:0:14683.28"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
