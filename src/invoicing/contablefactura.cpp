@@ -590,8 +590,6 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
     // The money side at the invoice's rate where every amount is converted alike.
     const double tasaDinero = o.primaSoloExtranjera ? tasa : 1;
-    // The premium line, which the rate makes the rest of the receivable (-1: none).
-    qsizetype resto = -1;
     // A cash sale's money is what its payment rows left in the desk: each row in its own
     // currency at its own rate, the advances (a debit of their own) taken off as the desk takes
     // them off.
@@ -655,8 +653,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             if (vacia(e.clt_cuenta_prima))
                 throw Rechazo(
                     "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
-            const qsizetype prima = linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
-            if (conPrima) resto = prima;
+            linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
         }
     }
     // The initial payment is money received once for the whole sale, whatever its groups.
@@ -702,9 +699,10 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             linea(it.key(), 0, it.value() * tasa);
         }
     }
-    // The receivable with its premium is the net at the invoice's rate to the cent, what its open
-    // row is carried at: the conversions' rounding goes to the largest income line instead.
-    cuadre::Cuadrar(filas, (resto >= 0 || desdeCaja) && ingreso >= 0 ? ingreso : cuadre::LineaMayor(filas));
+    // The money or the receivable with its premium is what the desk or the open row holds, the
+    // net at the invoice's rate to the cent: the rounding of the converted lines, and a cent
+    // between the header's net and its lines', go to the largest income line instead.
+    cuadre::Cuadrar(filas, ingreso >= 0 ? ingreso : cuadre::LineaMayor(filas));
     // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
     // in the invoice's currency), and what turning back the foreign rows the advances reached
     // left, is the rounding-difference account's.

@@ -182,6 +182,16 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          },
          {"1:1102:472:0", "2:1105:27250.02:0", "3:5101:14683.28:0", "4:4102:1409.59:0", "5:2201:0:3054.12",
           "6:4110:0:26077.49", "7:1301:0:14683.28"}},
+        // Line amounts with a fraction of a cent (a discount of 24.006, a tax of 52.003) round apart
+        // to a cent more on the debits: the receivable stays the 472.00 its open row holds, and the
+        // income takes the cent.
+        {"line amounts with fractions of a cent",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[0].dfa_descuento = 24.006;
+             f.lineas[0].dfa_impuesto = 38.003;
+         },
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24.01:0", "4:2201:0:52", "5:4110:0:444.01", "6:1301:0:250"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
