@@ -280,5 +280,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
 // What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
 // delivered, in thousandths.
 qint64 Disponible(db::Connection& c, const QString& art);
+// An article's average cost in warehouse 01, which an invoice window takes as its line's cost.
+double Promedio01(db::Connection& c, const QString& art);
 
 }  // namespace cuadre_libros_mes

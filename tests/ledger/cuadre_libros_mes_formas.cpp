@@ -77,10 +77,7 @@ void CuadreLibrosMes::escribirFacturaForma()
         // The window takes a stock line's cost from the warehouse's average, in the invoice's
         // currency.
         if (art != "V1") {
-            db::Query p(c(), "select ara_costo_promedio from articulos_almacen where cia_codigo = '01'"
-                             " and alm_codigo = '01' and art_codigo = :a");
-            p.bind("a", art).open();
-            l.dfa_costo_unitario = p.isEmpty() ? 0 : p.dbl("ara_costo_promedio") / tasa;
+            l.dfa_costo_unitario = Promedio01(c(), art) / tasa;
             l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
             existencias = true;
         }
