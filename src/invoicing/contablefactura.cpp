@@ -498,7 +498,8 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     g.sql("select " + cuentaIngreso + " as cat_ingresos,")
         .sql("       sum(dfa.dfa_descuento) as dfa_descuento, sum(dfa.dfa_impuesto) as dfa_impuesto,")
         .sql("       sum(dfa.dfa_neto) as dfa_neto, sum(dfa.dfa_costo_total) as dfa_costo,")
-        .sql("       max(sbl.cat_inventario) as art_cuenta, max(sbl.cat_costo) as cat_costo")
+        .sql("       max(sbl.cat_inventario) as art_cuenta, max(sbl.cat_costo) as cat_costo,")
+        .sql("       coalesce(trim(sbl.cat_inventario), '') as inventario")
         .sql("  from facturas_detalle dfa")
         .sql("  join articulos art on art.cia_codigo = dfa.cia_codigo")
         .sql("   and art.tpi_codigo = dfa.tpi_codigo and art.art_codigo = dfa.art_codigo")
@@ -506,7 +507,10 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("   and sbl.lin_codigo = dfa.lin_codigo and sbl.sbl_codigo = dfa.sbl_codigo")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = dfa.cia_codigo")
         .sql("   and tdo.tdo_codigo = dfa.tdo_codigo");
-    porFactura(g, "dfa", k).sql(" group by " + cuentaIngreso).sql(" order by 1").open();
+    porFactura(g, "dfa", k)
+        .sql(" group by " + cuentaIngreso + ", coalesce(trim(sbl.cat_inventario), '')")
+        .sql(" order by 1, 8")
+        .open();
 
     EntradasContablePorIngreso e;
     e.fac_fecha = h.date("fac_fecha");
@@ -520,11 +524,21 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     for (const QString& col : kCuentasParametrosFactura)
         e.parametros.insert(col, h.str(col));
     e.referencia = k.tdo_codigo + "-" + QString::number(k.numero);
-    for (const db::Row& r : g.rows())
-        e.grupos << EntradasContablePorIngreso::Grupo{
-            r.str("cat_ingresos"), r.dbl("dfa_descuento"), r.dbl("dfa_impuesto"),
-            r.dbl("dfa_neto"),     r.dbl("dfa_costo"),     r.str("art_cuenta"),
-            r.str("cat_costo")};
+    // A row per income and inventory account: the rows of one income account make its group.
+    for (const db::Row& r : g.rows()) {
+        if (e.grupos.isEmpty() || e.grupos.last().cat_ingresos != r.str("cat_ingresos"))
+            e.grupos << EntradasContablePorIngreso::Grupo{r.str("cat_ingresos")};
+        EntradasContablePorIngreso::Grupo& x = e.grupos.last();
+        x.descuento += r.dbl("dfa_descuento");
+        x.impuesto += r.dbl("dfa_impuesto");
+        x.neto += r.dbl("dfa_neto");
+        x.costo += r.dbl("dfa_costo");
+        if (!r.isNull("art_cuenta") && (x.art_cuenta.isNull() || r.str("art_cuenta") > x.art_cuenta))
+            x.art_cuenta = r.str("art_cuenta");
+        if (!r.isNull("cat_costo") && (x.cat_costo.isNull() || r.str("cat_costo") > x.cat_costo))
+            x.cat_costo = r.str("cat_costo");
+        x.inventarios << EntradasContableFactura::CostoInventario{r.str("inventario"), r.dbl("dfa_costo")};
+    }
     if (!e.credito) {
         e.anticipos = ObtenerMontoAnticiposAplicados(c, k);
         e.cuentaAnticipos = texto(h, "cat_anticipos");
@@ -581,9 +595,6 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
     // The money side at the invoice's rate where every amount is converted alike.
     const double tasaDinero = o.primaSoloExtranjera ? tasa : 1;
-    // The line that takes the rounding of the converted amounts: the premium, which the rate
-    // makes the rest of the receivable, or else the largest line.
-    qsizetype resto = -1;
     // A cash sale's money is what its payment rows left in the desk: each row in its own
     // currency at its own rate, the advances (a debit of their own) taken off as the desk takes
     // them off.
@@ -655,8 +666,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             if (vacia(e.clt_cuenta_prima))
                 throw Rechazo(
                     "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
-            const qsizetype prima = linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
-            if (conPrima) resto = prima;
+            linea(e.clt_cuenta_prima, aCobrar * tasa - aCobrar, 0);
         }
     }
     // The initial payment is money received once for the whole sale, whatever its groups.
@@ -692,13 +702,20 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             ingreso = i;
             ventaMayor = venta;
         }
-        const QString cuentaInventario = cuentaO(r.art_cuenta, con("cat_inventario"));
-        if (vacia(cuentaInventario)) throw Rechazo(kSinCuentaInventario);
-        linea(cuentaInventario, 0, costo * tasa);
+        // Each stock account of the group's sub-lines gives up its own goods' cost.
+        QMap<QString, double> inventarios;
+        if (r.inventarios.isEmpty()) inventarios.insert(cuentaO(r.art_cuenta, con("cat_inventario")), costo);
+        for (const EntradasContableFactura::CostoInventario& x : r.inventarios)
+            inventarios[cuentaO(x.cuenta, con("cat_inventario"))] += x.costo;
+        for (auto it = inventarios.cbegin(); it != inventarios.cend(); ++it) {
+            if (vacia(it.key())) throw Rechazo(kSinCuentaInventario);
+            linea(it.key(), 0, it.value() * tasa);
+        }
     }
-    cuadre::Cuadrar(filas, resto >= 0 ? resto
-                           : desdeCaja ? ingreso
-                                       : cuadre::LineaMayor(filas));
+    // The money or the receivable with its premium is what the desk or the open row holds, the
+    // net at the invoice's rate to the cent: the rounding of the converted lines, and a cent
+    // between the header's net and its lines', go to the largest income line instead.
+    cuadre::Cuadrar(filas, ingreso >= 0 ? ingreso : cuadre::LineaMayor(filas));
     // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
     // in the invoice's currency), and what turning back the foreign rows the advances reached
     // left, is the rounding-difference account's.

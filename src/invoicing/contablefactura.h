@@ -116,8 +116,10 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
 // The point-of-sale way of the same lines, by income account: the money or receivable debit,
 // the premium account's exchange difference, the initial payment of a financed sale once, then
 // per income account (the sub-line's, else the document type's, in account order) cost of
-// sales, discount, tax, income and inventory. Converted amounts are taken to the cent by the
-// balance rule (core/cuadrecontable.h), the premium line (else the largest) taking the rounding.
+// sales, discount, tax, income and inventory (each stock account its own goods' cost). Converted
+// amounts are taken to the cent by the balance rule (core/cuadrecontable.h): the receivable with
+// its premium is the net at the rate to the cent, and the largest income line (else the largest
+// line) takes the rounding.
 // Throws a Rechazo naming the account that is missing, or kSinDesgloseContable when debits and
 // credits still differ, so the caller's save writes nothing.
 //
@@ -160,6 +162,10 @@ struct EntradasContablePorIngreso {
         QString cat_ingresos;
         double descuento = 0, impuesto = 0, neto = 0, costo = 0;
         QString art_cuenta, cat_costo;  // the largest of the group's sub-lines' accounts
+        // The group's cost by its sub-lines' inventory account (blank: the company's), in
+        // account order: each stock account gives up what its own goods cost, whatever income
+        // account they share. None: all of it on art_cuenta.
+        QList<EntradasContableFactura::CostoInventario> inventarios;
     };
     QList<Grupo> grupos;
     // Payment rows of a cash invoice that are not annulled or rejected and whose form exists, in

@@ -266,13 +266,14 @@ void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const De
 
 // The cash a cash return hands back, as one line of the desk's count under the return, in the
 // company's cash form. It names who paid it out (with nobody logged in, the desk's cashier) and
-// the buyer the invoice was made to, as the sale's own lines do.
+// the buyer the invoice was made to, as the sale's own lines do. The money goes back in the
+// invoice's currency: a foreign one at the invoice's rate, as the ledger credits it.
 void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
                        double monto)
 {
     const QString usuario = UsuarioQueGraba(c, d.caj_codigo);
     db::Query f(c);
-    f.sql("select clt_nombres from facturas")
+    f.sql("select clt_nombres, mon_codigo, mon_tasa from facturas")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and fac_codigo = :fac")
         .bind("cia", k.cia_codigo)
@@ -280,17 +281,19 @@ void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const Devoluc
         .bind("tdo", d.tdo_factura.trimmed())
         .bind("fac", d.factura)
         .open();
-    EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
-                            {{.ccd_item = 1,
-                              .caj_codigo = d.caj_codigo.trimmed(),
-                              .fpa_codigo = FormaPagoEfectivo(c, k.cia_codigo),
-                              .usr_codigo = usuario,
-                              .trs_fecha = d.fecha,
-                              .trs_monto = monto,
-                              .mon_codigo = gs_mon_codigo,
-                              .ccd_turno = d.ccd_turno,
-                              .cliente_suplidor_beneficiario =
-                                  f.isEmpty() ? QString() : f.str("clt_nombres").trimmed()}});
+    const QString mon = f.isEmpty() ? QString() : f.str("mon_codigo").trimmed();
+    const bool extranjera = !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
+    MovimientoCaja m{.ccd_item = 1,
+                     .caj_codigo = d.caj_codigo.trimmed(),
+                     .fpa_codigo = FormaPagoEfectivo(c, k.cia_codigo),
+                     .usr_codigo = usuario,
+                     .trs_fecha = d.fecha,
+                     .trs_monto = monto,
+                     .mon_codigo = extranjera ? mon : gs_mon_codigo,
+                     .ccd_turno = d.ccd_turno,
+                     .cliente_suplidor_beneficiario = f.isEmpty() ? QString() : f.str("clt_nombres").trimmed()};
+    if (extranjera && f.dbl("mon_tasa") > 0) m.mon_tasa = f.dbl("mon_tasa");
+    EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero}, {m});
 }
 
 }  // namespace

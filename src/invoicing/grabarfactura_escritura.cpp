@@ -502,11 +502,20 @@ void Escritura::cuadre(db::Connection& c, const ClaveDocumento& k)
         const bool porDefecto = !t_.desglose;
         const QList<double> montos =
             MontosCajaVenta(pagosCaja(porDefecto), anticiposEnMonedaCompania());
+        // Without a breakdown the one row is the invoice's net in its currency: a foreign one is
+        // held as such at the invoice's rate, as the ledger books it.
+        const QString mon = h.mon_codigo.trimmed();
+        const bool extranjera = porDefecto && !mon.isEmpty() && mon != gs_mon_codigo.trimmed();
         int ultimo = 0;
         for (qsizetype i = 0; i < f_.formasPago.size(); ++i) {
             const factura::FormaPago& p = f_.formasPago.at(i);
-            movimientos << movimientoCaja(p.fpa_item, h, e_, montos.at(i),
-                                          porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
+            MovimientoCaja m = movimientoCaja(p.fpa_item, h, e_, montos.at(i),
+                                              extranjera ? mon
+                                              : porDefecto ? gs_mon_codigo
+                                                           : p.mon_codigo,
+                                              p.fpa_codigo);
+            if (extranjera && h.mon_tasa > 0) m.mon_tasa = h.mon_tasa;
+            movimientos << m;
             ultimo = std::max(ultimo, p.fpa_item);
         }
         // Another currency handed over beyond the sale: the change leaves the desk in cash of

@@ -775,6 +775,22 @@ TEST_P(Devoluciones, CashReturnIsRefundedAtTheDesk)
         q.open();
         EXPECT_DOUBLE_EQ(q.dbl("trs_monto"), 200);
     }
+    // A sale in dollars is refunded in its dollars at its rate, as the ledger credits the cash:
+    // one unit of 100.00 at 58.7325 is US$ 100.00 (RD$ 5,873.25), never RD$ 100.00.
+    ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DC'");
+    ejecutar("update facturas set mon_codigo = 'US', mon_tasa = 58.7325 where tdo_codigo = 'FC'");
+    DevolucionVenta d = devolucion({{"A1", 1}}, "DC", "FC");
+    d.caj_codigo = "C1";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    db::Query q(c());
+    q.sql("select trs_monto, mon_codigo, mon_tasa from cuadre_caja_detalle")
+        .sql(" where tdo_codigo = 'DC' and trs_numero = :n")
+        .bind("n", d.numero)
+        .open();
+    ASSERT_EQ(q.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(q.dbl("trs_monto"), 100);
+    EXPECT_EQ(q.str("mon_codigo").trimmed(), "US");
+    EXPECT_DOUBLE_EQ(q.dbl("mon_tasa"), 58.7325);
 }
 
 TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)

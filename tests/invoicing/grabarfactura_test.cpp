@@ -82,6 +82,20 @@ TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
     EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'P'"), 6);
 }
 
+// A cash sale in dollars paid by the type's default form enters the desk in its dollars at its
+// rate, as the ledger debits the cash: 472.00 at 58.7325 is US$ 472.00 (RD$ 27,721.74), never
+// RD$ 472.00.
+TEST_P(GrabacionDeFactura, DollarCashSaleEntersTheDeskInItsDollars)
+{
+    factura::Factura f = facturaContado();
+    f.encabezado.mon_codigo = "US";
+    f.encabezado.mon_tasa = 58.7325;
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto", "mon_codigo", "mon_tasa"}),
+              QStringList({"1:472:US:58.7325"}));
+}
+
 TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurplus)
 {
     factura::Factura f = facturaContado();

@@ -150,6 +150,48 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          },
          {"1:1101:744:0", "2:1103:192.92:0", "3:2203:6:0", "4:2202:1.08:0", "5:5102:500:0",
           "6:4102:48:0", "7:2201:0:104", "8:4110:0:888", "9:1301:0:500"}},
+        // Sub-lines of one income account on two stock accounts: each gives up what its own
+        // goods cost, not the largest account all of it.
+        {"one income account over two stock accounts",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             ejecutar("update sublineas set cat_ingreso = '4110', cat_inventario = '1300' where sbl_codigo = 'S2'");
+             f.lineas[1].sbl_codigo = "S2";
+         },
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444", "6:1300:0:100",
+          "7:1301:0:150"}},
+        // The same in dollars at 58.7325: 100.00 and 150.00 of cost are 5,873.25 and 8,809.88.
+        {"one income account over two stock accounts, in dollars",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[1].sbl_codigo = "S2";
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.7325;
+         },
+         {"1:1102:472:0", "2:1105:27249.74:0", "3:5101:14683.13:0", "4:4102:1409.58:0", "5:2201:0:3054.09",
+          "6:4110:0:26077.23", "7:1300:0:5873.25", "8:1301:0:8809.88"}},
+        // At 58.7331 the converted lines leave a cent: the receivable with its premium stays the
+        // 472.00 at the rate, 27,722.02, what its open row is carried at; the income takes the cent
+        // (26,077.50 less 0.01).
+        {"a rate whose conversions leave a cent",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[1].sbl_codigo = "S1";
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.7331;
+         },
+         {"1:1102:472:0", "2:1105:27250.02:0", "3:5101:14683.28:0", "4:4102:1409.59:0", "5:2201:0:3054.12",
+          "6:4110:0:26077.49", "7:1301:0:14683.28"}},
+        // Line amounts with a fraction of a cent (a discount of 24.006, a tax of 52.003) round apart
+        // to a cent more on the debits: the receivable stays the 472.00 its open row holds, and the
+        // income takes the cent.
+        {"line amounts with fractions of a cent",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[0].dfa_descuento = 24.006;
+             f.lineas[0].dfa_impuesto = 38.003;
+         },
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24.01:0", "4:2201:0:52", "5:4110:0:444.01", "6:1301:0:250"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -37,6 +37,7 @@ struct Venta {
     qint64 inicial = 0;
     QString mon = "RD";
     double tasa = 1;
+    bool existencias = false;  // some line is of a stock article
     bool credito() const { return tdo != "FC"; }
 };
 // A credit invoice of stock goods with lines waiting for delivery notes.
@@ -232,6 +233,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // What desk 01 holds, in peso cents: its peso cash rows, money in less money out, and the
     // dollars it took at the pesos they came in at.
     qint64 enCaja();
+    // The dollars desk 01 holds: its dollar rows, money in less money out.
+    qint64 dolaresEnCaja();
     // What the deposits took to the bank out of the cash account, in peso cents: each at its rate.
     qint64 depositado();
     qint64 dolaresCaja_ = 0, pesosDolaresCaja_ = 0;  // the desk's dollars and their pesos
@@ -265,6 +268,20 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     std::pair<qint64, qint64> porEntregar(const QStringList& arts);
     QList<Retiro> retiros_;
     QList<int> conRetiro_;  // invoices with goods still to deliver
+    // ---- (cuadre_libros_mes_formas.cpp) ----
+    // Cash and credit sales of the single-note form (a seller on every line) and the transport
+    // form, whose accounting lines go by income account and payment form, in pesos or dollars,
+    // of V1 and of the stock articles, saved and posted.
+    void escribirFacturaForma();
+    // A run of the late-charge generation over the open invoice rows, to the day drawn or a later
+    // cut-off, for every customer or one, every type or one.
+    void escribirGeneracionCargos();
 };
+
+// What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
+// delivered, in thousandths.
+qint64 Disponible(db::Connection& c, const QString& art);
+// An article's average cost in warehouse 01, which an invoice window takes as its line's cost.
+double Promedio01(db::Connection& c, const QString& art);
 
 }  // namespace cuadre_libros_mes

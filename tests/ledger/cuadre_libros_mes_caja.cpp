@@ -68,6 +68,16 @@ qint64 CuadreLibrosMes::enCaja()
     return pesos + pesosDolaresCaja_;
 }
 
+qint64 CuadreLibrosMes::dolaresEnCaja()
+{
+    // Dollars in by sales and receipts, out by refunds, as enCaja counts the pesos.
+    return prueba::MontoConsulta(
+        c(), "select sum(case when t.tdo_tipo in ('NC', 'RE', 'DV', 'DE') then -d.trs_monto else d.trs_monto end)"
+             "  from cuadre_caja_detalle d join tipos_documentos t"
+             "    on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo"
+             " where d.caj_codigo = '01' and d.mon_codigo = 'US' and coalesce(d.ccd_estado, 'A') <> 'R'");
+}
+
 qint64 CuadreLibrosMes::depositado()
 {
     // Each deposit at the rate it was made at, as the bank's book holds it.

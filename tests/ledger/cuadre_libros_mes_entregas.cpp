@@ -68,9 +68,14 @@ std::pair<qint64, qint64> CuadreLibrosMes::porEntregar(const QStringList& arts)
     return {r, q.rows().size()};
 }
 
-namespace {
-// What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
-// delivered, in thousandths.
+double Promedio01(db::Connection& c, const QString& art)
+{
+    db::Query p(c, "select ara_costo_promedio from articulos_almacen where cia_codigo = '01'"
+                   " and alm_codigo = '01' and art_codigo = :a");
+    p.bind("a", art).open();
+    return p.isEmpty() ? 0 : p.dbl("ara_costo_promedio");
+}
+
 qint64 Disponible(db::Connection& c, const QString& art)
 {
     const qint64 existencia = prueba::Existencia(c, "01", art).cantidad / 10;
@@ -84,7 +89,6 @@ qint64 Disponible(db::Connection& c, const QString& art)
                               {{"a", art}});
     return existencia - pendiente;
 }
-}  // namespace
 
 void CuadreLibrosMes::escribirReciboMora()
 {
@@ -195,10 +199,7 @@ void CuadreLibrosMes::escribirFacturaRetiro()
         l.alm_codigo = "01";
         l.art_despacho_conduce = retiro.at(i) ? "S" : "N";
         // The window takes the line's cost from the warehouse's average.
-        db::Query p(c(), "select ara_costo_promedio from articulos_almacen where cia_codigo = '01'"
-                         " and alm_codigo = '01' and art_codigo = :a");
-        p.bind("a", l.art_codigo).open();
-        l.dfa_costo_unitario = p.isEmpty() ? 0 : p.dbl("ara_costo_promedio");
+        l.dfa_costo_unitario = Promedio01(c(), l.art_codigo);
         l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
         texto << QString("%1 %2%3").arg(l.art_codigo, tomadas.at(i).texto(), retiro.at(i) ? " to deliver" : "");
     }
@@ -322,7 +323,8 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
     QList<int> ventas;
     for (int i : std::as_const(conDeuda_)) {
         const Venta& v = ventas_.at(i);
-        if (v.tdo != "FR" || v.devuelto) continue;
+        // A sale of stock goods stays posted: unposting it meets the fault told below.
+        if (v.tdo != "FR" || v.devuelto || v.existencias) continue;
         const qint64 debe = prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
                                                        " where tdo_codigo = :t and cxc_codigo = :n",
                                                   {{"t", v.tdo}, {"n", v.numero}});

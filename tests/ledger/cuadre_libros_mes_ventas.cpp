@@ -214,6 +214,12 @@ void CuadreLibrosMes::escribirDevolucionVenta()
         << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     for (qsizetype i = 0; i < v.quedan.size(); ++i) v.quedan[i] -= tomadas.at(i);
     v.devuelto += neto;
+    if (!v.credito() && v.mon == "US") {
+        // A dollar cash sale is refunded in its dollars at desk 01, at the pesos they came in at.
+        dolaresCaja_ -= neto;
+        pesosDolaresCaja_ -= AlCambio(neto, v.tasa);
+        ++escritos_["devolucion contado en dolares"];
+    }
     ++escritos_[v.credito() ? "devolucion credito" : "devolucion contado"];
 }
 
