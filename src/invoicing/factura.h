@@ -372,10 +372,18 @@ void DeVariante(const db::Row& r, const char* col, QDate& v);
 template <class T>
 CamposFila ACampos(const T& t)
 {
+    // Every record names the same columns: their names are made once and shared by each row
+    // (an invoice's lines are thousands of columns a second at the till).
+    static const QStringList nombres = [] {
+        QStringList n;
+        T x{};
+        T::columnas(x, [&n](const char* col, const auto&) { n << QString::fromLatin1(col); });
+        return n;
+    }();
     CamposFila c;
-    T::columnas(t, [&](const char* col, const auto& v) {
-        c.append({QString::fromLatin1(col), AVariante(v)});
-    });
+    c.reserve(nombres.size());
+    qsizetype i = 0;
+    T::columnas(t, [&](const char*, const auto& v) { c.append({nombres.at(i++), AVariante(v)}); });
     return c;
 }
 

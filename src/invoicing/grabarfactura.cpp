@@ -270,6 +270,8 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                                                .precio = "dfa_precio_itbis",
                                                .descuento = "dfa_pdescuento",
                                                .fecha = "fac_fecha"};
+    // Its read travels with the accounts' read: nothing is written before the number.
+    gd.lineasDigitadasAlPreparar = true;
     gd.trasPaso = g.trasPasoDocumento;
     gd.antesDeConfirmar = g.antesDeConfirmar;
     gd.antesDelContador = g.antesDelContador;
@@ -354,8 +356,9 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     if (t.desglose)
         d.encabezadoAlCrear += {{"fac_monto_recibido", num::redondearMonto(h.fac_monto_recibido)},
                                 {"fac_monto_devuelto", num::redondearMonto(h.fac_monto_devuelto)}};
-    for (const factura::Linea& l : enMano.lineas)
-        d.lineas << sinColumnas(factura::ACampos(l), {"dfa_item"});
+    const QStringList sinItem{QStringLiteral("dfa_item")};
+    d.lineas.reserve(enMano.lineas.size());
+    for (const factura::Linea& l : enMano.lineas) d.lineas << sinColumnas(factura::ACampos(l), sinItem);
     encabezadoPendiente = d.encabezado;
     lineasPendientes = d.lineas;
 

@@ -329,7 +329,7 @@ CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, q
 
 QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
                                 const QString& ncf_codigo, const QString& tdo_codigo,
-                                bool* autorizar)
+                                bool* autorizar, QString* creditoFiscal)
 {
     // All of it in one statement: one round trip.
     db::Query q(c);
@@ -339,6 +339,8 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
         .sql("           and cpa_codigo = :cpa) as condiciones,")
         .sql("       (select count(*) from comprobantes_fiscales where cia_codigo = :cia")
         .sql("           and ncf_codigo = :ncf) as comprobantes,")
+        .sql("       (select max(ncf_ind_credito_fiscal) from comprobantes_fiscales")
+        .sql("         where cia_codigo = :cia and ncf_codigo = :ncf) as credito_fiscal,")
         .sql("       (select tdo_autorizar from tipos_documentos where cia_codigo = :cia")
         .sql("           and tdo_codigo = :tdo) as autorizar")
         .bind("cia", gs_cia_codigo)
@@ -347,6 +349,7 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
         .bind("tdo", tdo_codigo.trimmed())
         .open();
     if (autorizar) *autorizar = mayusPosteo(q.str("autorizar")) == "S";
+    if (creditoFiscal) *creditoFiscal = q.str("credito_fiscal").trimmed().toUpper();
     if (q.str("cobrador").trimmed().isEmpty()) return kSinCobradorDefecto;
     if (q.integer("condiciones") == 0) return kCondicionNoEncontrada;
     if (!ncf_codigo.trimmed().isEmpty() && q.integer("comprobantes") == 0)

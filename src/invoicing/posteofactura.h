@@ -42,10 +42,12 @@ struct ResultadoPosteoFactura {
 // so that a saved sale never stays pending for want of it: the default collector, the payment
 // condition and the NCF class the sale names (blank: none). The message for the user, empty when
 // the posting can run. With autorizar, whether the document type tdo_codigo asks for an
-// authorisation before it is posted (tdo_autorizar) is read in the same statement.
+// authorisation before it is posted (tdo_autorizar) is read in the same statement; with
+// creditoFiscal, the NCF class's tax-credit flag (ncf_ind_credito_fiscal, upper case, blank when
+// the class is not found), as pvta::CreditoFiscalClase reads it.
 QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
                                 const QString& ncf_codigo, const QString& tdo_codigo = {},
-                                bool* autorizar = nullptr);
+                                bool* autorizar = nullptr, QString* creditoFiscal = nullptr);
 
 // Posts the invoice (working company and location, type, number) on the connection, reading the
 // working context but never writing it, so postings may run on several connections at once.

@@ -121,7 +121,18 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     const QString usuarioTrabajo = gs_usr_codigo;
     const auto restaurarUsuario = qScopeGuard([&] { gs_usr_codigo = usuarioTrabajo; });
     if (blanco(gs_usr_codigo)) gs_usr_codigo = OperadorVenta(c, v.ven_codigo, v.caj_codigo);
-    if (blanco(v.clt_rnc) && !blanco(v.ncf_codigo) && CreditoFiscalClase(c, v.ncf_codigo) == "S")
+    // The NCF class and what the posting needs are read in one statement, each checked where it
+    // always was.
+    const bool sinRnc = blanco(v.clt_rnc) && !blanco(v.ncf_codigo);
+    QString faltaParaPostear;
+    QString creditoFiscal;
+    bool autorizar = false;
+    if (!v.retenida)
+        faltaParaPostear = FaltaParaPostearFactura(c, k.cpa_codigo, v.ncf_codigo, tdo, &autorizar,
+                                                   &creditoFiscal);
+    else if (sinRnc)
+        creditoFiscal = CreditoFiscalClase(c, v.ncf_codigo);
+    if (sinRnc && creditoFiscal == "S")
         return rehusar("editclt_codigo", "STOP!!! Le falta el RNC al cliente.");
     if (!blanco(k.tdoDefault) && tdo != k.tdoDefault.trimmed().toUpper() &&
         !blanco(k.tdoValorFiscal) && tdo != k.tdoValorFiscal.trimmed().toUpper())
@@ -160,9 +171,7 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     // A type that asks for authorisation is posted when printed.
     bool postear = false;
     if (!v.retenida) {
-        bool autorizar = false;
-        const QString falta = FaltaParaPostearFactura(c, k.cpa_codigo, v.ncf_codigo, tdo, &autorizar);
-        if (!falta.isEmpty()) return rehusar({}, falta);
+        if (!faltaParaPostear.isEmpty()) return rehusar({}, faltaParaPostear);
         postear = !autorizar;
     }
 

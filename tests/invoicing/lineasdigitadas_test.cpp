@@ -13,6 +13,7 @@
 #include "inventory/transferencias_reglas.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
 #include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
@@ -73,13 +74,18 @@ QUIMBO_EN_MOTORES(LineasDigitadas);
 TEST_P(LineasDigitadas, RefusedBeforeAnythingIsWritten)
 {
     using Grabar = std::function<bool()>;
-    auto factura = [this](const std::function<void(factura::Factura&)>& cambio) -> Grabar {
-        return [this, cambio] {
+    // Posted as it is saved, the posting reads and prepares its stock exit from the lines
+    // before the check's answer is read: the check's refusal must still be the one told.
+    auto factura = [this](const std::function<void(factura::Factura&)>& cambio,
+                          bool postear = false) -> Grabar {
+        return [this, cambio, postear] {
             factura::Factura f = facturaContado();
             f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
             cambio(f);
             EstadoFactura es = estado();
             GrabacionFactura g;
+            PosteoAlGrabar p;
+            if (postear) PostearAlGrabar(g, p);
             return GuardarFactura(c(), f, es, g);
         };
     };
@@ -118,6 +124,15 @@ TEST_P(LineasDigitadas, RefusedBeforeAnythingIsWritten)
              .arg(comentario.size() - 1)},
         {"an article that does not exist", factura([](factura::Factura& f) { f.lineas[1].art_codigo = "ZZ9"; }),
          "Línea 2: El artículo ZZ9 no existe."},
+        {"an article that does not exist, posted as saved",
+         factura([](factura::Factura& f) { f.lineas[1].art_codigo = "ZZ9"; }, true),
+         "Línea 2: El artículo ZZ9 no existe."},
+        {"a quantity of 0, posted as saved",
+         factura([](factura::Factura& f) { f.lineas[0].dfa_cantidad = 0; }, true),
+         "Línea 1: Debe especificar una cantidad.!"},
+        {"a price of 1e13, posted as saved",
+         factura([](factura::Factura& f) { f.lineas[1].dfa_precio = f.lineas[1].dfa_precio_itbis = 1e13; }, true),
+         "Línea 2: El campo Precio (dfa_precio_itbis) está fuera del rango permitido."},
         {"an entry of article ZZ9", conEntrada([](AjusteInventario& a) { a.lineas[1].art_codigo = "ZZ9"; }),
          "Línea 2: El artículo ZZ9 no existe."},
         {"an entry into warehouse 99", conEntrada([](AjusteInventario& a) { a.alm_codigo = "99"; }),
@@ -153,9 +168,43 @@ TEST_P(LineasDigitadas, RefusedBeforeAnythingIsWritten)
 
     // The same documents as typed are saved.
     EXPECT_TRUE(factura([](factura::Factura&) {})()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(factura([](factura::Factura&) {}, true)()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas", "fac_estado = 'A'"), 1) << "the posting ran";
     EXPECT_TRUE(conEntrada([](AjusteInventario&) {})()) << (*mensajes)->texts().join("\n").toStdString();
     Transferencia t = transferencia();
     EXPECT_TRUE(GrabarTransferencia(c(), t)) << (*mensajes)->texts().join("\n").toStdString();
+}
+
+// A stored invoice saved again is read and locked before its lines' check is answered: a line
+// the check refuses is still what the user is told, not the stored invoice's state, and
+// nothing changes.
+TEST_P(LineasDigitadas, ALineRefusedOnASecondSaveIsToldBeforeTheInvoicesState)
+{
+    factura::Factura f = facturaContado();
+    f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+    EstadoFactura es = estado();
+    {
+        GrabacionFactura g;
+        PosteoAlGrabar p;
+        PostearAlGrabar(g, p);
+        ASSERT_TRUE(GuardarFactura(c(), f, es, g)) << (*mensajes)->texts().join("\n").toStdString();
+        ASSERT_TRUE(p.posteada) << p.rechazo.value_or(QString()).toStdString();
+    }
+    const auto antes = prueba::fotoDatos(c());
+    for (const auto& [linea, mensaje] :
+         {std::pair{QString("ZZ9"), QString("Línea 2: El artículo ZZ9 no existe.")},
+          std::pair{QString(), kFacturaActualizada}}) {
+        SCOPED_TRACE(mensaje.toStdString());
+        factura::Factura otra = f;
+        if (!linea.isEmpty()) otra.lineas[1].art_codigo = linea;
+        GrabacionFactura g;
+        (*mensajes)->clear();
+        EXPECT_FALSE(GuardarFactura(c(), otra, es, g));
+        EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
+        EXPECT_FALSE(c().inTransaction());
+    }
 }
 
 // The check alone: the first fault met, header before lines and lines in order, with the line

@@ -671,6 +671,18 @@ TEST_P(Consultas, ValuesTheServerWorksOutStandForTheirExpression)
             .bindNext(siguiente)
             .bindNext(siguiente)
             .send();
+        // By name beside plain values bound by position (a document's lines), its mark in
+        // capitals, and a "WITH" in capitals.
+        db::Query(c(), "insert into prueba_t (codigo, cantidad, nota) values (?, :N, ?), (?, :n, '?')")
+            .bindNext("D1")
+            .bindNext("uno")
+            .bindNext("D2")
+            .bind("n", siguiente)
+            .send();
+        db::Query(c(), "WITH x (codigo, cantidad) as (values ('E1', :n), ('E2', :n))"
+                       " insert into prueba_t (codigo, cantidad) select codigo, cantidad from x")
+            .bind("n", siguiente)
+            .send();
         t.commit();
     }
     db::Query q(c(), "select codigo, cantidad, nota from prueba_t order by codigo");
@@ -678,7 +690,8 @@ TEST_P(Consultas, ValuesTheServerWorksOutStandForTheirExpression)
     for (const db::Row& r : q.open().rows())
         filas << r.str("codigo").trimmed() + "=" + r.str("cantidad") + ":" + r.str("nota");
     EXPECT_EQ(filas, QStringList({"A1=41:", "A2=42::n ?", "A3=43:", "A4=7:", "B1=44:", "B2=44:",
-                                  "B3=44:", "C1=44:", "C2=44:"}));
+                                  "B3=44:", "C1=44:", "C2=44:", "D1=44:uno", "D2=44:?",
+                                  "E1=44:", "E2=44:"}));
 }
 
 // What the engine itself holds prepared on the connection for statements whose text holds the

@@ -53,7 +53,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
     ClaveDocumento k;
     try {
         if (verificar) verificar(c);
-        if (lineasDigitadas) VerificarLineasDigitadas(c, t_, d, *lineasDigitadas);
+        bool digitadas = lineasDigitadas && lineasDigitadasAlPreparar;
+        if (lineasDigitadas && !digitadas) VerificarLineasDigitadas(c, t_, d, *lineasDigitadas);
         paso(Paso::Verificar);
 
         // A try a step asked to repeat was rolled back whole; the step's owner changed what the
@@ -66,7 +67,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
                                d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo,
                                d.tdo_codigo, d.numero};
             try {
-                escribir(c, d, k, filasConContador);
+                escribir(c, d, k, filasConContador, digitadas);
                 break;
             } catch (const GrabacionARepetir& r) {
                 if (intento == kIntentos) throw db::Error(r.text());
@@ -92,33 +93,50 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 }
 
 void GrabadorDocumento::escribir(db::Connection& c, DocumentoAGrabar& d, ClaveDocumento& k,
-                                 bool filasConContador)
+                                 bool filasConContador, bool& digitadas)
 {
     // Begin and savepoints travel with the statement after them: a round trip each fewer.
     db::ControlWithoutWaiting controlSinEspera(c);
     db::Transaction tr(c);
-    bool existe = false;
-    if (k.numero > 0) {
-        db::Query q(c);
-        q.sql("select * from " + t_.encabezado);
-        // Locked until the save ends: a posting committed by another workstation meanwhile
-        // is seen by alModificar, and none can start until this save is done.
-        clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
-        existe = !q.isEmpty();
-        if (existe && alModificar) alModificar(q.row());
+    // The typed lines' read goes with the first statement below that waits for its answer.
+    std::optional<LineasDigitadasEnviadas> lineasEnviadas;
+    if (digitadas) {
+        db::WithoutWaiting sinEspera(c);
+        lineasEnviadas.emplace(c, t_, d, *lineasDigitadas);
     }
-    // The server's moment of the header's audit columns and of the process log, read before
-    // the counter too, and before the work ahead of it: what that work locks is held no
-    // longer than it must.
-    // The process log takes the server's clock in its own insert.
+    bool existe = false;
     std::optional<QDateTime> momento;
-    if (relojServidor) momento = MomentoServidor(c);
-    // Saved with nobody logged in, the document is the cashier's of its desk.
-    QString caja;
-    for (const auto& [col, valor] : d.encabezado)
-        if (col == QLatin1String("caj_codigo")) caja = valor.toString();
-    usuario_ = UsuarioQueGraba(c, caja);
-    if (antesDeLineas) antesDeLineas(c, k);
+    try {
+        if (k.numero > 0) {
+            db::Query q(c);
+            q.sql("select * from " + t_.encabezado);
+            // Locked until the save ends: a posting committed by another workstation meanwhile
+            // is seen by alModificar, and none can start until this save is done.
+            clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
+            existe = !q.isEmpty();
+            if (existe && alModificar) alModificar(q.row());
+        }
+        // The server's moment of the header's audit columns and of the process log, read before
+        // the counter too, and before the work ahead of it: what that work locks is held no
+        // longer than it must.
+        // The process log takes the server's clock in its own insert.
+        if (relojServidor) momento = MomentoServidor(c);
+        // Saved with nobody logged in, the document is the cashier's of its desk.
+        QString caja;
+        for (const auto& [col, valor] : d.encabezado)
+            if (col == QLatin1String("caj_codigo")) caja = valor.toString();
+        usuario_ = UsuarioQueGraba(c, caja);
+        if (antesDeLineas) antesDeLineas(c, k);
+    } catch (const db::Error&) {
+        // A document the typed lines' check refuses is refused for that, as it was before
+        // anything else ran.
+        if (lineasEnviadas) lineasEnviadas->comprobarTrasFalla();
+        throw;
+    }
+    if (lineasEnviadas) {
+        lineasEnviadas->comprobar();
+        digitadas = false;
+    }
     paso(Paso::Preparar);
 
     // Drawn last before the numbered rows, so the counter row stays locked briefly: from

@@ -132,6 +132,11 @@ public:
     // A document whose lines a user typed: after verificar, its header and lines are checked
     // by VerificarLineasDigitadas (lineasdigitadas.h) before the transaction.
     std::optional<ReglasLineasDigitadas> lineasDigitadas;
+    // Their read sent inside the transaction, ahead of antesDeLineas, so that it travels with
+    // the first statement there that waits (on PostgreSQL one round trip fewer); their refusal
+    // is still the one told, before any of antesDeLineas's, and the save writes nothing. For a
+    // saver whose antesDeLineas only reads, or writes what the rollback takes back.
+    bool lineasDigitadasAlPreparar = false;
     // The stored header when the document exists; throw to refuse changing it (its state).
     std::function<void(const db::Row& existente)> alModificar;
     // Work inside the transaction before the number is drawn and before the lines are
@@ -241,8 +246,10 @@ private:
                          const std::function<void()>& numeradas);
     // One try of the save, inside its transaction; filasConContador: filasConElContador may be
     // used.
+    // digitadas: the typed lines still to check (lineasDigitadasAlPreparar), cleared once
+    // they pass.
     void escribir(db::Connection& c, DocumentoAGrabar& d, ClaveDocumento& k,
-                  bool filasConContador);
+                  bool filasConContador, bool& digitadas);
     void paso(Paso p);
 
     TablasDocumento t_;

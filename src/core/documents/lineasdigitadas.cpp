@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "core/context/errores.h"
 #include "core/context/globals.h"
@@ -93,19 +95,34 @@ QDate fechaDe(const QVariant& v)
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
 
+// What one column bounds, worked out once per document: a text's width, a whole number's
+// range, a decimal amount's whole digits.
+struct Cota {
+    int ancho = 0;
+    bool entera = false;
+    double minimo = 0;
+    double maximo = 0;
+    bool acotada = false;  // |x| must stay below tope
+    double tope = 0;
+    int escala = -1;       // the column's decimals, -1 when it declares none
+};
+
 // What the columns of one table bound, read once per document.
 class Limites {
   public:
     Limites(QString tabla, const ReglasLineasDigitadas& r) : tabla_(std::move(tabla)), r_(r) {}
 
     // The refusal of the value written to the column, empty when it fits.
-    QString verificar(const QString& col, const QVariant& v)
+    QString verificar(const QString& col, const QVariant& v) { return verificar(col, cota(col), v); }
+    QString verificar(const QString& col, const Cota& k, const QVariant& v) const
     {
         if (v.isNull()) return {};
-        const db::ColumnLimits& l = limites(col);
-        if (v.typeId() == QMetaType::QString) {
-            if (l.width > 0 && v.toString().size() > l.width)
-                return "El campo " + campo(col, r_) + " admite hasta " + QString::number(l.width) +
+        const int tipo = v.typeId();
+        if (tipo == QMetaType::QString) {
+            // Read in place: a document's hundreds of values need no copy each.
+            const qsizetype largo = static_cast<const QString*>(v.constData())->size();
+            if (k.ancho > 0 && largo > k.ancho)
+                return "El campo " + campo(col, r_) + " admite hasta " + QString::number(k.ancho) +
                        " caracteres.";
             return {};
         }
@@ -117,32 +134,49 @@ class Limites {
             return {};
         }
         if (!esNumero(v)) return {};
-        const double x = v.toDouble();
-        const bool nombrada = col == r_.cantidad || col == r_.precio;
+        const double x = tipo == QMetaType::Double ? *static_cast<const double*>(v.constData())
+                                                   : v.toDouble();
         bool fuera = false;
-        if (l.whole) {
-            fuera = !std::isfinite(x) || x < double(l.minimum) || x > double(l.maximum);
-        } else if (l.scale >= 0 || nombrada) {
-            const int decimales = l.scale >= 0 ? l.scale : kDecimalesCantidadPrecio;
-            int enteros = kDigitosSignificativos - decimales;
-            if (l.precision > 0) enteros = std::min(enteros, l.precision - decimales);
-            fuera = !std::isfinite(x) || std::abs(x) >= std::pow(10.0, enteros);
-        }
+        if (k.entera)
+            fuera = !std::isfinite(x) || x < k.minimo || x > k.maximo;
+        else if (k.acotada)
+            fuera = !std::isfinite(x) || std::abs(x) >= k.tope;
         if (fuera) return "El campo " + campo(col, r_) + " está fuera del rango permitido.";
         return {};
     }
 
-  private:
-    const db::ColumnLimits& limites(const QString& col)
+    const Cota& cota(const QString& col)
     {
-        auto it = leidos_.find(col);
-        if (it == leidos_.end()) it = leidos_.insert(col, db::columnLimits(tabla_, col));
-        return *it;
+        auto it = leidas_.find(col);
+        if (it == leidas_.end()) it = leidas_.emplace(col, calcular(col)).first;
+        return it->second;
+    }
+
+  private:
+    Cota calcular(const QString& col) const
+    {
+        const db::ColumnLimits l = db::columnLimits(tabla_, col);
+        Cota k;
+        k.ancho = l.width;
+        k.escala = l.scale;
+        k.entera = l.whole;
+        k.minimo = double(l.minimum);
+        k.maximo = double(l.maximum);
+        const bool nombrada = col == r_.cantidad || col == r_.precio;
+        if (!l.whole && (l.scale >= 0 || nombrada)) {
+            const int decimales = l.scale >= 0 ? l.scale : kDecimalesCantidadPrecio;
+            int enteros = kDigitosSignificativos - decimales;
+            if (l.precision > 0) enteros = std::min(enteros, l.precision - decimales);
+            k.acotada = true;
+            k.tope = std::pow(10.0, enteros);
+        }
+        return k;
     }
 
     QString tabla_;
     const ReglasLineasDigitadas& r_;
-    QHash<QString, db::ColumnLimits> leidos_;
+    // Node-based: a Cota handed out stays where it is while others are added.
+    std::unordered_map<QString, Cota> leidas_;
 };
 
 QVariant valor(const CamposFila& fila, const QString& col)
@@ -174,9 +208,11 @@ struct Maestros {
     QSet<QString> almacenes;
 };
 
-// The articles and warehouses of the lines that exist in their masters, in one statement.
-Maestros leerMaestros(db::Connection& c, const QString& cia, const QList<CamposFila>& lineas,
-                      const ReglasLineasDigitadas& r)
+// The read of the lines' articles and warehouses that exist in their masters, one statement
+// whatever the number of lines, sent as openLater sends it; null when the lines name none.
+std::unique_ptr<db::Query> enviarMaestros(db::Connection& c, const QString& cia,
+                                          const QList<CamposFila>& lineas,
+                                          const ReglasLineasDigitadas& r)
 {
     QStringList articulos, almacenes;
     for (const CamposFila& l : lineas) {
@@ -187,18 +223,17 @@ Maestros leerMaestros(db::Connection& c, const QString& cia, const QList<CamposF
             if (!alm.isEmpty() && !almacenes.contains(alm)) almacenes << alm;
         }
     }
-    Maestros m;
-    if (articulos.isEmpty() && almacenes.isEmpty()) return m;
+    if (articulos.isEmpty() && almacenes.isEmpty()) return nullptr;
     articulos = rellenar(articulos);
     almacenes = rellenar(almacenes);
     QStringList partes;
-    db::Query q(c);
+    auto q = std::make_unique<db::Query>(c);
     auto lista = [&q](const QString& prefijo, const QStringList& codigos) {
         QStringList nombres;
         for (qsizetype i = 0; i < codigos.size(); ++i) {
             const QString n = prefijo + QString::number(i);
             nombres << ":" + n;
-            q.bind(n, codigos.at(i));
+            q->bind(n, codigos.at(i));
         }
         return nombres.join(", ");
     };
@@ -208,8 +243,15 @@ Maestros leerMaestros(db::Connection& c, const QString& cia, const QList<CamposF
     if (!almacenes.isEmpty())
         partes << "select 'W' as clase, '' as tipo, alm_codigo as codigo from almacenes"
                   " where cia_codigo = :cia and alm_codigo in (" + lista("w", almacenes) + ")";
-    q.sql(partes.join(" union all ")).bind("cia", cia).open();
-    for (const db::Row& x : q.rows()) {
+    q->sql(partes.join(" union all ")).bind("cia", cia).openLater();
+    return q;
+}
+
+Maestros maestrosDe(const db::Query* q)
+{
+    Maestros m;
+    if (!q) return m;
+    for (const db::Row& x : q->rows()) {
         if (x.str("clase") == "A")
             m.articulos.insert(x.str("tipo").trimmed() + "|" + x.str("codigo").trimmed());
         else
@@ -218,13 +260,63 @@ Maestros leerMaestros(db::Connection& c, const QString& cia, const QList<CamposF
     return m;
 }
 
-}  // namespace
+// The quantity's refusal for a column of escala decimals (see DecimalesCantidad).
+QString decimalesDe(int escala, double cantidad, int linea, const QString& articulo)
+{
+    if (escala < 0 || !std::isfinite(cantidad)) return {};
+    const double escalada = cantidad * std::pow(10.0, escala);
+    // What a double carries beyond the typed digits is no decimal of the user's.
+    const double ruido = std::max(1e-6, std::abs(escalada) * 1e-14);
+    if (std::abs(escalada - std::round(escalada)) <= ruido) return {};
+    const QString de = articulo.trimmed().isEmpty() ? QString() : " del artículo " + articulo.trimmed();
+    return lineaTexto(linea) + "La cantidad" + de + " admite hasta " + palabrasDecimales(escala) + ".";
+}
 
-void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const DocumentoAGrabar& d,
-                              const ReglasLineasDigitadas& r)
+// Where the columns of the first line sit: the lines a save builds name the same columns in the
+// same order, so a line laid out alike has each column's bounds and place found once.
+struct Disposicion {
+    const CamposFila* modelo = nullptr;
+    std::vector<const Cota*> cotas;
+    qsizetype articulo = -1, tipo = -1, cantidad = -1, precio = -1, descuento = -1;
+    qsizetype almacenes[2] = {-1, -1};
+
+    Disposicion(const QList<CamposFila>& lineas, const ReglasLineasDigitadas& r, Limites& detalle)
+    {
+        if (lineas.isEmpty()) return;
+        modelo = &lineas.first();
+        const auto lugar = [this](const QString& col) -> qsizetype {
+            if (col.isEmpty()) return -1;
+            for (qsizetype i = 0; i < modelo->size(); ++i)
+                if (modelo->at(i).first == col) return i;
+            return -1;
+        };
+        articulo = lugar(r.articulo);
+        tipo = lugar(r.tipoInventario);
+        almacenes[0] = lugar(r.almacen);
+        almacenes[1] = lugar(r.almacenDestino);
+        cantidad = lugar(r.cantidad);
+        precio = lugar(r.precio);
+        descuento = lugar(r.descuento);
+        cotas.reserve(size_t(modelo->size()));
+        for (const auto& [col, v] : *modelo) cotas.push_back(&detalle.cota(col));
+    }
+
+    bool comoModelo(const CamposFila& l) const
+    {
+        if (!modelo || l.size() != modelo->size()) return false;
+        for (qsizetype i = 0; i < l.size(); ++i)
+            if (l.at(i).first != modelo->at(i).first) return false;
+        return true;
+    }
+};
+
+const QVariant kSinValor;
+
+void comprobarLineas(const TablasDocumento& t, const CamposFila& encabezado,
+                     const QList<CamposFila>& lineas, const ReglasLineasDigitadas& r,
+                     const Maestros& m)
 {
     // The header: its date, then every value against its column.
-    const CamposFila encabezado = d.encabezado + d.encabezadoAlCrear;
     if (!r.fecha.isEmpty()) {
         const QVariant f = valor(encabezado, r.fecha);
         if (!fechaDe(f).isValid()) rehusarLinea(0, QStringLiteral("Debe especificar una fecha.!"));
@@ -238,54 +330,77 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
         if (!falta.isEmpty()) rehusarLinea(0, falta);
     }
 
-    const Maestros m = leerMaestros(c, d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
-                                    d.lineas, r);
     Limites detalle(t.detalle, r);
+    const Disposicion disp(lineas, r, detalle);
+    const int escalaCantidad = r.cantidad.isEmpty() ? -1 : detalle.cota(r.cantidad).escala;
+    const QString tpiDefecto = gs_tpi_codigo.trimmed();
+    const QString* almacenes[2] = {&r.almacen, &r.almacenDestino};
     int lugar = 0;
-    for (const CamposFila& l : d.lineas) {
+    for (const CamposFila& l : lineas) {
         const int n = lugar < r.numerosLinea.size() ? r.numerosLinea.at(lugar) : lugar + 1;
         ++lugar;
+        const bool igual = disp.comoModelo(l);
+        // A column's value: by its place in a line laid out as the first, else by its name.
+        const auto en = [&](qsizetype i, const QString& col) -> const QVariant& {
+            if (igual) return i >= 0 ? l.at(i).second : kSinValor;
+            if (col.isEmpty()) return kSinValor;
+            for (const auto& campo : l)
+                if (campo.first == col) return campo.second;
+            return kSinValor;
+        };
+        const QString art =
+            r.articulo.isEmpty() ? QString() : en(disp.articulo, r.articulo).toString().trimmed();
         if (!r.articulo.isEmpty()) {
-            const QString art = codigo(l, r.articulo);
             if (art.isEmpty() && !r.articuloOpcional)
                 rehusarLinea(n, QStringLiteral("Debe especificar un artículo.!"));
-            QString tpi = codigo(l, r.tipoInventario);
-            if (tpi.isEmpty()) tpi = gs_tpi_codigo.trimmed();
+            QString tpi = en(disp.tipo, r.tipoInventario).toString().trimmed();
+            if (tpi.isEmpty()) tpi = tpiDefecto;
             if (!art.isEmpty() && !m.articulos.contains(tpi + "|" + art))
                 rehusarLinea(n, "El artículo " + art + " no existe.");
         }
-        for (const QString& col : {r.almacen, r.almacenDestino}) {
+        for (int a = 0; a < 2; ++a) {
+            const QString& col = *almacenes[a];
             if (col.isEmpty()) continue;
-            const QString alm = codigo(l, col);
+            const QString alm = en(disp.almacenes[a], col).toString().trimmed();
             if (alm.isEmpty()) rehusarLinea(n, QStringLiteral("Debe especificar un almacen.!"));
             if (!m.almacenes.contains(alm)) rehusarLinea(n, "El almacén " + alm + " no existe.");
         }
         if (!r.cantidad.isEmpty()) {
-            const double x = valor(l, r.cantidad).toDouble();
+            const double x = en(disp.cantidad, r.cantidad).toDouble();
             if (!(x > 0)) rehusarLinea(n, QStringLiteral("Debe especificar una cantidad.!"));
-            const QString decimales =
-                DecimalesCantidad(t.detalle, r.cantidad, x, n, codigo(l, r.articulo));
+            const QString decimales = decimalesDe(escalaCantidad, x, n, art);
             if (!decimales.isEmpty()) throw Rechazo(decimales);
         }
         if (!r.precio.isEmpty()) {
-            const double x = valor(l, r.precio).toDouble();
+            const double x = en(disp.precio, r.precio).toDouble();
             if (x < 0 || std::isnan(x)) rehusarLinea(n, QStringLiteral("Debe especificar un precio.!"));
         }
         if (!r.descuento.isEmpty()) {
-            const double x = valor(l, r.descuento).toDouble();
+            const double x = en(disp.descuento, r.descuento).toDouble();
             if (!(x >= 0 && x <= 100))
                 rehusarLinea(n, QStringLiteral("El descuento debe estar entre 0 y 100."));
         }
         // The typed figures first, so a price beyond its range is named before the amounts
         // worked out from it.
-        for (const QString& col : {r.cantidad, r.precio}) {
-            if (col.isEmpty()) continue;
-            const QString falta = detalle.verificar(col, valor(l, col));
+        for (const QString* col : {&r.cantidad, &r.precio}) {
+            if (col->isEmpty()) continue;
+            const QVariant& v = en(col == &r.cantidad ? disp.cantidad : disp.precio, *col);
+            const QString falta = detalle.verificar(*col, v);
             if (!falta.isEmpty()) rehusarLinea(n, falta);
         }
-        for (const auto& [col, v] : l) {
-            const QString falta = detalle.verificar(col, v);
-            if (!falta.isEmpty()) rehusarLinea(n, falta);
+        if (igual) {
+            // Quantity and price were checked just above.
+            for (qsizetype i = 0; i < l.size(); ++i) {
+                if (i == disp.cantidad || i == disp.precio) continue;
+                const QString falta = detalle.verificar(l.at(i).first, *disp.cotas[size_t(i)],
+                                                        l.at(i).second);
+                if (!falta.isEmpty()) rehusarLinea(n, falta);
+            }
+        } else {
+            for (const auto& [col, v] : l) {
+                const QString falta = detalle.verificar(col, v);
+                if (!falta.isEmpty()) rehusarLinea(n, falta);
+            }
         }
     }
     for (const auto& [col, v] : encabezado) {
@@ -295,15 +410,50 @@ void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const
     }
 }
 
+}  // namespace
+
+struct LineasDigitadasEnviadas::Datos {
+    db::Connection& c;
+    const TablasDocumento& t;
+    ReglasLineasDigitadas r;
+    CamposFila encabezado;
+    QList<CamposFila> lineas;
+    std::unique_ptr<db::Query> maestros;
+};
+
+LineasDigitadasEnviadas::LineasDigitadasEnviadas(db::Connection& c, const TablasDocumento& t,
+                                                 const DocumentoAGrabar& d,
+                                                 const ReglasLineasDigitadas& r)
+    : d_(new Datos{c, t, r, d.encabezado + d.encabezadoAlCrear, d.lineas, {}})
+{
+    d_->maestros = enviarMaestros(c, d.cia_codigo.isEmpty() ? gs_cia_codigo : d.cia_codigo,
+                                  d_->lineas, d_->r);
+}
+
+LineasDigitadasEnviadas::~LineasDigitadasEnviadas() = default;
+
+void LineasDigitadasEnviadas::comprobar()
+{
+    if (d_->maestros && !d_->maestros->columns()) d_->c.flushPending();
+    comprobarLineas(d_->t, d_->encabezado, d_->lineas, d_->r, maestrosDe(d_->maestros.get()));
+}
+
+void LineasDigitadasEnviadas::comprobarTrasFalla()
+{
+    if (d_->maestros && !d_->maestros->columns()) d_->c.flushPending(false);
+    // Unanswered, the read failed with the rest: the failure already met is the one to tell.
+    if (d_->maestros && !d_->maestros->columns()) return;
+    comprobarLineas(d_->t, d_->encabezado, d_->lineas, d_->r, maestrosDe(d_->maestros.get()));
+}
+
+void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const DocumentoAGrabar& d,
+                              const ReglasLineasDigitadas& r)
+{
+    LineasDigitadasEnviadas(c, t, d, r).comprobar();
+}
+
 QString DecimalesCantidad(const QString& tabla, const QString& columna, double cantidad, int linea,
                           const QString& articulo)
 {
-    const int escala = db::columnLimits(tabla, columna).scale;
-    if (escala < 0 || !std::isfinite(cantidad)) return {};
-    const double escalada = cantidad * std::pow(10.0, escala);
-    // What a double carries beyond the typed digits is no decimal of the user's.
-    const double ruido = std::max(1e-6, std::abs(escalada) * 1e-14);
-    if (std::abs(escalada - std::round(escalada)) <= ruido) return {};
-    const QString de = articulo.trimmed().isEmpty() ? QString() : " del artículo " + articulo.trimmed();
-    return lineaTexto(linea) + "La cantidad" + de + " admite hasta " + palabrasDecimales(escala) + ".";
+    return decimalesDe(db::columnLimits(tabla, columna).scale, cantidad, linea, articulo);
 }

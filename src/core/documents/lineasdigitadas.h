@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace db {
 class Connection;
@@ -61,6 +62,28 @@ struct ReglasLineasDigitadas {
 // The masters are read in one statement, whatever the number of lines.
 void VerificarLineasDigitadas(db::Connection& c, const TablasDocumento& t, const DocumentoAGrabar& d,
                               const ReglasLineasDigitadas& r);
+
+// The same check in two halves, so that its read may travel with the statement after it. Built,
+// it sends the read of the lines' masters as Query::openLater does (without waiting for its
+// answer while the connection sends so, else at once) and keeps the header and lines as they
+// are then; comprobar() refuses as VerificarLineasDigitadas does, reading the answer first when
+// no statement has read it yet. comprobarTrasFalla(), for a failure met after the read was sent:
+// the check's own refusal when its answer could be read (a document the check refuses is told
+// so, whatever failed after it), nothing otherwise.
+class LineasDigitadasEnviadas {
+  public:
+    LineasDigitadasEnviadas(db::Connection& c, const TablasDocumento& t, const DocumentoAGrabar& d,
+                            const ReglasLineasDigitadas& r);
+    ~LineasDigitadasEnviadas();
+    LineasDigitadasEnviadas(const LineasDigitadasEnviadas&) = delete;
+    LineasDigitadasEnviadas& operator=(const LineasDigitadasEnviadas&) = delete;
+    void comprobar();
+    void comprobarTrasFalla();
+
+  private:
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
 
 // The refusal of a quantity written to the column (of the table) with more decimals than the
 // column keeps, "Línea 2: La cantidad del artículo A1 admite hasta tres decimales." (without the

@@ -200,16 +200,34 @@ QDateTime variantToDateTime(const QVariant& v)
 
 namespace {
 
+// Whether the character may start what recorrerMarcas treats apart: a quote, a comment, a cast
+// or a placeholder ("?" only when those are asked for).
+template <bool posicionales>
+inline bool especial(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '\'' || u == '"' || u == '-' || u == ':' || (posicionales && u == '?');
+}
+
 // Walks a statement's text into out: quoted text, quoted names, comments and "::" casts as they
 // are, each placeholder (":name", its name lower-cased, or "?", named "") handed to
-// porMarca with its text, to append what stands for it.
-void recorrerMarcas(const QString& sql, QString& out,
-                    const std::function<void(const QString& nombre, QStringView marca)>& porMarca)
+// porMarca with its text, to append what stands for it. The text between them is copied a run
+// at a time: a document's lines are thousands of characters a statement. Without posicionales
+// each "?" is copied as text.
+template <bool posicionales = true, class PorMarca>
+void recorrerMarcas(const QString& sql, QString& out, PorMarca&& porMarca)
 {
     out.reserve(out.size() + sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
+        if (!especial<posicionales>(c)) {
+            qsizetype j = i + 1;
+            while (j < n && !especial<posicionales>(sql[j])) ++j;
+            out.append(sql.constData() + i, j - i);
+            i = j - 1;
+            continue;
+        }
         if (c == '\'' || c == '"') {
             const QChar quote = c;
             out += c;
@@ -238,16 +256,43 @@ void recorrerMarcas(const QString& sql, QString& out,
         if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
-            porMarca(sql.mid(i + 1, j - i - 1).toLower(), QStringView(sql).mid(i, j - i));
+            const QStringView nombre = QStringView(sql).mid(i + 1, j - i - 1);
+            const QStringView marca = QStringView(sql).mid(i, j - i);
+            // Names are written in lower case: only another one is copied to be lowered.
+            bool minuscula = true;
+            for (const QChar x : nombre) minuscula = minuscula && !x.isUpper();
+            if (minuscula) {
+                porMarca(nombre, marca);
+            } else {
+                const QString bajo = nombre.toString().toLower();
+                porMarca(QStringView(bajo), marca);
+            }
             i = j - 1;
             continue;
         }
-        if (c == '?') {
-            porMarca(QString(), QStringView(sql).mid(i, 1));
+        if (posicionales && c == '?') {
+            porMarca(QStringView(), QStringView(sql).mid(i, 1));
             continue;
         }
         out += c;
     }
+}
+
+// Where the statement's leading "with" (or "with recursive") and the space after it end; -1
+// when it does not begin so.
+qsizetype finDeWith(const QString& t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && t[i].isSpace()) ++i;
+    if (QStringView(t).mid(i, 4).compare(u"with", Qt::CaseInsensitive) != 0) return -1;
+    i += 4;
+    qsizetype j = i;
+    while (j < n && t[j].isSpace()) ++j;
+    if (j > i && QStringView(t).mid(j, 9).compare(u"recursive", Qt::CaseInsensitive) == 0 &&
+        j + 9 < n && t[j + 9].isSpace())
+        return j + 10;
+    return i < n && t[i].isSpace() ? i + 1 : -1;
 }
 
 }  // namespace
@@ -255,8 +300,8 @@ void recorrerMarcas(const QString& sql, QString& out,
 QString positionalSql(const QString& sql, QStringList* names)
 {
     QString out;
-    recorrerMarcas(sql, out, [&](const QString& nombre, QStringView) {
-        names->append(nombre);
+    recorrerMarcas(sql, out, [&](QStringView nombre, QStringView) {
+        names->append(nombre.toString());
         out += '?';
     });
     return out;
@@ -291,6 +336,7 @@ Query& Query::clear()
     params_.clear();
     positional_.clear();
     enServidor_ = false;
+    posicionalEnServidor_ = false;
     rows_.clear();
     columns_.reset();
     pos_ = 0;
@@ -326,7 +372,7 @@ Query& Query::bind(const QString& name, const QVariant& value)
 
 Query& Query::bindNext(const QVariant& value)
 {
-    if (esValorEnServidor(value)) enServidor_ = true;
+    if (esValorEnServidor(value)) enServidor_ = posicionalEnServidor_ = true;
     positional_.append(value);
     return *this;
 }
@@ -334,7 +380,7 @@ Query& Query::bindNext(const QVariant& value)
 void Query::expandirValoresEnServidor()
 {
     enServidor_ = false;
-    const auto enlazado = [this](const QString& nombre) -> const QVariant* {
+    const auto enlazado = [this](QStringView nombre) -> const QVariant* {
         for (qsizetype i = params_.size() - 1; i >= 0; --i)
             if (params_[i].first == nombre) return &params_[i].second;
         return nullptr;
@@ -348,9 +394,13 @@ void Query::expandirValoresEnServidor()
     QList<Lugar> lugares;
     QHash<QString, int> veces;
     QString out;
+    // Values bound by position stay as they are unless one of them is worked out by the server
+    // (the hundreds of a document's lines usually are not).
+    const bool posicionalEnServidor = posicionalEnServidor_;
+    posicionalEnServidor_ = false;
     QVariantList posicionales;
     qsizetype siguiente = 0;
-    recorrerMarcas(text(), out, [&](const QString& nombre, QStringView marca) {
+    const auto porMarca = [&](QStringView nombre, QStringView marca) {
         const QVariant* v = nullptr;
         if (nombre.isEmpty()) {
             if (siguiente < positional_.size()) v = &positional_[siguiente++];
@@ -364,8 +414,14 @@ void Query::expandirValoresEnServidor()
         }
         lugares.append({out.size(), v->value<ValorEnServidor>()});
         ++veces[lugares.last().valor.sql];
-    });
-    for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
+    };
+    // Without such a value the positional marks are copied as text.
+    if (posicionalEnServidor)
+        recorrerMarcas<true>(text(), out, porMarca);
+    else
+        recorrerMarcas<false>(text(), out, porMarca);
+    if (posicionalEnServidor)
+        for (; siguiente < positional_.size(); ++siguiente) posicionales << positional_[siguiente];
     // An expression in several places (a document's number in each of its lines) is worked out
     // once, in a part of the statement's "with" that those places read, not once per row; its
     // expression then gives its own type (the number's, a cast's), not the column's.
@@ -395,18 +451,15 @@ void Query::expandirValoresEnServidor()
     texto += QStringView(out).mid(desde);
     if (!conParte.isEmpty()) {
         // Its parts go first in the statement's own "with", when it has one.
-        static const QRegularExpression conWith(
-            QStringLiteral("^\\s*with(\\s+recursive)?\\s"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = conWith.match(texto);
+        const qsizetype fin = finDeWith(texto);
         const QString partesWith = conParte.join(", ");
-        if (m.hasMatch())
-            texto = m.captured(0) + partesWith + ", " + texto.mid(m.capturedEnd());
+        if (fin >= 0)
+            texto = texto.left(fin) + partesWith + ", " + texto.mid(fin);
         else
             texto = "with " + partesWith + ' ' + texto;
     }
     lines_ = QStringList{texto};
-    positional_ = std::move(posicionales);
+    if (posicionalEnServidor) positional_ = std::move(posicionales);
     for (const auto& [nombre, valor] : suyos) bind(nombre, valor);
 }
 

@@ -100,6 +100,7 @@ private:
     QVarLengthArray<QPair<QString, QVariant>, 8> params_;
     QVariantList positional_;  // the values of the "?", in order
     bool enServidor_ = false;  // a ValorEnServidor is bound
+    bool posicionalEnServidor_ = false;  // one of positional_ is
     std::shared_ptr<const Columns> columns_;
     QList<QVariantList> rows_;
     qsizetype pos_ = 0;
