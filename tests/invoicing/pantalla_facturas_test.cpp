@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -83,6 +85,7 @@ class PantallaFacturas : public prueba::BaseDatos {
     {
         TFormaDocumento::pedirSupervisor() = guardado;
         if (pantalla) {
+            (*mensajes)->setFallback(true);  // lines left on a new invoice are given up
             pantalla->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -343,6 +346,47 @@ TEST_P(PantallaFacturas, ClearingANewInvoiceWithLinesAsksFirst)
     (*mensajes)->clear();
     QTest::mouseClick(f.btnLimpiar, Qt::LeftButton);
     EXPECT_FALSE((*mensajes)->contains(kLimpiarSinGrabar));
+}
+
+// Closing a new invoice that holds lines asks first, by the close button of its frame in the main
+// window or by the window's own close: No keeps the window and its lines, Yes closes it. A new
+// invoice without lines closes without asking.
+TEST_P(PantallaFacturas, ClosingANewInvoiceWithLinesAsksFirst)
+{
+    const QString pregunta = "Existen cambios sin grabar. Desea cerrar y perder los cambios?";
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    F& f = abrir();
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(&f);
+    sub->show();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    ASSERT_EQ(f.total(F::tNeto), "236.00");
+
+    (*mensajes)->answer(false);
+    EXPECT_FALSE(sub->close());
+    EXPECT_EQ((*mensajes)->last(), pregunta);
+    (*mensajes)->clear();
+    (*mensajes)->answer(false);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ((*mensajes)->last(), pregunta);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(pantalla.isNull());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+
+    (*mensajes)->answer(true);
+    EXPECT_TRUE(sub->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pantalla.isNull());
+    EXPECT_TRUE(sub.isNull());
+
+    (*mensajes)->clear();
+    F& vacia = abrir();
+    EXPECT_TRUE(vacia.close());
+    EXPECT_FALSE((*mensajes)->contains(pregunta));
 }
 
 // Typing a price without the right asks for a supervisor who has it; refused, the price stays.

@@ -114,6 +114,7 @@ class RecogidasFacturas : public prueba::FacturaBase {
     }
     void TearDown() override
     {
+        (*mensajes)->setFallback(true);  // lines left on a new invoice are given up
         for (QPointer<QWidget>& w : pantallas) prueba::cerrarVentana(w);
         EstablecerAreaMDI(nullptr);
         gs_cia_tipo_empresa.clear();
@@ -137,7 +138,9 @@ class RecogidasFacturas : public prueba::FacturaBase {
     void cerrar(F& f)
     {
         QPointer<QWidget> w = &f;
+        (*mensajes)->setFallback(true);  // lines left on a new invoice are given up
         prueba::cerrarVentana(w);
+        (*mensajes)->setFallback(false);
         gs_cia_tipo_empresa.clear();
     }
 
@@ -382,7 +385,8 @@ class ExistenciaAlGrabar : public RecogidasFacturas {
 };
 QUIMBO_EN_MOTORES(ExistenciaAlGrabar);
 
-// Short of stock, no form saves: the shortage is said once and no row, number or NCF is taken.
+// Short of stock, no form saves: the shortage is said once and no row, number or NCF is taken;
+// the lines stay on the form, so closing it asks before they are lost.
 TEST_P(ExistenciaAlGrabar, ShortageRefusesTheSave)
 {
     const qint64 numero = contadorDocumento("FC");
@@ -391,7 +395,7 @@ TEST_P(ExistenciaAlGrabar, ShortageRefusesTheSave)
     for (const char* clase : {"TFProFacturas", "TFProFacturasTI", "TFProFacturas_mv"}) {
         SCOPED_TRACE(clase);
         EXPECT_FALSE(grabar(clase, ++num));
-        EXPECT_EQ((*mensajes)->texts(), QStringList{kSinExistenciaLista + "A1"});
+        EXPECT_EQ((*mensajes)->texts(), QStringList({kSinExistenciaLista + "A1", kCerrarSinGrabar}));
         EXPECT_EQ(contar("facturas"), 0);
         EXPECT_EQ(contadorDocumento("FC"), numero);
         EXPECT_EQ(contadorNCF(), ncf);
@@ -624,6 +628,7 @@ TEST_P(SolicitudesPendientes, ButtonOpensTheCustomersApplications)
         prueba::activarVentana(f);
         EXPECT_EQ(f->editnumero_solicitud_credito->text(), "501");
         EXPECT_EQ(f->sgDetalle->cells(F::cArt, 0), "A2");
+        (*mensajes)->answer(true);  // the invoice's line is given up
         area->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

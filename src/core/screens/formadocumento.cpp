@@ -79,6 +79,11 @@ TFormaDocumento::~TFormaDocumento()
     disconnectHandlers();
 }
 
+bool TFormaDocumento::canClose()
+{
+    return consulta_ || !cambiosSinGrabar() || ui::preguntar(kCerrarSinGrabar);
+}
+
 void TFormaDocumento::agregarTipoNumero(ui::Fields& f, const QString& tituloTipo,
                                         const QString& tituloNumero, const QString& nombreNumero)
 {

@@ -57,6 +57,10 @@ struct ColumnaDocumento {
     QString campoBusqueda;     // field the lookup key searches from this column ("art_codigo")
 };
 
+// What closing a document screen that holds work not saved asks first (No by default).
+inline const QString kCerrarSinGrabar =
+    QStringLiteral("Existen cambios sin grabar. Desea cerrar y perder los cambios?");
+
 class TFormaDocumento : public ui::ChildWindow {
     Q_OBJECT
   public:
@@ -157,6 +161,10 @@ class TFormaDocumento : public ui::ChildWindow {
     virtual void btnLimpiarClick() { limpiar(); }
     // The empty form: every edit and the grid cleared, "Grabar" enabled.
     virtual void limpiar();
+    // Whether the screen holds work that is not saved yet (none by default): closing it then
+    // asks before the work is lost, however the window is closed. Never asked in inquiry mode.
+    virtual bool cambiosSinGrabar() const { return false; }
+    bool canClose() override;
     // Locks or unlocks every input of the screen (inquiry mode).
     void bloquear(bool bloqueado);
 

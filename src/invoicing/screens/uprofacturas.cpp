@@ -213,13 +213,18 @@ void TFProFacturas::escribirTotales(const TotalesFactura& t)
     pantallafactura::EscribirTotales(*this, t);
 }
 
-void TFProFacturas::limpiarSiSeConfirma()
+bool TFProFacturas::cambiosSinGrabar() const
 {
     // A saved or loaded invoice is in the database already; a new one's lines exist only here.
-    bool conLineas = false;
+    if (numeroEnMano_ != 0) return false;
     for (int r = 0; r < sgDetalle->rowCount(); ++r)
-        if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) conLineas = true;
-    if (numeroEnMano_ == 0 && conLineas && !ui::preguntar(kLimpiarSinGrabar)) return;
+        if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) return true;
+    return false;
+}
+
+void TFProFacturas::limpiarSiSeConfirma()
+{
+    if (cambiosSinGrabar() && !ui::preguntar(kLimpiarSinGrabar)) return;
     btnLimpiarClick();
 }
 

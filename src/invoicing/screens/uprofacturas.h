@@ -236,6 +236,8 @@ class TFProFacturas : public TFormaDocumento {
     void btnLimpiarClick() override;
     // "Limpiar" and F9: a new invoice with lines asks before it is lost.
     void limpiarSiSeConfirma();
+    // A new invoice holding lines: closing or clearing it loses them.
+    bool cambiosSinGrabar() const override;
     void btnGrabarClick() override;
     void btnImprimirClick() override;
 

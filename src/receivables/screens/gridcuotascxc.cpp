@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 
 #include "core/context/errores.h"
-#include "core/screens/formadocumento.h"
 #include "core/documents/procesos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -95,10 +94,4 @@ QString ContenidoFormaCxc(const QWidget* forma)
         for (int r = 0; r < g->rowCount(); ++r)
             for (int c = 0; c < g->columnCount(); ++c) partes << g->cells(c, r);
     return partes.join(QChar(0x1f));
-}
-
-bool PuedeCerrarFormaCxc(const TFormaDocumento* forma, const QString& contenidoGrabado)
-{
-    if (forma->modoConsulta() || ContenidoFormaCxc(forma) == contenidoGrabado) return true;
-    return ui::preguntar(kCerrarSinGrabarCxc);
 }

@@ -11,7 +11,6 @@
 #include "receivables/facturascxc.h"
 
 class QWidget;
-class TFormaDocumento;
 namespace ui {
 class StringGrid;
 }
@@ -34,10 +33,6 @@ QString TextoVenceCxc(const QDate& d);
 // Asks "Desea enviar una solicitud de actualización?" and logs the request with notification.
 void EnviarSolicitudFacturaCxc(const QString& tdo, const QString& numero, const QString& comentario);
 
-// Closing with work not saved. What the screen holds (its edits and grid cells) is compared
-// with what it held when last cleared, loaded or saved; on a difference the user is asked before
-// it is lost (No by default). The screens answer the window's close with it.
-inline const QString kCerrarSinGrabarCxc =
-    QStringLiteral("Existen cambios sin grabar. Desea cerrar y perder los cambios?");
+// What the screen holds (its edits and grid cells), compared with what it held when last
+// cleared, loaded or saved: on a difference the screen has work not saved, and closing asks.
 QString ContenidoFormaCxc(const QWidget* forma);
-bool PuedeCerrarFormaCxc(const TFormaDocumento* forma, const QString& contenidoGrabado);

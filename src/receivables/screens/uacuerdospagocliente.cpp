@@ -345,7 +345,7 @@ void TFAcuerdosPagoCliente::limpiar()
     grabado_ = ContenidoFormaCxc(this);
 }
 
-bool TFAcuerdosPagoCliente::canClose()
+bool TFAcuerdosPagoCliente::cambiosSinGrabar() const
 {
-    return PuedeCerrarFormaCxc(this, grabado_);
+    return ContenidoFormaCxc(this) != grabado_;
 }

@@ -58,7 +58,7 @@ class TFAcuerdosPagoCliente : public TFormaDocumento {
     void tipoExit() override { edittdo_codigoExit(); }
     void numeroExit() override { editcxc_codigoExit(); }
     void limpiar() override;
-    bool canClose() override;
+    bool cambiosSinGrabar() const override;
 
   private:
     QString gsTdo_;

@@ -290,7 +290,7 @@ void TFcxcProFacturas::limpiar()
     grabado_ = ContenidoFormaCxc(this);
 }
 
-bool TFcxcProFacturas::canClose()
+bool TFcxcProFacturas::cambiosSinGrabar() const
 {
-    return PuedeCerrarFormaCxc(this, grabado_);
+    return ContenidoFormaCxc(this) != grabado_;
 }

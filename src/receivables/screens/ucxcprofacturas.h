@@ -53,7 +53,7 @@ class TFcxcProFacturas : public TFormaDocumento {
     void tipoExit() override { edittdo_codigoExit(); }
     void numeroExit() override { editfcc_codigoExit(); }
     void limpiar() override;
-    bool canClose() override;
+    bool cambiosSinGrabar() const override;
 
   private:
     CondicionesPlanCxc condiciones() const;
