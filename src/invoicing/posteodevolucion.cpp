@@ -40,6 +40,20 @@ QString col(const db::Row& r, const QString& columna)
     return r.isEmpty() ? QString() : r.str(columna);
 }
 
+// The returned sale's currency and rate (mon_codigo, mon_tasa); empty when the sale is gone.
+db::Row monedaFactura(db::Connection& c, const db::Row& d)
+{
+    db::Query m(c);
+    m.sql("select mon_codigo, mon_tasa from facturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", d.value("cia_codigo"))
+        .bind("loc", d.value("loc_codigo"))
+        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
+        .bind("fac", d.integer("fac_codigo_referencia"))
+        .open();
+    return m.isEmpty() ? db::Row() : m.row();
+}
+
 struct Dueno {
     QString cia;
     QString loc;
@@ -113,14 +127,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
     }
 
     // The return's credit is in its sale's currency, at the rate the sale was booked at.
-    db::Query m(c);
-    m.sql("select mon_codigo, mon_tasa from facturas")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
-        .bind("cia", d.value("cia_codigo"))
-        .bind("loc", d.value("loc_codigo"))
-        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
-        .bind("fac", d.integer("fac_codigo_referencia"))
-        .open();
+    const db::Row m = monedaFactura(c, d);
     const bool extranjera = !m.isEmpty() && !m.str("mon_codigo").trimmed().isEmpty() &&
                             m.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
     GuardarFilaPorClave(c, "transacciones_cxc",
@@ -137,8 +144,8 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"cxc_monto_original", credito},
                          {"cxc_monto_pagado", aplicado},
                          {"cxc_balance", restante},
-                         {"mon_codigo", extranjera ? m.row().value("mon_codigo") : QVariant()},
-                         {"mon_tasa", extranjera ? m.row().value("mon_tasa") : QVariant()},
+                         {"mon_codigo", extranjera ? m.value("mon_codigo") : QVariant()},
+                         {"mon_tasa", extranjera ? m.value("mon_tasa") : QVariant()},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
     ActualizarSaldosClientes(c, dueno.cia, clientes);
@@ -216,14 +223,7 @@ void anotarDevueltas(db::Connection& c, const db::Row& d, const QList<db::Row>& 
 void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>& lineas,
                        const QString& movimiento)
 {
-    db::Query f(c);
-    f.sql("select mon_codigo, mon_tasa from facturas")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
-        .bind("cia", d.value("cia_codigo"))
-        .bind("loc", d.value("loc_codigo"))
-        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
-        .bind("fac", d.integer("fac_codigo_referencia"))
-        .open();
+    const db::Row f = monedaFactura(c, d);
     const double tasa = f.isEmpty() ? 1.0 : TasaFactura(f.str("mon_codigo"), f.dbl("mon_tasa"));
     gb_controlar_existencia_pos = ControlaExistenciaVentas(c);
     const QString tdo = d.str("tdo_codigo").trimmed();

@@ -93,6 +93,20 @@ protected:
         return d;
     }
 
+    // The company's accounting parameters, its inventory account the one given.
+    void parametrosContables(const QString& inventario)
+    {
+        prueba::insertarFila(c(), "parametros_con",
+                             {{"cia_codigo", "01"},
+                              {"cat_cxc_clientes", "1199"},
+                              {"cat_efectivo", "1101"},
+                              {"cat_itbis_retenido", "2201"},
+                              {"cat_descto_ventas", "4190"},
+                              {"cat_costo_ventas_credito", "5101"},
+                              {"cat_costo_ventas_contado", "5102"},
+                              {"cat_inventario", inventario}});
+    }
+
     qint64 secuencia(const QString& tdo = "DV")
     {
         db::Query q(c());
@@ -823,15 +837,7 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     EXPECT_EQ(contar("devoluciones_ventas"), 0);
     EXPECT_EQ(secuencia("DC"), numeros);
 
-    prueba::insertarFila(c(), "parametros_con",
-                         {{"cia_codigo", "01"},
-                          {"cat_cxc_clientes", "1199"},
-                          {"cat_efectivo", "1101"},
-                          {"cat_itbis_retenido", "2201"},
-                          {"cat_descto_ventas", "4190"},
-                          {"cat_costo_ventas_credito", "5101"},
-                          {"cat_costo_ventas_contado", "5102"},
-                          {"cat_inventario", "1301"}});
+    parametrosContables("1301");
     struct Falta {
         const char* columna;
         const char* tabla;
@@ -915,15 +921,7 @@ TEST_P(Devoluciones, ReturnedGoodsGoBackToTheirOwnInventoryAccountAtTheirSaleCos
 {
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4100'"
              " where tdo_codigo in ('DC', 'FC')");
-    prueba::insertarFila(c(), "parametros_con",
-                         {{"cia_codigo", "01"},
-                          {"cat_cxc_clientes", "1199"},
-                          {"cat_efectivo", "1101"},
-                          {"cat_itbis_retenido", "2201"},
-                          {"cat_descto_ventas", "4190"},
-                          {"cat_costo_ventas_credito", "5101"},
-                          {"cat_costo_ventas_contado", "5102"},
-                          {"cat_inventario", "1300"}});
+    parametrosContables("1300");
     prueba::lineaSubLinea(c(), {.lin = "L2", .sbl = "S2"});
     ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
     ejecutar("delete from articulos_almacen");
