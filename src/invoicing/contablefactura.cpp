@@ -508,7 +508,7 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = dfa.cia_codigo")
         .sql("   and tdo.tdo_codigo = dfa.tdo_codigo");
     porFactura(g, "dfa", k)
-        .sql(" group by " + cuentaIngreso + ", coalesce(trim(sbl.cat_inventario), '')")
+        .sql(" group by " + cuentaIngreso + ", coalesce(trim(sbl.cat_inventario), ''), dfa.dfa_item")
         .sql(" order by 1, 8")
         .open();
 
@@ -524,7 +524,8 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     for (const QString& col : kCuentasParametrosFactura)
         e.parametros.insert(col, h.str(col));
     e.referencia = k.tdo_codigo + "-" + QString::number(k.numero);
-    // A row per income and inventory account: the rows of one income account make its group.
+    // A row per line, by income and inventory account: the rows of one income account make its
+    // group.
     for (const db::Row& r : g.rows()) {
         if (e.grupos.isEmpty() || e.grupos.last().cat_ingresos != r.str("cat_ingresos"))
             e.grupos << EntradasContablePorIngreso::Grupo{r.str("cat_ingresos")};
@@ -686,7 +687,16 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         const double costo = r.costo;
         const QString cuentaCosto = cuentaO(r.cat_costo, costoGeneral);
         if (vacia(cuentaCosto)) throw Rechazo(kSinCuentaCostoVentas);
-        linea(cuentaCosto, costo * tasa, 0);
+        // Each stock account of the group's sub-lines gives up its own goods' cost: what the
+        // posting takes each line out at, its stored cost at the rate to the cent, in pesos.
+        QMap<QString, double> inventarios;
+        if (r.inventarios.isEmpty()) inventarios.insert(cuentaO(r.art_cuenta, con("cat_inventario")), costo * tasa);
+        for (const EntradasContableFactura::CostoInventario& x : r.inventarios)
+            inventarios[cuentaO(x.cuenta, con("cat_inventario"))] +=
+                num::redondearMonto(num::redondearMonto(x.costo) * tasa);
+        double costoPesos = 0;
+        for (const double v : inventarios) costoPesos += v;
+        linea(cuentaCosto, costoPesos, 0);
         if (descuento > 0) {
             if (vacia(con("cat_descto_ventas"))) throw Rechazo(kSinCuentaDescuento);
             linea(con("cat_descto_ventas"), descuento * tasa, 0);
@@ -702,14 +712,9 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
             ingreso = i;
             ventaMayor = venta;
         }
-        // Each stock account of the group's sub-lines gives up its own goods' cost.
-        QMap<QString, double> inventarios;
-        if (r.inventarios.isEmpty()) inventarios.insert(cuentaO(r.art_cuenta, con("cat_inventario")), costo);
-        for (const EntradasContableFactura::CostoInventario& x : r.inventarios)
-            inventarios[cuentaO(x.cuenta, con("cat_inventario"))] += x.costo;
         for (auto it = inventarios.cbegin(); it != inventarios.cend(); ++it) {
             if (vacia(it.key())) throw Rechazo(kSinCuentaInventario);
-            linea(it.key(), 0, it.value() * tasa);
+            linea(it.key(), 0, it.value());
         }
     }
     // The money or the receivable with its premium is what the desk or the open row holds, the

@@ -162,9 +162,10 @@ struct EntradasContablePorIngreso {
         QString cat_ingresos;
         double descuento = 0, impuesto = 0, neto = 0, costo = 0;
         QString art_cuenta, cat_costo;  // the largest of the group's sub-lines' accounts
-        // The group's cost by its sub-lines' inventory account (blank: the company's), in
-        // account order: each stock account gives up what its own goods cost, whatever income
-        // account they share. None: all of it on art_cuenta.
+        // The cost of each of the group's lines with its sub-line's inventory account (blank:
+        // the company's): each stock account gives up what its own goods cost, whatever income
+        // account they share, each line at the rate to the cent as its posting takes it out.
+        // None: all of it on art_cuenta.
         QList<EntradasContableFactura::CostoInventario> inventarios;
     };
     QList<Grupo> grupos;

@@ -352,13 +352,23 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .sql("       dde.dde_subtotal as subtotal, dde.dde_impuesto as impuesto,")
         .sql("       dde.dde_neto as neto, dde.dde_costo_total as costo, art.cat_ingresos,")
         .sql("       tcl.cat_codigo_prima as clt_cuenta_prima, fac.mon_codigo, fac.mon_tasa,")
-        .sql("       dev.tdo_codigo_referencia, dev.fac_codigo_referencia, dev.dev_neto")
+        .sql("       dev.tdo_codigo_referencia, dev.fac_codigo_referencia, dev.dev_neto,")
+        .sql("       coalesce(trim(sbl.cat_inventario), '') as inventario")
         .sql("  from devoluciones_ventas dev")
         .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
         .sql("   and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
         .sql("   and dde.dev_codigo = dev.dev_codigo")
         .sql("  join articulos art on art.cia_codigo = dde.cia_codigo")
         .sql("   and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo")
+        // The sub-line the sale line was booked under (the article's when the line is not named):
+        // its inventory account is the one the sale took the goods from.
+        .sql("  left join facturas_detalle dfl on dfl.cia_codigo = dev.cia_codigo")
+        .sql("   and dfl.loc_codigo = dev.loc_codigo and dfl.tdo_codigo = dev.tdo_codigo_referencia")
+        .sql("   and dfl.fac_codigo = dev.fac_codigo_referencia and dfl.dfa_item = dde.dfa_item")
+        .sql("   and dfl.art_codigo = dde.art_codigo")
+        .sql("  left join sublineas sbl on sbl.cia_codigo = dde.cia_codigo")
+        .sql("   and sbl.lin_codigo = coalesce(dfl.lin_codigo, art.lin_codigo)")
+        .sql("   and sbl.sbl_codigo = coalesce(dfl.sbl_codigo, art.sbl_codigo)")
         .sql("  join parametros_con par on par.cia_codigo = dev.cia_codigo")
         .sql("  join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo")
         .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
@@ -408,10 +418,18 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
                             {"tdc_referencia", referencia},
                             {"tdc_estado", "P"}};
     };
+    const QString mon = p.str("mon_codigo").trimmed();
+    const double tasa = !mon.isEmpty() && mon != gs_mon_codigo.trimmed() && p.dbl("mon_tasa") > 0
+                            ? p.dbl("mon_tasa")
+                            : 1;
     // Rows of one income account (the type's own when the article names none) make one block.
+    // The goods go back, in pesos, onto the inventory account their sale took them from (the
+    // sub-line's, else the company's), each line at its cost at the sale's rate to the cent: what
+    // the posting enters them into the stock at.
     struct Bloque {
         QString ingresos;
-        double bruto = 0, descuento = 0, impuesto = 0, neto = 0, costo = 0;
+        double bruto = 0, descuento = 0, impuesto = 0, neto = 0;
+        QMap<QString, qint64> inventarios;  // pesos in cents by inventory account
     };
     QList<Bloque> bloques;
     for (const db::Row& r : q.rows()) {
@@ -426,7 +444,14 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         b.descuento += i.descuentoSinItbis();
         b.impuesto += i.impuesto;
         b.neto += i.neto;
-        b.costo += r.dbl("costo");
+        const QString inventario = r.str("inventario").isEmpty() ? p.str("cat_inventario").trimmed()
+                                                                  : r.str("inventario");
+        b.inventarios[inventario] += cuadre::Centavos(CostoDevueltoEnPesos(r.dbl("costo"), tasa));
+    }
+    // Goods of no cost book nothing; a block of none keeps its one line on the company's account.
+    for (Bloque& b : bloques) {
+        b.inventarios.removeIf([](const auto& x) { return x.value() == 0; });
+        if (b.inventarios.isEmpty()) b.inventarios.insert(p.str("cat_inventario").trimmed(), 0);
     }
     // Each account a line needs is named when it is blank, as the sale's own lines do.
     auto exigir = [](const QString& cuenta, const QString& mensaje) {
@@ -434,19 +459,24 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
     };
     exigir(cuentaDinero, kSinCuentaEfectivo);
     exigir(cuentaCosto, kSinCuentaCostoVentas);
-    exigir(p.str("cat_inventario"), kSinCuentaInventario);
     for (const Bloque& b : bloques) {
+        for (auto it = b.inventarios.cbegin(); it != b.inventarios.cend(); ++it)
+            exigir(it.key(), kSinCuentaInventario);
         exigir(b.ingresos, kSinCuentaIngreso);
         if (num::redondearMonto(b.descuento) > 0) exigir(p.str("cat_descuento"), kSinCuentaDescuento);
         if (num::redondearMonto(b.impuesto) > 0) exigir(p.str("cat_itbis"), kSinCuentaItbis);
     }
     QList<qsizetype> dinero;
+    QSet<qsizetype> enPesos;  // the cost lines, worked in pesos already
     qsizetype ingreso = -1;
     double ingresoMayor = 0;
     for (const Bloque& b : bloques) {
         dinero << filas.size();
         linea(cuentaDinero, 0, b.neto);
-        linea(cuentaCosto, 0, b.costo);
+        qint64 costo = 0;
+        for (const qint64 x : b.inventarios) costo += x;
+        enPesos << filas.size();
+        linea(cuentaCosto, 0, cuadre::Monto(costo));
         if (num::redondearMonto(b.descuento) > 0) linea(p.str("cat_descuento"), 0, b.descuento);
         if (num::redondearMonto(b.impuesto) > 0) linea(p.str("cat_itbis"), b.impuesto, 0);
         if (ingreso < 0 || b.bruto > ingresoMayor) {
@@ -454,12 +484,11 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
             ingresoMayor = b.bruto;
         }
         linea(b.ingresos, b.bruto, 0);
-        linea(p.str("cat_inventario"), b.costo, 0);
+        for (auto it = b.inventarios.cbegin(); it != b.inventarios.cend(); ++it) {
+            enPesos << filas.size();
+            linea(it.key(), cuadre::Monto(it.value()), 0);
+        }
     }
-    const QString mon = p.str("mon_codigo").trimmed();
-    const double tasa = !mon.isEmpty() && mon != gs_mon_codigo.trimmed() && p.dbl("mon_tasa") > 0
-                            ? p.dbl("mon_tasa")
-                            : 1;
     if (tasa != 1) {
         // The ledger is in pesos: a return of a foreign sale takes back each amount at the rate
         // the sale was booked at. A credit return's receivable keeps its face on its account and
@@ -470,6 +499,7 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         double cara = 0;
         for (qsizetype i = 0; i < filas.size(); ++i) {
             const bool aCobrar = credito && dinero.contains(i);
+            if (enPesos.contains(i)) continue;
             for (auto& [columna, v] : filas[i]) {
                 if (columna != "tdc_debito" && columna != "tdc_credito") continue;
                 if (aCobrar) cara += v.toDouble();
@@ -502,6 +532,11 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
     }
     cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;
+}
+
+double CostoDevueltoEnPesos(double costo, double tasa)
+{
+    return tasa != 1 ? cambio::Pesos(costo, tasa) : num::redondearMonto(costo);
 }
 
 const TablasDocumento& TablasDevolucionesVentas()

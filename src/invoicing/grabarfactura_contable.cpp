@@ -146,7 +146,6 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
         if (!valor.isNull() && (actual.isNull() || valor > actual)) actual = valor;
     };
     QMap<QString, EntradasContablePorIngreso::Grupo> grupos;
-    QMap<QString, QMap<QString, double>> costos;  // by income, then inventory account
     for (const factura::Linea& l : f_.lineas) {
         const auto s = cuentas.constFind(clave(l.lin_codigo, l.sbl_codigo));
         if (!existentes.contains(clave(l.tpi_codigo, l.art_codigo)) || s == cuentas.cend())
@@ -161,12 +160,7 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
         g.costo += l.dfa_costo_total;
         mayor(g.art_cuenta, s->inventario);
         mayor(g.cat_costo, s->costo);
-        costos[cuenta][s->inventario.trimmed()] += l.dfa_costo_total;
-    }
-    for (auto it = grupos.begin(); it != grupos.end(); ++it) {
-        const QMap<QString, double> porCuenta = costos.value(it.key());
-        for (auto x = porCuenta.cbegin(); x != porCuenta.cend(); ++x)
-            it->inventarios << EntradasContableFactura::CostoInventario{x.key(), x.value()};
+        g.inventarios << EntradasContableFactura::CostoInventario{s->inventario.trimmed(), l.dfa_costo_total};
     }
     e.grupos = grupos.values();
 

@@ -12,6 +12,7 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"
+#include "invoicing/contablefactura.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "platform/db/query.h"
 
@@ -37,6 +38,20 @@ db::Row tipoDocumento(db::Connection& c, const QString& tdo)
 QString col(const db::Row& r, const QString& columna)
 {
     return r.isEmpty() ? QString() : r.str(columna);
+}
+
+// The returned sale's currency and rate (mon_codigo, mon_tasa); empty when the sale is gone.
+db::Row monedaFactura(db::Connection& c, const db::Row& d)
+{
+    db::Query m(c);
+    m.sql("select mon_codigo, mon_tasa from facturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", d.value("cia_codigo"))
+        .bind("loc", d.value("loc_codigo"))
+        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
+        .bind("fac", d.integer("fac_codigo_referencia"))
+        .open();
+    return m.isEmpty() ? db::Row() : m.row();
 }
 
 struct Dueno {
@@ -112,14 +127,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
     }
 
     // The return's credit is in its sale's currency, at the rate the sale was booked at.
-    db::Query m(c);
-    m.sql("select mon_codigo, mon_tasa from facturas")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
-        .bind("cia", d.value("cia_codigo"))
-        .bind("loc", d.value("loc_codigo"))
-        .bind("tdo", d.str("tdo_codigo_referencia").trimmed())
-        .bind("fac", d.integer("fac_codigo_referencia"))
-        .open();
+    const db::Row m = monedaFactura(c, d);
     const bool extranjera = !m.isEmpty() && !m.str("mon_codigo").trimmed().isEmpty() &&
                             m.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
     GuardarFilaPorClave(c, "transacciones_cxc",
@@ -136,8 +144,8 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"cxc_monto_original", credito},
                          {"cxc_monto_pagado", aplicado},
                          {"cxc_balance", restante},
-                         {"mon_codigo", extranjera ? m.row().value("mon_codigo") : QVariant()},
-                         {"mon_tasa", extranjera ? m.row().value("mon_tasa") : QVariant()},
+                         {"mon_codigo", extranjera ? m.value("mon_codigo") : QVariant()},
+                         {"mon_tasa", extranjera ? m.value("mon_tasa") : QVariant()},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
     ActualizarSaldosClientes(c, dueno.cia, clientes);
@@ -209,10 +217,15 @@ void anotarDevueltas(db::Connection& c, const db::Row& d, const QList<db::Row>& 
 }
 
 // The goods come back: the inventory transaction under the return's key and one stock movement
-// per line of an article that keeps stock.
+// per line of an article that keeps stock. An entry takes each line in at the cost its ledger
+// lines book (its sale's cost, in pesos at the sale's rate), not at today's average, so the stock
+// and its inventory account move together.
 void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>& lineas,
                        const QString& movimiento)
 {
+    const db::Row f = monedaFactura(c, d);
+    const double tasa = f.isEmpty() ? 1.0 : TasaFactura(f.str("mon_codigo"), f.dbl("mon_tasa"));
+    gb_controlar_existencia_pos = ControlaExistenciaVentas(c);
     const QString tdo = d.str("tdo_codigo").trimmed();
     const qint64 dev = d.integer("dev_codigo");
     const QDateTime ahora = MomentoServidor(c);
@@ -246,8 +259,15 @@ void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>
             factor = FactorConversion(c, unm, base);
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
-        ActualizarExistenciaArticulo(c, l.str("alm_codigo_detalle"), l.str("art_codigo"),
-                                     movimiento, false, CantidadEnBase(l.dbl("dde_cantidad"), factor));
+        const MovimientoVenta m{.alm = l.str("alm_codigo_detalle").trimmed(),
+                                .art = l.str("art_codigo"),
+                                .movimiento = movimiento,
+                                .ado = false,
+                                .cantidad = CantidadEnBase(l.dbl("dde_cantidad"), factor),
+                                .controlar = gb_controlar_existencia_pos};
+        if (movimiento != "E" ||
+            !MoverExistenciaVentaValorada(c, m, CostoDevueltoEnPesos(l.dbl("dde_costo_total"), tasa)))
+            MoverExistenciaVenta(c, m);
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},
                              {"loc_codigo", gs_loc_codigo},

@@ -9,6 +9,7 @@
 #include "invoicing/devoluciones_reglas.h"
 #include "invoicing/facturas_prueba.h"
 #include "invoicing/ncfventas.h"
+#include "invoicing/posteodevolucion.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -90,6 +91,20 @@ protected:
             }
         }
         return d;
+    }
+
+    // The company's accounting parameters, its inventory account the one given.
+    void parametrosContables(const QString& inventario)
+    {
+        prueba::insertarFila(c(), "parametros_con",
+                             {{"cia_codigo", "01"},
+                              {"cat_cxc_clientes", "1199"},
+                              {"cat_efectivo", "1101"},
+                              {"cat_itbis_retenido", "2201"},
+                              {"cat_descto_ventas", "4190"},
+                              {"cat_costo_ventas_credito", "5101"},
+                              {"cat_costo_ventas_contado", "5102"},
+                              {"cat_inventario", inventario}});
     }
 
     qint64 secuencia(const QString& tdo = "DV")
@@ -822,15 +837,7 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     EXPECT_EQ(contar("devoluciones_ventas"), 0);
     EXPECT_EQ(secuencia("DC"), numeros);
 
-    prueba::insertarFila(c(), "parametros_con",
-                         {{"cia_codigo", "01"},
-                          {"cat_cxc_clientes", "1199"},
-                          {"cat_efectivo", "1101"},
-                          {"cat_itbis_retenido", "2201"},
-                          {"cat_descto_ventas", "4190"},
-                          {"cat_costo_ventas_credito", "5101"},
-                          {"cat_costo_ventas_contado", "5102"},
-                          {"cat_inventario", "1301"}});
+    parametrosContables("1301");
     struct Falta {
         const char* columna;
         const char* tabla;
@@ -905,6 +912,53 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     DevolucionVenta sinAsiento = devolucion({{"A1", 1}}, "DC", "FC");
     ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAsiento)) << (*mensajes)->last().toStdString();
     EXPECT_TRUE(lineas("DC", sinAsiento.numero).isEmpty());
+}
+
+// Returned goods go back onto the inventory account their sale took them from (the sub-line's,
+// else the company's) and into the stock at what they were sold at, though the average moved
+// since: account and stock move by the same figure.
+TEST_P(Devoluciones, ReturnedGoodsGoBackToTheirOwnInventoryAccountAtTheirSaleCost)
+{
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4100'"
+             " where tdo_codigo in ('DC', 'FC')");
+    parametrosContables("1300");
+    prueba::lineaSubLinea(c(), {.lin = "L2", .sbl = "S2"});
+    ejecutar("update sublineas set cat_inventario = '1301' where sbl_codigo = 'S1'");
+    ejecutar("delete from articulos_almacen");
+    ejecutar("delete from articulos where art_codigo in ('A1', 'A3')");
+    // Sold at 10.10 and 33.33; the averages are 12.00 and 30.00 by the time they come back.
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 4}}, .costo = 12});
+    prueba::articulo(c(), {.art = "A3", .lin = "L2", .sbl = "S2", .existencias = {{"01", 2}}, .costo = 30});
+    prueba::facturaPosteada(c(), {.tdo = "FC",
+                                  .lineas = {{.art = "A1", .precio = 20, .costo = 10.10},
+                                             {.art = "A3", .precio = 50, .costo = 33.33}}});
+    DevolucionVenta d = devolucion({{"A1", 1}, {"A3", 1}}, "DC", "FC");
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), "DC", d.numero); }), "");
+        t.commit();
+    }
+    db::Query q(c());
+    q.sql("select cat_codigo, sum(tdc_debito) as d, sum(tdc_credito) as h from facturas_detalle_contable")
+        .sql(" where tdo_codigo = 'DC' and fac_codigo = :n and cat_codigo in ('1300', '1301', '5102')")
+        .sql(" group by cat_codigo order by cat_codigo")
+        .bind("n", d.numero)
+        .open();
+    QStringList cuentas;
+    for (const db::Row& r : q.rows())
+        cuentas << QString("%1 %2/%3").arg(r.str("cat_codigo").trimmed()).arg(r.dbl("d"), 0, 'f', 2).arg(r.dbl("h"), 0, 'f', 2);
+    EXPECT_EQ(cuentas, (QStringList{"1300 33.33/0.00", "1301 10.10/0.00", "5102 0.00/43.43"}));
+    // 4 at 12.00 and 10.10 make 5 worth 58.10, 11.62 each; 2 at 30.00 and 33.33, 3 worth 93.33.
+    db::Query x(c());
+    x.sql("select art_codigo, ara_existencia, ara_costo_promedio from articulos_almacen")
+        .sql(" where alm_codigo = '01' order by art_codigo")
+        .open();
+    QStringList existencias;
+    for (const db::Row& r : x.rows())
+        existencias << QString("%1 %2 %3").arg(r.str("art_codigo").trimmed()).arg(r.dbl("ara_existencia"), 0, 'f', 3)
+                           .arg(r.dbl("ara_costo_promedio"), 0, 'f', 4);
+    EXPECT_EQ(existencias, (QStringList{"A1 5.000 11.6200", "A3 3.000 31.1100"}));
 }
 
 }  // namespace

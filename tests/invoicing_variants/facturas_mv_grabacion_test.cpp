@@ -192,6 +192,15 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
              f.lineas[0].dfa_impuesto = 38.003;
          },
          {"1:1102:472:0", "2:5101:250:0", "3:4102:24.01:0", "4:2201:0:52", "5:4110:0:444.01", "6:1301:0:250"}},
+        // Costs with fractions of a cent: the posting takes 2 x 10.1024 out at 20.20 and 10.1049
+        // at 10.10, so the stock account gives up 30.30, not their 30.3097 taken to 30.31.
+        {"line costs with fractions of a cent, each to the cent",
+         [&](factura::Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             f.lineas[0].dfa_costo_unitario = 10.1024;
+             f.lineas[1].dfa_costo_unitario = 10.1049;
+         },
+         {"1:1102:472:0", "2:5101:30.3:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444", "6:1301:0:30.3"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -3,7 +3,6 @@
 // the transport form.
 #include "ledger/cuadre_libros_mes.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -36,19 +35,10 @@ void CuadreLibrosMes::escribirFacturaForma()
     QStringList arts;
     QMap<QString, qint64> queda{{"A1", Disponible(c(), "A1")}, {"A2", Disponible(c(), "A2")},
                                 {"A3", Disponible(c(), "A3")}};
-    // At most one stock line on each inventory account, and none in dollars: the posting issues
-    // each line at its quantity times the average to the cent, while the sale credits each
-    // account with its lines' cost added up and then taken to the cent, in dollars at the rate;
-    // a cent apart now and then (QUIMBO_SEMILLA=880101, QUIMBO_SORTEOS=250, the periodic month,
-    // document 86, a transport cash sale of A2 in dollars at 54.4586 moved 1301 by 0.01; document
-    // 80, one of A1 and A2 in pesos, by -0.01). Not mended yet.
-    QSet<QString> cuentas;
     for (LineaSorteada l : s.lineasDeUnaTasa(3)) {
         const QString art = s.de(QStringList{"V1", "A1", "A2", "A3"});
         if (art != "V1") {
-            const QString cuenta = art == "A3" ? "1300" : "1301";
-            if (dolar || cuentas.contains(cuenta) || queda.value(art) < 1) continue;
-            cuentas.insert(cuenta);
+            if (queda.value(art) < 1) continue;
             const qint64 q = s.entero(1, int(std::min<qint64>(queda.value(art), 60000)));
             queda[art] -= q;
             l.cantidad = q / 1000.0;

@@ -362,16 +362,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         devueltas_.clear();
         for (qsizetype i = 0; i < ventas_.size(); ++i) {
             const Venta& v = ventas_.at(i);
-            // A sale of the invoice forms with stock goods is not returned: its return books the
-            // goods on other inventory accounts than its sale took them from, or at another cost
-            // than the stock takes them back at (QUIMBO_SEMILLA=165101, QUIMBO_SORTEOS=250, document
-            // 101, the return of FC-42, a transport form sale of A1 and A3, moved 1300 by
-            // 12,067,781.19 and 1301 by -12,067,781.21; QUIMBO_SEMILLA=165001, QUIMBO_SORTEOS=250,
-            // document 177, the return of 1.929 of FC-45, moved 1300 by 286,087.35). Not mended yet.
-            if (!v.existencias)
-                (std::any_of(v.quedan.cbegin(), v.quedan.cend(), [](qint64 q) { return q > 0; }) ? devolvibles_
-                                                                                                  : devueltas_)
-                    << int(i);
+            (std::any_of(v.quedan.cbegin(), v.quedan.cend(), [](qint64 q) { return q > 0; }) ? devolvibles_
+                                                                                              : devueltas_)
+                << int(i);
             if (v.credito() &&
                 prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where"
                                            " tdo_codigo = :t and cxc_codigo = :n",
