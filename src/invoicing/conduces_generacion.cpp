@@ -189,7 +189,8 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
         // deliveries take that cost out of the stock, share by share, the last one what is left,
         // so the account and the stock stay together whatever the average did in between.
         {
-            const double total = d.dbl("dfa_costo_total") * TasaFactura(d.str("mon_codigo"), d.dbl("mon_tasa"));
+            const double total =
+                CostoLineaEnPesos(d.dbl("dfa_costo_total"), TasaFactura(d.str("mon_codigo"), d.dbl("mon_tasa")));
             const double vendidas = d.dbl("dfa_cantidad");
             if (vendidas > 0)
                 valores.insert(item, num::redondearMonto(total * std::min(llevan, vendidas) / vendidas) -

@@ -122,6 +122,11 @@ double TasaFactura(const QString& mon_codigo, double mon_tasa)
     return extranjera && mon_tasa > 0 ? mon_tasa : 1.0;
 }
 
+double CostoLineaEnPesos(double costo, double tasa)
+{
+    return cambio::Pesos(num::redondearMonto(costo), tasa);
+}
+
 double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& k)
 {
     db::Query q(c);
@@ -692,8 +697,7 @@ QList<CamposFila> ConstruirDetalleContablePorIngreso(const EntradasContablePorIn
         QMap<QString, double> inventarios;
         if (r.inventarios.isEmpty()) inventarios.insert(cuentaO(r.art_cuenta, con("cat_inventario")), costo * tasa);
         for (const EntradasContableFactura::CostoInventario& x : r.inventarios)
-            inventarios[cuentaO(x.cuenta, con("cat_inventario"))] +=
-                num::redondearMonto(num::redondearMonto(x.costo) * tasa);
+            inventarios[cuentaO(x.cuenta, con("cat_inventario"))] += CostoLineaEnPesos(x.costo, tasa);
         double costoPesos = 0;
         for (const double v : inventarios) costoPesos += v;
         linea(cuentaCosto, costoPesos, 0);

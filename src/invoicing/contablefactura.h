@@ -101,6 +101,10 @@ struct EntradasContableFactura {
 };
 // The rate of an invoice's amounts to the company's currency: 1 for the company's own.
 double TasaFactura(const QString& mon_codigo, double mon_tasa);
+// A sale or return line's stored cost (in its document's currency) in pesos at the document's
+// rate (TasaFactura), to the cent: what its posting moves the goods at and what its accounting
+// lines book for them, so the stock and the inventory account move together.
+double CostoLineaEnPesos(double costo, double tasa);
 
 // The stored lines' cost of the invoice by their sub-line's inventory account (blank for none),
 // in account order.

@@ -126,7 +126,7 @@ void devolverExistencia(db::Connection& c, const db::Row& f, const QString& tdo,
                                 .ado = true,
                                 .cantidad = l.dbl("dti_cantidad"),
                                 .controlar = false};
-        if (!MoverExistenciaVentaValorada(c, m, num::redondearMonto(l.dbl("dti_costo_total") * tasa)))
+        if (!MoverExistenciaVentaValorada(c, m, CostoLineaEnPesos(l.dbl("dti_costo_total"), tasa)))
             MoverExistenciaVenta(c, m);
     }
 }

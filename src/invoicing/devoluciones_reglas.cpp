@@ -446,7 +446,7 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         b.neto += i.neto;
         const QString inventario = r.str("inventario").isEmpty() ? p.str("cat_inventario").trimmed()
                                                                   : r.str("inventario");
-        b.inventarios[inventario] += cuadre::Centavos(CostoDevueltoEnPesos(r.dbl("costo"), tasa));
+        b.inventarios[inventario] += cuadre::Centavos(CostoLineaEnPesos(r.dbl("costo"), tasa));
     }
     // Goods of no cost book nothing; a block of none keeps its one line on the company's account.
     for (Bloque& b : bloques) {
@@ -532,11 +532,6 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
     }
     cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;
-}
-
-double CostoDevueltoEnPesos(double costo, double tasa)
-{
-    return tasa != 1 ? cambio::Pesos(costo, tasa) : num::redondearMonto(costo);
 }
 
 const TablasDocumento& TablasDevolucionesVentas()

@@ -160,14 +160,10 @@ struct DevolucionVenta {
 bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
                            GrabadorDocumento* grabador = nullptr);
 
-// What a returned line's cost (in its sale's currency) is worth in pesos at the sale's rate, to
-// the cent: what its ledger lines book and what its posting enters the goods into the stock at.
-double CostoDevueltoEnPesos(double costo, double tasa);
-
 // The return's accounting lines (facturas_detalle_contable, keyed by the return's number), one
 // block per income account: money back and cost credited, discount credited, ITBIS, income and
 // inventory debited (each line's goods on the inventory account of the sub-line its sale booked
-// them under, else the company's, at CostoDevueltoEnPesos). Each line with tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito,
+// them under, else the company's, at CostoLineaEnPesos). Each line with tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito,
 // tdc_referencia and tdc_estado ("P"). Refused naming what is missing: the company's accounting
 // parameters, else the first blank account a line needs (the sale's lines' own texts); lines that
 // still cannot be built or balanced are refused with "No se puede generar el desglose contable.".

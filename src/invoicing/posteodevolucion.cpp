@@ -266,7 +266,7 @@ void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>
                                 .cantidad = CantidadEnBase(l.dbl("dde_cantidad"), factor),
                                 .controlar = gb_controlar_existencia_pos};
         if (movimiento != "E" ||
-            !MoverExistenciaVentaValorada(c, m, CostoDevueltoEnPesos(l.dbl("dde_costo_total"), tasa)))
+            !MoverExistenciaVentaValorada(c, m, CostoLineaEnPesos(l.dbl("dde_costo_total"), tasa)))
             MoverExistenciaVenta(c, m);
         GuardarFilaPorClave(c, "transacciones_inv_detalle",
                             {{"cia_codigo", gs_cia_codigo},

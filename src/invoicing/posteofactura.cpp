@@ -553,7 +553,7 @@ void moverExistencias(db::Connection& c, const PosteoPreparado& a)
     if (!a.salida) return;
     const double tasa = TasaFactura(a.f.str("mon_codigo"), a.f.dbl("mon_tasa"));
     QList<double> valores;
-    for (double costo : a.costos) valores << num::redondearMonto(costo * tasa);
+    for (double costo : a.costos) valores << CostoLineaEnPesos(costo, tasa);
     MoverExistenciasVentaValoradas(c, a.movimientos, valores);
 }
 
