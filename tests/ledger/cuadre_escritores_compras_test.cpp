@@ -117,7 +117,8 @@ qint64 CuadreRecepcion::dosComprasYUnaSalida()
 
     AjusteInventario a;
     a.tdo_codigo = "SA";
-    a.fecha = QDate(2026, 3, 4);
+    // On the receptions' day, so a company with a ledger books it in their month.
+    a.fecha = fecha_;
     a.alm_codigo = "01";
     a.mon_codigo = gs_mon_codigo;
     a.cdc_codigo = "AJ";
