@@ -205,7 +205,7 @@ void validar(const CambioPrecioCosto& k, QString* tdo, QString* cuentaInventario
     *tdo = inv.str(k.modo == ModoCambio::Precios ? "par_tdo_ajuste_precios"
                                                  : "par_tdo_ajuste_costos")
                .trimmed();
-    if (tdo->isEmpty()) throw db::Error("Debe definir los parámetros de actualizar Precio y costo.");
+    if (tdo->isEmpty()) throw db::Error(kParametrosPrecioCosto);
     if (k.modo == ModoCambio::Costos && k.cat_concepto.trimmed().isEmpty())
         throw db::Error("STOP!!! Cuenta contable no válida para el concepto.");
     if (k.monto > 0 && k.criterio.art.trimmed().isEmpty())

@@ -20,6 +20,9 @@ inline const QString kPorcientoDisminuir =
     QStringLiteral("El porciento a disminuir debe ser menor que 100.");
 inline const QString kSinRegistrosActualizar =
     QStringLiteral("No se encontraron Registros por actualizar.");
+// The company's inventory parameters name no document type for cost updates.
+inline const QString kParametrosPrecioCosto =
+    QStringLiteral("Debe definir los parámetros de actualizar Precio y costo.");
 
 // The active offer of the article on the date for a line of the quantity: among the offers whose
 // period holds the date and whose threshold is not above the quantity, the highest threshold.

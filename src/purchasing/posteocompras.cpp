@@ -11,6 +11,7 @@
 #include "core/documents/documento.h"
 #include "core/documents/existencias.h"
 #include "core/documents/funciones.h"
+#include "core/documents/numeracion.h"
 #include "core/context/globals.h"
 #include "core/documents/procesos.h"
 #include "inventory/ajustes_reglas.h"
@@ -18,6 +19,7 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
+#include "inventory/precios_reglas.h"
 #include "ledger/lineascontables.h"
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
@@ -492,6 +494,60 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
     return Posteo::Actualizado;
 }
 
+namespace {
+
+// What an unposting booked for the last units it took waits on the purchase's lines to reach the
+// ledger when it is posted again: it is a cost of the goods that left while the purchase was in
+// their average. Annulled, the purchase never will be, so those lines go, as they are (their date
+// and reference), to a posted document of the company's cost-update type holding no units, which
+// the journal takes like any other; the purchase keeps its own, annulled with it.
+void alojarDiferenciaDesactualizacion(db::Connection& c, const db::Row& compra, const QString& tdo,
+                                      qint64 tri)
+{
+    const QString referencia = ReferenciaDiferenciaDesactualizacion(tdo, tri);
+    QList<CamposFila> filas =
+        LineasContablesReferencia(c, {gs_cia_codigo, gs_loc_codigo, tdo, tri}, referencia);
+    if (filas.isEmpty()) return;
+    db::Query p(c);
+    p.sql("select par_tdo_ajuste_costos from parametros_inv where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    const QString tipo = p.isEmpty() ? QString() : p.str("par_tdo_ajuste_costos").trimmed();
+    if (tipo.isEmpty()) throw Rechazo(kParametrosPrecioCosto);
+    const qint64 numero = IncrementarSecuenciaDocumento(c, tipo, gs_loc_codigo);
+    const QDateTime ahora = QDateTime::currentDateTime();
+    db::Query h(c);
+    h.sql("insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,")
+        .sql("  tri_fecha, tri_referencia, tri_concepto, alm_codigo, mon_codigo, mon_tasa,")
+        .sql("  tri_ind_autorizada, tri_estado, tri_lectura_inicial, tri_entrada_generada,")
+        .sql("  tdo_codigo_origen, tri_codigo_origen, fecha_add, hora_add, usr_codigo_add)")
+        .sql("values (:cia, :loc, :tdo, :tri, :fecha, :referencia, :concepto, :alm, :mon, 1,")
+        .sql("  'S', 'A', 1, 'N', :tdo_origen, :tri_origen, :fecha_add, :hora_add, :usr)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tipo)
+        .bind("tri", numero)
+        .bind("fecha", filas.first().first().second)
+        .bind("referencia", referencia.left(20))
+        .bind("concepto", QString("Diferencia de costo de la compra anulada " + tdo.trimmed() +
+                                  " No.: " + QString::number(tri)))
+        .bind("alm", compra.str("alm_codigo").trimmed())
+        .bind("mon", gs_mon_codigo)
+        .bind("tdo_origen", tdo.trimmed())
+        .bind("tri_origen", tri)
+        .bind("fecha_add", ahora.date())
+        .bind("hora_add", ahora.time().toString("hh:mm:ss"))
+        .bind("usr", gs_usr_codigo)
+        .exec();
+    for (CamposFila& f : filas)
+        for (auto& [columna, valor] : f)
+            if (columna == "tdc_estado") valor = QStringLiteral("P");
+    ReescribirFilasDocumento(c, "transacciones_inv_contable", "tri_codigo", "tdc_item",
+                             {gs_cia_codigo, gs_loc_codigo, tipo, numero}, filas, true);
+}
+
+}  // namespace
+
 int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& documentos)
 {
     db::Transaction t(c);
@@ -501,6 +557,7 @@ int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& docume
         const db::Row compra = leerCompra(c, tdo, tri);
         if (mayus(compra.str("tdo_tipo")) != "CO") throw Rechazo(kTipoNoCompra);
         liberarTransito(c, compra, leerLineas(c, tdo, tri));
+        alojarDiferenciaDesactualizacion(c, compra, tdo, tri);
         marcarEstado(c, tdo, tri, "R");
         RegistrarProcesoEjecutado(c, "anulacion", tdo, QString::number(tri), {}, false);
         ++anuladas;

@@ -41,8 +41,12 @@ QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimien
 Posteo ActualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                         bool todosAlmacenes, QString* articulo = nullptr);
 
-// Annuls the pending purchases in one transaction, all or nothing: states "R", their goods in
-// transit released, the process log. Returns how many were annulled.
+// Annuls the pending purchases in one transaction, all or nothing: states "R" (their accounting
+// lines too), their goods in transit released, the process log. The lines an unposting added
+// (ReferenciaDiferenciaDesactualizacion) go, as they are, to a posted document of the company's
+// cost-update type (par_tdo_ajuste_costos) without units, so the ledger keeps what the stock
+// really moved by; without that type such a purchase is refused with kParametrosPrecioCosto.
+// Returns how many were annulled.
 int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);
 
 inline const QString kCompraConAplicaciones = QStringLiteral(

@@ -140,6 +140,33 @@ TEST_P(CuadreAuditorCxp, DrawnReceptionsOwedAsTheLedgerHoldsThem)
     prueba::VerificarEscritos(c());
 }
 
+// A purchase unposted and then annulled: its 2 units were the last the warehouse held, worth
+// 38.79 at the average while the purchase brought in 66.66, so its unposting booked 27.87 on the
+// cost of sales (ledger/cuadre_escritores_compras_test.cpp). The goods that left in between were
+// costed with the purchase in their average: that difference stays a fact when the purchase's
+// own amounts leave the books with it. Only the first purchase came in, 3 x 10.10 = 30.30,
+// owed; all of it left, so the stock and its account hold nothing and what the goods that left
+// cost adds up to 30.30 (58.17 booked by the output, 27.87 back). The company's cost updates
+// are AK documents.
+TEST_P(CuadreAuditorCxp, AnUnpostedPurchaseAnnulledLeavesTheAccountWithTheStock)
+{
+    prueba::tipoDocumento(c(), {.tdo = "AK", .secuencia = 0});
+    prueba::siFalta(c(), "parametros_inv", {{"cia_codigo", "01"}});
+    ejecutar("update parametros_inv set par_tdo_ajuste_costos = 'AK' where cia_codigo = '01'");
+    const qint64 segunda = dosComprasYUnaSalida();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", segunda); }), "");
+    ASSERT_EQ(AnularCompras(c(), {{"CO", segunda}}), 1);
+    generarYMayorizar();
+
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").cantidad, 0);
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, 0);
+    EXPECT_EQ(mayor("1300"), 0) << "30.30 - 58.17 + 27.87";
+    EXPECT_EQ(mayor("5101") + mayor("5103"), 3030) << "what the goods that left cost";
+    EXPECT_EQ(mayor("2101"), -3030) << "the first purchase alone is owed";
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 // ---------------------------------------------------------------- documents typed in payables,
 // supplier payments, dollars and partial returns
 

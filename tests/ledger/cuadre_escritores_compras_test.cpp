@@ -12,6 +12,7 @@
 #include "core/cuadrecontable.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/posteoinventario.h"
+#include "inventory/precios_reglas.h"
 #include "ledger/cuadre_escritores.h"
 #include "ledger/cuadre_recepcion.h"
 #include "payables/antiguedad_cxp.h"
@@ -117,7 +118,8 @@ qint64 CuadreRecepcion::dosComprasYUnaSalida()
 
     AjusteInventario a;
     a.tdo_codigo = "SA";
-    a.fecha = QDate(2026, 3, 4);
+    // On the receptions' day, so a company with a ledger books it in their month.
+    a.fecha = fecha_;
     a.alm_codigo = "01";
     a.mon_codigo = gs_mon_codigo;
     a.cdc_codigo = "AJ";
@@ -217,6 +219,54 @@ TEST_P(CuadreRecepcion, AnUnpostedPurchaseSavedAgainKeepsWhatItsUnpostingBooked)
         EXPECT_EQ(cuentaInventario("5101"), -2787);
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     }
+}
+
+// Annulled while it waits unposted, the purchase takes its own lines out of the books, while the
+// 27.87 its unposting booked goes, as it was, to a posted document of the company's cost-update
+// type (the ledger's side: ledger/cuadre_escritores_auditor_cxp_test.cpp). Without that type the
+// annulment of such a purchase is refused and nothing moves; a purchase with nothing of the kind
+// is annulled as ever, with no document beside it.
+TEST_P(CuadreRecepcion, AnAnnulledUnpostedPurchaseLeavesWhatItsUnpostingBookedPosted)
+{
+    const qint64 segunda = dosComprasYUnaSalida();
+    ASSERT_FALSE(HasFailure());
+    const qint64 pendiente = recibir("S1", {{.art = "A3", .cantidad = 1, .costo = 10.10, .gravada = false}});
+    ASSERT_GT(pendiente, 0);
+    ASSERT_EQ(prueba::rechazo([&] { DesactualizarCompra(c(), "CO", segunda); }), "");
+    prueba::siFalta(c(), "parametros_inv", {{"cia_codigo", "01"}});
+    ejecutar("update parametros_inv set par_tdo_ajuste_costos = null where cia_codigo = '01'");
+
+    EXPECT_EQ(AnularCompras(c(), {{"CO", pendiente}}), 1) << "nothing of an unposting on it";
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo not in ('CO', 'SA')"), 0);
+
+    const auto antes = prueba::fotoDatos(c());
+    EXPECT_EQ(prueba::rechazo([&] { AnularCompras(c(), {{"CO", segunda}}); }),
+              kParametrosPrecioCosto);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes) << "a refused annulment moves nothing";
+
+    prueba::tipoDocumento(c(), {.tdo = "AK", .secuencia = 0});
+    ejecutar("update parametros_inv set par_tdo_ajuste_costos = 'AK' where cia_codigo = '01'");
+    ASSERT_EQ(AnularCompras(c(), {{"CO", segunda}}), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     QString("tri_codigo = %1 and tdo_codigo = 'CO' and tdc_estado <> 'R'").arg(segunda)),
+              0)
+        << "the annulled purchase keeps no line for the books";
+    db::Query ak(c(), "select tri_codigo, tri_estado, tri_fecha from transacciones_inv"
+                      " where tdo_codigo = 'AK'");
+    ak.open();
+    ASSERT_EQ(ak.rows().size(), 1);
+    EXPECT_EQ(ak.str("tri_estado"), "A");
+    EXPECT_EQ(ak.date("tri_fecha"), fecha_);
+    EXPECT_EQ(lineas("AK", ak.integer("tri_codigo")),
+              QStringList({"1300 27.87 0.00", "5101 0.00 27.87"}));
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'AK'"), 0) << "no units";
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito)"
+                                         " from transacciones_inv_contable"
+                                         " where cat_codigo = '1300' and tdc_estado <> 'R'"),
+              0)
+        << "the lines left for the books: 30.30 - 58.17 + 27.87, and the stock holds nothing";
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, 0);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
 // The payable of a purchase of 1,000.00 (and one of 1,003.31 with its ITBIS) in 3 instalments:

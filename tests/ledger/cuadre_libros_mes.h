@@ -60,6 +60,7 @@ struct Compra {
     QStringList arts;
     bool devuelta = false;
     bool inclusivo = false;  // the supplier's costs hold the tax
+    bool anulada = false;    // unposted, then annulled
 };
 
 // The auditor's payables company (ledger/cuadre_auditor_cxp.h) widened to the whole month, every

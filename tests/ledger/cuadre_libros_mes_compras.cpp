@@ -134,6 +134,15 @@ void CuadreLibrosMes::escribirDesactualizar()
     }
     ASSERT_EQ(error, "");
     ASSERT_EQ(p, Posteo::Actualizado);
+    // One time in four it is annulled while it waits: its own amounts leave the books, what its
+    // unposting booked for the last units it took stays in them (on a cost update AK).
+    if (s.una(4)) {
+        s.anotar(QString("CO-%1 annulled").arg(x.numero));
+        ASSERT_EQ(AnularCompras(c(), {{"CO", x.numero}}), 1);
+        x.anulada = true;
+        ++escritos_["desactualizada y anulada"];
+        return;
+    }
     // One time in two it is saved again in the reception window before it is posted again, as
     // the window loads it: the same lines, supplier and rate, its dates, reference and fiscal
     // receipt as stored.

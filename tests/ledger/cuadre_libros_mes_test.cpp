@@ -377,7 +377,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!devolvibles_.isEmpty()) disponibles << "devolucion venta";
         recibidas_.clear();
         for (qsizetype i = 0; i < compras_.size(); ++i)
-            if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta) recibidas_ << int(i);
+            if (compras_.at(i).tdo == "CO" && !compras_.at(i).devuelta && !compras_.at(i).anulada)
+                recibidas_ << int(i);
         if (!recibidas_.isEmpty()) disponibles << "desactualizar" << "devolucion";
         if (!compras_.isEmpty()) disponibles << "nota" << "pago" << "pago" << "reclasificacion" << "solicitud cheque"
                                             << "devolucion cxp";
@@ -521,7 +522,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // credit and cash invoices of the three customers; receipts paying part or all of what a
 // customer's invoice owes; payment agreements over a credit invoice, for more or less than it
 // owes; collectors' batches paying instalments; receptions in pesos or in dollars at a drawn rate
-// from suppliers of both types, one time in four unposted and posted again; returns of a
+// from suppliers of both types, one time in four unposted and posted again (or now and then
+// annulled while it waits); returns of a
 // reception's line; charges typed in payables in either currency, notes on them at the charge's
 // rate, another one, or in pesos on a dollar charge; deposits into the dollar account; transfers
 // and checks of the register paying a supplier's documents, from the peso account their amount as

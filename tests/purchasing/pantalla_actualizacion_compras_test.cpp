@@ -81,6 +81,30 @@ TEST_P(PantallaActualizacionCompras, MarkedPurchasesArePostedOrAnnulled)
     EXPECT_EQ(estado(2), "P");
 }
 
+// A purchase holding what an unposting booked for the last units it took needs the company's
+// cost-update type to be annulled: without it the screen says so and the purchase stays.
+TEST_P(PantallaActualizacionCompras, AnAnnulmentThatCannotKeepAnUnpostingsDifferenceSaysWhy)
+{
+    prueba::insertarFila(c(), "transacciones_inv_contable",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                          {"tri_codigo", 1}, {"tdc_item", 1}, {"tdc_fecha", QDate(2026, 3, 2)},
+                          {"cat_codigo", "1300"}, {"tdc_debito", 27.87}, {"tdc_credito", 0},
+                          {"tdc_referencia", ReferenciaDiferenciaDesactualizacion("CO", 1)},
+                          {"tdc_estado", "P"}});
+    auto& p = abrir<TFproActualizacionCompras>();
+    p.edittdo_codigo->setText("CO");
+    p.btnBuscar->click();
+    ASSERT_EQ(p.sgTransacciones->cells(2, 0), "1");
+    p.sgTransacciones->setCells(0, 0, "#");
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p.btnRechazar->click();
+    EXPECT_EQ((*mensajes)->last(),
+              "Proceso Cancelado. Debe definir los parámetros de actualizar Precio y costo.");
+    EXPECT_EQ(estado(1), "P");
+    EXPECT_EQ(p.sgTransacciones->cells(2, 0), "1") << "the purchase stays listed";
+}
+
 TEST_P(PantallaActualizacionCompras, APostedPurchaseIsTakenBackToPending)
 {
     ASSERT_EQ(ActualizarCompra(c(), "CO", 2, false), Posteo::Actualizado);

@@ -56,7 +56,8 @@ TFproActualizacionCompras::TFproActualizacionCompras(const QString& nombreForma,
     renumerarAlRechazar = false;
     textosRechazo.desea = "Desea Rechazar este documento ?";
     textosRechazo.seguro = "Está seguro(a) de Rechazar este documento ?";
-    textosRechazo.cancelado = "Proceso Cancelado.";
+    // The refusal's own text follows it.
+    textosRechazo.cancelado = "Proceso Cancelado. ";
     ui::onExit(edittdo_codigo, [this] {
         // The returns screen checks its own kind of type.
         if (tipoCompra_) edittdo_codigoExit();
