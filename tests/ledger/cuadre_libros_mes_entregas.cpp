@@ -496,10 +496,11 @@ std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, dou
 
 // A cost run of 10 % puts the 3 held for the note at 11.11 (33.33, 3.03 more on 1301). The note
 // that delivers them empties the row: its whole 33.33 leaves, 3.03 beyond what the invoice
-// booked, and the note books that from 1301 to the company's cost of sales (5102: the sub-line
-// names none). The stock is then worth nothing and, after the month's journal, 1301 moved by
-// what the stock lost (30.30), the invoice's cost of sales took 30.30, the note's 3.03, and the
-// run's concept gave 3.03.
+// booked, and the note books that from 1301 to the cost account the credit invoice booked its
+// goods on (the company's cost of credit sales, 5101: the sub-line names none), not the cash
+// sales' 5102. The stock is then worth nothing and, after the month's journal, 1301 moved by
+// what the stock lost (30.30), the cost of credit sales took the invoice's 30.30 and the note's
+// 3.03, and the run's concept gave 3.03.
 TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
 {
     const auto [numero, error] = entregaTrasCostos(true, 10, 3);
@@ -514,19 +515,21 @@ TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
                                      {{"n", nota}, {"c", cuenta}});
     };
     EXPECT_EQ(enNota("1301"), -303);
-    EXPECT_EQ(enNota("5102"), 303);
+    EXPECT_EQ(enNota("5101"), 303);
+    EXPECT_EQ(enNota("5102"), 0);
     generarYMayorizar();
     EXPECT_EQ(mayor("1301"), -3030);
-    EXPECT_EQ(mayor("5101"), 3030);
-    EXPECT_EQ(mayor("5102"), 303);
+    EXPECT_EQ(mayor("5101"), 3333);
+    EXPECT_EQ(mayor("5102"), 0);
     EXPECT_EQ(mayor("5103"), -303);
 }
 
 // A cost run of 50 % down leaves the 3 at 5.05 (15.15, 1301 credited 15.15 against 5103): the 2
 // a note takes, booked by the invoice at 20.20, are worth more than the whole row while a unit
 // stays. They still leave, at the average (10.10), and the note books the 10.10 the invoice took
-// beyond that back on 1301 against 5102. After the journal 1301 has lost 30.30 + 15.15 - 10.10 =
-// 35.35: the row went from 30.30 to 5.05, and the unit still to deliver was booked at 10.10.
+// beyond that back on 1301 against the cost of credit sales (5101), which the invoice debited
+// 30.30: 20.20 is left there. After the journal 1301 has lost 30.30 + 15.15 - 10.10 = 35.35: the
+// row went from 30.30 to 5.05, and the unit still to deliver was booked at 10.10.
 TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsLeavesAtItsAverage)
 {
     const auto [nota, error] = entregaTrasCostos(false, 50, 2);
@@ -541,11 +544,11 @@ TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsLeavesAtItsAve
                                      {{"n", nota}, {"c", cuenta}});
     };
     EXPECT_EQ(enNota("1301"), 1010);
-    EXPECT_EQ(enNota("5102"), -1010);
+    EXPECT_EQ(enNota("5101"), -1010);
     generarYMayorizar();
     EXPECT_EQ(mayor("1301"), -3535);
-    EXPECT_EQ(mayor("5101"), 3030);
-    EXPECT_EQ(mayor("5102"), -1010);
+    EXPECT_EQ(mayor("5101"), 2020);
+    EXPECT_EQ(mayor("5102"), 0);
     EXPECT_EQ(mayor("5103"), 1515);
 }
 
