@@ -110,7 +110,7 @@ TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurpl
     f.encabezado.fac_bruto = 300;
     f.encabezado.fac_impuesto = 0;
     f.encabezado.fac_descuento = 0;
-    f.encabezado.fac_costo = 150;
+    f.encabezado.fac_costo = 225;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
 
     EXPECT_EQ(f.clave.fac_codigo, 41);
@@ -123,9 +123,9 @@ TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurpl
     EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"}), QStringList({"1:300"}));
     EXPECT_EQ(contar("facturas"), 1);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacion'"), 1);
-    // Sales 300, cost 150 both ways: the stale tax line of the first save is gone.
+    // Sales 300, cost 3 x 75 = 225 both ways: the stale tax line of the first save is gone.
     EXPECT_EQ(contables(41),
-              QStringList({"1:1101:300:0", "2:5102:150:0", "3:4101:0:300", "4:1301:0:150"}));
+              QStringList({"1:1101:300:0", "2:5102:225:0", "3:4101:0:300", "4:1301:0:225"}));
 }
 
 // The accounting lines of a table of invoices: what each account gets, and that debits equal
