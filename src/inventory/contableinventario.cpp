@@ -192,6 +192,8 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
         .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado, '')")
         .sql("         as cat_costo,")
+        .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_credito, '')")
+        .sql("         as cat_costo_credito,")
         .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto,")
         .sql("       coalesce(tdo.cat_codigo, '') as cat_tipo")
         .sql("  from transacciones_inv tri")
@@ -212,10 +214,22 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     q.open();
     if (q.isEmpty()) return;
     const QString inventario = q.str("cat_inventario").trimmed();
-    const QString otra = (contrapartida == ContrapartidaSalida::Concepto ? q.str("cat_concepto")
-                          : contrapartida == ContrapartidaSalida::Tipo ? q.str("cat_tipo")
-                                                                       : q.str("cat_costo"))
-                             .trimmed();
+    QString otra;
+    switch (contrapartida) {
+        case ContrapartidaSalida::Concepto:
+            otra = q.str("cat_concepto");
+            break;
+        case ContrapartidaSalida::CostoArticulo:
+            otra = q.str("cat_costo");
+            break;
+        case ContrapartidaSalida::CostoArticuloCredito:
+            otra = q.str("cat_costo_credito");
+            break;
+        case ContrapartidaSalida::Tipo:
+            otra = q.str("cat_tipo");
+            break;
+    }
+    otra = otra.trimmed();
     if (otra.isEmpty() && contrapartida != ContrapartidaSalida::Tipo)
         throw RechazoProceso("Cuenta contable de costo de ventas.");
     const double monto = cuadre::Monto(std::llabs(centavos));

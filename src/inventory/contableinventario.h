@@ -68,6 +68,9 @@ void AgregarLineasContablesInventario(db::Connection& c, const DocumentoInventar
 enum class ContrapartidaSalida {
     Concepto,       // the document's debit/credit concept's account (outputs)
     CostoArticulo,  // the article's sub-line cost account, else the company's cost of cash sales
+    // The same, else the company's cost of credit sales: goods of a credit invoice, whose cost
+    // went there.
+    CostoArticuloCredito,
     Tipo,           // the document type's account (a transfer's goods on the way)
 };
 // An exit that took the last units of its row took the row's whole value, which differs from

@@ -46,12 +46,14 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
     db::Query q(c);
     q.sql("select con.con_item, con.con_fecha, con.alm_codigo, con.art_codigo, con.unm_codigo,")
         .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base,")
-        .sql("       art.art_ind_ensamblado")
+        .sql("       art.art_ind_ensamblado, tdf.tdo_afecta_cxc as fac_afecta_cxc")
         .sql("  from conduces con")
         .sql("  join articulos art on art.cia_codigo = con.cia_codigo")
         .sql("   and art.tpi_codigo = con.tpi_codigo and art.art_codigo = con.art_codigo")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = con.cia_codigo")
         .sql("   and tdo.tdo_codigo = con.tdo_codigo")
+        .sql("  left join tipos_documentos tdf on tdf.cia_codigo = con.cia_codigo")
+        .sql("   and tdf.tdo_codigo = con.tdo_codigo_factura")
         .sql(" where con.cia_codigo = :cia and con.loc_codigo = :loc and con.tdo_codigo = :tdo")
         .sql("   and con.con_numero = :num and upper(art.art_controla_existencia) = 'S'")
         .sql("   and upper(tdo.tdo_afecta_existencia) = 'S'")
@@ -139,9 +141,14 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                              {"dti_monto_itbis", 0.0},
                              {"dti_estado", "A"}},
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+        // The difference goes where the invoice booked the goods' cost: a credit invoice on the
+        // cost of credit sales.
+        const bool credito = mayus(r.str("fac_afecta_cxc")) == "S";
         if (valorada)
             AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, con_numero}, gs_tpi_codigo, art,
-                                    ContrapartidaSalida::CostoArticulo, salio - *valorada,
+                                    credito ? ContrapartidaSalida::CostoArticuloCredito
+                                            : ContrapartidaSalida::CostoArticulo,
+                                    salio - *valorada,
                                     tdo + "-" + QString::number(con_numero),
                                     asientaDiferencia ? r.date("con_fecha") : QDate());
     }

@@ -216,13 +216,13 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
 QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Connection& c,
                                                                            const ClaveDocumento& k)
 {
-    const QString cuenta = "coalesce(trim(sbl.cat_inventario), '')";
     db::Query q(c);
-    q.sql("select " + cuenta + " as cuenta, sum(dfa.dfa_costo_total) as costo")
+    q.sql("select coalesce(trim(sbl.cat_inventario), '') as cuenta,")
+        .sql("       coalesce(dfa.dfa_costo_total, 0) as costo")
         .sql("  from facturas_detalle dfa")
         .sql("  left join sublineas sbl on sbl.cia_codigo = dfa.cia_codigo")
         .sql("   and sbl.lin_codigo = dfa.lin_codigo and sbl.sbl_codigo = dfa.sbl_codigo");
-    porFactura(q, "dfa", k).sql(" group by " + cuenta).sql(" order by 1").open();
+    porFactura(q, "dfa", k).sql(" order by 1, dfa.dfa_item").open();
     QList<EntradasContableFactura::CostoInventario> r;
     for (const db::Row& x : q.rows()) r << EntradasContableFactura::CostoInventario{x.str("cuenta"), x.dbl("costo")};
     return r;
@@ -367,44 +367,50 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
                       cuadre::Monto(CambioMonedaCompania(enOrden, e.anticiposAplicados, e.fac_neto)));
     }
 
+    const double tasa = TasaFactura(e.mon_codigo, e.mon_tasa);
+    // The goods leave the stock account they were carried on: their sub-line's where it has
+    // one, so that each inventory account keeps what its articles' stock is worth. Each line
+    // leaves at its cost in pesos to the cent, what its posting takes out of the stock, and the
+    // cost of sales is what those credits add up to; without lines, the invoice's cost goes to
+    // the company's account. These lines are in pesos already.
+    const QString inventario = con("cat_inventario").trimmed();
+    qint64 enInventario = e.costos.isEmpty() ? cuadre::Centavos(CostoLineaEnPesos(e.fac_costo, tasa)) : 0;
+    QMap<QString, qint64> porCuenta;
+    for (const EntradasContableFactura::CostoInventario& x : e.costos) {
+        const qint64 v = cuadre::Centavos(CostoLineaEnPesos(x.costo, tasa));
+        const QString cuenta = x.cuenta.trimmed();
+        if (cuenta.isEmpty() || cuenta == inventario) enInventario += v;
+        else porCuenta[cuenta] += v;
+    }
+    qint64 costo = enInventario;
+    for (const qint64 v : std::as_const(porCuenta)) costo += v;
+    QList<qsizetype> enPesos;
+    const auto pesos = [&](const QString& cuenta, qint64 centavos, bool debito) {
+        const qsizetype antes = l.size();
+        if (debito) l.debito(cuenta, cuadre::Monto(centavos));
+        else l.credito(cuenta, cuadre::Monto(centavos));
+        if (l.size() > antes) enPesos << antes;
+    };
+
     const double descuento = e.fac_descuento;
-    const double costo = e.fac_costo;
     l.debito(con("cat_descto_ventas"), descuento);
-    l.debito(con(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo);
+    pesos(con(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo, true);
     // The gross sale, so that the discount debited above is matched.
     const qsizetype venta = l.size();
     l.credito(a.tdo_cat_codigo, e.fac_subtotal + std::max(descuento, 0.0), true);
     l.credito(con("cat_itbis_retenido"), e.fac_impuesto);
-    // The goods leave the stock account they were carried on: their sub-line's where it has
-    // one, so that each inventory account keeps what its articles' stock is worth.
-    {
-        QMap<QString, qint64> porCuenta;
-        qint64 propias = 0;
-        for (const EntradasContableFactura::CostoInventario& x : e.costos) {
-            const QString cuenta = x.cuenta.trimmed();
-            if (cuenta.isEmpty() || cuenta == con("cat_inventario").trimmed()) continue;
-            porCuenta[cuenta] += cuadre::Centavos(x.costo);
-            propias += cuadre::Centavos(x.costo);
-        }
-        // The company's account takes the rest, so the credits add up to the cost debited.
-        const qint64 total = cuadre::Centavos(costo);
-        if (std::abs(propias) > std::abs(total)) {
-            porCuenta.clear();
-            propias = 0;
-        }
-        l.credito(con("cat_inventario"), cuadre::Monto(total - propias));
-        for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it)
-            l.credito(it.key(), cuadre::Monto(it.value()));
-    }
+    pesos(con("cat_inventario"), enInventario, false);
+    for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it) pesos(it.key(), it.value(), false);
+    // The cost and its credits cancel out, in pesos as in the sale's currency: a cash sale's
+    // breakdown difference below is the rest's.
     QList<CamposFila> filas = l.filas();
     if (!credito && !e.pagos.isEmpty())
         if (const qint64 d = diferenciaDesglose(filas, cuadre::Centavos(kToleranciaDesglose) + holgura,
                                                 con("cat_diferencia_redondeo")))
             filas << (d < 0 ? Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), cuadre::Monto(-d), 0)
                             : Lineas::fila(e.fac_fecha, con("cat_diferencia_redondeo"), 0, cuadre::Monto(d)));
-    const double tasa = TasaFactura(e.mon_codigo, e.mon_tasa);
     if (tasa != 1) {
-        // The ledger is in pesos: each amount of a foreign invoice at its rate (what a cash
+        // The ledger is in pesos: each other amount of a foreign invoice at its rate (what a cash
         // sale's breakdown accepted went to the rounding-difference account above, in the sale's
         // currency, and goes with the rest). The receivable keeps its face on its account and the
         // rest of its pesos on the customer type's premium account, so the two carry the row at
@@ -412,7 +418,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
         // leave.
         for (qsizetype i = 0; i < filas.size(); ++i)
             for (auto& [col, v] : filas[i])
-                if ((col == "tdc_debito" || col == "tdc_credito") && i != aCobrar)
+                if ((col == "tdc_debito" || col == "tdc_credito") && i != aCobrar && !enPesos.contains(i))
                     v = cambio::Pesos(v.toDouble(), tasa);
         qsizetype ventaPesos = venta;
         if (aCobrar >= 0) {

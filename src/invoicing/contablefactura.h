@@ -90,9 +90,11 @@ struct EntradasContableFactura {
         int item = 0;  // the row's fpa_item: the advances come off the rows in this order
     };
     QList<Pago> pagos;
-    // The lines' cost by the inventory account of their sub-line (blank where it has none), in
-    // the order of the accounts: each credits its own stock account, the sub-lines without one
-    // and whatever of fac_costo no line here carries the company's. None: all of it there.
+    // Each line's stored cost with the inventory account of its sub-line (blank where it has
+    // none), in the order of the accounts: each line credits its own stock account (the
+    // sub-lines without one the company's) with its cost in pesos to the cent
+    // (CostoLineaEnPesos), and the cost of sales takes what they add up to. None: fac_costo, all
+    // of it on the company's account.
     struct CostoInventario {
         QString cuenta;
         double costo = 0;
@@ -106,8 +108,8 @@ double TasaFactura(const QString& mon_codigo, double mon_tasa);
 // lines book for them, so the stock and the inventory account move together.
 double CostoLineaEnPesos(double costo, double tasa);
 
-// The stored lines' cost of the invoice by their sub-line's inventory account (blank for none),
-// in account order.
+// The stored lines' cost of the invoice, one per line, with their sub-line's inventory account
+// (blank for none), in account order.
 QList<EntradasContableFactura::CostoInventario> CostoPorInventarioFactura(db::Connection& c,
                                                                            const ClaveDocumento& factura);
 // A cash invoice debits each payment account with what its rows left in the desk (the advances

@@ -180,7 +180,7 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
     return e;
 }
 
-// The lines' cost by their sub-line's inventory account, as CostoPorInventarioFactura reads the
+// Each line's cost with its sub-line's inventory account, as CostoPorInventarioFactura reads the
 // stored lines.
 QList<EntradasContableFactura::CostoInventario> Escritura::costosPorInventario(
     db::Connection& c, const ClaveDocumento& k) const
@@ -203,11 +203,10 @@ QList<EntradasContableFactura::CostoInventario> Escritura::costosPorInventario(
         for (const db::Row& r : q.rows())
             cuentas.insert(clave(r.str("lin_codigo").trimmed(), r.str("sbl_codigo").trimmed()), r.str("cuenta"));
     }
-    QMap<QString, double> porCuenta;
-    for (const factura::Linea& l : f_.lineas)
-        porCuenta[cuentas.value(clave(l.lin_codigo.trimmed(), l.sbl_codigo.trimmed()))] += l.dfa_costo_total;
     QList<EntradasContableFactura::CostoInventario> r;
-    for (auto it = porCuenta.cbegin(); it != porCuenta.cend(); ++it) r.append({it.key(), it.value()});
+    for (const factura::Linea& l : f_.lineas)
+        r.append({cuentas.value(clave(l.lin_codigo.trimmed(), l.sbl_codigo.trimmed())), l.dfa_costo_total});
+    std::stable_sort(r.begin(), r.end(), [](const auto& x, const auto& y) { return x.cuenta < y.cuenta; });
     return r;
 }
 

@@ -110,7 +110,7 @@ TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurpl
     f.encabezado.fac_bruto = 300;
     f.encabezado.fac_impuesto = 0;
     f.encabezado.fac_descuento = 0;
-    f.encabezado.fac_costo = 150;
+    f.encabezado.fac_costo = 225;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
 
     EXPECT_EQ(f.clave.fac_codigo, 41);
@@ -123,9 +123,9 @@ TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurpl
     EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"}), QStringList({"1:300"}));
     EXPECT_EQ(contar("facturas"), 1);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacion'"), 1);
-    // Sales 300, cost 150 both ways: the stale tax line of the first save is gone.
+    // Sales 300, cost 3 x 75 = 225 both ways: the stale tax line of the first save is gone.
     EXPECT_EQ(contables(41),
-              QStringList({"1:1101:300:0", "2:5102:150:0", "3:4101:0:300", "4:1301:0:150"}));
+              QStringList({"1:1101:300:0", "2:5102:225:0", "3:4101:0:300", "4:1301:0:225"}));
 }
 
 // The accounting lines of a table of invoices: what each account gets, and that debits equal
@@ -210,6 +210,93 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
                     "from facturas_detalle_contable where tdo_codigo = :t and fac_codigo = :n");
         s.bind("t", f.clave.tdo_codigo).bind("n", f.clave.fac_codigo).open();
         EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.005);
+    }
+}
+
+// Each stock line leaves its inventory account at its own cost in pesos to the cent, as its
+// posting takes it out of the stock, and the cost of sales is what those credits add up to.
+// 2 of A1 at 10.1024 (20.2048, to the cent 20.20) and 1 of A2 at 10.1049 (10.10) leave 30.30,
+// not the 30.31 their costs add up to; the same two lines again on a sub-line with an inventory
+// account of its own (1302) leave 30.30 there as well. On credit in dollars at 58.7325 the lines
+// are 20.20 x 58.7325 = 1,186.3965 (1,186.40) and 10.10 x 58.7325 = 593.19825 (593.20): 1,779.60,
+// where 30.31 x 58.7325 would be 1,780.18. Built again from the stored invoice, the same.
+TEST_P(GrabacionDeFactura, EachStockLineLeavesItsInventoryAccountAtItsCostToTheCent)
+{
+    prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+    ejecutar("update sublineas set cat_inventario = '1302' where sbl_codigo = 'S2'");
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        QString mon;
+        double tasa;
+        bool dosCuentas;
+        std::string cuentas;  // "account:debits less credits in cents", by account
+    };
+    const Caso casos[] = {
+        {"cash, one account", "FC", "RD", 1, false, "1301:-3030 5102:3030"},
+        {"cash, two accounts", "FC", "RD", 1, true, "1301:-3030 1302:-3030 5102:6060"},
+        {"credit in dollars at 58.7325", "FR", "US", 58.7325, false, "1301:-177960 5101:177960"},
+    };
+    const auto enCentavos = [](const QVariant& v) { return std::llround(v.toDouble() * 100); };
+    const auto porCuenta = [&](const QList<CamposFila>& filas) {
+        QMap<QString, qint64> r;
+        qint64 diferencia = 0;
+        for (const CamposFila& f : filas) {
+            QString cuenta;
+            qint64 saldo = 0;
+            for (const auto& [col, v] : f) {
+                if (col == "cat_codigo") cuenta = v.toString().trimmed();
+                if (col == "tdc_debito") saldo += enCentavos(v);
+                if (col == "tdc_credito") saldo -= enCentavos(v);
+            }
+            diferencia += saldo;
+            if (cuenta.startsWith("13") || cuenta.startsWith("51")) r[cuenta] += saldo;
+        }
+        EXPECT_EQ(diferencia, 0) << "debits less credits";
+        QStringList texto;
+        for (auto it = r.cbegin(); it != r.cend(); ++it) texto << QString("%1:%2").arg(it.key()).arg(it.value());
+        return texto.join(' ').toStdString();
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        factura::Factura f = facturaContado();
+        f.clave.tdo_codigo = caso.tdo;
+        f.encabezado.mon_codigo = caso.mon;
+        f.encabezado.mon_tasa = caso.tasa;
+        f.lineas[0].dfa_costo_unitario = 10.1024;
+        f.lineas[1].dfa_costo_unitario = 10.1049;
+        if (caso.dosCuentas) {
+            for (int i = 0; i < 2; ++i) {
+                factura::Linea l = f.lineas.at(i);
+                l.sbl_codigo = "S2";
+                f.lineas << l;
+            }
+            factura::Encabezado& h = f.encabezado;
+            for (double* m : {&h.fac_bruto, &h.fac_descuento, &h.fac_subtotal, &h.fac_impuesto, &h.fac_neto})
+                *m *= 2;
+        }
+        // What the window adds up: each line's quantity times its unit cost.
+        f.encabezado.fac_costo = 0;
+        for (const factura::Linea& l : f.lineas) f.encabezado.fac_costo += l.dfa_cantidad * l.dfa_costo_unitario;
+        e = estado();
+        (*mensajes)->setFallback(true);
+        GrabacionFactura g;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        db::Query q(c());
+        q.sql("select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable")
+            .sql(" where tdo_codigo = :t and fac_codigo = :n order by tdc_item")
+            .bind("t", f.clave.tdo_codigo)
+            .bind("n", f.clave.fac_codigo)
+            .open();
+        QList<CamposFila> guardadas;
+        for (const db::Row& r : q.rows())
+            guardadas << CamposFila{{"cat_codigo", r.str("cat_codigo")},
+                                    {"tdc_debito", r.dbl("tdc_debito")},
+                                    {"tdc_credito", r.dbl("tdc_credito")}};
+        EXPECT_EQ(porCuenta(guardadas), caso.cuentas) << "as saved";
+        EXPECT_EQ(porCuenta(DetalleContableFactura(c(), {"01", "01", f.clave.tdo_codigo, f.clave.fac_codigo})),
+                  caso.cuentas)
+            << "built again from the stored invoice";
     }
 }
 

@@ -248,7 +248,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirTransferencia();
     void escribirCostos();
     // ---- (cuadre_libros_mes_entregas.cpp) ----
-    // Delivery notes CD of the goods of credit invoices of A1 and A2 whose lines wait for
+    // Delivery notes CD of the goods of credit invoices of A1, A2 and A3 whose lines wait for
     // delivery; unposting of credit invoices, then posted again or annulled.
     void prepararEntregas();
     void escribirFacturaRetiro();

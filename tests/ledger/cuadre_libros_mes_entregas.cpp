@@ -166,15 +166,17 @@ void CuadreLibrosMes::escribirReciboMora()
 void CuadreLibrosMes::escribirFacturaRetiro()
 {
     prueba::Sorteo& s = *s_;
-    // One or two lines of A1 and A2 out of warehouse 01, within what it holds beyond the goods
-    // other invoices still owe; most wait for delivery, one in four goes at once.
-    QList<LineaSorteada> ls = s.lineasDeUnaTasa(2);
+    // One to three lines of A1 and A2 (on 1301) and A3 (on the company's 1300) out of warehouse
+    // 01, within what it holds beyond the goods other invoices still owe, several lines on one
+    // inventory account now and then; most wait for delivery, one in four goes at once.
+    QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
     QStringList arts;
     QList<bool> retiro;
     QList<LineaSorteada> tomadas;
-    QMap<QString, qint64> queda{{"A1", Disponible(c(), "A1")}, {"A2", Disponible(c(), "A2")}};
+    QMap<QString, qint64> queda{
+        {"A1", Disponible(c(), "A1")}, {"A2", Disponible(c(), "A2")}, {"A3", Disponible(c(), "A3")}};
     for (LineaSorteada l : ls) {
-        const QString art = s.de(QStringList{"A1", "A2"});
+        const QString art = s.de(QStringList{"A1", "A2", "A3"});
         if (queda.value(art) < 1) continue;
         const qint64 q = s.entero(1, int(std::min<qint64>(queda.value(art), 60000)));
         queda[art] -= q;
@@ -194,8 +196,8 @@ void CuadreLibrosMes::escribirFacturaRetiro()
     for (qsizetype i = 0; i < f.lineas.size(); ++i) {
         factura::Linea& l = f.lineas[i];
         l.art_codigo = arts.at(i);
-        l.lin_codigo = "L1";
-        l.sbl_codigo = "S1";
+        l.lin_codigo = arts.at(i) == "A3" ? "L2" : "L1";
+        l.sbl_codigo = arts.at(i) == "A3" ? "S2" : "S1";
         l.alm_codigo = "01";
         l.art_despacho_conduce = retiro.at(i) ? "S" : "N";
         // The window takes the line's cost from the warehouse's average.
@@ -208,7 +210,8 @@ void CuadreLibrosMes::escribirFacturaRetiro()
     f.encabezado.clt_codigo = clt;
     s.anotar(QString("FR of %1 %2").arg(clt, texto.join(", ")));
     const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
-                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
+                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad},
+                                      {"A3", prueba::Existencia(c(), "01", "A3").cantidad}};
     e = estado();
     ASSERT_TRUE(facturarYPostear(f, k));
     // The posting issues the lines delivered at once and leaves the others to their notes.
@@ -220,7 +223,7 @@ void CuadreLibrosMes::escribirFacturaRetiro()
         r.arts << arts.at(i);
         r.pendientes << (retiro.at(i) ? q : 0);
     }
-    for (const QString& art : {QString("A1"), QString("A2")})
+    for (const QString& art : {QString("A1"), QString("A2"), QString("A3")})
         EXPECT_EQ(antes.value(art) - prueba::Existencia(c(), "01", art).cantidad, salen.value(art))
             << art.toStdString() << " leaving 01 at the posting: QUIMBO_SEMILLA=" << semilla_ << " document "
             << documento_ << ": " << s.notas().toStdString();
@@ -251,7 +254,8 @@ void CuadreLibrosMes::escribirConduce()
     // holds of the article (a count or a transfer may have taken the goods); the refused case
     // asks a thousandth beyond what a line has pending.
     QMap<QString, qint64> hay{{"A1", prueba::Existencia(c(), "01", "A1").cantidad / 10},
-                              {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10}};
+                              {"A2", prueba::Existencia(c(), "01", "A2").cantidad / 10},
+                              {"A3", prueba::Existencia(c(), "01", "A3").cantidad / 10}};
     QMap<QString, qint64> salen;
     QList<qint64> tomadas(r.pendientes.size(), 0);
     QStringList anotado;
@@ -279,7 +283,8 @@ void CuadreLibrosMes::escribirConduce()
     s.anotar(QString("note of %1-%2: %3").arg(r.tdo).arg(r.numero).arg(anotado.join(", ")));
     const NotaEntrega n{.factura = f, .mtr = "T1", .cho = "CH1", .usuario = "ANA", .ahora = QDateTime(dia_, QTime(9, 0))};
     const QMap<QString, qint64> antes{{"A1", prueba::Existencia(c(), "01", "A1").cantidad},
-                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad}};
+                                      {"A2", prueba::Existencia(c(), "01", "A2").cantidad},
+                                      {"A3", prueba::Existencia(c(), "01", "A3").cantidad}};
     QString error;
     {
         db::Transaction t(c());
@@ -292,7 +297,7 @@ void CuadreLibrosMes::escribirConduce()
     }
     ASSERT_EQ(error, "") << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     // The goods leave when they are delivered, once.
-    for (const QString& art : {QString("A1"), QString("A2")})
+    for (const QString& art : {QString("A1"), QString("A2"), QString("A3")})
         EXPECT_EQ(antes.value(art) - prueba::Existencia(c(), "01", art).cantidad, salen.value(art))
             << art.toStdString() << " leaving 01 with the note: QUIMBO_SEMILLA=" << semilla_ << " document "
             << documento_ << ": " << s.notas().toStdString();
@@ -496,10 +501,11 @@ std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, dou
 
 // A cost run of 10 % puts the 3 held for the note at 11.11 (33.33, 3.03 more on 1301). The note
 // that delivers them empties the row: its whole 33.33 leaves, 3.03 beyond what the invoice
-// booked, and the note books that from 1301 to the company's cost of sales (5102: the sub-line
-// names none). The stock is then worth nothing and, after the month's journal, 1301 moved by
-// what the stock lost (30.30), the invoice's cost of sales took 30.30, the note's 3.03, and the
-// run's concept gave 3.03.
+// booked, and the note books that from 1301 to the cost account the credit invoice booked its
+// goods on (the company's cost of credit sales, 5101: the sub-line names none), not the cash
+// sales' 5102. The stock is then worth nothing and, after the month's journal, 1301 moved by
+// what the stock lost (30.30), the cost of credit sales took the invoice's 30.30 and the note's
+// 3.03, and the run's concept gave 3.03.
 TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
 {
     const auto [numero, error] = entregaTrasCostos(true, 10, 3);
@@ -514,19 +520,21 @@ TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
                                      {{"n", nota}, {"c", cuenta}});
     };
     EXPECT_EQ(enNota("1301"), -303);
-    EXPECT_EQ(enNota("5102"), 303);
+    EXPECT_EQ(enNota("5101"), 303);
+    EXPECT_EQ(enNota("5102"), 0);
     generarYMayorizar();
     EXPECT_EQ(mayor("1301"), -3030);
-    EXPECT_EQ(mayor("5101"), 3030);
-    EXPECT_EQ(mayor("5102"), 303);
+    EXPECT_EQ(mayor("5101"), 3333);
+    EXPECT_EQ(mayor("5102"), 0);
     EXPECT_EQ(mayor("5103"), -303);
 }
 
 // A cost run of 50 % down leaves the 3 at 5.05 (15.15, 1301 credited 15.15 against 5103): the 2
 // a note takes, booked by the invoice at 20.20, are worth more than the whole row while a unit
 // stays. They still leave, at the average (10.10), and the note books the 10.10 the invoice took
-// beyond that back on 1301 against 5102. After the journal 1301 has lost 30.30 + 15.15 - 10.10 =
-// 35.35: the row went from 30.30 to 5.05, and the unit still to deliver was booked at 10.10.
+// beyond that back on 1301 against the cost of credit sales (5101), which the invoice debited
+// 30.30: 20.20 is left there. After the journal 1301 has lost 30.30 + 15.15 - 10.10 = 35.35: the
+// row went from 30.30 to 5.05, and the unit still to deliver was booked at 10.10.
 TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsLeavesAtItsAverage)
 {
     const auto [nota, error] = entregaTrasCostos(false, 50, 2);
@@ -541,11 +549,11 @@ TEST_P(CuadreLibrosMes, NoteOfGoodsWorthMoreThanARowThatKeepsUnitsLeavesAtItsAve
                                      {{"n", nota}, {"c", cuenta}});
     };
     EXPECT_EQ(enNota("1301"), 1010);
-    EXPECT_EQ(enNota("5102"), -1010);
+    EXPECT_EQ(enNota("5101"), -1010);
     generarYMayorizar();
     EXPECT_EQ(mayor("1301"), -3535);
-    EXPECT_EQ(mayor("5101"), 3030);
-    EXPECT_EQ(mayor("5102"), -1010);
+    EXPECT_EQ(mayor("5101"), 2020);
+    EXPECT_EQ(mayor("5102"), 0);
     EXPECT_EQ(mayor("5103"), 1515);
 }
 

@@ -540,7 +540,7 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // the month's rate with the rest in cash, the desk closed and opened again on the next shift,
 // disbursements out of it; check requests paying a supplier's peso documents, approved into
 // checks and posted; import liquidations posted; one payroll generated, posted and booked by its
-// entry; credit invoices of A1 and A2 whose lines wait for delivery notes, their goods left in
+// entry; credit invoices of A1, A2 and A3 whose lines wait for delivery notes, their goods left in
 // the stock by the posting and issued by notes of all or part of what a line has pending; credit
 // invoices unposted, then posted again (the stock as before) or annulled, one with notes or
 // already in a journal entry refused; receipts collecting an overdue instalment's late charge
