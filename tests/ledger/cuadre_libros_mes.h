@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -276,6 +277,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A run of the late-charge generation over the open invoice rows, to the day drawn or a later
     // cut-off, for every customer or one, every type or one.
     void escribirGeneracionCargos();
+    // The receivable rows to which their own document gave interest (a financed sale's
+    // instalments, an agreement's for more than it replaced), "loc-tdo-n item", noted when the
+    // document is posted: the late-charge generation leaves them as they are.
+    QSet<QString> interesPropio_;
+    void anotarInteresPropio(const QString& tdo, qint64 numero);
 };
 
 // What the stock of an article holds in warehouse 01 beyond the goods sold and not yet

@@ -119,7 +119,10 @@ void CuadreLibrosMes::escribirFactura()
         pesosDolaresCaja_ += AlCambio(inicial, tasa);
         ++escritos_["inicial en dolares"];
     }
-    if (tdo == "FP") ++escritos_["factura financiada"];
+    if (tdo == "FP") {
+        anotarInteresPropio(tdo, f.clave.fac_codigo);
+        ++escritos_["factura financiada"];
+    }
     if (dolar) ++escritos_["factura en dolares"];
 }
 
@@ -370,6 +373,7 @@ void CuadreLibrosMes::escribirAcuerdo()
         ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << mensajesTexto().toStdString();
     }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
+    anotarInteresPropio("AC", d.numero);
 }
 
 void CuadreLibrosMes::escribirLote()
