@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "ledger/cuadre_auditor_cxp.h"
+#include "receivables/facturascxc.h"
 #include "receivables/notascxc.h"
 #include "receivables/recibo_reglas.h"
 #include "support/sorteo.h"
@@ -283,6 +284,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     QSet<QString> interesPropio_;
     void anotarInteresPropio(const QString& tdo, qint64 numero);
 };
+
+// A payment agreement AC of `monto` cents in `cuotas` monthly instalments over the document, as
+// its window fills it on `fecha` (cuadre_libros_mes_ventas.cpp).
+FacturaCxcAGrabar Acuerdo(const QString& tdo, qint64 numero, const QString& clt, qint64 monto, int cuotas,
+                         const QDate& fecha);
 
 // What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
 // delivered, in thousandths.
