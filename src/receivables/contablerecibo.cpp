@@ -175,13 +175,20 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     return l;
 }
 
+bool InteresPropioCxc(double original, double capital, double interes)
+{
+    const qint64 i = num::centavos(interes);
+    return i > 0 && num::centavos(capital) + i == num::centavos(original);
+}
+
 double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
                           const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido)
 {
     if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0 || saldado > 0)) return 0;
     db::Query q(c);
-    q.sql("select pag_codigo, cxc_interes, cxc_capital, cxc_balance from transacciones_cxc")
+    q.sql("select pag_codigo, cxc_interes, cxc_capital, cxc_balance, cxc_monto_original")
+        .sql("  from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc")
         .bind("cia", gs_cia_codigo)
@@ -195,10 +202,12 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
     q.open();
     if (q.isEmpty()) return 0;
     // The row's own parts: a row all interest makes all of the payment interest, a row without
-    // interest (the initial and its parts) none of it.
+    // interest of its own (the initial and its parts, a late charge the generation recorded on a
+    // plain invoice) none of it: none of that was booked unearned.
     const double capital = std::max(q.dbl("cxc_capital"), 0.0);
     const double interes = std::max(q.dbl("cxc_interes"), 0.0);
-    if (!(interes > 0) || capital + interes <= 0) return 0;
+    if (!InteresPropioCxc(q.dbl("cxc_monto_original"), q.dbl("cxc_capital"), q.dbl("cxc_interes")))
+        return 0;
     const QString cuota = q.str("pag_codigo").trimmed();
 
     // What the other documents' lines on the row moved of its interest, and what those still

@@ -78,6 +78,11 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,
     const std::function<bool(const QString&)>& cuentaValida);
 
+// Whether a receivable row carries interest of its own: its document split its amount into
+// capital and interest (the two make up its original amount, to the cent) and some of it is
+// interest. A late charge recorded on a row without that split is not interest of its own.
+bool InteresPropioCxc(double original, double capital, double interes);
+
 // The interest one line of a receipt moves from unearned to earned interest (financing
 // locations) in the row of a document it pays (pag blank: the document's first row other than
 // the initial). Its part of what it pays (aplicado) in the row's own proportion, interest /
@@ -86,8 +91,8 @@ QList<LineaContableRecibo> GenerarContableRecibo(
 // before it was kept) and `movido`, this receipt's earlier lines on the row, are taken off; and
 // all that is left when the line leaves the row owing nothing: `saldado`, what this receipt
 // settles of the row with this line (capital and discount), reaches the row's balance less what
-// other pending documents settle of it. 0 for a row without interest (an initial payment, a plain
-// invoice). The receipt's own stored lines (tdoRecibo, numeroRecibo) are not counted.
+// other pending documents settle of it. 0 for a row without interest of its own (an initial
+// payment, a plain invoice, one carrying only a late charge). The receipt's own stored lines (tdoRecibo, numeroRecibo) are not counted.
 double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
                           const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido = 0);

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "receivables/cargos_reglas.h"
+#include "receivables/contablerecibo.h"
 #include "receivables/posteocxc.h"
 #include "receivables/transaccionescxc.h"
 
@@ -196,7 +197,8 @@ int GenerarCargosCxc(db::Connection& c, const CriterioGeneracionCargos& k, bool 
 
     db::Query q(c);
     q.sql("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,")
-        .sql("       cxc.cxc_fecha_vence, cxc.cxc_balance, coalesce(cxc.cxc_interes_pagado, 0) as pagado")
+        .sql("       cxc.cxc_fecha_vence, cxc.cxc_balance, coalesce(cxc.cxc_interes_pagado, 0) as pagado,")
+        .sql("       cxc.cxc_monto_original, cxc.cxc_capital, cxc.cxc_interes")
         .sql("  from transacciones_cxc cxc")
         .sql("  join tipos_documentos tdo")
         .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
@@ -219,6 +221,13 @@ int GenerarCargosCxc(db::Connection& c, const CriterioGeneracionCargos& k, bool 
     int hechas = 0, cargadas = 0;
     db::Transaction t(c);
     for (const db::Row& r : filas) {
+        ++hechas;
+        if (avance && (hechas % 200 == 0 || hechas == total)) avance(hechas, total);
+        // An instalment's own interest (a financed sale's, an agreement's) was booked unearned
+        // and its receipts move it to earned: a late charge written over it would move an amount
+        // never booked. Its late charge is the one its receipt works on entry.
+        if (InteresPropioCxc(r.dbl("cxc_monto_original"), r.dbl("cxc_capital"), r.dbl("cxc_interes")))
+            continue;
         LineaCargo l;
         l.fechaVence = r.date("cxc_fecha_vence");
         l.balance = r.dbl("cxc_balance");
@@ -237,8 +246,6 @@ int GenerarCargosCxc(db::Connection& c, const CriterioGeneracionCargos& k, bool 
                 .exec();
             ++cargadas;
         }
-        ++hechas;
-        if (avance && (hechas % 200 == 0 || hechas == total)) avance(hechas, total);
     }
     if (automatico) {
         db::Query f(c);

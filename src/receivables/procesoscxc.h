@@ -65,7 +65,8 @@ struct CriterioGeneracionCargos {
 // dated up to fechaHasta and within the filters: the company's rate per whole 30 days from the
 // due date once the grace is passed, on the row's balance, at fechaHasta. cxc_interes takes the
 // charge and cxc_interes_pendiente the charge less what was already paid (not below 0); the
-// interest paid stays. With automatico the company's cia_fecha_mora becomes hoy. One
+// interest paid stays. A row carrying interest of its own (InteresPropioCxc) keeps it and is not
+// charged. With automatico the company's cia_fecha_mora becomes hoy. One
 // transaction. Returns the rows charged. Throws Rechazo kCargosSinFechaFin,
 // kCargosPorcientoCero or "No se encontraron registros." before writing anything.
 int GenerarCargosCxc(db::Connection& c, const CriterioGeneracionCargos& k, bool automatico,

@@ -8,10 +8,12 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "ledger/cuadre_auditor_cxp.h"
+#include "receivables/facturascxc.h"
 #include "receivables/notascxc.h"
 #include "receivables/recibo_reglas.h"
 #include "support/sorteo.h"
@@ -277,7 +279,17 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A run of the late-charge generation over the open invoice rows, to the day drawn or a later
     // cut-off, for every customer or one, every type or one.
     void escribirGeneracionCargos();
+    // The receivable rows to which their own document gave interest (a financed sale's
+    // instalments, an agreement's for more than it replaced), "loc-tdo-n item", noted when the
+    // document is posted: the late-charge generation leaves them as they are.
+    QSet<QString> interesPropio_;
+    void anotarInteresPropio(const QString& tdo, qint64 numero);
 };
+
+// A payment agreement AC of `monto` cents in `cuotas` monthly instalments over the document, as
+// its window fills it on `fecha` (cuadre_libros_mes_ventas.cpp).
+FacturaCxcAGrabar Acuerdo(const QString& tdo, qint64 numero, const QString& clt, qint64 monto, int cuotas,
+                         const QDate& fecha);
 
 // What the stock of an article holds in warehouse 01 beyond the goods sold and not yet
 // delivered, in thousandths.

@@ -134,6 +134,18 @@ void CuadreLibrosMes::escribirFacturaForma()
     ++escritos_[QString("factura %1 %2%3").arg(transporte ? "transporte" : "_mv", tdo, dolar ? " dolares" : "")];
 }
 
+void CuadreLibrosMes::anotarInteresPropio(const QString& tdo, qint64 numero)
+{
+    db::Query q(c());
+    q.sql("select loc_codigo, cxc_item from transacciones_cxc where tdo_codigo = :t and cxc_codigo = :n")
+        .sql("   and coalesce(cxc_interes, 0) > 0")
+        .bind("t", tdo)
+        .bind("n", numero)
+        .open();
+    for (const db::Row& r : q.rows())
+        interesPropio_ << QString("%1-%2-%3 %4").arg(r.str("loc_codigo").trimmed(), tdo).arg(numero).arg(r.integer("cxc_item"));
+}
+
 void CuadreLibrosMes::escribirGeneracionCargos()
 {
     prueba::Sorteo& s = *s_;
@@ -148,7 +160,8 @@ void CuadreLibrosMes::escribirGeneracionCargos()
     if (s.una(3)) k.clt = s.de(QStringList{"C1", "C2", "C3"});
     if (s.una(4)) k.tdo = s.de(QStringList{"FR", "FP", "AC"});
     // Each open invoice row the run takes, worked apart: its balance in cents at 3 % a whole 30
-    // days, what it already paid of its interest kept paid.
+    // days, what it already paid of its interest kept paid; a row whose own document gave it
+    // interest keeps that interest and is not charged.
     db::Query q(c());
     q.sql("select x.loc_codigo, x.tdo_codigo, x.cxc_codigo, x.cxc_item, x.cxc_fecha_vence, x.cxc_balance,")
         .sql("       coalesce(x.cxc_interes, 0) as interes, coalesce(x.cxc_interes_pagado, 0) as pagado,")
@@ -169,7 +182,11 @@ void CuadreLibrosMes::escribirGeneracionCargos()
                             (k.clt.isEmpty() || r.str("clt_codigo").trimmed() == k.clt) &&
                             (k.tdo.isEmpty() || r.str("tdo_codigo").trimmed() == k.tdo);
         const qint64 dias = r.date("cxc_fecha_vence").daysTo(k.fechaHasta);
-        if (tomada && dias > 5 && dias >= 30) {
+        const QString fila = QString("%1-%2-%3 %4")
+                                 .arg(r.str("loc_codigo").trimmed(), r.str("tdo_codigo").trimmed())
+                                 .arg(r.integer("cxc_codigo"))
+                                 .arg(r.integer("cxc_item"));
+        if (tomada && dias > 5 && dias >= 30 && !interesPropio_.contains(fila)) {
             const qint64 cargo = prueba::DividirRedondeando(EnCentavos(r.dbl("cxc_balance")) * 3 * (dias / 30), 100);
             if (cargo > 0) {
                 interes = cargo;

@@ -119,7 +119,10 @@ void CuadreLibrosMes::escribirFactura()
         pesosDolaresCaja_ += AlCambio(inicial, tasa);
         ++escritos_["inicial en dolares"];
     }
-    if (tdo == "FP") ++escritos_["factura financiada"];
+    if (tdo == "FP") {
+        anotarInteresPropio(tdo, f.clave.fac_codigo);
+        ++escritos_["factura financiada"];
+    }
     if (dolar) ++escritos_["factura en dolares"];
 }
 
@@ -313,6 +316,34 @@ const Venta* CuadreLibrosMes::ventaEnDolares(int veces)
     return enDolares.isEmpty() || !s_->una(veces) ? nullptr : &ventas_.at(s_->de(enDolares));
 }
 
+FacturaCxcAGrabar Acuerdo(const QString& tdo, qint64 numero, const QString& clt, qint64 monto, int cuotas,
+                         const QDate& fecha)
+{
+    CondicionesPlanCxc k;
+    k.principal = DeCentavos(monto);
+    k.cuotas = cuotas;
+    k.fecha = fecha;
+    const PlanCxc plan = CalcularPlanCxc(k);
+    FacturaCxcAGrabar d;
+    d.acuerdo = true;
+    d.tdo = "AC";
+    d.fecha = fecha;
+    d.clt = clt;
+    d.cob = "CO";
+    d.concepto = "ACUERDO";
+    d.tdoReferencia = tdo;
+    d.cxcReferencia = numero;
+    d.monto = DeCentavos(monto);
+    d.cantidadCuotas = cuotas;
+    d.montoCuotas = plan.cuotas.isEmpty() ? 0 : plan.cuotas.first().monto;
+    int pos = 0;
+    for (const CuotaPlanCxc& q : plan.cuotas) {
+        ++pos;
+        if (EnCentavos(q.monto) > 0) d.cuotas.append({pos, q.numero, q.vence, QString(), q.monto});
+    }
+    return d;
+}
+
 void CuadreLibrosMes::escribirAcuerdo()
 {
     prueba::Sorteo& s = *s_;
@@ -332,28 +363,7 @@ void CuadreLibrosMes::escribirAcuerdo()
     s.anotar(QString("agreement of %1 over %2-%3 of %4 owing %7 %5 in %6")
                  .arg(DeCentavos(monto), 0, 'f', 2).arg(v.tdo).arg(v.numero).arg(v.clt)
                  .arg(DeCentavos(debe), 0, 'f', 2).arg(cuotas).arg(v.mon));
-    CondicionesPlanCxc k;
-    k.principal = DeCentavos(monto);
-    k.cuotas = cuotas;
-    k.fecha = dia_;
-    const PlanCxc plan = CalcularPlanCxc(k);
-    FacturaCxcAGrabar d;
-    d.acuerdo = true;
-    d.tdo = "AC";
-    d.fecha = dia_;
-    d.clt = v.clt;
-    d.cob = "CO";
-    d.concepto = "ACUERDO";
-    d.tdoReferencia = v.tdo;
-    d.cxcReferencia = v.numero;
-    d.monto = DeCentavos(monto);
-    d.cantidadCuotas = cuotas;
-    d.montoCuotas = plan.cuotas.isEmpty() ? 0 : plan.cuotas.first().monto;
-    int pos = 0;
-    for (const CuotaPlanCxc& q : plan.cuotas) {
-        ++pos;
-        if (EnCentavos(q.monto) > 0) d.cuotas.append({pos, q.numero, q.vence, QString(), q.monto});
-    }
+    FacturaCxcAGrabar d = Acuerdo(v.tdo, v.numero, v.clt, monto, cuotas, dia_);
     const auto r = VerificarFacturaCxc(c(), d);
     ASSERT_FALSE(r) << r->mensaje.toStdString();
     if (dolar) {
@@ -370,6 +380,7 @@ void CuadreLibrosMes::escribirAcuerdo()
         ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << mensajesTexto().toStdString();
     }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
+    anotarInteresPropio("AC", d.numero);
 }
 
 void CuadreLibrosMes::escribirLote()

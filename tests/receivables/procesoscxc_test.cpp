@@ -12,6 +12,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/cierre_cxc.h"
+#include "receivables/contablerecibo.h"
 #include "receivables/posteocxc.h"
 #include "receivables/procesoscxc.h"
 #include "receivables/screens/udesactualizaciontransaccionescxc.h"
@@ -281,6 +282,47 @@ TEST_P(CargosCxc, ChargesWrittenKeepingWhatWasPaid)
     EXPECT_EQ(texto("select cxc_interes from transacciones_cxc where cia_codigo = '02'").toDouble(), 0);
     EXPECT_EQ(texto("select cia_fecha_mora from companias where cia_codigo = '01'").left(10),
               "2026-07-01");
+}
+
+// A row whose document split its amount into capital and interest keeps that interest: a
+// financed instalment of 700.00 + 300.00, one of them paid down to 400.00, and one all interest.
+// A row with no interest of its own is charged (1,000.00 at 3 % for 41 days, 30.00): a plain row
+// that carried an earlier charge of 50.00, and an agreement's instalment all capital. At a
+// financing location a receipt moves the own interest in its proportion (500.00 of 1,000.00
+// carrying 300.00: 150.00) and none of a recorded charge.
+TEST_P(CargosCxc, ChargesLeaveAnInstalmentsOwnInterest)
+{
+    const struct {
+        double balance, capital, interes;
+        QString esperado;  // interest/pending after the run
+    } casos[] = {{1000, 700, 300, "300.00/300.00"},
+                 {400, 700, 300, "300.00/300.00"},
+                 {1000, 0, 1000, "1000.00/1000.00"},
+                 {1000, 0, 50, "30.00/30.00"},
+                 {1000, 1000, 0, "30.00/30.00"}};
+    qint64 n = 0;
+    for (const auto& k : casos) {
+        prueba::cuota(c(), {.cxc = ++n, .pag = "01", .balance = k.balance, .vence = {2026, 5, 20}});
+        ejecutar("update transacciones_cxc set cxc_monto_original = 1000, cxc_capital = :k,"
+                 " cxc_interes = :i, cxc_interes_pendiente = :i where cxc_codigo = :n",
+                 {{"k", k.capital}, {"i", k.interes}, {"n", n}});
+    }
+    EXPECT_EQ(GenerarCargosCxc(c(), {.fechaHasta = hasta}, false, hasta), 2);
+    n = 0;
+    for (const auto& k : casos) {
+        ++n;
+        EXPECT_EQ(QString("%1/%2")
+                      .arg(columna(n, "cxc_interes"), 0, 'f', 2)
+                      .arg(columna(n, "cxc_interes_pendiente"), 0, 'f', 2),
+                  k.esperado)
+            << "row " << n;
+    }
+    const bool financiera = gb_loc_financiera;
+    gb_loc_financiera = true;
+    EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 1, 500), 150);
+    EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 4, 500), 0);
+    EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 5, 500), 0);
+    gb_loc_financiera = financiera;
 }
 
 TEST_P(CargosCxc, RefusalsBeforeAnythingIsWritten)

@@ -1,0 +1,127 @@
+// The books' month (ledger/cuadre_libros_mes.h): the fixed cases of an instalment's own interest at
+// a location that finances, on the month's company and worked here in whole cents.
+#include "ledger/cuadre_libros_mes.h"
+
+#include "core/context/globals.h"
+#include "ledger/cuadre_invariantes.h"
+#include "ledger/cuadre_ventas.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "receivables/facturascxc.h"
+#include "receivables/grabarrecibo.h"
+#include "receivables/posteocxc.h"
+#include "receivables/procesoscxc.h"
+#include "receivables/recibo_reglas.h"
+#include "support/rechazo.h"
+
+namespace cuadre_libros_mes {
+
+class CuadreLibrosMesIntereses : public CuadreLibrosMes {
+  protected:
+    void SetUp() override
+    {
+        CuadreLibrosMes::SetUp();
+        financiera_ = gb_loc_financiera;
+        gb_loc_financiera = true;
+    }
+    void TearDown() override
+    {
+        gb_loc_financiera = financiera_;
+        CuadreLibrosMes::TearDown();
+    }
+
+    // A row's interest and what is pending of it, in cents, "interest/pending".
+    QString interesDe(const QString& tdo, qint64 n, int item)
+    {
+        db::Query q(c(), "select cxc_interes, cxc_interes_pendiente from transacciones_cxc"
+                         " where tdo_codigo = :t and cxc_codigo = :n and cxc_item = :i");
+        q.bind("t", tdo).bind("n", n).bind("i", item).open();
+        return QString("%1/%2").arg(EnCentavos(q.dbl("cxc_interes"))).arg(EnCentavos(q.dbl("cxc_interes_pendiente")));
+    }
+
+    // A receipt of C1 on `dia` paying the first open row of the document whole with its late
+    // charge, saved and posted; the charge it collected, in cents.
+    qint64 cobrarPrimera(const ParametrosRecibo& p, const QString& tdo, qint64 n, const QDate& dia)
+    {
+        const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", "C1", dia, false, {}, tdo, n);
+        EXPECT_FALSE(filas.isEmpty()) << tdo.toStdString() << "-" << n;
+        if (filas.isEmpty()) return 0;
+        const FilaBalance& f = filas.first();
+        ReciboAGrabar r = cuadre_ventas::Recibo(c(), "C1", "CLIENTE C1", dia);
+        cuadre_ventas::Pagar(c(), r, EnCentavos(f.mora) + EnCentavos(f.pendiente), {f});
+        EXPECT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+        EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+        return EnCentavos(f.mora);
+    }
+
+    bool financiera_ = false;
+};
+
+// At a location that finances, an agreement of 45.85 in 3 monthly instalments over a credit sale
+// of C1 owing 35.75 carries 10.10 of interest, booked unearned on 2301; each instalment (15.28 or
+// 15.29) carries its running share of it, 10.10 x 15.28 / 45.85 = 3.366, 10.10 x 30.56 / 45.85 =
+// 6.732, then all 10.10, to the cent: 3.37, 3.36 and 3.37. Beside it another such sale, made 30
+// days later, carries none. The late charges are generated to 31 days past the first
+// instalment's due date (3 % a whole 30 days after 5 of grace): the instalment keeps its 3.37; the
+// sale, which has none of its own, records its charge, 35.75 x 3 % = 1.0725, 1.07, as its
+// interest. Then a receipt collects the first instalment whole with the late charge a receipt
+// works on entry (2.5 % a started 30 days after 3 of grace: 15.28 x 2.5 % = 0.382, or 15.29 x
+// 2.5 % = 0.38225, 0.38), and another the sale whole with its own (35.75 x 2.5 % = 0.89375, 0.89,
+// a period). The 3.37 the instalment carried is all that leaves 2301 for 4401, the late charges
+// reach the charges' income 4104, and 2301 keeps the 3.36 + 3.37 = 6.73 the other two
+// instalments have not paid.
+TEST_P(CuadreLibrosMesIntereses, LateChargesLeaveTheInstalmentsInterestToItsReceipt)
+{
+    ejecutar("update parametros_cxc set par_cargos = 3, par_cargos_gracia = 5");
+    const qint64 fr = ventaC1(hoy);
+    const qint64 otra = ventaC1(hoy.addDays(30));
+    ASSERT_TRUE(fr > 0 && otra > 0) << mensajesTexto().toStdString();
+
+    FacturaCxcAGrabar d = Acuerdo("FR", fr, "C1", 4585, 3, hoy);
+    ASSERT_FALSE(VerificarFacturaCxc(c(), d));
+    ASSERT_TRUE(GrabarFacturaCxc(c(), d)) << mensajesTexto().toStdString();
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
+    EXPECT_EQ(lineas({"2301"}), -1010) << "the agreement's interest, unearned";
+    EXPECT_EQ(interesDe("AC", d.numero, 1), "337/337");
+    EXPECT_EQ(interesDe("AC", d.numero, 2), "336/336");
+    EXPECT_EQ(interesDe("AC", d.numero, 3), "337/337");
+
+    const QDate corte = db::Query(c(), "select cxc_fecha_vence from transacciones_cxc where tdo_codigo = 'AC'"
+                                       " and cxc_codigo = :n and cxc_item = 1")
+                            .bind("n", d.numero)
+                            .open()
+                            .date("cxc_fecha_vence")
+                            .addDays(31);
+    const QDate venceOtra = db::Query(c(), "select cxc_fecha_vence from transacciones_cxc where tdo_codigo = 'FR'"
+                                           " and cxc_codigo = :n")
+                                .bind("n", otra)
+                                .open()
+                                .date("cxc_fecha_vence");
+    const qint64 diasOtra = venceOtra.daysTo(corte);
+    ASSERT_TRUE(diasOtra >= 30 && diasOtra < 60) << "the sale is charged one period: due "
+                                                 << venceOtra.toString("dd/MM/yyyy").toStdString();
+    // Past the receipt's 3 days of grace, one started period or two.
+    const qint64 moraOtra = diasOtra - 3 < 30 ? 89 : 179;
+
+    CriterioGeneracionCargos g;
+    g.fechaHasta = corte;
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S'");
+    EXPECT_EQ(prueba::rechazo([&] { GenerarCargosCxc(c(), g, false, corte); }), "");
+    EXPECT_EQ(interesDe("AC", d.numero, 1), "337/337") << "the instalment's own interest after the late charges";
+    EXPECT_EQ(interesDe("FR", otra, 1), "107/107") << "the sale's late charge";
+
+    ejecutar("update parametros_cxc set cargo_acumulativo = 'S'");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    EXPECT_EQ(cobrarPrimera(p, "AC", d.numero, corte), 38);
+    EXPECT_EQ(cobrarPrimera(p, "FR", otra, corte), moraOtra);
+
+    EXPECT_EQ(lineas({"2301"}), -673) << "2301 against the interest the instalments have not paid";
+    EXPECT_EQ(lineas({"4401"}), -337) << "the interest the receipt collected";
+    EXPECT_EQ(lineas({"4104"}), -(38 + moraOtra)) << "the late charges the receipts collected";
+    EXPECT_EQ(lineas({"1102", "1107"}), abiertoCxc({"TC"}));
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
+QUIMBO_EN_MOTORES(CuadreLibrosMesIntereses);
+
+}  // namespace cuadre_libros_mes
