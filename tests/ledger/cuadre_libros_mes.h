@@ -102,6 +102,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         // out of the account by their invoice's posting (cents at the invoices' unit costs), and
         // the invoice lines they are on.
         qint64 porEntregar = 0, lineasPorEntregar = 0;
+        // What the discounts of receptions in another currency may round apart from their
+        // discount lines' shares, in cents.
+        double redondeoDescuentos = 0;
     };
     Existencias existencias(const QString& cuenta);
     // The stock rows of an inventory account's articles, "article warehouse" to their units and

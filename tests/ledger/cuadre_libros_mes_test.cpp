@@ -218,7 +218,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
             ++r.filas;
         }
     db::Query q(c());
-    q.sql("select d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
+    q.sql("select d.tri_codigo, d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
         .sql("  join transacciones_inv t on t.cia_codigo = d.cia_codigo and t.loc_codigo = d.loc_codigo")
         .sql("   and t.tdo_codigo = d.tdo_codigo and t.tri_codigo = d.tri_codigo")
         .sql(" where d.tdo_codigo = 'CO' and t.tri_estado = 'A'")
@@ -226,10 +226,21 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
         .open();
     // Periodic inventory takes the goods in net of their discount and books none apart.
     std::tie(r.porEntregar, r.lineasPorEntregar) = porEntregar(arts);
+    // A reception in another currency books its discount as one line at its rate, shared by its
+    // inventory accounts: each line's discount taken to pesos on its own may differ from its
+    // share by half a cent, and the account's share by half a cent more.
+    QSet<qint64> enOtraMoneda;
     if (!periodico_)
-        for (const db::Row& f : q.rows())
-            r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
-                                 f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1);
+        for (const db::Row& f : q.rows()) {
+            const double tasa = f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1;
+            const qint64 descuento = EnCentavos(f.dbl("dti_monto_descuento"));
+            r.descuentos += AlCambio(descuento, tasa);
+            if (tasa != 1 && descuento != 0) {
+                r.redondeoDescuentos += 0.5;
+                enOtraMoneda << f.integer("tri_codigo");
+            }
+        }
+    r.redondeoDescuentos += enOtraMoneda.size() / 2.0;
     return r;
 }
 QMap<QString, std::pair<qint64, qint64>> CuadreLibrosMes::filasExistencia(const QString& cuenta)
@@ -454,6 +465,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         for (const QString& cuenta : {QString("1301"), QString("1300")}) {
             const QMap<QString, std::pair<qint64, qint64>> despues = filasExistencia(cuenta);
             const QMap<QString, QMap<QString, qint64>> lineasDespues = lineasExistencia(cuenta);
+            // A cost update revalues rows whose units stay, in one line each, and books each
+            // warehouse's change on the account to the cent: by warehouse, x (p1 - p0).
+            QMap<QString, qint64> revaluado;
             for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
                 const auto [x0, p0] = filas[cuenta].value(it.key(), {0, 0});
                 const auto [x1, p1] = it.value();
@@ -470,7 +484,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                 redondeoPromedios_[cuenta] +=
                     (n == 1 ? std::abs(x1) : n * std::max(std::abs(x0), std::abs(x1))) / 2000000.0;
                 if (p1 != p0) {
-                    redondeoPromedios_[cuenta] += (n - 1) / 2.0;
+                    if (x1 == x0 && n == 1) revaluado[it.key().section(' ', 1)] += x1 * (p1 - p0);
+                    else redondeoPromedios_[cuenta] += (n - 1) / 2.0;
                     continue;
                 }
                 // At the average it keeps: each line's quantity x average to the cent, when the
@@ -489,6 +504,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                     redondeoSalidas_[cuenta] += prueba::DividirRedondeando(resto, 1000000) * 1000000 - resto;
                 }
             }
+            for (const qint64 cambio : std::as_const(revaluado))
+                redondeoSalidas_[cuenta] += prueba::DividirRedondeando(cambio, 1000000) * 1000000 - cambio;
             filas[cuenta] = despues;
             lineasFilas[cuenta] = lineasDespues;
         }
@@ -551,7 +568,7 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         // exact quantity x average the rows gave or took, in cents.
         const double salidas = redondeoSalidas_.value(cuenta) / 1000000.0;
         const double holgura = redondeoPromedios_.value(cuenta) + x.unidades / 2000000.0 +
-                               (x.filas + x.lineasPorEntregar) / 2.0;
+                               (x.filas + x.lineasPorEntregar) / 2.0 + x.redondeoDescuentos;
         EXPECT_LE(std::abs(double(mayor(cuenta) - x.valor - x.descuentos + x.porEntregar) - salidas), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
