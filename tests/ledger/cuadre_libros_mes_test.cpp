@@ -480,7 +480,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                     if (!antes.contains(l.key())) movidas << l.value();
                 for (auto l = antes.cbegin(); l != antes.cend(); ++l)
                     if (!despuesFila.contains(l.key())) movidas << l.value();
-                const qint64 n = std::max<qint64>(1, movidas.size());
+                // A document unposted and posted again moves its rows on the lines it keeps: out
+                // and in again, two moves more.
+                const qint64 n = std::max<qint64>(1, movidas.size()) + (escritor.startsWith("desactualizar") ? 2 : 0);
                 redondeoPromedios_[cuenta] +=
                     (n == 1 ? std::abs(x1) : n * std::max(std::abs(x0), std::abs(x1))) / 2000000.0;
                 if (p1 != p0) {
