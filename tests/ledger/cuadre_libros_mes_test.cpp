@@ -640,10 +640,12 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
 //   discounts the receptions booked apart, less the goods sold and still to deliver at the cost
 //   their invoices booked, plus what each line that gave or took a row's units at the average the
-//   row kept booked beyond its quantity x average (its value to the cent), within what the
+//   row kept booked beyond its quantity x average (its value to the cent) and what each cost
+//   update booked beyond its rows' change in value (each warehouse's to the cent), within what the
 //   four-decimal averages rounded each time a document worked them again (half a ten-thousandth a
-//   unit then on hand, half a cent a line after the first of a row so worked) and half a cent a
-//   stock row;
+//   unit then on hand, half a cent a line after the first of a row so worked, two moves more for
+//   a document unposted and posted again), half a cent a stock row and what the dollar receptions'
+//   discounts rounded apart from their discount lines' shares;
 //   unearned interest: 2301 against the interest the open instalments still carry;
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
