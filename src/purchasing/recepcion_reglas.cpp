@@ -558,7 +558,9 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
 QHash<int, double> ValoresLineasRecepcion(db::Connection& c, const ClaveDocumento& k,
                                           bool devolucion)
 {
-    const ContableRecepcion r = armarContableRecepcion(c, k, devolucion, true, false);
+    // The lines as the ledger books them: with periodic inventory each account's line is already
+    // its goods net of discount, taken to the cent on its own, and its goods must be worth that.
+    const ContableRecepcion r = armarContableRecepcion(c, k, devolucion, false, false);
     // The discount booked apart is shared by the accounts in proportion to their discounts; each
     // account's goods are worth its line less its share, shared by its lines in proportion to
     // what each cost less its discount.

@@ -205,11 +205,11 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
 QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
                                            bool devolucion = false, bool sinPeriodico = false);
 // What each line of a saved reception (or return) brings into stock (takes out of it), by its
-// item, in the company's currency: its share of what those lines book on the inventory accounts
-// with the goods at their gross (whatever the company's inventory method and whether its type
-// writes the lines), less its share of the purchase discount booked apart. The lines add up to
-// the inventory lines less the discount line, to the cent, so the stock's value moves by what the
-// ledger books.
+// item, in the company's currency: its share of what those lines book on their inventory account
+// (whether its type writes the lines), less its share of the purchase discount booked apart (none
+// with periodic inventory, whose inventory lines are the goods net of discount). Each account's
+// lines add up to its inventory line less its share of the discount line, to the cent, so each
+// account's stock moves by what the ledger books on it.
 QHash<int, double> ValoresLineasRecepcion(db::Connection& c, const ClaveDocumento& k,
                                           bool devolucion = false);
 

@@ -105,16 +105,31 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         // out of the account by their invoice's posting (cents at the invoices' unit costs), and
         // the invoice lines they are on.
         qint64 porEntregar = 0, lineasPorEntregar = 0;
+        // What the discounts of receptions in another currency may round apart from their
+        // discount lines' shares, in cents.
+        double redondeoDescuentos = 0;
     };
     Existencias existencias(const QString& cuenta);
     // The stock rows of an inventory account's articles, "article warehouse" to their units and
     // average, both in ten-thousandths.
     QMap<QString, std::pair<qint64, qint64>> filasExistencia(const QString& cuenta);
     // What the four-decimal averages may have left between an inventory account and its stock so
-    // far this month, in cents: each time a document works a row's average again, the rounding to
-    // four decimals moves the row's worth by up to half a ten-thousandth a unit then on hand, which
-    // no line books; from one document to the next these do not cancel.
+    // far (the books carry every month the row drew), in cents: each time a document works a row's
+    // average again, the rounding to four decimals moves the row's worth by up to half a
+    // ten-thousandth a unit then on hand, which no line books, also when the average comes out at
+    // the same four decimals; from one document to the next these do not cancel. Where a document
+    // moves a row in several lines, each line's value is taken to the cent on its own: half a cent
+    // for each line after the first.
     QMap<QString, double> redondeoPromedios_;
+    // What the exits and entries at a row's average booked beyond their goods' worth so far, in
+    // hundred-millionths of a peso: a row that keeps its average gives or takes its units at
+    // quantity x average, which the document books to the cent (a row emptied gives its whole
+    // worth to the cent), and the row goes on holding the exact product.
+    QMap<QString, qint64> redondeoSalidas_;
+    // The stock lines on each stock row of an inventory account's articles, "article warehouse"
+    // to each line's key and quantity in ten-thousandths: every document that moves stock writes
+    // its lines there (sales, returns and delivery notes as well).
+    QMap<QString, QMap<QString, qint64>> lineasExistencia(const QString& cuenta);
     // The documents' own accounting lines on the accounts (debits less credits), in cents.
     qint64 lineas(const QStringList& cuentas);
     // Each tie-out worked on the documents' own accounting lines, before any journal: what the

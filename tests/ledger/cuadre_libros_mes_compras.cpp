@@ -543,3 +543,29 @@ void CuadreLibrosMes::escribirConteo()
 }
 
 }  // namespace cuadre_libros_mes
+
+namespace cuadre_libros_mes {
+
+// A dollar reception with periodic inventory of A3 (on the company's 1300) and A1 (on its
+// sub-line's 1301): each account is debited with its goods net of their discount, and each
+// article's stock takes in what its account was debited. 16.000 of A3 at 10,685.7350 less 1.5 %
+// (170,971.76 less 2,564.58: 168,407.18 dollars) and 2.200 of A1 at 90.0020 less 5 % (198.00 less
+// 9.90: 188.10 dollars) at 59.3621 are 9,997,003.86 and 11,166.01 pesos.
+TEST_P(CuadreLibrosMes, PeriodicDollarReceptionStocksWhatEachInventoryAccountBooks)
+{
+    ejecutar("update parametros_con set inventario_periodico = 'S'");
+    fecha_ = hoy;
+    const qint64 numero =
+        recibir(proveedorDe("TS", false),
+                {Linea{.art = "A3", .cantidad = 16, .costo = 10685.735, .descuento = 1.5, .gravada = false, .tasa = 0},
+                 Linea{.art = "A1", .cantidad = 2.2, .costo = 90.002, .descuento = 5, .gravada = false, .tasa = 0}},
+                59.3621);
+    ASSERT_GT(numero, 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", numero, false), Posteo::Actualizado);
+    EXPECT_EQ(lineas({"1300"}), 999700386) << "A3's goods on the company's account";
+    EXPECT_EQ(lineas({"1301"}), 1116601) << "A1's goods on its sub-line's account";
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A3").valor, 999700386) << "A3 in stock";
+    EXPECT_EQ(prueba::Existencia(c(), "01", "A1").valor, 1116601) << "A1 in stock";
+}
+
+}  // namespace cuadre_libros_mes

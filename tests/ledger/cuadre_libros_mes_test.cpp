@@ -218,7 +218,7 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
             ++r.filas;
         }
     db::Query q(c());
-    q.sql("select d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
+    q.sql("select d.tri_codigo, d.dti_monto_descuento, t.mon_tasa from transacciones_inv_detalle d")
         .sql("  join transacciones_inv t on t.cia_codigo = d.cia_codigo and t.loc_codigo = d.loc_codigo")
         .sql("   and t.tdo_codigo = d.tdo_codigo and t.tri_codigo = d.tri_codigo")
         .sql(" where d.tdo_codigo = 'CO' and t.tri_estado = 'A'")
@@ -226,10 +226,21 @@ CuadreLibrosMes::Existencias CuadreLibrosMes::existencias(const QString& cuenta)
         .open();
     // Periodic inventory takes the goods in net of their discount and books none apart.
     std::tie(r.porEntregar, r.lineasPorEntregar) = porEntregar(arts);
+    // A reception in another currency books its discount as one line at its rate, shared by its
+    // inventory accounts: each line's discount taken to pesos on its own may differ from its
+    // share by half a cent, and the account's share by half a cent more.
+    QSet<qint64> enOtraMoneda;
     if (!periodico_)
-        for (const db::Row& f : q.rows())
-            r.descuentos += AlCambio(EnCentavos(f.dbl("dti_monto_descuento")),
-                                 f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1);
+        for (const db::Row& f : q.rows()) {
+            const double tasa = f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1;
+            const qint64 descuento = EnCentavos(f.dbl("dti_monto_descuento"));
+            r.descuentos += AlCambio(descuento, tasa);
+            if (tasa != 1 && descuento != 0) {
+                r.redondeoDescuentos += 0.5;
+                enOtraMoneda << f.integer("tri_codigo");
+            }
+        }
+    r.redondeoDescuentos += enOtraMoneda.size() / 2.0;
     return r;
 }
 QMap<QString, std::pair<qint64, qint64>> CuadreLibrosMes::filasExistencia(const QString& cuenta)
@@ -244,6 +255,23 @@ QMap<QString, std::pair<qint64, qint64>> CuadreLibrosMes::filasExistencia(const 
     for (const db::Row& f : q.rows())
         r[f.str("art_codigo").trimmed() + " " + f.str("alm_codigo").trimmed()] = {
             prueba::EnDiezmilesimas(f.dbl("x")), prueba::EnDiezmilesimas(f.dbl("p"))};
+    return r;
+}
+
+QMap<QString, QMap<QString, qint64>> CuadreLibrosMes::lineasExistencia(const QString& cuenta)
+{
+    db::Query q(c());
+    q.sql("select art_codigo, alm_codigo, loc_codigo, tdo_codigo, tri_codigo, dti_item,")
+        .sql("       coalesce(dti_cantidad, 0) as q from transacciones_inv_detalle")
+        .sql(" where art_codigo in (" + QString(cuenta == "1301" ? "'A1', 'A2'" : "'A3'") + ")")
+        .open();
+    QMap<QString, QMap<QString, qint64>> r;
+    for (const db::Row& f : q.rows())
+        r[f.str("art_codigo").trimmed() + " " + f.str("alm_codigo").trimmed()]
+         [QString("%1-%2-%3-%4")
+              .arg(f.str("loc_codigo").trimmed(), f.str("tdo_codigo").trimmed())
+              .arg(f.integer("tri_codigo"))
+              .arg(f.integer("dti_item"))] = prueba::EnDiezmilesimas(f.dbl("q"));
     return r;
 }
 
@@ -338,9 +366,13 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
-    redondeoPromedios_.clear();
+    // The roundings of the months drawn before stay counted: the books still carry them.
     QMap<QString, QMap<QString, std::pair<qint64, qint64>>> filas;
-    for (const QString& cuenta : {QString("1301"), QString("1300")}) filas[cuenta] = filasExistencia(cuenta);
+    QMap<QString, QMap<QString, QMap<QString, qint64>>> lineasFilas;
+    for (const QString& cuenta : {QString("1301"), QString("1300")}) {
+        filas[cuenta] = filasExistencia(cuenta);
+        lineasFilas[cuenta] = lineasExistencia(cuenta);
+    }
     for (int documento = 0; documento < documentos; ++documento) {
         // Printed before the draw: a crash still names the seed and the document.
         std::fprintf(stderr, "[CuadreLibrosMes] QUIMBO_SEMILLA=%llu document %d\n",
@@ -428,14 +460,57 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                              qPrintable(QString::number(DeCentavos(it.value() - deriva.value(it.key())), 'f', 2)),
                              s.notas().toUtf8().constData());
         deriva = ahora;
-        // Each row whose average this document worked again: half a ten-thousandth a unit on
-        // hand after it.
+        // Each row this document moved: its average worked again (half a ten-thousandth a unit
+        // on hand after it, each line's where it moved the row in several), or its units given or
+        // taken at the average it keeps, quantity x average to the cent.
         for (const QString& cuenta : {QString("1301"), QString("1300")}) {
             const QMap<QString, std::pair<qint64, qint64>> despues = filasExistencia(cuenta);
-            for (auto it = despues.cbegin(); it != despues.cend(); ++it)
-                if (it.value().second != filas[cuenta].value(it.key(), {0, 0}).second)
-                    redondeoPromedios_[cuenta] += std::abs(it.value().first) / 2000000.0;
+            const QMap<QString, QMap<QString, qint64>> lineasDespues = lineasExistencia(cuenta);
+            // A cost update revalues rows whose units stay, in one line each, and books each
+            // warehouse's change on the account to the cent: by warehouse, x (p1 - p0).
+            QMap<QString, qint64> revaluado;
+            for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+                const auto [x0, p0] = filas[cuenta].value(it.key(), {0, 0});
+                const auto [x1, p1] = it.value();
+                if (x1 == x0 && p1 == p0) continue;
+                // The lines it wrote or took away on the row, their quantities.
+                const QMap<QString, qint64> antes = lineasFilas[cuenta].value(it.key());
+                const QMap<QString, qint64> despuesFila = lineasDespues.value(it.key());
+                QList<qint64> movidas;
+                for (auto l = despuesFila.cbegin(); l != despuesFila.cend(); ++l)
+                    if (!antes.contains(l.key())) movidas << l.value();
+                for (auto l = antes.cbegin(); l != antes.cend(); ++l)
+                    if (!despuesFila.contains(l.key())) movidas << l.value();
+                // A document unposted and posted again moves its rows on the lines it keeps: out
+                // and in again, two moves more.
+                const qint64 n = std::max<qint64>(1, movidas.size()) + (escritor.startsWith("desactualizar") ? 2 : 0);
+                redondeoPromedios_[cuenta] +=
+                    (n == 1 ? std::abs(x1) : n * std::max(std::abs(x0), std::abs(x1))) / 2000000.0;
+                if (p1 != p0) {
+                    if (x1 == x0 && n == 1) revaluado[it.key().section(' ', 1)] += x1 * (p1 - p0);
+                    else redondeoPromedios_[cuenta] += (n - 1) / 2.0;
+                    continue;
+                }
+                // At the average it keeps: each line's quantity x average to the cent, when the
+                // lines add up to what the row moved, all one way; else the row's move as one line
+                // and half a cent for each other line.
+                qint64 suma = 0;
+                for (const qint64 m : movidas) suma += std::abs(m);
+                if (n == 1 || suma != std::abs(x1 - x0)) {
+                    movidas = {std::abs(x1 - x0)};
+                    redondeoPromedios_[cuenta] += (n - 1) / 2.0;
+                }
+                for (const qint64 m : movidas) {
+                    // m x p in hundred-millionths of a peso; its whole cents come from p's
+                    // millions, so only the rest is taken to the cent.
+                    const qint64 resto = (x1 > x0 ? std::abs(m) : -std::abs(m)) * (p1 % 1000000);
+                    redondeoSalidas_[cuenta] += prueba::DividirRedondeando(resto, 1000000) * 1000000 - resto;
+                }
+            }
+            for (const qint64 cambio : std::as_const(revaluado))
+                redondeoSalidas_[cuenta] += prueba::DividirRedondeando(cambio, 1000000) * 1000000 - cambio;
             filas[cuenta] = despues;
+            lineasFilas[cuenta] = lineasDespues;
         }
     }
     return true;
@@ -483,7 +558,8 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     EXPECT_EQ(mayor("6105") + mayor("6106") + mayor("6107") + mayor("6108"), aportesNomina_)
         << donde.toStdString() << "6105 to 6108 against the employer's shares of the payroll";
     // Inventory: each account against its articles' stock at their averages, plus the purchase
-    // discounts its receptions booked apart, within what the four-decimal averages carry.
+    // discounts its receptions booked apart, plus what the moves at a row's average booked to the
+    // cent beyond their quantity x average, within what the four-decimal averages carry.
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
         // Half a ten-thousandth of a peso a unit on hand, in cents, half a cent for each stock
@@ -491,13 +567,17 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         // document worked them again.
         // Half a cent too for each invoice line whose goods wait for delivery, its pending
         // quantity's cost taken to the cent.
-        const qint64 holgura = qint64(std::ceil(redondeoPromedios_.value(cuenta))) + x.unidades / 2000000 +
-                               (x.filas + x.lineasPorEntregar + 1) / 2;
-        EXPECT_LE(std::abs(mayor(cuenta) - x.valor - x.descuentos + x.porEntregar), holgura)
+        // The exits and entries at a row's average: what their documents booked beyond the
+        // exact quantity x average the rows gave or took, in cents.
+        const double salidas = redondeoSalidas_.value(cuenta) / 1000000.0;
+        const double holgura = redondeoPromedios_.value(cuenta) + x.unidades / 2000000.0 +
+                               (x.filas + x.lineasPorEntregar) / 2.0 + x.redondeoDescuentos;
+        EXPECT_LE(std::abs(double(mayor(cuenta) - x.valor - x.descuentos + x.porEntregar) - salidas), holgura)
             << donde.toStdString() << cuenta.toStdString() << " at " << DeCentavos(mayor(cuenta))
             << " against its stock worth " << DeCentavos(x.valor) << " plus purchase discounts "
             << DeCentavos(x.descuentos) << " less the goods sold still to deliver "
-            << DeCentavos(x.porEntregar);
+            << DeCentavos(x.porEntregar) << " plus what the moves at the average booked beyond it "
+            << salidas / 100 << " within the averages' rounding";
     }
     // Unearned interest against the interest the open instalments still carry; a location that
     // does not finance earns interest when it is charged and keeps none unearned.
@@ -561,9 +641,13 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   dollars of the account's book as it stands when the payment is entered;
 //   inventory: 1301 and 1300 against their articles' stock at its average, plus the purchase
 //   discounts the receptions booked apart, less the goods sold and still to deliver at the cost
-//   their invoices booked, within what the four-decimal averages rounded each
-//   time a document worked them again (half a ten-thousandth a unit then on hand) and half a cent
-//   a stock row;
+//   their invoices booked, plus what each line that gave or took a row's units at the average the
+//   row kept booked beyond its quantity x average (its value to the cent) and what each cost
+//   update booked beyond its rows' change in value (each warehouse's to the cent), within what the
+//   four-decimal averages rounded each time a document worked them again (half a ten-thousandth a
+//   unit then on hand, half a cent a line after the first of a row so worked, two moves more for
+//   a document unposted and posted again), half a cent a stock row and what the dollar receptions'
+//   discounts rounded apart from their discount lines' shares;
 //   unearned interest: 2301 against the interest the open instalments still carry;
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
