@@ -180,29 +180,33 @@ EntradasContablePorIngreso Escritura::entradasPorIngreso(db::Connection& c,
     return e;
 }
 
-// Each line's cost with its sub-line's inventory account, as CostoPorInventarioFactura reads the
-// stored lines.
-QList<EntradasContableFactura::CostoInventario> Escritura::costosPorInventario(
-    db::Connection& c, const ClaveDocumento& k) const
+// The read of the lines' sub-lines' inventory accounts, sent into q as openLater sends it;
+// nothing sent for an invoice without lines.
+void Escritura::enviarSublineasInventario(db::Query& q, const ClaveDocumento& k) const
 {
-    const auto clave = [](const QString& x, const QString& y) -> QString { return x + QChar(0x1f) + y; };
+    if (f_.lineas.isEmpty()) return;
     QStringList sublineas;
-    db::Query q(c);
     for (qsizetype i = 0; i < f_.lineas.size(); ++i) {
         const factura::Linea& l = f_.lineas.at(i);
         const QString n = QString::number(i);
         sublineas << "(lin_codigo = :l" + n + " and sbl_codigo = :s" + n + ")";
         q.bind("l" + n, l.lin_codigo).bind("s" + n, l.sbl_codigo);
     }
+    q.sql("select lin_codigo, sbl_codigo, coalesce(trim(cat_inventario), '') as cuenta from sublineas")
+        .sql(" where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
+        .bind("cia", k.cia_codigo)
+        .openLater();
+}
+
+// Each line's cost with its sub-line's inventory account, as CostoPorInventarioFactura reads the
+// stored lines, from the answer of enviarSublineasInventario.
+QList<EntradasContableFactura::CostoInventario> Escritura::costosPorInventario(const db::Query& q) const
+{
+    const auto clave = [](const QString& x, const QString& y) -> QString { return x + QChar(0x1f) + y; };
     QHash<QString, QString> cuentas;
-    if (!sublineas.isEmpty()) {
-        q.sql("select lin_codigo, sbl_codigo, coalesce(trim(cat_inventario), '') as cuenta from sublineas")
-            .sql(" where cia_codigo = :cia and (" + sublineas.join(" or ") + ")")
-            .bind("cia", k.cia_codigo)
-            .open();
+    if (!f_.lineas.isEmpty())
         for (const db::Row& r : q.rows())
             cuentas.insert(clave(r.str("lin_codigo").trimmed(), r.str("sbl_codigo").trimmed()), r.str("cuenta"));
-    }
     QList<EntradasContableFactura::CostoInventario> r;
     for (const factura::Linea& l : f_.lineas)
         r.append({cuentas.value(clave(l.lin_codigo.trimmed(), l.sbl_codigo.trimmed())), l.dfa_costo_total});
@@ -218,8 +222,11 @@ EntradasContableFactura Escritura::entradasContables(db::Connection& c, const Cl
     const factura::Encabezado& h = f_.encabezado;
     EntradasContableFactura e;
     // The payment forms' accounts are read in the same round trip as the others, and the
-    // caller's reads (junto) with them; a credit invoice does not use them.
+    // caller's reads (junto) and the sub-lines' inventory accounts with them; a credit invoice
+    // does not use the payment forms'.
+    db::Query sublineas(c);
     const QHash<QString, QString> cuentas = cuentasFormasPago(c, k, [&] {
+        enviarSublineasInventario(sublineas, k);
         if (junto) junto();
         e.cuentas = LeerCuentasContableFactura(c, k.cia_codigo, k.tdo_codigo, h.clt_codigo,
                                                f_.plan ? f_.plan->fpa_codigo : QString());
@@ -236,7 +243,7 @@ EntradasContableFactura Escritura::entradasContables(db::Connection& c, const Cl
         e.fac_inicial = f_.plan->fac_inicial;
         e.fac_anticipo = f_.plan->fac_anticipo;
     }
-    e.costos = costosPorInventario(c, k);
+    e.costos = costosPorInventario(sublineas);
     if (e.cuentas.credito) return e;
     for (const factura::AnticipoAplicado& a : vigentes_)
         e.anticiposAplicados += num::redondearMonto(a.ana_monto);

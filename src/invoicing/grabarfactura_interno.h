@@ -145,8 +145,8 @@ class Escritura {
     void lineasPorIngreso(db::Query& q, const ClaveDocumento& k) const;
     EntradasContablePorIngreso entradasPorIngreso(db::Connection& c, const ClaveDocumento& k,
                                                   const std::function<void()>& junto) const;
-    QList<EntradasContableFactura::CostoInventario> costosPorInventario(db::Connection& c,
-                                                                          const ClaveDocumento& k) const;
+    void enviarSublineasInventario(db::Query& q, const ClaveDocumento& k) const;
+    QList<EntradasContableFactura::CostoInventario> costosPorInventario(const db::Query& q) const;
     EntradasContableFactura entradasContables(db::Connection& c, const ClaveDocumento& k,
                                               const std::function<void()>& junto) const;
     void seriales(db::Connection& c, const ClaveDocumento& k);

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#include "core/database/actualizacion.h"
 #include "core/documents/lineasdigitadas.h"
+#include "core/schema.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/transferencias_reglas.h"
 #include "invoicing/factura_prueba.h"
@@ -205,6 +207,55 @@ TEST_P(LineasDigitadas, ALineRefusedOnASecondSaveIsToldBeforeTheInvoicesState)
         EXPECT_EQ(prueba::fotoDatos(c()), antes) << "wrote";
         EXPECT_FALSE(c().inTransaction());
     }
+}
+
+// An upgrade widens a column the check bounds: the same workstation, which checked saves by the
+// old width, bounds the next save by the new one.
+TEST_P(LineasDigitadas, AColumnWidenedByAnUpgradeBoundsTheNextSave)
+{
+    const QString tabla = "facturas_detalle", columna = "dfa_comentario";
+    schema::Tabla& declarada = schema::Registro::global().tabla(tabla);
+    schema::Columna antes;
+    for (const schema::Columna& x : declarada.columnas())
+        if (x.nombre == columna) antes = x;
+    ASSERT_FALSE(antes.tipo.isEmpty());
+    const int ancho = db::columnLimits(tabla, columna).width;
+    ASSERT_GT(ancho, 0);
+    // The declaration goes back as it was for the tests after this one, whatever happens here.
+    struct Devolver {
+        schema::Tabla& t;
+        const schema::Columna& c;
+        ~Devolver() { t.col(c.nombre, c.tipo, c.noNulo, c.porDefecto); }
+    } devolver{declarada, antes};
+
+    auto grabar = [this](const QString& comentario) {
+        factura::Factura f = facturaContado();
+        f.formasPago = {factura::FormaPago{1, "EF", f.encabezado.fac_neto}};
+        f.lineas[1].dfa_comentario = comentario;
+        EstadoFactura es = estado();
+        GrabacionFactura g;
+        (*mensajes)->clear();
+        return GuardarFactura(c(), f, es, g);
+    };
+    auto refusal = [](int n) {
+        return QString("Línea 2: El campo Comentario (dfa_comentario) admite hasta %1 caracteres.")
+            .arg(n);
+    };
+    const QString largo(ancho + 1, QChar('X'));
+    EXPECT_FALSE(grabar(largo));
+    EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(refusal(ancho)))
+        << (*mensajes)->texts().join("\n").toStdString();
+
+    const int nuevo = ancho + 20;
+    declarada.col(columna, QString("varchar(%1)").arg(nuevo), antes.noNulo, antes.porDefecto);
+    schema::CambiarConVistas(c(), {tabla},
+                             [&] { AmpliarColumnaTexto(c(), tabla, columna, nuevo); });
+
+    EXPECT_TRUE(grabar(largo)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar(tabla, columna + " = '" + largo + "'"), 1);
+    EXPECT_FALSE(grabar(QString(nuevo + 1, QChar('X'))));
+    EXPECT_TRUE(!(*mensajes)->texts().isEmpty() && (*mensajes)->last().endsWith(refusal(nuevo)))
+        << (*mensajes)->texts().join("\n").toStdString();
 }
 
 // The check alone: the first fault met, header before lines and lines in order, with the line

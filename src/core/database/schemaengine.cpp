@@ -16,7 +16,9 @@ namespace schema {
 Tabla& Tabla::col(const QString& nombre, const QString& tipo, bool noNulo,
                   const QString& porDefecto)
 {
-    // Two modules may name the same column; the table keeps one.
+    // Two modules may name the same column; the table keeps one. A column declared, or declared
+    // again with another type, changes what its input is bounded by.
+    db::columnLimitsChanged();
     const QString n = nombre.toLower();
     for (qsizetype i = 0; i < qsizetype(columnas_.size()); ++i) {
         Columna& c = columnas_[i];
@@ -34,6 +36,7 @@ Tabla& Tabla::col(const QString& nombre, const QString& tipo, bool noNulo,
 Tabla& Tabla::decimales(int escala)
 {
     if (ultima_ >= 0) columnas_[ultima_].escala = escala;
+    db::columnLimitsChanged();
     return *this;
 }
 
@@ -91,6 +94,7 @@ Tabla& Registro::tabla(const QString& nombre)
     for (auto& t : tablas_)
         if (t.nombre() == n) return t;
     tablas_.emplace_back(n);
+    db::columnLimitsChanged();
     return tablas_.back();
 }
 
@@ -125,6 +129,7 @@ void Registro::limpiar()
     tablas_.clear();
     vistas_.clear();
     pasos_.clear();
+    db::columnLimitsChanged();
 }
 
 namespace {
@@ -223,33 +228,13 @@ Registro& Registro::global()
         db::setColumnLimitsSource([](const QString& tabla, const QString& columna) {
             if (tabla.isEmpty()) return limitesColumna(r, tabla, columna);
             // Asked per field typed and per column of every line saved: each thread keeps what
-            // it worked out of a table's column, until a table or a column is declared since.
-            struct Visto {
-                const Tabla* tabla = nullptr;
-                qsizetype columnas = 0;
-                db::ColumnLimits limites;
-            };
-            struct Memoria {
-                qsizetype tablas = -1;
-                QHash<QString, Visto> vistos;
-            };
-            thread_local Memoria m;
-            const qsizetype tablas = qsizetype(r.tablas().size());
-            if (m.tablas != tablas) {
-                m.vistos.clear();
-                m.tablas = tablas;
-            }
+            // it worked out of a table's column until anything is declared since.
+            thread_local db::KeptFromColumnLimits<QHash<QString, db::ColumnLimits>> memoria;
+            QHash<QString, db::ColumnLimits>& vistos = memoria.current();
             const QString clave = tabla + QLatin1Char('.') + columna;
-            const auto it = m.vistos.constFind(clave);
-            if (it != m.vistos.cend() &&
-                (!it->tabla || qsizetype(it->tabla->columnas().size()) == it->columnas))
-                return it->limites;
-            Visto v;
-            v.tabla = r.buscar(tabla);
-            v.columnas = v.tabla ? qsizetype(v.tabla->columnas().size()) : 0;
-            v.limites = limitesColumna(r, tabla, columna);
-            m.vistos.insert(clave, v);
-            return v.limites;
+            const auto it = vistos.constFind(clave);
+            if (it != vistos.cend()) return *it;
+            return *vistos.insert(clave, limitesColumna(r, tabla, columna));
         });
         return true;
     }();

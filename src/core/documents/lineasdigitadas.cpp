@@ -95,8 +95,8 @@ QDate fechaDe(const QVariant& v)
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
 
-// What one column bounds, worked out once per document: a text's width, a whole number's
-// range, a decimal amount's whole digits.
+// What one column bounds: a text's width, a whole number's range, a decimal amount's whole
+// digits.
 struct Cota {
     int ancho = 0;
     bool entera = false;
@@ -107,10 +107,55 @@ struct Cota {
     int escala = -1;       // the column's decimals, -1 when it declares none
 };
 
-// What the columns of one table bound, read once per document.
+// A column's bounds as any column and as the rule's quantity or price, which count decimals
+// where their column declares none.
+struct CotasColumna {
+    Cota comun;
+    Cota nombrada;
+};
+
+CotasColumna calcularCotas(const QString& tabla, const QString& col)
+{
+    const db::ColumnLimits l = db::columnLimits(tabla, col);
+    Cota k;
+    k.ancho = l.width;
+    k.escala = l.scale;
+    k.entera = l.whole;
+    k.minimo = double(l.minimum);
+    k.maximo = double(l.maximum);
+    CotasColumna c{k, k};
+    for (Cota* x : {&c.comun, &c.nombrada}) {
+        if (l.whole || (l.scale < 0 && x == &c.comun)) continue;
+        const int decimales = l.scale >= 0 ? l.scale : kDecimalesCantidadPrecio;
+        int enteros = kDigitosSignificativos - decimales;
+        if (l.precision > 0) enteros = std::min(enteros, l.precision - decimales);
+        x->acotada = true;
+        x->tope = std::pow(10.0, enteros);
+    }
+    return c;
+}
+
+// Every save asks for the same few dozen columns: each thread keeps their bounds, by table,
+// across documents, until a table or a column is declared since. Node-based maps: bounds handed
+// out stay where they are while others are added.
+using CotasTabla = std::unordered_map<QString, CotasColumna>;
+using CotasTablas = std::unordered_map<QString, CotasTabla>;
+
+// The bounds kept, dropped first when anything was declared since they were worked out; taken
+// once per check, so nothing drops them while it runs.
+CotasTablas& cotasVigentes()
+{
+    thread_local db::KeptFromColumnLimits<CotasTablas> memoria;
+    return memoria.current();
+}
+
+// What the columns of one table bound, for one document's check.
 class Limites {
   public:
-    Limites(QString tabla, const ReglasLineasDigitadas& r) : tabla_(std::move(tabla)), r_(r) {}
+    Limites(const QString& tabla, const ReglasLineasDigitadas& r, CotasTablas& vigentes)
+        : tabla_(tabla), r_(r), cotas_(vigentes[tabla])
+    {
+    }
 
     // The refusal of the value written to the column, empty when it fits.
     QString verificar(const QString& col, const QVariant& v) { return verificar(col, cota(col), v); }
@@ -147,36 +192,15 @@ class Limites {
 
     const Cota& cota(const QString& col)
     {
-        auto it = leidas_.find(col);
-        if (it == leidas_.end()) it = leidas_.emplace(col, calcular(col)).first;
-        return it->second;
+        auto it = cotas_.find(col);
+        if (it == cotas_.end()) it = cotas_.emplace(col, calcularCotas(tabla_, col)).first;
+        return col == r_.cantidad || col == r_.precio ? it->second.nombrada : it->second.comun;
     }
 
   private:
-    Cota calcular(const QString& col) const
-    {
-        const db::ColumnLimits l = db::columnLimits(tabla_, col);
-        Cota k;
-        k.ancho = l.width;
-        k.escala = l.scale;
-        k.entera = l.whole;
-        k.minimo = double(l.minimum);
-        k.maximo = double(l.maximum);
-        const bool nombrada = col == r_.cantidad || col == r_.precio;
-        if (!l.whole && (l.scale >= 0 || nombrada)) {
-            const int decimales = l.scale >= 0 ? l.scale : kDecimalesCantidadPrecio;
-            int enteros = kDigitosSignificativos - decimales;
-            if (l.precision > 0) enteros = std::min(enteros, l.precision - decimales);
-            k.acotada = true;
-            k.tope = std::pow(10.0, enteros);
-        }
-        return k;
-    }
-
-    QString tabla_;
+    const QString& tabla_;
     const ReglasLineasDigitadas& r_;
-    // Node-based: a Cota handed out stays where it is while others are added.
-    std::unordered_map<QString, Cota> leidas_;
+    CotasTabla& cotas_;
 };
 
 QVariant valor(const CamposFila& fila, const QString& col)
@@ -321,16 +345,17 @@ void comprobarLineas(const TablasDocumento& t, const CamposFila& encabezado,
         const QVariant f = valor(encabezado, r.fecha);
         if (!fechaDe(f).isValid()) rehusarLinea(0, QStringLiteral("Debe especificar una fecha.!"));
     }
+    CotasTablas& vigentes = cotasVigentes();
     // Its figures after the lines: a total beyond its column comes from a line's typed figure,
     // which is what the user must mend.
-    Limites cabecera(t.encabezado, r);
+    Limites cabecera(t.encabezado, r, vigentes);
     for (const auto& [col, v] : encabezado) {
         if (esNumero(v)) continue;
         const QString falta = cabecera.verificar(col, v);
         if (!falta.isEmpty()) rehusarLinea(0, falta);
     }
 
-    Limites detalle(t.detalle, r);
+    Limites detalle(t.detalle, r, vigentes);
     const Disposicion disp(lineas, r, detalle);
     const int escalaCantidad = r.cantidad.isEmpty() ? -1 : detalle.cota(r.cantidad).escala;
     const QString tpiDefecto = gs_tpi_codigo.trimmed();

@@ -1,5 +1,7 @@
 #include "platform/db/limites.h"
 
+#include <atomic>
+
 namespace db {
 
 namespace {
@@ -10,11 +12,24 @@ ColumnLimitsSource& source()
     return s;
 }
 
+std::atomic<quint64> version{0};
+
 }  // namespace
 
 void setColumnLimitsSource(ColumnLimitsSource s)
 {
     source() = std::move(s);
+    columnLimitsChanged();
+}
+
+quint64 columnLimitsVersion()
+{
+    return version.load(std::memory_order_acquire);
+}
+
+void columnLimitsChanged()
+{
+    version.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ColumnLimits columnLimits(const QString& table, const QString& column)

@@ -32,6 +32,35 @@ using ColumnLimitsSource = std::function<ColumnLimits(const QString& table, cons
 void setColumnLimitsSource(ColumnLimitsSource source);
 ColumnLimits columnLimits(const QString& table, const QString& column);
 
+// A number that moves whenever columnLimits may answer otherwise: the source replaced, or a
+// table or column declared (or declared again with another type) since. Whatever keeps bounds
+// worked out of columnLimits past one use compares it first. The source's owner calls
+// columnLimitsChanged on every such declaration.
+quint64 columnLimitsVersion();
+void columnLimitsChanged();
+
+// What one thread worked out of columnLimits and keeps (a thread_local one): current() hands it
+// over emptied when the version moved since it was last handed over.
+template <class T>
+class KeptFromColumnLimits {
+  public:
+    T& current()
+    {
+        const quint64 v = columnLimitsVersion();
+        if (!read_ || version_ != v) {
+            value_ = T{};
+            version_ = v;
+            read_ = true;
+        }
+        return value_;
+    }
+
+  private:
+    bool read_ = false;
+    quint64 version_ = 0;
+    T value_;
+};
+
 // Reads a typed whole number for the column: false when the text is no whole number or the
 // number lies beyond the column's range (no row can hold it).
 bool wholeNumberForColumn(const QString& table, const QString& column, const QString& text,
