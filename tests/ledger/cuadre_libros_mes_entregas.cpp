@@ -362,8 +362,25 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
         ++escritos_["desactualizar factura con conduces"];
         return;
     }
-    const QStringList antes = prueba::Saldos(c(), "articulos_almacen", {"alm_codigo", "art_codigo"},
-                                             {"ara_existencia", "ara_costo_promedio"});
+    // Each row's stock, and its average where it holds any: a row the posting empties again keeps
+    // the average its goods came back at, which values nothing.
+    const auto filas = [this] {
+        QStringList r;
+        db::Query q(c());
+        q.sql("select alm_codigo, art_codigo, coalesce(ara_existencia, 0) as x,")
+            .sql("       coalesce(ara_costo_promedio, 0) as p from articulos_almacen")
+            .sql(" where cia_codigo = '01' order by alm_codigo, art_codigo")
+            .open();
+        for (const db::Row& f : q.rows()) {
+            const qint64 x = prueba::EnDiezmilesimas(f.dbl("x"));
+            r << QString("%1-%2 %3 at %4")
+                     .arg(f.str("alm_codigo").trimmed(), f.str("art_codigo").trimmed())
+                     .arg(x)
+                     .arg(x == 0 ? qint64(0) : prueba::EnDiezmilesimas(f.dbl("p")));
+        }
+        return r;
+    };
+    const QStringList antes = filas();
     ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }), "")
         << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     EXPECT_EQ(prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = :t"
@@ -386,9 +403,7 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
         ++escritos_["factura anulada"];
     } else {
         // Posted again: the goods it issued at once leave again at the same cost.
-        EXPECT_EQ(prueba::Saldos(c(), "articulos_almacen", {"alm_codigo", "art_codigo"},
-                                 {"ara_existencia", "ara_costo_promedio"}),
-                  antes)
+        EXPECT_EQ(filas(), antes)
             << "the stock posting again leaves: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
         ++escritos_["factura posteada de nuevo"];
     }
