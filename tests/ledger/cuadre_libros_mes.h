@@ -80,6 +80,7 @@ struct Compra {
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // A supplier of type TS (2101) or TB (2102).
     QString proveedorDe(const QString& tsu, bool inclusivo);
@@ -95,6 +96,12 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 abiertoCxp(const QString& tsu);
     // What the liquidations still owe, in peso cents (cuadre_libros_mes_caja.cpp).
     qint64 abiertoLiquidaciones();
+    // The interest not yet collected of the instalments that carry it unearned, in cents: the
+    // agreements' (the month's only documents that book interest on 2301; a financed sale
+    // carries its interest in its prices and books it with its income), each instalment's as
+    // its posting left it less what the receipts' lines on it took of it, none once the
+    // instalment is paid.
+    qint64 interesNoCobrado();
     // What the stock of an inventory account's articles is worth at their averages, in cents (each
     // stock row to the cent), the units on hand in ten-thousandths, the stock rows, and the
     // purchase discounts its posted receptions' discount line credited apart (each line's at its
@@ -283,6 +290,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // instalments, an agreement's for more than it replaced), "loc-tdo-n item", noted when the
     // document is posted: the late-charge generation leaves them as they are.
     QSet<QString> interesPropio_;
+    bool financiera_ = false;  // the location's financing as the test found it
+    // Each agreement instalment's own interest as its posting left it, "number pag" to cents; a
+    // late charge the generation records later on an instalment without interest of its own is
+    // not unearned interest.
+    QMap<QString, qint64> interesAcuerdos_;
     void anotarInteresPropio(const QString& tdo, qint64 numero);
 };
 
