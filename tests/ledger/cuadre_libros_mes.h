@@ -267,6 +267,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A credit sale FR to C1 of 3 at 10.10 with 18 % (35.75) of V1, saved and posted; its number
     // (0 when refused, the failure added).
     qint64 ventaC1(const QDate& fecha);
+    // The lines financed FP by `clt` on `hoy` in `cuotas` instalments at `interes` % each, carried
+    // in the prices, an initial of `inicial` cents paid in cash, in pesos (tasa 1) or in dollars at
+    // `tasa`; saved and posted (cuadre_libros_mes_intereses.cpp), its number.
+    qint64 ventaFinanciada(QList<LineaSorteada>& ls, const QString& clt, double tasa, qint64 inicial,
+                           double interes, int cuotas);
     qint64 costoLinea(const Retiro& r, int item);
     // 3 of A1 at 10.10 in 01 sold on credit for a note, a cost run on A1 in 01 by `porciento` up
     // or down, then a note of `entrega` of them: the note's number and its refusal.

@@ -393,6 +393,7 @@ void CuadreLibrosMes::escribirAcuerdo()
         interesAcuerdos_[QString("%1 %2").arg(d.numero).arg(f.str("pag_codigo").trimmed())] = i;
         interes += i;
     }
+    if (interes > 0) ++escritos_["acuerdo con interes"];
     EXPECT_EQ(interes, std::max<qint64>(monto - debe, 0))
         << "the agreement's interest: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
         << s.notas().toStdString();
