@@ -208,6 +208,20 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
     const double interes = std::max(q.dbl("cxc_interes"), 0.0);
     if (!InteresPropioCxc(q.dbl("cxc_monto_original"), q.dbl("cxc_capital"), q.dbl("cxc_interes")))
         return 0;
+    // Only interest its document booked unearned can leave that account: a financed sale carries
+    // its interest in its prices and books it with its income when it is posted.
+    db::Query b(c);
+    b.sql("select count(*) as n from transacciones_cxc_contable k")
+        .sql("  join parametros_con par on par.cia_codigo = k.cia_codigo")
+        .sql(" where k.cia_codigo = :cia and k.loc_codigo = :loc and k.tdo_codigo = :tdo")
+        .sql("   and k.cxc_codigo = :cxc and k.cat_codigo = par.cat_intereses_nopercibidos")
+        .sql("   and k.tdc_credito > 0 and coalesce(k.tdc_estado, '') <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    if (b.integer("n") == 0) return 0;
     const QString cuota = q.str("pag_codigo").trimmed();
 
     // What the other documents' lines on the row moved of its interest, and what those still

@@ -92,7 +92,9 @@ bool InteresPropioCxc(double original, double capital, double interes);
 // all that is left when the line leaves the row owing nothing: `saldado`, what this receipt
 // settles of the row with this line (capital and discount), reaches the row's balance less what
 // other pending documents settle of it. 0 for a row without interest of its own (an initial
-// payment, a plain invoice, one carrying only a late charge). The receipt's own stored lines (tdoRecibo, numeroRecibo) are not counted.
+// payment, a plain invoice, one carrying only a late charge), and for one whose document's own
+// accounting lines credit nothing to unearned interest (a financed sale, which books its
+// interest with its income). The receipt's own stored lines (tdoRecibo, numeroRecibo) are not counted.
 double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
                           const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido = 0);

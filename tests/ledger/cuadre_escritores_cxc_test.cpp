@@ -356,6 +356,12 @@ TEST_P(CuadreReciboCxc, DrawnReceiptsWithGrantsAndLateCharges)
                           {"n", ft},
                           {"item", q.item}});
         }
+        // A financed document booked its instalments' interest unearned.
+        if (financiado) {
+            qint64 interes = 0;
+            for (const Cuota& q : cuotas) interes += q.interes;
+            prueba::interesNoPercibido(c(), "FT", ft, DeCentavos(interes));
+        }
         inicialDelante += !cuotas.isEmpty() && cuotas.first().pag == "INP";
 
         // The grants, typed on the grants' grid: on capital and on the charge, below or above what
@@ -767,11 +773,12 @@ TEST_P(CuadreReciboCxc, FoundReceiptEntriesOfChargesOnlyAndOfFinancedInitials)
     GrabarCambioFormasPago(c(), "RI", n, {forma("CK", 10)});
     EXPECT_EQ(asiento(n), (QStringList{"1103 10.00 0.00", "4101 0.00 10.00"}));
 
-    // A financed invoice: its unpaid initial of 100.00 carries no interest, its instalment of
-    // 1,000.00 is 750.00 of capital and 250.00 of interest.
+    // A financed debt: its unpaid initial of 100.00 carries no interest, its instalment of
+    // 1,000.00 is 750.00 of capital and 250.00 of interest, booked unearned.
     gb_loc_financiera = true;
     prueba::cuota(c(), {.cxc = 2, .item = 1, .pag = "INP", .balance = 100, .vence = QDate(2026, 7, 1)});
     prueba::cuota(c(), {.cxc = 2, .item = 2, .pag = "01", .balance = 1000, .vence = QDate(2026, 8, 1)});
+    prueba::interesNoPercibido(c(), "FT", 2, 250);
     ejecutar("update transacciones_cxc set cxc_capital = 750, cxc_interes = 250"
              " where cxc_codigo = 2 and pag_codigo = '01'");
     struct Caso {
@@ -845,6 +852,7 @@ TEST_P(CuadreReciboCxc, InterestOfAnInstalmentPaidInPartsMovesToTheCent)
         ejecutar("update transacciones_cxc set cxc_capital = :k, cxc_interes = :i"
                  " where tdo_codigo = 'FT' and cxc_codigo = :n",
                  {{"k", DeCentavos(k.cuota - k.interes)}, {"i", DeCentavos(k.interes)}, {"n", ft}});
+        prueba::interesNoPercibido(c(), "FT", ft, DeCentavos(k.interes));
         qint64 queda = k.cuota, movido = 0;
         QList<qint64> movidos;
         for (qint64 pago : k.pagos) {

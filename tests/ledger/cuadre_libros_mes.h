@@ -80,6 +80,7 @@ struct Compra {
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // A supplier of type TS (2101) or TB (2102).
     QString proveedorDe(const QString& tsu, bool inclusivo);
@@ -95,6 +96,12 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 abiertoCxp(const QString& tsu);
     // What the liquidations still owe, in peso cents (cuadre_libros_mes_caja.cpp).
     qint64 abiertoLiquidaciones();
+    // The interest not yet collected of the instalments that carry it unearned, in cents: the
+    // agreements' (the month's only documents that book interest on 2301; a financed sale
+    // carries its interest in its prices and books it with its income), each instalment's as
+    // its posting left it less what the receipts' lines on it took of it, none once the
+    // instalment is paid.
+    qint64 interesNoCobrado();
     // What the stock of an inventory account's articles is worth at their averages, in cents (each
     // stock row to the cent), the units on hand in ten-thousandths, the stock rows, and the
     // purchase discounts its posted receptions' discount line credited apart (each line's at its
@@ -275,6 +282,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A credit sale FR to C1 of 3 at 10.10 with 18 % (35.75) of V1, saved and posted; its number
     // (0 when refused, the failure added).
     qint64 ventaC1(const QDate& fecha);
+    // The lines financed FP by `clt` on `hoy` in `cuotas` instalments at `interes` % each, carried
+    // in the prices, an initial of `inicial` cents paid in cash, in pesos (tasa 1) or in dollars at
+    // `tasa`; saved and posted (cuadre_libros_mes_intereses.cpp), its number.
+    qint64 ventaFinanciada(QList<LineaSorteada>& ls, const QString& clt, double tasa, qint64 inicial,
+                           double interes, int cuotas);
     qint64 costoLinea(const Retiro& r, int item);
     // 3 of A1 at 10.10 in 01 sold on credit for a note, a cost run on A1 in 01 by `porciento` up
     // or down, then a note of `entrega` of them: the note's number and its refusal.
@@ -298,6 +310,11 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // instalments, an agreement's for more than it replaced), "loc-tdo-n item", noted when the
     // document is posted: the late-charge generation leaves them as they are.
     QSet<QString> interesPropio_;
+    bool financiera_ = false;  // the location's financing as the test found it
+    // Each agreement instalment's own interest as its posting left it, "number pag" to cents; a
+    // late charge the generation records later on an instalment without interest of its own is
+    // not unearned interest.
+    QMap<QString, qint64> interesAcuerdos_;
     void anotarInteresPropio(const QString& tdo, qint64 numero);
 };
 

@@ -63,34 +63,7 @@ class CuadreLibrosMesDolares : public CuadreLibrosMes {
     // number.
     qint64 financiadaEnDolares(QList<LineaSorteada>& ls, qint64 inicial, int cuotas)
     {
-        const cuadre_ventas::Financiacion fi = cuadre_ventas::Financiar(ls, inicial, 5, cuotas);
-        ContextoLineas k;
-        k.credito = true;
-        k.interesEnPrecio = true;
-        factura::Factura f = facturaDe("FP", ls, k);
-        for (qsizetype i = 0; i < f.lineas.size(); ++i) {
-            factura::Linea& l = f.lineas[i];
-            l.art_codigo = "V1";
-            l.lin_codigo = "L3";
-            l.sbl_codigo = "S3";
-            l.unm_codigo = "UND";
-            l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
-            l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
-        }
-        f.encabezado.fac_fecha = hoy;
-        f.encabezado.clt_codigo = "C2";
-        f.encabezado.mon_codigo = "US";
-        f.encabezado.mon_tasa = 58.7325;
-        e = estado();
-        const QDate primera = hoy.addMonths(1);
-        cuadre_ventas::EstadoPlan(e, true, 5, cuotas, inicial, prueba::Totales(ls).neto, primera, primera.day());
-        GrabacionFactura g;
-        g.verificarExistencias = k;
-        EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
-        db::Transaction t(c());
-        EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
-        t.commit();
-        return f.clave.fac_codigo;
+        return ventaFinanciada(ls, "C2", 58.7325, inicial, 5, cuotas);
     }
 };
 

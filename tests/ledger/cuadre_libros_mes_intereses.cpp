@@ -3,6 +3,8 @@
 #include "ledger/cuadre_libros_mes.h"
 
 #include "core/context/globals.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
 #include "ledger/cuadre_invariantes.h"
 #include "ledger/cuadre_ventas.h"
 #include "platform/db/query.h"
@@ -122,6 +124,69 @@ TEST_P(CuadreLibrosMesIntereses, LateChargesLeaveTheInstalmentsInterestToItsRece
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// At a location that finances, C1 buys 1,000.00 exempt financed in 3 instalments at 5 % each,
+// carried in the price: 1,000.00 + 3 x 50.00 = 1,150.00, instalments of 383.33, 383.33 and
+// 383.34. The sale books the 1,150.00 on the receivable and its interest with its income, none on
+// the unearned 2301. A receipt of the first instalment whole, 383.33 in cash, then leaves 766.67
+// owing and moves nothing out of 2301 into the earned 4401: there was none there to move.
+TEST_P(CuadreLibrosMesIntereses, FinancedSaleBooksItsInterestAsIncomeAndItsReceiptMovesNone)
+{
+    QList<LineaSorteada> ls{{.cantidad = 1, .precio = 1000.00, .tasa = 0}};
+    const qint64 n = ventaFinanciada(ls, "C1", 1, 0, 5, 3);
+    ASSERT_FALSE(HasFailure()) << mensajesTexto().toStdString();
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc"
+                                         " where tdo_codigo = 'FP' and cxc_codigo = :n",
+                                    {{"n", n}}),
+              115000);
+    EXPECT_EQ(lineas({"1102", "1107"}), 115000) << "the sale's receivable";
+    EXPECT_EQ(lineas({"2301"}), 0) << "the sale's interest is income, none unearned";
+
+    const qint64 caja = lineas({"1001"});
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    EXPECT_EQ(cobrarPrimera(p, "FP", n, hoy), 0) << "no late charge";
+    EXPECT_EQ(lineas({"1001"}) - caja, 38333);
+    EXPECT_EQ(lineas({"1102", "1107"}), 76667);
+    EXPECT_EQ(abiertoCxc({"TC"}), 76667);
+    EXPECT_EQ(lineas({"2301"}), 0) << "the receipt moved interest the sale never booked unearned";
+    EXPECT_EQ(lineas({"4401"}), 0);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesIntereses);
+
+qint64 CuadreLibrosMes::ventaFinanciada(QList<LineaSorteada>& ls, const QString& clt, double tasa,
+                                        qint64 inicial, double interes, int cuotas)
+{
+    const cuadre_ventas::Financiacion fi = cuadre_ventas::Financiar(ls, inicial, interes, cuotas);
+    ContextoLineas k;
+    k.credito = true;
+    k.interesEnPrecio = true;
+    factura::Factura f = facturaDe("FP", ls, k);
+    for (qsizetype i = 0; i < f.lineas.size(); ++i) {
+        factura::Linea& l = f.lineas[i];
+        l.art_codigo = "V1";
+        l.lin_codigo = "L3";
+        l.sbl_codigo = "S3";
+        l.unm_codigo = "UND";
+        l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
+        l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
+    }
+    f.encabezado.fac_fecha = hoy;
+    f.encabezado.clt_codigo = clt;
+    if (tasa != 1) {
+        f.encabezado.mon_codigo = "US";
+        f.encabezado.mon_tasa = tasa;
+    }
+    e = estado();
+    const QDate primera = hoy.addMonths(1);
+    cuadre_ventas::EstadoPlan(e, true, interes, cuotas, inicial, prueba::Totales(ls).neto, primera, primera.day());
+    GrabacionFactura g;
+    g.verificarExistencias = k;
+    EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << mensajesTexto().toStdString();
+    db::Transaction t(c());
+    EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
+    t.commit();
+    return f.clave.fac_codigo;
+}
 
 }  // namespace cuadre_libros_mes

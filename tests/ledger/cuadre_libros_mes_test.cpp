@@ -27,6 +27,10 @@ void CuadreLibrosMes::SetUp()
 {
     CuadreAuditorCxpPagos::SetUp();
     if (HasFatalFailure()) return;
+    // The month's location finances: agreements book what they add unearned on 2301.
+    financiera_ = gb_loc_financiera;
+    gb_loc_financiera = true;
+    ejecutar("update localidades set loc_tipo_financiera = 'S' where loc_codigo = '01'");
     // Customers of two types with accounts of their own and one without.
     prueba::clienteCompleto(c(), {.clt = "C2", .tcl = "TD"});
     prueba::clienteCompleto(c(), {.clt = "C3", .tcl = "TN"});
@@ -140,6 +144,11 @@ void CuadreLibrosMes::SetUp()
     (*mensajes)->setFallback(true);
 }
 
+void CuadreLibrosMes::TearDown()
+{
+    gb_loc_financiera = financiera_;
+    CuadreAuditorCxpPagos::TearDown();
+}
 
 QString CuadreLibrosMes::proveedorDe(const QString& tsu, bool inclusivo)
 {
@@ -179,6 +188,30 @@ qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
     for (const auto& [saldo, tasa] : porDocumento) r += AlCambio(saldo, tasa);
     return r;
 }
+qint64 CuadreLibrosMes::interesNoCobrado()
+{
+    db::Query q(c());
+    q.sql("select x.cxc_codigo, x.pag_codigo, x.cxc_balance,")
+        .sql("       (select sum(coalesce(d.dcc_interes_percibido, 0)) from transacciones_cxc_detalle d")
+        .sql("         where d.cia_codigo = x.cia_codigo and d.tdo_codigo_referencia = x.tdo_codigo")
+        .sql("           and d.cxc_codigo_referencia = x.cxc_codigo")
+        .sql("           and d.pag_codigo_referencia = x.pag_codigo")
+        .sql("           and coalesce(d.dcc_estado, '') <> 'R') as cobrado")
+        .sql("  from transacciones_cxc x where x.tdo_codigo = 'AC' and x.cxc_estado <> 'R'")
+        .open();
+    qint64 r = 0;
+    for (const db::Row& f : q.rows()) {
+        const qint64 interes = interesAcuerdos_.value(
+            QString("%1 %2").arg(f.integer("cxc_codigo")).arg(f.str("pag_codigo").trimmed()));
+        const qint64 cobrado = f.isNull("cobrado") ? 0 : EnCentavos(f.dbl("cobrado"));
+        EXPECT_TRUE(cobrado >= 0 && cobrado <= interes)
+            << "AC-" << f.integer("cxc_codigo") << " " << f.str("pag_codigo").toStdString() << " carries "
+            << DeCentavos(interes) << " of interest and its receipts took " << DeCentavos(cobrado);
+        if (EnCentavos(f.dbl("cxc_balance")) > 0) r += interes - cobrado;
+    }
+    return r;
+}
+
 qint64 CuadreLibrosMes::abiertoCxp(const QString& tsu)
 {
     db::Query q(c());
@@ -302,6 +335,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["bank 200 (1112 + 1113)"] = lineas({"1112", "1113"}) - pesos200_;
     r["desk 01 (1001)"] = lineas({"1001"}) - enCaja() + depositado();
     r["desk 01's dollars"] = dolaresEnCaja() - dolaresCaja_;
+    r["unearned interest (2301)"] = -lineas({"2301"}) - (gb_loc_financiera ? interesNoCobrado() : 0);
     for (const QString& cuenta : {QString("1301"), QString("1300")}) {
         const Existencias x = existencias(cuenta);
         r["inventory " + cuenta] = lineas({cuenta}) - x.valor - x.descuentos + x.porEntregar;
@@ -579,13 +613,9 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
             << DeCentavos(x.porEntregar) << " plus what the moves at the average booked beyond it "
             << salidas / 100 << " within the averages' rounding";
     }
-    // Unearned interest against the interest the open instalments still carry; a location that
-    // does not finance earns interest when it is charged and keeps none unearned.
-    EXPECT_EQ(-mayor("2301"),
-              gb_loc_financiera
-                  ? prueba::MontoConsulta(c(), "select sum(coalesce(cxc_interes, 0) - coalesce(cxc_interes_pagado, 0))"
-                                               " from transacciones_cxc where cxc_estado <> 'R' and cxc_balance > 0")
-                  : 0)
+    // Unearned interest against the interest the instalments that carry it have not paid; a
+    // location that does not finance earns interest when it is charged and keeps none unearned.
+    EXPECT_EQ(-mayor("2301"), gb_loc_financiera ? interesNoCobrado() : 0)
         << donde.toStdString() << "2301 against the interest not yet collected";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << donde.toStdString();
     QStringList resumen;
@@ -648,7 +678,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   unit then on hand, half a cent a line after the first of a row so worked, two moves more for
 //   a document unposted and posted again), half a cent a stock row and what the dollar receptions'
 //   discounts rounded apart from their discount lines' shares;
-//   unearned interest: 2301 against the interest the open instalments still carry;
+//   unearned interest: 2301 against the interest the agreements' instalments carry, each less what
+//   the receipts' lines on it took of it, none once paid (the location finances; a financed sale
+//   books its interest with its income);
 //   the desk: 1001 against its rows, money in less money out, its dollars at the rate they were
 //   taken at, less what the deposits took from the cash account to the bank;
 //   the payroll: 2501 against its nets, 2502 to 2504 against what it withheld, 2505 to 2508 and

@@ -381,6 +381,22 @@ void CuadreLibrosMes::escribirAcuerdo()
     }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
     anotarInteresPropio("AC", d.numero);
+    // What it adds over what the sale owed is its interest, spread over its instalments.
+    db::Query q(c());
+    q.sql("select pag_codigo, coalesce(cxc_interes, 0) as interes from transacciones_cxc")
+        .sql(" where tdo_codigo = 'AC' and cxc_codigo = :n")
+        .bind("n", d.numero)
+        .open();
+    qint64 interes = 0;
+    for (const db::Row& f : q.rows()) {
+        const qint64 i = EnCentavos(f.dbl("interes"));
+        interesAcuerdos_[QString("%1 %2").arg(d.numero).arg(f.str("pag_codigo").trimmed())] = i;
+        interes += i;
+    }
+    if (interes > 0) ++escritos_["acuerdo con interes"];
+    EXPECT_EQ(interes, std::max<qint64>(monto - debe, 0))
+        << "the agreement's interest: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": "
+        << s.notas().toStdString();
 }
 
 void CuadreLibrosMes::escribirLote()

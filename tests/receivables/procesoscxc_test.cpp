@@ -288,8 +288,9 @@ TEST_P(CargosCxc, ChargesWrittenKeepingWhatWasPaid)
 // financed instalment of 700.00 + 300.00, one of them paid down to 400.00, and one all interest.
 // A row with no interest of its own is charged (1,000.00 at 3 % for 41 days, 30.00): a plain row
 // that carried an earlier charge of 50.00, and an agreement's instalment all capital. At a
-// financing location a receipt moves the own interest in its proportion (500.00 of 1,000.00
-// carrying 300.00: 150.00) and none of a recorded charge.
+// financing location a receipt moves the own interest its document booked unearned in its
+// proportion (500.00 of 1,000.00 carrying 300.00: 150.00), none of the same interest a document
+// booked with its income (a financed sale) and none of a recorded charge.
 TEST_P(CargosCxc, ChargesLeaveAnInstalmentsOwnInterest)
 {
     const struct {
@@ -319,7 +320,11 @@ TEST_P(CargosCxc, ChargesLeaveAnInstalmentsOwnInterest)
     }
     const bool financiera = gb_loc_financiera;
     gb_loc_financiera = true;
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}},
+                    {{"cat_cxc_clientes", "1201"}, {"cat_intereses_nopercibidos", "2301"}});
+    prueba::interesNoPercibido(c(), "FT", 1, 300);
     EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 1, 500), 150);
+    EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 2, 200), 0);
     EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 4, 500), 0);
     EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FT", 5, 500), 0);
     gb_loc_financiera = financiera;

@@ -1,5 +1,6 @@
 #include "support/cxc_prueba.h"
 
+#include <tuple>
 #include <utility>
 
 #include "platform/db/query.h"
@@ -149,6 +150,27 @@ void cuota(db::Connection& c, const Cuota& k)
                   {"cxc_fecha_vence", k.vence}, {"cxc_monto_original", k.balance},
                   {"cxc_monto_pagado", 0.0}, {"cxc_balance", k.balance},
                   {"cxc_mora_pendiente", k.mora}, {"cxc_estado", k.estado}});
+}
+
+void interesNoPercibido(db::Connection& c, const QString& tdo, qint64 cxc, double interes,
+                        const QString& loc)
+{
+    db::Query p(c, "select cat_cxc_clientes, cat_intereses_nopercibidos from parametros_con"
+                   " where cia_codigo = '01'");
+    p.open();
+    db::Query n(c, "select coalesce(max(tdc_item), 0) as n from transacciones_cxc_contable"
+                   " where cia_codigo = '01' and loc_codigo = :loc and tdo_codigo = :tdo"
+                   " and cxc_codigo = :cxc");
+    n.bind("loc", loc).bind("tdo", tdo).bind("cxc", cxc).open();
+    int item = int(n.integer("n"));
+    for (const auto& [cat, debito, credito] :
+         {std::tuple{p.str("cat_cxc_clientes"), interes, 0.0},
+          std::tuple{p.str("cat_intereses_nopercibidos"), 0.0, interes}})
+        insertarFila(c, "transacciones_cxc_contable",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
+                      {"cxc_codigo", cxc}, {"tdc_item", ++item}, {"tdc_fecha", QDate(2026, 1, 1)},
+                      {"cat_codigo", cat.trimmed()}, {"cco_codigo", QString()},
+                      {"tdc_debito", debito}, {"tdc_credito", credito}, {"tdc_estado", "A"}});
 }
 
 void documentoCxc(db::Connection& c, const DocumentoCxc& d)

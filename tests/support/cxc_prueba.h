@@ -32,6 +32,11 @@ struct Cuota {
     double mora = 0;
 };
 void cuota(db::Connection& c, const Cuota& k);
+// The lines with which debt document `tdo`-`cxc` booked `interes` of its instalments' interest
+// unearned, as an agreement does at a location that finances: the company's receivable debited,
+// its unearned-interest account credited (both from the accounting parameters).
+void interesNoPercibido(db::Connection& c, const QString& tdo, qint64 cxc, double interes,
+                        const QString& loc = "01");
 
 // One application line of a document.
 struct Aplicacion {
