@@ -250,8 +250,9 @@ TEST_P(GrabacionFacturaTI, InstalmentsCarryTheLinesInterestAndNoTax)
         EXPECT_EQ(intereses, k.intereses);
         EXPECT_EQ(interes, std::llround(k.interesTotal * 100));
         EXPECT_EQ(financiado, std::llround((337.54 - k.inicial) * 100));
-        // A receipt paying the first instalment: its interest part is the instalment's.
-        EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FP", f.clave.fac_codigo, k.cuota), k.interes);
+        // The sale booked its interest with its income: a receipt paying the first instalment
+        // moves none of it out of unearned interest, where it never was.
+        EXPECT_DOUBLE_EQ(InteresRecibo(c(), "FP", f.clave.fac_codigo, k.cuota), 0);
     }
 }
 
