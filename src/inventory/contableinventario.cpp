@@ -194,6 +194,8 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
         .sql("         as cat_costo,")
         .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_credito, '')")
         .sql("         as cat_costo_credito,")
+        .sql("       coalesce(pc.cat_costo_ventas_contado, '') as cat_costo_ventas,")
+        .sql("       coalesce(pc.cat_costo_ventas_credito, '') as cat_costo_ventas_credito,")
         .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto,")
         .sql("       coalesce(tdo.cat_codigo, '') as cat_tipo")
         .sql("  from transacciones_inv tri")
@@ -224,6 +226,12 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
             break;
         case ContrapartidaSalida::CostoArticuloCredito:
             otra = q.str("cat_costo_credito");
+            break;
+        case ContrapartidaSalida::CostoVentas:
+            otra = q.str("cat_costo_ventas");
+            break;
+        case ContrapartidaSalida::CostoVentasCredito:
+            otra = q.str("cat_costo_ventas_credito");
             break;
         case ContrapartidaSalida::Tipo:
             otra = q.str("cat_tipo");

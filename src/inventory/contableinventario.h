@@ -71,7 +71,11 @@ enum class ContrapartidaSalida {
     // The same, else the company's cost of credit sales: goods of a credit invoice, whose cost
     // went there.
     CostoArticuloCredito,
-    Tipo,           // the document type's account (a transfer's goods on the way)
+    // The company's cost of cash sales, or of credit sales, whatever the sub-line: goods of an
+    // invoice whose lines book every cost there.
+    CostoVentas,
+    CostoVentasCredito,
+    Tipo,  // the document type's account (a transfer's goods on the way)
 };
 // An exit that took the last units of its row took the row's whole value, which differs from
 // what the document's lines book by `diferencia` (what left less what was booked, in base

@@ -2,6 +2,7 @@
 
 #include "core/filaclave.h"
 #include "core/context/globals.h"
+#include "invoicing/contablefactura.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
@@ -46,7 +47,8 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
     db::Query q(c);
     q.sql("select con.con_item, con.con_fecha, con.alm_codigo, con.art_codigo, con.unm_codigo,")
         .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base,")
-        .sql("       art.art_ind_ensamblado, tdf.tdo_afecta_cxc as fac_afecta_cxc")
+        .sql("       art.art_ind_ensamblado, tdf.tdo_afecta_cxc as fac_afecta_cxc,")
+        .sql("       con.tdo_codigo_factura, con.fac_numero")
         .sql("  from conduces con")
         .sql("  join articulos art on art.cia_codigo = con.cia_codigo")
         .sql("   and art.tpi_codigo = con.tpi_codigo and art.art_codigo = con.art_codigo")
@@ -77,6 +79,19 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                          {"tri_costo_neto", 0.0},
                          {"tri_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+
+    // Whether the note's invoice booked its goods' cost on each sub-line's cost account: read
+    // from its stored lines once, when a difference is to be booked.
+    std::optional<bool> costoPorSublinea;
+    const auto porSublinea = [&] {
+        if (!costoPorSublinea)
+            costoPorSublinea = ReglaContableGuardada(c, {.cia_codigo = gs_cia_codigo,
+                                                         .loc_codigo = gs_loc_codigo,
+                                                         .tdo_codigo = primera.str("tdo_codigo_factura").trimmed(),
+                                                         .numero = primera.integer("fac_numero")}) !=
+                               ReglaContableFactura::Factura;
+        return *costoPorSublinea;
+    };
 
     int item = 0;
     for (const db::Row& r : q.rows()) {
@@ -142,12 +157,15 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                              {"dti_estado", "A"}},
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
         // The difference goes where the invoice booked the goods' cost: a credit invoice on the
-        // cost of credit sales.
+        // cost of credit sales; the invoice form always on the company's, the forms that book
+        // by income account on the sub-line's where it names one.
         const bool credito = mayus(r.str("fac_afecta_cxc")) == "S";
-        if (valorada)
+        if (valorada && num::centavos(salio - *valorada) != 0 && asientaDiferencia)
             AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, con_numero}, gs_tpi_codigo, art,
-                                    credito ? ContrapartidaSalida::CostoArticuloCredito
-                                            : ContrapartidaSalida::CostoArticulo,
+                                    porSublinea() ? (credito ? ContrapartidaSalida::CostoArticuloCredito
+                                                             : ContrapartidaSalida::CostoArticulo)
+                                                  : (credito ? ContrapartidaSalida::CostoVentasCredito
+                                                             : ContrapartidaSalida::CostoVentas),
                                     salio - *valorada,
                                     tdo + "-" + QString::number(con_numero),
                                     asientaDiferencia ? r.date("con_fecha") : QDate());

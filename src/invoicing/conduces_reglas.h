@@ -46,8 +46,9 @@ ModoConduces LeerModoConduces(db::Connection& c);
 // line's booked cost) leaves its row at that value through the stock engine when the row holds
 // its units; one that takes the row's last units takes the row's whole value, the difference
 // booked on the note's accounting lines (AgregarDiferenciaSalida, against the cost account its
-// invoice booked the goods' cost on: the sub-line's, else the company's of cash or of credit
-// sales by the invoice's kind), and one worth more than a row that keeps units leaves at the
+// invoice booked the goods' cost on: the company's of cash or of credit sales by the invoice's
+// kind when its stored lines follow the invoice form's rule, else the sub-line's where it names
+// one), and one worth more than a row that keeps units leaves at the
 // row's average, the difference booked alike. Other lines leave by quantity, at no cost.
 // asientaDiferencia false (an invoice that booked no accounting lines): no difference is booked.
 int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, double>& valores = {},

@@ -234,11 +234,10 @@ class Cuadre : public FacturaBase {
         return p;
     }
 
-    // Saves the invoice with the window's state in `e` and posts it, as its window and the
-    // posting screen do; false (the failure added) when either refuses.
-    bool facturarYPostear(factura::Factura& f, const ContextoLineas& k)
+    // Saves the invoice with the window's state in `e` and posts it, as its window (whose save
+    // options are g) and the posting screen do; false (the failure added) when either refuses.
+    bool facturarYPostear(factura::Factura& f, const ContextoLineas& k, GrabacionFactura g = {})
     {
-        GrabacionFactura g;
         g.verificarExistencias = k;
         if (!GrabarFactura(c(), f, e, g)) {
             ADD_FAILURE() << mensajesTexto().toStdString();

@@ -289,8 +289,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
                            double interes, int cuotas);
     qint64 costoLinea(const Retiro& r, int item);
     // 3 of A1 at 10.10 in 01 sold on credit for a note, a cost run on A1 in 01 by `porciento` up
-    // or down, then a note of `entrega` of them: the note's number and its refusal.
-    std::pair<qint64, QString> entregaTrasCostos(bool aumentar, double porciento, double entrega);
+    // or down, then a note of `entrega` of them: the note's number and its refusal. porIngreso:
+    // the invoice is saved by the single-note form, whose lines book by income account.
+    std::pair<qint64, QString> entregaTrasCostos(bool aumentar, double porciento, double entrega,
+                                                  bool porIngreso = false);
     // Whether the invoice line's goods go with delivery notes rather than at the posting.
     bool porConduce(const Retiro& r, int item);
     // The goods of posted invoices still to deliver, at the cost their invoices booked, in cents,

@@ -13,6 +13,7 @@
 #include "invoicing/desactualizacionfactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
+#include "invoicing_variants/screens/uprofacturas_mv.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "inventory/precios_reglas.h"
@@ -462,7 +463,8 @@ TEST_P(CuadreLibrosMes, CreditSaleTakesEachArticlesCostOffItsOwnInventoryAccount
 // 3 of A1 held at an average of 10.10 sold on credit and left for a delivery note: the invoice
 // takes their cost off 1301. A cost run on A1 in 01 then moves the average, and the note
 // delivers `entrega` of them. Returns the note's number (0 when refused) and the refusal.
-std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, double porciento, double entrega)
+std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, double porciento, double entrega,
+                                                              bool porIngreso)
 {
     ejecutar("update articulos_almacen set ara_existencia = 3, ara_costo_promedio = 10.1"
              " where alm_codigo = '01' and art_codigo = 'A1'");
@@ -477,11 +479,16 @@ std::pair<qint64, QString> CuadreLibrosMes::entregaTrasCostos(bool aumentar, dou
     l.art_despacho_conduce = "S";
     l.dfa_costo_unitario = 10.1;
     l.dfa_costo_total = 30.3;
+    GrabacionFactura g;
+    if (porIngreso) {
+        l.ven_codigo = "VE";
+        OpcionesGrabacionMv(g);
+    }
     sumarEncabezado(f);
     f.encabezado.fac_fecha = hoy;
     f.encabezado.clt_codigo = "C1";
     e = estado();
-    if (!facturarYPostear(f, k)) return {0, "the invoice"};
+    if (!facturarYPostear(f, k, g)) return {0, "the invoice"};
 
     CambioPrecioCosto cambio;
     cambio.modo = ModoCambio::Costos;
@@ -542,6 +549,49 @@ TEST_P(CuadreLibrosMes, NoteThatEmptiesTheRowBooksWhatItsLastUnitsWereWorth)
     EXPECT_EQ(mayor("5101"), 3333);
     EXPECT_EQ(mayor("5102"), 0);
     EXPECT_EQ(mayor("5103"), -303);
+}
+
+// The same note when A1's sub-line S1 names a cost account of its own (5165): the 3.03 goes
+// where the note's invoice booked the goods' cost. The invoice form books every good's cost on
+// the company's cost of credit sales (5101) whatever the sub-line, so 5165 must not take the
+// difference; the single-note form books by income account, on the sub-line's 5165.
+TEST_P(CuadreLibrosMes, NoteBooksItsDifferenceWhereItsInvoiceBookedTheCost)
+{
+    cuentaAlCatalogo("5165");
+    ejecutar("update sublineas set cat_costo = '5165' where sbl_codigo = 'S1'");
+    struct Caso {
+        const char* forma;
+        bool porIngreso;
+        qint64 factura5101, factura5165, nota5101, nota5165;
+    };
+    for (const Caso& x : {Caso{"invoice form", false, 3030, 0, 303, 0},
+                          Caso{"single-note form", true, 0, 3030, 0, 303}}) {
+        SCOPED_TRACE(x.forma);
+        const auto [nota, error] = entregaTrasCostos(true, 10, 3, x.porIngreso);
+        ASSERT_EQ(error, "");
+        ASSERT_GT(nota, 0);
+        const prueba::FilaExistencia fila = prueba::Existencia(c(), "01", "A1");
+        EXPECT_EQ(fila.cantidad, 0);
+        EXPECT_EQ(fila.valor, 0);
+        db::Query f(c(), "select max(fac_numero) as fac from conduces where tdo_codigo = 'CD' and con_numero = :n");
+        f.bind("n", nota).open();
+        const auto enFactura = [&](const QString& cuenta) {
+            return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from facturas_detalle_contable"
+                                              " where tdo_codigo = 'FR' and fac_codigo = :n and cat_codigo = :c",
+                                         {{"n", f.integer("fac")}, {"c", cuenta}});
+        };
+        const auto enNota = [&](const QString& cuenta) {
+            return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_inv_contable"
+                                              " where tdo_codigo = 'CD' and tri_codigo = :n and cat_codigo = :c",
+                                         {{"n", nota}, {"c", cuenta}});
+        };
+        EXPECT_EQ(enFactura("5101"), x.factura5101);
+        EXPECT_EQ(enFactura("5165"), x.factura5165);
+        EXPECT_EQ(enNota("1301"), -303);
+        EXPECT_EQ(enNota("5101"), x.nota5101);
+        EXPECT_EQ(enNota("5165"), x.nota5165);
+        EXPECT_EQ(enNota("5102"), 0);
+    }
 }
 
 // A cost run of 50 % down leaves the 3 at 5.05 (15.15, 1301 credited 15.15 against 5103): the 2
