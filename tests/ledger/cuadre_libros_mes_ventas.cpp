@@ -388,15 +388,7 @@ void CuadreLibrosMes::escribirAcuerdo()
     }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
     anotarInteresPropio("AC", d.numero);
-    if (!dolar) {
-        Venta a;
-        a.tdo = "AC";
-        a.numero = d.numero;
-        a.clt = v.clt;
-        a.fecha = dia_;
-        a.neto = monto;
-        acuerdos_ << a;
-    }
+    if (!dolar) acuerdos_ << Venta{.tdo = "AC", .numero = d.numero, .clt = v.clt, .fecha = dia_, .neto = monto};
     // What it adds over what the sale owed is its interest, spread over its instalments.
     db::Query q(c());
     q.sql("select pag_codigo, coalesce(cxc_interes, 0) as interes from transacciones_cxc")
