@@ -28,7 +28,7 @@ using prueba::LineaSorteada;
 
 // What the month keeps of a document it wrote, to pay, return or settle it later.
 struct Venta {
-    QString tdo;  // FC cash, FR credit, FP financed
+    QString tdo;  // FC cash, FR credit, FP financed; AC an agreement (acuerdos_)
     qint64 numero = 0;
     QString clt;
     QDate fecha;
@@ -168,6 +168,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     int documento_ = 0;
     QMap<QString, QStringList> foto_;
     QList<int> conDeuda_;   // credit sales still owing
+    QList<Venta> acuerdos_;          // the agreements in pesos saved and posted
+    QList<int> acuerdosConDeuda_;    // those still owing
+    // "agreement instalment": the interest the month's receipts took of it so far, in cents.
+    QMap<QString, qint64> interesTomado_;
     QList<int> devolvibles_;  // sales with something left to return
     QList<int> devueltas_;    // sales with nothing left
     QList<int> recibidas_;  // receptions posted and not returned whole
@@ -183,6 +187,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirDevolucionVenta();
     void escribirRecibo();
     void escribirAcuerdo();
+    // A receipt in pesos on a payment agreement's instalments, whole or in part
+    // (cuadre_libros_mes_intereses.cpp): the interest it moves from 2301 to 4401 worked apart.
+    void escribirReciboAcuerdo();
     void escribirLote();
     // ---- (cuadre_libros_mes_notascxc.cpp) ----
     // A debit or credit note on a sale still owing, in the sale's currency.

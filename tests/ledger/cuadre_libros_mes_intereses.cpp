@@ -154,6 +154,76 @@ TEST_P(CuadreLibrosMesIntereses, FinancedSaleBooksItsInterestAsIncomeAndItsRecei
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesIntereses);
 
+void CuadreLibrosMes::escribirReciboAcuerdo()
+{
+    prueba::Sorteo& s = *s_;
+    const Venta& a = acuerdos_.at(s.de(acuerdosConDeuda_));
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", a.clt, dia_, false, {}, "AC", a.numero);
+    ASSERT_FALSE(filas.isEmpty()) << "AC-" << a.numero;
+    qint64 ofrecido = 0;
+    for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.mora) + EnCentavos(f.pendiente);
+    const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
+    ReciboAGrabar r = cuadre_ventas::Recibo(c(), a.clt, "CLIENTE " + a.clt, dia_);
+    cuadre_ventas::Pagar(c(), r, monto, filas);
+    // What each line takes of its instalment's interest, as an accountant splits a payment: the
+    // instalment is so much capital and so much interest, and each payment on it is both in that
+    // proportion, to the cent; the payment that pays the instalment off takes all the interest
+    // the earlier ones left.
+    qint64 interes = 0;
+    QMap<QString, qint64> tomado;
+    QStringList anotado;
+    for (const LineaRecibo& l : std::as_const(r.lineas)) {
+        db::Query q(c(), "select cxc_capital, cxc_balance from transacciones_cxc where tdo_codigo = 'AC'"
+                         " and cxc_codigo = :n and pag_codigo = :p");
+        q.bind("n", a.numero).bind("p", l.pag.trimmed()).open();
+        ASSERT_FALSE(q.isEmpty()) << "AC-" << a.numero << " " << l.pag.toStdString();
+        const QString clave = QString("%1 %2").arg(a.numero).arg(l.pag.trimmed());
+        const qint64 suyo = interesAcuerdos_.value(clave), capital = EnCentavos(q.dbl("cxc_capital"));
+        const qint64 debe = EnCentavos(q.dbl("cxc_balance")), pagado = EnCentavos(l.aplicado);
+        const qint64 queda = suyo - interesTomado_.value(clave);
+        const qint64 parte = pagado + EnCentavos(l.descuento) >= debe ? queda
+                             : capital + suyo <= 0               ? 0
+                                 : std::min(prueba::DividirRedondeando(pagado * suyo, capital + suyo), queda);
+        tomado[clave] = parte;
+        if (parte > 0 && parte < queda) ++escritos_["recibo acuerdo con parte del interes"];
+        interes += parte;
+        anotado << QString("%1 of %2 + %3 owing %4: %5, interest %6")
+                       .arg(l.pag.trimmed())
+                       .arg(DeCentavos(capital), 0, 'f', 2)
+                       .arg(DeCentavos(suyo), 0, 'f', 2)
+                       .arg(DeCentavos(debe), 0, 'f', 2)
+                       .arg(DeCentavos(pagado), 0, 'f', 2)
+                       .arg(DeCentavos(parte), 0, 'f', 2);
+    }
+    s.anotar(QString("receipt of %1 on AC-%2 of %3 owing %4: %5")
+                 .arg(DeCentavos(monto), 0, 'f', 2)
+                 .arg(a.numero)
+                 .arg(a.clt)
+                 .arg(DeCentavos(ofrecido), 0, 'f', 2)
+                 .arg(anotado.join("; ")));
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    for (auto it = tomado.cbegin(); it != tomado.cend(); ++it) interesTomado_[it.key()] += it.value();
+    const auto enCuenta = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from transacciones_cxc_contable"
+                                          " where tdo_codigo = 'RI' and cxc_codigo = :n and cat_codigo = :c",
+                                     {{"n", r.numero}, {"c", cuenta}});
+    };
+    const std::string donde = QString("QUIMBO_SEMILLA=%1 document %2: %3")
+                                  .arg(semilla_)
+                                  .arg(documento_)
+                                  .arg(s.notas())
+                                  .toStdString();
+    EXPECT_EQ(enCuenta("4401"), interes) << "the interest the receipt earned: " << donde;
+    EXPECT_EQ(-enCuenta("2301"), interes) << "the interest the receipt took out of 2301: " << donde;
+    EXPECT_EQ(-enCuenta("1001"), monto) << "the cash: " << donde;
+    EXPECT_EQ(-lineas({"2301"}), interesNoCobrado()) << "2301 against the interest not yet collected: " << donde;
+    ++escritos_["recibo acuerdo"];
+    if (monto < ofrecido) ++escritos_["recibo acuerdo en parte"];
+    if (interes > 0) ++escritos_["recibo acuerdo con interes"];
+}
+
 qint64 CuadreLibrosMes::ventaFinanciada(QList<LineaSorteada>& ls, const QString& clt, double tasa,
                                         qint64 inicial, double interes, int cuotas)
 {

@@ -437,8 +437,14 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                                       {{"t", v.tdo}, {"n", v.numero}}) > 100)
                 conDeuda_ << int(i);
         }
+        acuerdosConDeuda_.clear();
+        for (qsizetype i = 0; i < acuerdos_.size(); ++i)
+            if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where"
+                                           " tdo_codigo = 'AC' and cxc_codigo = :n",
+                                      {{"n", acuerdos_.at(i).numero}}) > 0)
+                acuerdosConDeuda_ << int(i);
         if (!conDeuda_.isEmpty()) disponibles << "acuerdo" << "lote";
-        if (!conDeuda_.isEmpty()) disponibles << "recibo" << "recibo";
+        if (!conDeuda_.isEmpty() || !acuerdosConDeuda_.isEmpty()) disponibles << "recibo" << "recibo";
         if (!conDeuda_.isEmpty()) disponibles << "nota cxc";
         if (!devolvibles_.isEmpty()) disponibles << "devolucion venta";
         recibidas_.clear();
@@ -630,8 +636,11 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // The row. Per seed one month of drawn documents, each written through the writer its window
 // calls and posted, on dates over the whole month (its first and last day among them):
 // credit and cash invoices of the three customers; receipts paying part or all of what a
-// customer's invoice owes; payment agreements over a credit invoice, for more or less than it
-// owes; collectors' batches paying instalments; receptions in pesos or in dollars at a drawn rate
+// customer's invoice owes, or of what a peso agreement's instalments owe, each taking out of
+// 2301 into 4401 its instalment's interest in the proportion the instalment is interest (the
+// one paying it off all that is left of it), to the cent; payment agreements over a credit
+// invoice, for more or less than it owes; collectors' batches paying instalments; receptions in
+// pesos or in dollars at a drawn rate
 // from suppliers of both types, one time in four unposted and posted again (or now and then
 // annulled while it waits); returns of a
 // reception's line; charges typed in payables in either currency, notes on them at the charge's

@@ -229,6 +229,13 @@ void CuadreLibrosMes::escribirDevolucionVenta()
 void CuadreLibrosMes::escribirRecibo()
 {
     prueba::Sorteo& s = *s_;
+    // An agreement's instalments now and then, by a draw of its own so the sales' receipts keep
+    // the draws they had.
+    if (!rechazo_ && !acuerdosConDeuda_.isEmpty() &&
+        (conDeuda_.isEmpty() || prueba::Sorteo(semilla_, 4000000 + documento_).una(2))) {
+        escribirReciboAcuerdo();
+        return;
+    }
     const Venta& v = ventas_.at(s.de(conDeuda_));
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas =
@@ -381,6 +388,7 @@ void CuadreLibrosMes::escribirAcuerdo()
     }
     ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", d.numero)) << mensajesTexto().toStdString();
     anotarInteresPropio("AC", d.numero);
+    if (!dolar) acuerdos_ << Venta{.tdo = "AC", .numero = d.numero, .clt = v.clt, .fecha = dia_, .neto = monto};
     // What it adds over what the sale owed is its interest, spread over its instalments.
     db::Query q(c());
     q.sql("select pag_codigo, coalesce(cxc_interes, 0) as interes from transacciones_cxc")
