@@ -363,25 +363,20 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
         ++escritos_["desactualizar factura con conduces"];
         return;
     }
-    // Each row's stock, and its average where it holds any: a row the posting empties again keeps
-    // the average its goods came back at, which values nothing.
+    // Each row's stock and average, in ten-thousandths.
     const auto filas = [this] {
-        QStringList r;
+        QMap<QString, std::pair<qint64, qint64>> r;
         db::Query q(c());
         q.sql("select alm_codigo, art_codigo, coalesce(ara_existencia, 0) as x,")
             .sql("       coalesce(ara_costo_promedio, 0) as p from articulos_almacen")
             .sql(" where cia_codigo = '01' order by alm_codigo, art_codigo")
             .open();
-        for (const db::Row& f : q.rows()) {
-            const qint64 x = prueba::EnDiezmilesimas(f.dbl("x"));
-            r << QString("%1-%2 %3 at %4")
-                     .arg(f.str("alm_codigo").trimmed(), f.str("art_codigo").trimmed())
-                     .arg(x)
-                     .arg(x == 0 ? qint64(0) : prueba::EnDiezmilesimas(f.dbl("p")));
-        }
+        for (const db::Row& f : q.rows())
+            r[f.str("alm_codigo").trimmed() + "-" + f.str("art_codigo").trimmed()] = {
+                prueba::EnDiezmilesimas(f.dbl("x")), prueba::EnDiezmilesimas(f.dbl("p"))};
         return r;
     };
-    const QStringList antes = filas();
+    const auto antes = filas();
     ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), tdo, numero, "PRUEBA"); }), "")
         << "QUIMBO_SEMILLA=" << semilla_ << " document " << documento_ << ": " << s.notas().toStdString();
     EXPECT_EQ(prueba::MontoConsulta(c(), "select count(*) from transacciones_cxc where tdo_codigo = :t"
@@ -403,9 +398,23 @@ void CuadreLibrosMes::escribirDesactualizarFactura()
         else ventas_.removeAt(i);
         ++escritos_["factura anulada"];
     } else {
-        // Posted again: the goods it issued at once leave again at the same cost.
-        EXPECT_EQ(filas(), antes)
-            << "the stock posting again leaves: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+        // Posted again: the goods it issued at once leave again at the same cost, so each row
+        // holds what it held, at its average but for the ten-thousandth the unposting's and the
+        // posting's reworks each round it to. A row emptied again keeps the average its goods
+        // came back at, which values nothing.
+        const auto despues = filas();
+        EXPECT_EQ(despues.keys(), antes.keys());
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            const auto [x, p] = despues.value(it.key());
+            EXPECT_EQ(x, it.value().first)
+                << it.key().toStdString() << ": the stock posting again leaves: QUIMBO_SEMILLA=" << semilla_
+                << " document " << documento_;
+            if (x != 0) {
+                EXPECT_LE(std::llabs(p - it.value().second), 1)
+                    << it.key().toStdString() << "'s average: the stock posting again leaves: QUIMBO_SEMILLA="
+                    << semilla_ << " document " << documento_;
+            }
+        }
         ++escritos_["factura posteada de nuevo"];
     }
 }
