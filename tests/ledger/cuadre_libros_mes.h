@@ -84,6 +84,14 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
 
     // A supplier of type TS (2101) or TB (2102).
     QString proveedorDe(const QString& tsu, bool inclusivo);
+    // Makes l a line of the month's non-stock article V1.
+    static void articuloV1(factura::Linea& l)
+    {
+        l.art_codigo = "V1";
+        l.lin_codigo = "L3";
+        l.sbl_codigo = "S3";
+        l.unm_codigo = "UND";
+    }
 
     // ---- the tie-outs ----
     // The open receivable rows of the customers of the types given, at the rate each row was

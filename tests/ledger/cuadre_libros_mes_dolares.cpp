@@ -38,10 +38,7 @@ class CuadreLibrosMesDolares : public CuadreLibrosMes {
         k.credito = true;
         factura::Factura f = facturaDe("FR", ls, k);
         for (factura::Linea& l : f.lineas) {
-            l.art_codigo = "V1";
-            l.lin_codigo = "L3";
-            l.sbl_codigo = "S3";
-            l.unm_codigo = "UND";
+            articuloV1(l);
         }
         f.encabezado.fac_fecha = hoy;
         f.encabezado.clt_codigo = "C2";

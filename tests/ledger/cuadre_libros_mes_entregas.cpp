@@ -637,10 +637,7 @@ qint64 CuadreLibrosMes::ventaC1(const QDate& fecha)
     k.credito = true;
     factura::Factura f = facturaDe("FR", {LineaSorteada{.cantidad = 3, .precio = 10.10, .tasa = 18}}, k);
     for (factura::Linea& l : f.lineas) {
-        l.art_codigo = "V1";
-        l.lin_codigo = "L3";
-        l.sbl_codigo = "S3";
-        l.unm_codigo = "UND";
+        articuloV1(l);
     }
     f.encabezado.fac_fecha = fecha;
     f.encabezado.clt_codigo = "C1";

@@ -234,10 +234,7 @@ qint64 CuadreLibrosMes::ventaFinanciada(QList<LineaSorteada>& ls, const QString&
     factura::Factura f = facturaDe("FP", ls, k);
     for (qsizetype i = 0; i < f.lineas.size(); ++i) {
         factura::Linea& l = f.lineas[i];
-        l.art_codigo = "V1";
-        l.lin_codigo = "L3";
-        l.sbl_codigo = "S3";
-        l.unm_codigo = "UND";
+        articuloV1(l);
         l.dfa_precio_sin_interes = fi.sinInteres.at(i).precio;
         l.dfa_proporcion_inicial = fi.precios.at(i).inicialUnidad;
     }
