@@ -47,6 +47,26 @@ void borrarLineas(db::Connection& c, const DocumentoInventario& d)
     q.exec();
 }
 
+// The counter-account of a kind, as a column of AgregarDiferenciaSalida's query.
+QString cuentaContrapartida(ContrapartidaSalida k)
+{
+    switch (k) {
+        case ContrapartidaSalida::Concepto:
+            return "cdc.cat_codigo";
+        case ContrapartidaSalida::CostoArticulo:
+            return "nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado";
+        case ContrapartidaSalida::CostoArticuloCredito:
+            return "nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_credito";
+        case ContrapartidaSalida::CostoVentas:
+            return "pc.cat_costo_ventas_contado";
+        case ContrapartidaSalida::CostoVentasCredito:
+            return "pc.cat_costo_ventas_credito";
+        case ContrapartidaSalida::Tipo:
+            break;
+    }
+    return "tdo.cat_codigo";
+}
+
 }  // namespace
 
 QString CuentaInventarioCompania(db::Connection& c, const QString& cia)
@@ -190,14 +210,7 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
 
     db::Query q(c);
     q.sql("select coalesce(" + kCuentaInventarioOCompania + ", '') as cat_inventario,")
-        .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_contado, '')")
-        .sql("         as cat_costo,")
-        .sql("       coalesce(nullif(trim(sbl.cat_costo), ''), pc.cat_costo_ventas_credito, '')")
-        .sql("         as cat_costo_credito,")
-        .sql("       coalesce(pc.cat_costo_ventas_contado, '') as cat_costo_ventas,")
-        .sql("       coalesce(pc.cat_costo_ventas_credito, '') as cat_costo_ventas_credito,")
-        .sql("       coalesce(cdc.cat_codigo, '') as cat_concepto,")
-        .sql("       coalesce(tdo.cat_codigo, '') as cat_tipo")
+        .sql("       coalesce(" + cuentaContrapartida(contrapartida) + ", '') as cat_contrapartida")
         .sql("  from transacciones_inv tri")
         .sql("  left join articulos art on art.cia_codigo = tri.cia_codigo")
         .sql("       and art.tpi_codigo = :tpi and art.art_codigo = :art")
@@ -216,28 +229,7 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
     q.open();
     if (q.isEmpty()) return;
     const QString inventario = q.str("cat_inventario").trimmed();
-    QString otra;
-    switch (contrapartida) {
-        case ContrapartidaSalida::Concepto:
-            otra = q.str("cat_concepto");
-            break;
-        case ContrapartidaSalida::CostoArticulo:
-            otra = q.str("cat_costo");
-            break;
-        case ContrapartidaSalida::CostoArticuloCredito:
-            otra = q.str("cat_costo_credito");
-            break;
-        case ContrapartidaSalida::CostoVentas:
-            otra = q.str("cat_costo_ventas");
-            break;
-        case ContrapartidaSalida::CostoVentasCredito:
-            otra = q.str("cat_costo_ventas_credito");
-            break;
-        case ContrapartidaSalida::Tipo:
-            otra = q.str("cat_tipo");
-            break;
-    }
-    otra = otra.trimmed();
+    const QString otra = q.str("cat_contrapartida").trimmed();
     if (otra.isEmpty() && contrapartida != ContrapartidaSalida::Tipo)
         throw RechazoProceso("Cuenta contable de costo de ventas.");
     const double monto = cuadre::Monto(std::llabs(centavos));

@@ -168,7 +168,7 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                                                              : ContrapartidaSalida::CostoVentas),
                                     salio - *valorada,
                                     tdo + "-" + QString::number(con_numero),
-                                    asientaDiferencia ? r.date("con_fecha") : QDate());
+                                    r.date("con_fecha"));
     }
     return item;
 }

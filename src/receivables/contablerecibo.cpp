@@ -187,8 +187,16 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
 {
     if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0 || saldado > 0)) return 0;
     db::Query q(c);
-    q.sql("select pag_codigo, cxc_interes, cxc_capital, cxc_balance, cxc_monto_original")
-        .sql("  from transacciones_cxc")
+    // With the row, whether its document booked interest unearned: only that can leave the
+    // account (a financed sale carries its interest in its prices and books it with its income).
+    q.sql("select t.pag_codigo, t.cxc_interes, t.cxc_capital, t.cxc_balance, t.cxc_monto_original,")
+        .sql("       (select count(*) from transacciones_cxc_contable k")
+        .sql("          join parametros_con par on par.cia_codigo = k.cia_codigo")
+        .sql("         where k.cia_codigo = t.cia_codigo and k.loc_codigo = t.loc_codigo")
+        .sql("           and k.tdo_codigo = t.tdo_codigo and k.cxc_codigo = t.cxc_codigo")
+        .sql("           and k.cat_codigo = par.cat_intereses_nopercibidos and k.tdc_credito > 0")
+        .sql("           and coalesce(k.tdc_estado, '') <> 'R') as no_percibido")
+        .sql("  from transacciones_cxc t")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc")
         .bind("cia", gs_cia_codigo)
@@ -206,22 +214,9 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
     // plain invoice) none of it: none of that was booked unearned.
     const double capital = std::max(q.dbl("cxc_capital"), 0.0);
     const double interes = std::max(q.dbl("cxc_interes"), 0.0);
-    if (!InteresPropioCxc(q.dbl("cxc_monto_original"), q.dbl("cxc_capital"), q.dbl("cxc_interes")))
+    if (!InteresPropioCxc(q.dbl("cxc_monto_original"), q.dbl("cxc_capital"), q.dbl("cxc_interes")) ||
+        q.integer("no_percibido") == 0)
         return 0;
-    // Only interest its document booked unearned can leave that account: a financed sale carries
-    // its interest in its prices and books it with its income when it is posted.
-    db::Query b(c);
-    b.sql("select count(*) as n from transacciones_cxc_contable k")
-        .sql("  join parametros_con par on par.cia_codigo = k.cia_codigo")
-        .sql(" where k.cia_codigo = :cia and k.loc_codigo = :loc and k.tdo_codigo = :tdo")
-        .sql("   and k.cxc_codigo = :cxc and k.cat_codigo = par.cat_intereses_nopercibidos")
-        .sql("   and k.tdc_credito > 0 and coalesce(k.tdc_estado, '') <> 'R'")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo.trimmed())
-        .bind("cxc", cxc)
-        .open();
-    if (b.integer("n") == 0) return 0;
     const QString cuota = q.str("pag_codigo").trimmed();
 
     // What the other documents' lines on the row moved of its interest, and what those still
