@@ -3,6 +3,7 @@
 #include "ledger/cuadre_libros_mes.h"
 
 #include "core/context/globals.h"
+#include "invoicing/desactualizacionfactura.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteodevolucion.h"
@@ -216,6 +217,77 @@ TEST_P(CuadreLibrosMesDolares, DollarNotesMoveTheDebtAtItsBookedRate)
         EXPECT_EQ(lineas({"4201"}) - dif, k.diferencia);
         EXPECT_EQ(prueba::Descuadres(c()), QStringList());
     }
+}
+
+// 3 of A1 sold on credit in dollars at 58.7325 when the row's average is 10.1024: the line's cost
+// in dollars, 0.1720 a unit, is stored to the cent, 3 x 0.1720 = 0.52, and the sale books
+// 0.52 x 58.7325 = 30.54 off 1301 and on the cost of credit sales (5101).
+//   - The row holds those 3 alone (30.3072, 30.31): they are its last units and its whole 30.31
+//     leaves, 0.23 less than the sale booked.
+//   - The row holds 4 at 7.5000 (30.00, its average fallen since the sale was costed): the 3
+//     leave at their average, 22.50, 8.04 less, and 1 unit stays worth 7.50.
+// Either way 1301 moves by what the stock lost and 5101 takes it, the difference booked with the
+// sale; unposted, the goods come back worth what left, the difference goes and the sale's own
+// lines wait; posted again, the same as the first time.
+TEST_P(CuadreLibrosMesDolares, DollarSaleOfARowsLastUnitsBooksWhatTheyWereWorth)
+{
+    struct Caso {
+        const char* nombre;
+        double existencia, promedio;
+        qint64 antes, despues;  // the row's worth before and after the sale, cents
+    };
+    for (const Caso& k : {Caso{"the last units", 3, 10.1024, 3031, 0},
+                          Caso{"a row worth less", 4, 7.5, 3000, 750}}) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update articulos_almacen set ara_existencia = :x, ara_costo_promedio = :a"
+                 " where alm_codigo = '01' and art_codigo = 'A1'",
+                 {{"x", k.existencia}, {"a", k.promedio}});
+        ASSERT_EQ(prueba::Existencia(c(), "01", "A1").valor, k.antes);
+        ContextoLineas ctx;
+        ctx.credito = true;
+        factura::Factura f = facturaDe("FR", {{.cantidad = 3, .precio = 20.20, .tasa = 0}}, ctx);
+        factura::Linea& l = f.lineas.first();
+        l.art_codigo = "A1";
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
+        l.alm_codigo = "01";
+        l.dfa_costo_unitario = 0.172;
+        l.dfa_costo_total = 0.516;
+        sumarEncabezado(f);
+        f.encabezado.fac_fecha = hoy;
+        f.encabezado.clt_codigo = "C2";
+        f.encabezado.mon_codigo = "US";
+        f.encabezado.mon_tasa = 58.7325;
+        e = estado();
+        const qint64 inventario = lineas({"1301"}), costo = lineas({"5101"});
+        ASSERT_TRUE(facturarYPostear(f, ctx));
+        const qint64 n = f.clave.fac_codigo;
+        const qint64 salio = k.antes - k.despues;
+        EXPECT_EQ(prueba::Existencia(c(), "01", "A1").valor, k.despues);
+        EXPECT_EQ(lineas({"1301"}) - inventario, -salio);
+        EXPECT_EQ(lineas({"5101"}) - costo, salio);
+
+        ASSERT_EQ(prueba::rechazo([&] { DesactualizarFactura(c(), "FR", n, "PRUEBA"); }), "");
+        const prueba::FilaExistencia vuelta = prueba::Existencia(c(), "01", "A1");
+        EXPECT_EQ(vuelta.cantidad, qint64(k.existencia * 10000));
+        EXPECT_EQ(vuelta.valor, k.antes) << "the goods come back worth what left";
+        // Only the sale's own lines stay, pending: 30.54.
+        EXPECT_EQ(lineas({"1301"}) - inventario, -3054);
+        EXPECT_EQ(lineas({"5101"}) - costo, 3054);
+
+        {
+            db::Transaction t(c());
+            ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FR", n); }), "");
+            t.commit();
+        }
+        EXPECT_EQ(prueba::Existencia(c(), "01", "A1").valor, k.despues);
+        EXPECT_EQ(lineas({"1301"}) - inventario, -salio);
+        EXPECT_EQ(lineas({"5101"}) - costo, salio);
+        EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    }
+    generarYMayorizar();
+    EXPECT_EQ(mayor("1301"), -3031 - 2250);
+    EXPECT_EQ(mayor("5101"), 3031 + 2250);
 }
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesDolares);
