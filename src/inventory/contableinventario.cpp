@@ -240,6 +240,24 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
         referencia.isEmpty() ? lineas.str("tdc_referencia").trimmed() : referencia);
 }
 
+QHash<QString, double> DiferenciasSalidaAsentadas(db::Connection& c, const DocumentoInventario& doc)
+{
+    db::Query q(c);
+    q.sql("select tdc_referencia, coalesce(tdc_debito, 0) as tdc_debito,")
+        .sql("       coalesce(tdc_credito, 0) as tdc_credito")
+        .sql("  from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri order by tdc_item");
+    bindDoc(q, doc);
+    q.open();
+    QHash<QString, double> r;
+    for (const db::Row& l : q.rows()) {
+        const QString referencia = l.str("tdc_referencia").trimmed();
+        if (!r.contains(referencia)) r.insert(referencia, l.dbl("tdc_credito") - l.dbl("tdc_debito"));
+    }
+    return r;
+}
+
 QList<CamposFila> LineasContablesReferencia(db::Connection& c, const DocumentoInventario& doc,
                                             const QString& referencia)
 {

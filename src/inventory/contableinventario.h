@@ -6,6 +6,7 @@
 // all build them here.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -93,6 +94,10 @@ void AgregarDiferenciaSalida(db::Connection& c, const DocumentoInventario& doc,
                              const QString& tpi_codigo, const QString& art_codigo,
                              ContrapartidaSalida contrapartida, double diferencia,
                              const QString& referencia = {}, const QDate& fecha = {});
+
+// What AgregarDiferenciaSalida booked on the document, by reference: what left less what was
+// booked (its first line's credit less debit, the article's inventory account), in base currency.
+QHash<QString, double> DiferenciasSalidaAsentadas(db::Connection& c, const DocumentoInventario& doc);
 
 // The document's accounting lines of the reference, in item order, as rows a save writes again
 // (date, account, cost centre, debit, credit, reference, state).

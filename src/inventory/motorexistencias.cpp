@@ -666,9 +666,10 @@ bool alValor(const MovimientoVenta& m, double valor, double x, double a)
     return x - q > kToleranciaCantidad && num::centavos(x * a) >= num::centavos(valor);
 }
 
-}  // namespace
-
-bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, double valor)
+// The stock and average of a sale's row, locked until the caller commits: none for an assembled
+// article (its components move at their own averages), no quantity, or no row in the warehouse.
+std::optional<std::pair<double, double>> filaVentaBloqueada(db::Connection& c,
+                                                            const MovimientoVenta& m)
 {
     const QString art = m.art.trimmed();
     bool ensamblado = m.ensamblado.value_or(false);
@@ -682,17 +683,22 @@ bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, d
             .open();
         ensamblado = !a.isEmpty() && a.str("art_ind_ensamblado").trimmed().toUpper() == "S";
     }
-    if (ensamblado || !(m.cantidad > 0)) return false;
+    if (ensamblado || !(m.cantidad > 0)) return std::nullopt;
     const auto filas = leerFilasValoradas(c, {m}, true);
     const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), art));
-    const double v = num::redondearMonto(valor);
-    if (fila == filas.cend() || !alValor(m, v, fila->first, fila->second)) return false;
+    if (fila == filas.cend()) return std::nullopt;
+    return *fila;
+}
+
+// The goods at the value v (pesos, to the cent), alValor having said they move so.
+void moverVentaAlValor(db::Connection& c, const MovimientoVenta& m, double v)
+{
     const double q = num::redondearExistencia(m.cantidad);
     const bool entrada = m.movimiento == "E";
     AplicarMovimiento(c, {.cia = gs_cia_codigo,
                           .alm = m.alm,
                           .tpi = gs_tpi_codigo,
-                          .art = art,
+                          .art = m.art.trimmed(),
                           .signo = entrada ? 1 : -1,
                           .cantidad = q,
                           .costo = v / q,
@@ -700,31 +706,66 @@ bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, d
                           .afectaCosto = entrada,
                           .fijaUltimoCosto = false,
                           .validarSalida = m.controlar});
+}
+
+}  // namespace
+
+bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, double valor)
+{
+    const auto fila = filaVentaBloqueada(c, m);
+    const double v = num::redondearMonto(valor);
+    if (!fila || !alValor(m, v, fila->first, fila->second)) return false;
+    moverVentaAlValor(c, m, v);
     return true;
 }
 
-void MoverExistenciasVentaValoradas(db::Connection& c, const QList<MovimientoVenta>& movimientos,
-                                    const QList<double>& valores)
+std::optional<double> SacarExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m,
+                                                   double valor)
+{
+    const auto fila = filaVentaBloqueada(c, m);
+    const double v = num::redondearMonto(valor);
+    if (fila && alValor(m, v, fila->first, fila->second)) {
+        moverVentaAlValor(c, m, v);
+        return v;
+    }
+    MoverExistenciaVenta(c, m);
+    if (!fila || m.movimiento == "E") return std::nullopt;
+    const auto [x, a] = *fila;
+    const double q = num::redondearExistencia(m.cantidad);
+    // A row that lacked the units went below zero by quantity: what it lost is not the goods'.
+    if (x - q < -kToleranciaCantidad) return std::nullopt;
+    return num::redondearMonto(x - q > kToleranciaCantidad ? q * a : x * a);
+}
+
+QList<std::optional<double>> MoverExistenciasVentaValoradas(
+    db::Connection& c, const QList<MovimientoVenta>& movimientos, const QList<double>& valores)
 {
     // A first look, unlocked, only picks the path: each line moving on its own reads its row
     // again, locked.
     bool aparte = false;
+    QList<std::optional<double>> salieron;
     if (!movimientos.isEmpty()) {
         const auto filas = leerFilasValoradas(c, movimientos, false);
-        for (qsizetype i = 0; i < movimientos.size() && !aparte; ++i) {
+        for (qsizetype i = 0; i < movimientos.size(); ++i) {
             const MovimientoVenta& m = movimientos.at(i);
             const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
-            aparte = fila != filas.cend() && !m.ensamblado.value_or(false) &&
-                     alValor(m, num::redondearMonto(valores.value(i)), fila->first, fila->second);
+            const bool conFila = fila != filas.cend() && !m.ensamblado.value_or(false);
+            const double v = num::redondearMonto(valores.value(i));
+            // Goods whose value is not what their quantity takes at the average move at it, or
+            // leave something else that the caller books.
+            aparte = aparte || (conFila && num::centavos(v) !=
+                                               num::centavos(num::redondearExistencia(m.cantidad) *
+                                                             fila->second));
+            salieron << (conFila ? std::optional<double>(v) : std::nullopt);
         }
     }
     if (!aparte) {
         MoverExistenciasVenta(c, movimientos);
-        return;
+        return salieron;
     }
     for (qsizetype i = 0; i < movimientos.size(); ++i)
-        if (!MoverExistenciaVentaValorada(c, movimientos.at(i), valores.value(i)))
-            MoverExistenciaVenta(c, movimientos.at(i));
+        salieron[i] = SacarExistenciaVentaValorada(c, movimientos.at(i), valores.value(i));
+    return salieron;
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

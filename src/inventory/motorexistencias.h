@@ -179,12 +179,23 @@ std::function<void()> EnviarExistenciasVenta(db::Connection& c,
 // (an exit: what it would keep or lack has no line of the sale to go to).
 bool MoverExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m, double valor);
 
-// MoverExistenciasVenta for a posting whose lines each carry the value its ledger lines book
-// (valores, in the order of the movements): when every line's value is what its quantity takes at
-// its row's average the lines move together by quantity; otherwise line by line, in the order
-// given, each at its value where MoverExistenciaVentaValorada moves it, else by quantity.
-void MoverExistenciasVentaValoradas(db::Connection& c, const QList<MovimientoVenta>& movimientos,
-                                    const QList<double>& valores);
+// A sale's goods moved at what its ledger lines book for them (valor: pesos, to the cent), as
+// MoverExistenciaVentaValorada moves them, else by quantity (MoverExistenciaVenta). Gives back
+// what they took out of the stock or put into it, in pesos to the cent, where the row says: the
+// value where they moved at it; else, for an exit from a row that held them, their quantity at
+// the row's average, or the row's whole worth when they were its last units, so that the caller
+// books what that differs from the value. None where neither is known: an assembled article, no
+// row, an entry by quantity, or an exit that took the row below zero.
+std::optional<double> SacarExistenciaVentaValorada(db::Connection& c, const MovimientoVenta& m,
+                                                   double valor);
+
+// The same for a posting whose lines each carry the value its ledger lines book (valores, in the
+// order of the movements), giving back what each moved in that order: when every line's value is
+// what its quantity takes at its row's average the lines move together by quantity, each at its
+// value (none for an assembled article or a row not found); otherwise line by line, in the order
+// given, as SacarExistenciaVentaValorada moves them.
+QList<std::optional<double>> MoverExistenciasVentaValoradas(
+    db::Connection& c, const QList<MovimientoVenta>& movimientos, const QList<double>& valores);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the
 // routine the sales screens call, once per line, inside their own transaction.

@@ -80,17 +80,18 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                          {"tri_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
 
-    // Whether the note's invoice booked its goods' cost on each sub-line's cost account: read
-    // from its stored lines once, when a difference is to be booked.
-    std::optional<bool> costoPorSublinea;
-    const auto porSublinea = [&] {
-        if (!costoPorSublinea)
-            costoPorSublinea = ReglaContableGuardada(c, {.cia_codigo = gs_cia_codigo,
-                                                         .loc_codigo = gs_loc_codigo,
-                                                         .tdo_codigo = primera.str("tdo_codigo_factura").trimmed(),
-                                                         .numero = primera.integer("fac_numero")}) !=
-                               ReglaContableFactura::Factura;
-        return *costoPorSublinea;
+    // Where the note's invoice booked its goods' cost: read from its stored lines once, when a
+    // difference is to be booked.
+    std::optional<ContrapartidaSalida> costoFactura;
+    const auto contrapartida = [&] {
+        if (!costoFactura)
+            costoFactura = ContrapartidaCostoFactura(c,
+                                                     {.cia_codigo = gs_cia_codigo,
+                                                      .loc_codigo = gs_loc_codigo,
+                                                      .tdo_codigo = primera.str("tdo_codigo_factura").trimmed(),
+                                                      .numero = primera.integer("fac_numero")},
+                                                     mayus(primera.str("fac_afecta_cxc")) == "S");
+        return *costoFactura;
     };
 
     int item = 0;
@@ -156,17 +157,10 @@ int AfectaInventario(db::Connection& c, qint64 con_numero, const QHash<int, doub
                              {"dti_monto_itbis", 0.0},
                              {"dti_estado", "A"}},
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
-        // The difference goes where the invoice booked the goods' cost: a credit invoice on the
-        // cost of credit sales; the invoice form always on the company's, the forms that book
-        // by income account on the sub-line's where it names one.
-        const bool credito = mayus(r.str("fac_afecta_cxc")) == "S";
+        // The difference goes where the invoice booked the goods' cost.
         if (valorada && num::centavos(salio - *valorada) != 0 && asientaDiferencia)
             AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, tdo, con_numero}, gs_tpi_codigo, art,
-                                    porSublinea() ? (credito ? ContrapartidaSalida::CostoArticuloCredito
-                                                             : ContrapartidaSalida::CostoArticulo)
-                                                  : (credito ? ContrapartidaSalida::CostoVentasCredito
-                                                             : ContrapartidaSalida::CostoVentas),
-                                    salio - *valorada,
+                                    contrapartida(), salio - *valorada,
                                     tdo + "-" + QString::number(con_numero),
                                     r.date("con_fecha"));
     }

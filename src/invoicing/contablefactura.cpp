@@ -815,6 +815,14 @@ ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumen
     return conReferencia ? ReglaContableFactura::PorIngreso : ReglaContableFactura::Factura;
 }
 
+ContrapartidaSalida ContrapartidaCostoFactura(db::Connection& c, const ClaveDocumento& factura,
+                                             bool credito)
+{
+    if (ReglaContableGuardada(c, factura) == ReglaContableFactura::Factura)
+        return credito ? ContrapartidaSalida::CostoVentasCredito : ContrapartidaSalida::CostoVentas;
+    return credito ? ContrapartidaSalida::CostoArticuloCredito : ContrapartidaSalida::CostoArticulo;
+}
+
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
 {
     db::Query f(c);

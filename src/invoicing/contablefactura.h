@@ -14,6 +14,7 @@
 
 #include "core/cuadrecontable.h"
 #include "core/documents/documento.h"
+#include "inventory/contableinventario.h"
 #include "ledger/maestros_mayor.h"
 
 namespace db {
@@ -203,6 +204,13 @@ QList<CamposFila> DetalleContableSegun(db::Connection& c, const ClaveDocumento& 
 // (an account of the parameters changed since), the by-income rule for lines that name the
 // document, else the invoice form's.
 ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumento& factura);
+
+// Where a sale's stock difference goes (AgregarDiferenciaSalida's counter-account): where its
+// stored lines booked the goods' cost. The invoice form books every good's cost on the company's
+// account of cash or of credit sales (credito: the type moves receivables); the forms that book
+// by income account on each sub-line's cost account where it names one, else the company's.
+ContrapartidaSalida ContrapartidaCostoFactura(db::Connection& c, const ClaveDocumento& factura,
+                                             bool credito);
 
 // The accounting lines of the receivable document a financed invoice leaves in the company that
 // finances it (cxc: that document's company and location, the invoice's type and number; the

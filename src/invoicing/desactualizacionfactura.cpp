@@ -8,6 +8,7 @@
 #include "core/documents/procesos.h"
 #include "core/context/seguridad.h"
 #include "core/saldoscliente.h"
+#include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/posteofactura.h"
@@ -100,7 +101,9 @@ void comprobarAnticipos(db::Connection& c, const QString& tdo, qint64 fac)
 
 // The stock the invoice's inventory transaction took (components for an assembled article, as
 // the posting moved them) comes back, in the posting's lock order, worth what the posting issued
-// it at: the ledger takes back the cost the invoice booked, whatever the average did since.
+// it at: the ledger takes back the cost the invoice booked, whatever the average did since, and
+// what the posting booked beside it for goods that left at another worth (a row's last units)
+// goes with it.
 void devolverExistencia(db::Connection& c, const db::Row& f, const QString& tdo, qint64 fac)
 {
     db::Query t(c);
@@ -113,10 +116,12 @@ void devolverExistencia(db::Connection& c, const db::Row& f, const QString& tdo,
                                   ? QStringLiteral("S")
                                   : QStringLiteral("E");
     db::Query q(c);
-    q.sql("select alm_codigo, art_codigo, coalesce(dti_cantidad, 0) as dti_cantidad,")
+    q.sql("select alm_codigo, art_codigo, dti_item, coalesce(dti_cantidad, 0) as dti_cantidad,")
         .sql("       coalesce(dti_costo_total, 0) as dti_costo_total")
         .sql("  from transacciones_inv_detalle");
     porFacturaDesactualizada(q, "tri_codigo", tdo, fac).sql(" order by alm_codigo, art_codigo, dti_item").open();
+    const QHash<QString, double> diferencias =
+        DiferenciasSalidaAsentadas(c, {gs_cia_codigo, gs_loc_codigo, tdo, fac});
     // The posting stored each line's cost in the invoice's currency.
     const double tasa = TasaFactura(f.str("mon_codigo"), f.dbl("mon_tasa"));
     for (const db::Row& l : q.rows()) {
@@ -126,7 +131,10 @@ void devolverExistencia(db::Connection& c, const db::Row& f, const QString& tdo,
                                 .ado = true,
                                 .cantidad = l.dbl("dti_cantidad"),
                                 .controlar = false};
-        if (!MoverExistenciaVentaValorada(c, m, CostoLineaEnPesos(l.dbl("dti_costo_total"), tasa)))
+        const double salio =
+            CostoLineaEnPesos(l.dbl("dti_costo_total"), tasa) +
+            diferencias.value(ReferenciaDiferenciaFactura(tdo, fac, l.integer("dti_item")), 0.0);
+        if (!MoverExistenciaVentaValorada(c, m, salio))
             MoverExistenciaVenta(c, m);
     }
 }
@@ -186,7 +194,8 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     const ClaveDocumento clave{.cia_codigo = gs_cia_codigo, .loc_codigo = gs_loc_codigo, .tdo_codigo = tdo,
                                .numero = fac};
     if (DocumentoConLineaTomada(c, kTablaContableFacturas, clave) ||
-        DocumentoConLineaTomada(c, "transacciones_cxc_contable", clave))
+        DocumentoConLineaTomada(c, "transacciones_cxc_contable", clave) ||
+        DocumentoConLineaTomada(c, "transacciones_inv_contable", clave))
         throw RechazoProceso(kCxcDocumentoEnDiario);
 
     db::Query p(c);
@@ -236,7 +245,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     ActualizarSaldosClientes(c, gs_cia_codigo, clientes);
     if (!dueno.cia.isEmpty() && dueno.cia != gs_cia_codigo)
         ActualizarSaldosClientes(c, dueno.cia, clientes);
-    for (const char* tabla : {"transacciones_inv_detalle", "transacciones_inv"}) {
+    for (const char* tabla : {"transacciones_inv_contable", "transacciones_inv_detalle", "transacciones_inv"}) {
         db::Query d(c);
         d.sql(QString("delete from ") + tabla);
         porFacturaDesactualizada(d, "tri_codigo", tdo, fac).exec();

@@ -10,6 +10,7 @@
 #include "core/context/seguridad.h"
 #include "core/textos.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/contableinventario.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"
 #include "invoicing/contablefactura.h"
@@ -548,13 +549,51 @@ void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bo
 // The goods leave stock, the stock left read back for the refusal of a stock that would fall
 // short. Needs no number. A saved invoice may have been costed at an average that has changed
 // since (one unposted gave its goods back at their cost): its goods leave at what its lines book.
-void moverExistencias(db::Connection& c, const PosteoPreparado& a)
+// What each movement took out beyond what its line books, in pesos (in the movements' order):
+// a row's last units take its whole worth, a row worth less than the line its average, and a
+// line costed in another currency books its cost to that currency's cent.
+QList<double> moverExistencias(db::Connection& c, const PosteoPreparado& a)
 {
-    if (!a.salida) return;
+    if (!a.salida) return {};
     const double tasa = TasaFactura(a.f.str("mon_codigo"), a.f.dbl("mon_tasa"));
     QList<double> valores;
     for (double costo : a.costos) valores << CostoLineaEnPesos(costo, tasa);
-    MoverExistenciasVentaValoradas(c, a.movimientos, valores);
+    const QList<std::optional<double>> salieron =
+        MoverExistenciasVentaValoradas(c, a.movimientos, valores);
+    QList<double> diferencias;
+    for (qsizetype i = 0; i < salieron.size(); ++i)
+        diferencias << (salieron.at(i) ? *salieron.at(i) - valores.value(i) : 0.0);
+    return diferencias;
+}
+
+// Those differences booked on the invoice's inventory transaction, each line's under its own
+// reference, the article's inventory account against where the invoice booked the goods' cost:
+// the stock account keeps no value without units, and an unposting gives back what left. An
+// invoice that booked no accounting lines took no cost off the account, and books none.
+void asentarDiferencias(db::Connection& c, const PosteoPreparado& a, const Clave& k,
+                        const QList<double>& diferencias)
+{
+    std::optional<bool> conLineas;
+    std::optional<ContrapartidaSalida> contrapartida;
+    for (qsizetype i = 0; i < diferencias.size(); ++i) {
+        if (num::centavos(diferencias.at(i)) == 0) continue;
+        if (!conLineas) {
+            db::Query q(c);
+            q.sql("select count(*) as n from facturas_detalle_contable").sql(kWhereFactura);
+            bindFactura(q, k);
+            q.open();
+            conLineas = q.integer("n") > 0;
+        }
+        if (!*conLineas) return;
+        if (!contrapartida)
+            contrapartida = ContrapartidaCostoFactura(
+                c, {.cia_codigo = gs_cia_codigo, .loc_codigo = gs_loc_codigo, .tdo_codigo = k.tdo, .numero = k.fac},
+                a.d.afectaCxc);
+        AgregarDiferenciaSalida(c, {gs_cia_codigo, gs_loc_codigo, k.tdo, k.fac}, gs_tpi_codigo,
+                                a.movimientos.at(i).art, *contrapartida, diferencias.at(i),
+                                ReferenciaDiferenciaFactura(k.tdo, k.fac, a.detalle.at(i).at(3).toLongLong()),
+                                a.f.date("fac_fecha"));
+    }
 }
 
 // The posting's writes once the goods have left stock, the invoice numbered fac. estados: the
@@ -792,9 +831,15 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     db::WithoutWaiting sinEspera(c);
     const PosteoPreparado a = armarPosteo(
         c, k.tdo, [&](PosteoPreparado& x) { leerFacturaGuardada(c, x, k); }, true, false);
-    moverExistencias(c, a);
+    const QList<double> diferencias = moverExistencias(c, a);
     escribirPosteo(c, a, k.fac, true);
+    asentarDiferencias(c, a, k, diferencias);
     return a.r;
+}
+
+QString ReferenciaDiferenciaFactura(const QString& tdo_codigo, qint64 fac_codigo, qint64 item)
+{
+    return tdo_codigo.trimmed() + "-" + QString::number(fac_codigo) + "/" + QString::number(item);
 }
 
 void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)

@@ -56,6 +56,11 @@ QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
 ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
                                       qint64 fac_codigo);
 
+// The reference under which the posting books, on the invoice's inventory transaction, what the
+// goods of its line `item` took out of stock beyond what the line books (a row's last units take
+// its whole worth): the unposting gives that back with the goods.
+QString ReferenciaDiferenciaFactura(const QString& tdo_codigo, qint64 fac_codigo, qint64 item);
+
 // The receivable amount the posting of the invoice writes and the customer whose rows carry it:
 // the receivable amount of a credit type, for the customer's reference customer when it has one;
 // nothing (monto 0, no customer) for any other type or a missing invoice.

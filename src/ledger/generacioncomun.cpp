@@ -231,11 +231,13 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             q.sql("   and (" + tdo + " in (" + tiposCia)
                 .sql("        and t.tdo_afecta_existencia = 'S'")
                 .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
-            // A delivery note books only what the last units of a row were worth beyond what
-            // its invoice booked for them: an adjustment of the stock's value.
+            // A delivery note, and an invoice's own stock transaction, book only what the last
+            // units of a row were worth beyond what the invoice booked for them: an adjustment of
+            // the stock's value.
             if (k.modulos.contains(12))
                 q.sql("        or " + tdo + " in (select p.par_tdo_codigo_conduces from parametros_fac p")
-                    .sql("             where p.cia_codigo = :cia)");
+                    .sql("             where p.cia_codigo = :cia)")
+                    .sql("        or " + tdo + " in (" + tiposCia + " and t.tdo_tipo = 'FT')");
             q.sql("       )");
             break;
         case GrupoComun::Caja:

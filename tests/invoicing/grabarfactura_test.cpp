@@ -1010,6 +1010,8 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
         " and cpa_codigo = 'CO')");
     for (int i = 3; i <= 20; ++i)
         prueba::articulo(c(), {.art = "A" + QString::number(i), .existencias = {{"01", 9}}});
+    // Each line costed at its row's average, as the window costs it: its goods leave at it.
+    ejecutar("update articulos_almacen set ara_costo_promedio = 75");
     auto sentencias = [&](int lineas, bool repetidas) {
         // Lines handed over at once (none waits for a delivery note), each over an article of
         // its own or over the two articles by turns.

@@ -458,6 +458,9 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
             ejecutar("update parametros_fac set par_controlar_existencia_pos = 'S'");
             ejecutar("update articulos set art_controla_existencia = 'S'");
             ejecutar("update articulos_almacen set ara_existencia = 10");
+            // Each line costed at its row's average, as the till costs it.
+            ejecutar("update articulos_almacen set ara_costo_promedio = 75 where art_codigo = 'A1'");
+            ejecutar("update articulos_almacen set ara_costo_promedio = 100 where art_codigo = 'A2'");
             // The first line (two units of A1) moves stock; the second goes by delivery note.
             if (!caso.existencia)
                 ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A1'");
