@@ -431,7 +431,9 @@ TEST_P(GrabacionPuntoVenta, APostingInTheSavesCommitKeepsTheSaleWhenRefused)
 // whose stock runs short (refused: saved and pending both ways; posted as saved, the stock's
 // answer comes with the number's and the save is made again without the posting) and a cash
 // sale whose next two numbers other invoices hold already (the rows sent with the number's
-// statement undone, the save made again once the number is known).
+// statement undone, the save made again once the number is known), and a cash sale costed at
+// another cost than its row's average (a till that costs at the last cost: posted from the stored
+// rows, its goods leave at the 150.00 its lines book, not by quantity at the average).
 TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingFromTheRowsWrites)
 {
     struct Caso {
@@ -440,11 +442,13 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
         bool existencia;  // stock left for the sale
         bool preparada;   // the posting is prepared before the number
         bool ocupados = false;  // the counter's next two numbers are held by other invoices
+        double promedio = 75;   // A1's average; the sale costs its 2 units at 75.00
     };
     const Caso casos[] = {{"cash", "FC", true, true},
                           {"credit", "FR", true, false},
                           {"stock short", "FC", false, false},
-                          {"numbers held", "FC", true, true, true}};
+                          {"numbers held", "FC", true, true, true},
+                          {"another cost", "FC", true, false, false, 70.1234}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         QStringList filas[2];
@@ -459,7 +463,8 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
             ejecutar("update articulos set art_controla_existencia = 'S'");
             ejecutar("update articulos_almacen set ara_existencia = 10");
             // Each line costed at its row's average, as the till costs it.
-            ejecutar("update articulos_almacen set ara_costo_promedio = 75 where art_codigo = 'A1'");
+            ejecutar("update articulos_almacen set ara_costo_promedio = :a where art_codigo = 'A1'",
+                     {{"a", caso.promedio}});
             ejecutar("update articulos_almacen set ara_costo_promedio = 100 where art_codigo = 'A2'");
             // The first line (two units of A1) moves stock; the second goes by delivery note.
             if (!caso.existencia)
@@ -498,6 +503,13 @@ TEST_P(GrabacionPuntoVenta, APostingPreparedBeforeTheNumberWritesWhatThePostingF
             }
             EXPECT_EQ(posteada, caso.existencia);
             EXPECT_EQ(estado(f.clave.fac_codigo, caso.tdo), caso.existencia ? "A" : "P");
+            if (caso.promedio != 75) {
+                // 10 at 70.1234 were worth 701.23; 150.00 left, 551.23 stay in the 8 units.
+                db::Query x(c(), "select ara_existencia * ara_costo_promedio as v from articulos_almacen"
+                                 " where alm_codigo = '01' and art_codigo = 'A1'");
+                x.open();
+                EXPECT_EQ(std::llround(x.dbl("v") * 100), 55123);
+            }
             filas[alGrabar] = filasCambiadas(c(), antes);
         }
         EXPECT_EQ(filas[1].join('\n').toStdString(), filas[0].join('\n').toStdString());
