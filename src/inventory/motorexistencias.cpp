@@ -627,18 +627,17 @@ std::function<void()> EnviarExistenciasVenta(db::Connection& c,
 
 namespace {
 
-// The stock and average of the sales rows (working company and inventory type) of the articles
-// in the warehouses, by claveFilaVenta; locked until the caller commits when bloquear.
-QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
-                                                             const QList<MovimientoVenta>& ms,
-                                                             bool bloquear)
+// The statement reading the stock and average of the sales rows (working company and inventory
+// type) of the articles in the warehouses (each pair's), locked until the caller commits when
+// bloquear.
+db::Query& consultaFilasValoradas(db::Query& q, const QList<std::pair<QString, QString>>& pares,
+                                  bool bloquear)
 {
     QStringList almacenes, articulos;
-    for (const MovimientoVenta& m : ms) {
-        if (!almacenes.contains(m.alm.trimmed())) almacenes << m.alm.trimmed();
-        if (!articulos.contains(m.art.trimmed())) articulos << m.art.trimmed();
+    for (const auto& [alm, art] : pares) {
+        if (!almacenes.contains(alm.trimmed())) almacenes << alm.trimmed();
+        if (!articulos.contains(art.trimmed())) articulos << art.trimmed();
     }
-    db::Query q(c);
     q.sql("select alm_codigo, art_codigo, coalesce(ara_existencia, 0) as x,")
         .sql("       coalesce(ara_costo_promedio, 0) as a")
         .sql("  from articulos_almacen")
@@ -646,13 +645,48 @@ QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
         .sql("   and alm_codigo in (" + listaCodigos(q, almacenes, "w") + ")")
         .sql("   and art_codigo in (" + listaCodigos(q, articulos) + ")")
         .sql(" order by alm_codigo, art_codigo");
-    if (bloquear) q.sql(c.dialect().forUpdate());
-    q.bind("cia", gs_cia_codigo).bind("tpi", gs_tpi_codigo).open();
+    if (bloquear) q.sql(q.connection().dialect().forUpdate());
+    return q.bind("cia", gs_cia_codigo).bind("tpi", gs_tpi_codigo);
+}
+
+// Its answer: the stock and average by claveFilaVenta.
+QHash<QString, std::pair<double, double>> filasValoradas(const db::Query& q)
+{
     QHash<QString, std::pair<double, double>> filas;
     for (const db::Row& r : q.rows())
         filas.insert(claveFilaVenta(r.str("alm_codigo").trimmed(), r.str("art_codigo").trimmed()),
                      {r.dbl("x"), r.dbl("a")});
     return filas;
+}
+
+QList<std::pair<QString, QString>> paresVenta(const QList<MovimientoVenta>& ms)
+{
+    QList<std::pair<QString, QString>> pares;
+    for (const MovimientoVenta& m : ms) pares << std::pair{m.alm, m.art};
+    return pares;
+}
+
+// The stock and average of the movements' rows, by claveFilaVenta; locked until the caller
+// commits when bloquear.
+QHash<QString, std::pair<double, double>> leerFilasValoradas(db::Connection& c,
+                                                             const QList<MovimientoVenta>& ms,
+                                                             bool bloquear)
+{
+    db::Query q(c);
+    consultaFilasValoradas(q, paresVenta(ms), bloquear).open();
+    return filasValoradas(q);
+}
+
+// Whether a movement's value (pesos, to the cent) is not what its quantity takes at its row's
+// average: its goods then move at the value, or leave something else that the caller books. An
+// assembled article's components, and a row not found, move by quantity whatever it is.
+bool difiereDelPromedio(const MovimientoVenta& m, double valor,
+                        const QHash<QString, std::pair<double, double>>& filas)
+{
+    const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
+    return fila != filas.cend() && !m.ensamblado.value_or(false) &&
+           num::centavos(num::redondearMonto(valor)) !=
+               num::centavos(num::redondearExistencia(m.cantidad) * fila->second);
 }
 
 // Whether a sale's goods move at their value over a row holding x at the average a: the value
@@ -748,15 +782,11 @@ QList<std::optional<double>> MoverExistenciasVentaValoradas(
         const auto filas = leerFilasValoradas(c, movimientos, false);
         for (qsizetype i = 0; i < movimientos.size(); ++i) {
             const MovimientoVenta& m = movimientos.at(i);
-            const auto fila = filas.constFind(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
-            const bool conFila = fila != filas.cend() && !m.ensamblado.value_or(false);
-            const double v = num::redondearMonto(valores.value(i));
-            // Goods whose value is not what their quantity takes at the average move at it, or
-            // leave something else that the caller books.
-            aparte = aparte || (conFila && num::centavos(v) !=
-                                               num::centavos(num::redondearExistencia(m.cantidad) *
-                                                             fila->second));
-            salieron << (conFila ? std::optional<double>(v) : std::nullopt);
+            const bool conFila = !m.ensamblado.value_or(false) &&
+                                 filas.contains(claveFilaVenta(m.alm.trimmed(), m.art.trimmed()));
+            aparte = aparte || difiereDelPromedio(m, valores.value(i), filas);
+            salieron << (conFila ? std::optional<double>(num::redondearMonto(valores.value(i)))
+                                 : std::nullopt);
         }
     }
     if (!aparte) {
@@ -766,6 +796,24 @@ QList<std::optional<double>> MoverExistenciasVentaValoradas(
     for (qsizetype i = 0; i < movimientos.size(); ++i)
         salieron[i] = SacarExistenciaVentaValorada(c, movimientos.at(i), valores.value(i));
     return salieron;
+}
+
+std::unique_ptr<db::Query> EnviarLecturaFilasVenta(
+    db::Connection& c, const QList<std::pair<QString, QString>>& almacenArticulo)
+{
+    if (almacenArticulo.isEmpty()) return {};
+    auto q = std::make_unique<db::Query>(c);
+    consultaFilasValoradas(*q, almacenArticulo, false).openLater();
+    return q;
+}
+
+bool SalenPorCantidad(const QList<MovimientoVenta>& movimientos, const QList<double>& valores,
+                      const db::Query* filas)
+{
+    const auto leidas = filas ? filasValoradas(*filas) : QHash<QString, std::pair<double, double>>();
+    for (qsizetype i = 0; i < movimientos.size(); ++i)
+        if (difiereDelPromedio(movimientos.at(i), valores.value(i), leidas)) return false;
+    return true;
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

@@ -9,13 +9,16 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/context/errores.h"
 #include "platform/db/row.h"
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // A refusal of the engine whose text is the system's message for the user; the posting screens
@@ -196,6 +199,19 @@ std::optional<double> SacarExistenciaVentaValorada(db::Connection& c, const Movi
 // given, as SacarExistenciaVentaValorada moves them.
 QList<std::optional<double>> MoverExistenciasVentaValoradas(
     db::Connection& c, const QList<MovimientoVenta>& movimientos, const QList<double>& valores);
+
+// The stock and average of the sales rows of the articles in the warehouses (pairs of warehouse
+// and article; working company and inventory type), not locked, the statement sent without
+// waiting for its answer where the connection sends so: a posting prepared before its sale is
+// numbered reads them with the save's own reads. None for no pairs.
+std::unique_ptr<db::Query> EnviarLecturaFilasVenta(
+    db::Connection& c, const QList<std::pair<QString, QString>>& almacenArticulo);
+// Whether every movement's goods, moved by quantity, leave worth what their ledger lines book
+// (valores, pesos, in the movements' order): each value is what its quantity takes at its row's
+// average (filas: EnviarLecturaFilasVenta's, answered), to the cent. An assembled article, or a row
+// not read, moves by quantity whatever it is worth.
+bool SalenPorCantidad(const QList<MovimientoVenta>& movimientos, const QList<double>& valores,
+                      const db::Query* filas);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the
 // routine the sales screens call, once per line, inside their own transaction.

@@ -171,6 +171,7 @@ struct LecturasPosteo {
     QList<CamposFila> lineas;   // the document's lines
     std::unique_ptr<db::Query> maestros;
     std::unique_ptr<db::Query> preparativos;
+    std::unique_ptr<db::Query> filas;  // the lines' stock rows, unlocked
 };
 
 namespace {
@@ -871,6 +872,16 @@ void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
         }
         l->preparativos = std::make_unique<db::Query>(c);
         consultaPreparativos(*l->preparativos, l->a.tdo, l->a.f).openLater();
+        QList<std::pair<QString, QString>> pares;
+        for (const CamposFila& linea : l->lineas) {
+            QString alm, art;
+            for (const auto& [col, v] : linea) {
+                if (col == "alm_codigo") alm = v.toString();
+                if (col == "art_codigo") art = v.toString();
+            }
+            if (!art.trimmed().isEmpty()) pares << std::pair{alm, art};
+        }
+        l->filas = EnviarLecturaFilasVenta(c, pares);
         p.lecturas = std::move(l);
     };
     g.antesDelNumero = [&p, &g](db::Connection& c, const ClaveDocumento&, bool existente,
@@ -890,6 +901,15 @@ void PostearAlGrabar(GrabacionFactura& g, PosteoAlGrabar& p)
             auto a = std::make_shared<PosteoPreparado>(std::move(l->a));
             lineasEnMano(*a, l->lineas, l->maestros ? l->maestros->rows() : QList<db::Row>());
             completarPosteo(c, *a, l->preparativos->row(), false, conAnticipos);
+            // Prepared, the goods leave by quantity: a line whose cost is not what its quantity
+            // takes at its row's average is posted from the stored rows, which move it at its
+            // cost or book what it differs by.
+            if (a->soloNumerado && a->salida) {
+                const double tasa = TasaFactura(a->f.str("mon_codigo"), a->f.dbl("mon_tasa"));
+                QList<double> valores;
+                for (double costo : a->costos) valores << CostoLineaEnPesos(costo, tasa);
+                if (!SalenPorCantidad(a->movimientos, valores, l->filas.get())) a->soloNumerado = false;
+            }
             if (a->soloNumerado) {
                 p.preparado = std::move(a);
                 // Decided: the sale's rows are written posted.
