@@ -399,6 +399,15 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"generacion cargos", &CuadreLibrosMes::escribirGeneracionCargos},
     };
     semilla_ = semilla;
+    // Half the seeds give A1's and A2's sub-line a cost account of its own (5191): the invoice
+    // forms that book by income account put those goods' cost there, and what their last units
+    // were worth beyond it follows.
+    if (prueba::Sorteo(semilla, -1).una(2)) {
+        ejecutar("update sublineas set cat_costo = '5191' where sbl_codigo = 'S1'");
+        ++escritos_["sub-line with a cost account"];
+    } else {
+        ejecutar("update sublineas set cat_costo = '' where sbl_codigo = 'S1'");
+    }
     QMap<QString, qint64> deriva = derivas();
     // The roundings of the months drawn before stay counted: the books still carry them.
     QMap<QString, QMap<QString, std::pair<qint64, qint64>>> filas;
