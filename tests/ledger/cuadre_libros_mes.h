@@ -232,6 +232,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // SD; liquidations LQ owed on the foreign payables' 2103.
     void prepararCaja();
     void escribirVentaCaja();
+    void escribirVentaCajaExistencias();
     void escribirCierreCaja();
     void escribirDesembolso();
     void escribirSolicitudCheque();

@@ -3,6 +3,7 @@
 #include "ledger/cuadre_libros_mes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "banks/posteobancos.h"
 #include "banks/solicitudcheques.h"
@@ -18,6 +19,7 @@
 #include "pos/cuadrecaja.h"
 #include "pos/desembolsos.h"
 #include "pos/desembolsos_lista.h"
+#include "pos/ventapos.h"
 #include "support/datos.h"
 #include "support/puntoventa_prueba.h"
 #include "support/rechazo.h"
@@ -183,6 +185,99 @@ void CuadreLibrosMes::escribirVentaCaja()
     if (dolares) ++escritos_["venta caja dolares"];
     if (cambio) ++escritos_["venta caja dolares con cambio"];
     if (tarjeta) ++escritos_["venta caja tarjeta"];
+}
+
+// A till sale FD of goods in stock at 01, its line as the till's article entry makes it: costed
+// at the row's average, or a drawn time in three at its last cost, one time in four taking all the
+// thousandths the row holds, priced above that cost; paid in cash. The month's tie-outs check the
+// stock it moves against what it books.
+void CuadreLibrosMes::escribirVentaCajaExistencias()
+{
+    prueba::Sorteo& s = *s_;
+    db::Query q(c(), "select art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo"
+                     "  from articulos_almacen"
+                     " where alm_codigo = '01' and art_codigo in ('A1', 'A2', 'A3')"
+                     "   and ara_existencia >= 0.001 order by art_codigo");
+    q.open();
+    if (q.isEmpty()) {
+        s.anotar("no stock at 01 for the till");
+        return;
+    }
+    const QList<db::Row> filas = q.rows();
+    const db::Row f = filas.at(s.entero(0, int(filas.size()) - 1));
+    const QString art = f.str("art_codigo").trimmed();
+    const qint64 hay = std::llround(std::floor(f.dbl("ara_existencia") * 1000 + 1e-6));
+    const bool todo = s.una(4);
+    const qint64 milesimas = todo ? hay : s.entero(1, int(std::min<qint64>(hay, 60000)));
+    const bool ultimo = s.una(3);
+    const double costo = f.dbl(ultimo ? "ara_ultimo_costo" : "ara_costo_promedio");
+    // A price above the unit cost, as the till requires, by a drawn margin of 1 % to 90 %.
+    const double precio =
+        std::ceil(std::max(costo, 0.001) * (101 + s.entero(0, 89)) / 100 * 1000) / 1000;
+    prueba::VentaPvtaPrueba v;
+    v.tdo = "FD";
+    v.clt = s.de(QStringList{"C1", "C2", "C3"});
+    v.fecha = dia_;
+    v.turno = QString::number(turnoCaja_);
+    v.contexto.costoUtilizado = ultimo ? "U" : "P";
+    pvta::ContextoEntrada k;
+    k.fecha = dia_;
+    k.clt_codigo = v.clt;
+    k.alm_codigo = v.almacen;
+    k.costoUtilizado = v.contexto.costoUtilizado;
+    pvta::LineaPvta l;
+    ASSERT_EQ(prueba::rechazo([&] {
+                  l = pvta::EntradaArticulo(c(), {.codigo = art, .cantidad = milesimas / 1000.0, .precio = precio},
+                                            k, {});
+              }),
+              "")
+        << "the till's entry of " << art.toStdString() << ": QUIMBO_SEMILLA=" << semilla_ << " document "
+        << documento_;
+    const int tasa = l.indImpuesto == "S" ? int(l.porcientoItbis) : 0;
+    v.lineas << prueba::LineaVentaPrueba{.art = art,
+                                         .cantidad = l.cantidad,
+                                         .precio = l.precio,
+                                         .pdescuento = l.pdescuento,
+                                         .costo = l.costo,
+                                         .itbis = double(tasa),
+                                         .lin = l.lin_codigo,
+                                         .sbl = l.sbl_codigo};
+    const qint64 neto = prueba::Totales({LineaSorteada{.cantidad = l.cantidad,
+                                                       .precio = l.precio,
+                                                       .pdescuento = l.pdescuento,
+                                                       .tasa = tasa}})
+                            .neto;
+    s.anotar(QString("till sale FD of %1 %2 of %3 at %4 (%5 cost %6), %7 of %8 held")
+                 .arg(v.clt)
+                 .arg(milesimas / 1000.0, 0, 'f', 3)
+                 .arg(art)
+                 .arg(precio, 0, 'f', 3)
+                 .arg(ultimo ? "last" : "average")
+                 .arg(l.costo, 0, 'f', 4)
+                 .arg(milesimas)
+                 .arg(hay));
+    if (neto <= 0) {
+        s.anotar("nothing to pay");
+        return;
+    }
+    v.pagos << prueba::PagoVentaPrueba{.fpa = "EF", .monto = DeCentavos(neto), .mon = gs_mon_codigo};
+    const prueba::FilaExistencia antes = prueba::Existencia(c(), "01", art);
+    const pvta::ResultadoGrabacion r = prueba::grabarVentaPvta(c(), v);
+    ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+    ASSERT_TRUE(r.posteada) << mensajesTexto().toStdString();
+    EXPECT_EQ(EnCentavos(v.venta.totales.neto), neto)
+        << "what the till offered: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    EXPECT_EQ(prueba::MontoConsulta(c(),
+                                    "select sum(tdc_debito - tdc_credito) from facturas_detalle_contable"
+                                    " where tdo_codigo = 'FD' and fac_codigo = :n and cat_codigo = '1001'",
+                                    {{"n", v.venta.fac_codigo}}),
+              neto)
+        << "the cash: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    EXPECT_EQ(antes.cantidad - prueba::Existencia(c(), "01", art).cantidad, milesimas * 10)
+        << "the stock: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    ++escritos_["venta caja existencias"];
+    if (ultimo) ++escritos_["venta caja al ultimo costo"];
+    if (todo) ++escritos_["venta caja de todo lo que hay"];
 }
 
 void CuadreLibrosMes::escribirCierreCaja()

@@ -52,7 +52,8 @@ void CuadreLibrosMes::SetUp()
              " where art_codigo = 'V1'");
     prueba::almacen(c(), "02");
     ejecutar("update articulos_almacen set ara_existencia = 0, ara_costo_promedio = 0");
-    ejecutar("update articulos set art_controla_existencia = 'S' where art_codigo in ('A1', 'A2', 'A3')");
+    ejecutar("update articulos set art_controla_existencia = 'S', art_ind_facturable = 'S'"
+             " where art_codigo in ('A1', 'A2', 'A3')");
 
     // Returns DV of credit sales and DE of cash ones (DC returns purchases).
     cuadre_ventas::TiposDevolucion(c(), "DE");
@@ -383,6 +384,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"precios", &CuadreLibrosMes::escribirPrecios},
         {"conteo", &CuadreLibrosMes::escribirConteo},
         {"venta caja", &CuadreLibrosMes::escribirVentaCaja},
+        {"venta caja existencias", &CuadreLibrosMes::escribirVentaCajaExistencias},
         {"cierre caja", &CuadreLibrosMes::escribirCierreCaja},
         {"desembolso", &CuadreLibrosMes::escribirDesembolso},
         {"solicitud cheque", &CuadreLibrosMes::escribirSolicitudCheque},
@@ -428,7 +430,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         fecha_ = dia_;
         rechazo_ = s.rechazo();
         QStringList disponibles{"factura", "factura", "recepcion", "cargo", "deposito", "conteo",
-                                "venta caja", "venta caja", "cierre caja", "desembolso",
+                                "venta caja", "venta caja", "venta caja existencias", "cierre caja", "desembolso",
                                 "liquidacion", "ajuste", "transferencia", "costos", "nota banco",
                                 "nota banco", "orden", "factura suplidor"};
         if (!ordenes_.isEmpty()) disponibles << "recepcion orden" << "recepcion orden" << "cancelar orden";
