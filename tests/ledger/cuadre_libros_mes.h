@@ -28,7 +28,7 @@ using prueba::LineaSorteada;
 
 // What the month keeps of a document it wrote, to pay, return or settle it later.
 struct Venta {
-    QString tdo;  // FC cash, FR credit, FP financed; AC an agreement (acuerdos_)
+    QString tdo;  // FC cash, FR credit, FP financed, FD a till's cash sale; AC an agreement (acuerdos_)
     qint64 numero = 0;
     QString clt;
     QDate fecha;
@@ -40,7 +40,7 @@ struct Venta {
     QString mon = "RD";
     double tasa = 1;
     bool existencias = false;  // some line is of a stock article
-    bool credito() const { return tdo != "FC"; }
+    bool credito() const { return tdo != "FC" && tdo != "FD"; }
 };
 // A credit invoice of stock goods with lines waiting for delivery notes.
 struct Retiro {

@@ -275,6 +275,12 @@ void CuadreLibrosMes::escribirVentaCajaExistencias()
         << "the cash: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
     EXPECT_EQ(antes.cantidad - prueba::Existencia(c(), "01", art).cantidad, milesimas * 10)
         << "the stock: QUIMBO_SEMILLA=" << semilla_ << " document " << documento_;
+    // Kept to be returned now and then, as the month returns its other cash sales.
+    Venta x{"FD", v.venta.fac_codigo, v.clt, dia_,
+            {LineaSorteada{.cantidad = l.cantidad, .precio = l.precio, .pdescuento = l.pdescuento, .tasa = tasa}},
+            {milesimas}, neto};
+    x.existencias = true;
+    ventas_ << x;
     ++escritos_["venta caja existencias"];
     if (ultimo) ++escritos_["venta caja al ultimo costo"];
     if (todo) ++escritos_["venta caja de todo lo que hay"];

@@ -221,6 +221,7 @@ void CuadreLibrosMes::escribirDevolucionVenta()
         ++escritos_["devolucion contado en dolares"];
     }
     ++escritos_[v.credito() ? "devolucion credito" : "devolucion contado"];
+    if (v.tdo == "FD") ++escritos_["devolucion venta caja"];
 }
 
 void CuadreLibrosMes::escribirRecibo()
