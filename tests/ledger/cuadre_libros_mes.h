@@ -97,7 +97,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // The open receivable rows of the customers of the types given, at the rate each row was
     // booked at (a row without a rate, or in pesos, at 1), in peso cents: posted rows, a credit
     // note's balance left out (the note an agreement issues records what it replaced).
-    qint64 abiertoCxc(const QStringList& tipos);
+    qint64 abiertoCxc(const QStringList& tipos, const QString& cia = "01");
     // The open payable rows of the suppliers of a type, each document at the rate it was booked
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
     // document, at the rate stored), in peso cents; liquidations, owed on their own account, apart.
@@ -145,8 +145,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // to each line's key and quantity in ten-thousandths: every document that moves stock writes
     // its lines there (sales, returns and delivery notes as well).
     QMap<QString, QMap<QString, qint64>> lineasExistencia(const QString& cuenta);
-    // The documents' own accounting lines on the accounts (debits less credits), in cents.
-    qint64 lineas(const QStringList& cuentas);
+    // The documents' own accounting lines on the accounts (debits less credits), in cents, of the
+    // month's company or another.
+    qint64 lineas(const QStringList& cuentas, const QString& cia = "01");
     // Each tie-out worked on the documents' own accounting lines, before any journal: what the
     // control accounts' lines hold less what the subledger says, in cents. The row prints each
     // change with the document that made it, so a failing tie-out names its documents.
@@ -333,6 +334,38 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // not unearned interest.
     QMap<QString, qint64> interesAcuerdos_;
     void anotarInteresPropio(const QString& tdo, qint64 numero);
+    // ---- (cuadre_libros_mes_externa.cpp) ----
+    // The financing company 02, to which a financed sale of customer C4 (type TF, its account
+    // 1141, its premium 1142) can hand its instalments: in 02 the customer and his type on the
+    // same accounts, unearned interest on 2301 and earned on 4401 as in 01, what 02 owes the
+    // selling company on 2190, its receipts RI into 1143 outside any desk.
+    void prepararExterna();
+    // Financed sales FP of C4 whose instalments go to 02, the interest disclosed or not, in pesos.
+    void escribirVentaExterna();
+    // Receipts in 02 paying part or all of what such a sale's instalments owe.
+    void escribirReciboExterna();
+    // A sale FP of the lines to C4 on `fecha` in `cuotas` instalments at `interes` % each, the
+    // interest in the plan and not in the prices, handed to 02, saved and posted; its number.
+    qint64 ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
+                        const QDate& fecha);
+    // A sale handed to 02: what it financed (its net), its total with the interest, whether the
+    // interest was disclosed.
+    struct Externa {
+        qint64 numero = 0, financiado = 0, total = 0;
+        bool transparente = false;
+    };
+    QList<Externa> externas_;
+    QList<int> externasConDeuda_;
+    // "number pag" of an instalment in 02: its interest as its posting left it, and what the
+    // receipts' lines took of it so far, in cents.
+    QMap<QString, qint64> interesExterna_, interesTomadoExterna_;
+    // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
+    // less what the receipts took, none once paid.
+    qint64 interesNoCobradoExterna();
+    // What the sales handed to 02 financed, in cents: what 02 owes the seller for them.
+    qint64 entregadoExterna() const;
+    // What 02's receipts took in, in cents.
+    qint64 cobradoExterna_ = 0;
 };
 
 // A payment agreement AC of `monto` cents in `cuotas` monthly instalments over the document, as

@@ -141,6 +141,7 @@ void CuadreLibrosMes::SetUp()
         cuentaAlCatalogo(cat);
     prepararCaja();
     prepararEntregas();
+    prepararExterna();
     (*mensajes)->setFallback(true);
 }
 
@@ -159,7 +160,7 @@ QString CuadreLibrosMes::proveedorDe(const QString& tsu, bool inclusivo)
     return sup;
 }
 
-qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
+qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos, const QString& cia)
 {
     db::Query q(c());
     q.sql("select x.loc_codigo, x.tdo_codigo, x.cxc_codigo, x.cxc_balance, t.tdo_debito_credito,")
@@ -167,8 +168,9 @@ qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
         .sql("  from transacciones_cxc x join clientes k on k.cia_codigo = x.cia_codigo")
         .sql("   and k.clt_codigo = x.clt_codigo join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
-        .sql(" where x.cxc_estado = 'A' and coalesce(t.tdo_tipo, '') <> 'NC'")
+        .sql(" where x.cxc_estado = 'A' and coalesce(t.tdo_tipo, '') <> 'NC' and x.cia_codigo = :cia")
         .sql("   and k.tcl_codigo in ('" + tipos.join("', '") + "')")
+        .bind("cia", cia)
         .open();
     // A document is one debt, in instalments or not: its open rows added up in its currency,
     // then taken to pesos once at the rate it was booked at, as its sale booked its whole.
@@ -308,7 +310,7 @@ QMap<QString, QMap<QString, qint64>> CuadreLibrosMes::lineasExistencia(const QSt
     return r;
 }
 
-qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
+qint64 CuadreLibrosMes::lineas(const QStringList& cuentas, const QString& cia)
 {
     qint64 r = 0;
     for (const QString& t : tablasContables) {
@@ -318,7 +320,8 @@ qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
         // An annulled document's lines are booked by no journal.
         r += prueba::MontoConsulta(c(), "select sum(coalesce(" + d + ", 0) - coalesce(" + k + ", 0)) from " +
                                             t + " where cat_codigo in ('" + cuentas.join("', '") + "')" +
-                                            " and coalesce(" + p + "estado, '') <> 'R'");
+                                            " and coalesce(" + p + "estado, '') <> 'R' and cia_codigo = '" +
+                                            cia + "'");
     }
     return r;
 }
@@ -342,6 +345,11 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     }
     // In thousandths of a unit, which the row prints over 100: units x 10.
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
+    r["handed to 02 (1141 + 1142)"] = lineas({"1141", "1142"}) - entregadoExterna();
+    r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
+    r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
+    r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
 
@@ -397,6 +405,8 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"recibo mora", &CuadreLibrosMes::escribirReciboMora},
         {"factura forma", &CuadreLibrosMes::escribirFacturaForma},
         {"generacion cargos", &CuadreLibrosMes::escribirGeneracionCargos},
+        {"venta externa", &CuadreLibrosMes::escribirVentaExterna},
+        {"recibo externa", &CuadreLibrosMes::escribirReciboExterna},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -465,6 +475,15 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
         if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
         if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
+        externasConDeuda_.clear();
+        for (qsizetype i = 0; i < externas_.size(); ++i)
+            if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where cia_codigo = '02'"
+                                           " and tdo_codigo = 'FP' and cxc_codigo = :n",
+                                      {{"n", externas_.at(i).numero}}) > 0)
+                externasConDeuda_ << int(i);
+        disponibles << "venta externa" << "venta externa";
+        if (!externasConDeuda_.isEmpty())
+            disponibles << "recibo externa" << "recibo externa" << "recibo externa" << "recibo externa";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
@@ -623,6 +642,20 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // location that does not finance earns interest when it is charged and keeps none unearned.
     EXPECT_EQ(-mayor("2301"), gb_loc_financiera ? interesNoCobrado() : 0)
         << donde.toStdString() << "2301 against the interest not yet collected";
+    // The sales handed to the financing company 02: in 01 what it handed over on C4's type's
+    // accounts; in 02, on its documents' own lines, the type's account against the open rows it
+    // holds, its unearned interest against what its instalments have not paid of theirs, what it
+    // owes 01 against what the sales financed, and the cash its receipts took.
+    EXPECT_EQ(mayor("1141") + mayor("1142"), entregadoExterna()) << donde.toStdString()
+        << "1141 + 1142 (C4's type TF) against what the sales handed to 02 financed";
+    EXPECT_EQ(lineas({"1141"}, "02"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
+        << "02's 1141 against the open rows of its customers of type TF";
+    EXPECT_EQ(-lineas({"2301"}, "02"), interesNoCobradoExterna()) << donde.toStdString()
+        << "02's 2301 against the interest its instalments have not paid";
+    EXPECT_EQ(-lineas({"2190"}, "02"), entregadoExterna()) << donde.toStdString()
+        << "02's 2190 against what it owes 01 for the sales handed over";
+    EXPECT_EQ(lineas({"1143"}, "02"), cobradoExterna_) << donde.toStdString()
+        << "02's 1143 against what its receipts took in";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << donde.toStdString();
     QStringList resumen;
     for (auto it = escritos_.cbegin(); it != escritos_.cend(); ++it)
