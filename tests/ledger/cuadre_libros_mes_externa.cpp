@@ -85,9 +85,10 @@ void CuadreLibrosMes::prepararExterna()
           std::pair{"clientes", "clt_codigo = 'C4'"}, std::pair{"cobradores", ""}, std::pair{"vendedores", ""},
           std::pair{"divisiones", ""}, std::pair{"formas_pago", ""}, std::pair{"catalogo_cuentas", ""}})
         CopiarA02(c(), tabla, donde);
-    // Its receipts go to its own 1143, outside company 01's desk.
+    // Its receipts go to its own 1143, outside company 01's desk, numbered apart from 01's.
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'N', cat_codigo = '1143'"
              " where cia_codigo = '02' and tdo_codigo = 'RI'");
+    ejecutar("update secuencia_documentos_loc set tdo_secuencia = 900000 where cia_codigo = '02'");
     ejecutar("update localidades set cia_codigo_externa = '', loc_codigo_externa = '', clt_codigo_externo = ''");
 }
 
