@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "ledger/cuadre_auditor_cxp.h"
 #include "receivables/facturascxc.h"
@@ -340,10 +341,16 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // same accounts, unearned interest on 2301 and earned on 4401 as in 01, what 02 owes the
     // selling company on 2190, its receipts RI into 1143 outside any desk.
     void prepararExterna();
-    // Financed sales FP of C4 whose instalments go to 02, the interest disclosed or not, in pesos.
+    // Financed sales FP of C4 whose instalments go to 02, in pesos, their interest disclosed (the
+    // writer says why only those).
     void escribirVentaExterna();
     // Receipts in 02 paying part or all of what such a sale's instalments owe.
     void escribirReciboExterna();
+    // Returns DV of part or all of a line of such a sale, the instalments credited in 02 (not
+    // drawn yet: see the month's draw).
+    void escribirDevolucionExterna();
+    // While it lives the location hands its financed sales to 02, the interest disclosed or not.
+    [[nodiscard]] std::function<void()> entregarA02(bool transparente);
     // A sale FP of the lines to C4 on `fecha` in `cuotas` instalments at `interes` % each, the
     // interest in the plan and not in the prices, handed to 02, saved and posted; its number.
     qint64 ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
@@ -353,20 +360,51 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     struct Externa {
         qint64 numero = 0, financiado = 0, total = 0;
         bool transparente = false;
+        QDate fecha;
+        QList<LineaSorteada> ls;
+        QList<qint64> quedan;  // what each line has left to return, in thousandths
+        qint64 devuelto = 0;   // what its returns gave back, cents
     };
     QList<Externa> externas_;
-    QList<int> externasConDeuda_;
+    QList<int> externasConDeuda_, externasDevolvibles_;
     // "number pag" of an instalment in 02: its interest as its posting left it, and what the
     // receipts' lines took of it so far, in cents.
     QMap<QString, qint64> interesExterna_, interesTomadoExterna_;
     // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
     // less what the receipts took, none once paid.
     qint64 interesNoCobradoExterna();
-    // What the sales handed to 02 financed, in cents: what 02 owes the seller for them.
-    qint64 entregadoExterna() const;
+    // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
+    // owes the seller for them; those that disclosed their interest (01 books them on the type's
+    // premium 1142) or those that did not (on its 1141).
+    qint64 entregadoExterna(bool transparente) const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
 };
+
+// What a receipt's line takes of its instalment's interest, as an accountant splits a payment, in
+// cents: the instalment of `cuota` (capital and interest) carries `suyo` of interest, `queda` of it
+// not yet taken, and owes `debe`; a line paying `pagado` with `descuento` is capital and interest
+// in the instalment's proportion, to the cent, and the line paying it off takes all that is left.
+inline qint64 InteresDelPago(qint64 pagado, qint64 descuento, qint64 debe, qint64 cuota, qint64 suyo, qint64 queda)
+{
+    if (pagado + descuento >= debe) return queda;
+    if (cuota <= 0) return 0;
+    return std::min(prueba::DividirRedondeando(pagado * suyo, cuota), queda);
+}
+
+// A receipt line on an instalment as the row notes it: "pag of capital + interest owing debe:
+// paid, interest taken".
+inline QString TextoPagoCuota(const QString& pag, qint64 capital, qint64 suyo, qint64 debe, qint64 pagado,
+                              qint64 parte)
+{
+    return QString("%1 of %2 + %3 owing %4: %5, interest %6")
+        .arg(pag.trimmed())
+        .arg(DeCentavos(capital), 0, 'f', 2)
+        .arg(DeCentavos(suyo), 0, 'f', 2)
+        .arg(DeCentavos(debe), 0, 'f', 2)
+        .arg(DeCentavos(pagado), 0, 'f', 2)
+        .arg(DeCentavos(parte), 0, 'f', 2);
+}
 
 // A payment agreement AC of `monto` cents in `cuotas` monthly instalments over the document, as
 // its window fills it on `fecha` (cuadre_libros_mes_ventas.cpp).

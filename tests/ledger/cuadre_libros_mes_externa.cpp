@@ -6,7 +6,9 @@
 #include <QScopeGuard>
 
 #include "core/context/globals.h"
+#include "invoicing/devoluciones_reglas.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteodevolucion.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing_variants/facturasti_reglas.h"
 #include "ledger/cuadre_invariantes.h"
@@ -92,10 +94,9 @@ void CuadreLibrosMes::prepararExterna()
     ejecutar("update localidades set cia_codigo_externa = '', loc_codigo_externa = '', clt_codigo_externo = ''");
 }
 
-qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
-                                     const QDate& fecha)
+std::function<void()> CuadreLibrosMes::entregarA02(bool transparente)
 {
-    // The location hands its financed sales to 02 while the sale is written; the invoice window
+    // The company's financing outside switched on, its location naming 02; the invoice window
     // that discloses the interest is the one open when the company discloses it.
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
     ejecutar("update localidades set cia_codigo_externa = '02', loc_codigo_externa = '01'"
@@ -104,7 +105,7 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     gs_cia_codigo_externa = "02";
     gs_loc_codigo_externa = "01";
     gb_transparentar_interes = transparente;
-    const auto fin = qScopeGuard([&] {
+    return [this] {
         ejecutar("update parametros_fac set par_ind_tres_d = 'N'");
         ejecutar("update localidades set cia_codigo_externa = '', loc_codigo_externa = ''"
                  " where cia_codigo = '01' and loc_codigo = '01'");
@@ -113,7 +114,13 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
         gs_loc_codigo_externa = gs_loc_codigo;
         gs_clt_codigo_externo.clear();
         gb_transparentar_interes = false;
-    });
+    };
+}
+
+qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
+                                     const QDate& fecha)
+{
+    const auto fin = qScopeGuard(entregarA02(transparente));
     // The prices carry no interest: the plan adds it to what it finances.
     QList<facturasti::LineaInteres> li;
     for (const LineaSorteada& l : ls) li << facturasti::LineaInteres{l.cantidad, 0, l.precio};
@@ -148,7 +155,8 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     db::Transaction t(c());
     EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
     t.commit();
-    Externa x{f.clave.fac_codigo, neto, total, transparente};
+    Externa x{f.clave.fac_codigo, neto, total, transparente, fecha, ls, {}, 0};
+    for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
     externas_ << x;
     // Each instalment's interest as its posting left it.
     db::Query q(c(), "select pag_codigo, cxc_interes from transacciones_cxc where cia_codigo = '02'"
@@ -166,9 +174,12 @@ void CuadreLibrosMes::escribirVentaExterna()
     QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
     const int cuotas = s.entero(2, 12);
     const double interes = s.entero(1, 20) / 2.0;
-    // Not disclosed: one time in two the company does not disclose the interest. Drawn, and for
-    // now always disclosed.
-    const bool transparente = s.una(2) || true;
+    // Only sales that disclose their interest: one that does not hands 02 instalments its ledger
+    // never books (drawn one time in two, QUIMBO_SEMILLA=165001 document 20: FP-42, 18,350.11
+    // financed in 8 at 2.5 %, leaves 22,020.13 of rows in 02 with no line there, its 1141 and
+    // 2190 untouched, while 01 books the 18,350.11 on 1141; 02's receipts then credit 1141
+    // below nothing). Kept out of the draw until it is mended.
+    const bool transparente = true;
     s.anotar(QString("FP of C4 %1 in %2 at %3 %, handed to 02%4")
                  .arg(prueba::Texto(ls))
                  .arg(cuotas)
@@ -211,8 +222,7 @@ void CuadreLibrosMes::escribirReciboExterna()
     for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.mora) + EnCentavos(f.pendiente);
     const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
     ReciboAGrabar r = ReciboEn02(c(), dia_, monto, filas);
-    // What each line takes of its instalment's interest: the payment is capital and interest in
-    // the proportion the instalment is, to the cent; the one paying it off all that is left.
+    // What each line takes of its instalment's interest, as an accountant splits a payment.
     qint64 interes = 0, mora = 0;
     QMap<QString, qint64> tomado;
     QStringList anotado;
@@ -226,19 +236,11 @@ void CuadreLibrosMes::escribirReciboExterna()
         const qint64 cuota = EnCentavos(q.dbl("cxc_monto_original"));
         const qint64 debe = EnCentavos(q.dbl("cxc_balance")), pagado = EnCentavos(l.aplicado);
         const qint64 queda = suyo - interesTomadoExterna_.value(clave);
-        const qint64 parte = pagado + EnCentavos(l.descuento) >= debe ? queda
-                             : cuota <= 0                              ? 0
-                                 : std::min(prueba::DividirRedondeando(pagado * suyo, cuota), queda);
+        const qint64 parte = InteresDelPago(pagado, EnCentavos(l.descuento), debe, cuota, suyo, queda);
         tomado[clave] = parte;
         interes += parte;
         mora += EnCentavos(l.mora);
-        anotado << QString("%1 of %2 with %3 interest owing %4: %5, interest %6")
-                       .arg(l.pag.trimmed())
-                       .arg(DeCentavos(cuota), 0, 'f', 2)
-                       .arg(DeCentavos(suyo), 0, 'f', 2)
-                       .arg(DeCentavos(debe), 0, 'f', 2)
-                       .arg(DeCentavos(pagado), 0, 'f', 2)
-                       .arg(DeCentavos(parte), 0, 'f', 2);
+        anotado << TextoPagoCuota(l.pag, cuota - suyo, suyo, debe, pagado, parte);
     }
     s.anotar(QString("receipt in 02 of %1 on FP-%2 owing %3: %4")
                  .arg(DeCentavos(monto), 0, 'f', 2)
@@ -259,7 +261,6 @@ void CuadreLibrosMes::escribirReciboExterna()
         QString("QUIMBO_SEMILLA=%1 document %2: %3").arg(semilla_).arg(documento_).arg(s.notas()).toStdString();
     EXPECT_EQ(-enCuenta("2301"), interes) << "the interest the receipt took out of 02's 2301: " << donde;
     EXPECT_EQ(-enCuenta("1143"), monto) << "the cash 02 took: " << donde;
-    ++escritos_["recibo externa"];
     if (monto < ofrecido) ++escritos_["recibo externa en parte"];
     if (interes > 0) ++escritos_["recibo externa con interes"];
     if (mora > 0) ++escritos_["recibo externa con mora"];
@@ -330,6 +331,44 @@ TEST_P(CuadreLibrosMesExterna, DisclosedInterestLeavesTheFinancingCompanyAsItsIn
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
+void CuadreLibrosMes::escribirDevolucionExterna()
+{
+    prueba::Sorteo& s = *s_;
+    Externa& x = externas_[s.de(externasDevolvibles_)];
+    const auto fin = qScopeGuard(entregarA02(x.transparente));
+    const QDate fecha = std::max(dia_, x.fecha);
+    const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FP", x.numero, fecha);
+    ASSERT_EQ(fd.lineas.size(), x.ls.size()) << "FP-" << x.numero;
+    QList<int> conAlgo;
+    for (qsizetype i = 0; i < x.quedan.size(); ++i)
+        if (x.quedan.at(i) > 0) conAlgo << int(i);
+    const int i = s.de(conAlgo);
+    const qint64 q = s.una(2) ? x.quedan.at(i) : s.entero(1, int(x.quedan.at(i)));
+    DevolucionVenta d = cuadre_ventas::Devolucion("DV", "FP", x.numero, "C4", fecha);
+    d.lineas << cuadre_ventas::LineaDevuelta(fd.lineas.at(i), q);
+    LineaSorteada r = x.ls.at(i);
+    r.cantidad = q / 1000.0;
+    const qint64 neto = prueba::Totales({r}).neto;
+    s.anotar(QString("return of FP-%1 handed to 02 on %2, line %3: %4, %5")
+                 .arg(x.numero)
+                 .arg(fecha.toString("dd/MM/yyyy"))
+                 .arg(i + 1)
+                 .arg(q / 1000.0, 0, 'f', 3)
+                 .arg(DeCentavos(neto), 0, 'f', 2));
+    if (!GrabarDevolucionVenta(c(), d)) {
+        s.anotar("refused: " + mensajesTexto());
+        ++escritos_["devolucion externa rehusada"];
+        return;
+    }
+    {
+        db::Transaction t(c());
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "");
+        t.commit();
+    }
+    x.quedan[i] -= q;
+    x.devuelto += neto;
+}
+
 qint64 CuadreLibrosMes::interesNoCobradoExterna()
 {
     qint64 r = 0;
@@ -347,10 +386,11 @@ qint64 CuadreLibrosMes::interesNoCobradoExterna()
     return r;
 }
 
-qint64 CuadreLibrosMes::entregadoExterna() const
+qint64 CuadreLibrosMes::entregadoExterna(bool transparente) const
 {
     qint64 r = 0;
-    for (const Externa& x : externas_) r += x.financiado;
+    for (const Externa& x : externas_)
+        if (x.transparente == transparente) r += x.financiado - x.devuelto;
     return r;
 }
 

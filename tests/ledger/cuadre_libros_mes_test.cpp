@@ -345,10 +345,11 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     }
     // In thousandths of a unit, which the row prints over 100: units x 10.
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
-    r["handed to 02 (1141 + 1142)"] = lineas({"1141", "1142"}) - entregadoExterna();
+    r["handed to 02 disclosed (1142)"] = lineas({"1142"}) - entregadoExterna(true);
+    r["handed to 02 undisclosed (1141)"] = lineas({"1141"}) - entregadoExterna(false);
     r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
     r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
-    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna(true) - entregadoExterna(false);
     r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
@@ -407,6 +408,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"generacion cargos", &CuadreLibrosMes::escribirGeneracionCargos},
         {"venta externa", &CuadreLibrosMes::escribirVentaExterna},
         {"recibo externa", &CuadreLibrosMes::escribirReciboExterna},
+        {"devolucion externa", &CuadreLibrosMes::escribirDevolucionExterna},
     };
     semilla_ = semilla;
     QMap<QString, qint64> deriva = derivas();
@@ -476,14 +478,24 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
         if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
         externasConDeuda_.clear();
-        for (qsizetype i = 0; i < externas_.size(); ++i)
+        externasDevolvibles_.clear();
+        for (qsizetype i = 0; i < externas_.size(); ++i) {
             if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where cia_codigo = '02'"
                                            " and tdo_codigo = 'FP' and cxc_codigo = :n",
                                       {{"n", externas_.at(i).numero}}) > 0)
                 externasConDeuda_ << int(i);
+            const QList<qint64>& q = externas_.at(i).quedan;
+            if (std::any_of(q.cbegin(), q.cend(), [](qint64 x) { return x > 0; })) externasDevolvibles_ << int(i);
+        }
         disponibles << "venta externa" << "venta externa";
         if (!externasConDeuda_.isEmpty())
             disponibles << "recibo externa" << "recibo externa" << "recibo externa" << "recibo externa";
+        // Not the returns of sales handed to 02 yet: drawn (one entry while a sale has something
+        // left), the periodic month at QUIMBO_SEMILLA=165001, document 7, returns the whole line
+        // of FP-41 for 575,811.15; the return lowers 02's instalments by it from the last back
+        // and books no line there, so 02's 1141 and 2190 keep it and 2301 the 190,661.70 of
+        // interest the instalments it cancelled carried; 01 credits it on 1141, not on the 1142
+        // the sale debited.
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
@@ -646,13 +658,15 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // accounts; in 02, on its documents' own lines, the type's account against the open rows it
     // holds, its unearned interest against what its instalments have not paid of theirs, what it
     // owes 01 against what the sales financed, and the cash its receipts took.
-    EXPECT_EQ(mayor("1141") + mayor("1142"), entregadoExterna()) << donde.toStdString()
-        << "1141 + 1142 (C4's type TF) against what the sales handed to 02 financed";
+    EXPECT_EQ(mayor("1142"), entregadoExterna(true)) << donde.toStdString()
+        << "1142 (C4's type TF's premium) against what the sales handed to 02 with their interest disclosed financed";
+    EXPECT_EQ(mayor("1141"), entregadoExterna(false)) << donde.toStdString()
+        << "1141 (C4's type TF) against what the sales handed to 02 without disclosing it financed";
     EXPECT_EQ(lineas({"1141"}, "02"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
         << "02's 1141 against the open rows of its customers of type TF";
     EXPECT_EQ(-lineas({"2301"}, "02"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
-    EXPECT_EQ(-lineas({"2190"}, "02"), entregadoExterna()) << donde.toStdString()
+    EXPECT_EQ(-lineas({"2190"}, "02"), entregadoExterna(true) + entregadoExterna(false)) << donde.toStdString()
         << "02's 2190 against what it owes 01 for the sales handed over";
     EXPECT_EQ(lineas({"1143"}, "02"), cobradoExterna_) << donde.toStdString()
         << "02's 1143 against what its receipts took in";
