@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/context/globals.h"
 #include "ledger/cuadre_auditor_cxp.h"
 #include "receivables/facturascxc.h"
 #include "receivables/notascxc.h"
@@ -379,6 +380,18 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 entregadoExterna(bool transparente) const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
+};
+
+// Working in another company while it lives, as a user who switches to it.
+class EnCompania {
+  public:
+    explicit EnCompania(const QString& cia) : antes_(gs_cia_codigo) { gs_cia_codigo = cia; }
+    ~EnCompania() { gs_cia_codigo = antes_; }
+    EnCompania(const EnCompania&) = delete;
+    EnCompania& operator=(const EnCompania&) = delete;
+
+  private:
+    QString antes_;
 };
 
 // What a receipt's line takes of its instalment's interest, as an accountant splits a payment, in

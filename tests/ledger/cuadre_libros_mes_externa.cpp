@@ -26,18 +26,6 @@ namespace cuadre_libros_mes {
 
 namespace {
 
-// Working in another company while it lives, as a user who switches to it.
-class EnCompania {
-  public:
-    explicit EnCompania(const QString& cia) : antes_(gs_cia_codigo) { gs_cia_codigo = cia; }
-    ~EnCompania() { gs_cia_codigo = antes_; }
-    EnCompania(const EnCompania&) = delete;
-    EnCompania& operator=(const EnCompania&) = delete;
-
-  private:
-    QString antes_;
-};
-
 // The rows company 01 has in a table copied into company 02.
 void CopiarA02(db::Connection& c, const QString& tabla, const QString& donde = QString())
 {
@@ -85,7 +73,9 @@ void CuadreLibrosMes::prepararExterna()
           std::pair{"parametros_con", ""}, std::pair{"parametros_fac", ""}, std::pair{"tipos_documentos", ""},
           std::pair{"secuencia_documentos_loc", ""}, std::pair{"tipos_clientes", "tcl_codigo = 'TF'"},
           std::pair{"clientes", "clt_codigo = 'C4'"}, std::pair{"cobradores", ""}, std::pair{"vendedores", ""},
-          std::pair{"divisiones", ""}, std::pair{"formas_pago", ""}, std::pair{"catalogo_cuentas", ""}})
+          std::pair{"divisiones", ""}, std::pair{"formas_pago", ""}, std::pair{"catalogo_cuentas", ""},
+          std::pair{"codigos_diario", ""}, std::pair{"periodo_fiscal", ""}, std::pair{"periodo_fiscal_detalle", ""},
+          std::pair{"periodo_fiscal_localidad", ""}})
         CopiarA02(c(), tabla, donde);
     // Its receipts go to its own 1143, outside company 01's desk, numbered apart from 01's.
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'N', cat_codigo = '1143'"
@@ -304,7 +294,7 @@ class CuadreLibrosMesExterna : public CuadreLibrosMes {
 // 50.00 of the next (99.9983 in all, 100.00) and the last 50.00. A receipt in 02 of the first
 // instalment whole moves its 50.00 out of 2301 into 4401; another of 100.00 on the second moves
 // 100.00 x 50.00 / 383.33 = 13.0436, 13.04. 2301 keeps 150.00 - 50.00 - 13.04 = 86.96, 1141 the
-// 666.67 still owed.
+// 666.67 still owed; 02's journal of the month books the same in its ledger.
 TEST_P(CuadreLibrosMesExterna, DisclosedInterestLeavesTheFinancingCompanyAsItsInstalmentsArePaid)
 {
     const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy);
@@ -327,6 +317,22 @@ TEST_P(CuadreLibrosMesExterna, DisclosedInterestLeavesTheFinancingCompanyAsItsIn
     EXPECT_EQ(lineas({"1141"}, "02"), 66667);
     EXPECT_EQ(abiertoCxc({"TF"}, "02"), 66667);
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+
+    // 02's month in its own ledger: its journal generated and posted books the same.
+    {
+        EnCompania financiera("02");
+        generarYMayorizar();
+    }
+    const auto mayor02 = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                          "  from acumulados_cuentas where cia_codigo = '02' and cat_codigo = :c",
+                                     {{"c", cuenta}});
+    };
+    EXPECT_EQ(mayor02("1141"), 66667) << "02's ledger: what C4 still owes";
+    EXPECT_EQ(mayor02("2301"), -8696) << "02's ledger: the interest not yet earned";
+    EXPECT_EQ(mayor02("4401"), -6304) << "02's ledger: the interest earned";
+    EXPECT_EQ(mayor02("2190"), -100000) << "02's ledger: what it owes 01";
+    EXPECT_EQ(mayor02("1143"), 48333) << "02's ledger: what its receipts took";
 }
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);

@@ -655,20 +655,29 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     EXPECT_EQ(-mayor("2301"), gb_loc_financiera ? interesNoCobrado() : 0)
         << donde.toStdString() << "2301 against the interest not yet collected";
     // The sales handed to the financing company 02: in 01 what it handed over on C4's type's
-    // accounts; in 02, on its documents' own lines, the type's account against the open rows it
+    // accounts; in 02, its own journal generated and posted, the type's account against the open rows it
     // holds, its unearned interest against what its instalments have not paid of theirs, what it
     // owes 01 against what the sales financed, and the cash its receipts took.
     EXPECT_EQ(mayor("1142"), entregadoExterna(true)) << donde.toStdString()
         << "1142 (C4's type TF's premium) against what the sales handed to 02 with their interest disclosed financed";
     EXPECT_EQ(mayor("1141"), entregadoExterna(false)) << donde.toStdString()
         << "1141 (C4's type TF) against what the sales handed to 02 without disclosing it financed";
-    EXPECT_EQ(lineas({"1141"}, "02"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
+    {
+        EnCompania financiera("02");
+        generarYMayorizar();
+    }
+    const auto mayor02 = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                          "  from acumulados_cuentas where cia_codigo = '02' and cat_codigo = :c",
+                                     {{"c", cuenta}});
+    };
+    EXPECT_EQ(mayor02("1141"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
         << "02's 1141 against the open rows of its customers of type TF";
-    EXPECT_EQ(-lineas({"2301"}, "02"), interesNoCobradoExterna()) << donde.toStdString()
+    EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
-    EXPECT_EQ(-lineas({"2190"}, "02"), entregadoExterna(true) + entregadoExterna(false)) << donde.toStdString()
+    EXPECT_EQ(-mayor02("2190"), entregadoExterna(true) + entregadoExterna(false)) << donde.toStdString()
         << "02's 2190 against what it owes 01 for the sales handed over";
-    EXPECT_EQ(lineas({"1143"}, "02"), cobradoExterna_) << donde.toStdString()
+    EXPECT_EQ(mayor02("1143"), cobradoExterna_) << donde.toStdString()
         << "02's 1143 against what its receipts took in";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << donde.toStdString();
     QStringList resumen;
