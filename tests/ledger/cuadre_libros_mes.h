@@ -380,6 +380,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 entregadoExterna(bool transparente) const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
+    // 02's journal of the month generated and posted, working in 02; an account's balance in its
+    // ledger, in cents.
+    void mayorizar02();
+    qint64 mayor02(const QString& cuenta);
 };
 
 // Working in another company while it lives, as a user who switches to it.

@@ -319,15 +319,7 @@ TEST_P(CuadreLibrosMesExterna, DisclosedInterestLeavesTheFinancingCompanyAsItsIn
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 
     // 02's month in its own ledger: its journal generated and posted books the same.
-    {
-        EnCompania financiera("02");
-        generarYMayorizar();
-    }
-    const auto mayor02 = [&](const QString& cuenta) {
-        return prueba::MontoConsulta(c(), "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
-                                          "  from acumulados_cuentas where cia_codigo = '02' and cat_codigo = :c",
-                                     {{"c", cuenta}});
-    };
+    mayorizar02();
     EXPECT_EQ(mayor02("1141"), 66667) << "02's ledger: what C4 still owes";
     EXPECT_EQ(mayor02("2301"), -8696) << "02's ledger: the interest not yet earned";
     EXPECT_EQ(mayor02("4401"), -6304) << "02's ledger: the interest earned";
@@ -390,6 +382,19 @@ qint64 CuadreLibrosMes::interesNoCobradoExterna()
         }
     }
     return r;
+}
+
+void CuadreLibrosMes::mayorizar02()
+{
+    EnCompania financiera("02");
+    generarYMayorizar();
+}
+
+qint64 CuadreLibrosMes::mayor02(const QString& cuenta)
+{
+    return prueba::MontoConsulta(c(), "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
+                                      "  from acumulados_cuentas where cia_codigo = '02' and cat_codigo = :c",
+                                 {{"c", cuenta}});
 }
 
 qint64 CuadreLibrosMes::entregadoExterna(bool transparente) const

@@ -662,15 +662,7 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         << "1142 (C4's type TF's premium) against what the sales handed to 02 with their interest disclosed financed";
     EXPECT_EQ(mayor("1141"), entregadoExterna(false)) << donde.toStdString()
         << "1141 (C4's type TF) against what the sales handed to 02 without disclosing it financed";
-    {
-        EnCompania financiera("02");
-        generarYMayorizar();
-    }
-    const auto mayor02 = [&](const QString& cuenta) {
-        return prueba::MontoConsulta(c(), "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
-                                          "  from acumulados_cuentas where cia_codigo = '02' and cat_codigo = :c",
-                                     {{"c", cuenta}});
-    };
+    mayorizar02();
     EXPECT_EQ(mayor02("1141"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
         << "02's 1141 against the open rows of its customers of type TF";
     EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
