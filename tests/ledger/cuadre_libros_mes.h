@@ -78,7 +78,8 @@ struct Compra {
 //   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
 //   exchange differences on 4201, purchase discounts on 4103, the bank's notes on the concepts NB
-//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables.
+//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables; customer C4
+//   of type TF (1141, premium 1142), whose financed sales go to the financing company 02.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;

@@ -712,7 +712,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // invoices unposted, then posted again (the stock as before) or annulled, one with notes or
 // already in a journal entry refused; receipts collecting an overdue instalment's late charge
 // (2.5 % a started period after 3 days of grace, worked apart), the charge on the income account
-// and the receivable lowered by the capital alone. About one document in eight is one a window
+// and the receivable lowered by the capital alone; financed sales of C4 whose instalments the
+// location hands to the financing company 02, their interest disclosed, and receipts taken in 02
+// paying part or all of what their instalments owe. About one document in eight is one a window
 // refuses (a receipt paying more than an instalment owes, a count with a negative quantity or
 // five decimals, a mass price decrease of 150 %, a disbursement crediting the desk another amount
 // than it pays out, a delivery note a thousandth beyond what a line has pending): refused with
@@ -745,6 +747,11 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   purchase orders: each line's pending quantity against what it ordered less what the posted
 //   receptions naming it took in (their posted returns given back) and what its cancellation
 //   cancelled, which is what the line still waited for then.
+//   the financing company: in 01, 1142 (C4's type's premium) against what the sales handed to 02
+//   financed; in 02's ledger after its own journal, 1141 against its open rows, 2301 against the
+//   interest its instalments carry as posted less what the receipts' lines took of it (each line
+//   its instalment's proportion, the one paying it off all that is left), 2190 against what it
+//   owes 01 for the sales and 1143 against what its receipts took in.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
