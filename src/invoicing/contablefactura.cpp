@@ -849,6 +849,7 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
 
     const double financiado = r.dbl("fac_neto") - (r.dbl("fac_inicial") + r.dbl("fac_anticipo"));
     const double total = r.dbl("total_financiado");
+    const double interes = InteresCxcFinanciada(r.dbl("fac_neto"), r.dbl("fac_inicial"), r.dbl("fac_anticipo"), total);
     const QDate fecha = r.date("fac_fecha");
     auto linea = [&](const QString& cuenta, double debito, double credito) {
         return CamposFila{{"tdc_fecha", fecha},
@@ -858,10 +859,15 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
                           {"tdc_credito", num::redondearMonto(credito)},
                           {"tdc_estado", QStringLiteral("P")}};
     };
-    // The unearned interest is what the financed amount leaves of the total, to the cent.
     ReescribirFilasDocumento(
         c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
         {linea(r.str("cat_tipo_cliente"), total, 0),
-         linea(r.str("cat_intereses_nopercibidos"), 0, cuadre::Resto(total, {financiado})),
+         linea(r.str("cat_intereses_nopercibidos"), 0, interes),
          linea(r.str("cat_cxp_compania_externa"), 0, financiado)});
+}
+
+double InteresCxcFinanciada(double neto, double inicial, double anticipo, double total)
+{
+    // What the financed amount leaves of the total, to the cent.
+    return cuadre::Resto(total, {neto - (inicial + anticipo)});
 }

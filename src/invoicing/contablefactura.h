@@ -220,3 +220,5 @@ ContrapartidaSalida ContrapartidaCostoFactura(db::Connection& c, const ClaveDocu
 // F, all on the invoice date; lines above 3 deleted. Missing accounts are written blank for the
 // ledger's checks to show; an invoice that is not found throws.
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);
+// What that document books unearned, T - F to the cent (total: T; its instalments carry it).
+double InteresCxcFinanciada(double neto, double inicial, double anticipo, double total);

@@ -163,6 +163,15 @@ struct PosteoPreparado {
     bool soloNumerado = false;
 };
 
+// The receivable goes to the financing company with the interest disclosed, and that company's
+// document gets its accounting lines (a fiscal-credit invoice stays home).
+namespace {
+bool cxcFinanciadaAfuera(const PosteoPreparado& a)
+{
+    return a.r.tresD && gb_transparentar_interes && !a.creditoFiscal;
+}
+}  // namespace
+
 // What a posting prepared before the number reads, sent without waiting for the answers so that
 // they travel with the save's own reads: the lines' articles and the company's set-up, the
 // header and lines taken from the rows the save is about to write.
@@ -513,7 +522,7 @@ void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bo
     a.soloNumerado = !porNumero && mayusPosteo(f.str("fac_estado")) == "P" && !d.afectaCxc &&
                      !d.financiada &&
                      !d.contadoEnCxc && !conAnticipos &&
-                     !(r.tresD && gb_transparentar_interes && !a.creditoFiscal);
+                     !cxcFinanciadaAfuera(a);
     if (!porNumero && !a.soloNumerado) return;
 
     // The customer whose receivables carry the invoice: its reference customer when it has one.
@@ -537,6 +546,16 @@ void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bo
         if (d.plan.capital != 0 || d.plan.interes != 0 ||
             (antesDeInteres && num::compararMontos(interes, 0) > 0))
             d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
+        // Carried by the financing company with its interest disclosed, the prices carry none:
+        // the plan's interest is what that company books unearned, and the instalments carry it
+        // so that their receipts there earn it.
+        if (cxcFinanciadaAfuera(a)) {
+            const double unearned =
+                InteresCxcFinanciada(d.neto, d.plan.inicial, d.plan.anticipo,
+                                     d.plan.inicialNoPagado + d.plan.completivo + d.plan.restante);
+            if (num::compararMontos(unearned, 0) > 0)
+                d.plan.interesTotal = InteresFinanciado(unearned, d.plan.restante);
+        }
     }
     if (porNumero) d.monto = montoCxc(c, k, tipo, f, d.plan);
 
@@ -627,7 +646,7 @@ void escribirPosteo(db::Connection& c, const PosteoPreparado& a, const QVariant&
         // A sale financed by the external company with its interest disclosed: the receivable
         // document it leaves there gets its accounting lines (a fiscal-credit invoice stays
         // home).
-        if (a.r.tresD && gb_transparentar_interes && !a.creditoFiscal)
+        if (cxcFinanciadaAfuera(a))
             GenerarDetalleContableCxcFinanciada(c, {a.r.ciaDueno, a.r.locDueno, k.tdo, k.fac});
         EscribirCxcFactura(c, d);
     }

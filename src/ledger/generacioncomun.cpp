@@ -222,6 +222,12 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             if (k.modulos.contains(8))
                 q.sql("        or " + tdo + " in (" + tiposCia)
                     .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C')");
+            // A receivable document that charges the customer with lines of its own (a financed
+            // sale's document in the company that finances it, a charge typed in receivables):
+            // an invoice books its lines apart, so these are the receivables' to book.
+            if (k.modulos.contains(9))
+                q.sql("        or " + tdo + " in (" + tiposCia)
+                    .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')");
             // Payment agreements book what they add to or forgive of the receivable.
             q.sql("        or " + tdo + " in (select p.tdo_acuerdo_pago from parametros_cxc p")
                 .sql("             where p.cia_codigo = :cia)");

@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+#include "core/context/globals.h"
 #include "ledger/cuadre_auditor_cxp.h"
 #include "receivables/facturascxc.h"
 #include "receivables/notascxc.h"
@@ -76,7 +78,8 @@ struct Compra {
 //   transfers TR between the two warehouses through 1190, their entries TE; cost updates AK;
 //   bank B1 account 100 in pesos (1101) and account 200 in dollars (1112, premium 1113), the
 //   exchange differences on 4201, purchase discounts on 4103, the bank's notes on the concepts NB
-//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables.
+//   (5110) and IB (5111); purchase orders OC; supplier invoices FG typed in payables; customer C4
+//   of type TF (1141, premium 1142), whose financed sales go to the financing company 02.
 class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
   protected:
     void SetUp() override;
@@ -97,7 +100,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // The open receivable rows of the customers of the types given, at the rate each row was
     // booked at (a row without a rate, or in pesos, at 1), in peso cents: posted rows, a credit
     // note's balance left out (the note an agreement issues records what it replaced).
-    qint64 abiertoCxc(const QStringList& tipos);
+    qint64 abiertoCxc(const QStringList& tipos, const QString& cia = "01");
     // The open payable rows of the suppliers of a type, each document at the rate it was booked
     // at (what the row noted when it wrote it; a row it did not write, such as a payment
     // document, at the rate stored), in peso cents; liquidations, owed on their own account, apart.
@@ -145,8 +148,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // to each line's key and quantity in ten-thousandths: every document that moves stock writes
     // its lines there (sales, returns and delivery notes as well).
     QMap<QString, QMap<QString, qint64>> lineasExistencia(const QString& cuenta);
-    // The documents' own accounting lines on the accounts (debits less credits), in cents.
-    qint64 lineas(const QStringList& cuentas);
+    // The documents' own accounting lines on the accounts (debits less credits), in cents, of the
+    // month's company or another.
+    qint64 lineas(const QStringList& cuentas, const QString& cia = "01");
     // Each tie-out worked on the documents' own accounting lines, before any journal: what the
     // control accounts' lines hold less what the subledger says, in cents. The row prints each
     // change with the document that made it, so a failing tie-out names its documents.
@@ -334,7 +338,92 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // not unearned interest.
     QMap<QString, qint64> interesAcuerdos_;
     void anotarInteresPropio(const QString& tdo, qint64 numero);
+    // ---- (cuadre_libros_mes_externa.cpp) ----
+    // The financing company 02, to which a financed sale of customer C4 (type TF, its account
+    // 1141, its premium 1142) can hand its instalments: in 02 the customer and his type on the
+    // same accounts, unearned interest on 2301 and earned on 4401 as in 01, what 02 owes the
+    // selling company on 2190, its receipts RI into 1143 outside any desk.
+    void prepararExterna();
+    // Financed sales FP of C4 whose instalments go to 02, in pesos, their interest disclosed (the
+    // writer says why only those).
+    void escribirVentaExterna();
+    // Receipts in 02 paying part or all of what such a sale's instalments owe.
+    void escribirReciboExterna();
+    // Returns DV of part or all of a line of such a sale, the instalments credited in 02 (not
+    // drawn yet: see the month's draw).
+    void escribirDevolucionExterna();
+    // While it lives the location hands its financed sales to 02, the interest disclosed or not.
+    [[nodiscard]] std::function<void()> entregarA02(bool transparente);
+    // A sale FP of the lines to C4 on `fecha` in `cuotas` instalments at `interes` % each, the
+    // interest in the plan and not in the prices, handed to 02, saved and posted; its number.
+    qint64 ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
+                        const QDate& fecha);
+    // A sale handed to 02: what it financed (its net), its total with the interest, whether the
+    // interest was disclosed.
+    struct Externa {
+        qint64 numero = 0, financiado = 0, total = 0;
+        bool transparente = false;
+        QDate fecha;
+        QList<LineaSorteada> ls;
+        QList<qint64> quedan;  // what each line has left to return, in thousandths
+        qint64 devuelto = 0;   // what its returns gave back, cents
+    };
+    QList<Externa> externas_;
+    QList<int> externasConDeuda_, externasDevolvibles_;
+    // "number pag" of an instalment in 02: its interest as its posting left it, and what the
+    // receipts' lines took of it so far, in cents.
+    QMap<QString, qint64> interesExterna_, interesTomadoExterna_;
+    // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
+    // less what the receipts took, none once paid.
+    qint64 interesNoCobradoExterna();
+    // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
+    // owes the seller for them; those that disclosed their interest (01 books them on the type's
+    // premium 1142) or those that did not (on its 1141).
+    qint64 entregadoExterna(bool transparente) const;
+    // What 02's receipts took in, in cents.
+    qint64 cobradoExterna_ = 0;
+    // 02's journal of the month generated and posted, working in 02; an account's balance in its
+    // ledger, in cents.
+    void mayorizar02();
+    qint64 mayor02(const QString& cuenta);
 };
+
+// Working in another company while it lives, as a user who switches to it.
+class EnCompania {
+  public:
+    explicit EnCompania(const QString& cia) : antes_(gs_cia_codigo) { gs_cia_codigo = cia; }
+    ~EnCompania() { gs_cia_codigo = antes_; }
+    EnCompania(const EnCompania&) = delete;
+    EnCompania& operator=(const EnCompania&) = delete;
+
+  private:
+    QString antes_;
+};
+
+// What a receipt's line takes of its instalment's interest, as an accountant splits a payment, in
+// cents: the instalment of `cuota` (capital and interest) carries `suyo` of interest, `queda` of it
+// not yet taken, and owes `debe`; a line paying `pagado` with `descuento` is capital and interest
+// in the instalment's proportion, to the cent, and the line paying it off takes all that is left.
+inline qint64 InteresDelPago(qint64 pagado, qint64 descuento, qint64 debe, qint64 cuota, qint64 suyo, qint64 queda)
+{
+    if (pagado + descuento >= debe) return queda;
+    if (cuota <= 0) return 0;
+    return std::min(prueba::DividirRedondeando(pagado * suyo, cuota), queda);
+}
+
+// A receipt line on an instalment as the row notes it: "pag of capital + interest owing debe:
+// paid, interest taken".
+inline QString TextoPagoCuota(const QString& pag, qint64 capital, qint64 suyo, qint64 debe, qint64 pagado,
+                              qint64 parte)
+{
+    return QString("%1 of %2 + %3 owing %4: %5, interest %6")
+        .arg(pag.trimmed())
+        .arg(DeCentavos(capital), 0, 'f', 2)
+        .arg(DeCentavos(suyo), 0, 'f', 2)
+        .arg(DeCentavos(debe), 0, 'f', 2)
+        .arg(DeCentavos(pagado), 0, 'f', 2)
+        .arg(DeCentavos(parte), 0, 'f', 2);
+}
 
 // A payment agreement AC of `monto` cents in `cuotas` monthly instalments over the document, as
 // its window fills it on `fecha` (cuadre_libros_mes_ventas.cpp).

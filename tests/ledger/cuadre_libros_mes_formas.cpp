@@ -169,6 +169,7 @@ void CuadreLibrosMes::escribirGeneracionCargos()
         .sql("       t.tdo_tipo, t.tdo_debito_credito")
         .sql("  from transacciones_cxc x join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
+        .sql(" where x.cia_codigo = '01'")
         .sql(" order by x.loc_codigo, x.tdo_codigo, x.cxc_codigo, x.cxc_item")
         .open();
     QStringList esperado;
@@ -224,6 +225,7 @@ void CuadreLibrosMes::escribirGeneracionCargos()
     db::Query d(c());
     d.sql("select loc_codigo, tdo_codigo, cxc_codigo, cxc_item, coalesce(cxc_interes, 0) as interes,")
         .sql("       coalesce(cxc_interes_pendiente, 0) as pendiente from transacciones_cxc")
+        .sql(" where cia_codigo = '01'")
         .sql(" order by loc_codigo, tdo_codigo, cxc_codigo, cxc_item")
         .open();
     QStringList obtenido;

@@ -182,19 +182,11 @@ void CuadreLibrosMes::escribirReciboAcuerdo()
         const qint64 suyo = interesAcuerdos_.value(clave), capital = EnCentavos(q.dbl("cxc_capital"));
         const qint64 debe = EnCentavos(q.dbl("cxc_balance")), pagado = EnCentavos(l.aplicado);
         const qint64 queda = suyo - interesTomado_.value(clave);
-        const qint64 parte = pagado + EnCentavos(l.descuento) >= debe ? queda
-                             : capital + suyo <= 0               ? 0
-                                 : std::min(prueba::DividirRedondeando(pagado * suyo, capital + suyo), queda);
+        const qint64 parte = InteresDelPago(pagado, EnCentavos(l.descuento), debe, capital + suyo, suyo, queda);
         tomado[clave] = parte;
         if (parte > 0 && parte < queda) ++escritos_["recibo acuerdo con parte del interes"];
         interes += parte;
-        anotado << QString("%1 of %2 + %3 owing %4: %5, interest %6")
-                       .arg(l.pag.trimmed())
-                       .arg(DeCentavos(capital), 0, 'f', 2)
-                       .arg(DeCentavos(suyo), 0, 'f', 2)
-                       .arg(DeCentavos(debe), 0, 'f', 2)
-                       .arg(DeCentavos(pagado), 0, 'f', 2)
-                       .arg(DeCentavos(parte), 0, 'f', 2);
+        anotado << TextoPagoCuota(l.pag, capital, suyo, debe, pagado, parte);
     }
     s.anotar(QString("receipt of %1 on AC-%2 of %3 owing %4: %5")
                  .arg(DeCentavos(monto), 0, 'f', 2)

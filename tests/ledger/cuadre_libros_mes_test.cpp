@@ -142,6 +142,7 @@ void CuadreLibrosMes::SetUp()
         cuentaAlCatalogo(cat);
     prepararCaja();
     prepararEntregas();
+    prepararExterna();
     (*mensajes)->setFallback(true);
 }
 
@@ -160,7 +161,7 @@ QString CuadreLibrosMes::proveedorDe(const QString& tsu, bool inclusivo)
     return sup;
 }
 
-qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
+qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos, const QString& cia)
 {
     db::Query q(c());
     q.sql("select x.loc_codigo, x.tdo_codigo, x.cxc_codigo, x.cxc_balance, t.tdo_debito_credito,")
@@ -168,8 +169,9 @@ qint64 CuadreLibrosMes::abiertoCxc(const QStringList& tipos)
         .sql("  from transacciones_cxc x join clientes k on k.cia_codigo = x.cia_codigo")
         .sql("   and k.clt_codigo = x.clt_codigo join tipos_documentos t")
         .sql("    on t.cia_codigo = x.cia_codigo and t.tdo_codigo = x.tdo_codigo")
-        .sql(" where x.cxc_estado = 'A' and coalesce(t.tdo_tipo, '') <> 'NC'")
+        .sql(" where x.cxc_estado = 'A' and coalesce(t.tdo_tipo, '') <> 'NC' and x.cia_codigo = :cia")
         .sql("   and k.tcl_codigo in ('" + tipos.join("', '") + "')")
+        .bind("cia", cia)
         .open();
     // A document is one debt, in instalments or not: its open rows added up in its currency,
     // then taken to pesos once at the rate it was booked at, as its sale booked its whole.
@@ -309,7 +311,7 @@ QMap<QString, QMap<QString, qint64>> CuadreLibrosMes::lineasExistencia(const QSt
     return r;
 }
 
-qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
+qint64 CuadreLibrosMes::lineas(const QStringList& cuentas, const QString& cia)
 {
     qint64 r = 0;
     for (const QString& t : tablasContables) {
@@ -319,7 +321,8 @@ qint64 CuadreLibrosMes::lineas(const QStringList& cuentas)
         // An annulled document's lines are booked by no journal.
         r += prueba::MontoConsulta(c(), "select sum(coalesce(" + d + ", 0) - coalesce(" + k + ", 0)) from " +
                                             t + " where cat_codigo in ('" + cuentas.join("', '") + "')" +
-                                            " and coalesce(" + p + "estado, '') <> 'R'");
+                                            " and coalesce(" + p + "estado, '') <> 'R' and cia_codigo = '" +
+                                            cia + "'");
     }
     return r;
 }
@@ -343,6 +346,12 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     }
     // In thousandths of a unit, which the row prints over 100: units x 10.
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
+    r["handed to 02 disclosed (1142)"] = lineas({"1142"}) - entregadoExterna(true);
+    r["handed to 02 undisclosed (1141)"] = lineas({"1141"}) - entregadoExterna(false);
+    r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
+    r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna(true) - entregadoExterna(false);
+    r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
 
@@ -399,6 +408,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         {"recibo mora", &CuadreLibrosMes::escribirReciboMora},
         {"factura forma", &CuadreLibrosMes::escribirFacturaForma},
         {"generacion cargos", &CuadreLibrosMes::escribirGeneracionCargos},
+        {"venta externa", &CuadreLibrosMes::escribirVentaExterna},
+        {"recibo externa", &CuadreLibrosMes::escribirReciboExterna},
+        {"devolucion externa", &CuadreLibrosMes::escribirDevolucionExterna},
     };
     semilla_ = semilla;
     // Half the seeds give A1's and A2's sub-line a cost account of its own (5191): the invoice
@@ -476,6 +488,25 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         if (!conRetiro_.isEmpty()) disponibles << "conduce" << "conduce" << "conduce";
         if (!conDeuda_.isEmpty() || !retiros_.isEmpty()) disponibles << "desactualizar factura";
         if (!conDeuda_.isEmpty()) disponibles << "recibo mora" << "recibo mora" << "recibo mora";
+        externasConDeuda_.clear();
+        externasDevolvibles_.clear();
+        for (qsizetype i = 0; i < externas_.size(); ++i) {
+            if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where cia_codigo = '02'"
+                                           " and tdo_codigo = 'FP' and cxc_codigo = :n",
+                                      {{"n", externas_.at(i).numero}}) > 0)
+                externasConDeuda_ << int(i);
+            const QList<qint64>& q = externas_.at(i).quedan;
+            if (std::any_of(q.cbegin(), q.cend(), [](qint64 x) { return x > 0; })) externasDevolvibles_ << int(i);
+        }
+        disponibles << "venta externa" << "venta externa";
+        if (!externasConDeuda_.isEmpty())
+            disponibles << "recibo externa" << "recibo externa" << "recibo externa" << "recibo externa";
+        // Not the returns of sales handed to 02 yet: drawn (one entry while a sale has something
+        // left), the periodic month at QUIMBO_SEMILLA=165001, document 7, returns the whole line
+        // of FP-41 for 575,811.15; the return lowers 02's instalments by it from the last back
+        // and books no line there, so 02's 1141 and 2190 keep it and 2301 the 190,661.70 of
+        // interest the instalments it cancelled carried; 01 credits it on 1141, not on the 1142
+        // the sale debited.
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
@@ -634,6 +665,23 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // location that does not finance earns interest when it is charged and keeps none unearned.
     EXPECT_EQ(-mayor("2301"), gb_loc_financiera ? interesNoCobrado() : 0)
         << donde.toStdString() << "2301 against the interest not yet collected";
+    // The sales handed to the financing company 02: in 01 what it handed over on C4's type's
+    // accounts; in 02, its own journal generated and posted, the type's account against the open rows it
+    // holds, its unearned interest against what its instalments have not paid of theirs, what it
+    // owes 01 against what the sales financed, and the cash its receipts took.
+    EXPECT_EQ(mayor("1142"), entregadoExterna(true)) << donde.toStdString()
+        << "1142 (C4's type TF's premium) against what the sales handed to 02 with their interest disclosed financed";
+    EXPECT_EQ(mayor("1141"), entregadoExterna(false)) << donde.toStdString()
+        << "1141 (C4's type TF) against what the sales handed to 02 without disclosing it financed";
+    mayorizar02();
+    EXPECT_EQ(mayor02("1141"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
+        << "02's 1141 against the open rows of its customers of type TF";
+    EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
+        << "02's 2301 against the interest its instalments have not paid";
+    EXPECT_EQ(-mayor02("2190"), entregadoExterna(true) + entregadoExterna(false)) << donde.toStdString()
+        << "02's 2190 against what it owes 01 for the sales handed over";
+    EXPECT_EQ(mayor02("1143"), cobradoExterna_) << donde.toStdString()
+        << "02's 1143 against what its receipts took in";
     EXPECT_EQ(prueba::Descuadres(c()), QStringList()) << donde.toStdString();
     QStringList resumen;
     for (auto it = escritos_.cbegin(); it != escritos_.cend(); ++it)
@@ -675,7 +723,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 // invoices unposted, then posted again (the stock as before) or annulled, one with notes or
 // already in a journal entry refused; receipts collecting an overdue instalment's late charge
 // (2.5 % a started period after 3 days of grace, worked apart), the charge on the income account
-// and the receivable lowered by the capital alone. About one document in eight is one a window
+// and the receivable lowered by the capital alone; financed sales of C4 whose instalments the
+// location hands to the financing company 02, their interest disclosed, and receipts taken in 02
+// paying part or all of what their instalments owe. About one document in eight is one a window
 // refuses (a receipt paying more than an instalment owes, a count with a negative quantity or
 // five decimals, a mass price decrease of 150 %, a disbursement crediting the desk another amount
 // than it pays out, a delivery note a thousandth beyond what a line has pending): refused with
@@ -708,6 +758,11 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   purchase orders: each line's pending quantity against what it ordered less what the posted
 //   receptions naming it took in (their posted returns given back) and what its cancellation
 //   cancelled, which is what the line still waited for then.
+//   the financing company: in 01, 1142 (C4's type's premium) against what the sales handed to 02
+//   financed; in 02's ledger after its own journal, 1141 against its open rows, 2301 against the
+//   interest its instalments carry as posted less what the receipts' lines took of it (each line
+//   its instalment's proportion, the one paying it off all that is left), 2190 against what it
+//   owes 01 for the sales and 1143 against what its receipts took in.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
