@@ -106,13 +106,16 @@ class ConLibro : public Base {
         const QString e2 = prueba::rechazo([&] { MayorizarEntradas(this->c(), m); });
         EXPECT_TRUE(e2.isEmpty() || e2 == kSinRegistrosMayor) << e2.toStdString();
     }
+    // Each balance row to the cent, added up in cents: a sum taken in the engine's floating
+    // point loses cents once an account's debits reach the tens of trillions.
     qint64 mayor(const QString& cuenta)
     {
-        return prueba::MontoConsulta(this->c(),
-                                     "select sum(coalesce(acc_debito, 0) - coalesce(acc_credito, 0))"
-                                     "  from acumulados_cuentas where cia_codigo = '01'"
-                                     "   and cat_codigo = :c",
-                                     {{"c", cuenta}});
+        db::Query q(this->c(), "select coalesce(acc_debito, 0) as d, coalesce(acc_credito, 0) as k"
+                               "  from acumulados_cuentas where cia_codigo = '01' and cat_codigo = :c");
+        q.bind("c", cuenta).open();
+        qint64 r = 0;
+        for (const db::Row& f : q.rows()) r += std::llround(f.dbl("d") * 100) - std::llround(f.dbl("k") * 100);
+        return r;
     }
     QDate hoy;
     QStringList tablasContables{"facturas_detalle_contable"};

@@ -456,14 +456,16 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
                 << int(i);
             if (v.credito() &&
                 prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where"
-                                           " tdo_codigo = :t and cxc_codigo = :n",
+                                           " cia_codigo = '01' and tdo_codigo = :t and cxc_codigo = :n",
                                       {{"t", v.tdo}, {"n", v.numero}}) > 100)
                 conDeuda_ << int(i);
         }
         acuerdosConDeuda_.clear();
+        // The receipt window takes an instalment left within five cents as settled.
         for (qsizetype i = 0; i < acuerdos_.size(); ++i)
             if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where"
-                                           " tdo_codigo = 'AC' and cxc_codigo = :n",
+                                           " cia_codigo = '01' and tdo_codigo = 'AC' and cxc_codigo = :n"
+                                           " and cxc_balance > 0.05",
                                       {{"n", acuerdos_.at(i).numero}}) > 0)
                 acuerdosConDeuda_ << int(i);
         if (!conDeuda_.isEmpty()) disponibles << "acuerdo" << "lote";
