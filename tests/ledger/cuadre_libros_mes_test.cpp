@@ -493,8 +493,9 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         externasConDeuda_.clear();
         externasDevolvibles_.clear();
         for (qsizetype i = 0; i < externas_.size(); ++i) {
+            // As for the agreements: an instalment left within five cents is settled for the window.
             if (prueba::MontoConsulta(c(), "select sum(cxc_balance) from transacciones_cxc where cia_codigo = '02'"
-                                           " and tdo_codigo = 'FP' and cxc_codigo = :n",
+                                           " and tdo_codigo = 'FP' and cxc_codigo = :n and cxc_balance > 0.05",
                                       {{"n", externas_.at(i).numero}}) > 0)
                 externasConDeuda_ << int(i);
             const QList<qint64>& q = externas_.at(i).quedan;
