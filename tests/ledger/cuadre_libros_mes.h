@@ -202,6 +202,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // A receipt in pesos on a payment agreement's instalments, whole or in part
     // (cuadre_libros_mes_intereses.cpp): the interest it moves from 2301 to 4401 worked apart.
     void escribirReciboAcuerdo();
+    // What the receipt window offers on the rows (what is pending and the late charges), and a
+    // drawn amount to pay of it: all of it one time in two, else a part of a cent or more.
+    static std::pair<qint64, qint64> ofrecidoYMonto(prueba::Sorteo& s, const QList<FilaBalance>& filas);
     void escribirLote();
     // ---- (cuadre_libros_mes_notascxc.cpp) ----
     // A debit or credit note on a sale still owing, in the sale's currency.

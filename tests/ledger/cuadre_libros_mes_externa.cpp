@@ -208,9 +208,7 @@ void CuadreLibrosMes::escribirReciboExterna()
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
     const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", dia_, false, {}, "FP", x.numero);
     ASSERT_FALSE(filas.isEmpty()) << "FP-" << x.numero;
-    qint64 ofrecido = 0;
-    for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.mora) + EnCentavos(f.pendiente);
-    const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
+    const auto [ofrecido, monto] = ofrecidoYMonto(s, filas);
     ReciboAGrabar r = ReciboEn02(c(), dia_, monto, filas);
     // What each line takes of its instalment's interest, as an accountant splits a payment.
     qint64 interes = 0, mora = 0;

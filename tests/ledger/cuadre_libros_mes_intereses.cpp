@@ -154,6 +154,13 @@ TEST_P(CuadreLibrosMesIntereses, FinancedSaleBooksItsInterestAsIncomeAndItsRecei
 
 QUIMBO_EN_MOTORES(CuadreLibrosMesIntereses);
 
+std::pair<qint64, qint64> CuadreLibrosMes::ofrecidoYMonto(prueba::Sorteo& s, const QList<FilaBalance>& filas)
+{
+    qint64 ofrecido = 0;
+    for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.mora) + EnCentavos(f.pendiente);
+    return {ofrecido, s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)))};
+}
+
 void CuadreLibrosMes::escribirReciboAcuerdo()
 {
     prueba::Sorteo& s = *s_;
@@ -161,9 +168,7 @@ void CuadreLibrosMes::escribirReciboAcuerdo()
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     const QList<FilaBalance> filas = BalanceRecibo(c(), p, "01", "01", a.clt, dia_, false, {}, "AC", a.numero);
     ASSERT_FALSE(filas.isEmpty()) << "AC-" << a.numero;
-    qint64 ofrecido = 0;
-    for (const FilaBalance& f : filas) ofrecido += EnCentavos(f.mora) + EnCentavos(f.pendiente);
-    const qint64 monto = s.una(2) ? ofrecido : s.entero(1, int(std::min<qint64>(ofrecido, 2000000000)));
+    const auto [ofrecido, monto] = ofrecidoYMonto(s, filas);
     ReciboAGrabar r = cuadre_ventas::Recibo(c(), a.clt, "CLIENTE " + a.clt, dia_);
     cuadre_ventas::Pagar(c(), r, monto, filas);
     // What each line takes of its instalment's interest, as an accountant splits a payment: the
