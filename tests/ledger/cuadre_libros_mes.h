@@ -347,8 +347,8 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // same accounts, unearned interest on 2301 and earned on 4401 as in 01, what 02 owes the
     // selling company on 2190, its receipts RI into 1143 outside any desk.
     void prepararExterna();
-    // Financed sales FP of C4 whose instalments go to 02, in pesos, their interest disclosed (the
-    // writer says why only those).
+    // Financed sales FP of C4 whose instalments go to 02, in pesos, their interest disclosed or
+    // not.
     void escribirVentaExterna();
     // Receipts in 02 paying part or all of what such a sale's instalments owe.
     void escribirReciboExterna();
@@ -380,9 +380,9 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // less what the receipts took, none once paid.
     qint64 interesNoCobradoExterna();
     // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
-    // owes the seller for them; those that disclosed their interest (01 books them on the type's
-    // premium 1142) or those that did not (on its 1141).
-    qint64 entregadoExterna(bool transparente) const;
+    // owes the seller for them, and what 01 books on the type's premium 1142, the interest
+    // disclosed or not.
+    qint64 entregadoExterna() const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
     // 02's journal of the month generated and posted, working in 02; an account's balance in its

@@ -120,9 +120,11 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     k.credito = true;
     k.interesEnPrecio = true;
     factura::Factura f = facturaDe("FP", ls, k);
+    // Only the window that discloses the interest keeps each line's price before it.
     for (qsizetype i = 0; i < f.lineas.size(); ++i) {
         factura::Linea& l = f.lineas[i];
         articuloV1(l);
+        if (!transparente) continue;
         l.dfa_precio_sin_interes = ls.at(i).precio;
         l.dfa_proporcion_inicial = precios.at(i).inicialUnidad;
     }
@@ -164,12 +166,8 @@ void CuadreLibrosMes::escribirVentaExterna()
     QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
     const int cuotas = s.entero(2, 12);
     const double interes = s.entero(1, 20) / 2.0;
-    // Only sales that disclose their interest: one that does not hands 02 instalments its ledger
-    // never books (drawn one time in two, QUIMBO_SEMILLA=165001 document 20: FP-42, 18,350.11
-    // financed in 8 at 2.5 %, leaves 22,020.13 of rows in 02 with no line there, its 1141 and
-    // 2190 untouched, while 01 books the 18,350.11 on 1141; 02's receipts then credit 1141
-    // below nothing). Kept out of the draw until it is mended.
-    const bool transparente = true;
+    // The interest disclosed or not: either way the instalments go to 02 with it.
+    const bool transparente = s.una(2);
     s.anotar(QString("FP of C4 %1 in %2 at %3 %, handed to 02%4")
                  .arg(prueba::Texto(ls))
                  .arg(cuotas)
@@ -194,9 +192,17 @@ void CuadreLibrosMes::escribirVentaExterna()
     qint64 interes02 = 0;
     for (auto it = interesExterna_.cbegin(); it != interesExterna_.cend(); ++it)
         if (it.key().section(' ', 0, 0).toLongLong() == n) interes02 += it.value();
-    if (transparente) {
-        EXPECT_EQ(interes02, x.total - x.financiado) << "the interest the instalments carry: " << donde;
-    }
+    EXPECT_EQ(interes02, x.total - x.financiado) << "the interest the instalments carry: " << donde;
+    // And what 02 books of it: the total owed, its interest unearned, the rest owed to 01.
+    const auto en02 = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
+                                          " where cia_codigo = '02' and tdo_codigo = 'FP' and cxc_codigo = :n"
+                                          " and cat_codigo = :c",
+                                     {{"n", n}, {"c", cuenta}});
+    };
+    EXPECT_EQ(en02("1141"), x.total) << "02's receivable: " << donde;
+    EXPECT_EQ(-en02("2301"), x.total - x.financiado) << "02's unearned interest: " << donde;
+    EXPECT_EQ(-en02("2190"), x.financiado) << "what 02 owes 01: " << donde;
     ++escritos_[transparente ? "venta externa con interes transparente" : "venta externa sin transparentar"];
 }
 
@@ -220,7 +226,7 @@ void CuadreLibrosMes::escribirReciboExterna()
         q.bind("n", x.numero).bind("p", l.pag.trimmed()).open();
         ASSERT_FALSE(q.isEmpty()) << "FP-" << x.numero << " " << l.pag.toStdString();
         const QString clave = QString("%1 %2").arg(x.numero).arg(l.pag.trimmed());
-        const qint64 suyo = x.transparente ? interesExterna_.value(clave) : 0;
+        const qint64 suyo = interesExterna_.value(clave);
         const qint64 cuota = EnCentavos(q.dbl("cxc_monto_original"));
         const qint64 debe = EnCentavos(q.dbl("cxc_balance")), pagado = EnCentavos(l.aplicado);
         const qint64 queda = suyo - interesTomadoExterna_.value(clave);
@@ -325,6 +331,31 @@ TEST_P(CuadreLibrosMesExterna, DisclosedInterestLeavesTheFinancingCompanyAsItsIn
     EXPECT_EQ(mayor02("1143"), 48333) << "02's ledger: what its receipts took";
 }
 
+// The same sale with the interest not disclosed: its price carries none and the plan adds it, as
+// the window does when the receivables go outside, so 02 holds the same 1,150.00 of instalments.
+// 01 books the 1,000.00 it handed over on 1142 as for a disclosed sale and keeps nothing on 1141,
+// which carries only rows of its own; 02 books 1,150.00 on 1141, 150.00 unearned on 2301 and
+// 1,000.00 owed to 01 on 2190, and a receipt of the first instalment whole earns its 50.00.
+TEST_P(CuadreLibrosMesExterna, UndisclosedInterestIsBookedInTheFinancingCompanyAsADisclosedOne)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, false, hoy);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    EXPECT_EQ(lineas({"1142"}), 100000) << "what 01 handed over";
+    EXPECT_EQ(lineas({"1141"}), 0) << "01 keeps no row of C4";
+    EXPECT_EQ(lineas({"1141"}, "02"), 115000);
+    EXPECT_EQ(lineas({"2301"}, "02"), -15000);
+    EXPECT_EQ(lineas({"2190"}, "02"), -100000);
+    EXPECT_EQ(cuotas02(n), QStringList({"383.33/50.00", "383.33/50.00", "383.34/50.00"}));
+
+    cobrar02(n, 38333, hoy);
+    EXPECT_EQ(lineas({"2301"}, "02"), -10000) << "the first instalment's interest earned";
+    EXPECT_EQ(lineas({"4401"}, "02"), -5000);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    mayorizar02();
+    EXPECT_EQ(mayor02("1141"), 76667) << "02's ledger: what C4 still owes";
+    EXPECT_EQ(mayor02("2190"), -100000) << "02's ledger: what it owes 01";
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
 void CuadreLibrosMes::escribirDevolucionExterna()
@@ -369,7 +400,6 @@ qint64 CuadreLibrosMes::interesNoCobradoExterna()
 {
     qint64 r = 0;
     for (const Externa& x : std::as_const(externas_)) {
-        if (!x.transparente) continue;
         db::Query q(c(), "select pag_codigo, cxc_balance from transacciones_cxc where cia_codigo = '02'"
                          " and tdo_codigo = 'FP' and cxc_codigo = :n and cxc_estado <> 'R'");
         q.bind("n", x.numero).open();
@@ -395,11 +425,10 @@ qint64 CuadreLibrosMes::mayor02(const QString& cuenta)
                                  {{"c", cuenta}});
 }
 
-qint64 CuadreLibrosMes::entregadoExterna(bool transparente) const
+qint64 CuadreLibrosMes::entregadoExterna() const
 {
     qint64 r = 0;
-    for (const Externa& x : externas_)
-        if (x.transparente == transparente) r += x.financiado - x.devuelto;
+    for (const Externa& x : externas_) r += x.financiado - x.devuelto;
     return r;
 }
 

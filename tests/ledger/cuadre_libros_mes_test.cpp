@@ -346,11 +346,11 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     }
     // In thousandths of a unit, which the row prints over 100: units x 10.
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
-    r["handed to 02 disclosed (1142)"] = lineas({"1142"}) - entregadoExterna(true);
-    r["handed to 02 undisclosed (1141)"] = lineas({"1141"}) - entregadoExterna(false);
+    r["handed to 02 (1142)"] = lineas({"1142"}) - entregadoExterna();
+    r["receivables TF (1141)"] = lineas({"1141"}) - abiertoCxc({"TF"});
     r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
     r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
-    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna(true) - entregadoExterna(false);
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
     r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
@@ -672,16 +672,16 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     // accounts; in 02, its own journal generated and posted, the type's account against the open rows it
     // holds, its unearned interest against what its instalments have not paid of theirs, what it
     // owes 01 against what the sales financed, and the cash its receipts took.
-    EXPECT_EQ(mayor("1142"), entregadoExterna(true)) << donde.toStdString()
-        << "1142 (C4's type TF's premium) against what the sales handed to 02 with their interest disclosed financed";
-    EXPECT_EQ(mayor("1141"), entregadoExterna(false)) << donde.toStdString()
-        << "1141 (C4's type TF) against what the sales handed to 02 without disclosing it financed";
+    EXPECT_EQ(mayor("1142"), entregadoExterna()) << donde.toStdString()
+        << "1142 (C4's type TF's premium) against what the sales handed to 02 financed";
+    EXPECT_EQ(mayor("1141"), abiertoCxc({"TF"})) << donde.toStdString()
+        << "1141 (C4's type TF) against the rows 01 keeps of its customers of that type";
     mayorizar02();
     EXPECT_EQ(mayor02("1141"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
         << "02's 1141 against the open rows of its customers of type TF";
     EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
-    EXPECT_EQ(-mayor02("2190"), entregadoExterna(true) + entregadoExterna(false)) << donde.toStdString()
+    EXPECT_EQ(-mayor02("2190"), entregadoExterna()) << donde.toStdString()
         << "02's 2190 against what it owes 01 for the sales handed over";
     EXPECT_EQ(mayor02("1143"), cobradoExterna_) << donde.toStdString()
         << "02's 1143 against what its receipts took in";
