@@ -282,6 +282,12 @@ CuentasContableFactura LeerCuentasContableFactura(db::Connection& c, const QStri
     return a;
 }
 
+QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaCliente, const QString& cxcClientes)
+{
+    if (gb_ind_tres_d && (gb_transparentar_interes || !primaCliente.trimmed().isEmpty())) return primaCliente;
+    return tipoCliente.trimmed().isEmpty() ? cxcClientes : tipoCliente;
+}
+
 QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura& e)
 {
     const CuentasContableFactura& a = e.cuentas;
@@ -292,11 +298,7 @@ QList<CamposFila> ConstruirDetalleContableFactura(const EntradasContableFactura&
     qint64 holgura = 0;  // cents of the invoice's currency the desk's conversions may leave
     qsizetype aCobrar = -1;  // the receivable line
     if (credito) {
-        QString cxc = a.tipoCliente;
-        if (gb_ind_tres_d && gb_transparentar_interes)
-            cxc = a.primaCliente;
-        else if (cxc.trimmed().isEmpty())
-            cxc = con("cat_cxc_clientes");
+        const QString cxc = CuentaCobrarVenta(a.tipoCliente, a.primaCliente, con("cat_cxc_clientes"));
         const double inicial = e.fac_inicial;
         const double anticipo = e.fac_anticipo;
         aCobrar = l.size();

@@ -212,6 +212,13 @@ ReglaContableFactura ReglaContableGuardada(db::Connection& c, const ClaveDocumen
 ContrapartidaSalida ContrapartidaCostoFactura(db::Connection& c, const ClaveDocumento& factura,
                                              bool credito);
 
+// The account a credit sale debits its receivable on, and its return credits: the customer type's
+// account, else the company's customers' account. A sale whose instalments go to the financing
+// company (gb_ind_tres_d) is owed by that company: the type's premium account carries it apart
+// from the customers' own rows, the interest disclosed or not (undisclosed, a type without a
+// premium account keeps it on its own).
+QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaCliente, const QString& cxcClientes);
+
 // The accounting lines of the receivable document a financed invoice leaves in the company that
 // finances it (cxc: that document's company and location, the invoice's type and number; the
 // invoice itself is read in the working company and location). With T the financing breakdown's

@@ -163,12 +163,13 @@ struct PosteoPreparado {
     bool soloNumerado = false;
 };
 
-// The receivable goes to the financing company with the interest disclosed, and that company's
-// document gets its accounting lines (a fiscal-credit invoice stays home).
+// The receivable goes to the financing company, and that company's document gets its accounting
+// lines whether the interest is disclosed or not: its instalments are its receivable either way
+// (a fiscal-credit invoice stays home).
 namespace {
 bool cxcFinanciadaAfuera(const PosteoPreparado& a)
 {
-    return a.r.tresD && gb_transparentar_interes && !a.creditoFiscal;
+    return a.r.tresD && !a.creditoFiscal;
 }
 }  // namespace
 
@@ -546,9 +547,9 @@ void completarPosteo(db::Connection& c, PosteoPreparado& a, const db::Row& p, bo
         if (d.plan.capital != 0 || d.plan.interes != 0 ||
             (antesDeInteres && num::compararMontos(interes, 0) > 0))
             d.plan.interesTotal = InteresFinanciado(interes, d.plan.restante);
-        // Carried by the financing company with its interest disclosed, the prices carry none:
-        // the plan's interest is what that company books unearned, and the instalments carry it
-        // so that their receipts there earn it.
+        // Carried by the financing company, the plan's interest over the net is what that
+        // company books unearned, and the instalments carry it so that their receipts there
+        // earn it.
         if (cxcFinanciadaAfuera(a)) {
             const double unearned =
                 InteresCxcFinanciada(d.neto, d.plan.inicial, d.plan.anticipo,
@@ -643,10 +644,10 @@ void escribirPosteo(db::Connection& c, const PosteoPreparado& a, const QVariant&
     if (!a.soloNumerado) {
         CxcFactura d = a.d;
         d.fac = k.fac;
-        // A sale financed by the external company with its interest disclosed: the receivable
-        // document it leaves there gets its accounting lines (a fiscal-credit invoice stays
-        // home).
-        if (cxcFinanciadaAfuera(a))
+        // A credit sale financed by the external company: the receivable document it leaves
+        // there gets its accounting lines (a fiscal-credit invoice stays home; a sale that
+        // leaves no instalment leaves no document).
+        if (cxcFinanciadaAfuera(a) && d.afectaCxc && d.monto > 0)
             GenerarDetalleContableCxcFinanciada(c, {a.r.ciaDueno, a.r.locDueno, k.tdo, k.fac});
         EscribirCxcFactura(c, d);
     }

@@ -311,8 +311,8 @@ TEST_P(PosteoDeFactura, DuenoDeLaCuenta)
     EXPECT_NEAR(balance("C1"), 400, 1e-9);
 }
 
-// A sale financed by the external company with its interest disclosed leaves its receivable
-// there with three balanced accounting lines; without disclosure, or with fiscal credit, none.
+// A sale financed by the external company leaves its receivable there with three balanced
+// accounting lines, its interest disclosed or not; with fiscal credit it stays home, with none.
 TEST_P(PosteoDeFactura, LineasContablesDeLaCuentaFinanciada)
 {
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
@@ -385,7 +385,9 @@ TEST_P(PosteoDeFactura, LineasContablesDeLaCuentaFinanciada)
     EXPECT_EQ(lineas(1), QStringList({"02/EX 1 1101 5250/0 2024-01-15 P",
                                       "02/EX 2 2201 0/500 2024-01-15 P",
                                       "02/EX 3 2101 0/4750 2024-01-15 P"}));
-    EXPECT_TRUE(lineas(2).isEmpty());
+    EXPECT_EQ(lineas(2), QStringList({"02/EX 1 1101 5250/0 2024-01-15 P",
+                                      "02/EX 2 2201 0/500 2024-01-15 P",
+                                      "02/EX 3 2101 0/4750 2024-01-15 P"}));
     EXPECT_TRUE(lineas(3).isEmpty());
 }
 
