@@ -352,8 +352,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     void escribirVentaExterna();
     // Receipts in 02 paying part or all of what such a sale's instalments owe.
     void escribirReciboExterna();
-    // Returns DV of part or all of a line of such a sale, the instalments credited in 02 (not
-    // drawn yet: see the month's draw).
+    // Returns DV of part or all of a line of such a sale, the instalments credited in 02.
     void escribirDevolucionExterna();
     // While it lives the location hands its financed sales to 02, the interest disclosed or not.
     [[nodiscard]] std::function<void()> entregarA02(bool transparente);
@@ -370,7 +369,12 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         QList<LineaSorteada> ls;
         QList<qint64> quedan;  // what each line has left to return, in thousandths
         qint64 devuelto = 0;   // what its returns gave back, cents
+        qint64 acreditado = 0; // and what they credited of its instalments in 02
     };
+    // A return DV of `q` thousandths of the sale's line i on `fecha`, saved and posted, checked
+    // against what it credits of the instalments in 02, worked apart; false when the window
+    // refuses it (a credit beyond what the sale owes there, which it checks too).
+    bool devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde);
     QList<Externa> externas_;
     QList<int> externasConDeuda_, externasDevolvibles_;
     // "number pag" of an instalment in 02: its interest as its posting left it, and what the
@@ -379,10 +383,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
     // less what the receipts took, none once paid.
     qint64 interesNoCobradoExterna();
-    // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
-    // owes the seller for them, and what 01 books on the type's premium 1142, the interest
-    // disclosed or not.
-    qint64 entregadoExterna() const;
+    // What the sales handed to 02 financed less what their returns gave back, in cents: what 01
+    // books on the type's premium 1142, the interest disclosed or not; en02, less what the
+    // returns credited of the instalments there: what 02 owes 01 for them.
+    qint64 entregadoExterna(bool en02 = false) const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
     // 02's journal of the month generated and posted, working in 02; an account's balance in its

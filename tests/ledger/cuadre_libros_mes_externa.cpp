@@ -356,44 +356,149 @@ TEST_P(CuadreLibrosMesExterna, UndisclosedInterestIsBookedInTheFinancingCompanyA
     EXPECT_EQ(mayor02("2190"), -100000) << "02's ledger: what it owes 01";
 }
 
+// The disclosed sale of 1,000.00 in 3 at 5 % gives back 0.268 of its unit, 268.00: the return
+// credits the last instalment, 383.34 carrying 50.00 of interest, down to 115.34, and takes of its
+// interest what a receipt of 268.00 would, 268.00 x 50.00 / 383.34 = 34.9559, 34.96. 01 credits
+// 268.00 on 1142, which keeps 732.00; 02 takes 268.00 off 1141 (882.00 owed) and off 2190
+// (732.00 owed to 01), and moves the 34.96 out of 2301 (115.04 left) into 4401. A receipt of the
+// 882.00 left then earns the 115.04 and leaves nothing owed, unearned or owed on C4's account.
+TEST_P(CuadreLibrosMesExterna, ReturnOfASaleHandedToTheFinancingCompanyComesOffBothCompanies)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    ASSERT_TRUE(devolucionExterna(externas_.last(), 0, 268, hoy, "DV of 268.00")) << mensajesTexto().toStdString();
+    EXPECT_EQ(cuotas02(n), QStringList({"383.33/50.00", "383.33/50.00", "383.34/50.00"}));
+    EXPECT_EQ(lineas({"1142"}), 73200) << "what 02 owes 01, in 01";
+    EXPECT_EQ(lineas({"1141"}), 0);
+    EXPECT_EQ(lineas({"1141"}, "02"), 88200);
+    EXPECT_EQ(abiertoCxc({"TF"}, "02"), 88200);
+    EXPECT_EQ(lineas({"2190"}, "02"), -73200);
+    EXPECT_EQ(lineas({"2301"}, "02"), -11504);
+    EXPECT_EQ(lineas({"4401"}, "02"), -3496);
+
+    cobrar02(n, 88200, hoy);
+    EXPECT_EQ(lineas({"1141"}, "02"), 0);
+    EXPECT_EQ(lineas({"2301"}, "02"), 0) << "all the interest earned";
+    EXPECT_EQ(lineas({"4401"}, "02"), -15000);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+    mayorizar02();
+    EXPECT_EQ(mayor02("1141"), 0) << "02's ledger: C4 owes nothing";
+    EXPECT_EQ(mayor02("2301"), 0);
+    EXPECT_EQ(mayor02("4401"), -15000);
+    EXPECT_EQ(mayor02("2190"), -73200) << "02's ledger: what it owes 01";
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
-void CuadreLibrosMes::escribirDevolucionExterna()
+bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde)
 {
-    prueba::Sorteo& s = *s_;
-    Externa& x = externas_[s.de(externasDevolvibles_)];
     const auto fin = qScopeGuard(entregarA02(x.transparente));
-    const QDate fecha = std::max(dia_, x.fecha);
     const FacturaDevolucion fd = LeerFacturaDevolucion(c(), "FP", x.numero, fecha);
-    ASSERT_EQ(fd.lineas.size(), x.ls.size()) << "FP-" << x.numero;
-    QList<int> conAlgo;
-    for (qsizetype i = 0; i < x.quedan.size(); ++i)
-        if (x.quedan.at(i) > 0) conAlgo << int(i);
-    const int i = s.de(conAlgo);
-    const qint64 q = s.una(2) ? x.quedan.at(i) : s.entero(1, int(x.quedan.at(i)));
+    EXPECT_EQ(fd.lineas.size(), x.ls.size()) << "FP-" << x.numero;
+    if (fd.lineas.size() != x.ls.size()) return false;
     DevolucionVenta d = cuadre_ventas::Devolucion("DV", "FP", x.numero, "C4", fecha);
     d.lineas << cuadre_ventas::LineaDevuelta(fd.lineas.at(i), q);
     LineaSorteada r = x.ls.at(i);
     r.cantidad = q / 1000.0;
     const qint64 neto = prueba::Totales({r}).neto;
+    // What the return credits of the instalments in 02, from the last back, and the part of each
+    // credit that is its instalment's interest, taken as a receipt of the same amount takes it.
+    struct Credito {
+        QString clave;
+        qint64 monto, interes;
+    };
+    QList<Credito> creditos;
+    qint64 debe = 0;
+    db::Query f(c(), "select pag_codigo, cxc_monto_original, cxc_balance from transacciones_cxc where cia_codigo = '02'"
+                     " and tdo_codigo = 'FP' and cxc_codigo = :n and coalesce(pag_codigo, '') <> 'INI'"
+                     " order by cxc_item desc");
+    f.bind("n", x.numero).open();
+    qint64 resta = neto;
+    for (const db::Row& fila : f.rows()) {
+        const qint64 saldo = EnCentavos(fila.dbl("cxc_balance"));
+        debe += std::max<qint64>(saldo, 0);
+        if (resta <= 0 || saldo <= 0) continue;
+        const qint64 monto = std::min(saldo, resta);
+        resta -= monto;
+        const QString clave = QString("%1 %2").arg(x.numero).arg(fila.str("pag_codigo").trimmed());
+        const qint64 suyo = interesExterna_.value(clave);
+        creditos << Credito{clave, monto,
+                            InteresDelPago(monto, 0, saldo, EnCentavos(fila.dbl("cxc_monto_original")), suyo,
+                                           suyo - interesTomadoExterna_.value(clave))};
+    }
+    // The window refuses a credit beyond what the sale still owes in 02.
+    const bool grabada = GrabarDevolucionVenta(c(), d);
+    if (neto - debe > 10) {
+        EXPECT_FALSE(grabada) << donde;
+        EXPECT_TRUE(mensajesTexto().endsWith("STOP!!! Monto es mayor que el balance de la factura: " +
+                                             cuadre_ventas::Formato(debe)))
+            << mensajesTexto().toStdString() << " " << donde;
+        return false;
+    }
+    EXPECT_TRUE(grabada) << mensajesTexto().toStdString() << " " << donde;
+    if (!grabada) return false;
+    {
+        db::Transaction t(c());
+        EXPECT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "") << donde;
+        t.commit();
+    }
+    qint64 acreditado = 0, interes = 0;
+    for (const Credito& k : std::as_const(creditos)) {
+        acreditado += k.monto;
+        interes += k.interes;
+        interesTomadoExterna_[k.clave] += k.interes;
+    }
+    // In 02 the credit comes off C4's rows and what 02 owes 01, and the interest it took of the
+    // instalments leaves 2301 earned; in 01 off what 02 owes it, on the premium 1142 the sale
+    // debited.
+    const auto en02 = [&](const QString& cuenta) {
+        return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
+                                          " where cia_codigo = '02' and tdo_codigo = 'DV' and cxc_codigo = :n"
+                                          " and cat_codigo = :c",
+                                     {{"n", d.numero}, {"c", cuenta}});
+    };
+    EXPECT_EQ(-en02("1141"), acreditado) << "what the return took off C4's rows in 02: " << donde;
+    EXPECT_EQ(en02("2190"), acreditado) << "what 02 owes 01 less: " << donde;
+    EXPECT_EQ(en02("2301"), interes) << "the interest of what it credited, out of 2301: " << donde;
+    EXPECT_EQ(-en02("4401"), interes) << "and earned: " << donde;
+    EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from facturas_detalle_contable"
+                                         " where cia_codigo = '01' and tdo_codigo = 'DV' and fac_codigo = :n"
+                                         " and cat_codigo = '1142'",
+                                    {{"n", d.numero}}),
+              neto)
+        << "what 02 owes 01 less, in 01: " << donde;
+    x.quedan[i] -= q;
+    x.devuelto += neto;
+    x.acreditado += acreditado;
+    return true;
+}
+
+void CuadreLibrosMes::escribirDevolucionExterna()
+{
+    prueba::Sorteo& s = *s_;
+    Externa& x = externas_[s.de(externasDevolvibles_)];
+    const QDate fecha = std::max(dia_, x.fecha);
+    QList<int> conAlgo;
+    for (qsizetype i = 0; i < x.quedan.size(); ++i)
+        if (x.quedan.at(i) > 0) conAlgo << int(i);
+    const int i = s.de(conAlgo);
+    const qint64 q = s.una(2) ? x.quedan.at(i) : s.entero(1, int(x.quedan.at(i)));
+    LineaSorteada r = x.ls.at(i);
+    r.cantidad = q / 1000.0;
     s.anotar(QString("return of FP-%1 handed to 02 on %2, line %3: %4, %5")
                  .arg(x.numero)
                  .arg(fecha.toString("dd/MM/yyyy"))
                  .arg(i + 1)
                  .arg(q / 1000.0, 0, 'f', 3)
-                 .arg(DeCentavos(neto), 0, 'f', 2));
-    if (!GrabarDevolucionVenta(c(), d)) {
+                 .arg(DeCentavos(prueba::Totales({r}).neto), 0, 'f', 2));
+    const std::string donde =
+        QString("QUIMBO_SEMILLA=%1 document %2: %3").arg(semilla_).arg(documento_).arg(s.notas()).toStdString();
+    if (!devolucionExterna(x, i, q, fecha, donde)) {
         s.anotar("refused: " + mensajesTexto());
         ++escritos_["devolucion externa rehusada"];
         return;
     }
-    {
-        db::Transaction t(c());
-        ASSERT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "");
-        t.commit();
-    }
-    x.quedan[i] -= q;
-    x.devuelto += neto;
+    ++escritos_["devolucion externa"];
 }
 
 qint64 CuadreLibrosMes::interesNoCobradoExterna()
@@ -425,10 +530,10 @@ qint64 CuadreLibrosMes::mayor02(const QString& cuenta)
                                  {{"c", cuenta}});
 }
 
-qint64 CuadreLibrosMes::entregadoExterna() const
+qint64 CuadreLibrosMes::entregadoExterna(bool en02) const
 {
     qint64 r = 0;
-    for (const Externa& x : externas_) r += x.financiado - x.devuelto;
+    for (const Externa& x : externas_) r += x.financiado - (en02 ? x.acreditado : x.devuelto);
     return r;
 }
 

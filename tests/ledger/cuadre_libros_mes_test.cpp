@@ -350,7 +350,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["receivables TF (1141)"] = lineas({"1141"}) - abiertoCxc({"TF"});
     r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
     r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
-    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna(true);
     r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
@@ -504,12 +504,7 @@ bool CuadreLibrosMes::escribirMes(quint64 semilla, int documentos)
         disponibles << "venta externa" << "venta externa";
         if (!externasConDeuda_.isEmpty())
             disponibles << "recibo externa" << "recibo externa" << "recibo externa" << "recibo externa";
-        // Not the returns of sales handed to 02 yet: drawn (one entry while a sale has something
-        // left), the periodic month at QUIMBO_SEMILLA=165001, document 7, returns the whole line
-        // of FP-41 for 575,811.15; the return lowers 02's instalments by it from the last back
-        // and books no line there, so 02's 1141 and 2190 keep it and 2301 the 190,661.70 of
-        // interest the instalments it cancelled carried; 01 credits it on 1141, not on the 1142
-        // the sale debited.
+        if (!externasDevolvibles_.isEmpty()) disponibles << "devolucion externa";
         // The periodic month is there for its receptions.
         if (periodico_) disponibles << "recepcion" << "recepcion" << "recepcion";
         // A refused case is drawn among the writers that have one.
@@ -681,7 +676,7 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         << "02's 1141 against the open rows of its customers of type TF";
     EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
-    EXPECT_EQ(-mayor02("2190"), entregadoExterna()) << donde.toStdString()
+    EXPECT_EQ(-mayor02("2190"), entregadoExterna(true)) << donde.toStdString()
         << "02's 2190 against what it owes 01 for the sales handed over";
     EXPECT_EQ(mayor02("1143"), cobradoExterna_) << donde.toStdString()
         << "02's 1143 against what its receipts took in";
