@@ -825,11 +825,16 @@ ContrapartidaSalida ContrapartidaCostoFactura(db::Connection& c, const ClaveDocu
     return credito ? ContrapartidaSalida::CostoArticuloCredito : ContrapartidaSalida::CostoArticulo;
 }
 
-void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
+namespace {
+
+// The sale a financing company carries, read in the working company and location with the
+// accounts its document there books on.
+db::Row ventaFinanciada(db::Connection& c, const QString& tdo, qint64 fac)
 {
     db::Query f(c);
     f.sql("select fac.fac_fecha, fac.fac_neto, tcl.cat_codigo as cat_tipo_cliente,")
-        .sql("       con.cat_intereses_nopercibidos, con.cat_cxp_compania_externa,")
+        .sql("       con.cat_intereses_nopercibidos, con.cat_intereses_percibidos,")
+        .sql("       con.cat_cxp_compania_externa,")
         .sql("       coalesce(des.fac_inicial, 0) as fac_inicial,")
         .sql("       coalesce(des.fac_anticipo, 0) as fac_anticipo,")
         .sql("       coalesce(des.fac_inicial_no_pagado, 0) + coalesce(des.fac_completivo_inicial, 0)")
@@ -843,29 +848,49 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
         .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
         .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
         .sql("  left join parametros_con con on con.cia_codigo = fac.cia_codigo");
-    porFactura(f, "fac", ClaveDocumento{gs_cia_codigo, gs_loc_codigo, cxc.tdo_codigo, cxc.numero})
-        .open();
-    if (f.isEmpty())
-        throw Rechazo(QString("Factura no encontrada: %1-%2.").arg(cxc.tdo_codigo).arg(cxc.numero));
-    const db::Row r = f.row();
+    porFactura(f, "fac", ClaveDocumento{gs_cia_codigo, gs_loc_codigo, tdo, fac}).open();
+    if (f.isEmpty()) throw Rechazo(QString("Factura no encontrada: %1-%2.").arg(tdo).arg(fac));
+    return f.row();
+}
+
+CamposFila lineaCxcFinanciada(const QDate& fecha, const QString& cuenta, double debito, double credito)
+{
+    return CamposFila{{"tdc_fecha", fecha},
+                      {"cat_codigo", cuenta},
+                      {"cco_codigo", QString()},
+                      {"tdc_debito", num::redondearMonto(debito)},
+                      {"tdc_credito", num::redondearMonto(credito)},
+                      {"tdc_estado", QStringLiteral("P")}};
+}
+
+}  // namespace
+
+void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
+{
+    const db::Row r = ventaFinanciada(c, cxc.tdo_codigo, cxc.numero);
 
     const double financiado = r.dbl("fac_neto") - (r.dbl("fac_inicial") + r.dbl("fac_anticipo"));
     const double total = r.dbl("total_financiado");
     const double interes = InteresCxcFinanciada(r.dbl("fac_neto"), r.dbl("fac_inicial"), r.dbl("fac_anticipo"), total);
     const QDate fecha = r.date("fac_fecha");
-    auto linea = [&](const QString& cuenta, double debito, double credito) {
-        return CamposFila{{"tdc_fecha", fecha},
-                          {"cat_codigo", cuenta},
-                          {"cco_codigo", QString()},
-                          {"tdc_debito", num::redondearMonto(debito)},
-                          {"tdc_credito", num::redondearMonto(credito)},
-                          {"tdc_estado", QStringLiteral("P")}};
-    };
     ReescribirFilasDocumento(
         c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
-        {linea(r.str("cat_tipo_cliente"), total, 0),
-         linea(r.str("cat_intereses_nopercibidos"), 0, interes),
-         linea(r.str("cat_cxp_compania_externa"), 0, financiado)});
+        {lineaCxcFinanciada(fecha, r.str("cat_tipo_cliente"), total, 0),
+         lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0, interes),
+         lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), 0, financiado)});
+}
+
+void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
+                                                const ClaveDocumento& factura, double acreditado,
+                                                double interes, const QDate& fecha)
+{
+    const db::Row r = ventaFinanciada(c, factura.tdo_codigo, factura.numero);
+    QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), acreditado, 0),
+                        lineaCxcFinanciada(fecha, r.str("cat_tipo_cliente"), 0, acreditado)};
+    if (num::compararMontos(interes, 0) > 0)
+        l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), interes, 0)
+          << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, interes);
+    ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", credito, l);
 }
 
 double InteresCxcFinanciada(double neto, double inicial, double anticipo, double total)

@@ -227,5 +227,13 @@ QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaClient
 // F, all on the invoice date; lines above 3 deleted. Missing accounts are written blank for the
 // ledger's checks to show; an invoice that is not found throws.
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);
+// The lines of the credit document a return of such an invoice leaves in that company (credito:
+// its company, location, type and number; factura: the invoice in the working company and
+// location), on the return's date: what it credited of the instalments (acreditado) off what
+// that company owes the seller and off the customer type's account, and the interest of what it
+// credited (interes) out of unearned into earned interest.
+void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
+                                                const ClaveDocumento& factura, double acreditado,
+                                                double interes, const QDate& fecha);
 // What that document books unearned, T - F to the cent (total: T; its instalments carry it).
 double InteresCxcFinanciada(double neto, double inicial, double anticipo, double total);

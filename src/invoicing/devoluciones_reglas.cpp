@@ -399,11 +399,11 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
 
     const db::Row p = q.rows().first();
     const bool credito = p.str("tdo_afecta_cxc").trimmed() == "S";
-    // A credit return takes back what its sale put on the customer's receivable: the account of
-    // the customer's type, else the company's, as the sale booked it.
-    const QString cuentaDinero = !credito                              ? p.str("cat_efectivo")
-                                 : !p.str("clt_cuenta").trimmed().isEmpty() ? p.str("clt_cuenta")
-                                                                         : p.str("cat_cxc");
+    // A credit return takes back what its sale put on the customer's receivable, on the account
+    // the sale booked it on.
+    const QString cuentaDinero =
+        !credito ? p.str("cat_efectivo")
+                 : CuentaCobrarVenta(p.str("clt_cuenta"), p.str("clt_cuenta_prima"), p.str("cat_cxc"));
     const QString cuentaCosto = credito ? p.str("cat_costo_credito") : p.str("cat_costo_contado");
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     const QDate fecha = p.date("dev_fecha");

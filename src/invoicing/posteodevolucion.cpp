@@ -15,6 +15,7 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/devoluciones_reglas.h"
 #include "platform/db/query.h"
+#include "receivables/contablerecibo.h"
 
 namespace {
 
@@ -82,15 +83,19 @@ Dueno cargarDueno(db::Connection& c)
 
 // Credits the returned invoice's open instalments from the last back (the initial payment is
 // never touched) and writes the credit document of the return; then the balances of the
-// customers whose rows moved follow them.
+// customers whose rows moved follow them. Instalments the sale left in the company that finances
+// it give up, with what the return credits of them, the interest a receipt of the same amount
+// would take, and the credit document there gets its accounting lines.
 void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, const QString& cob)
 {
     QStringList clientes{d.str("clt_codigo").trimmed()};
     const QString tdo = d.str("tdo_codigo").trimmed();
     const qint64 dev = d.integer("dev_codigo");
     const double credito = redondear(d.dbl("dev_neto"));
+    const bool afuera = dueno.cia.trimmed() != gs_cia_codigo.trimmed();
     double restante = credito;
     double aplicado = 0;
+    double interes = 0;
 
     for (const CuotaAcreditada& a :
          CuotasAcreditadas(c, dueno.cia, dueno.loc, d.str("tdo_codigo_referencia"),
@@ -100,6 +105,15 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
         clientes << r.str("clt_codigo").trimmed();
         aplicado = redondear(aplicado + monto);
         restante = redondear(restante - monto);
+        // Read before the row's balance falls: the credit that leaves it owing nothing takes all
+        // that is left of its interest.
+        QVariant percibido;
+        if (afuera) {
+            const double parte = InteresCuotaRecibo(c, dueno.cia, dueno.loc, tdo, dev, r.str("tdo_codigo"),
+                                                    r.integer("cxc_codigo"), r.str("pag_codigo"), monto, monto);
+            interes = redondear(interes + parte);
+            percibido = parte;
+        }
         GuardarFilaPorClave(c, "transacciones_cxc_detalle",
                             {{"cia_codigo", r.value("cia_codigo")},
                              {"loc_codigo", r.value("loc_codigo")},
@@ -108,6 +122,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                              {"dcc_item", r.value("cxc_item")},
                              {"dcc_fecha", r.value("cxc_fecha")},
                              {"dcc_monto", monto},
+                             {"dcc_interes_percibido", percibido},
                              {"tdo_codigo_referencia", r.value("tdo_codigo")},
                              {"cxc_codigo_referencia", r.value("cxc_codigo")},
                              {"pag_codigo_referencia", r.value("pag_codigo")},
@@ -148,6 +163,11 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"mon_tasa", extranjera ? m.value("mon_tasa") : QVariant()},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
+    if (afuera && aplicado > 0)
+        GenerarDetalleContableDevolucionFinanciada(
+            c, {dueno.cia, dueno.loc, tdo, dev},
+            {gs_cia_codigo, gs_loc_codigo, d.str("tdo_codigo_referencia").trimmed(), d.integer("fac_codigo_referencia")},
+            aplicado, interes, d.date("dev_fecha"));
     ActualizarSaldosClientes(c, dueno.cia, clientes);
 }
 

@@ -228,6 +228,12 @@ void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun&
             if (k.modulos.contains(9))
                 q.sql("        or " + tdo + " in (" + tiposCia)
                     .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')");
+            // And a return's credit document with lines of its own (what a return credits of
+            // the instalments its sale left in the company that finances it): a return books
+            // its lines apart where it is made.
+            if (k.modulos.contains(10))
+                q.sql("        or " + tdo + " in (" + tiposCia)
+                    .sql("             and t.tdo_tipo = 'DV' and t.tdo_debito_credito = 'C')");
             // Payment agreements book what they add to or forgive of the receivable.
             q.sql("        or " + tdo + " in (select p.tdo_acuerdo_pago from parametros_cxc p")
                 .sql("             where p.cia_codigo = :cia)");

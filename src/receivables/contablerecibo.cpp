@@ -185,6 +185,14 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
                           const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido)
 {
+    return InteresCuotaRecibo(c, gs_cia_codigo, gs_loc_codigo, tdoRecibo, numeroRecibo, tdo, cxc, pag, aplicado,
+                              saldado, movido);
+}
+
+double InteresCuotaRecibo(db::Connection& c, const QString& cia, const QString& loc, const QString& tdoRecibo,
+                          qint64 numeroRecibo, const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
+                          double saldado, double movido)
+{
     if (tdo.trimmed().isEmpty() || cxc == 0 || !(aplicado > 0 || saldado > 0)) return 0;
     db::Query q(c);
     // With the row, whether its document booked interest unearned: only that can leave the
@@ -199,8 +207,8 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
         .sql("  from transacciones_cxc t")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("cia", cia)
+        .bind("loc", loc)
         .bind("tdo", tdo.trimmed())
         .bind("cxc", cxc);
     if (pag.trimmed().isEmpty())
@@ -239,8 +247,8 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
         .sql("        or (coalesce(d.pag_codigo_referencia, '') = '' and :sinCuota = 'S'))")
         .sql("   and d.dcc_estado in ('P', 'A')")
         .sql("   and not (d.tdo_codigo = :tdoRecibo and d.cxc_codigo = :recibo)")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("cia", cia)
+        .bind("loc", loc)
         .bind("tdo", tdo.trimmed())
         .bind("cxc", cxc)
         .bind("cuota", cuota)

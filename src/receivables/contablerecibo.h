@@ -98,6 +98,11 @@ bool InteresPropioCxc(double original, double capital, double interes);
 double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 numeroRecibo,
                           const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido = 0);
+// The same for a row of another company and location (a return's credit of the instalments its
+// sale left in the company that finances it).
+double InteresCuotaRecibo(db::Connection& c, const QString& cia, const QString& loc, const QString& tdoRecibo,
+                          qint64 numeroRecibo, const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
+                          double saldado, double movido = 0);
 // The same for a new receipt paying `aplicado` of the document's first instalment.
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
 

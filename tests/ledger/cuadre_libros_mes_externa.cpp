@@ -496,9 +496,7 @@ void CuadreLibrosMes::escribirDevolucionExterna()
     if (!devolucionExterna(x, i, q, fecha, donde)) {
         s.anotar("refused: " + mensajesTexto());
         ++escritos_["devolucion externa rehusada"];
-        return;
     }
-    ++escritos_["devolucion externa"];
 }
 
 qint64 CuadreLibrosMes::interesNoCobradoExterna()
