@@ -757,10 +757,11 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   receptions naming it took in (their posted returns given back) and what its cancellation
 //   cancelled, which is what the line still waited for then.
 //   the financing company: in 01, 1142 (C4's type's premium) against what the sales handed to 02
-//   financed; in 02's ledger after its own journal, 1141 against its open rows, 2301 against the
-//   interest its instalments carry as posted less what the receipts' lines took of it (each line
-//   its instalment's proportion, the one paying it off all that is left), 2190 against what it
-//   owes 01 for the sales and 1143 against what its receipts took in.
+//   financed less what their returns gave back; in 02's ledger after its own journal, 1141
+//   against its open rows, 2301 against the interest its instalments carry as posted less what
+//   the receipts' and the returns' lines took of it (each line its instalment's proportion, the
+//   one paying it off all that is left), 2190 against what it owes 01 for the sales less what the
+//   returns credited there, and 1143 against what its receipts took in.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
