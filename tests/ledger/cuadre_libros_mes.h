@@ -369,7 +369,6 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         QList<LineaSorteada> ls;
         QList<qint64> quedan;  // what each line has left to return, in thousandths
         qint64 devuelto = 0;   // what its returns gave back, cents
-        qint64 acreditado = 0; // and what they credited of its instalments in 02
     };
     // A return DV of `q` thousandths of the sale's line i on `fecha`, saved and posted, checked
     // against what it credits of the instalments in 02, worked apart; false when the window
@@ -383,10 +382,10 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
     // less what the receipts took, none once paid.
     qint64 interesNoCobradoExterna();
-    // What the sales handed to 02 financed less what their returns gave back, in cents: what 01
-    // books on the type's premium 1142, the interest disclosed or not; en02, less what the
-    // returns credited of the instalments there: what 02 owes 01 for them.
-    qint64 entregadoExterna(bool en02 = false) const;
+    // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
+    // owes 01 for them, and what 01 books on the type's premium 1142, the interest disclosed or
+    // not.
+    qint64 entregadoExterna() const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;
     // 02's journal of the month generated and posted, working in 02; an account's balance in its

@@ -388,6 +388,28 @@ TEST_P(CuadreLibrosMesExterna, ReturnOfASaleHandedToTheFinancingCompanyComesOffB
     EXPECT_EQ(mayor02("2190"), -73200) << "02's ledger: what it owes 01";
 }
 
+// C4 buys 1,000.00 and 0.10 exempt financed in 3 at 5 %, the interest disclosed: 1,000.10 +
+// 150.02 = 1,150.12, paid whole in 02. He then returns the 0.10, which the window takes (no more
+// than 0.10 over what he owes): no instalment is left to credit, so the 0.10 stays his credit in
+// 02. 01 credits it on 1142, which keeps 1,000.00; 02 takes it off what it owes 01 (1,000.00
+// left) and off C4's account, which holds his 0.10 of credit as his rows do.
+TEST_P(CuadreLibrosMesExterna, ReturnOfASalePaidInTheFinancingCompanyLeavesTheCustomerHisCredit)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}, {.cantidad = 1, .precio = 0.10, .tasa = 0}},
+                                  5, 3, true, hoy);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    ASSERT_EQ(externas_.last().total, 115012);
+    cobrar02(n, 115012, hoy);
+    ASSERT_EQ(abiertoCxc({"TF"}, "02"), 0);
+    ASSERT_TRUE(devolucionExterna(externas_.last(), 1, 1000, hoy, "DV of 0.10")) << mensajesTexto().toStdString();
+    EXPECT_EQ(abiertoCxc({"TF"}, "02"), -10) << "C4's credit in 02";
+    EXPECT_EQ(lineas({"1141"}, "02"), -10);
+    EXPECT_EQ(lineas({"2190"}, "02"), -100000);
+    EXPECT_EQ(lineas({"1142"}), 100000);
+    EXPECT_EQ(lineas({"2301"}, "02"), 0);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
 bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde)
@@ -442,23 +464,22 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
         EXPECT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "") << donde;
         t.commit();
     }
-    qint64 acreditado = 0, interes = 0;
+    qint64 interes = 0;
     for (const Credito& k : std::as_const(creditos)) {
-        acreditado += k.monto;
         interes += k.interes;
         interesTomadoExterna_[k.clave] += k.interes;
     }
-    // In 02 the credit comes off C4's rows and what 02 owes 01, and the interest it took of the
-    // instalments leaves 2301 earned; in 01 off what 02 owes it, on the premium 1142 the sale
-    // debited.
+    // In 02 the whole credit comes off what 02 owes 01 and off C4's account, where what the
+    // instalments did not take stays his credit, and the interest it took of them leaves 2301
+    // earned; in 01 off what 02 owes it, on the premium 1142 the sale debited.
     const auto en02 = [&](const QString& cuenta) {
         return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
                                           " where cia_codigo = '02' and tdo_codigo = 'DV' and cxc_codigo = :n"
                                           " and cat_codigo = :c",
                                      {{"n", d.numero}, {"c", cuenta}});
     };
-    EXPECT_EQ(-en02("1141"), acreditado) << "what the return took off C4's rows in 02: " << donde;
-    EXPECT_EQ(en02("2190"), acreditado) << "what 02 owes 01 less: " << donde;
+    EXPECT_EQ(-en02("1141"), neto) << "what the return took off C4's account in 02: " << donde;
+    EXPECT_EQ(en02("2190"), neto) << "what 02 owes 01 less: " << donde;
     EXPECT_EQ(en02("2301"), interes) << "the interest of what it credited, out of 2301: " << donde;
     EXPECT_EQ(-en02("4401"), interes) << "and earned: " << donde;
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from facturas_detalle_contable"
@@ -469,7 +490,6 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
         << "what 02 owes 01 less, in 01: " << donde;
     x.quedan[i] -= q;
     x.devuelto += neto;
-    x.acreditado += acreditado;
     return true;
 }
 
@@ -528,10 +548,10 @@ qint64 CuadreLibrosMes::mayor02(const QString& cuenta)
                                  {{"c", cuenta}});
 }
 
-qint64 CuadreLibrosMes::entregadoExterna(bool en02) const
+qint64 CuadreLibrosMes::entregadoExterna() const
 {
     qint64 r = 0;
-    for (const Externa& x : externas_) r += x.financiado - (en02 ? x.acreditado : x.devuelto);
+    for (const Externa& x : externas_) r += x.financiado - x.devuelto;
     return r;
 }
 

@@ -350,7 +350,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["receivables TF (1141)"] = lineas({"1141"}) - abiertoCxc({"TF"});
     r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
     r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
-    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna(true);
+    r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
     r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
     return r;
 }
@@ -676,7 +676,7 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
         << "02's 1141 against the open rows of its customers of type TF";
     EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
-    EXPECT_EQ(-mayor02("2190"), entregadoExterna(true)) << donde.toStdString()
+    EXPECT_EQ(-mayor02("2190"), entregadoExterna()) << donde.toStdString()
         << "02's 2190 against what it owes 01 for the sales handed over";
     EXPECT_EQ(mayor02("1143"), cobradoExterna_) << donde.toStdString()
         << "02's 1143 against what its receipts took in";
@@ -760,8 +760,8 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   financed less what their returns gave back; in 02's ledger after its own journal, 1141
 //   against its open rows, 2301 against the interest its instalments carry as posted less what
 //   the receipts' and the returns' lines took of it (each line its instalment's proportion, the
-//   one paying it off all that is left), 2190 against what it owes 01 for the sales less what the
-//   returns credited there, and 1143 against what its receipts took in.
+//   one paying it off all that is left), 2190 against what it owes 01 for the sales less what
+//   their returns gave back, and 1143 against what its receipts took in.
 TEST_P(CuadreLibrosMes, DrawnMonthEveryControlAccountTiesToItsSubledger)
 {
     const quint64 kSemilla = 165001;
