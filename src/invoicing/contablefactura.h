@@ -229,9 +229,10 @@ QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaClient
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);
 // The lines of the credit document a return of such an invoice leaves in that company (credito:
 // its company, location, type and number; factura: the invoice in the working company and
-// location), on the return's date: what it credited of the instalments (acreditado) off what
-// that company owes the seller and off the customer type's account, and the interest of what it
-// credited (interes) out of unearned into earned interest.
+// location), on the return's date: its credit (acreditado, what the instalments did not take
+// left the customer's credit there) off what that company owes the seller and off the customer
+// type's account, and the interest of what it credited of the instalments (interes) out of
+// unearned into earned interest.
 void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
                                                 const ClaveDocumento& factura, double acreditado,
                                                 double interes, const QDate& fecha);

@@ -163,11 +163,13 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"mon_tasa", extranjera ? m.value("mon_tasa") : QVariant()},
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
-    if (afuera && aplicado > 0)
+    // What the instalments did not take stays the customer's credit on this document there: the
+    // whole credit comes off what that company owes the seller, as the seller books it.
+    if (afuera && credito > 0)
         GenerarDetalleContableDevolucionFinanciada(
             c, {dueno.cia, dueno.loc, tdo, dev},
             {gs_cia_codigo, gs_loc_codigo, d.str("tdo_codigo_referencia").trimmed(), d.integer("fac_codigo_referencia")},
-            aplicado, interes, d.date("dev_fecha"));
+            credito, interes, d.date("dev_fecha"));
     ActualizarSaldosClientes(c, dueno.cia, clientes);
 }
 
