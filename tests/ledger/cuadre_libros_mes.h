@@ -357,11 +357,13 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // While it lives the location hands its financed sales to 02, the interest disclosed or not.
     [[nodiscard]] std::function<void()> entregarA02(bool transparente);
     // A sale FP of the lines to C4 on `fecha` in `cuotas` instalments at `interes` % each, the
-    // interest in the plan and not in the prices, handed to 02, saved and posted; its number.
+    // interest in the plan and not in the prices, handed to 02, saved and posted; its number. In
+    // dollars at `tasa` when it is given.
     qint64 ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
-                        const QDate& fecha);
-    // A sale handed to 02: what it financed (its net), its total with the interest, whether the
-    // interest was disclosed.
+                        const QDate& fecha, double tasa = 0);
+    // A sale handed to 02: what it financed (its net), its total with the interest, in its
+    // currency, whether the interest was disclosed, the rate it was booked at (1 in pesos; the
+    // month's draw hands 02 sales in pesos).
     struct Externa {
         qint64 numero = 0, financiado = 0, total = 0;
         bool transparente = false;
@@ -369,6 +371,7 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
         QList<LineaSorteada> ls;
         QList<qint64> quedan;  // what each line has left to return, in thousandths
         qint64 devuelto = 0;   // what its returns gave back, cents
+        double tasa = 1;
     };
     // A return DV of `q` thousandths of the sale's line i on `fecha`, saved and posted, checked
     // against what it credits of the instalments in 02, worked apart; false when the window

@@ -108,7 +108,7 @@ std::function<void()> CuadreLibrosMes::entregarA02(bool transparente)
 }
 
 qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
-                                     const QDate& fecha)
+                                     const QDate& fecha, double tasa)
 {
     const auto fin = qScopeGuard(entregarA02(transparente));
     // The prices carry no interest: the plan adds it to what it finances.
@@ -130,6 +130,10 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     }
     f.encabezado.fac_fecha = fecha;
     f.encabezado.clt_codigo = "C4";
+    if (tasa > 0) {
+        f.encabezado.mon_codigo = "US";
+        f.encabezado.mon_tasa = tasa;
+    }
     e = estado();
     const qint64 neto = prueba::Totales(ls).neto;
     // Simple interest on what it finances, n x i % of it, to the cent.
@@ -147,7 +151,7 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     db::Transaction t(c());
     EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
     t.commit();
-    Externa x{f.clave.fac_codigo, neto, total, transparente, fecha, ls, {}, 0};
+    Externa x{f.clave.fac_codigo, neto, total, transparente, fecha, ls, {}, 0, tasa > 0 ? tasa : 1};
     for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
     externas_ << x;
     // Each instalment's interest as its posting left it.
@@ -410,6 +414,35 @@ TEST_P(CuadreLibrosMesExterna, ReturnOfASalePaidInTheFinancingCompanyLeavesTheCu
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// C4 buys US 1,000.00 at 58.7325 financed in 3 at 5 %, the interest disclosed: US 1,150.00 of
+// instalments in 02, carried at the sale's rate. 01 books the 58,732.50 it handed over on 1142.
+// 02 books the 67,542.38 owed (1,150.00 x 58.7325 = 67,542.375) on C4's type, its face of 1,150.00
+// on 1141 and the rest on the premium 1142, the 58,732.50 it owes 01 on 2190 and the 8,809.88
+// between them unearned on 2301. A return of US 268.00 then takes 15,740.31 (268.00 x 58.7325 =
+// 15,740.31) off C4's type and off what 02 owes 01, 268.00 of it off 1141, and moves the 34.96
+// of interest it credited, 2,053.29 (34.96 x 58.7325 = 2,053.2882), out of 2301 into 4401; 01
+// takes the same 15,740.31 off 1142.
+TEST_P(CuadreLibrosMesExterna, DollarSaleHandedToTheFinancingCompanyIsBookedThereInPesos)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy, 58.7325);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    EXPECT_EQ(lineas({"1142"}), 5873250) << "what 01 handed over";
+    EXPECT_EQ(abiertoCxc({"TF"}, "02"), 6754238) << "C4's rows in 02 at the sale's rate";
+    EXPECT_EQ(lineas({"1141"}, "02"), 115000) << "their face";
+    EXPECT_EQ(lineas({"1141", "1142"}, "02"), 6754238);
+    EXPECT_EQ(lineas({"2301"}, "02"), -880988);
+    EXPECT_EQ(lineas({"2190"}, "02"), -5873250);
+
+    ASSERT_TRUE(devolucionExterna(externas_.last(), 0, 268, hoy, "DV of US 268.00")) << mensajesTexto().toStdString();
+    EXPECT_EQ(lineas({"1142"}), 5873250 - 1574031);
+    EXPECT_EQ(lineas({"1141"}, "02"), 115000 - 26800);
+    EXPECT_EQ(lineas({"1141", "1142"}, "02"), 6754238 - 1574031);
+    EXPECT_EQ(lineas({"2190"}, "02"), -(5873250 - 1574031));
+    EXPECT_EQ(lineas({"2301"}, "02"), -(880988 - 205329));
+    EXPECT_EQ(lineas({"4401"}, "02"), -205329);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
 bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde)
@@ -472,21 +505,25 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
     // In 02 the whole credit comes off what 02 owes 01 and off C4's account, where what the
     // instalments did not take stays his credit, and the interest it took of them leaves 2301
     // earned; in 01 off what 02 owes it, on the premium 1142 the sale debited.
-    const auto en02 = [&](const QString& cuenta) {
+    // In pesos at the rate the sale was booked at, a foreign sale's face on 1141 and the rest on
+    // the type's premium 1142.
+    const auto en02 = [&](const QString& cuentas) {
         return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
                                           " where cia_codigo = '02' and tdo_codigo = 'DV' and cxc_codigo = :n"
-                                          " and cat_codigo = :c",
-                                     {{"n", d.numero}, {"c", cuenta}});
+                                          " and cat_codigo in ('" + cuentas.split(' ').join("', '") + "')",
+                                     {{"n", d.numero}});
     };
-    EXPECT_EQ(-en02("1141"), neto) << "what the return took off C4's account in 02: " << donde;
-    EXPECT_EQ(en02("2190"), neto) << "what 02 owes 01 less: " << donde;
-    EXPECT_EQ(en02("2301"), interes) << "the interest of what it credited, out of 2301: " << donde;
-    EXPECT_EQ(-en02("4401"), interes) << "and earned: " << donde;
+    const qint64 pesos = AlCambio(neto, x.tasa);
+    EXPECT_EQ(-en02("1141 1142"), pesos) << "what the return took off C4's account in 02: " << donde;
+    EXPECT_EQ(-en02("1141"), neto) << "its face: " << donde;
+    EXPECT_EQ(en02("2190"), pesos) << "what 02 owes 01 less: " << donde;
+    EXPECT_EQ(en02("2301"), AlCambio(interes, x.tasa)) << "the interest of what it credited, out of 2301: " << donde;
+    EXPECT_EQ(-en02("4401"), AlCambio(interes, x.tasa)) << "and earned: " << donde;
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from facturas_detalle_contable"
                                          " where cia_codigo = '01' and tdo_codigo = 'DV' and fac_codigo = :n"
                                          " and cat_codigo = '1142'",
                                     {{"n", d.numero}}),
-              neto)
+              pesos)
         << "what 02 owes 01 less, in 01: " << donde;
     x.quedan[i] -= q;
     x.devuelto += neto;
