@@ -832,7 +832,8 @@ namespace {
 db::Row ventaFinanciada(db::Connection& c, const QString& tdo, qint64 fac)
 {
     db::Query f(c);
-    f.sql("select fac.fac_fecha, fac.fac_neto, tcl.cat_codigo as cat_tipo_cliente,")
+    f.sql("select fac.fac_fecha, fac.fac_neto, fac.mon_codigo, fac.mon_tasa,")
+        .sql("       tcl.cat_codigo as cat_tipo_cliente, tcl.cat_codigo_prima,")
         .sql("       con.cat_intereses_nopercibidos, con.cat_intereses_percibidos,")
         .sql("       con.cat_cxp_compania_externa,")
         .sql("       coalesce(des.fac_inicial, 0) as fac_inicial,")
@@ -863,6 +864,26 @@ CamposFila lineaCxcFinanciada(const QDate& fecha, const QString& cuenta, double 
                       {"tdc_estado", QStringLiteral("P")}};
 }
 
+// The customer's side of those lines for `cara` of the sale's currency, debit or credit: in
+// pesos at the sale's rate, its face on the customer type's account and the rest on the type's
+// premium account (on the type's own without one), so the two carry the rows at that rate.
+QList<CamposFila> cxcFinanciadaEnPesos(const db::Row& r, const QDate& fecha, double cara, bool debito)
+{
+    const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
+    const double pesos = cambio::Pesos(cara, tasa);
+    const QString prima = r.str("cat_codigo_prima").trimmed();
+    const auto linea = [&](const QString& cuenta, double monto) {
+        return debito ? lineaCxcFinanciada(fecha, cuenta, monto, 0) : lineaCxcFinanciada(fecha, cuenta, 0, monto);
+    };
+    if (prima.isEmpty()) return {linea(r.str("cat_tipo_cliente"), pesos)};
+    QList<CamposFila> l{linea(r.str("cat_tipo_cliente"), cara)};
+    const double resto = cambio::Diferencia(pesos, cara);
+    // A rate below 1 leaves less than the face: the premium then goes the other way.
+    if (!num::esCero(resto)) l << ((resto > 0) == debito ? lineaCxcFinanciada(fecha, prima, std::abs(resto), 0)
+                                                          : lineaCxcFinanciada(fecha, prima, 0, std::abs(resto)));
+    return l;
+}
+
 }  // namespace
 
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
@@ -873,11 +894,15 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
     const double total = r.dbl("total_financiado");
     const double interes = InteresCxcFinanciada(r.dbl("fac_neto"), r.dbl("fac_inicial"), r.dbl("fac_anticipo"), total);
     const QDate fecha = r.date("fac_fecha");
-    ReescribirFilasDocumento(
-        c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
-        {lineaCxcFinanciada(fecha, r.str("cat_tipo_cliente"), total, 0),
-         lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0, interes),
-         lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), 0, financiado)});
+    // The ledger is in pesos: a foreign sale's document books them at the rate the sale was
+    // booked at, what it owes the seller as the seller carries it and the interest the rest.
+    const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
+    const double debe = cambio::Pesos(financiado, tasa);
+    QList<CamposFila> l = cxcFinanciadaEnPesos(r, fecha, total, true);
+    l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0,
+                            tasa == 1 ? interes : cuadre::Resto(cambio::Pesos(total, tasa), {debe}))
+      << lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), 0, debe);
+    ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc, l);
 }
 
 void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
@@ -885,11 +910,12 @@ void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDo
                                                 double interes, const QDate& fecha)
 {
     const db::Row r = ventaFinanciada(c, factura.tdo_codigo, factura.numero);
-    QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), acreditado, 0),
-                        lineaCxcFinanciada(fecha, r.str("cat_tipo_cliente"), 0, acreditado)};
+    const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
+    QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), cambio::Pesos(acreditado, tasa), 0)};
+    l << cxcFinanciadaEnPesos(r, fecha, acreditado, false);
     if (num::compararMontos(interes, 0) > 0)
-        l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), interes, 0)
-          << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, interes);
+        l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), cambio::Pesos(interes, tasa), 0)
+          << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, cambio::Pesos(interes, tasa));
     ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", credito, l);
 }
 
