@@ -443,6 +443,32 @@ TEST_P(CuadreLibrosMesExterna, DollarSaleHandedToTheFinancingCompanyIsBookedTher
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// The dollar sale of US 1,000.00 at 58.7325 in 3 at 5 % handed to 02: a receipt there of its
+// first instalment whole, US 383.33 at 60.1234, takes in 23,047.10 (383.33 x 60.1234 =
+// 23,047.0987) and takes the instalment off C4's type at the 22,513.93 it was booked at (383.33 x
+// 58.7325 = 22,513.9287), the 533.17 between them an exchange difference; the instalment's 50.00
+// of interest leaves 2301 at the pesos it was booked at, 2,936.63 (50.00 x 58.7325 = 2,936.625),
+// into 4401.
+TEST_P(CuadreLibrosMesExterna, DollarReceiptInTheFinancingCompanyEarnsTheInterestAtItsBookedPesos)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy, 58.7325);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    EnCompania dueno("02");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", hoy, false, {}, "FP", n);
+    ReciboAGrabar r = ReciboEn02(c(), hoy, 38333, filas);
+    r.mon = "US";
+    r.tasa = 60.1234;
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    EXPECT_EQ(lineas({"1143"}, "02"), 2304710) << "what the receipt took in";
+    EXPECT_EQ(lineas({"1141", "1142"}, "02"), 6754238 - 2251393);
+    EXPECT_EQ(lineas({"1141", "1142"}, "02"), abiertoCxc({"TF"}, "02"));
+    EXPECT_EQ(lineas({"2301"}, "02"), -(880988 - 293663));
+    EXPECT_EQ(lineas({"4401"}, "02"), -293663);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
 bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde)
