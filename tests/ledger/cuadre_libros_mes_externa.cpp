@@ -469,6 +469,28 @@ TEST_P(CuadreLibrosMesExterna, DollarReceiptInTheFinancingCompanyEarnsTheInteres
     EXPECT_EQ(prueba::Descuadres(c()), QStringList());
 }
 
+// The same sale paid whole there, US 1,150.00 at 60.1234: its three instalments' 50.00 each are
+// 2,936.625 pesos apiece at 58.7325, but 2301 holds the 8,809.88 the sale booked (67,542.38 less
+// the 58,732.50 owed to 01), and that is what leaves it when the last of the interest is earned:
+// 2301 ends at 0.00, 4401 at 8,809.88.
+TEST_P(CuadreLibrosMesExterna, DollarInstalmentsPaidWholeEarnWhatTheSaleBookedUnearned)
+{
+    const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy, 58.7325);
+    ASSERT_GT(n, 0) << mensajesTexto().toStdString();
+    EnCompania dueno("02");
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
+    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", hoy, false, {}, "FP", n);
+    ReciboAGrabar r = ReciboEn02(c(), hoy, 115000, filas);
+    r.mon = "US";
+    r.tasa = 60.1234;
+    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
+    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    EXPECT_EQ(lineas({"1141", "1142"}, "02"), 0) << "C4 owes nothing";
+    EXPECT_EQ(lineas({"2301"}, "02"), 0) << "all the interest earned";
+    EXPECT_EQ(lineas({"4401"}, "02"), -880988);
+    EXPECT_EQ(prueba::Descuadres(c()), QStringList());
+}
+
 QUIMBO_EN_MOTORES(CuadreLibrosMesExterna);
 
 bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate& fecha, const std::string& donde)
