@@ -914,8 +914,8 @@ void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDo
     QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), cambio::Pesos(acreditado, tasa), 0)};
     l << cxcFinanciadaEnPesos(r, fecha, acreditado, false);
     if (num::compararMontos(interes, 0) > 0)
-        l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), cambio::Pesos(interes, tasa), 0)
-          << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, cambio::Pesos(interes, tasa));
+        l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), interes, 0)
+          << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, interes);
     ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", credito, l);
 }
 

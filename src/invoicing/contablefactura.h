@@ -233,8 +233,8 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
 // its company, location, type and number; factura: the invoice in the working company and
 // location), on the return's date: its credit (acreditado, what the instalments did not take
 // left the customer's credit there) off what that company owes the seller and off the customer
-// type's account, and the interest of what it credited of the instalments (interes) out of
-// unearned into earned interest.
+// type's account, and the interest of what it credited of the instalments (interes, in pesos as
+// it leaves unearned) out of unearned into earned interest.
 void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
                                                 const ClaveDocumento& factura, double acreditado,
                                                 double interes, const QDate& fecha);

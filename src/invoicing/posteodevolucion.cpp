@@ -169,7 +169,10 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
         GenerarDetalleContableDevolucionFinanciada(
             c, {dueno.cia, dueno.loc, tdo, dev},
             {gs_cia_codigo, gs_loc_codigo, d.str("tdo_codigo_referencia").trimmed(), d.integer("fac_codigo_referencia")},
-            credito, interes, d.date("dev_fecha"));
+            credito,
+            InteresDocumentoEnPesos(c, dueno.cia, dueno.loc, tdo, dev, d.str("tdo_codigo_referencia"),
+                                    d.integer("fac_codigo_referencia"), interes),
+            d.date("dev_fecha"));
     ActualizarSaldosClientes(c, dueno.cia, clientes);
 }
 

@@ -276,6 +276,61 @@ double InteresCuotaRecibo(db::Connection& c, const QString& cia, const QString& 
            100.0;
 }
 
+double InteresDocumentoEnPesos(db::Connection& c, const QString& cia, const QString& loc, const QString& tdoPaga,
+                               qint64 numeroPaga, const QString& tdo, qint64 cxc, double parte)
+{
+    if (num::esCero(parte)) return 0;
+    db::Query f(c);
+    f.sql("select mon_codigo, coalesce(mon_tasa, 0) as tasa, coalesce(cxc_interes, 0) as interes")
+        .sql("  from transacciones_cxc where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxc_codigo = :cxc")
+        .bind("cia", cia)
+        .bind("loc", loc)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    double tasa = 1;
+    qint64 total = 0;
+    for (const db::Row& r : f.rows()) {
+        const QString mon = r.str("mon_codigo").trimmed();
+        if (!mon.isEmpty() && mon != gs_mon_codigo.trimmed() && r.dbl("tasa") > 0) tasa = r.dbl("tasa");
+        total += std::max<qint64>(num::centavos(r.dbl("interes")), 0);
+    }
+    if (tasa == 1) return parte;
+
+    // What the document's interest has left before, by the other documents that took it.
+    db::Query a(c);
+    a.sql("select coalesce(sum(coalesce(dcc_interes_percibido, 0)), 0) as antes from transacciones_cxc_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo_referencia = :tdo")
+        .sql("   and cxc_codigo_referencia = :cxc and dcc_estado in ('P', 'A')")
+        .sql("   and not (tdo_codigo = :paga and cxc_codigo = :numero)")
+        .bind("cia", cia)
+        .bind("loc", loc)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .bind("paga", tdoPaga.trimmed())
+        .bind("numero", numeroPaga)
+        .open();
+    // And what it booked unearned, in pesos.
+    db::Query b(c);
+    b.sql("select coalesce(sum(coalesce(k.tdc_credito, 0) - coalesce(k.tdc_debito, 0)), 0) as pesos")
+        .sql("  from transacciones_cxc_contable k join parametros_con par on par.cia_codigo = k.cia_codigo")
+        .sql(" where k.cia_codigo = :cia and k.loc_codigo = :loc and k.tdo_codigo = :tdo")
+        .sql("   and k.cxc_codigo = :cxc and k.cat_codigo = par.cat_intereses_nopercibidos")
+        .sql("   and coalesce(k.tdc_estado, '') <> 'R'")
+        .bind("cia", cia)
+        .bind("loc", loc)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    const double registrado = b.dbl("pesos");
+    const auto pesos = [&](qint64 tomado) {
+        return tomado >= total && registrado > 0 ? registrado : cambio::Pesos(tomado / 100.0, tasa);
+    };
+    const qint64 antes = num::centavos(a.dbl("antes"));
+    return num::redondearMonto(pesos(antes + num::centavos(parte)) - pesos(antes));
+}
+
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado)
 {
     return InteresCuotaRecibo(c, QString(), 0, tdo, cxc, "01", aplicado, aplicado);

@@ -103,6 +103,13 @@ double InteresCuotaRecibo(db::Connection& c, const QString& tdoRecibo, qint64 nu
 double InteresCuotaRecibo(db::Connection& c, const QString& cia, const QString& loc, const QString& tdoRecibo,
                           qint64 numeroRecibo, const QString& tdo, qint64 cxc, const QString& pag, double aplicado,
                           double saldado, double movido = 0);
+// The pesos `parte` of a document's interest leaves unearned with, taken by the document
+// tdoPaga-numeroPaga (a receipt, a return's credit): a document in pesos, the part itself; a
+// foreign one's, what the interest the documents have taken of it is worth at the rate it was
+// booked at, less what it was worth before this one took its part, and once the last of its
+// interest is taken, all it booked unearned, so that its interest leaves at exactly that.
+double InteresDocumentoEnPesos(db::Connection& c, const QString& cia, const QString& loc, const QString& tdoPaga,
+                               qint64 numeroPaga, const QString& tdo, qint64 cxc, double parte);
 // The same for a new receipt paying `aplicado` of the document's first instalment.
 double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
 

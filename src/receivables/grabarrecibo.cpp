@@ -1,6 +1,7 @@
 #include "receivables/grabarrecibo.h"
 
 #include <QHash>
+#include <QMap>
 #include <QTime>
 #include <algorithm>
 
@@ -87,21 +88,6 @@ void interesLineas(db::Connection& c, const QString& tdoRecibo, qint64 numero,
                                                 l.aplicado, saldado, movido);
         movido += *l.interesPercibido;
     }
-}
-
-// What a line moves of its row's interest, in pesos: a foreign row's at the rate it was booked
-// at, as its document booked it unearned.
-double interesEnPesos(db::Connection& c, const LineaRecibo& l)
-{
-    const double interes = l.interesPercibido.value_or(0);
-    if (num::esCero(interes)) return 0;
-    db::Query q(c);
-    q.sql("select mon_codigo, coalesce(mon_tasa, 0) as tasa from transacciones_cxc");
-    AbrirFilaAfectadaCxc(q, l.tdo, l.cxc, l.pag);
-    if (q.isEmpty()) return interes;
-    const QString mon = q.str("mon_codigo").trimmed();
-    if (mon.isEmpty() || mon == gs_mon_codigo.trimmed() || q.dbl("tasa") <= 0) return interes;
-    return cambio::Pesos(interes, q.dbl("tasa"));
 }
 
 QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
@@ -267,7 +253,12 @@ QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar
     if (gb_loc_financiera) {
         QList<LineaRecibo> lineas = r.lineas;
         interesLineas(c, r.tipo.tdo_codigo, r.numero, lineas);
-        for (const LineaRecibo& l : lineas) d.interes += interesEnPesos(c, l);
+        // Each document's interest leaves unearned at the pesos it was booked at.
+        QMap<std::pair<QString, qint64>, double> porDocumento;
+        for (const LineaRecibo& l : lineas) porDocumento[{l.tdo.trimmed(), l.cxc}] += l.interesPercibido.value_or(0);
+        for (auto it = porDocumento.cbegin(); it != porDocumento.cend(); ++it)
+            d.interes += InteresDocumentoEnPesos(c, gs_cia_codigo, gs_loc_codigo, r.tipo.tdo_codigo, r.numero,
+                                                 it.key().first, it.key().second, num::redondearMonto(it.value()));
         d.interes = num::redondearMonto(d.interes);
     }
     if (d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE") d.aplicado = r.neto;
