@@ -362,17 +362,22 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     qint64 ventaExterna(const QList<LineaSorteada>& ls, double interes, int cuotas, bool transparente,
                         const QDate& fecha, double tasa = 0);
     // A sale handed to 02: what it financed (its net), its total with the interest, in its
-    // currency, whether the interest was disclosed, the rate it was booked at (1 in pesos; the
-    // month's draw hands 02 sales in pesos).
+    // currency, whether the interest was disclosed, the rate it was booked at (1 in pesos).
     struct Externa {
         qint64 numero = 0, financiado = 0, total = 0;
         bool transparente = false;
         QDate fecha;
         QList<LineaSorteada> ls;
         QList<qint64> quedan;  // what each line has left to return, in thousandths
-        qint64 devuelto = 0;   // what its returns gave back, cents
+        qint64 devuelto = 0;   // what its returns gave back, in pesos
         double tasa = 1;
+        bool dolares = false;
     };
+    // What the receipts' and returns' lines have taken of the sale's interest, in its currency.
+    qint64 interesTomadoDe(const Externa& x) const;
+    // What `tomado` of the sale's interest is worth in pesos as 02 booked it: at the sale's rate,
+    // and all of it what the sale booked unearned, its total's pesos less what it owes 01.
+    qint64 interesEnPesosExterna(const Externa& x, qint64 tomado) const;
     // A return DV of `q` thousandths of the sale's line i on `fecha`, saved and posted, checked
     // against what it credits of the instalments in 02, worked apart; false when the window
     // refuses it (a credit beyond what the sale owes there, which it checks too).
@@ -382,12 +387,13 @@ class CuadreLibrosMes : public cuadre_auditor_cxp::CuadreAuditorCxpPagos {
     // "number pag" of an instalment in 02: its interest as its posting left it, and what the
     // receipts' lines took of it so far, in cents.
     QMap<QString, qint64> interesExterna_, interesTomadoExterna_;
-    // The interest not yet collected of 02's instalments, in cents: each instalment's as posted
-    // less what the receipts took, none once paid.
+    // The interest not yet collected of 02's instalments, in pesos: each instalment's as posted
+    // less what the receipts took, none once paid, worth what the sale booked less what the
+    // interest taken is worth.
     qint64 interesNoCobradoExterna();
-    // What the sales handed to 02 financed less what their returns gave back, in cents: what 02
-    // owes 01 for them, and what 01 books on the type's premium 1142, the interest disclosed or
-    // not.
+    // What the sales handed to 02 financed less what their returns gave back, in pesos at their
+    // rates: what 02 owes 01 for them, and what 01 books on the type's premium 1142, the interest
+    // disclosed or not.
     qint64 entregadoExterna() const;
     // What 02's receipts took in, in cents.
     qint64 cobradoExterna_ = 0;

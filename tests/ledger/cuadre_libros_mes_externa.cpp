@@ -151,7 +151,7 @@ qint64 CuadreLibrosMes::ventaExterna(const QList<LineaSorteada>& ls, double inte
     db::Transaction t(c());
     EXPECT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FP", f.clave.fac_codigo); }), "");
     t.commit();
-    Externa x{f.clave.fac_codigo, neto, total, transparente, fecha, ls, {}, 0, tasa > 0 ? tasa : 1};
+    Externa x{f.clave.fac_codigo, neto, total, transparente, fecha, ls, {}, 0, tasa > 0 ? tasa : 1, tasa > 0};
     for (const LineaSorteada& l : ls) x.quedan << std::llround(l.cantidad * 1000);
     externas_ << x;
     // Each instalment's interest as its posting left it.
@@ -170,14 +170,17 @@ void CuadreLibrosMes::escribirVentaExterna()
     QList<LineaSorteada> ls = s.lineasDeUnaTasa(3);
     const int cuotas = s.entero(2, 12);
     const double interes = s.entero(1, 20) / 2.0;
-    // The interest disclosed or not: either way the instalments go to 02 with it.
+    // The interest disclosed or not: either way the instalments go to 02 with it. One sale in
+    // three in dollars, at par now and then.
     const bool transparente = s.una(2);
-    s.anotar(QString("FP of C4 %1 in %2 at %3 %, handed to 02%4")
+    const double tasa = s.una(3) ? s.tasaOUno() : 0;
+    s.anotar(QString("FP of C4 %1 in %2 at %3 %%5, handed to 02%4")
                  .arg(prueba::Texto(ls))
                  .arg(cuotas)
                  .arg(interes)
-                 .arg(transparente ? ", the interest disclosed" : ""));
-    const qint64 n = ventaExterna(ls, interes, cuotas, transparente, dia_);
+                 .arg(transparente ? ", the interest disclosed" : "")
+                 .arg(tasa > 0 ? QString(" in US at %1").arg(tasa, 0, 'f', 4) : QString()));
+    const qint64 n = ventaExterna(ls, interes, cuotas, transparente, dia_, tasa);
     ASSERT_GT(n, 0) << mensajesTexto().toStdString();
     const Externa& x = externas_.last();
     s.anotar(QString("FP-%1 financed %2, %3 with its interest")
@@ -197,17 +200,21 @@ void CuadreLibrosMes::escribirVentaExterna()
     for (auto it = interesExterna_.cbegin(); it != interesExterna_.cend(); ++it)
         if (it.key().section(' ', 0, 0).toLongLong() == n) interes02 += it.value();
     EXPECT_EQ(interes02, x.total - x.financiado) << "the interest the instalments carry: " << donde;
-    // And what 02 books of it: the total owed, its interest unearned, the rest owed to 01.
-    const auto en02 = [&](const QString& cuenta) {
+    // And what 02 books of it, in pesos at the sale's rate: the total owed (its face on 1141, the
+    // rest on the premium 1142), what it owes 01, and the interest unearned what the first leaves
+    // over the second.
+    const auto en02 = [&](const QString& cuentas) {
         return prueba::MontoConsulta(c(), "select sum(tdc_debito - tdc_credito) from transacciones_cxc_contable"
                                           " where cia_codigo = '02' and tdo_codigo = 'FP' and cxc_codigo = :n"
-                                          " and cat_codigo = :c",
-                                     {{"n", n}, {"c", cuenta}});
+                                          " and cat_codigo in ('" + cuentas.split(' ').join("', '") + "')",
+                                     {{"n", n}});
     };
-    EXPECT_EQ(en02("1141"), x.total) << "02's receivable: " << donde;
-    EXPECT_EQ(-en02("2301"), x.total - x.financiado) << "02's unearned interest: " << donde;
-    EXPECT_EQ(-en02("2190"), x.financiado) << "what 02 owes 01: " << donde;
+    EXPECT_EQ(en02("1141 1142"), AlCambio(x.total, x.tasa)) << "02's receivable: " << donde;
+    EXPECT_EQ(en02("1141"), x.total) << "its face: " << donde;
+    EXPECT_EQ(-en02("2301"), interesEnPesosExterna(x, x.total - x.financiado)) << "02's unearned interest: " << donde;
+    EXPECT_EQ(-en02("2190"), AlCambio(x.financiado, x.tasa)) << "what 02 owes 01: " << donde;
     ++escritos_[transparente ? "venta externa con interes transparente" : "venta externa sin transparentar"];
+    if (x.dolares) ++escritos_["venta externa en dolares"];
 }
 
 void CuadreLibrosMes::escribirReciboExterna()
@@ -220,6 +227,12 @@ void CuadreLibrosMes::escribirReciboExterna()
     ASSERT_FALSE(filas.isEmpty()) << "FP-" << x.numero;
     const auto [ofrecido, monto] = ofrecidoYMonto(s, filas);
     ReciboAGrabar r = ReciboEn02(c(), dia_, monto, filas);
+    // A dollar sale's instalments are paid in dollars, at the day's rate.
+    if (x.dolares) {
+        r.mon = "US";
+        r.tasa = s.tasaCambio();
+    }
+    const qint64 antes = interesTomadoDe(x);
     // What each line takes of its instalment's interest, as an accountant splits a payment.
     qint64 interes = 0, mora = 0;
     QMap<QString, qint64> tomado;
@@ -240,15 +253,17 @@ void CuadreLibrosMes::escribirReciboExterna()
         mora += EnCentavos(l.mora);
         anotado << TextoPagoCuota(l.pag, cuota - suyo, suyo, debe, pagado, parte);
     }
-    s.anotar(QString("receipt in 02 of %1 on FP-%2 owing %3: %4")
+    s.anotar(QString("receipt in 02 of %1%5 on FP-%2 owing %3: %4")
                  .arg(DeCentavos(monto), 0, 'f', 2)
                  .arg(x.numero)
                  .arg(DeCentavos(ofrecido), 0, 'f', 2)
-                 .arg(anotado.join("; ")));
+                 .arg(anotado.join("; "))
+                 .arg(x.dolares ? QString(" US at %1").arg(r.tasa, 0, 'f', 4) : QString()));
     ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
     ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
     for (auto it = tomado.cbegin(); it != tomado.cend(); ++it) interesTomadoExterna_[it.key()] += it.value();
-    cobradoExterna_ += monto;
+    const qint64 pesos = AlCambio(monto, r.mon == "US" ? r.tasa : 1);
+    cobradoExterna_ += pesos;
     const auto enCuenta = [&](const QString& cuenta) {
         return prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from transacciones_cxc_contable"
                                           " where cia_codigo = '02' and tdo_codigo = 'RI' and cxc_codigo = :n"
@@ -257,8 +272,10 @@ void CuadreLibrosMes::escribirReciboExterna()
     };
     const std::string donde =
         QString("QUIMBO_SEMILLA=%1 document %2: %3").arg(semilla_).arg(documento_).arg(s.notas()).toStdString();
-    EXPECT_EQ(-enCuenta("2301"), interes) << "the interest the receipt took out of 02's 2301: " << donde;
-    EXPECT_EQ(-enCuenta("1143"), monto) << "the cash 02 took: " << donde;
+    EXPECT_EQ(-enCuenta("2301"), interesEnPesosExterna(x, antes + interes) - interesEnPesosExterna(x, antes))
+        << "the interest the receipt took out of 02's 2301: " << donde;
+    EXPECT_EQ(-enCuenta("1143"), pesos) << "the cash 02 took: " << donde;
+    if (r.mon == "US") ++escritos_["recibo externa en dolares"];
     if (monto < ofrecido) ++escritos_["recibo externa en parte"];
     if (interes > 0) ++escritos_["recibo externa con interes"];
     if (mora > 0) ++escritos_["recibo externa con mora"];
@@ -545,11 +562,13 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
         EXPECT_EQ(prueba::rechazo([&] { ActualizarDevolucionVenta(c(), d.tdo_codigo, d.numero); }), "") << donde;
         t.commit();
     }
+    const qint64 antes = interesTomadoDe(x);
     qint64 interes = 0;
     for (const Credito& k : std::as_const(creditos)) {
         interes += k.interes;
         interesTomadoExterna_[k.clave] += k.interes;
     }
+    const qint64 interesPesos = interesEnPesosExterna(x, antes + interes) - interesEnPesosExterna(x, antes);
     // In 02 the whole credit comes off what 02 owes 01 and off C4's account, where what the
     // instalments did not take stays his credit, and the interest it took of them leaves 2301
     // earned; in 01 off what 02 owes it, on the premium 1142 the sale debited.
@@ -561,12 +580,17 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
                                           " and cat_codigo in ('" + cuentas.split(' ').join("', '") + "')",
                                      {{"n", d.numero}});
     };
-    const qint64 pesos = AlCambio(neto, x.tasa);
+    // What the credit takes off the sale in pesos: what its open rows were worth at its rate less
+    // what they are worth after, and what they did not take at the same rate.
+    qint64 aplicado = 0;
+    for (const Credito& k : std::as_const(creditos)) aplicado += k.monto;
+    const qint64 pesos =
+        AlCambio(debe, x.tasa) - AlCambio(debe - aplicado, x.tasa) + AlCambio(neto - aplicado, x.tasa);
     EXPECT_EQ(-en02("1141 1142"), pesos) << "what the return took off C4's account in 02: " << donde;
     EXPECT_EQ(-en02("1141"), neto) << "its face: " << donde;
     EXPECT_EQ(en02("2190"), pesos) << "what 02 owes 01 less: " << donde;
-    EXPECT_EQ(en02("2301"), AlCambio(interes, x.tasa)) << "the interest of what it credited, out of 2301: " << donde;
-    EXPECT_EQ(-en02("4401"), AlCambio(interes, x.tasa)) << "and earned: " << donde;
+    EXPECT_EQ(en02("2301"), interesPesos) << "the interest of what it credited, out of 2301: " << donde;
+    EXPECT_EQ(-en02("4401"), interesPesos) << "and earned: " << donde;
     EXPECT_EQ(prueba::MontoConsulta(c(), "select sum(tdc_credito - tdc_debito) from facturas_detalle_contable"
                                          " where cia_codigo = '01' and tdo_codigo = 'DV' and fac_codigo = :n"
                                          " and cat_codigo = '1142'",
@@ -574,14 +598,19 @@ bool CuadreLibrosMes::devolucionExterna(Externa& x, int i, qint64 q, const QDate
               pesos)
         << "what 02 owes 01 less, in 01: " << donde;
     x.quedan[i] -= q;
-    x.devuelto += neto;
+    x.devuelto += pesos;
     return true;
 }
 
 void CuadreLibrosMes::escribirDevolucionExterna()
 {
     prueba::Sorteo& s = *s_;
-    Externa& x = externas_[s.de(externasDevolvibles_)];
+    // Mostly a sale that still owes in 02, whose return credits its instalments; now and then
+    // any, which the window may refuse for owing less than the return.
+    QList<int> debiendo;
+    for (const int i : std::as_const(externasDevolvibles_))
+        if (externasConDeuda_.contains(i)) debiendo << i;
+    Externa& x = externas_[s.de(!debiendo.isEmpty() && !s.una(4) ? debiendo : externasDevolvibles_)];
     const QDate fecha = std::max(dia_, x.fecha);
     QList<int> conAlgo;
     for (qsizetype i = 0; i < x.quedan.size(); ++i)
@@ -611,13 +640,32 @@ qint64 CuadreLibrosMes::interesNoCobradoExterna()
         db::Query q(c(), "select pag_codigo, cxc_balance from transacciones_cxc where cia_codigo = '02'"
                          " and tdo_codigo = 'FP' and cxc_codigo = :n and cxc_estado <> 'R'");
         q.bind("n", x.numero).open();
+        qint64 queda = 0;
         for (const db::Row& f : q.rows()) {
             const QString clave = QString("%1 %2").arg(x.numero).arg(f.str("pag_codigo").trimmed());
             if (EnCentavos(f.dbl("cxc_balance")) > 0)
-                r += interesExterna_.value(clave) - interesTomadoExterna_.value(clave);
+                queda += interesExterna_.value(clave) - interesTomadoExterna_.value(clave);
         }
+        // In pesos: what the sale booked unearned less what the interest taken so far is worth.
+        const qint64 todo = x.total - x.financiado;
+        r += interesEnPesosExterna(x, todo) - interesEnPesosExterna(x, todo - queda);
     }
     return r;
+}
+
+qint64 CuadreLibrosMes::interesTomadoDe(const Externa& x) const
+{
+    qint64 r = 0;
+    for (auto it = interesTomadoExterna_.cbegin(); it != interesTomadoExterna_.cend(); ++it)
+        if (it.key().section(' ', 0, 0).toLongLong() == x.numero) r += it.value();
+    return r;
+}
+
+qint64 CuadreLibrosMes::interesEnPesosExterna(const Externa& x, qint64 tomado) const
+{
+    // All of it is what the sale booked unearned: its total's pesos less what it owes 01.
+    if (tomado >= x.total - x.financiado) return AlCambio(x.total, x.tasa) - AlCambio(x.financiado, x.tasa);
+    return AlCambio(tomado, x.tasa);
 }
 
 void CuadreLibrosMes::mayorizar02()
@@ -636,7 +684,7 @@ qint64 CuadreLibrosMes::mayor02(const QString& cuenta)
 qint64 CuadreLibrosMes::entregadoExterna() const
 {
     qint64 r = 0;
-    for (const Externa& x : externas_) r += x.financiado - x.devuelto;
+    for (const Externa& x : externas_) r += AlCambio(x.financiado, x.tasa) - x.devuelto;
     return r;
 }
 

@@ -348,7 +348,7 @@ QMap<QString, qint64> CuadreLibrosMes::derivas()
     r["orders' pending quantities (units x 10)"] = desvioOrdenes();
     r["handed to 02 (1142)"] = lineas({"1142"}) - entregadoExterna();
     r["receivables TF (1141)"] = lineas({"1141"}) - abiertoCxc({"TF"});
-    r["02: receivables TF (1141)"] = lineas({"1141"}, "02") - abiertoCxc({"TF"}, "02");
+    r["02: receivables TF (1141 + 1142)"] = lineas({"1141", "1142"}, "02") - abiertoCxc({"TF"}, "02");
     r["02: unearned interest (2301)"] = -lineas({"2301"}, "02") - interesNoCobradoExterna();
     r["02: owed to 01 (2190)"] = -lineas({"2190"}, "02") - entregadoExterna();
     r["02: receipts (1143)"] = lineas({"1143"}, "02") - cobradoExterna_;
@@ -672,8 +672,8 @@ void CuadreLibrosMes::verificarMes(quint64 semilla, int documentos)
     EXPECT_EQ(mayor("1141"), abiertoCxc({"TF"})) << donde.toStdString()
         << "1141 (C4's type TF) against the rows 01 keeps of its customers of that type";
     mayorizar02();
-    EXPECT_EQ(mayor02("1141"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
-        << "02's 1141 against the open rows of its customers of type TF";
+    EXPECT_EQ(mayor02("1141") + mayor02("1142"), abiertoCxc({"TF"}, "02")) << donde.toStdString()
+        << "02's 1141 and its premium 1142 against the open rows of its customers of type TF at their rates";
     EXPECT_EQ(-mayor02("2301"), interesNoCobradoExterna()) << donde.toStdString()
         << "02's 2301 against the interest its instalments have not paid";
     EXPECT_EQ(-mayor02("2190"), entregadoExterna()) << donde.toStdString()
@@ -757,8 +757,9 @@ QUIMBO_EN_MOTORES(CuadreLibrosMes);
 //   receptions naming it took in (their posted returns given back) and what its cancellation
 //   cancelled, which is what the line still waited for then.
 //   the financing company: in 01, 1142 (C4's type's premium) against what the sales handed to 02
-//   financed less what their returns gave back; in 02's ledger after its own journal, 1141
-//   against its open rows, 2301 against the interest its instalments carry as posted less what
+//   financed less what their returns gave back; in 02's ledger after its own journal, 1141 and
+//   its premium 1142 against its open rows at their rates, 2301 against the interest its
+//   instalments carry as posted less what
 //   the receipts' and the returns' lines took of it (each line its instalment's proportion, the
 //   one paying it off all that is left), 2190 against what it owes 01 for the sales less what
 //   their returns gave back, and 1143 against what its receipts took in.
