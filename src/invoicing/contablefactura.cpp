@@ -864,13 +864,11 @@ CamposFila lineaCxcFinanciada(const QDate& fecha, const QString& cuenta, double 
                       {"tdc_estado", QStringLiteral("P")}};
 }
 
-// The customer's side of those lines for `cara` of the sale's currency, debit or credit: in
-// pesos at the sale's rate, its face on the customer type's account and the rest on the type's
-// premium account (on the type's own without one), so the two carry the rows at that rate.
-QList<CamposFila> cxcFinanciadaEnPesos(const db::Row& r, const QDate& fecha, double cara, bool debito)
+// The customer's side of those lines for `cara` of the sale's currency worth `pesos`, debit or
+// credit: its face on the customer type's account and the rest on the type's premium account (on
+// the type's own without one), so the two carry the rows at the rate they were booked at.
+QList<CamposFila> cxcFinanciadaEnPesos(const db::Row& r, const QDate& fecha, double cara, double pesos, bool debito)
 {
-    const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
-    const double pesos = cambio::Pesos(cara, tasa);
     const QString prima = r.str("cat_codigo_prima").trimmed();
     const auto linea = [&](const QString& cuenta, double monto) {
         return debito ? lineaCxcFinanciada(fecha, cuenta, monto, 0) : lineaCxcFinanciada(fecha, cuenta, 0, monto);
@@ -898,7 +896,7 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
     // booked at, what it owes the seller as the seller carries it and the interest the rest.
     const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
     const double debe = cambio::Pesos(financiado, tasa);
-    QList<CamposFila> l = cxcFinanciadaEnPesos(r, fecha, total, true);
+    QList<CamposFila> l = cxcFinanciadaEnPesos(r, fecha, total, cambio::Pesos(total, tasa), true);
     l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0,
                             tasa == 1 ? interes : cuadre::Resto(cambio::Pesos(total, tasa), {debe}))
       << lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), 0, debe);
@@ -907,12 +905,11 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
 
 void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
                                                 const ClaveDocumento& factura, double acreditado,
-                                                double interes, const QDate& fecha)
+                                                double pesos, double interes, const QDate& fecha)
 {
     const db::Row r = ventaFinanciada(c, factura.tdo_codigo, factura.numero);
-    const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
-    QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), cambio::Pesos(acreditado, tasa), 0)};
-    l << cxcFinanciadaEnPesos(r, fecha, acreditado, false);
+    QList<CamposFila> l{lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), pesos, 0)};
+    l << cxcFinanciadaEnPesos(r, fecha, acreditado, pesos, false);
     if (num::compararMontos(interes, 0) > 0)
         l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), interes, 0)
           << lineaCxcFinanciada(fecha, r.str("cat_intereses_percibidos"), 0, interes);

@@ -231,12 +231,13 @@ QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaClient
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);
 // The lines of the credit document a return of such an invoice leaves in that company (credito:
 // its company, location, type and number; factura: the invoice in the working company and
-// location), on the return's date: its credit (acreditado, what the instalments did not take
-// left the customer's credit there) off what that company owes the seller and off the customer
-// type's account, and the interest of what it credited of the instalments (interes, in pesos as
-// it leaves unearned) out of unearned into earned interest.
+// location), on the return's date: its credit (acreditado in the sale's currency, worth `pesos`
+// as the seller takes it; what the instalments did not take left the customer's credit there) off
+// what that company owes the seller and off the customer type's account, and the interest of
+// what it credited of the instalments (interes, in pesos as it leaves unearned) out of unearned
+// into earned interest.
 void GenerarDetalleContableDevolucionFinanciada(db::Connection& c, const ClaveDocumento& credito,
                                                 const ClaveDocumento& factura, double acreditado,
-                                                double interes, const QDate& fecha);
+                                                double pesos, double interes, const QDate& fecha);
 // What that document books unearned, T - F to the cent (total: T; its instalments carry it).
 double InteresCxcFinanciada(double neto, double inicial, double anticipo, double total);

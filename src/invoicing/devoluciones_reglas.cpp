@@ -335,6 +335,18 @@ QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_c
     return r;
 }
 
+double PesosAcreditados(const QList<CuotaAcreditada>& cuotas, double credito, double tasa)
+{
+    double libera = 0, acreditado = 0;
+    cambio::SaldosDocumentos saldos;
+    for (const CuotaAcreditada& a : cuotas) {
+        const double t = a.fila.dbl("mon_tasa") > 0 ? a.fila.dbl("mon_tasa") : tasa;
+        libera += saldos.Liberar({}, a.documento, a.monto, t);
+        acreditado += a.monto;
+    }
+    return libera + cambio::Pesos(credito - acreditado, tasa);
+}
+
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& k)
 {
     db::Query q(c);
@@ -509,18 +521,12 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         if (credito) {
             const bool externa = gb_ind_tres_d && !gs_cia_codigo_externa.trimmed().isEmpty();
             const double devuelto = num::redondearMonto(p.dbl("dev_neto"));
-            double libera = 0, acreditado = 0;
-            cambio::SaldosDocumentos saldos;
-            for (const CuotaAcreditada& a :
-                 CuotasAcreditadas(c, externa ? gs_cia_codigo_externa : k.cia_codigo,
-                                   externa ? gs_loc_codigo_externa : k.loc_codigo,
-                                   p.str("tdo_codigo_referencia"), p.integer("fac_codigo_referencia"),
-                                   devuelto, false)) {
-                const double t = a.fila.dbl("mon_tasa") > 0 ? a.fila.dbl("mon_tasa") : tasa;
-                libera += saldos.Liberar({}, a.documento, a.monto, t);
-                acreditado += a.monto;
-            }
-            libera += cambio::Pesos(devuelto - acreditado, tasa);
+            const double libera = PesosAcreditados(
+                CuotasAcreditadas(c, externa ? gs_cia_codigo_externa : k.cia_codigo,
+                                  externa ? gs_loc_codigo_externa : k.loc_codigo,
+                                  p.str("tdo_codigo_referencia"), p.integer("fac_codigo_referencia"),
+                                  devuelto, false),
+                devuelto, tasa);
             const double prima = cambio::Diferencia(libera, num::redondearMonto(cara));
             // Without a premium account the sale put all its pesos on the receivable's own.
             const QString cuentaPrima = p.str("clt_cuenta_prima").trimmed();

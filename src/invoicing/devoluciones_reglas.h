@@ -188,6 +188,11 @@ QList<CuotaAcreditada> CuotasAcreditadas(db::Connection& c, const QString& cia_c
                                          const QString& loc_codigo, const QString& tdo_factura,
                                          qint64 fac_codigo, double credito, bool bloquear);
 
+// The pesos a return's credit takes off the receivable: what the instalments it credits release
+// of their document at the rates they were booked at (tasa, the sale's, for a row without one),
+// and what they do not take at the sale's rate.
+double PesosAcreditados(const QList<CuotaAcreditada>& cuotas, double credito, double tasa);
+
 // Sum of the nets of the pending and posted returns of the invoice, other than the one named.
 double MontoDevuelto(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,
                      const QString& tdo_devolucion = {}, qint64 devolucion = 0);

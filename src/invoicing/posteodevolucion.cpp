@@ -97,9 +97,9 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
     double aplicado = 0;
     double interes = 0;
 
-    for (const CuotaAcreditada& a :
-         CuotasAcreditadas(c, dueno.cia, dueno.loc, d.str("tdo_codigo_referencia"),
-                           d.integer("fac_codigo_referencia"), credito, true)) {
+    const QList<CuotaAcreditada> cuotas = CuotasAcreditadas(c, dueno.cia, dueno.loc, d.str("tdo_codigo_referencia"),
+                                                            d.integer("fac_codigo_referencia"), credito, true);
+    for (const CuotaAcreditada& a : cuotas) {
         const db::Row& r = a.fila;
         const double monto = a.monto;
         clientes << r.str("clt_codigo").trimmed();
@@ -165,11 +165,12 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
     // What the instalments did not take stays the customer's credit on this document there: the
     // whole credit comes off what that company owes the seller, as the seller books it.
+    // In pesos as the seller takes it off what that company owes it.
     if (afuera && credito > 0)
         GenerarDetalleContableDevolucionFinanciada(
             c, {dueno.cia, dueno.loc, tdo, dev},
             {gs_cia_codigo, gs_loc_codigo, d.str("tdo_codigo_referencia").trimmed(), d.integer("fac_codigo_referencia")},
-            credito,
+            credito, PesosAcreditados(cuotas, credito, m.isEmpty() ? 1.0 : TasaFactura(m.str("mon_codigo"), m.dbl("mon_tasa"))),
             InteresDocumentoEnPesos(c, dueno.cia, dueno.loc, tdo, dev, d.str("tdo_codigo_referencia"),
                                     d.integer("fac_codigo_referencia"), interes),
             d.date("dev_fecha"));
