@@ -285,14 +285,18 @@ void CuadreLibrosMes::escribirReciboExterna()
 class CuadreLibrosMesExterna : public CuadreLibrosMes {
   protected:
     // A receipt in 02 of `monto` cents on the sale's instalments, spread as its window spreads
-    // it, saved and posted; its number.
-    qint64 cobrar02(qint64 fp, qint64 monto, const QDate& dia)
+    // it, saved and posted; its number. In dollars at `tasa` when it is given.
+    qint64 cobrar02(qint64 fp, qint64 monto, const QDate& dia, double tasa = 0)
     {
         EnCompania dueno("02");
         const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
         const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", dia, false, {}, "FP", fp);
         EXPECT_FALSE(filas.isEmpty()) << "FP-" << fp;
         ReciboAGrabar r = ReciboEn02(c(), dia, monto, filas);
+        if (tasa > 0) {
+            r.mon = "US";
+            r.tasa = tasa;
+        }
         EXPECT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
         EXPECT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
         return r.numero;
@@ -470,14 +474,8 @@ TEST_P(CuadreLibrosMesExterna, DollarReceiptInTheFinancingCompanyEarnsTheInteres
 {
     const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy, 58.7325);
     ASSERT_GT(n, 0) << mensajesTexto().toStdString();
-    EnCompania dueno("02");
-    const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
-    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", hoy, false, {}, "FP", n);
-    ReciboAGrabar r = ReciboEn02(c(), hoy, 38333, filas);
-    r.mon = "US";
-    r.tasa = 60.1234;
-    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
-    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    cobrar02(n, 38333, hoy, 60.1234);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(lineas({"1143"}, "02"), 2304710) << "what the receipt took in";
     EXPECT_EQ(lineas({"1141", "1142"}, "02"), 6754238 - 2251393);
     EXPECT_EQ(lineas({"1141", "1142"}, "02"), abiertoCxc({"TF"}, "02"));
@@ -494,14 +492,8 @@ TEST_P(CuadreLibrosMesExterna, DollarInstalmentsPaidWholeEarnWhatTheSaleBookedUn
 {
     const qint64 n = ventaExterna({{.cantidad = 1, .precio = 1000.00, .tasa = 0}}, 5, 3, true, hoy, 58.7325);
     ASSERT_GT(n, 0) << mensajesTexto().toStdString();
-    EnCompania dueno("02");
-    const ParametrosRecibo p = LeerParametrosRecibo(c(), "02", "01", "ANA");
-    const QList<FilaBalance> filas = BalanceRecibo(c(), p, "02", "01", "C4", hoy, false, {}, "FP", n);
-    ReciboAGrabar r = ReciboEn02(c(), hoy, 115000, filas);
-    r.mon = "US";
-    r.tasa = 60.1234;
-    ASSERT_TRUE(GrabarRecibo(c(), p, r)) << mensajesTexto().toStdString();
-    ASSERT_EQ(ActualizarTransaccionCxc(c(), "RI", r.numero), QString());
+    cobrar02(n, 115000, hoy, 60.1234);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(lineas({"1141", "1142"}, "02"), 0) << "C4 owes nothing";
     EXPECT_EQ(lineas({"2301"}, "02"), 0) << "all the interest earned";
     EXPECT_EQ(lineas({"4401"}, "02"), -880988);
