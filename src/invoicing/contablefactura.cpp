@@ -890,15 +890,15 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
 
     const double financiado = r.dbl("fac_neto") - (r.dbl("fac_inicial") + r.dbl("fac_anticipo"));
     const double total = r.dbl("total_financiado");
-    const double interes = InteresCxcFinanciada(r.dbl("fac_neto"), r.dbl("fac_inicial"), r.dbl("fac_anticipo"), total);
     const QDate fecha = r.date("fac_fecha");
     // The ledger is in pesos: a foreign sale's document books them at the rate the sale was
-    // booked at, what it owes the seller as the seller carries it and the interest the rest.
+    // booked at, what it owes the seller as the seller carries it and the interest the rest (in
+    // pesos, T - F to the cent).
     const double tasa = TasaFactura(r.str("mon_codigo"), r.dbl("mon_tasa"));
+    const double pesos = cambio::Pesos(total, tasa);
     const double debe = cambio::Pesos(financiado, tasa);
-    QList<CamposFila> l = cxcFinanciadaEnPesos(r, fecha, total, cambio::Pesos(total, tasa), true);
-    l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0,
-                            tasa == 1 ? interes : cuadre::Resto(cambio::Pesos(total, tasa), {debe}))
+    QList<CamposFila> l = cxcFinanciadaEnPesos(r, fecha, total, pesos, true);
+    l << lineaCxcFinanciada(fecha, r.str("cat_intereses_nopercibidos"), 0, cuadre::Resto(pesos, {debe}))
       << lineaCxcFinanciada(fecha, r.str("cat_cxp_compania_externa"), 0, debe);
     ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc, l);
 }

@@ -224,10 +224,11 @@ QString CuentaCobrarVenta(const QString& tipoCliente, const QString& primaClient
 // invoice itself is read in the working company and location). With T the financing breakdown's
 // unpaid initial + completion + remainder and F the net less initial and advance: 1 the customer
 // type's account debit T, 2 unearned interest credit T - F, 3 owed to the external company credit
-// F, all on the invoice date; lines above 3 deleted. A foreign invoice's in pesos at its rate: T's
-// face on the type's account and the rest of its pesos on the type's premium account (right after
-// it), F's pesos owed, the unearned interest what T's pesos leave over them. Missing accounts are written blank for the
-// ledger's checks to show; an invoice that is not found throws.
+// F, all on the invoice date; lines beyond them deleted. A foreign invoice's in pesos at its rate:
+// T's face on the type's account and the rest of its pesos on the type's premium account (right
+// after it), F's pesos owed, the unearned interest what T's pesos leave over them. Missing
+// accounts are written blank for the ledger's checks to show; an invoice that is not found
+// throws.
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);
 // The lines of the credit document a return of such an invoice leaves in that company (credito:
 // its company, location, type and number; factura: the invoice in the working company and

@@ -164,8 +164,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
                          {"cxc_estado", "A"}},
                         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
     // What the instalments did not take stays the customer's credit on this document there: the
-    // whole credit comes off what that company owes the seller, as the seller books it.
-    // In pesos as the seller takes it off what that company owes it.
+    // whole credit comes off what that company owes the seller, in pesos as the seller takes it.
     if (afuera && credito > 0)
         GenerarDetalleContableDevolucionFinanciada(
             c, {dueno.cia, dueno.loc, tdo, dev},
